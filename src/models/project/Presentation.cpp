@@ -269,6 +269,7 @@ void Presentation::end()
     if (!m_isActive || m_ending)
         return;
     m_ending = true;
+    emit leaving();
     if (m_windows)
         m_windows->setKeyMonitor(false);
     disconnect(m_resizeObserver);

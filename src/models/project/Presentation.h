@@ -147,6 +147,9 @@ signals:
     void typedNumberChanged();
     void presenterOpenChanged();
     void snapshotsChanged();
+    // The show is about to end, nothing of it changed yet: what fades out with it takes its
+    // last look now.
+    void leaving();
 
 private:
     void setActive(bool value);
