@@ -310,16 +310,26 @@ TEST_F(PresenterViewTests, HugeNotesStayPlainAndTheListFollowsTheShow)
 
 using SlideThumbSources = ShowViews;
 
+// Holds a finished picture of one slide's HTML; asking for a key (which queues its render) is
+// counted.
 class PictureRenderer final : public SlideWebRenderer {
 public:
     std::optional<SlideWebOutput> output(const SlideRenderKey&) override
     {
+        ++asked;
+        return std::nullopt;
+    }
+    void render(const SlideRenderKey&, std::function<void(std::optional<SlideWebOutput>)>) override { ++asked; }
+    std::optional<SlideWebOutput> anyOutput(const QString& html, int, int, DeckTheme, DeckAccent) const override
+    {
+        if (html != QStringLiteral("<p>一</p>"))
+            return std::nullopt;
         SlideWebOutput out;
         out.image = QImage(96, 54, QImage::Format_RGB32);
         out.image.fill(Qt::green);
         return out;
     }
-    void render(const SlideRenderKey&, std::function<void(std::optional<SlideWebOutput>)>) override {}
+    int asked = 0;
 };
 
 TEST_F(SlideThumbSources, RenderedThenSnapshotThenPageThenPlaceholder)
@@ -334,8 +344,9 @@ TEST_F(SlideThumbSources, RenderedThenSnapshotThenPageThenPlaceholder)
     clock.advance(2000); // the start's capture of slide 1
     const Board& b = board->board();
     SlideThumb::Source source = SlideThumb::Source::none;
-    EXPECT_FALSE(SlideThumb::picture(*show, *board, b.node(nodes[0].id), &source).isNull());
+    EXPECT_EQ(SlideThumb::picture(*show, *board, b.node(nodes[0].id), &source).pixelColor(1, 1), QColor(Qt::green));
     EXPECT_EQ(source, SlideThumb::Source::rendered);
+    EXPECT_EQ(renderer.asked, 0) << "a thumbnail renders nothing";
     board->setSlideRenderer(nullptr);
     SlideThumb::picture(*show, *board, b.node(nodes[0].id), &source);
     EXPECT_EQ(source, SlideThumb::Source::snapshot);
