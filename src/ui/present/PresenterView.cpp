@@ -423,7 +423,7 @@ void PresenterView::scrollListTo(int index, bool animated)
     }
     if (!m_listScroll.isRunning())
         m_listScroll.jumpTo(bar->value());
-    m_listScroll.animateTo(target, Curve::spring(Spring{0.5, 1, 0}));
+    m_listScroll.animateTo(target, Curve::easeOut(0.35));
 }
 
 void PresenterView::refresh()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/present/ShowFade.h"
 
+#include "ui/design/AccessibleHidden.h"
 #include "ui/platform/ReduceMotion.h"
 
 #include <QtGui/QPainter>
@@ -48,6 +49,7 @@ ShowFader::ShowFader(QWidget& parent, const QPixmap& still, double opacity)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
+    setAccessibleHidden(this);
 }
 
 void ShowFader::frame()
