@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A slide show's frames: a slide change on the canvas (the key, the fit and the repainted
 // frame, pictures prefetched) next to a plain pan frame of the same board and size, and the
-// presenter's screen repainted on a slide change with a list of 5 and of 200 slides.
+// presenter's screen repainted on a slide change with a list of 5 and of 200 slides, and the
+// resident memory of a show stepped through 200 slides beside that after its first 20.
 #include "domain/board/Board.h"
 #include "domain/json/JSONValue.h"
 #include "models/board/BoardModel.h"
@@ -9,9 +10,12 @@
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/settings/AppSettings.h"
+#include "services/platform/Clock.h"
+#include "services/platform/FakeClock.h"
 #include "services/platform/Preferences.h"
 #include "services/project/ProjectLocalStore.h"
 #include "ui/canvas/BoardCanvasView.h"
+#include "ui/present/PresentationWindows.h"
 #include "ui/present/PresenterView.h"
 #include "ui/stage/StageLayers.h"
 
@@ -19,9 +23,13 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QKeyEvent>
 
+#include <malloc.h>
+
+#include <cstring>
 #include <memory>
 
 // The file's own namespace keeps its names apart in unity batches (see bench/CMakeLists.txt).
@@ -84,6 +92,7 @@ public:
     }
 
     BoardModel& board() const { return *m_model->boards().boardModel(); }
+    ProjectModel* model() const { return m_model.get(); }
     Presentation& show() const { return m_model->presentation(); }
     BoardCanvasView& view() const { return *m_view; }
     PresenterView& presenter()
@@ -157,6 +166,59 @@ void BM_PresenterRepaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PresenterRepaint)->Arg(5)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// Resident megabytes now, after the heap has handed its free pages back.
+double residentMB()
+{
+    ::malloc_trim(0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(qsizetype(std::strlen("VmRSS:"))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// A windowed show of 200 slides with its real windows (captures of the canvas, the presenter's
+// screen), stepped slide by slide on a moved clock: each move waits out its fit and capture and
+// repaints both windows. The resident memory after all 200 beside that after the first 20.
+void BM_PresentationMemoryThrough200Slides(benchmark::State& state)
+{
+    for (auto _ : state) {
+        FakeClock clock;
+        SharedClockScope scope(clock);
+        ShowBoard seeded(200);
+        PresentationWindows& windows = PresentationWindows::of(*seeded.model(), seeded.view());
+        seeded.show().start(std::nullopt, Presentation::Style::windowed);
+        clock.advance(3000); // settled, arranged, the start's capture
+        QCoreApplication::processEvents();
+        QWidget* presenter = windows.presenter();
+        const auto step = [&] {
+            seeded.show().next();
+            clock.advance(Presentation::sharpWaitMs + Presentation::captureDelayMs + 100);
+            seeded.repaint(seeded.view());
+            if (presenter)
+                seeded.repaint(*presenter);
+            QCoreApplication::processEvents();
+        };
+        for (int i = 1; i < 20; ++i)
+            step();
+        const double after20 = residentMB();
+        for (int i = 20; i < 200; ++i)
+            step();
+        const double after200 = residentMB();
+        state.counters["slides"] = double(seeded.show().index() + 1);
+        state.counters["snapshots"] = double(seeded.show().snapshotTotal());
+        state.counters["presenter"] = presenter ? 1 : 0;
+        state.counters["after20MB"] = after20;
+        state.counters["after200MB"] = after200;
+        state.counters["ratio"] = after20 > 0 ? after200 / after20 : 0;
+        seeded.show().end();
+        clock.advance(5000);
+    }
+}
+BENCHMARK(BM_PresentationMemoryThrough200Slides)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2332,9 +2332,13 @@ bool closeWindow(const QString& id)
     message.data.data32[0] = atom("WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
+    // A round trip before going: a client that hangs up straight after a send can have the
+    // server drop the send with the connection (it did so on a loaded machine).
+    xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const bool sent = focus != nullptr;
+    free(focus);
     xcb_disconnect(connection);
-    return true;
+    return sent;
 }
 
 const QList<Case>& cases()
@@ -6767,15 +6771,7 @@ const QList<Case>& cases()
              const QStringList presenters = visibleWindows(QStringLiteral("発表者の画面"));
              if (presenters.isEmpty() || !closeWindow(presenters.first().trimmed()))
                  return QStringLiteral("could not ask the presenter's window to close");
-             // On a busy machine a close asked while the show still settles can go unheard: ask
-             // again, as a person would click again.
-             bool closed = false;
-             for (int i = 0; i < 5 && !closed; ++i) {
-                 closed = becomes([&] { return visibleWindows(QStringLiteral("発表者の画面")).isEmpty(); });
-                 if (!closed && !closeWindow(presenters.first().trimmed()))
-                     break;
-             }
-             if (!closed)
+             if (!becomes([&] { return visibleWindows(QStringLiteral("発表者の画面")).isEmpty(); }))
                  return QStringLiteral("the presenter's window did not close");
              // The show is over: the board's keys are the board's again (Right pans nothing, Escape
              // does nothing), and the mask is gone: the slide's outline area is no longer black.

@@ -269,6 +269,7 @@ void Presentation::end()
     if (!m_isActive || m_ending)
         return;
     m_ending = true;
+    emit leaving();
     if (m_windows)
         m_windows->setKeyMonitor(false);
     disconnect(m_resizeObserver);
@@ -600,6 +601,13 @@ void Presentation::storeSnapshot(const QUuid& id, const QImage& image)
     m_snapshots.insert(id, kept);
     while (m_snapshotOrder.size() > snapshotCount)
         m_snapshots.remove(m_snapshotOrder.takeFirst());
+    // The one that has just left the latest few shrinks to the list's size.
+    const qsizetype older = m_snapshotOrder.size() - sharpSnapshotCount - 1;
+    if (older >= 0) {
+        const auto it = m_snapshots.find(m_snapshotOrder.at(older));
+        if (it != m_snapshots.end() && it->width() > listSnapshotWidth)
+            *it = it->scaledToWidth(listSnapshotWidth, Qt::SmoothTransformation);
+    }
     emit snapshotsChanged();
 }
 

@@ -61,9 +61,12 @@ public:
     static constexpr int settleLimitMs = 2000;
     // How long after a show the window's return to its size may take.
     static constexpr int keepViewportMs = 4000;
-    // Captures are kept at most this wide, and only this many of the latest shown.
+    // Captures are kept at most this wide, and only this many of the latest shown; all but the
+    // few latest, which the presenter may show large, at most as wide as its list needs.
     static constexpr int snapshotWidth = 960;
     static constexpr int snapshotCount = 60;
+    static constexpr int sharpSnapshotCount = 4;
+    static constexpr int listSnapshotWidth = 320;
     // The image cache's largest tier: no picture is asked for at more pixels.
     static constexpr double maximumPixels = 4096;
 
@@ -147,6 +150,9 @@ signals:
     void typedNumberChanged();
     void presenterOpenChanged();
     void snapshotsChanged();
+    // The show is about to end, nothing of it changed yet: what fades out with it takes its
+    // last look now.
+    void leaving();
 
 private:
     void setActive(bool value);

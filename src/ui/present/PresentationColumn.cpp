@@ -5,7 +5,9 @@
 #include "models/project/ProjectModel.h"
 #include "ui/present/PresentationControls.h"
 #include "ui/present/PresentationNotesOverlay.h"
+#include "ui/present/ShowFade.h"
 
+#include <QtGui/QMouseEvent>
 #include <QtGui/QRegion>
 
 #include <algorithm>
@@ -21,7 +23,10 @@ PresentationColumn::PresentationColumn(ProjectModel& model, QWidget* parent)
     connect(&m_presentation, &Presentation::showsNotesOverlayChanged, this, &PresentationColumn::sync);
     connect(&m_presentation, &Presentation::presenterOpenChanged, this, &PresentationColumn::sync);
     connect(&m_presentation, &Presentation::indexChanged, this, &PresentationColumn::place);
+    connect(&m_presentation, &Presentation::leaving, this, &PresentationColumn::leave);
+    setMouseTracking(true);
     sync();
+    m_starting = false;
 }
 
 void PresentationColumn::sync()
@@ -30,7 +35,7 @@ void PresentationColumn::sync()
     const bool running = m_presentation.isActive() && !m_presentation.isEnding();
     const bool controls = running && !m_presentation.presenterOpen();
     if (controls && !m_controls) {
-        m_controls = new PresentationControls(m_presentation, this);
+        m_controls = new PresentationControls(m_presentation, this, m_starting);
         connect(m_controls, &PresentationControls::shownChanged, this, &PresentationColumn::place);
         m_controls->show();
     } else if (!controls && m_controls) {
@@ -61,7 +66,8 @@ void PresentationColumn::place()
         const QSize size = m_controls->sizeHint();
         const QRect at((width() - size.width()) / 2, bottom - size.height(), size.width(), size.height());
         m_controls->setGeometry(at);
-        if (m_controls->shown())
+        // Also while it fades out, or it would not be drawn; a click there is then the column's.
+        if (!m_controls->isHidden())
             taken += at;
         bottom = at.top() - spacing;
     }
@@ -76,6 +82,40 @@ void PresentationColumn::place()
     // Elsewhere the pointer reaches the canvas and its mask.
     // (An empty mask would clear it: a point outside stands for none.)
     setMask(taken.isEmpty() ? QRegion(-1, -1, 1, 1) : taken);
+}
+
+} // namespace wexly
+
+namespace wexly {
+
+void PresentationColumn::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton && m_controls && !m_controls->shown() &&
+        m_controls->geometry().contains(event->position().toPoint()))
+        m_presentation.next();
+}
+
+void PresentationColumn::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+    m_presentation.pointerMoved();
+}
+
+// What shows of the column stays behind as stills that fade out over the window.
+void PresentationColumn::leave()
+{
+    QWidget* host = parentWidget();
+    if (!host || !isVisible() || !ShowFade::animates())
+        return;
+    if (m_controls && !m_controls->isHidden() && m_controls->opacity() > 0) {
+        const double opacity = m_controls->opacity();
+        ShowFade::applyOpacity(m_controls, 1);
+        const QPixmap still = m_controls->grab();
+        ShowFader::start(*host, QRect(mapTo(host, m_controls->pos()), m_controls->size()), still, opacity);
+    }
+    if (m_notes && !m_notes->isHidden())
+        ShowFader::start(*host, QRect(mapTo(host, m_notes->pos()), m_notes->size()), m_notes->grab());
 }
 
 } // namespace wexly

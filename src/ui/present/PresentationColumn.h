@@ -3,7 +3,8 @@
 
 // What lies over the project window's working area during a show: at the bottom centre the
 // notes overlay (while switched on) above the controls (while the presenter window is
-// closed). Only those two take the pointer; everywhere else it reaches the canvas.
+// closed). Only those two take the pointer; everywhere else it reaches the canvas. Both fade
+// in with the show and out as it ends.
 
 #include "ui/present/PresentationControls.h"
 #include "ui/present/PresentationNotesOverlay.h"
@@ -29,15 +30,20 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Over the pill while it fades out: what the mask underneath would do.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void sync();
     void place();
+    void leave();
 
     ProjectModel& m_model;
     Presentation& m_presentation;
     QPointer<PresentationControls> m_controls;
     QPointer<PresentationNotesOverlay> m_notes;
+    bool m_starting = true;
 };
 
 } // namespace wexly

@@ -7,6 +7,7 @@
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
+#include "ui/present/ShowFade.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -41,8 +42,8 @@ Button* pillButton(const QString& name, const QString& symbol, const QString& he
 
 } // namespace
 
-PresentationControls::PresentationControls(Presentation& presentation, QWidget* parent)
-    : QWidget(parent), m_presentation(presentation)
+PresentationControls::PresentationControls(Presentation& presentation, QWidget* parent, bool fadeIn)
+    : QWidget(parent), m_presentation(presentation), m_opacity(fadeIn ? 0 : 1, [this] { faded(); })
 {
     setObjectName(QStringLiteral("presentationControls"));
     auto* row = new QHBoxLayout(this);
@@ -93,6 +94,10 @@ PresentationControls::PresentationControls(Presentation& presentation, QWidget* 
     connect(&presentation, &Presentation::pointerMovesChanged, this, &PresentationControls::reveal);
     refresh();
     reveal();
+    if (fadeIn) {
+        ShowFade::applyOpacity(this, 0);
+        m_opacity.animateTo(1, ShowFade::curve());
+    }
 }
 
 PresentationControls::~PresentationControls() = default;
@@ -120,9 +125,23 @@ void PresentationControls::setShown(bool value)
     if (m_visible == value)
         return;
     m_visible = value;
-    // Hidden, it takes no clicks: they reach the mask.
-    setVisible(value);
+    // Hiding, it takes no clicks from the start of its fade: they reach the mask.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !value);
+    if (value)
+        setVisible(true);
+    m_opacity.animateTo(value ? 1 : 0, ShowFade::curve());
+    faded();
     emit shownChanged();
+}
+
+void PresentationControls::faded()
+{
+    ShowFade::applyOpacity(this, m_opacity.value());
+    // Out of sight it is out of the way too.
+    if (!m_visible && !m_opacity.isRunning() && !isHidden()) {
+        setVisible(false);
+        emit shownChanged();
+    }
 }
 
 void PresentationControls::paintEvent(QPaintEvent*)

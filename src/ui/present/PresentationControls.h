@@ -2,8 +2,11 @@
 #pragma once
 
 // The floating pill of a show: previous, the counter, next, the notes switch and the end
-// button. It shows on every slide change and pointer move and hides 2 s after the last one;
-// hidden, it takes no clicks, which then reach the mask underneath.
+// button. It shows on every slide change and pointer move and hides 2 s after the last one,
+// fading in and out over 0.2 s; from the moment it hides it takes no clicks, which then reach
+// the mask underneath.
+
+#include "ui/design/Transition.h"
 
 #include <QtWidgets/QWidget>
 
@@ -22,15 +25,19 @@ class PresentationControls final : public QWidget {
 public:
     static constexpr int hideAfterMs = 2000;
 
-    explicit PresentationControls(Presentation& presentation, QWidget* parent = nullptr);
+    // `fadeIn` for the pill that comes with the show; one made later is there at once.
+    explicit PresentationControls(Presentation& presentation, QWidget* parent = nullptr, bool fadeIn = false);
     ~PresentationControls() override;
 
+    // Shown and taking clicks; while it fades out it is still drawn but no longer shown.
     bool shown() const { return m_visible; }
+    double opacity() const { return m_opacity.value(); }
     Button* previousButton() const { return m_previous; }
     Button* nextButton() const { return m_next; }
     QString counterText() const;
 
 signals:
+    // Shown or not, and at the end of a fade out.
     void shownChanged();
 
 protected:
@@ -40,6 +47,7 @@ private:
     void reveal();
     void refresh();
     void setShown(bool value);
+    void faded();
 
     Presentation& m_presentation;
     Button* m_previous = nullptr;
@@ -47,6 +55,7 @@ private:
     QLabel* m_counter = nullptr;
     bool m_visible = true;
     std::unique_ptr<Timer> m_hide;
+    Transition m_opacity;
 };
 
 } // namespace wexly

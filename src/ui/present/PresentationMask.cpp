@@ -5,6 +5,7 @@
 #include "models/project/Presentation.h"
 #include "services/localization/UIText.h"
 #include "ui/canvas/BoardCanvasView.h"
+#include "ui/present/ShowFade.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -56,10 +57,14 @@ private:
 } // namespace
 
 PresentationMask::PresentationMask(const CanvasContext& context, Presentation& presentation)
-    : CanvasLayer(context), m_presentation(presentation)
+    : CanvasLayer(context), m_presentation(presentation), m_presence(0, [this] { changed(); })
 {
     m_catcher = new MaskCatcher(presentation, &context.view);
     m_catcher->show();
+    // Clicks count at once; only the black comes in over time.
+    m_presence.animateTo(1, ShowFade::curve());
+    connect(&presentation, &Presentation::leaving, this,
+            [this] { ShowFader::start(m_context.view, m_context.view.rect(), QPixmap(), m_presence.value()); });
     connect(&presentation, &Presentation::indexChanged, this, [this] { changed(); });
     connect(&context.board, &BoardModel::viewportChanged, this, [this] { changed(); });
 }
@@ -81,6 +86,7 @@ void PresentationMask::paintMask(QPainter& painter, QSizeF size, const std::opti
 
 void PresentationMask::paint(QPainter& painter)
 {
+    painter.setOpacity(m_presence.value());
     paintMask(painter, QSizeF(m_context.view.size()), m_presentation.currentScreenRect());
 }
 

@@ -14,6 +14,7 @@
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
+#include "ui/present/ShowFade.h"
 #include "ui/slides/SlideThumb.h"
 
 #include <QtCore/QDateTime>
@@ -29,6 +30,7 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wexly {
@@ -142,7 +144,10 @@ protected:
 } // namespace
 
 PresenterView::PresenterView(Presentation& presentation, ProjectModel& model, QWidget* parent)
-    : QWidget(parent), m_presentation(presentation), m_model(model)
+    : QWidget(parent), m_presentation(presentation), m_model(model), m_hover(0, [this] { m_handle->update(); }),
+      m_sideShift(0, [this] { place(); }), m_listScroll(0, [this] {
+          m_list->verticalScrollBar()->setValue(int(std::lround(m_listScroll.value())));
+      })
 {
     setObjectName(QStringLiteral("presenterView"));
     setMinimumSize(360, 360);
@@ -269,6 +274,7 @@ PresenterView::PresenterView(Presentation& presentation, ProjectModel& model, QW
     connect(&presentation, &Presentation::indexChanged, this, [this] {
         refresh();
         markList();
+        scrollListTo(m_presentation.index(), true);
     });
     connect(&presentation, &Presentation::slidesChanged, this, [this] {
         rebuildList();
@@ -352,8 +358,12 @@ bool PresenterView::lastSlidePlaceholder() const { return !m_last->isHidden(); }
 double PresenterView::currentSide() const
 {
     const double area = width() - (wide() ? listWidth + 1 : 0);
-    return side(area, sideWidth(), m_dragDelta.value_or(0));
+    return side(area, sideWidth(), m_dragDelta.value_or(0)) + m_sideShift.value();
 }
+
+double PresenterView::handleEmphasis() const { return m_dragDelta ? 1 : m_hover.value(); }
+
+int PresenterView::listScroll() const { return m_list->verticalScrollBar()->value(); }
 
 void PresenterView::tick()
 {
@@ -385,6 +395,7 @@ void PresenterView::rebuildList()
     }
     layout->addStretch(1);
     markList();
+    scrollListTo(m_presentation.index(), false);
 }
 
 void PresenterView::markList()
@@ -392,10 +403,27 @@ void PresenterView::markList()
     const int index = m_presentation.index();
     for (QWidget* row : std::as_const(m_rows))
         static_cast<ListRow*>(row)->setCurrent(static_cast<ListRow*>(row)->index == index);
-    if (index >= 0 && index < m_rows.size() && m_list->isVisible()) {
-        QWidget* row = m_rows.at(index);
-        m_list->ensureWidgetVisible(row, 0, std::max(0, (m_list->viewport()->height() - row->height()) / 2));
+}
+
+// The row of the slide at the middle of the list, as far as the list goes; a change of slide
+// scrolls there with the list's motion, the list's first look at once.
+void PresenterView::scrollListTo(int index, bool animated)
+{
+    if (index < 0 || index >= m_rows.size() || !m_list->isVisible())
+        return;
+    m_listBody->layout()->activate();
+    const QWidget* row = m_rows.at(index);
+    QScrollBar* bar = m_list->verticalScrollBar();
+    const int centred = row->y() + row->height() / 2 - m_list->viewport()->height() / 2;
+    const int target = std::clamp(centred, bar->minimum(), bar->maximum());
+    if (!animated || !ShowFade::animates()) {
+        m_listScroll.jumpTo(target);
+        bar->setValue(target);
+        return;
     }
+    if (!m_listScroll.isRunning())
+        m_listScroll.jumpTo(bar->value());
+    m_listScroll.animateTo(target, Curve::easeOut(0.35));
 }
 
 void PresenterView::refresh()
@@ -482,7 +510,7 @@ void PresenterView::place()
         }
         nextColumn(x, y, column);
     } else {
-        const double sideNow = side(area.width() + 40, sideWidth(), m_dragDelta.value_or(0));
+        const double sideNow = side(area.width() + 40, sideWidth(), m_dragDelta.value_or(0)) + m_sideShift.value();
         const int right = int(sideNow);
         const int leftWidth = std::max(0, area.width() - right - 20);
         m_nowCaption->setGeometry(area.left(), area.top(), leftWidth, 14);
@@ -508,6 +536,7 @@ bool PresenterView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::HoverEnter:
     case QEvent::HoverLeave:
         m_handleHover = event->type() == QEvent::HoverEnter;
+        m_hover.animateTo(m_handleHover ? 1 : 0, ShowFade::animates() ? Motion::hover() : Curve::immediate());
         m_handle->update();
         break;
     case QEvent::MouseButtonPress:
@@ -529,18 +558,29 @@ bool PresenterView::eventFilter(QObject* watched, QEvent* event)
             setSideWidth(dragged(sideWidth(), translation, maxSide(area)));
         }
         return true;
-    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonDblClick: {
         m_dragDelta.reset();
+        const double before = currentSide();
+        m_sideShift.jumpTo(0);
         setSideWidth(defaultSide);
+        // From where it stood to its new width.
+        m_sideShift.jumpTo(before - currentSide());
+        m_sideShift.animateTo(0, ShowFade::curve());
         return true;
+    }
     case QEvent::Paint: {
         QPainter painter(m_handle);
         painter.setRenderHint(QPainter::Antialiasing);
-        const bool strong = m_handleHover || m_dragDelta;
-        const double w = strong ? 3 : 2;
+        const double strong = handleEmphasis();
+        const double w = 2 + strong;
         const QRectF capsule((m_handle->width() - w) / 2, (m_handle->height() - 44) / 2.0, w, 44);
+        const QColor rest = Theme::resolve(Theme::line(), this);
+        const QColor hover = Theme::resolve(Theme::text2(), this);
+        const auto mix = [strong](double a, double b) { return a + (b - a) * strong; };
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::resolve(strong ? Theme::text2() : Theme::line(), this));
+        painter.setBrush(QColor::fromRgbF(float(mix(rest.redF(), hover.redF())), float(mix(rest.greenF(), hover.greenF())),
+                                          float(mix(rest.blueF(), hover.blueF())),
+                                          float(mix(rest.alphaF(), hover.alphaF()))));
         painter.drawRoundedRect(capsule, w / 2, w / 2);
         return true;
     }

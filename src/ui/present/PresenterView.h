@@ -7,6 +7,7 @@
 // show state: everything is read from the controller and every action calls it.
 
 #include "domain/core/Date.h"
+#include "ui/design/Transition.h"
 
 #include <QtCore/QList>
 #include <QtCore/QPointer>
@@ -76,6 +77,9 @@ public:
     QString notesText() const;
     bool lastSlidePlaceholder() const;
     double currentSide() const;
+    // The split handle's emphasis, 0 at rest to 1 under the pointer or in a drag.
+    double handleEmphasis() const;
+    int listScroll() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -86,6 +90,7 @@ private:
     void refresh();
     void rebuildList();
     void markList();
+    void scrollListTo(int index, bool animated);
     void place();
     void tick();
     BoardModel* board() const;
@@ -119,6 +124,10 @@ private:
     std::optional<double> m_dragDelta;
     double m_dragStart = 0;
     bool m_handleHover = false;
+    Transition m_hover;
+    // What the displayed right column still lacks of its stored width, after a double click.
+    Transition m_sideShift;
+    Transition m_listScroll;
     std::unique_ptr<Timer> m_tick;
 };
 

@@ -6,6 +6,7 @@
 #include "domain/slides/BoardSlides.h"
 #include "domain/slides/SlideRenderOutputs.h"
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelSlideElements.h"
 #include "models/board/NodeState.h"
 #include "models/project/Presentation.h"
 #include "services/images/BoardImageCache.h"
@@ -63,14 +64,10 @@ QImage SlideThumb::picture(const Presentation& presentation, const BoardModel& b
     };
     if (!node)
         return from(Source::none, {});
-    // Seam(slide rendering): the renderer's output of the slide's current content.
-    if (const std::optional<QString> html = slideHTML(*node)) {
-        const NodeState* state = board.state(node->id);
-        const DeckStyle style = state && state->paper() ? *state->paper() : DeckStyle{};
-        const QImage rendered = board.slideWebPicture(slideRenderKey(*html, node->frame.size, style, 1));
-        if (!rendered.isNull())
-            return from(Source::rendered, rendered);
-    }
+    // The renderer's finished output of the slide's current content, at any scale: asking for
+    // it renders nothing.
+    if (const std::optional<SlideWebOutput> rendered = slideOutput(board, *node); rendered && !rendered->image.isNull())
+        return from(Source::rendered, rendered->image);
     const QImage snapshot = presentation.snapshot(node->id);
     if (!snapshot.isNull())
         return from(Source::snapshot, snapshot);

@@ -542,9 +542,17 @@ TEST_F(PresentationPictures, SnapshotsAreBounded)
     const QImage kept = show->snapshot(sid(70));
     EXPECT_EQ(kept.width(), Presentation::snapshotWidth);
     EXPECT_EQ(kept.height(), 540);
+    // The latest few stay large for the presenter's current and next slide, the rest list-sized.
+    for (int n = 70 - Presentation::sharpSnapshotCount + 1; n <= 70; ++n)
+        EXPECT_EQ(show->snapshot(sid(n)).width(), Presentation::snapshotWidth) << n;
+    for (const int n : {11, 40, 70 - Presentation::sharpSnapshotCount}) {
+        EXPECT_EQ(show->snapshot(sid(n)).width(), Presentation::listSnapshotWidth) << n;
+        EXPECT_EQ(show->snapshot(sid(n)).height(), 180) << n;
+    }
     // Shown again, an old slide is the newest.
     show->go(10);
     clock.advance(400);
+    EXPECT_EQ(show->snapshot(sid(11)).width(), Presentation::snapshotWidth);
     show->go(69);
     clock.advance(400);
     EXPECT_FALSE(show->snapshot(sid(11)).isNull());

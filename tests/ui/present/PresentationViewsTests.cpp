@@ -10,6 +10,7 @@
 #include "support/FakeShows.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/design/Button.h"
+#include "ui/platform/ReduceMotion.h"
 #include "ui/present/PresentationColumn.h"
 #include "ui/present/PresentationControls.h"
 #include "ui/present/PresentationMask.h"
@@ -18,10 +19,12 @@
 #include "ui/project/ProjectWindowParts.h"
 #include "ui/project/ProjectWindowView.h"
 #include "ui/present/PresenterView.h"
+#include "ui/present/ShowFade.h"
 #include "ui/slides/SlideThumb.h"
 #include "ui/stage/StageLayers.h"
 
 #include <QtGui/QPainter>
+#include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -174,6 +177,52 @@ TEST_F(PresenterViewTests, TheListAndTheLayoutSwitchAppearAtNineHundredPoints)
     EXPECT_FALSE(shown("presenter.split"));
 }
 
+TEST_F(PresenterViewTests, TheHandleWarmsUnderThePointerAndADoubleClickEasesBack)
+{
+    open(deckOf(3));
+    show->start(std::nullopt, Presentation::Style::fullScreen);
+    auto& presenter = view<PresenterView>(*show, handle->root());
+    presenter.resize(1100, 720);
+    presenter.show();
+    QWidget* handleWidget = presenter.findChild<QWidget*>(QStringLiteral("presenter.split"));
+    ASSERT_TRUE(handleWidget);
+    const auto cleanup = qScopeGuard([] { ReduceMotion::setOverride(std::nullopt); });
+    const auto hover = [&](QEvent::Type type) {
+        QHoverEvent event(type, QPointF(10, 10), QPointF(10, 10), QPointF(-1, -1));
+        QCoreApplication::sendEvent(handleWidget, &event);
+    };
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "animated");
+        ReduceMotion::setOverride(reduced);
+        hover(QEvent::HoverEnter);
+        if (!reduced) {
+            EXPECT_EQ(presenter.handleEmphasis(), 0);
+            clock.advance(50);
+            EXPECT_GT(presenter.handleEmphasis(), 0);
+            EXPECT_LT(presenter.handleEmphasis(), 1);
+            clock.advance(100);
+        }
+        EXPECT_EQ(presenter.handleEmphasis(), 1);
+        hover(QEvent::HoverLeave);
+        clock.advance(reduced ? 0 : 150);
+        EXPECT_EQ(presenter.handleEmphasis(), 0);
+
+        // A double click takes the column from where it stands back to 320 over 0.2 s.
+        presenter.setSideWidth(500);
+        ASSERT_EQ(presenter.currentSide(), 500);
+        QTest::mouseDClick(handleWidget, Qt::LeftButton, {}, handleWidget->rect().center());
+        EXPECT_EQ(presenter.sideWidth(), 320);
+        if (!reduced) {
+            EXPECT_EQ(presenter.currentSide(), 500);
+            clock.advance(100);
+            EXPECT_GT(presenter.currentSide(), 320);
+            EXPECT_LT(presenter.currentSide(), 500);
+            clock.advance(100);
+        }
+        EXPECT_EQ(presenter.currentSide(), 320);
+    }
+}
+
 TEST_F(PresenterViewTests, ButtonsCounterNotesAndTheLastSlide)
 {
     QList<BoardNode> nodes = deckOf(2);
@@ -227,12 +276,32 @@ TEST_F(PresenterViewTests, HugeNotesStayPlainAndTheListFollowsTheShow)
     auto* list = presenter.findChild<QScrollArea*>(QStringLiteral("presenter.list"));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+    ReduceMotion::setOverride(false);
+    const auto cleanup = qScopeGuard([] { ReduceMotion::setOverride(std::nullopt); });
+    const auto rowOffCentre = [&](int index) {
+        QWidget* row = presenter.findChild<QWidget*>(QStringLiteral("presenter.row.%1").arg(index));
+        return row ? row->mapTo(list->viewport(), row->rect().center()).y() - list->viewport()->height() / 2 : 1 << 20;
+    };
+    // The list scrolls to centre the new row, over time.
     show->go(150);
-    EXPECT_GT(list->verticalScrollBar()->value(), 0);
-    QWidget* row = presenter.findChild<QWidget*>(QStringLiteral("presenter.row.150"));
-    ASSERT_TRUE(row);
-    const int rowMiddle = row->mapTo(list->viewport(), row->rect().center()).y();
-    EXPECT_NEAR(rowMiddle, list->viewport()->height() / 2, row->height());
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+    clock.advance(100);
+    const int between = list->verticalScrollBar()->value();
+    EXPECT_GT(between, 0);
+    EXPECT_GT(std::abs(rowOffCentre(150)), 92);
+    clock.advance(2000);
+    EXPECT_LE(std::abs(rowOffCentre(150)), 1);
+    // A move in the middle of a scroll goes on from where the list is; reduced motion is at once.
+    const int rested = list->verticalScrollBar()->value();
+    show->go(10);
+    clock.advance(50);
+    EXPECT_LT(list->verticalScrollBar()->value(), rested);
+    EXPECT_GT(std::abs(rowOffCentre(10)), 92);
+    ReduceMotion::setOverride(true);
+    show->go(40);
+    EXPECT_LE(std::abs(rowOffCentre(40)), 1);
+    clock.advance(2000);
+    EXPECT_LE(std::abs(rowOffCentre(40)), 1);
     QTest::mouseClick(presenter.findChild<QWidget*>(QStringLiteral("presenter.row.3")), Qt::LeftButton);
     EXPECT_EQ(show->index(), 3);
 }
@@ -241,16 +310,26 @@ TEST_F(PresenterViewTests, HugeNotesStayPlainAndTheListFollowsTheShow)
 
 using SlideThumbSources = ShowViews;
 
+// Holds a finished picture of one slide's HTML; asking for a key (which queues its render) is
+// counted.
 class PictureRenderer final : public SlideWebRenderer {
 public:
     std::optional<SlideWebOutput> output(const SlideRenderKey&) override
     {
+        ++asked;
+        return std::nullopt;
+    }
+    void render(const SlideRenderKey&, std::function<void(std::optional<SlideWebOutput>)>) override { ++asked; }
+    std::optional<SlideWebOutput> anyOutput(const QString& html, int, int, DeckTheme, DeckAccent) const override
+    {
+        if (html != QStringLiteral("<p>一</p>"))
+            return std::nullopt;
         SlideWebOutput out;
         out.image = QImage(96, 54, QImage::Format_RGB32);
         out.image.fill(Qt::green);
         return out;
     }
-    void render(const SlideRenderKey&, std::function<void(std::optional<SlideWebOutput>)>) override {}
+    int asked = 0;
 };
 
 TEST_F(SlideThumbSources, RenderedThenSnapshotThenPageThenPlaceholder)
@@ -265,8 +344,9 @@ TEST_F(SlideThumbSources, RenderedThenSnapshotThenPageThenPlaceholder)
     clock.advance(2000); // the start's capture of slide 1
     const Board& b = board->board();
     SlideThumb::Source source = SlideThumb::Source::none;
-    EXPECT_FALSE(SlideThumb::picture(*show, *board, b.node(nodes[0].id), &source).isNull());
+    EXPECT_EQ(SlideThumb::picture(*show, *board, b.node(nodes[0].id), &source).pixelColor(1, 1), QColor(Qt::green));
     EXPECT_EQ(source, SlideThumb::Source::rendered);
+    EXPECT_EQ(renderer.asked, 0) << "a thumbnail renders nothing";
     board->setSlideRenderer(nullptr);
     SlideThumb::picture(*show, *board, b.node(nodes[0].id), &source);
     EXPECT_EQ(source, SlideThumb::Source::snapshot);
@@ -352,8 +432,10 @@ TEST_F(PresentationChrome, ControlsCountAndHideTwoSecondsAfterTheLastMove)
     clock.advance(1999);
     show->pointerMoved();
     clock.advance(1999);
-    EXPECT_TRUE(controls->isVisible());
+    EXPECT_TRUE(controls->shown());
     clock.advance(1);
+    EXPECT_FALSE(controls->shown());
+    clock.advance(250); // its fade, to the frame after it
     EXPECT_FALSE(controls->isVisible());
     // Hidden, the column takes no pointer where the pill was: it reaches the canvas.
     EXPECT_FALSE(column->mask().contains(controls->geometry().center()));
@@ -370,6 +452,101 @@ TEST_F(PresentationChrome, ControlsCountAndHideTwoSecondsAfterTheLastMove)
     show->setShowsNotesOverlay(true);
     ASSERT_TRUE(column->notes());
     EXPECT_EQ(column->notes()->notesText(), "カンペ 1");
+}
+
+// The black, the pill and the notes come in with the show and go out with it over 0.2 s; a
+// hiding pill passes its clicks on at once. Under reduced motion all of it is at once.
+TEST_F(PresentationChrome, TheShowFadesInAndOutAndAHidingPillPassesClicksOn)
+{
+    const auto cleanup = qScopeGuard([] { ReduceMotion::setOverride(std::nullopt); });
+    open(deckOf(4));
+    show->setWindows(nullptr); // no presenter's window: the controls show
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "animated");
+        ReduceMotion::setOverride(reduced);
+        QWidget host;
+        host.resize(1200, 700);
+        auto* canvas = new BoardCanvasView(handle->root(), stageLayers(), &host);
+        canvas->setGeometry(host.rect());
+        host.show();
+        show->start(std::nullopt, Presentation::Style::windowed);
+        auto* column = new PresentationColumn(handle->root(), &host);
+        column->setGeometry(host.rect());
+        column->show();
+        auto* mask = dynamic_cast<PresentationMask*>(canvas->layer(BoardCanvasView::Slot::presentationMask));
+        ASSERT_TRUE(mask);
+        PresentationControls* controls = column->controls();
+        ASSERT_TRUE(controls);
+        const QPoint pill = column->mapTo(&host, controls->geometry().center());
+        if (!reduced) {
+            EXPECT_EQ(mask->presence(), 0);
+            EXPECT_EQ(controls->opacity(), 0);
+            EXPECT_TRUE(controls->shown()) << "it takes clicks while it comes in";
+            clock.advance(100);
+            EXPECT_GT(mask->presence(), 0);
+            EXPECT_LT(mask->presence(), 1);
+            EXPECT_GT(controls->opacity(), 0);
+            EXPECT_LT(controls->opacity(), 1);
+            clock.advance(100);
+        }
+        EXPECT_EQ(mask->presence(), 1);
+        EXPECT_EQ(controls->opacity(), 1);
+        EXPECT_TRUE(controls->isAncestorOf(host.childAt(pill)));
+
+        // Two seconds on it hides: from then on a click where it is reaches the show, not a button.
+        clock.advance(2000);
+        EXPECT_FALSE(controls->shown());
+        EXPECT_EQ(controls->isVisible(), !reduced) << "drawn while it fades";
+        QWidget* hit = host.childAt(pill);
+        ASSERT_TRUE(hit);
+        EXPECT_FALSE(controls->isAncestorOf(hit));
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&host, pill));
+        EXPECT_EQ(show->index(), 1);
+        // That move reveals it again; the next hide runs its fade to the end.
+        EXPECT_TRUE(controls->shown());
+        clock.advance(2000);
+        if (!reduced) {
+            clock.advance(100);
+            EXPECT_GT(controls->opacity(), 0);
+            EXPECT_LT(controls->opacity(), 1);
+            clock.advance(150);
+        }
+        EXPECT_FALSE(controls->isVisible());
+        EXPECT_EQ(controls->opacity(), 0);
+
+        // The end leaves the black over the canvas and the notes over the window, fading out.
+        show->setShowsNotesOverlay(true);
+        ASSERT_TRUE(column->notes());
+        const QRect notesAt(column->mapTo(&host, column->notes()->pos()), column->notes()->size());
+        show->end();
+        const auto fades = [](const QWidget& parent) {
+            QList<ShowFader*> out;
+            for (ShowFader* fader : parent.findChildren<ShowFader*>(QString(), Qt::FindDirectChildrenOnly))
+                if (fader->isVisible())
+                    out.append(fader);
+            return out;
+        };
+        if (reduced) {
+            EXPECT_TRUE(fades(*canvas).isEmpty());
+            EXPECT_TRUE(fades(host).isEmpty());
+        } else {
+            ASSERT_EQ(fades(*canvas).size(), 1);
+            EXPECT_TRUE(fades(*canvas).first()->isBlack());
+            EXPECT_EQ(fades(*canvas).first()->geometry(), canvas->rect());
+            ASSERT_EQ(fades(host).size(), 1) << "the notes; the pill was hidden";
+            EXPECT_FALSE(fades(host).first()->isBlack());
+            EXPECT_EQ(fades(host).first()->geometry(), notesAt);
+            EXPECT_EQ(fades(*canvas).first()->opacity(), 1);
+            clock.advance(100);
+            EXPECT_GT(fades(*canvas).first()->opacity(), 0);
+            EXPECT_LT(fades(*canvas).first()->opacity(), 1);
+            clock.advance(150);
+            EXPECT_TRUE(fades(*canvas).isEmpty());
+            EXPECT_TRUE(fades(host).isEmpty());
+        }
+        EXPECT_EQ(canvas->layer(BoardCanvasView::Slot::presentationMask), nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(PresentationChrome, TheNotesOverlayReadsThePlainNotesOrSaysThereAreNone)
