@@ -6918,9 +6918,6 @@ const QList<Case>& cases()
         {"completion-emmet-abbreviation-is-offered-as-a-row-and-return-expands-it",
          projectFiles({{"page.html", "\n"}}), featureArguments("page.html"),
          [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed page.html"); }, 300,
-        {"editor-composing-in-an-opening-tag-name-renames-the-closing-one-once", projectFiles({{"tags.html", "<div></div>\n"}}),
-         featureArguments("tags.html"),
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed tags.html"); }, 300,
          [](const Work& w) {
              if (const QString failed = serverReady(w, QStringLiteral("html-language-server")); !failed.isEmpty())
                  return failed;
@@ -6966,6 +6963,14 @@ const QList<Case>& cases()
              return unless(becomes([&] { return projectFile(w, "members.ts") == "point.beta\nvar point = { alpha: 1, beta: 2 };\n"; }),
                            "Down and Return did not insert the second member: " + QString::fromUtf8(projectFile(w, "members.ts")));
          }},
+        {"editor-composing-in-an-opening-tag-name-renames-the-closing-one-once", projectFiles({{"tags.html", "<div></div>\n"}}),
+         featureArguments("tags.html"),
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed tags.html"); }, 300,
+         [](const Work& w) {
+             if (const QString failed = serverReady(w, QStringLiteral("html-language-server")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
              if (const QString failed = pressKeys(w, {"Right", "Right", "Right", "Right"}); !failed.isEmpty())
                  return failed;
              QThread::msleep(800);
