@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Writes Licenses.json: the licence of every component the built application holds.
 
-- Debian packages that own the libraries the executable links directly (its NEEDED entries,
+- Debian packages that own the libraries the executable and its modules link directly (their NEEDED entries,
   found with ldd and dpkg-query -S), the C and C++ runtime aside, plus the packages given with
   --package (header-only libraries, fonts): the licence of their "Files: *" paragraph (or of
   the first upstream paragraph when there is none), its text from the License paragraph or
@@ -11,7 +11,7 @@
   address and the text of their LICENSE file.
 
 A licence that cannot be read fails the run: no entry is ever guessed.
-Usage: licenses.py --binary EXE --out FILE [--package GROUP=NAME ...] [--npm GROUP=DIR ...]
+Usage: licenses.py --binary EXE [--binary MODULE ...] --out FILE [--package GROUP=NAME ...] [--npm GROUP=DIR ...]
 """
 
 import argparse
@@ -177,7 +177,7 @@ def pair(text):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--binary", required=True)
+    parser.add_argument("--binary", action="append", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--library-group", default="ライブラリ")
     parser.add_argument("--package", type=pair, action="append", default=[])
@@ -186,7 +186,7 @@ def main():
     try:
         entries = []
         seen = set()
-        for _, path in needed(args.binary):
+        for _, path in [found for binary in args.binary for found in needed(binary)]:
             package = owner(path)
             if package in RUNTIME or package in seen:
                 continue

@@ -1,27 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/LateSlideRenderer.h"
+#include "app/SlideWebModule.h"
 #include "app/TessaryApp.h"
 #include "app/harness/DebugSnapshot.h"
 #include "app/harness/WidgetHarnessHost.h"
-#include "models/board/SlideSlotsSignal.h"
 #include "models/settings/AppLanguage.h"
 #include "services/localization/UIText.h"
 #include "services/platform/HeapSettings.h"
 #include "services/platform/Preferences.h"
 #include "services/platform/StartupWork.h"
-#include "services/slides/WebSlideRenderer.h"
-#include "ui/slides/SlideLiveEditor.h"
 #include "ui/project/ProjectWindow.h"
 
 #include <QtCore/QLocale>
 #include <QtGui/QFont>
 #include <QtWidgets/QApplication>
 
+#include <unistd.h>
+
 using namespace wexly;
 
 int main(int argc, char* argv[])
 {
     keepLargeBlocksInHeap();
-    WebSlideRenderer::prepareProcess();
+    // What the web engine needs before the application object, though it loads later: the
+    // shared GL contexts, and its sandbox off when running as root (it cannot start there).
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // Warm-ups wait for the first frame.
     StartupWork::hold();
@@ -33,12 +38,12 @@ int main(int argc, char* argv[])
                                             QLocale::system().uiLanguages()));
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 13));
 
-    // The one web renderer of slides, for every board and agent of the process.
-    WebSlideRenderer slideRenderer;
+    // The one web renderer of slides, for every board and agent of the process; its module
+    // loads once the first frame is out.
+    LateSlideRenderer slideRenderer([](LateSlideRenderer& renderer) { SlideWebModule::load(renderer); });
     setSharedSlideRenderer(&slideRenderer);
-    SlideLiveEditorLayer::install();
-    QObject::connect(&slideRenderer, &WebSlideRenderer::slotsChanged, &SlideSlotsSignal::shared(),
-                     [](const QString& html) { SlideSlotsSignal::shared().post(html); });
+    SlideWebModule::installEditorSlot(slideRenderer);
+    StartupWork::later([&slideRenderer] { slideRenderer.loadNow(); });
 
     // Made before any window so the harness sees windows in the order they were created.
     WidgetHarnessHost harnessHost;

@@ -75,9 +75,10 @@ QList<Rect> ScreenRectIndex::rects(const Rect& query, const IdSet& excluding) co
     if (!indexable(query))
         return out;
     IdSet seen;
+    // The cheap test first: most items of the query's cells lie beside it.
     auto take = [&](qsizetype i) {
         const Item& item = m_items.at(i);
-        if (excluding.contains(item.first) || !item.second.intersects(query) || seen.contains(item.first))
+        if (!item.second.intersects(query) || excluding.contains(item.first) || seen.contains(item.first))
             return;
         seen.insert(item.first);
         out.append(item.second);

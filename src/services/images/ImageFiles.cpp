@@ -4,6 +4,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLibrary>
 #include <QtGui/QImageIOHandler>
 #include <QtGui/QImageReader>
 
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
+#include <type_traits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,25 +45,88 @@ std::unique_ptr<QFile> openRegular(const QString& path)
     return file;
 }
 
+// libheif and its decoders are loaded when the first HEIF file comes, not with the program: a
+// start that shows none would load them for nothing.
+struct HEIFLibrary {
+    decltype(&heif_check_filetype) checkFiletype = nullptr;
+    decltype(&heif_context_alloc) contextAlloc = nullptr;
+    decltype(&heif_context_free) contextFree = nullptr;
+    decltype(&heif_context_read_from_memory_without_copy) readFromMemory = nullptr;
+    decltype(&heif_context_get_primary_image_handle) primaryImageHandle = nullptr;
+    decltype(&heif_image_handle_release) imageHandleRelease = nullptr;
+    decltype(&heif_image_handle_get_width) imageHandleWidth = nullptr;
+    decltype(&heif_image_handle_get_height) imageHandleHeight = nullptr;
+    decltype(&heif_decode_image) decodeImage = nullptr;
+    decltype(&heif_image_get_plane_readonly) planeReadonly = nullptr;
+    decltype(&heif_image_get_width) imageWidth = nullptr;
+    decltype(&heif_image_get_height) imageHeight = nullptr;
+    decltype(&heif_image_release) imageRelease = nullptr;
+
+    // Every function found, or none.
+    static const HEIFLibrary* shared()
+    {
+        static const std::optional<HEIFLibrary> loaded = load();
+        return loaded ? &*loaded : nullptr;
+    }
+
+private:
+    static std::optional<HEIFLibrary> load()
+    {
+        // Its object going at exit leaves the library loaded: decoders may still run in it.
+        static QLibrary library(QStringLiteral("heif"), 1);
+        HEIFLibrary out;
+        bool found = library.load();
+        const auto resolve = [&](auto& function, const char* name) {
+            function = found ? reinterpret_cast<std::remove_reference_t<decltype(function)>>(library.resolve(name))
+                             : nullptr;
+            found = found && function;
+        };
+        resolve(out.checkFiletype, "heif_check_filetype");
+        resolve(out.contextAlloc, "heif_context_alloc");
+        resolve(out.contextFree, "heif_context_free");
+        resolve(out.readFromMemory, "heif_context_read_from_memory_without_copy");
+        resolve(out.primaryImageHandle, "heif_context_get_primary_image_handle");
+        resolve(out.imageHandleRelease, "heif_image_handle_release");
+        resolve(out.imageHandleWidth, "heif_image_handle_get_width");
+        resolve(out.imageHandleHeight, "heif_image_handle_get_height");
+        resolve(out.decodeImage, "heif_decode_image");
+        resolve(out.planeReadonly, "heif_image_get_plane_readonly");
+        resolve(out.imageWidth, "heif_image_get_width");
+        resolve(out.imageHeight, "heif_image_get_height");
+        resolve(out.imageRelease, "heif_image_release");
+        if (!found) {
+            qWarning("HEIF pictures cannot be read: %s", qPrintable(library.errorString()));
+            return std::nullopt;
+        }
+        return out;
+    }
+};
+
 bool looksLikeHEIF(QIODevice& device)
 {
     const QByteArray head = device.peek(32);
-    return head.size() >= 12
-        && heif_check_filetype(reinterpret_cast<const uint8_t*>(head.constData()), int(head.size()))
+    // A HEIF file opens with its "ftyp" box; any other file is not one and loads no library.
+    if (head.size() < 12 || head.mid(4, 4) != "ftyp")
+        return false;
+    const HEIFLibrary* heif = HEIFLibrary::shared();
+    return heif
+        && heif->checkFiletype(reinterpret_cast<const uint8_t*>(head.constData()), int(head.size()))
                == heif_filetype_yes_supported;
 }
 
 // ---- HEIF, through libheif (Qt has no reader for it here)
 
+// Made only once looksLikeHEIF() has loaded the library.
 struct HEIFContext {
-    heif_context* context = heif_context_alloc();
+    const HEIFLibrary& heif = *HEIFLibrary::shared();
+    heif_context* context = heif.contextAlloc();
     heif_image_handle* handle = nullptr;
     QByteArray bytes; // read from memory without copy: must outlive the context
     ~HEIFContext()
     {
         if (handle)
-            heif_image_handle_release(handle);
-        heif_context_free(context);
+            heif.imageHandleRelease(handle);
+        heif.contextFree(context);
     }
 };
 
@@ -71,12 +137,12 @@ std::unique_ptr<HEIFContext> openHEIF(QIODevice& device)
     heif->bytes = device.read(decodeLimit + 1);
     if (heif->bytes.size() > decodeLimit || !heif->context)
         return nullptr;
-    if (heif_context_read_from_memory_without_copy(heif->context, heif->bytes.constData(), size_t(heif->bytes.size()),
+    if (heif->heif.readFromMemory(heif->context, heif->bytes.constData(), size_t(heif->bytes.size()),
                                                    nullptr)
             .code
         != heif_error_Ok)
         return nullptr;
-    if (heif_context_get_primary_image_handle(heif->context, &heif->handle).code != heif_error_Ok)
+    if (heif->heif.primaryImageHandle(heif->context, &heif->handle).code != heif_error_Ok)
         return nullptr;
     return heif;
 }
@@ -84,7 +150,7 @@ std::unique_ptr<HEIFContext> openHEIF(QIODevice& device)
 // Width and height as shown (libheif applies rotation and mirroring).
 QSize heifSize(const HEIFContext& heif)
 {
-    return {heif_image_handle_get_width(heif.handle), heif_image_handle_get_height(heif.handle)};
+    return {heif.heif.imageHandleWidth(heif.handle), heif.heif.imageHandleHeight(heif.handle)};
 }
 
 QImage decodeHEIF(QIODevice& device, std::optional<int> maxPixels)
@@ -96,17 +162,18 @@ QImage decodeHEIF(QIODevice& device, std::optional<int> maxPixels)
     if (size.isEmpty() || qint64(size.width()) * size.height() * 4 > decodeLimit)
         return {};
     heif_image* decoded = nullptr;
-    if (heif_decode_image(heif->handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
+    const HEIFLibrary& library = heif->heif;
+    if (library.decodeImage(heif->handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code
         != heif_error_Ok)
         return {};
     int stride = 0;
-    const uint8_t* plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
-    const int width = heif_image_get_width(decoded, heif_channel_interleaved);
-    const int height = heif_image_get_height(decoded, heif_channel_interleaved);
+    const uint8_t* plane = library.planeReadonly(decoded, heif_channel_interleaved, &stride);
+    const int width = library.imageWidth(decoded, heif_channel_interleaved);
+    const int height = library.imageHeight(decoded, heif_channel_interleaved);
     QImage image;
     if (plane && width > 0 && height > 0)
         image = QImage(plane, width, height, stride, QImage::Format_RGBA8888).copy();
-    heif_image_release(decoded);
+    library.imageRelease(decoded);
     if (image.isNull())
         return {};
     if (maxPixels && std::max(width, height) > *maxPixels)
