@@ -298,13 +298,14 @@ const BoardOnDisk& boardWithThreads()
     return *made;
 }
 
-// A word on no node nor message walks every node and all 100,000 messages.
-void BM_BoardHitsWith1000ThreadsOf100MessagesNoneFound(benchmark::State& state)
+// A word on no node nor message walks every node and all 100,000 messages: a Japanese word
+// (no case to fold) and a Latin one (folded, as the search ignores case).
+void boardHitsWithThreads(benchmark::State& state, const QString& query)
 {
     const Board& board = boardWithThreads().board;
     qsizetype hits = 0;
     for (auto _ : state) {
-        const QList<SearchView::BoardHit> found = SearchView::boardHits(board, QStringLiteral("存在しない語"), {});
+        const QList<SearchView::BoardHit> found = SearchView::boardHits(board, query, {});
         hits = found.size();
         benchmark::DoNotOptimize(found);
     }
@@ -314,14 +315,23 @@ void BM_BoardHitsWith1000ThreadsOf100MessagesNoneFound(benchmark::State& state)
     state.counters["messages"] = double(messages);
     state.counters["hits"] = double(hits);
 }
+void BM_BoardHitsWith1000ThreadsOf100MessagesNoneFound(benchmark::State& state)
+{
+    boardHitsWithThreads(state, QStringLiteral("存在しない語"));
+}
+void BM_BoardHitsWith1000ThreadsOf100MessagesLatinNoneFound(benchmark::State& state)
+{
+    boardHitsWithThreads(state, QStringLiteral("Nowhere"));
+}
 BENCHMARK(BM_BoardHitsWith1000ThreadsOf100MessagesNoneFound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardHitsWith1000ThreadsOf100MessagesLatinNoneFound)->Unit(benchmark::kMillisecond);
 
-void BM_PeerRipgrepOverTheBoardWithThreads(benchmark::State& state)
+void ripgrepOverTheBoardWithThreads(benchmark::State& state, const QString& query)
 {
     const QString path = boardWithThreads().path;
     state.counters["bytes"] = double(QFileInfo(path).size());
     for (auto _ : state) {
-        const std::optional<double> seconds = timedRun(QStringLiteral("rg"), {"-F", "-i", "--no-config", "存在しない語", path});
+        const std::optional<double> seconds = timedRun(QStringLiteral("rg"), {"-F", "-i", "--no-config", query, path});
         if (!seconds) {
             state.SkipWithError("rg did not run");
             return;
@@ -329,7 +339,16 @@ void BM_PeerRipgrepOverTheBoardWithThreads(benchmark::State& state)
         state.SetIterationTime(*seconds);
     }
 }
+void BM_PeerRipgrepOverTheBoardWithThreads(benchmark::State& state)
+{
+    ripgrepOverTheBoardWithThreads(state, QStringLiteral("存在しない語"));
+}
+void BM_PeerRipgrepOverTheBoardWithThreadsLatin(benchmark::State& state)
+{
+    ripgrepOverTheBoardWithThreads(state, QStringLiteral("Nowhere"));
+}
 BENCHMARK(BM_PeerRipgrepOverTheBoardWithThreads)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerRipgrepOverTheBoardWithThreadsLatin)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

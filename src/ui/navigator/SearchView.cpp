@@ -13,6 +13,7 @@
 #include "ui/navigator/SearchResultsView.h"
 #include "ui/platform/SymbolIcon.h"
 
+#include <QtCore/QStringMatcher>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -86,6 +87,17 @@ QString boardHitSymbol(NodeKind kind)
 }
 
 bool isBlank(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
+
+// Whether any character of the text has a case: a text without one (most Japanese) finds the
+// same places with and without case, and the exact search need not fold every text it reads.
+bool hasCase(const QString& text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        if (QChar::isLower(c) || QChar::isUpper(c) || QChar::isTitleCase(c) || QChar::toCaseFolded(c) != c)
+            return true;
+    }
+    return false;
+}
 
 // A row of the board section: its symbol and its text on one line. A node's row outlines the
 // node on the board while the pointer is over it.
@@ -178,20 +190,22 @@ QList<SearchView::BoardHit> SearchView::boardHits(const Board& board, const QStr
     const QString needle = query.mid(from, to - from);
     if (needle.isEmpty() || options.regex)
         return {};
-    const Qt::CaseSensitivity cs = options.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    // One matcher for every text: its skip table is made once, not once per message.
+    const QStringMatcher matcher(needle, options.caseSensitive || !hasCase(needle) ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    const auto hit = [&matcher](const QString& text) { return matcher.indexIn(text) >= 0; };
     QList<BoardHit> hits;
     for (const BoardNode& node : board.nodes) {
         if (hits.size() == boardHitLimit)
             return hits;
         const QString text = node.kind == NodeKind::frame ? node.title() : node.text();
-        if (!text.isEmpty() && text.contains(needle, cs))
+        if (!text.isEmpty() && hit(text))
             hits.append(BoardHit{node.id, boardHitSymbol(node.kind), text, false});
     }
     for (const BoardComment& thread : board.comments) {
         if (hits.size() == boardHitLimit)
             break;
         for (const BoardComment::Message& message : thread.messages) {
-            if (message.text.contains(needle, cs)) {
+            if (hit(message.text)) {
                 hits.append(BoardHit{thread.id, QStringLiteral("bubble.left"), message.text, true});
                 break;
             }
