@@ -374,6 +374,8 @@ TEST(SearchBoardHits, AThousandThreadsOfAHundredMessagesGiveOneRowPerThread)
                 text += QStringLiteral(" Rare");
             if (m >= 50 && t == 500)
                 text += QStringLiteral(" midway");
+            if (m == 3 && t == 7)
+                text += QStringLiteral(" \u212Aelvin"); // the Kelvin sign folds to "k"
             texts.append(text);
         }
         board.comments.append(thread(texts, t % 3 == 0));
@@ -395,6 +397,9 @@ TEST(SearchBoardHits, AThousandThreadsOfAHundredMessagesGiveOneRowPerThread)
         {"midway", {}, threadIDs(500, 501), QStringLiteral("返信 500-50 plan midway")},
         {"返信", {}, threadIDs(0, 30), QStringLiteral("返信 0-0 plan")},
         {"nowhere", {}, {}, {}},
+        {"KELVIN", {}, threadIDs(7, 8), QStringLiteral("返信 7-3 plan \u212Aelvin")},
+        {"MidWay", {}, threadIDs(500, 501), QStringLiteral("返信 500-50 plan midway")},
+        {"MidWay", {true, false, false}, {}, {}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.query);
