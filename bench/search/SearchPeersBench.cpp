@@ -7,8 +7,9 @@
 // - replace-all of those 2,000 matches in the 200 files, then every tab saved, beside
 //   `sed -i` over the same files;
 // - the board section's hits on a generated 10,000-node board, beside `rg -F` over that
-//   board's file.
+//   board's file, and on the same board with 1,000 comment threads of 100 messages each.
 #include "domain/board/BoardFile.h"
+#include "domain/comments/BoardComment.h"
 #include "models/navigator/ProjectSearchModel.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectModel.h"
@@ -269,6 +270,85 @@ void BM_PeerRipgrepOverTheBoardsFile(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PeerRipgrepOverTheBoardsFile)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The 10,000-node board with 1,000 threads of 100 replies each, written as a board file.
+const BoardOnDisk& boardWithThreads()
+{
+    static BoardOnDisk* made = [] {
+        auto* on = new BoardOnDisk;
+        on->board = boardOf10000().board;
+        const Author author = Author::human(QStringLiteral("評者"));
+        for (int t = 0; t < 1000; ++t) {
+            QList<BoardComment::Message> messages;
+            messages.reserve(100);
+            for (int m = 0; m < 100; ++m)
+                messages.append(BoardComment::Message{
+                    QUuid::createUuid(), author,
+                    QStringLiteral("返信 %1 の %2：この節の手順を確認しました。Next step is review %3.").arg(m).arg(t).arg(m * t),
+                    Date{}});
+            BoardComment thread = BoardComment::create(Point{double(t), double(t)}, messages);
+            on->board.comments.append(std::move(thread));
+        }
+        on->path = on->dir.filePath(QStringLiteral("board.json"));
+        QFile file(on->path);
+        if (const std::optional<QByteArray> text = boardFileText(on->board); text && file.open(QIODevice::WriteOnly))
+            file.write(*text);
+        return on;
+    }();
+    return *made;
+}
+
+// A word on no node nor message walks every node and all 100,000 messages: a Japanese word
+// (no case to fold) and a Latin one (folded, as the search ignores case).
+void boardHitsWithThreads(benchmark::State& state, const QString& query)
+{
+    const Board& board = boardWithThreads().board;
+    qsizetype hits = 0;
+    for (auto _ : state) {
+        const QList<SearchView::BoardHit> found = SearchView::boardHits(board, query, {});
+        hits = found.size();
+        benchmark::DoNotOptimize(found);
+    }
+    qsizetype messages = 0;
+    for (const BoardComment& thread : board.comments)
+        messages += thread.messages.size();
+    state.counters["messages"] = double(messages);
+    state.counters["hits"] = double(hits);
+}
+void BM_BoardHitsWith1000ThreadsOf100MessagesNoneFound(benchmark::State& state)
+{
+    boardHitsWithThreads(state, QStringLiteral("存在しない語"));
+}
+void BM_BoardHitsWith1000ThreadsOf100MessagesLatinNoneFound(benchmark::State& state)
+{
+    boardHitsWithThreads(state, QStringLiteral("Nowhere"));
+}
+BENCHMARK(BM_BoardHitsWith1000ThreadsOf100MessagesNoneFound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardHitsWith1000ThreadsOf100MessagesLatinNoneFound)->Unit(benchmark::kMillisecond);
+
+void ripgrepOverTheBoardWithThreads(benchmark::State& state, const QString& query)
+{
+    const QString path = boardWithThreads().path;
+    state.counters["bytes"] = double(QFileInfo(path).size());
+    for (auto _ : state) {
+        const std::optional<double> seconds = timedRun(QStringLiteral("rg"), {"-F", "-i", "--no-config", query, path});
+        if (!seconds) {
+            state.SkipWithError("rg did not run");
+            return;
+        }
+        state.SetIterationTime(*seconds);
+    }
+}
+void BM_PeerRipgrepOverTheBoardWithThreads(benchmark::State& state)
+{
+    ripgrepOverTheBoardWithThreads(state, QStringLiteral("存在しない語"));
+}
+void BM_PeerRipgrepOverTheBoardWithThreadsLatin(benchmark::State& state)
+{
+    ripgrepOverTheBoardWithThreads(state, QStringLiteral("Nowhere"));
+}
+BENCHMARK(BM_PeerRipgrepOverTheBoardWithThreads)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerRipgrepOverTheBoardWithThreadsLatin)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -47,16 +48,15 @@ private:
 
 bool cancelledNow(const std::atomic_bool* cancelled) { return cancelled && cancelled->load(); }
 
-Expected<void, QString> copyFile(int from, int folder, const char* name, mode_t mode, const std::atomic_bool* cancelled)
+// Copies the bytes of [from, to) (to the end with `to` < 0) at the same places.
+Expected<void, QString> copyRange(int from, int out, off_t at, off_t to, std::vector<char>& buffer,
+                                  const std::atomic_bool* cancelled)
 {
-    Fd out(::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 07777));
-    if (out.get() < 0)
-        return failure(errno);
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
+    while (to < 0 || at < to) {
         if (cancelledNow(cancelled))
             return unexpected(reason(ECANCELED));
-        const ssize_t n = ::read(from, buffer.data(), buffer.size());
+        const size_t wanted = to < 0 ? buffer.size() : size_t(std::min<off_t>(off_t(buffer.size()), to - at));
+        const ssize_t n = ::pread(from, buffer.data(), wanted, at);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -64,14 +64,52 @@ Expected<void, QString> copyFile(int from, int folder, const char* name, mode_t 
         if (n == 0)
             return {};
         for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(out.get(), buffer.data() + done, size_t(n - done));
+            const ssize_t w = ::pwrite(out, buffer.data() + done, size_t(n - done), at + done);
             if (w < 0 && errno == EINTR)
                 continue;
             if (w < 0)
                 return failure(errno);
             done += w;
         }
+        at += n;
     }
+    return {};
+}
+
+// Copies a regular file. Only its data is read and written: the holes of a sparse file (a
+// disk image, a 4 GB file that is mostly unwritten) stay holes in the copy.
+Expected<void, QString> copyFile(int from, int folder, const char* name, mode_t mode, const std::atomic_bool* cancelled)
+{
+    Fd out(::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 07777));
+    if (out.get() < 0)
+        return failure(errno);
+    std::vector<char> buffer(1 << 20);
+    struct stat info {};
+    if (::fstat(from, &info) != 0)
+        return failure(errno);
+    const off_t size = info.st_size;
+    off_t at = 0;
+    while (at < size) {
+        const off_t data = ::lseek(from, at, SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            break; // nothing but a hole up to the end
+        if (data < 0)
+            return copyRange(from, out.get(), at, -1, buffer, cancelled); // a file system without holes
+        off_t hole = ::lseek(from, data, SEEK_HOLE);
+        if (hole < 0)
+            hole = size;
+        auto copied = copyRange(from, out.get(), data, std::min(hole, size), buffer, cancelled);
+        if (!copied)
+            return copied;
+        at = hole;
+    }
+    if (cancelledNow(cancelled))
+        return unexpected(reason(ECANCELED));
+    // The copy ends where the file ends, also after a hole.
+    if (::ftruncate(out.get(), size) != 0)
+        return failure(errno);
+    // Bytes the file gained while it was copied come along.
+    return copyRange(from, out.get(), size, -1, buffer, cancelled);
 }
 
 // Copies the entry `name` of the open folder `source` to `name` of the open folder `target`.

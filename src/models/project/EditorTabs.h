@@ -160,6 +160,20 @@ private:
     std::optional<EditorTab> tab(const QString& path) const;
     void setDirty(const QString& path, const std::optional<QString>& buffer);
     void bumpRevision(const QString& path);
+    // Before a tab is written: its formatting, and the question when its file changed on disk.
+    enum class SaveCheck { write, nothing, stop };
+    SaveCheck checkBeforeSave(const QString& path);
+    struct PendingSave {
+        QString path;
+        QString url;
+        QString text;
+        QString target; // where a link leads
+        int mode = -1;  // the file's own, or what the umask leaves
+    };
+    PendingSave pendingSave(const QString& path) const;
+    void saved(const PendingSave& save);
+    void saveFailed(const PendingSave& save);
+    static constexpr size_t saveThreads = 16;
     // A regular file's text when it is valid UTF-8; FIFOs and devices are not opened blocking.
     static std::optional<QString> readUTF8(const QString& path);
 

@@ -18,8 +18,13 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringDecoder>
+#include <QtCore/QThreadPool>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QWindow>
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -105,58 +110,82 @@ void EditorTabs::editorTextChanged(const QString& path, const QString& url, cons
     scheduleLivePreview(path);
 }
 
-bool EditorTabs::saveFile(const QString& path)
+EditorTabs::SaveCheck EditorTabs::checkBeforeSave(const QString& path)
 {
     if (!hasTab(path) || !m_buffers.contains(path))
-        return true;
+        return SaveCheck::nothing;
     m_seams.formatBeforeSave(path);
     const std::optional<EditorTab> open = tab(path);
     if (!open || !m_buffers.contains(path))
-        return true;
+        return SaveCheck::nothing;
     const QString url = open->url;
-    const QString fileName = QFileInfo(url).fileName();
-
     if (const auto recorded = m_editorContents.constFind(url); recorded != m_editorContents.cend()) {
         const std::optional<QString> disk = readUTF8(url);
         if (disk && *disk != *recorded) {
             const ChangedOnDiskAnswer answer =
-                changedOnDiskPrompt ? changedOnDiskPrompt(fileName) : ChangedOnDiskAnswer::cancel;
+                changedOnDiskPrompt ? changedOnDiskPrompt(QFileInfo(url).fileName()) : ChangedOnDiskAnswer::cancel;
             if (answer == ChangedOnDiskAnswer::reload) {
                 revertFile(path);
-                return false;
+                return SaveCheck::stop;
             }
             if (answer == ChangedOnDiskAnswer::cancel)
-                return false;
+                return SaveCheck::stop;
         }
         // The prompt may have let the person close the tab or type on.
         if (!hasTab(path) || !m_buffers.contains(path))
-            return true;
+            return SaveCheck::nothing;
     }
+    return SaveCheck::write;
+}
 
-    const QString text = m_buffers.value(path);
-    m_editorContents.insert(url, text);
+EditorTabs::PendingSave EditorTabs::pendingSave(const QString& path) const
+{
+    PendingSave save;
+    save.path = path;
+    const std::optional<EditorTab> open = tab(path);
+    save.url = open ? open->url : tabURL(path);
+    save.text = m_buffers.value(path);
     // A linked file is written where the link leads, so the link stays a link; the file keeps
     // its permissions, a missing file gets what the umask leaves. Inside the project no folder
     // swapped for a link meanwhile is written through.
-    QString target = url;
-    if (const QFileInfo info(url); info.isSymLink() && !info.canonicalFilePath().isEmpty())
-        target = info.canonicalFilePath();
-    int mode = SafeFile::umaskMode;
+    save.target = save.url;
+    if (const QFileInfo info(save.url); info.isSymLink() && !info.canonicalFilePath().isEmpty())
+        save.target = info.canonicalFilePath();
     struct stat status {};
-    if (::stat(QFile::encodeName(target).constData(), &status) == 0)
-        mode = int(status.st_mode & 07777);
-    if (!ProjectFiles::writeFile(m_project.rootURL, target, text.toUtf8(), mode)) {
-        emit saveFailureAlert(UIText::l(QStringLiteral("「%@」を保存できませんでした"), {fileName}), QString());
-        return false;
-    }
-    setDirty(path, std::nullopt);
-    dropBackup(path);
-    m_references.invalidate({url});
-    m_seams.scheduleGitRefresh(150);
-    m_seams.languageServerDidSave(url, text);
-    return true;
+    if (::stat(QFile::encodeName(save.target).constData(), &status) == 0)
+        save.mode = int(status.st_mode & 07777);
+    return save;
 }
 
+void EditorTabs::saved(const PendingSave& save)
+{
+    setDirty(save.path, std::nullopt);
+    dropBackup(save.path);
+    m_references.invalidate({save.url});
+    m_seams.scheduleGitRefresh(150);
+    m_seams.languageServerDidSave(save.url, save.text);
+}
+
+void EditorTabs::saveFailed(const PendingSave& save)
+{
+    emit saveFailureAlert(UIText::l(QStringLiteral("「%@」を保存できませんでした"), {QFileInfo(save.url).fileName()}),
+                          QString());
+}
+
+bool EditorTabs::saveFile(const QString& path)
+{
+    const SaveCheck check = checkBeforeSave(path);
+    if (check != SaveCheck::write)
+        return check == SaveCheck::nothing;
+    const PendingSave save = pendingSave(path);
+    m_editorContents.insert(save.url, save.text);
+    if (!ProjectFiles::writeFile(m_project.rootURL, save.target, save.text.toUtf8(), save.mode)) {
+        saveFailed(save);
+        return false;
+    }
+    saved(save);
+    return true;
+}
 void EditorTabs::requestCloseTab(const QString& path)
 {
     const std::optional<EditorTab> open = tab(path);
@@ -195,13 +224,65 @@ void EditorTabs::saveActiveFile()
         (void)saveFile(*m_activeTabPath);
 }
 
+// The questions come first, file by file in tab order; then the texts of those that may be
+// written are filled and synced together and put in place in tab order, up to the first that
+// fails, so no file after a failed one is written.
 bool EditorTabs::saveAll()
 {
     const QList<EditorTab> tabs = m_tabs;
-    for (const EditorTab& t : tabs)
-        if (m_dirtyTabs.contains(t.path) && !saveFile(t.path))
-            return false;
-    return true;
+    QStringList ready;
+    bool stopped = false;
+    for (const EditorTab& t : tabs) {
+        if (!m_dirtyTabs.contains(t.path))
+            continue;
+        const SaveCheck check = checkBeforeSave(t.path);
+        if (check == SaveCheck::stop) {
+            stopped = true;
+            break;
+        }
+        if (check == SaveCheck::write)
+            ready.append(t.path);
+    }
+    // The texts as they are now: a question may have let the person type on.
+    std::vector<PendingSave> saves;
+    for (const QString& path : std::as_const(ready))
+        if (hasTab(path) && m_buffers.contains(path))
+            saves.push_back(pendingSave(path));
+    std::vector<std::optional<SafeFile::PreparedWrite>> prepared(saves.size());
+    {
+        std::vector<QByteArray> bytes;
+        bytes.reserve(saves.size());
+        for (const PendingSave& save : saves)
+            bytes.push_back(save.text.toUtf8());
+        const QString root = m_project.rootURL;
+        std::atomic<size_t> next{0};
+        const auto work = [&] {
+            for (size_t i = next++; i < saves.size(); i = next++)
+                prepared[i] = ProjectFiles::prepareFile(root, saves[i].target, bytes[i], saves[i].mode);
+        };
+        // The threads mostly wait for the disk, so their number follows the files, not the cores.
+        const int helpers = int(std::min<size_t>(saveThreads, saves.size())) - 1;
+        if (helpers > 0) {
+            QThreadPool pool;
+            pool.setMaxThreadCount(helpers);
+            for (int i = 0; i < helpers; ++i)
+                pool.start(work);
+            work();
+            pool.waitForDone();
+        } else {
+            work();
+        }
+    }
+    for (size_t i = 0; i < saves.size(); ++i) {
+        m_editorContents.insert(saves[i].url, saves[i].text);
+        if (!prepared[i] || !prepared[i]->commit()) {
+            saveFailed(saves[i]);
+            return false; // the later temporary files go with `prepared`
+        }
+        prepared[i].reset();
+        saved(saves[i]);
+    }
+    return !stopped;
 }
 
 void EditorTabs::revertFile(const QString& path)

@@ -209,6 +209,7 @@ void replaceMatches(ProjectModel& model, const QList<ProjectSearch::Match>& matc
     QString checkedText;
     int checkedLine = 0;
     bool checkedHolds = false;
+    const ProjectSearch::Replacement replacement(search.query(), search.options(), search.replacement());
     for (const ProjectSearch::Match& match : matches) {
         const QString absolute = match.path.startsWith(u'/') ? match.path : QDir(root).filePath(match.path);
         if (!lines.contains(absolute)) {
@@ -243,8 +244,7 @@ void replaceMatches(ProjectModel& model, const QList<ProjectSearch::Match>& matc
         }
         edits[absolute].append(EditorTextEdit{match.line - 1, int(match.range.location), match.line - 1,
                                               int(match.range.location + match.range.length),
-                                              ProjectSearch::replacementText(match, search.query(), search.options(),
-                                                                             search.replacement())});
+                                              replacement.textFor(match)});
     }
     // Files that only had stale matches are not opened.
     for (auto it = edits.begin(); it != edits.end();) {

@@ -27,13 +27,22 @@ std::optional<Place> resolve(const QString& root, const QString& path)
     return Place{*realRoot, target->mid(prefix.size())};
 }
 
-Expected<void, WriteError> write(const Place& place, const QByteArray& bytes, int mode, bool makeFolders)
+namespace {
+
+struct Opened {
+    SafeFile::Descriptor folder;
+    QString name;
+    int mode;
+};
+
+// The place's folder, opened one folder at a time, and the mode the file gets.
+Expected<Opened, WriteError> openFor(const Place& place, int mode, bool makeFolders)
 {
     std::optional<QStringList> pieces = SafeFile::components(place.relative);
     if (!pieces || pieces->isEmpty())
         return unexpected(WriteError{WriteError::Kind::outside, place.path(), EINVAL});
     const QString name = pieces->takeLast();
-    const auto folder =
+    auto folder =
         SafeFile::openFolder(place.root, *pieces, makeFolders ? std::optional<int>(SafeFile::umaskMode) : std::nullopt);
     if (!folder) {
         const SafeFile::FolderError& error = folder.error();
@@ -51,12 +60,48 @@ Expected<void, WriteError> write(const Place& place, const QByteArray& bytes, in
     // A file written over keeps its permissions (an executable script stays executable).
     if (found && S_ISREG(info.st_mode) && mode == SafeFile::umaskMode)
         mode = int(info.st_mode & 07777);
-    if (!SafeFile::writeAt(folder->get(), name, bytes, SafeFile::takeTicket(), mode)) {
-        const int code = errno;
-        return unexpected(WriteError{code == ELOOP ? WriteError::Kind::outside : WriteError::Kind::failed, place.path(),
-                                     code});
-    }
+    return Opened{std::move(*folder), name, mode};
+}
+
+WriteError failedAt(const Place& place, int code)
+{
+    return WriteError{code == ELOOP ? WriteError::Kind::outside : WriteError::Kind::failed, place.path(), code};
+}
+
+} // namespace
+
+Expected<void, WriteError> write(const Place& place, const QByteArray& bytes, int mode, bool makeFolders)
+{
+    auto opened = openFor(place, mode, makeFolders);
+    if (!opened)
+        return unexpected(opened.error());
+    if (!SafeFile::writeAt(opened->folder.get(), opened->name, bytes, SafeFile::takeTicket(), opened->mode))
+        return unexpected(failedAt(place, errno));
     return {};
+}
+
+Expected<SafeFile::PreparedWrite, WriteError> prepare(const Place& place, const QByteArray& bytes, int mode)
+{
+    auto opened = openFor(place, mode, false);
+    if (!opened)
+        return unexpected(opened.error());
+    std::optional<SafeFile::PreparedWrite> prepared =
+        SafeFile::prepareAt(opened->folder.get(), opened->name, bytes, SafeFile::takeTicket(), opened->mode);
+    if (!prepared)
+        return unexpected(failedAt(place, errno));
+    return std::move(*prepared);
+}
+
+std::optional<SafeFile::PreparedWrite> prepareFile(const QString& root, const QString& path, const QByteArray& bytes,
+                                                   int mode)
+{
+    if (const std::optional<Place> place = resolve(root, path)) {
+        auto prepared = prepare(*place, bytes, mode);
+        if (!prepared)
+            return std::nullopt;
+        return std::move(*prepared);
+    }
+    return SafeFile::prepareAtomically(path, bytes, SafeFile::takeTicket(), mode);
 }
 
 bool writeFile(const QString& root, const QString& path, const QByteArray& bytes, int mode)

@@ -8,6 +8,7 @@
 #include <QtCore/QString>
 
 #include <optional>
+#include <utility>
 
 // Writing the project's own files (the editor, the board's file changes, the agent
 // instructions): every link on the way is resolved first and must lead inside the project,
@@ -45,5 +46,13 @@ Expected<void, WriteError> write(const Place& place, const QByteArray& bytes, in
 
 // A file at an absolute path: inside the project as `write` does, elsewhere in its own folder.
 bool writeFile(const QString& root, const QString& path, const QByteArray& bytes, int mode = SafeFile::umaskMode);
+
+// The first step of `write` (SafeFile::PreparedWrite): the file filled and synced beside its
+// name, put in place by its commit. Missing folders are never made.
+Expected<SafeFile::PreparedWrite, WriteError> prepare(const Place& place, const QByteArray& bytes,
+                                                     int mode = SafeFile::umaskMode);
+// The same for an absolute path, as `writeFile` does.
+std::optional<SafeFile::PreparedWrite> prepareFile(const QString& root, const QString& path, const QByteArray& bytes,
+                                                   int mode = SafeFile::umaskMode);
 
 } // namespace wexly::ProjectFiles

@@ -8,6 +8,7 @@
 #include <QtCore/QHashFunctions>
 #include <QtCore/QList>
 #include <QtCore/QRandomGenerator>
+#include <QtCore/QSet>
 
 #include <algorithm>
 #include <atomic>
@@ -153,11 +154,43 @@ private:
     std::list<Listing> m_listings;
 };
 
+// Temporary files of prepared writes not yet put in place: a folder listed again meanwhile
+// must not take them for a dead process's leftovers.
+class PendingTemporaries {
+public:
+    void add(const QByteArray& name)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_names.insert(name);
+    }
+    void remove(const QByteArray& name)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_names.remove(name);
+    }
+    bool contains(const QByteArray& name)
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_names.contains(name);
+    }
+
+private:
+    std::mutex m_mutex;
+    QSet<QByteArray> m_names;
+};
+
+PendingTemporaries& pendingTemporaries()
+{
+    static PendingTemporaries pending;
+    return pending;
+}
+
 void clearLeftovers(int folder, const FolderKey& key, const QByteArray& name)
 {
     static Leftovers leftovers;
     for (const QByteArray& leftover : leftovers.take(folder, key, name))
-        ::unlinkat(folder, leftover.constData(), 0);
+        if (!pendingTemporaries().contains(leftover))
+            ::unlinkat(folder, leftover.constData(), 0);
 }
 
 // Reads an open regular file to its end; past `limit` bytes either stops there (`cut`) or
@@ -542,6 +575,138 @@ bool writeAt(int folder, const QString& name, const QByteArray& bytes, quint64 t
         ::fsync(folder);
     lane.landed = ticket;
     return true;
+}
+
+PreparedWrite::~PreparedWrite() { discard(); }
+
+PreparedWrite::PreparedWrite(PreparedWrite&& other) noexcept
+    : m_folder(std::move(other.m_folder)), m_name(std::move(other.m_name)),
+      m_temporary(std::exchange(other.m_temporary, QByteArray())), m_ticket(other.m_ticket), m_sync(other.m_sync)
+{
+}
+
+PreparedWrite& PreparedWrite::operator=(PreparedWrite&& other) noexcept
+{
+    if (this != &other) {
+        discard();
+        m_folder = std::move(other.m_folder);
+        m_name = std::move(other.m_name);
+        m_temporary = std::exchange(other.m_temporary, QByteArray());
+        m_ticket = other.m_ticket;
+        m_sync = other.m_sync;
+    }
+    return *this;
+}
+
+void PreparedWrite::discard()
+{
+    if (m_temporary.isEmpty())
+        return;
+    const int code = errno;
+    ::unlinkat(m_folder.get(), m_temporary.constData(), 0);
+    pendingTemporaries().remove(m_temporary);
+    m_temporary.clear();
+    errno = code;
+}
+
+bool PreparedWrite::commit(struct stat* landed)
+{
+    if (m_temporary.isEmpty()) {
+        errno = EINVAL;
+        return false;
+    }
+    const std::optional<FolderKey> key = keyOf(m_folder.get());
+    if (!key) {
+        discard();
+        return false;
+    }
+    FileLane& lane = laneFor({*key, m_name});
+    const std::lock_guard lock(lane.mutex);
+    if (m_ticket < lane.landed) {
+        discard();
+        errno = ECANCELED;
+        return false;
+    }
+    // The name's place is judged again: a link may have come there since the file was filled.
+    struct stat info {};
+    const bool replacing = ::fstatat(m_folder.get(), m_name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    if (replacing && S_ISLNK(info.st_mode)) {
+        discard();
+        errno = ELOOP;
+        return false;
+    }
+    if (landed && ::fstatat(m_folder.get(), m_temporary.constData(), landed, AT_SYMLINK_NOFOLLOW) != 0) {
+        discard();
+        return false;
+    }
+    if (::renameat(m_folder.get(), m_temporary.constData(), m_folder.get(), m_name.constData()) != 0) {
+        discard();
+        return false;
+    }
+    pendingTemporaries().remove(m_temporary);
+    m_temporary.clear();
+    if (!replacing && m_sync == Sync::data)
+        ::fsync(m_folder.get());
+    lane.landed = m_ticket;
+    return true;
+}
+
+std::optional<PreparedWrite> prepareAt(int folder, const QString& name, const QByteArray& bytes, quint64 ticket,
+                                       int mode, Sync sync)
+{
+    if (!isPlainName(name)) {
+        errno = EINVAL;
+        return std::nullopt;
+    }
+    const std::optional<FolderKey> key = keyOf(folder);
+    if (!key)
+        return std::nullopt;
+    PreparedWrite prepared;
+    prepared.m_folder = Descriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
+    if (!prepared.m_folder.valid())
+        return std::nullopt;
+    prepared.m_name = QFile::encodeName(name);
+    prepared.m_ticket = ticket;
+    prepared.m_sync = sync;
+    Descriptor fd;
+    {
+        FileLane& lane = laneFor({*key, prepared.m_name});
+        const std::lock_guard lock(lane.mutex);
+        if (ticket < lane.landed) {
+            errno = ECANCELED;
+            return std::nullopt;
+        }
+        struct stat info {};
+        if (::fstatat(folder, prepared.m_name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) {
+            errno = ELOOP;
+            return std::nullopt;
+        }
+        clearLeftovers(folder, *key, prepared.m_name);
+        Temporary temporary = createTemporary(folder, prepared.m_name, mode);
+        if (!temporary.fd.valid())
+            return std::nullopt;
+        pendingTemporaries().add(temporary.name);
+        prepared.m_temporary = temporary.name;
+        fd = std::move(temporary.fd);
+    }
+    // Filled and synced outside the lane: other files' writes sync meanwhile.
+    if (!writeAll(fd.get(), bytes.constData(), bytes.size()) || (sync == Sync::data && ::fdatasync(fd.get()) != 0)) {
+        const int code = errno;
+        fd = Descriptor();
+        prepared.discard();
+        errno = code;
+        return std::nullopt;
+    }
+    return prepared;
+}
+
+std::optional<PreparedWrite> prepareAtomically(const QString& path, const QByteArray& bytes, quint64 ticket, int mode,
+                                               Sync sync)
+{
+    const std::optional<Parent> parent = parentOf(path);
+    if (!parent)
+        return std::nullopt;
+    return prepareAt(parent->folder.get(), parent->name, bytes, ticket, mode, sync);
 }
 
 bool writeInside(const QString& anchor, const QString& relative, const QByteArray& bytes, quint64 ticket, int mode,

@@ -131,6 +131,45 @@ inline bool writeAtomically(const QString& path, const QByteArray& bytes, int mo
     return writeAtomically(path, bytes, takeTicket(), mode);
 }
 
+// A write in two steps, for saving several files together: prepareAt fills and syncs a
+// temporary file beside the name, commit puts it in place. Many can sync at once on other
+// threads and still land one by one in their owner's order; one dropped uncommitted takes its
+// temporary file with it. Tickets and links are judged as writeAt does, at both steps.
+class PreparedWrite;
+// The first step of writeAt; nothing, with errno, when the file could not be filled.
+std::optional<PreparedWrite> prepareAt(int folder, const QString& name, const QByteArray& bytes, quint64 ticket,
+                                       int mode = umaskMode, Sync sync = Sync::data);
+
+class PreparedWrite {
+public:
+    PreparedWrite() = default;
+    ~PreparedWrite();
+    PreparedWrite(const PreparedWrite&) = delete;
+    PreparedWrite& operator=(const PreparedWrite&) = delete;
+    PreparedWrite(PreparedWrite&& other) noexcept;
+    PreparedWrite& operator=(PreparedWrite&& other) noexcept;
+
+    // Whether it still waits for its commit.
+    bool pending() const { return !m_temporary.isEmpty(); }
+    // Puts the file in place; false with errno when it could not. Either way nothing is left
+    // pending. `landed`, when given, gets the status of the file that took the name.
+    bool commit(struct stat* landed = nullptr);
+    // Removes the temporary file without touching the name.
+    void discard();
+
+private:
+    friend std::optional<PreparedWrite> prepareAt(int, const QString&, const QByteArray&, quint64, int, Sync);
+    Descriptor m_folder;
+    QByteArray m_name;
+    QByteArray m_temporary;
+    quint64 m_ticket = 0;
+    Sync m_sync = Sync::data;
+};
+
+// The same in the target's own folder, opened by its path.
+std::optional<PreparedWrite> prepareAtomically(const QString& path, const QByteArray& bytes, quint64 ticket,
+                                               int mode = umaskMode, Sync sync = Sync::data);
+
 // Writes all of the bytes to the descriptor, past interruptions; false on an error.
 bool writeAll(int fd, const char* data, qsizetype size);
 

@@ -104,6 +104,19 @@ using Admit = std::function<bool(const QString& path, bool isFolder)>;
 // when the match's range no longer matches exactly on its own, `replacement` is used as it is.
 QString replacementText(const Match& match, const QString& query, const Options& options, const QString& replacement);
 
+// The same for the many matches of one search: the pattern is compiled once.
+class Replacement {
+public:
+    Replacement(const QString& query, const Options& options, QString replacement);
+    QString textFor(const Match& match) const;
+
+private:
+    std::optional<QRegularExpression> m_regex;
+    int m_groups = 0;
+    QStringList m_names;
+    QString m_replacement;
+};
+
 // Every match in the files below `root`. `unsaved` maps canonical absolute paths to editor
 // texts that replace their files' contents.
 Result search(const QString& query, const Options& options, const QString& root,

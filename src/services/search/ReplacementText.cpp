@@ -63,23 +63,39 @@ QString expandTemplate(const QRegularExpressionMatch& found, int groups, const Q
 
 } // namespace
 
-QString replacementText(const Match& match, const QString& query, const Options& options, const QString& replacement)
+Replacement::Replacement(const QString& query, const Options& options, QString replacement)
+    : m_replacement(std::move(replacement))
 {
-    const std::optional<QRegularExpression> regex = makeRegex(query, options);
-    if (!regex || !options.regex)
-        return replacement;
+    // A literal search's replacement is the text itself: no pattern is compiled.
+    if (!options.regex)
+        return;
+    m_regex = makeRegex(query, options);
+    if (!m_regex)
+        return;
+    m_groups = m_regex->captureCount();
+    m_names = m_regex->namedCaptureGroups();
+    m_names.removeAll(QString());
+}
+
+QString Replacement::textFor(const Match& match) const
+{
+    if (!m_regex)
+        return m_replacement;
     const qsizetype from = match.range.location;
     const qsizetype length = match.range.length;
     if (from < 0 || length <= 0 || from + length > match.text.size())
-        return replacement;
+        return m_replacement;
     // The range's ends are the ends of the text the pattern sees.
     const QString piece = match.text.mid(from, length);
-    const QRegularExpressionMatch found = regex->match(piece);
+    const QRegularExpressionMatch found = m_regex->match(piece);
     if (!found.hasMatch() || found.capturedStart() != 0 || found.capturedLength() != length)
-        return replacement;
-    QStringList names = regex->namedCaptureGroups();
-    names.removeAll(QString());
-    return expandTemplate(found, regex->captureCount(), names, replacement);
+        return m_replacement;
+    return expandTemplate(found, m_groups, m_names, m_replacement);
+}
+
+QString replacementText(const Match& match, const QString& query, const Options& options, const QString& replacement)
+{
+    return Replacement(query, options, replacement).textFor(match);
 }
 
 } // namespace wexly::ProjectSearch

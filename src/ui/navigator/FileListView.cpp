@@ -9,10 +9,12 @@
 #include "models/project/ProjectBoards.h"
 #include "models/project/WindowLayout.h"
 #include "domain/board/BoardKind.h"
+#include "ui/design/Motion.h"
 #include "ui/design/Theme.h"
 #include "ui/navigator/FileRow.h"
 #include "ui/navigator/NameEntryRow.h"
 #include "ui/navigator/NavRow.h"
+#include "ui/platform/ReduceMotion.h"
 #include "ui/platform/SymbolIcon.h"
 #include "services/platform/AppUpdater.h"
 #include "services/platform/FileReveal.h"
@@ -50,7 +52,7 @@ bool isDark(const QWidget* widget) { return widget->palette().color(QPalette::Wi
 } // namespace
 
 FileListView::FileListView(NavigatorContext context, QWidget* parent)
-    : QAbstractScrollArea(parent), m_context(std::move(context))
+    : QAbstractScrollArea(parent), m_context(std::move(context)), m_revealProgress(1, [this] { viewport()->update(); })
 {
     setObjectName(QStringLiteral("navigator.list"));
     setFrameShape(QFrame::NoFrame);
@@ -121,6 +123,7 @@ void FileListView::rebuild()
 {
     m_rebuildQueued = false;
     FileTreeModel& tree = m_context.tree;
+    const QVector<Row> before = m_rows;
     m_rows.clear();
     m_index.clear();
     m_rows.append({Row::Kind::boardsHeader, {}, 1});
@@ -161,6 +164,11 @@ void FileListView::rebuild()
         if (node.isDirectory && tree.isExpanded(node.url))
             open(node.url, depth + 1);
     }
+    const QSet<QString> openBefore = std::exchange(m_shownOpen, {});
+    for (const Row& row : std::as_const(m_rows))
+        if (row.kind == Row::Kind::node && row.node.isDirectory && tree.isExpanded(row.node.url))
+            m_shownOpen.insert(row.node.url);
+    startReveal(before, openBefore, std::exchange(m_shownBoardsExpanded, m_boardsExpanded));
 
     // The name entry: the creation row or the row being renamed.
     QString wanted;
@@ -233,6 +241,61 @@ void FileListView::rebuild()
         }
     }
     viewport()->update();
+}
+
+// A folder that opened or closed by itself (a click, a spring-load, the boards header) slides
+// the rows below it: the rows that came fade in as the gap opens, the rows that went fade out
+// as it closes. Anything else (a listing changed, several folders at once) is shown at once.
+void FileListView::startReveal(const QVector<Row>& before, const QSet<QString>& openBefore, bool boardsBefore)
+{
+    m_reveal.reset();
+    m_revealProgress.jumpTo(1);
+    const qsizetype oldSize = before.size();
+    const qsizetype newSize = m_rows.size();
+    qsizetype head = 0;
+    while (head < oldSize && head < newSize && before[head] == m_rows[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < oldSize - head && tail < newSize - head && before[oldSize - 1 - tail] == m_rows[newSize - 1 - tail])
+        ++tail;
+    const qsizetype came = newSize - head - tail;
+    const qsizetype went = oldSize - head - tail;
+    if (head < 1 || (came > 0) == (went > 0) || !isVisible() || ReduceMotion::enabled())
+        return;
+    const Row& parent = m_rows[head - 1];
+    const bool opened = came > 0;
+    bool flipped = false;
+    if (parent.kind == Row::Kind::boardsHeader)
+        flipped = boardsBefore != m_boardsExpanded && m_boardsExpanded == opened;
+    else if (parent.kind == Row::Kind::node && parent.node.isDirectory)
+        flipped = openBefore.contains(parent.node.url) != opened && m_shownOpen.contains(parent.node.url) == opened;
+    if (!flipped)
+        return;
+    Reveal reveal;
+    reveal.parent = int(head - 1);
+    reveal.first = int(head);
+    if (opened)
+        reveal.count = int(came);
+    else
+        reveal.gone = before.mid(head, went);
+    reveal.height = rowPitch * int(opened ? came : went);
+    m_reveal = std::move(reveal);
+    m_revealProgress.jumpTo(0);
+    m_revealProgress.animateTo(1, Curve::easeOut(0.2));
+}
+
+QRect FileListView::paintedRectAt(int index) const
+{
+    QRect r = rowRectAt(index);
+    if (!isRevealing())
+        return r;
+    const Reveal& reveal = *m_reveal;
+    const int left = int(std::lround((1 - m_revealProgress.value()) * reveal.height));
+    if (reveal.count > 0 && index >= reveal.first + reveal.count)
+        r.translate(0, -left);
+    else if (reveal.count == 0 && index >= reveal.first)
+        r.translate(0, left);
+    return r;
 }
 
 // The two headers (the boards' first, the files' after the board rows) take a header's pitch,
@@ -421,107 +484,150 @@ void FileListView::paintEvent(QPaintEvent*)
         const double top = std::max(0.0, tree.rootHighlightTop());
         p.drawRoundedRect(QRectF(6, top, viewport()->width() - 12, viewport()->height() - top), 6, 6);
     }
-    const bool editor = m_context.layout.surface() == Surface::editor;
-    const std::optional<QString>& active = m_context.tabs.activeTabPath();
-    const BoardModel* board = m_context.boards.boardModel();
-    const QUuid current = board ? board->board().id : QUuid();
+    const bool revealing = isRevealing();
     const std::optional<int> first = rowAt(QPoint(0, 0));
     int from = first ? *first : 0;
-    if (!first) {
+    if (revealing) {
+        // Rows slid down into view may come from above the first row in place.
+        from = std::min(from, m_reveal->first);
+    } else if (!first) {
         // The point lies between rows or above them: start from the nearest row above.
         while (from + 1 < m_rows.size() && rowRectAt(from + 1).bottom() < 0)
             ++from;
     }
+    const double shown = m_revealProgress.value();
     for (int i = from; i < m_rows.size(); ++i) {
-        const QRect r = rowRectAt(i);
+        const QRect r = paintedRectAt(i);
         if (r.top() > viewport()->height())
             break;
         if (r.bottom() < 0)
             continue;
-        const Row& row = m_rows[i];
-        const bool hovered = m_hovered == i;
-        switch (row.kind) {
-        case Row::Kind::boardsHeader:
-        case Row::Kind::filesHeader: {
-            const bool boards = row.kind == Row::Kind::boardsHeader;
-            SectionRow{boards ? QStringLiteral("ボード") : QStringLiteral("ファイル"), boards ? m_boardsExpanded : true, boards}
-                .paint(p, r, dark, hovered);
-            const QList<HeaderButton> buttons = headerButtons(boards);
-            for (int b = 0; b < buttons.size(); ++b)
-                SymbolIcon::paint(p, QRectF(headerButtonRect(i, b)).adjusted(4, 4, -4, -4), buttons[b].symbol,
-                                  Theme::resolve(Theme::text2(), dark), 11);
-            break;
-        }
-        case Row::Kind::creating: break;
-        case Row::Kind::board: {
-            const QList<Board>& list = m_context.boards.list();
-            if (row.board >= list.size() || (m_boardEntry && m_boardEntry->property("board").toUuid() == list[row.board].id))
-                break;
-            const Board& shown = list[row.board];
-            NavRow nav;
-            nav.symbol = shown.kind == BoardKind::structure ? QStringLiteral("map") : QStringLiteral("rectangle.on.rectangle");
-            nav.title = shown.name;
-            nav.isSelected = shown.id == current;
-            // The open board's count follows the canvas.
-            nav.subtitle = QString::number(shown.id == current && board ? board->orderedIDs().size() : shown.nodes.size());
-            nav.paint(p, r, dark, hovered);
-            break;
-        }
-        case Row::Kind::unreadableBoard: {
-            const QList<UnreadableBoard>& list = m_context.boards.unreadableBoards();
-            if (row.board >= list.size())
-                break;
-            NavRow nav;
-            nav.symbol = QStringLiteral("exclamationmark.triangle");
-            nav.title = list[row.board].name;
+        if (revealing && m_reveal->count > 0 && i >= m_reveal->first && i < m_reveal->first + m_reveal->count) {
+            // The rows that came, uncovered from the top as the gap opens.
+            const int top = rowRectAt(m_reveal->first).top();
             p.save();
-            p.setOpacity(0.75);
-            nav.paint(p, r, dark, hovered);
+            p.setClipRect(QRect(0, top, viewport()->width(), int(std::lround(shown * m_reveal->height))));
+            p.setOpacity(shown);
+            paintRow(p, m_rows[i], i, r);
             p.restore();
-            break;
+            continue;
         }
-        case Row::Kind::node: {
-            if (m_entry && m_entryFor == QStringLiteral("rename:") + row.node.url)
+        paintRow(p, m_rows[i], i, r);
+    }
+    if (revealing && m_reveal->count == 0) {
+        // The rows that went, covered from below as the gap closes.
+        const int top = rowRectAt(m_reveal->first).top();
+        const int gap = int(std::lround((1 - shown) * m_reveal->height));
+        p.save();
+        p.setClipRect(QRect(0, top, viewport()->width(), gap));
+        p.setOpacity(1 - shown);
+        for (int k = 0; k < m_reveal->gone.size(); ++k) {
+            const QRect r(0, top + k * rowPitch, viewport()->width(), int(NavRow::height));
+            if (r.top() > std::min(top + gap, viewport()->height()))
                 break;
-            const QString rel = relative(row.node.url);
-            NavRow nav;
-            nav.depth = row.depth;
-            nav.symbol = QStringLiteral("folder");
-            nav.title = row.node.name;
-            if (!row.node.isDirectory)
-                nav.fileName = row.node.name;
-            nav.isSelected = tree.selectedPath() == row.node.url || (editor && active == rel);
-            nav.expandable = row.node.isDirectory;
-            nav.expanded = row.node.isDirectory && tree.isExpanded(row.node.url);
-            nav.dropBlock = tree.dropBlock(row.node.url);
-            const std::optional<GitFileState> git =
-                !row.node.isDirectory && m_context.gitState ? m_context.gitState(rel) : std::nullopt;
-            if (git)
-                nav.titleColor = Theme::gitColor(git);
-            nav.echoed = !row.node.isDirectory && m_context.layout.boardEchoPaths().contains(rel);
-            FileRow::MarkInputs in;
-            in.isFolder = row.node.isDirectory;
-            in.unsaved = m_context.tabs.dirtyTabs().contains(rel);
-            in.git = git;
-            if (row.node.isDirectory) {
-                in.changedFolder = m_context.changedFolder && m_context.changedFolder(rel);
-            } else {
-                in.count = current.isNull() ? 0 : m_context.references.count(rel, current);
-                const IdMap<int> on = m_context.references.boards(rel);
-                for (auto it = on.cbegin(); it != on.cend(); ++it) {
-                    if (QUuid(it.key()) != current)
-                        ++in.others;
-                }
-            }
-            if (const std::optional<FileRow::Marks> marks = FileRow::marks(in)) {
-                nav.trailing = [marks](QPainter& painter, const QRectF& box, bool d) {
-                    return FileRow::paintMarks(painter, *marks, box, d);
-                };
-            }
-            nav.paint(p, r, dark, hovered);
+            if (r.bottom() >= 0)
+                paintRow(p, m_reveal->gone[k], -1, r);
+        }
+        p.restore();
+    }
+}
+
+void FileListView::paintRow(QPainter& p, const Row& row, int index, const QRect& r)
+{
+    const bool dark = isDark(this);
+    FileTreeModel& tree = m_context.tree;
+    const bool editor = m_context.layout.surface() == Surface::editor;
+    const std::optional<QString>& active = m_context.tabs.activeTabPath();
+    const BoardModel* board = m_context.boards.boardModel();
+    const QUuid current = board ? board->board().id : QUuid();
+    const bool hovered = index >= 0 && m_hovered == index;
+    // The chevron of the folder that opens or closes turns with its rows.
+    std::optional<double> turn;
+    if (isRevealing() && index == m_reveal->parent)
+        turn = m_reveal->count > 0 ? m_revealProgress.value() : 1 - m_revealProgress.value();
+    switch (row.kind) {
+    case Row::Kind::boardsHeader:
+    case Row::Kind::filesHeader: {
+        const bool boards = row.kind == Row::Kind::boardsHeader;
+        SectionRow section{boards ? QStringLiteral("ボード") : QStringLiteral("ファイル"), boards ? m_boardsExpanded : true,
+                           boards, turn};
+        section.paint(p, r, dark, hovered);
+        const QList<HeaderButton> buttons = headerButtons(boards);
+        const int slid = r.top() - rowRectAt(index).top();
+        for (int b = 0; b < buttons.size(); ++b)
+            SymbolIcon::paint(p, QRectF(headerButtonRect(index, b).translated(0, slid)).adjusted(4, 4, -4, -4),
+                              buttons[b].symbol, Theme::resolve(Theme::text2(), dark), 11);
+        break;
+    }
+    case Row::Kind::creating: break;
+    case Row::Kind::board: {
+        const QList<Board>& list = m_context.boards.list();
+        if (row.board >= list.size() || (m_boardEntry && m_boardEntry->property("board").toUuid() == list[row.board].id))
             break;
+        const Board& shown = list[row.board];
+        NavRow nav;
+        nav.symbol = shown.kind == BoardKind::structure ? QStringLiteral("map") : QStringLiteral("rectangle.on.rectangle");
+        nav.title = shown.name;
+        nav.isSelected = shown.id == current;
+        // The open board's count follows the canvas.
+        nav.subtitle = QString::number(shown.id == current && board ? board->orderedIDs().size() : shown.nodes.size());
+        nav.paint(p, r, dark, hovered);
+        break;
+    }
+    case Row::Kind::unreadableBoard: {
+        const QList<UnreadableBoard>& list = m_context.boards.unreadableBoards();
+        if (row.board >= list.size())
+            break;
+        NavRow nav;
+        nav.symbol = QStringLiteral("exclamationmark.triangle");
+        nav.title = list[row.board].name;
+        p.save();
+        p.setOpacity(0.75);
+        nav.paint(p, r, dark, hovered);
+        p.restore();
+        break;
+    }
+    case Row::Kind::node: {
+        if (m_entry && m_entryFor == QStringLiteral("rename:") + row.node.url)
+            break;
+        const QString rel = relative(row.node.url);
+        NavRow nav;
+        nav.depth = row.depth;
+        nav.symbol = QStringLiteral("folder");
+        nav.title = row.node.name;
+        if (!row.node.isDirectory)
+            nav.fileName = row.node.name;
+        nav.isSelected = tree.selectedPath() == row.node.url || (editor && active == rel);
+        nav.expandable = row.node.isDirectory;
+        nav.expanded = row.node.isDirectory && tree.isExpanded(row.node.url);
+        nav.dropBlock = tree.dropBlock(row.node.url);
+        const std::optional<GitFileState> git =
+            !row.node.isDirectory && m_context.gitState ? m_context.gitState(rel) : std::nullopt;
+        if (git)
+            nav.titleColor = Theme::gitColor(git);
+        nav.echoed = !row.node.isDirectory && m_context.layout.boardEchoPaths().contains(rel);
+        FileRow::MarkInputs in;
+        in.isFolder = row.node.isDirectory;
+        in.unsaved = m_context.tabs.dirtyTabs().contains(rel);
+        in.git = git;
+        if (row.node.isDirectory) {
+            in.changedFolder = m_context.changedFolder && m_context.changedFolder(rel);
+        } else {
+            in.count = current.isNull() ? 0 : m_context.references.count(rel, current);
+            const IdMap<int> on = m_context.references.boards(rel);
+            for (auto it = on.cbegin(); it != on.cend(); ++it) {
+                if (QUuid(it.key()) != current)
+                    ++in.others;
+            }
         }
+        if (const std::optional<FileRow::Marks> marks = FileRow::marks(in)) {
+            nav.trailing = [marks](QPainter& painter, const QRectF& box, bool d) {
+                return FileRow::paintMarks(painter, *marks, box, d);
+            };
         }
+        nav.paint(p, r, dark, hovered);
+        break;
+    }
     }
 }
 

@@ -2,11 +2,13 @@
 #pragma once
 
 #include "services/project/FileTree.h"
+#include "ui/design/Transition.h"
 #include "ui/navigator/NameEntryRow.h"
 #include "ui/navigator/NavigatorContext.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QVector>
 #include <QtWidgets/QAbstractScrollArea>
 
@@ -33,6 +35,7 @@ public:
         FileNode node;
         int depth = 1;
         int board = -1; // the board's place in its list
+        friend bool operator==(const Row&, const Row&) = default;
     };
     const QVector<Row>& rows() const { return m_rows; }
     // The row of a path, in viewport coordinates; nothing when it is not listed.
@@ -64,6 +67,11 @@ public:
     void pressHeaderButton(const QString& name);
 
     bool boardsExpanded() const { return m_boardsExpanded; }
+    // Where a row of rows() is drawn now: its place, or on its way there while a folder (or the
+    // boards section) opens or closes over 0.2 s. Presses and scripts use the rows' places.
+    QRect paintedRectAt(int index) const;
+    // Whether rows slide after a folder opened or closed.
+    bool isRevealing() const { return m_reveal.has_value() && m_revealProgress.isRunning(); }
     int filesHeaderRow() const { return m_filesHeader; }
     // A row's rectangle in the viewport, by its place in rows().
     QRect rowRectAt(int index) const;
@@ -94,6 +102,9 @@ protected:
 
 private:
     int rowTop(int i) const;
+    // The rows that came or went when one folder opened or closed, slid in or out.
+    void startReveal(const QVector<Row>& before, const QSet<QString>& openBefore, bool boardsBefore);
+    void paintRow(QPainter& p, const Row& row, int index, const QRect& r);
     void renameBoardAt(int row);
     void explainUnreadable(int row);
     // (row, button) of the header button under a viewport point, and a button's place.
@@ -126,6 +137,18 @@ private:
     bool m_rebuildQueued = false;
     int m_filesHeader = 1;
     QPointer<NameEntryRow> m_boardEntry;
+    // The folders shown open by the last rebuild, and whether the boards were.
+    QSet<QString> m_shownOpen;
+    bool m_shownBoardsExpanded = true;
+    struct Reveal {
+        int parent = 0;     // the folder's or the boards header's row
+        int first = 0;      // the first row that came, or where the rows that went stood
+        int count = 0;      // rows that came (none when they went)
+        QVector<Row> gone;  // the rows that went, drawn fading in the closing gap
+        int height = 0;     // the full height of the rows that came or went
+    };
+    std::optional<Reveal> m_reveal;
+    Transition m_revealProgress;
     QPointer<QWidget> m_explanation;
 };
 

@@ -89,8 +89,8 @@ void NavRow::paint(QPainter& p, const QRectF& rect, bool dark, bool hovered) con
         p.save();
         const QPointF centre(x + 5, row.center().y());
         p.translate(centre);
-        if (expanded)
-            p.rotate(90);
+        if (const double share = turn.value_or(expanded ? 1 : 0); share != 0)
+            p.rotate(90 * share);
         SymbolIcon::paint(p, QRectF(-5, -5, 10, 10), QStringLiteral("chevron.right"), text3, 8);
         p.restore();
     }
@@ -141,8 +141,8 @@ void SectionRow::paint(QPainter& p, const QRectF& rect, bool dark, bool hovered)
     if (collapsible && hovered) {
         p.save();
         p.translate(x + w + 6 + 4, row.center().y());
-        if (expanded)
-            p.rotate(90);
+        if (const double share = turn.value_or(expanded ? 1 : 0); share != 0)
+            p.rotate(90 * share);
         SymbolIcon::paint(p, QRectF(-4, -4, 8, 8), QStringLiteral("chevron.right"), text3, 7);
         p.restore();
     }

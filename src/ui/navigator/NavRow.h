@@ -25,6 +25,9 @@ struct NavRow {
     bool isSelected = false;
     bool expandable = false;
     bool expanded = false;
+    // The chevron's share of its turn while the folder opens (0 closed, 1 open); `expanded`
+    // decides without it.
+    std::optional<double> turn;
     std::optional<FileTreeModel::DropBlock> dropBlock;
     std::optional<QString> subtitle;
     // Paints the marks right-aligned in the box it is given; returns the width it took.
@@ -45,6 +48,7 @@ struct SectionRow {
     QString title;
     bool expanded = true;
     bool collapsible = false;
+    std::optional<double> turn; // as NavRow's
 
     static constexpr double height = 26;
     static constexpr double topPadding = 6;

@@ -13,6 +13,7 @@
 #include "ui/navigator/SearchResultsView.h"
 #include "ui/platform/SymbolIcon.h"
 
+#include <QtCore/QStringMatcher>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -24,6 +25,9 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <array>
+#include <optional>
 
 namespace wexly {
 
@@ -86,6 +90,68 @@ QString boardHitSymbol(NodeKind kind)
 }
 
 bool isBlank(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
+
+// The ASCII letters some other character folds to (the Kelvin sign to "k"...).
+const std::array<bool, 128>& foldedIntoAscii()
+{
+    static const std::array<bool, 128> taken = [] {
+        std::array<bool, 128> out{};
+        for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                continue;
+            if (const char32_t folded = QChar::toCaseFolded(c); folded < 128)
+                out[folded] = true;
+        }
+        return out;
+    }();
+    return taken;
+}
+
+// A needle of ASCII that no other character folds into, folded: its case-blind matches are
+// found by folding ASCII alone. Nothing for any other needle.
+std::optional<QByteArray> asciiFolded(const QString& needle)
+{
+    QByteArray out;
+    out.reserve(needle.size());
+    for (const QChar c : needle) {
+        if (c.unicode() >= 128)
+            return std::nullopt;
+        const char lower = char(c.toCaseFolded().unicode());
+        if (foldedIntoAscii()[size_t(lower)])
+            return std::nullopt;
+        out.append(lower);
+    }
+    return out;
+}
+
+bool containsAsciiFolded(const QString& text, const QByteArray& needle)
+{
+    const qsizetype m = needle.size();
+    const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
+    const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+    const char16_t first = char16_t(needle[0]);
+    for (qsizetype i = 0, last = text.size() - m; i <= last; ++i) {
+        if (fold(data[i]) != first)
+            continue;
+        qsizetype j = 1;
+        while (j < m && fold(data[i + j]) == char16_t(needle[j]))
+            ++j;
+        if (j == m)
+            return true;
+    }
+    return false;
+}
+
+// Whether any character of the text has a case: a text without one (most Japanese) finds the
+// same places with and without case, and the exact search need not fold every text it reads.
+bool hasCase(const QString& text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        if (QChar::isLower(c) || QChar::isUpper(c) || QChar::isTitleCase(c) || QChar::toCaseFolded(c) != c)
+            return true;
+    }
+    return false;
+}
 
 // A row of the board section: its symbol and its text on one line. A node's row outlines the
 // node on the board while the pointer is over it.
@@ -178,20 +244,26 @@ QList<SearchView::BoardHit> SearchView::boardHits(const Board& board, const QStr
     const QString needle = query.mid(from, to - from);
     if (needle.isEmpty() || options.regex)
         return {};
-    const Qt::CaseSensitivity cs = options.caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    // One matcher for every text: its skip table is made once, not once per message.
+    const bool exact = options.caseSensitive || !hasCase(needle);
+    const QStringMatcher matcher(needle, exact ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    const std::optional<QByteArray> ascii = exact ? std::nullopt : asciiFolded(needle);
+    const auto hit = [&](const QString& text) {
+        return ascii ? containsAsciiFolded(text, *ascii) : matcher.indexIn(text) >= 0;
+    };
     QList<BoardHit> hits;
     for (const BoardNode& node : board.nodes) {
         if (hits.size() == boardHitLimit)
             return hits;
         const QString text = node.kind == NodeKind::frame ? node.title() : node.text();
-        if (!text.isEmpty() && text.contains(needle, cs))
+        if (!text.isEmpty() && hit(text))
             hits.append(BoardHit{node.id, boardHitSymbol(node.kind), text, false});
     }
     for (const BoardComment& thread : board.comments) {
         if (hits.size() == boardHitLimit)
             break;
         for (const BoardComment::Message& message : thread.messages) {
-            if (message.text.contains(needle, cs)) {
+            if (hit(message.text)) {
                 hits.append(BoardHit{thread.id, QStringLiteral("bubble.left"), message.text, true});
                 break;
             }

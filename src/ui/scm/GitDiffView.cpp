@@ -10,6 +10,7 @@
 #include "services/project/FileTree.h"
 #include "ui/design/FileIcon.h"
 #include "ui/design/Theme.h"
+#include "ui/platform/ReduceMotion.h"
 #include "ui/platform/SymbolIcon.h"
 #include "ui/scm/PaintedButton.h"
 #include "ui/scm/ScmTexts.h"
@@ -369,6 +370,8 @@ void GitDiffView::load()
 
 void GitDiffView::setPatches(std::optional<GitPatch> staged, std::optional<GitPatch> unstaged, bool untracked)
 {
+    // The first load is shown as it is; a later one moves the hunks that changed sections.
+    m_moveHunks = m_loaded;
     m_untracked = untracked;
     m_staged = untracked ? std::nullopt : std::move(staged);
     m_unstaged = std::move(unstaged);
@@ -419,7 +422,9 @@ void GitDiffView::refreshContent()
         }
         sections.append(std::move(section));
     }
-    m_list->setSections(std::move(sections), split());
+    const bool move = std::exchange(m_moveHunks, false) && m_content->currentIndex() == 2 && isVisible() &&
+                      !ReduceMotion::enabled();
+    m_list->setSections(std::move(sections), split(), move);
     m_content->setCurrentIndex(2);
 }
 
@@ -504,7 +509,8 @@ void GitDiffView::jump(std::optional<int> line)
 
 // ---- DiffHunkList
 
-DiffHunkList::DiffHunkList(GitDiffView& view, QWidget* parent) : QAbstractScrollArea(parent), m_view(view)
+DiffHunkList::DiffHunkList(GitDiffView& view, QWidget* parent)
+    : QAbstractScrollArea(parent), m_view(view), m_move(1, [this] { viewport()->update(); })
 {
     setObjectName(QStringLiteral("diff.list"));
     setFrameShape(QFrame::NoFrame);
@@ -520,8 +526,14 @@ QString DiffHunkList::namePrefix(bool isStaged)
     return isStaged ? QStringLiteral("diff.hunk.staged.") : QStringLiteral("diff.hunk.unstaged.");
 }
 
-void DiffHunkList::setSections(QList<Section> sections, bool split)
+void DiffHunkList::setSections(QList<Section> sections, bool split, bool animate)
 {
+    // Where each hunk stood, by its identity, so one that moved to the other section travels.
+    QHash<QString, double> before;
+    if (animate)
+        for (int i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i].kind == Row::Kind::hunk)
+                before.insert(m_sections[m_rows[i].section].patch.hunks[m_rows[i].hunk].id(), m_tops[i]);
     m_sections = std::move(sections);
     m_split = split;
     m_rows.clear();
@@ -538,6 +550,42 @@ void DiffHunkList::setSections(QList<Section> sections, bool split)
         }
     }
     relayout();
+    m_moves.clear();
+    m_appeared.clear();
+    bool moved = false;
+    for (int i = 0; animate && !before.isEmpty() && i < m_rows.size(); ++i) {
+        if (m_rows[i].kind != Row::Kind::hunk)
+            continue;
+        const QPair<int, int> key{m_rows[i].section, m_rows[i].hunk};
+        const auto found = before.constFind(m_sections[key.first].patch.hunks[key.second].id());
+        if (found == before.constEnd()) {
+            m_appeared.insert(key);
+            moved = true;
+        } else if (*found != m_tops[i]) {
+            m_moves.insert(key, *found - m_tops[i]);
+            moved = true;
+        }
+    }
+    if (moved) {
+        m_move.jumpTo(0);
+        m_move.animateTo(1, Curve::spring(Spring{0.3, 0.85, 0}));
+    } else {
+        m_move.jumpTo(1);
+    }
+}
+
+bool DiffHunkList::isMovingHunks() const { return m_move.isRunning(); }
+
+QRectF DiffHunkList::paintedRect(int index) const
+{
+    QRectF rect = rowRect(index);
+    const Row& row = m_rows[index];
+    if (!m_move.isRunning() || (row.kind != Row::Kind::hunk && row.kind != Row::Kind::line))
+        return rect;
+    const auto offset = m_moves.constFind(QPair<int, int>{row.section, row.hunk});
+    if (offset != m_moves.constEnd())
+        rect.translate(0, *offset * (1 - m_move.value()));
+    return rect;
 }
 
 void DiffHunkList::setSplit(bool split)
@@ -806,11 +854,27 @@ void DiffHunkList::paintEvent(QPaintEvent*)
     const std::optional<int> first = rowAt(0);
     if (!first)
         return;
-    for (int i = *first; i < m_rows.size(); ++i) {
-        const QRectF rect = rowRect(i);
-        if (rect.top() > viewport()->height())
-            break;
-        paintRow(painter, i, rect);
+    if (m_move.isRunning()) {
+        // Hunks on their way from their old places, and new ones fading in; every row is
+        // placed, as a moving hunk may come from anywhere in the column.
+        const double share = std::clamp(m_move.value(), 0.0, 1.0);
+        for (int i = 0; i < m_rows.size(); ++i) {
+            const QRectF rect = paintedRect(i);
+            if (rect.bottom() < 0 || rect.top() > viewport()->height())
+                continue;
+            const bool fading = m_rows[i].kind != Row::Kind::section && m_rows[i].kind != Row::Kind::binary &&
+                                m_appeared.contains(QPair<int, int>{m_rows[i].section, m_rows[i].hunk});
+            painter.setOpacity(fading ? share : 1);
+            paintRow(painter, i, rect);
+        }
+        painter.setOpacity(1);
+    } else {
+        for (int i = *first; i < m_rows.size(); ++i) {
+            const QRectF rect = rowRect(i);
+            if (rect.top() > viewport()->height())
+                break;
+            paintRow(painter, i, rect);
+        }
     }
     if (const std::optional<std::pair<int, QRectF>> pinned = pinnedHeader())
         paintRow(painter, pinned->first, pinned->second);

@@ -3,9 +3,12 @@
 
 #include "domain/diff/GitPatch.h"
 #include "services/git/GitRepository.h"
+#include "ui/design/Transition.h"
 #include "ui/scm/AccessibleRows.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QVector>
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QWidget>
@@ -103,6 +106,7 @@ private:
     std::optional<GitPatch> m_unstaged;
     bool m_untracked = false;
     bool m_loaded = false;
+    bool m_moveHunks = false;
     std::optional<std::pair<Hunk, GitPatch>> m_pendingDiscard;
     // What the last load was keyed on: the git state's version and the status.
     std::optional<std::pair<int, std::optional<GitRepository::Status>>> m_key;
@@ -156,7 +160,14 @@ public:
 
     explicit DiffHunkList(GitDiffView& view, QWidget* parent = nullptr);
 
-    void setSections(QList<Section> sections, bool split);
+    // With `animate`, hunks that moved (to the other section, or up or down) travel from their
+    // old places and new ones fade in, on a spring of 0.3 s.
+    void setSections(QList<Section> sections, bool split, bool animate = false);
+    bool isMovingHunks() const;
+    // A row's place in the viewport (presses go by it), and where it is drawn now: its place,
+    // or on its way there while its hunk moves.
+    QRectF rowRect(int index) const;
+    QRectF paintedRect(int index) const;
     void setSplit(bool split);
     const QList<Section>& sections() const { return m_sections; }
     const QVector<Row>& rows() const { return m_rows; }
@@ -183,7 +194,6 @@ protected:
 private:
     void relayout();
     double heightOf(const Row& row) const;
-    QRectF rowRect(int index) const;
     std::optional<int> rowAt(double y) const;
     // The row whose section header is pinned at the top, and where that header stands.
     std::optional<std::pair<int, QRectF>> pinnedHeader() const;
@@ -200,6 +210,10 @@ private:
     QVector<Row> m_rows;
     QVector<double> m_tops;
     bool m_split = false;
+    // Per (section, hunk): how far above its place (negative: below) a moving hunk starts.
+    QHash<QPair<int, int>, double> m_moves;
+    QSet<QPair<int, int>> m_appeared;
+    Transition m_move;
 };
 
 } // namespace wexly

@@ -11,7 +11,9 @@
 #include "services/project/FileTree.h"
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
+#include "ui/design/Motion.h"
 #include "ui/design/Theme.h"
+#include "ui/design/Transition.h"
 #include "ui/home/RelativeDate.h"
 #include "ui/platform/ReduceMotion.h"
 #include "ui/platform/SymbolIcon.h"
@@ -24,9 +26,11 @@
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtCore/QPointer>
+#include <QtCore/QtMath>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -103,6 +107,37 @@ QLabel* textLabel(const QString& text, double size, const ThemeColor& colour, QW
 }
 
 } // namespace
+
+// The banner's symbol, drawn at the size the confirmation's bounce gives it.
+class SourceControlView::BannerSymbol final : public QWidget {
+public:
+    explicit BannerSymbol(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("scm.bannerSymbol"));
+        setFixedSize(16, 16);
+    }
+    void show(const QString& symbol, const ThemeColor& colour)
+    {
+        m_symbol = symbol;
+        m_colour = colour;
+        update();
+    }
+    double scale = 1;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double side = 12 * scale;
+        const QRectF box(width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side);
+        SymbolIcon::paint(p, box, m_symbol, Theme::resolve(m_colour, this), 11 * scale);
+    }
+
+private:
+    QString m_symbol;
+    ThemeColor m_colour = Theme::running();
+};
 
 SourceControlView::SourceControlView(ProjectModel& model, QWidget* parent)
     : QWidget(parent), m_model(model), m_sc(model.sourceControl())
@@ -245,6 +280,17 @@ SourceControlView::SourceControlView(ProjectModel& model, QWidget* parent)
     auto* bannerRow = new QHBoxLayout(m_banner);
     bannerRow->setContentsMargins(14, 0, 10, 8);
     bannerRow->setSpacing(6);
+    m_bannerSymbol = new BannerSymbol(m_banner);
+    bannerRow->addWidget(m_bannerSymbol, 0, Qt::AlignTop);
+    m_bannerFade = new QGraphicsOpacityEffect(m_banner);
+    m_bannerFade->setOpacity(1);
+    m_banner->setGraphicsEffect(m_bannerFade);
+    m_bannerIn = std::make_unique<Transition>(0, [this] { followBannerMotion(); });
+    m_bounce = std::make_unique<Transition>(1, [this] {
+        // Up and back down once: a bounce of a quarter of the symbol's size.
+        m_bannerSymbol->scale = 1 + 0.25 * std::sin(M_PI * m_bounce->value());
+        m_bannerSymbol->update();
+    });
     auto* bannerTexts = new QVBoxLayout;
     bannerTexts->setSpacing(3);
     m_bannerText = textLabel(QString(), 11.5, Theme::text(), m_banner);
@@ -480,10 +526,36 @@ void SourceControlView::refreshCommitArea()
                               : QStringLiteral("変更があると、AI がメッセージの案を書けます"));
 }
 
+// The banner line springs open and fades in when a banner comes, and closes fading out showing
+// what it showed last; a new confirmation bounces its symbol. All at once with reduced motion.
 void SourceControlView::refreshBanner()
 {
     const ScmTexts::Banner kind = ScmTexts::banner(m_sc.error(), m_sc.busy(), m_sc.done());
-    m_banner->setVisible(kind != ScmTexts::Banner::none);
+    const bool animate = isVisible() && !ReduceMotion::enabled();
+    const std::optional<QString> confirmation = kind == ScmTexts::Banner::done ? m_sc.done() : std::nullopt;
+    if (confirmation && confirmation != m_bouncedFor) {
+        m_bounce->jumpTo(0);
+        if (animate)
+            m_bounce->animateTo(1, Curve::easeOut(0.35));
+        else
+            m_bounce->jumpTo(1);
+    }
+    m_bouncedFor = confirmation;
+    const double shown = kind == ScmTexts::Banner::none ? 0 : 1;
+    if (shown == 1)
+        m_banner->setVisible(true);
+    if (animate)
+        m_bannerIn->animateTo(shown, Curve::spring(Motion::panelSpring));
+    else
+        m_bannerIn->jumpTo(shown);
+    followBannerMotion();
+    if (kind == ScmTexts::Banner::none)
+        return;
+    m_bannerSymbol->setVisible(kind != ScmTexts::Banner::progress);
+    if (kind == ScmTexts::Banner::error)
+        m_bannerSymbol->show(QStringLiteral("exclamationmark.triangle.fill"), Theme::waiting());
+    else
+        m_bannerSymbol->show(QStringLiteral("checkmark.circle.fill"), Theme::running());
     m_bannerClose->setVisible(kind == ScmTexts::Banner::error);
     m_bannerDetail->setVisible(false);
     switch (kind) {
@@ -499,6 +571,26 @@ void SourceControlView::refreshBanner()
     case ScmTexts::Banner::done: m_bannerText->setText(*m_sc.done()); break;
     }
 }
+
+void SourceControlView::followBannerMotion()
+{
+    const double share = std::clamp(m_bannerIn->value(), 0.0, 1.0);
+    m_bannerFade->setOpacity(share);
+    if (share >= 1 || !m_bannerIn->isRunning()) {
+        m_banner->setMaximumHeight(QWIDGETSIZE_MAX);
+        if (m_bannerIn->target() == 0 && !m_bannerIn->isRunning())
+            m_banner->setVisible(false);
+        return;
+    }
+    m_banner->setMaximumHeight(int(std::lround(share * m_banner->sizeHint().height())));
+}
+
+double SourceControlView::bannerShown() const
+{
+    return m_banner->isVisible() ? std::clamp(m_bannerIn->value(), 0.0, 1.0) : 0;
+}
+
+double SourceControlView::doneSymbolScale() const { return m_bannerSymbol->scale; }
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QGraphicsOpacityEffect;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -20,6 +21,7 @@ class QToolButton;
 namespace wexly {
 
 class Timer;
+class Transition;
 
 class BranchPicker;
 class ChangeListView;
@@ -64,6 +66,10 @@ public:
     // The sync symbol's turn in degrees: it goes round once a second while a pull, push or
     // fetch runs (not with reduced motion), and stands at 0 otherwise.
     double syncTurn() const;
+    // The banner line's share of its height and opacity (0 gone, 1 shown), and the size of the
+    // confirmation's symbol while it bounces at a new done text (1 at rest).
+    double bannerShown() const;
+    double doneSymbolScale() const;
 
 private:
     void refresh();
@@ -72,6 +78,7 @@ private:
     void paintSyncSymbol();
     void refreshCommitArea();
     void refreshBanner();
+    void followBannerMotion();
     void refreshList();
     void open(const Change& change);
     bool isShown(const Change& change) const;
@@ -101,6 +108,12 @@ private:
     QLabel* m_bannerText = nullptr;
     QLabel* m_bannerDetail = nullptr;
     QToolButton* m_bannerClose = nullptr;
+    class BannerSymbol;
+    BannerSymbol* m_bannerSymbol = nullptr;
+    QGraphicsOpacityEffect* m_bannerFade = nullptr;
+    std::unique_ptr<Transition> m_bannerIn;
+    std::unique_ptr<Transition> m_bounce;
+    std::optional<QString> m_bouncedFor;
     ChangeListView* m_list = nullptr;
     std::optional<QList<Change>> m_pendingDiscard;
     bool m_stagedOpen = true;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/navigator/FileTreeModel.h"
+#include "models/navigator/TreeFiles.h"
 
 #include "services/platform/FakeClock.h"
 #include "services/platform/Preferences.h"
@@ -18,6 +19,8 @@
 #include <QtGui/QGuiApplication>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -620,21 +623,88 @@ TEST_F(FileTreeModelTest, TheCopyFlagRisesOnlyAfterPointFourSeconds)
     EXPECT_TRUE(QFileInfo::exists(at("slow.txt")));
 }
 
+// A sparse file of 4 GB holding a few bytes at its start, middle and end.
+QString fourGigabytes(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/big.bin");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_TRUE(file.resize(qint64(4) << 30));
+    for (const auto& [at, bytes] : {std::pair{qint64(0), QByteArray("head")}, std::pair{qint64(2) << 30, QByteArray("middle")},
+                                    std::pair{(qint64(4) << 30) - 4, QByteArray("tail")}}) {
+        EXPECT_TRUE(file.seek(at));
+        EXPECT_EQ(file.write(bytes), bytes.size());
+    }
+    return path;
+}
+
+// Bytes the file takes on disk.
+qint64 allocated(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? qint64(info.st_blocks) * 512 : 0;
+}
+
+TEST_F(FileTreeModelTest, AFourGigabyteFileIsCopiedInUnderTheBandAndStaysSparse)
+{
+    const QString big = fourGigabytes(outside);
+    EXPECT_TRUE(tree->receiveDropped({DroppedItem::fromFile(big)}, root));
+    clock.advance(400);
+    EXPECT_TRUE(tree->isCopyingIn()) << "the band shows while the copy runs";
+    // Never 4 GB on disk: should the holes be written, the copy is cut short by closing.
+    bool cut = false;
+    for (int i = 0; i < 30000 && QThreadPool::globalInstance()->activeThreadCount() > 0; ++i) {
+        for (const QString& name : QDir(root).entryList(QDir::Files | QDir::Hidden))
+            if (allocated(root + u'/' + name) > (qint64(256) << 20))
+                cut = true;
+        if (cut) {
+            tree.reset();
+            QThreadPool::globalInstance()->waitForDone(60000);
+            FAIL() << "the copy wrote the file's holes";
+        }
+        QThread::msleep(1);
+    }
+    settleCopies();
+    EXPECT_FALSE(tree->isCopyingIn());
+    const QString copy = at("big.bin");
+    EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"big.bin"});
+    EXPECT_EQ(QFileInfo(copy).size(), qint64(4) << 30);
+    EXPECT_LT(allocated(copy), qint64(64) << 20);
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    for (const auto& [where, bytes] : {std::pair{qint64(0), QByteArray("head")}, std::pair{qint64(2) << 30, QByteArray("middle")},
+                                       std::pair{(qint64(4) << 30) - 4, QByteArray("tail")},
+                                       std::pair{qint64(1) << 30, QByteArray(6, '\0')}}) {
+        ASSERT_TRUE(file.seek(where));
+        EXPECT_EQ(file.read(bytes.size()), bytes) << where;
+    }
+    EXPECT_EQ(tree->selectedPath(), copy);
+}
+
 TEST_F(FileTreeModelTest, ACopyCutShortByClosingLeavesNoHalfFile)
 {
-    // A large sparse file: reading it takes a while, so the model goes first.
-    const QString big = outside + QStringLiteral("/big.bin");
-    {
-        QFile file(big);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.resize(qint64(512) << 20));
-    }
+    const QString big = fourGigabytes(outside);
+    // Every thread of the pool is busy, so the copy gets going only once the model has gone.
+    std::atomic_bool release{false};
+    QThreadPool* pool = QThreadPool::globalInstance();
+    for (int i = 0; i < pool->maxThreadCount(); ++i)
+        pool->start([&release] {
+            while (!release.load())
+                QThread::msleep(1);
+        });
     EXPECT_TRUE(tree->receiveDropped({DroppedItem::fromFile(big)}, root));
     tree.reset();
-    QThreadPool::globalInstance()->waitForDone(60000);
+    release = true;
+    pool->waitForDone(60000);
     QCoreApplication::processEvents();
     EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
-    EXPECT_EQ(QFileInfo(big).size(), qint64(512) << 20);
+    EXPECT_EQ(QFileInfo(big).size(), qint64(4) << 30);
+
+    // Cut short inside the copy itself: neither the final name nor the copy being built stays.
+    std::atomic_bool cancelled{true};
+    TreeFiles::CopyReport report;
+    EXPECT_FALSE(TreeFiles::copyItem(big, at("big.bin"), report, &cancelled));
+    EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
 }
 
 TEST_F(FileTreeModelTest, PastesCopyBesideTheSourceOrIntoTheFolder)

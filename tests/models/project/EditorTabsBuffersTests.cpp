@@ -172,6 +172,45 @@ TEST_F(EditorTabsBuffersTest, SaveAllStopsAtTheFirstFailureAndKeepsItsText)
     EXPECT_EQ(read(c), QByteArray("linked\n"));
 }
 
+TEST_F(EditorTabsBuffersTest, SaveAllWritesEveryTabTogetherAndACancelledQuestionStopsThere)
+{
+    // Forty dirty tabs in several folders; the twentieth changed on disk meanwhile.
+    ProjectHandle& model = make();
+    QStringList paths;
+    QStringList urls;
+    for (int i = 0; i < 40; ++i) {
+        paths.append(QStringLiteral("d%1/f%2.txt").arg(i % 7).arg(i));
+        urls.append(openLoaded(model, paths.last(), "old\n"));
+        model.tabs().editorTextChanged(paths.last(), urls.last(), QStringLiteral("new %1\n").arg(i));
+    }
+    write(paths[19], "theirs\n");
+    QStringList asked;
+    EditorTabs::ChangedOnDiskAnswer answer = EditorTabs::ChangedOnDiskAnswer::cancel;
+    model.tabs().changedOnDiskPrompt = [&](const QString& name) {
+        asked.append(name);
+        return answer;
+    };
+    const auto onDisk = [&](int i) { return read(urls[i]); };
+
+    EXPECT_FALSE(model.tabs().saveAll());
+    EXPECT_EQ(asked, QStringList{QStringLiteral("f19.txt")});
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(onDisk(i), i < 19 ? QStringLiteral("new %1\n").arg(i).toUtf8() : i == 19 ? QByteArray("theirs\n") : QByteArray("old\n"));
+        EXPECT_EQ(model.tabs().isTabDirty(paths[i]), i >= 19);
+    }
+
+    answer = EditorTabs::ChangedOnDiskAnswer::overwrite;
+    EXPECT_TRUE(model.tabs().saveAll());
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(onDisk(i), QStringLiteral("new %1\n").arg(i).toUtf8()) << i;
+    EXPECT_FALSE(model.tabs().hasDirtyTab());
+    // No temporary file stays in any folder.
+    for (int f = 0; f < 7; ++f)
+        EXPECT_EQ(QDir(root + QStringLiteral("/d%1").arg(f)).entryList(QDir::Files | QDir::Hidden).size(), f < 5 ? 6 : 5)
+            << f;
+}
+
 TEST_F(EditorTabsBuffersTest, RevertReloadCloseAndMoveCarryTheBuffers)
 {
     ProjectHandle& model = make();

@@ -78,6 +78,91 @@ TEST(SafeFile, aWriteOlderThanALandedOneIsDropped)
     EXPECT_TRUE(SafeFile::writeAtomically(file, "newest", SafeFile::takeTicket()));
 }
 
+// Hidden temporary files of the writer in a folder.
+QStringList temporaries(const QString& folder)
+{
+    QStringList found;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (SafeFile::isTemporaryName(name))
+            found.append(name);
+    return found;
+}
+
+TEST(SafeFile, preparedWritesLandOnlyAtTheirCommitAndLeaveNothingWhenDropped)
+{
+    TempTree tree;
+    tree.write(QStringLiteral("a.txt"), "old a");
+    tree.write(QStringLiteral("b.txt"), "old b");
+    tree.write(QStringLiteral("target.txt"), "kept");
+    std::optional<SafeFile::PreparedWrite> a =
+        SafeFile::prepareAtomically(tree.path(QStringLiteral("a.txt")), "new a", SafeFile::takeTicket());
+    std::optional<SafeFile::PreparedWrite> b =
+        SafeFile::prepareAtomically(tree.path(QStringLiteral("b.txt")), "new b", SafeFile::takeTicket());
+    std::optional<SafeFile::PreparedWrite> fresh =
+        SafeFile::prepareAtomically(tree.path(QStringLiteral("fresh.txt")), "fresh", SafeFile::takeTicket(), 0640);
+    std::optional<SafeFile::PreparedWrite> linked =
+        SafeFile::prepareAtomically(tree.path(QStringLiteral("c.txt")), "through", SafeFile::takeTicket());
+    ASSERT_TRUE(a && b && fresh && linked);
+    // Filled, but every name still holds what it held.
+    EXPECT_EQ(temporaries(tree.root()).size(), 4);
+    EXPECT_EQ(tree.read(QStringLiteral("a.txt")), QByteArray("old a"));
+    EXPECT_FALSE(tree.exists(QStringLiteral("fresh.txt")));
+
+    EXPECT_TRUE(a->commit());
+    EXPECT_FALSE(a->pending());
+    EXPECT_EQ(tree.read(QStringLiteral("a.txt")), QByteArray("new a"));
+    EXPECT_TRUE(fresh->commit());
+    EXPECT_EQ(tree.read(QStringLiteral("fresh.txt")), QByteArray("fresh"));
+    EXPECT_EQ(TempTree::mode(tree.path(QStringLiteral("fresh.txt"))), 0640);
+    EXPECT_FALSE(a->commit()); // once only
+
+    // A link that took the name after the file was filled is refused at the commit.
+    tree.link(QStringLiteral("c.txt"), QStringLiteral("target.txt"));
+    errno = 0;
+    EXPECT_FALSE(linked->commit());
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_EQ(tree.read(QStringLiteral("target.txt")), QByteArray("kept"));
+
+    // Dropped uncommitted: the name keeps its old bytes and no temporary file stays.
+    b.reset();
+    EXPECT_EQ(tree.read(QStringLiteral("b.txt")), QByteArray("old b"));
+    EXPECT_EQ(temporaries(tree.root()), QStringList());
+
+    // Refused at once: a link in the name's place, a missing folder.
+    EXPECT_FALSE(SafeFile::prepareAtomically(tree.path(QStringLiteral("c.txt")), "x", SafeFile::takeTicket()));
+    EXPECT_FALSE(SafeFile::prepareAtomically(tree.path(QStringLiteral("no/such/d.txt")), "x", SafeFile::takeTicket()));
+    EXPECT_EQ(temporaries(tree.root()), QStringList());
+}
+
+TEST(SafeFile, aPreparedWriteKeepsItsTicketsOrderAndOutlivesAFolderListedAgain)
+{
+    TempTree tree;
+    const QString file = tree.path(QStringLiteral("d.txt"));
+    const quint64 older = SafeFile::takeTicket();
+    const quint64 newer = SafeFile::takeTicket();
+    std::optional<SafeFile::PreparedWrite> stale = SafeFile::prepareAtomically(file, "stale", older);
+    ASSERT_TRUE(stale);
+    ASSERT_TRUE(SafeFile::writeAtomically(file, "landed", newer));
+    errno = 0;
+    EXPECT_FALSE(stale->commit());
+    EXPECT_EQ(errno, ECANCELED);
+    EXPECT_EQ(tree.read(QStringLiteral("d.txt")), QByteArray("landed"));
+
+    // Writes in many other folders make the writer list this one again for leftovers; a
+    // prepared file waiting there is not one.
+    const quint64 first = SafeFile::takeTicket();
+    const quint64 second = SafeFile::takeTicket();
+    std::optional<SafeFile::PreparedWrite> waiting = SafeFile::prepareAtomically(file, "prepared", second);
+    ASSERT_TRUE(waiting);
+    for (int i = 0; i < 40; ++i) {
+        tree.mkdir(QStringLiteral("f%1").arg(i));
+        ASSERT_TRUE(SafeFile::writeAtomically(tree.path(QStringLiteral("f%1/x.txt").arg(i)), "x", 0600));
+    }
+    ASSERT_TRUE(SafeFile::writeAtomically(file, "plain", first));
+    EXPECT_TRUE(waiting->commit());
+    EXPECT_EQ(tree.read(QStringLiteral("d.txt")), QByteArray("prepared"));
+}
+
 TEST(SafeFile, privateFoldersAndFilesWhateverTheUmask)
 {
     TempTree tree;

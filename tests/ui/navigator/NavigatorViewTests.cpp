@@ -330,6 +330,74 @@ TEST_F(NavigatorViewTest, WindowPointsMapToTheHeaderRowsAndTheSpaceBelow)
     EXPECT_FALSE(seams.treeFolder(Point{2000, 10}));
 }
 
+TEST_F(NavigatorViewTest, AFolderOpensAndClosesOverAFifthOfASecondAndAtOnceWithReducedMotion)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ReduceMotion::setOverride(false);
+    const auto cleanup = qScopeGuard([] { ReduceMotion::setOverride(std::nullopt); });
+    for (const char* name : {"/docs/b.md", "/docs/c.md", "/zeta.txt"}) {
+        QFile file(root + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    tree().invalidate({root, root + "/docs"});
+    settleList();
+    const QString docs = root + "/docs";
+    const auto zeta = [&] {
+        for (int i = 0; i < list().rows().size(); ++i)
+            if (list().rows()[i].node.url == root + "/zeta.txt")
+                return i;
+        return -1;
+    };
+    const QRect closed = list().rowRectAt(zeta());
+    ASSERT_GE(zeta(), 0);
+
+    // docs opens to a.md, b.md, c.md and sub: the rows below slide down by four rows, easing out.
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, centreOf(docs));
+    settleList();
+    const QRect open = list().rowRectAt(zeta());
+    ASSERT_EQ(open.top() - closed.top(), 4 * int(NavRow::height + NavRow::spacing));
+    EXPECT_TRUE(list().isRevealing());
+    EXPECT_EQ(list().paintedRectAt(zeta()), closed) << "the rows below start where they were";
+    clock.advance(100);
+    const int midway = list().paintedRectAt(zeta()).top();
+    EXPECT_GT(midway - closed.top(), (open.top() - closed.top()) / 2) << "more than half the way at half the time";
+    EXPECT_LT(midway, open.top());
+    clock.advance(100);
+    EXPECT_FALSE(list().isRevealing());
+    EXPECT_EQ(list().paintedRectAt(zeta()), open);
+
+    // Closing slides them back up from where they stand.
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, centreOf(docs));
+    settleList();
+    EXPECT_FALSE(tree().isExpanded(docs));
+    EXPECT_EQ(list().paintedRectAt(zeta()), open);
+    clock.advance(50);
+    EXPECT_LT(list().paintedRectAt(zeta()).top(), open.top());
+    EXPECT_GT(list().paintedRectAt(zeta()).top(), closed.top());
+    // A painting in the middle of it draws the rows that went without fault.
+    QImage picture(list().viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    list().viewport()->render(&picture);
+    clock.advance(200);
+    EXPECT_EQ(list().paintedRectAt(zeta()), closed);
+
+    // A listing that changed and a folder opened with reduced motion are shown at once.
+    QFile added(root + "/new.txt");
+    ASSERT_TRUE(added.open(QIODevice::WriteOnly));
+    tree().invalidate({root});
+    settleList();
+    EXPECT_FALSE(list().isRevealing());
+    ReduceMotion::setOverride(true);
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, {}, centreOf(docs));
+    settleList();
+    EXPECT_TRUE(tree().isExpanded(docs));
+    EXPECT_FALSE(list().isRevealing());
+    EXPECT_EQ(list().paintedRectAt(zeta()), list().rowRectAt(zeta()));
+    // The list's timers belong to this test's clock.
+    delete view;
+    view = nullptr;
+}
+
 TEST_F(NavigatorViewTest, RowsSelectToggleAndRecordThePress)
 {
     const QPoint docs = centreOf(root + "/docs");

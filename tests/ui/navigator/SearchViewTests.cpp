@@ -360,6 +360,66 @@ TEST(SearchBoardHits, WhatIsFoundOnTheBoardAndHowItIsListed)
     EXPECT_EQ(ids(SearchView::boardHits(crowded, "hit", {})), expected);
 }
 
+// A board of 1,000 threads of 100 messages each: one row per thread from its first hitting
+// message, thread order, and at most 30 rows however many messages hit.
+TEST(SearchBoardHits, AThousandThreadsOfAHundredMessagesGiveOneRowPerThread)
+{
+    Board board;
+    board.nodes.append(boardItem(NodeKind::note, "text", "a note about the plan"));
+    for (int t = 0; t < 1000; ++t) {
+        QStringList texts;
+        for (int m = 0; m < 100; ++m) {
+            QString text = QStringLiteral("返信 %1-%2 plan").arg(t).arg(m);
+            if (m == 99 && t >= 990)
+                text += QStringLiteral(" Rare");
+            if (m >= 50 && t == 500)
+                text += QStringLiteral(" midway");
+            if (m == 3 && t == 7)
+                text += QStringLiteral(" \u212Aelvin"); // the Kelvin sign folds to "k"
+            texts.append(text);
+        }
+        board.comments.append(thread(texts, t % 3 == 0));
+    }
+    const auto threadIDs = [&](int from, int to) {
+        QList<QUuid> out;
+        for (int t = from; t < to; ++t)
+            out.append(board.comments[t].id);
+        return out;
+    };
+    const struct {
+        const char* query;
+        ProjectSearch::Options options;
+        QList<QUuid> found;
+        QString firstText;
+    } rows[] = {
+        {"rare", {}, threadIDs(990, 1000), QStringLiteral("返信 990-99 plan Rare")},
+        {"rare", {true, false, false}, {}, {}},
+        {"midway", {}, threadIDs(500, 501), QStringLiteral("返信 500-50 plan midway")},
+        {"返信", {}, threadIDs(0, 30), QStringLiteral("返信 0-0 plan")},
+        {"nowhere", {}, {}, {}},
+        {"KELVIN", {}, threadIDs(7, 8), QStringLiteral("返信 7-3 plan \u212Aelvin")},
+        {"MidWay", {}, threadIDs(500, 501), QStringLiteral("返信 500-50 plan midway")},
+        {"MidWay", {true, false, false}, {}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.query);
+        const QList<SearchView::BoardHit> hits = SearchView::boardHits(board, QString::fromUtf8(row.query), row.options);
+        QList<QUuid> ids;
+        for (const SearchView::BoardHit& hit : hits) {
+            EXPECT_TRUE(hit.isComment);
+            ids.append(hit.id);
+        }
+        EXPECT_EQ(ids, row.found);
+        if (!hits.isEmpty())
+            EXPECT_EQ(hits.first().text, row.firstText);
+    }
+    // The note comes first and takes one of the 30 rows.
+    const QList<SearchView::BoardHit> plan = SearchView::boardHits(board, QStringLiteral("plan"), {});
+    ASSERT_EQ(plan.size(), 30);
+    EXPECT_FALSE(plan.first().isComment);
+    EXPECT_EQ(plan.last().id, board.comments[28].id);
+}
+
 TEST_F(SearchViewTest, TheBoardSectionListsTheShownBoardsHitsAndARowSelectsItsNode)
 {
     delete view;

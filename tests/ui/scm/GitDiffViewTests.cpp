@@ -8,8 +8,11 @@
 #include "models/project/ProjectModelSupport.h"
 #include "models/settings/AppSettings.h"
 #include "services/git/GitTestSupport.h"
+#include "services/platform/FakeClock.h"
+#include "ui/platform/ReduceMotion.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAccessible>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -180,6 +183,57 @@ TEST_F(GitDiffViewTest, StagingTheSecondHunkStagesExactlyItAndDiscardAsksFirst)
     view->list()->setFocus();
     QTest::keyClick(view->list(), Qt::Key_Escape);
     EXPECT_FALSE(handle->root().diffTarget());
+}
+
+TEST_F(GitDiffViewTest, AStagedHunkTravelsFromWhereItStoodToItsNewSection)
+{
+    commitFiles({{"f.txt", lines(1, 30)}});
+    QByteArray edited = lines(1, 30);
+    edited.replace("line 2\n", "first change\n");
+    edited.replace("line 28\n", "second change\n");
+    gittest::write(root + "/f.txt", edited);
+    open(QStringLiteral("f.txt"));
+    EXPECT_FALSE(view->list()->isMovingHunks()) << "the first load is shown as it is";
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ReduceMotion::setOverride(false);
+    const auto cleanup = qScopeGuard([] { ReduceMotion::setOverride(std::nullopt); });
+    // The rows' places by hunk and section, as drawn now and as laid out.
+    const auto hunkRow = [&](bool staged, int hunk) {
+        const QVector<DiffHunkList::Row>& rows = view->list()->rows();
+        for (int i = 0; i < rows.size(); ++i)
+            if (rows[i].kind == DiffHunkList::Row::Kind::hunk && rows[i].hunk == hunk &&
+                view->list()->sections()[rows[i].section].isStaged == staged)
+                return i;
+        return -1;
+    };
+    const double stood = view->list()->paintedRect(hunkRow(false, 1)).top();
+
+    click(QStringLiteral("diff.hunk.unstaged.1.toggle"));
+    ASSERT_TRUE(project_test::waitFor([&] { return view->staged() && view->staged()->hunks.size() == 1; }, 20000));
+    QCoreApplication::processEvents();
+    const int moved = hunkRow(true, 0);
+    ASSERT_GE(moved, 0);
+    EXPECT_TRUE(view->list()->isMovingHunks());
+    EXPECT_NEAR(view->list()->paintedRect(moved).top(), stood, 0.5) << "it starts where it stood";
+    clock.advance(80);
+    const double travelled = view->list()->paintedRect(moved).top() - stood;
+    EXPECT_NE(travelled, 0);
+    EXPECT_LT(std::abs(travelled), std::abs(view->list()->rowRect(moved).top() - stood));
+    clock.advance(1000);
+    EXPECT_FALSE(view->list()->isMovingHunks());
+    EXPECT_EQ(view->list()->paintedRect(moved), view->list()->rowRect(moved));
+
+    // With reduced motion it is at its new place at once.
+    ReduceMotion::setOverride(true);
+    ASSERT_TRUE(project_test::waitFor([&] { return settled(); }, 20000));
+    click(QStringLiteral("diff.hunk.staged.0.toggle"));
+    ASSERT_TRUE(project_test::waitFor([&] { return !view->staged(); }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->list()->isMovingHunks());
+    // The list's timers belong to this test's clock.
+    delete view;
+    view = nullptr;
 }
 
 TEST_F(GitDiffViewTest, AnUntrackedFileIsOneSectionStagedAsAWhole)

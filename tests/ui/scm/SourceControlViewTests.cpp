@@ -420,6 +420,55 @@ TEST_F(SourceControlPageTest, TheSyncSymbolTurnsWhileAPullRunsAndStandsAfterIt)
     ASSERT_TRUE(project_test::waitFor([&] { return ended; }, 20000));
 }
 
+TEST_F(SourceControlPageTest, AConfirmationSpringsInBouncesItsSymbolAndFadesAwayAfterThreeSeconds)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ReduceMotion::setOverride(false);
+    const auto cleanup = qScopeGuard([] { ReduceMotion::setOverride(std::nullopt); });
+    SourceControlModel& sc = handle->root().sourceControl();
+    auto* text = page->findChild<QLabel*>(QStringLiteral("scm.bannerText"));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(page->bannerShown(), 0);
+    bool ended = false;
+    sc.stash([&] { ended = true; });
+    ASSERT_TRUE(project_test::waitFor([&] { return ended; }, 20000));
+    ASSERT_EQ(sc.done(), QStringLiteral("変更をスタッシュしました"));
+    EXPECT_LT(page->bannerShown(), 0.05) << "the line opens from nothing";
+    clock.advance(60);
+    EXPECT_GT(page->bannerShown(), 0.05);
+    EXPECT_LT(page->bannerShown(), 1);
+    EXPECT_GT(page->doneSymbolScale(), 1.05) << "the symbol bounces";
+    clock.advance(440);
+    EXPECT_EQ(page->bannerShown(), 1);
+    EXPECT_NEAR(page->doneSymbolScale(), 1, 1e-9);
+
+    // Three seconds after it came the confirmation goes, fading out as it was.
+    clock.advance(2400);
+    EXPECT_EQ(page->bannerShown(), 1);
+    clock.advance(150);
+    EXPECT_FALSE(sc.done());
+    EXPECT_GT(page->bannerShown(), 0);
+    EXPECT_LT(page->bannerShown(), 1);
+    EXPECT_EQ(text->text(), QStringLiteral("変更をスタッシュしました"));
+    clock.advance(1000);
+    EXPECT_EQ(page->bannerShown(), 0);
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("scm.banner"))->isVisible());
+
+    // With reduced motion the next confirmation is there at once, without a bounce.
+    ReduceMotion::setOverride(true);
+    ASSERT_TRUE(project_test::waitFor([&] { return !sc.stashes().isEmpty(); }, 20000));
+    ended = false;
+    sc.popStash(sc.stashes().first(), [&] { ended = true; });
+    ASSERT_TRUE(project_test::waitFor([&] { return ended; }, 20000));
+    ASSERT_EQ(sc.done(), QStringLiteral("スタッシュを適用しました"));
+    EXPECT_EQ(page->bannerShown(), 1);
+    EXPECT_EQ(page->doneSymbolScale(), 1);
+    // The page's timers belong to this test's clock.
+    delete page;
+    page = nullptr;
+}
+
 TEST_F(SourceControlPageTest, HistoryOpensToCommitsThatExpandToTheirFilesOnceEach)
 {
     gittest::git(root, {"mv", "a.txt", "moved.txt"});
