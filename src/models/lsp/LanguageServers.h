@@ -242,7 +242,13 @@ private:
     void record(const QString& message, Handle& handle);
     void receive(Handle& handle, const QString& method, const JSONValue& params);
     void answer(Handle& handle, const JSONValue& id, const QString& method, const JSONValue& params);
-    void finishAsk(Ticket ticket, Result<JSONValue> result);
+    Ticket ask(Feature feature, const DocumentLanguage& language, const std::optional<QString>& path, int timeoutMs,
+               const QString& method, const std::optional<JSONValue>& params, std::shared_ptr<PendingAsk> pending);
+    // The same with the answer as JSON text, for answers read straight into records.
+    Ticket askText(Feature feature, const DocumentLanguage& language, const std::optional<QString>& path,
+                   int timeoutMs, const QString& method, const std::optional<JSONValue>& params,
+                   Done<QByteArray> done);
+    void finishAsk(Ticket ticket, Result<JSONValue> result, QByteArray text = {});
     Ticket askDecoded(Feature feature, const DocumentLanguage& language, const std::optional<QString>& path,
                       int timeoutMs, const QString& method, const JSONValue& params,
                       std::function<void(Result<JSONValue>)> done);
