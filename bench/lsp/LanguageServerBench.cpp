@@ -3,7 +3,7 @@
 // same bodies with no framing or decoding (the reading should stay within 3× of it) and beside
 // vscode-jsonrpc's reader with JSON.parse in node (the reading should be faster); one
 // keystroke's change of a 100,000-line document computed, beside comparing the two texts for
-// equality (the change should stay within 2× of it); and clangd's first diagnostics after
+// equality (the change, with the editor's span of it, should stay within 2× of it); and clangd's first diagnostics after
 // didOpen, beside the least node client on vscode-jsonrpc (within 1.1× of it).
 #include "models/lsp/LanguageServers.h"
 #include "services/lsp/DocumentLanguage.h"
@@ -133,6 +133,20 @@ void BM_KeystrokeChangeOfALargeDocument(benchmark::State& state)
         benchmark::DoNotOptimize(LanguageServers::minimalEdit(before, after));
 }
 BENCHMARK(BM_KeystrokeChangeOfALargeDocument)->Unit(benchmark::kMillisecond);
+
+// The same keystroke as the app sends it: the editor's span of the change is handed along, so
+// only the text before it is read, for its line breaks.
+void BM_KeystrokeChangeFromTheEditorsSpan(benchmark::State& state)
+{
+    const QString before = document();
+    QString after = before;
+    after[after.size() / 2] = u'x';
+    TextChangeSpan span = TextChangeSpan::from(before);
+    span.add(after.size() / 2, 1, after.size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LanguageServers::minimalEdit(before, after, span.unchangedStart, span.unchangedEnd));
+}
+BENCHMARK(BM_KeystrokeChangeFromTheEditorsSpan)->Unit(benchmark::kMillisecond);
 
 void BM_ComparingTheTwoTexts(benchmark::State& state)
 {

@@ -91,7 +91,7 @@ TEST(CompletionAnswerReader, ReadsEveryShapeAsTheDecoderDoesAndKeepsEachItemsTex
     EXPECT_EQ(read->items[2].textEdit->range, (LSPRange{{0, 1}, {0, 2}}));
     EXPECT_FALSE(read->items[3].replaceRange);
     EXPECT_EQ(read->items[7].label, QStringLiteral("h"));
-    EXPECT_EQ(read->items[0].raw.view().left(12), QByteArrayView(R"({"label":"a")"));
+    EXPECT_TRUE(read->items[0].raw.view().startsWith(R"({"label":"a","kind":3)"));
 }
 
 TEST(CompletionAnswerReader, ABadItemFailsTheAnswerWithTheDecodersText)
