@@ -196,6 +196,8 @@ struct Case {
     bool secrets = false;
     // After the bus and the keyring are up, before the application starts: what went wrong.
     std::function<QString(const Work&)> beforeStart = {};
+    // Changes to the application's environment beyond its own HOME and XDG folders.
+    std::function<void(const Work&, QProcessEnvironment&)> environment = {};
 };
 
 QString unless(bool holds, const QString& message)
@@ -6815,6 +6817,67 @@ const QList<Case>& cases()
              return unless(shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"),
                            "keys typed into the settings window moved the show");
          }},
+        {"lsp-typescript-file-shows-starting-then-its-server-in-the-chip",
+         projectFiles({{"notes.txt", "notes\n"}, {"start.ts", "export const answer: number = 42;\n"}}),
+         // A plain text file first, so that the window is up and watched before the server starts.
+         {"--project", "{project}", "--script", "editor,openFile:notes.txt,where:editor.text,where:languageStatusText"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed notes.txt"); }, 300,
+         [](const Work& w) {
+             if (!waitForPlace(w, QStringLiteral("editor.text")))
+                 return QStringLiteral("the editor's text view was never placed");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+k")}); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(600);
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("start.ts")}))
+                 return QStringLiteral("xdotool could not type the file's name");
+             QThread::msleep(900);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = chipShows(w, QStringLiteral("typescript")); !failed.isEmpty())
+                 return failed;
+             // Every text the chip showed, in order: "起動中" while the server started, then its name.
+             QStringList shown;
+             for (const QString& line : logLinesFrom(w, 0))
+                 if (const qsizetype at = line.indexOf(QStringLiteral("[shows] languageStatusText ")); at >= 0)
+                     shown.append(line.mid(at + 27).trimmed());
+             const qsizetype starting = shown.indexOf(QStringLiteral("起動中"));
+             if (starting < 0)
+                 return "the chip never showed 起動中 while the server started: " + shown.join(QStringLiteral(" → "));
+             const qsizetype ready = shown.indexOf(QRegularExpression(QStringLiteral("typescript.*")));
+             return unless(ready > starting, "the chip showed the server before 起動中: " + shown.join(QStringLiteral(" → ")));
+         }},
+        {"lsp-c-file-with-clangd-off-the-search-path-shows-no-server-and-the-hint",
+         cProject("int main(void)\n{\n    return 0;\n}\n"),
+         {"--project", "{project}", "--script",
+          "editor,openFile:src/main.c,lspStatus,where:editor.text,where:languageStatusText"},
+         [](const Work& w) {
+             return unless(logCount(w, "\"addon.clangd.clangd\": unavailable(\"clangd が見つかりません：sudo apt install clangd\")") > 0,
+                           "the status lines never showed clangd unavailable with its hint");
+         },
+         0,
+         [](const Work& w) {
+             if (!becomesWithin(40, [&] { return shownBy(w, "languageStatusText") == QStringLiteral("言語サーバーなし"); }))
+                 return "the chip never showed 言語サーバーなし, only " + shownBy(w, "languageStatusText").value_or("nothing");
+             // Resting on the chip shows the hint as its tooltip.
+             const std::optional<QRect> chip = waitForPlace(w, QStringLiteral("languageStatusText"));
+             if (!chip)
+                 return QStringLiteral("the status chip's text was never placed");
+             // Tooltips show over an active window only.
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             // Below the chip, so that the chip's own hover look does not count.
+             const QRect band(chip->x() - 200, chip->bottom() + 4, chip->width() + 400, 60);
+             const QImage before = grabScreen(band);
+             if (!moveTo(chip->center()))
+                 return QStringLiteral("xdotool could not move the pointer");
+             return unless(bandChanges(band, before), "resting on the chip showed no tooltip");
+         },
+         {}, {}, false, false, {},
+         // A search path of one empty folder: clangd is nowhere on it (Debian's /bin is /usr/bin).
+         [](const Work& w, QProcessEnvironment& environment) {
+             QDir().mkpath(w.root + "/emptybin");
+             environment.insert("PATH", w.root + "/emptybin");
+         }},
     };
     return table;
 }
@@ -6856,6 +6919,8 @@ int run(const QString& executable, const Case& c)
     environment.insert("XDG_RUNTIME_DIR", work.runtime);
     if (!environment.contains("QT_QPA_PLATFORM"))
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+    if (c.environment)
+        c.environment(work, environment);
 
     // A bus of the case's own, so the keyring and its items go when the case ends.
     QProcess bus;
