@@ -2095,13 +2095,21 @@ void divergedRepository(const Work& w)
 
 // ---- the language add-ons and the palette's editor commands
 
-// A catalogue of one add-on ("Foo": files ending in .foo, highlighted as Python with or without
-// the download) in {work}/catalog,
-// whose npm package is a tarball on this machine: npm installs it without the network. Its
-// server answers "initialize" and names itself, and leaves on "exit".
-void writeFooAddon(const Work& w)
+// One add-on of a local catalogue in {work}/catalog: its id and name, its languages' JSON, and
+// the name of its npm package, which is also the name its server gives itself. The package is a
+// tarball on this machine, so npm installs it without the network; its server answers
+// "initialize" and names itself, and leaves on "exit".
+struct LocalAddon {
+    QString id;
+    QString name;
+    QString server;
+    QByteArray languages;
+    QString languageIDs; // the JSON list of the languages its server serves
+};
+
+void writeLocalAddon(const Work& w, const LocalAddon& addon)
 {
-    const QString package = w.root + QStringLiteral("/foo-package/package");
+    const QString package = w.root + QStringLiteral("/") + addon.id + QStringLiteral("-package/package");
     QDir().mkpath(package);
     const auto write = [](const QString& path, const QByteArray& bytes) {
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -2109,8 +2117,9 @@ void writeFooAddon(const Work& w)
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(bytes);
     };
-    write(package + QStringLiteral("/package.json"), R"({"name": "foo-server", "version": "1.0.0"})");
-    write(package + QStringLiteral("/server.js"), R"JS(let pending = Buffer.alloc(0);
+    write(package + QStringLiteral("/package.json"),
+          QStringLiteral(R"({"name": "%1", "version": "1.0.0"})").arg(addon.server).toUtf8());
+    write(package + QStringLiteral("/server.js"), QByteArray(R"JS(let pending = Buffer.alloc(0);
 const send = (message) => {
   const body = Buffer.from(JSON.stringify(message));
   process.stdout.write('Content-Length: ' + body.length + '\r\n\r\n');
@@ -2126,39 +2135,71 @@ process.stdin.on('data', (bytes) => {
     const message = JSON.parse(pending.subarray(end + 4, end + 4 + length).toString());
     pending = pending.subarray(end + 4 + length);
     if (message.method === 'initialize')
-      send({jsonrpc: '2.0', id: message.id, result: {capabilities: {textDocumentSync: 1}, serverInfo: {name: 'foo-server'}}});
+      send({jsonrpc: '2.0', id: message.id, result: {capabilities: {textDocumentSync: 1}, serverInfo: {name: '%SERVER%'}}});
     else if (message.method === 'exit')
       process.exit(0);
     else if (message.id !== undefined && message.method)
       send({jsonrpc: '2.0', id: message.id, result: null});
   }
 });
-)JS");
-    const QString tarball = w.root + QStringLiteral("/foo-server-1.0.0.tgz");
-    runs(QStringLiteral("tar"), {QStringLiteral("-czf"), tarball, QStringLiteral("-C"), w.root + QStringLiteral("/foo-package"),
-                                 QStringLiteral("package")});
+)JS").replace("%SERVER%", addon.server.toUtf8()));
+    const QString tarball = w.root + QStringLiteral("/") + addon.server + QStringLiteral("-1.0.0.tgz");
+    runs(QStringLiteral("tar"), {QStringLiteral("-czf"), tarball, QStringLiteral("-C"),
+                                 w.root + QStringLiteral("/") + addon.id + QStringLiteral("-package"), QStringLiteral("package")});
     const QString integrity =
         "sha512-" + QString::fromLatin1(QCryptographicHash::hash(readAll(tarball), QCryptographicHash::Sha512).toBase64());
     const QString resolved = "file:" + tarball;
-    const QString lock = w.root + QStringLiteral("/catalog/foo");
+    const QString lock = w.root + QStringLiteral("/catalog/") + addon.id;
     write(lock + QStringLiteral("/package.json"),
-          QStringLiteral(R"({"name": "wexly-addon-foo", "private": true, "dependencies": {"foo-server": "%1"}})").arg(resolved).toUtf8());
-    write(lock + QStringLiteral("/package-lock.json"),
-          QStringLiteral(R"({"name": "wexly-addon-foo", "lockfileVersion": 3, "requires": true, "packages": {
-  "": {"name": "wexly-addon-foo", "dependencies": {"foo-server": "%1"}},
-  "node_modules/foo-server": {"version": "1.0.0", "resolved": "%1", "integrity": "%2"}}})")
-              .arg(resolved, integrity)
+          QStringLiteral(R"({"name": "wexly-addon-%3", "private": true, "dependencies": {"%2": "%1"}})")
+              .arg(resolved, addon.server, addon.id)
               .toUtf8());
-    write(w.root + QStringLiteral("/catalog/catalog.json"), R"({"version": 1, "addons": [{
-  "id": "foo", "name": "Foo", "summary": "Foo の補完", "summaryEn": "Completion for Foo", "publisher": "Foo",
-  "homepage": "https://example.org/foo", "license": "MIT",
-  "languages": [{"id": "foolang", "label": "Foo", "extensions": ["foo"], "grammar": "python"}],
-  "servers": [{"id": "foo-server", "label": "foo-server", "languages": ["foolang"],
-               "npm": {"package": "foo-server", "version": "1.0.0", "script": "foo-server/server.js"},
-               "arguments": ["--stdio"]}]}]})");
+    write(lock + QStringLiteral("/package-lock.json"),
+          QStringLiteral(R"({"name": "wexly-addon-%4", "lockfileVersion": 3, "requires": true, "packages": {
+  "": {"name": "wexly-addon-%4", "dependencies": {"%3": "%1"}},
+  "node_modules/%3": {"version": "1.0.0", "resolved": "%1", "integrity": "%2"}}})")
+              .arg(resolved, integrity, addon.server, addon.id)
+              .toUtf8());
+    write(w.root + QStringLiteral("/catalog/catalog.json"), QStringLiteral(R"({"version": 1, "addons": [{
+  "id": "%1", "name": "%2", "summary": "%2 の補完", "summaryEn": "Completion for %2", "publisher": "%2",
+  "homepage": "https://example.org/%1", "license": "MIT",
+  "languages": %4,
+  "servers": [{"id": "%3", "label": "%3", "languages": %5,
+               "npm": {"package": "%3", "version": "1.0.0", "script": "%3/server.js"},
+               "arguments": ["--stdio"]}]}]})")
+                                                                .arg(addon.id, addon.name, addon.server,
+                                                                     QString::fromUtf8(addon.languages), addon.languageIDs)
+                                                                .toUtf8());
+}
+
+// The catalogue of one add-on, "Foo": files ending in .foo, highlighted as Python with or
+// without the download.
+void writeFooAddon(const Work& w)
+{
+    writeLocalAddon(w, {QStringLiteral("foo"), QStringLiteral("Foo"), QStringLiteral("foo-server"),
+                        R"([{"id": "foolang", "label": "Foo", "extensions": ["foo"], "grammar": "python"}])",
+                        QStringLiteral(R"(["foolang"])")});
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(bytes);
+    };
     write(w.project + QStringLiteral("/notes.foo"), "def f():\n    return 1\n");
     // Downloads only from the settings.
     writePreferences(w, {{QStringLiteral("languages.fetchAutomatically"), false}});
+}
+
+// The Bash add-on of a local catalogue, its server a stand-in that names itself as the real one,
+// with automatic downloads on: opening a shell script fetches it.
+void writeBashAddon(const Work& w)
+{
+    writeLocalAddon(w, {QStringLiteral("bash"), QStringLiteral("Bash"), QStringLiteral("bash-language-server"),
+                        R"([{"id": "shellscript", "label": "Shell Script", "extensions": ["sh"], "grammar": "bash"}])",
+                        QStringLiteral(R"(["shellscript"])")});
+    QFile script(w.project + QStringLiteral("/run.sh"));
+    if (script.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        script.write("#!/bin/sh\necho hello\n");
+    writePreferences(w, {{QStringLiteral("languages.fetchAutomatically"), true}});
 }
 
 // Keyword-coloured pixels in the editor's first line, at the left of the text.
@@ -6877,6 +6918,30 @@ const QList<Case>& cases()
          [](const Work& w, QProcessEnvironment& environment) {
              QDir().mkpath(w.root + "/emptybin");
              environment.insert("PATH", w.root + "/emptybin");
+         }},
+        {"lsp-shell-script-downloads-its-addon-by-itself-then-shows-the-server", writeBashAddon,
+         {"--project", "{project}", "--addon-catalog", "{work}/catalog", "--script",
+          "editor,openFile:run.sh,where:editor.text,where:languageStatusText"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed run.sh"); }, 300,
+         [](const Work& w) {
+             if (!waitForPlace(w, QStringLiteral("editor.text")))
+                 return QStringLiteral("the editor's text view was never placed");
+             // No click on anything: the open itself starts the download, which the chip shows.
+             if (const QString failed = chipShows(w, QStringLiteral("bash-language-server")); !failed.isEmpty())
+                 return failed;
+             QStringList shown;
+             for (const QString& line : logLinesFrom(w, 0))
+                 if (const qsizetype at = line.indexOf(QStringLiteral("[shows] languageStatusText ")); at >= 0)
+                     shown.append(line.mid(at + 27).trimmed());
+             const qsizetype downloading = shown.indexOf(QStringLiteral("Bash の言語サポートをダウンロードしています…"));
+             if (downloading < 0)
+                 return "the chip never showed the download: " + shown.join(QStringLiteral(" → "));
+             QString installed;
+             QDirIterator files(w.root, {QStringLiteral("server.js")}, QDir::Files, QDirIterator::Subdirectories);
+             while (files.hasNext() && installed.isEmpty())
+                 if (const QString file = files.next(); file.endsWith(QStringLiteral("/Languages/bash/node_modules/bash-language-server/server.js")))
+                     installed = file;
+             return unless(!installed.isEmpty(), "the add-on's server is not under Languages/bash");
          }},
     };
     return table;
