@@ -2103,8 +2103,10 @@ struct LocalAddon {
     QString id;
     QString name;
     QString server;
-    QByteArray languages;
+    QByteArray languages; // none: the languages are the application's own
     QString languageIDs; // the JSON list of the languages its server serves
+    // The catalogue's members after "license" (an open licence and automatic by default).
+    QString licence = QStringLiteral(R"("license": "MIT")");
 };
 
 void writeLocalAddon(const Work& w, const LocalAddon& addon)
@@ -2162,13 +2164,15 @@ process.stdin.on('data', (bytes) => {
               .toUtf8());
     write(w.root + QStringLiteral("/catalog/catalog.json"), QStringLiteral(R"({"version": 1, "addons": [{
   "id": "%1", "name": "%2", "summary": "%2 の補完", "summaryEn": "Completion for %2", "publisher": "%2",
-  "homepage": "https://example.org/%1", "license": "MIT",
-  "languages": %4,
+  "homepage": "https://example.org/%1", %6,%4
   "servers": [{"id": "%3", "label": "%3", "languages": %5,
                "npm": {"package": "%3", "version": "1.0.0", "script": "%3/server.js"},
                "arguments": ["--stdio"]}]}]})")
                                                                 .arg(addon.id, addon.name, addon.server,
-                                                                     QString::fromUtf8(addon.languages), addon.languageIDs)
+                                                                     addon.languages.isEmpty() ? QString()
+                                                                         : "\n  \"languages\": " + QString::fromUtf8(addon.languages) + ',',
+                                                                     addon.languageIDs,
+                                                                     addon.licence)
                                                                 .toUtf8());
 }
 
@@ -2187,6 +2191,16 @@ void writeFooAddon(const Work& w)
     write(w.project + QStringLiteral("/notes.foo"), "def f():\n    return 1\n");
     // Downloads only from the settings.
     writePreferences(w, {{QStringLiteral("languages.fetchAutomatically"), false}});
+}
+
+// The PHP add-on of a local catalogue, whose licence is not open: it is never fetched by itself.
+void writePHPAddon(const Work& w)
+{
+    writeLocalAddon(w, {QStringLiteral("php"), QStringLiteral("PHP"), QStringLiteral("intelephense"), {},
+                        QStringLiteral(R"(["php"])"), QStringLiteral(R"("license": "Proprietary", "automatic": false)")});
+    QFile page(w.project + QStringLiteral("/index.php"));
+    if (page.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        page.write("<?php\necho 1;\n");
 }
 
 // The Bash add-on of a local catalogue, its server a stand-in that names itself as the real one,
@@ -6942,6 +6956,49 @@ const QList<Case>& cases()
                  if (const QString file = files.next(); file.endsWith(QStringLiteral("/Languages/bash/node_modules/bash-language-server/server.js")))
                      installed = file;
              return unless(!installed.isEmpty(), "the add-on's server is not under Languages/bash");
+         }},
+        {"languages-settings-php-download-asks-for-the-licence-then-downloads", writePHPAddon,
+         {"--project", "{project}", "--addon-catalog", "{work}/catalog", "--script",
+          "editor,openFile:index.php,where:editor.text,where:settings.page.editor,where:settings.search,"
+          "where:settings.languages.expand,where:settings.languages.download.php,where:settings.languages.consent,"
+          "where:settings.languages.agree,where:settings.languages.downloading.php,where:settings.languages.remove.php"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed index.php"); },
+         300,
+         [](const Work& w) {
+             const std::optional<QRect> text = waitForPlace(w, QStringLiteral("editor.text"));
+             if (!text)
+                 return QStringLiteral("the editor's text view was never placed");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = moveSettingsWindowRightOf(text->x() + 240); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("settings.page.editor")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("settings.search")); !failed.isEmpty())
+                 return failed;
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("npm")})
+                 || !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
+                 return QStringLiteral("xdotool could not type the query");
+             QThread::msleep(900);
+             // A row the search names is shown; any other is under "すべて表示".
+             if (!whereIs(w, QStringLiteral("settings.languages.download.php")))
+                 if (const QString failed = clickPlace(w, QStringLiteral("settings.languages.expand")); !failed.isEmpty())
+                     return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("settings.languages.download.php")); !failed.isEmpty())
+                 return failed;
+             // Not open source: the download waits for the person's consent.
+             if (!waitForPlace(w, QStringLiteral("settings.languages.consent")))
+                 return QStringLiteral("ダウンロード on the PHP row opened no licence alert");
+             if (whereIs(w, QStringLiteral("settings.languages.downloading.php")))
+                 return QStringLiteral("the download started before the licence was agreed to");
+             if (const QString failed = clickPlace(w, QStringLiteral("settings.languages.agree")); !failed.isEmpty())
+                 return failed;
+             if (!becomesWithin(30, [&] {
+                     return shownBy(w, "settings.languages.downloading.php") == QStringLiteral("ダウンロード中…");
+                 }))
+                 return QStringLiteral("同意してダウンロード showed no ダウンロード中… on the row");
+             return unless(becomesWithin(60, [&] { return whereIs(w, QStringLiteral("settings.languages.remove.php")).has_value(); }),
+                           "the agreed download never finished: the row offers no 削除");
          }},
     };
     return table;
