@@ -255,14 +255,15 @@ bool readItem(element value, LSPCompletionItem& item, RepeatedTexts& repeats)
             if (!isNull(v)) {
                 simdjson::dom::array edits;
                 ok = !v.get_array().get(edits);
-                for (const element e : edits) {
-                    TextEdit edit;
-                    if (!ok || !readTextEdit(e, edit, nullptr)) {
-                        ok = false;
-                        break;
+                if (ok)
+                    for (const element e : edits) {
+                        TextEdit edit;
+                        if (!readTextEdit(e, edit, nullptr)) {
+                            ok = false;
+                            break;
+                        }
+                        item.additionalTextEdits.append(edit);
                     }
-                    item.additionalTextEdits.append(edit);
-                }
             }
         } else if (key == "commitCharacters") {
             item.commitCharacters.clear();

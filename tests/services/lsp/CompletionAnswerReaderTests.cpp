@@ -105,6 +105,9 @@ TEST(CompletionAnswerReader, ABadItemFailsTheAnswerWithTheDecodersText)
         {R"([{"label":"a","kind":1.5}])", "応答の 0.kind が Int でない：Expected to decode Int but found a number instead."},
         {R"([{"label":"a","textEdit":{"newText":"x"}}])", "応答に 0.textEdit.range がない"},
         {R"([{"label":"a","documentation":{"kind":"markdown"}}])", "応答に 0.documentation.value がない"},
+        // Found by the fuzz target: the list of an item that is no list was walked.
+        {R"([{"label":"a","additionalTextEdits":0}])",
+         "応答の 0.additionalTextEdits が Array でない：Expected to decode Array but found a number instead."},
         {R"([{"label":"a"},)", nullptr},
         {R"([{"label":"a\xff"}])", nullptr},
     };
