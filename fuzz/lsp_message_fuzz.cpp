@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // JSON bodies from a language server go through the client's decoders: completion items,
 // diagnostics, locations, edits, code actions, workspace edits and symbol trees. Nothing
-// crashes; every decoded edit list is either applied or refused as a whole.
+// crashes; every decoded edit list is either applied or refused as a whole. Every body, JSON
+// or not, is also read as a completion answer straight from its text, and the items read so
+// agree with the ones decoded from the parsed list.
 #include "models/lsp/LanguageServers.h"
+#include "services/lsp/JSONSlices.h"
 #include "services/lsp/LanguageServerProtocol.h"
 
 #include <QtCore/QCoreApplication>
@@ -11,9 +14,21 @@ using namespace wexly;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::optional<JSONValue> value = JSONValue::parse(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    (void)JSONSlices::members(bytes);
+    (void)JSONSlices::elements(bytes);
+    const Expected<LSPCompletionList, QString> answer = readCompletionAnswer(bytes);
+    const std::optional<JSONValue> value = JSONValue::parse(bytes);
     if (!value)
         return 0;
+    if (answer && value->isArray()) {
+        const JSONArray& items = value->array();
+        if (answer->items.size() != items.size())
+            __builtin_trap();
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (JSONValue::parse(answer->items[i].raw.view()) != items[i])
+                __builtin_trap();
+    }
     LSPDecoder decoder;
     (void)decoder.completionItem(*value);
     LSPDecoder diagnostics;

@@ -3,22 +3,25 @@
 // same bodies with no framing or decoding (the reading should stay within 3× of it) and beside
 // vscode-jsonrpc's reader with JSON.parse in node (the reading should be faster); one
 // keystroke's change of a 100,000-line document computed, beside comparing the two texts for
-// equality (the change should stay within 2× of it); and clangd's first diagnostics after
+// equality (the change, with the editor's span of it, should stay within 2× of it); and clangd's first diagnostics after
 // didOpen, beside the least node client on vscode-jsonrpc (within 1.1× of it).
 #include "models/lsp/LanguageServers.h"
 #include "services/lsp/DocumentLanguage.h"
 #include "services/lsp/LanguageAddonCatalog.h"
 #include "services/lsp/LanguageAddonRegistry.h"
+#include "services/lsp/LanguageServerConnection.h"
 #include "services/lsp/LanguageServerFraming.h"
 #include "services/lsp/LanguageServerProtocol.h"
 #include "support/BuildPaths.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 
@@ -44,30 +47,42 @@ QList<QByteArray> completionBodies()
                 + QByteArray::number(i)
                 + R"(","insertTextFormat":2,"textEdit":{"range":{"start":{"line":12,"character":4},"end":{"line":12,"character":7}},"newText":"candidate${1:x}"},"documentation":{"kind":"markdown","value":"Returns the candidate."}})";
         }
-        bodies.append(R"({"jsonrpc":"2.0","id":)" + QByteArray::number(message) + R"(,"result":{"isIncomplete":false,"items":[)" + items + "]}}");
+        bodies.append(R"({"jsonrpc":"2.0","id":)" + QByteArray::number(message + 1) + R"(,"result":{"isIncomplete":false,"items":[)" + items + "]}}");
     }
     return bodies;
 }
 
+// As the app reads them: framed bytes into the connection, each reply handed on as text and
+// read into records.
 void BM_ReadCompletionStreamIntoRecords(benchmark::State& state)
 {
     QByteArray stream;
     for (const QByteArray& body : completionBodies())
         stream += LanguageServerFraming::frame(body);
+    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
     qsizetype items = 0;
     for (auto _ : state) {
-        LanguageServerFraming framing;
-        for (qsizetype at = 0; at < stream.size(); at += 65536) {
-            for (const QByteArray& body : framing.feed(QByteArrayView(stream).sliced(at, std::min<qsizetype>(65536, stream.size() - at)))) {
-                const std::optional<JSONValue> message = JSONValue::parse(QByteArrayView(body));
-                const JSONValue* list = message->find(u"result")->find(u"items");
-                LSPDecoder decoder;
-                for (const JSONValue& item : list->array()) {
-                    benchmark::DoNotOptimize(decoder.completionItem(item));
-                    ++items;
-                }
-            }
+        state.PauseTiming();
+        LanguageServerConnection connection(QStringLiteral("bench"));
+        if (sleep.isEmpty() || connection.start({sleep, {QStringLiteral("600")}, {}, QDir::tempPath()})) {
+            state.SkipWithError("sleep could not be started");
+            break;
         }
+        for (int message = 0; message < 8; ++message)
+            connection.request(QStringLiteral("textDocument/completion"), JSONObject{}, [&items](const RPCReply& reply) {
+                if (!reply.resultText)
+                    return;
+                const Expected<LSPCompletionList, QString> list = readCompletionAnswer(*reply.resultText);
+                if (list)
+                    items += list->items.size();
+                benchmark::DoNotOptimize(list);
+            }, true);
+        state.ResumeTiming();
+        for (qsizetype at = 0; at < stream.size(); at += 65536)
+            connection.receiveBytes(QByteArrayView(stream).sliced(at, std::min<qsizetype>(65536, stream.size() - at)));
+        state.PauseTiming();
+        connection.terminate();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * stream.size());
     state.counters["items"] = double(items) / double(state.iterations());
@@ -118,6 +133,20 @@ void BM_KeystrokeChangeOfALargeDocument(benchmark::State& state)
         benchmark::DoNotOptimize(LanguageServers::minimalEdit(before, after));
 }
 BENCHMARK(BM_KeystrokeChangeOfALargeDocument)->Unit(benchmark::kMillisecond);
+
+// The same keystroke as the app sends it: the editor's span of the change is handed along, so
+// only the text before it is read, for its line breaks.
+void BM_KeystrokeChangeFromTheEditorsSpan(benchmark::State& state)
+{
+    const QString before = document();
+    QString after = before;
+    after[after.size() / 2] = u'x';
+    TextChangeSpan span = TextChangeSpan::from(before);
+    span.add(after.size() / 2, 1, after.size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LanguageServers::minimalEdit(before, after, span.unchangedStart, span.unchangedEnd));
+}
+BENCHMARK(BM_KeystrokeChangeFromTheEditorsSpan)->Unit(benchmark::kMillisecond);
 
 void BM_ComparingTheTwoTexts(benchmark::State& state)
 {

@@ -196,6 +196,8 @@ struct Case {
     bool secrets = false;
     // After the bus and the keyring are up, before the application starts: what went wrong.
     std::function<QString(const Work&)> beforeStart = {};
+    // Changes to the application's environment beyond its own HOME and XDG folders.
+    std::function<void(const Work&, QProcessEnvironment&)> environment = {};
 };
 
 QString unless(bool holds, const QString& message)
@@ -2093,13 +2095,23 @@ void divergedRepository(const Work& w)
 
 // ---- the language add-ons and the palette's editor commands
 
-// A catalogue of one add-on ("Foo": files ending in .foo, highlighted as Python with or without
-// the download) in {work}/catalog,
-// whose npm package is a tarball on this machine: npm installs it without the network. Its
-// server answers "initialize" and names itself, and leaves on "exit".
-void writeFooAddon(const Work& w)
+// One add-on of a local catalogue in {work}/catalog: its id and name, its languages' JSON, and
+// the name of its npm package, which is also the name its server gives itself. The package is a
+// tarball on this machine, so npm installs it without the network; its server answers
+// "initialize" and names itself, and leaves on "exit".
+struct LocalAddon {
+    QString id;
+    QString name;
+    QString server;
+    QByteArray languages; // none: the languages are the application's own
+    QString languageIDs; // the JSON list of the languages its server serves
+    // The catalogue's members after "license" (an open licence and automatic by default).
+    QString licence = QStringLiteral(R"("license": "MIT")");
+};
+
+void writeLocalAddon(const Work& w, const LocalAddon& addon)
 {
-    const QString package = w.root + QStringLiteral("/foo-package/package");
+    const QString package = w.root + QStringLiteral("/") + addon.id + QStringLiteral("-package/package");
     QDir().mkpath(package);
     const auto write = [](const QString& path, const QByteArray& bytes) {
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -2107,8 +2119,9 @@ void writeFooAddon(const Work& w)
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(bytes);
     };
-    write(package + QStringLiteral("/package.json"), R"({"name": "foo-server", "version": "1.0.0"})");
-    write(package + QStringLiteral("/server.js"), R"JS(let pending = Buffer.alloc(0);
+    write(package + QStringLiteral("/package.json"),
+          QStringLiteral(R"({"name": "%1", "version": "1.0.0"})").arg(addon.server).toUtf8());
+    write(package + QStringLiteral("/server.js"), QByteArray(R"JS(let pending = Buffer.alloc(0);
 const send = (message) => {
   const body = Buffer.from(JSON.stringify(message));
   process.stdout.write('Content-Length: ' + body.length + '\r\n\r\n');
@@ -2124,39 +2137,83 @@ process.stdin.on('data', (bytes) => {
     const message = JSON.parse(pending.subarray(end + 4, end + 4 + length).toString());
     pending = pending.subarray(end + 4 + length);
     if (message.method === 'initialize')
-      send({jsonrpc: '2.0', id: message.id, result: {capabilities: {textDocumentSync: 1}, serverInfo: {name: 'foo-server'}}});
+      send({jsonrpc: '2.0', id: message.id, result: {capabilities: {textDocumentSync: 1}, serverInfo: {name: '%SERVER%'}}});
     else if (message.method === 'exit')
       process.exit(0);
     else if (message.id !== undefined && message.method)
       send({jsonrpc: '2.0', id: message.id, result: null});
   }
 });
-)JS");
-    const QString tarball = w.root + QStringLiteral("/foo-server-1.0.0.tgz");
-    runs(QStringLiteral("tar"), {QStringLiteral("-czf"), tarball, QStringLiteral("-C"), w.root + QStringLiteral("/foo-package"),
-                                 QStringLiteral("package")});
+)JS").replace("%SERVER%", addon.server.toUtf8()));
+    const QString tarball = w.root + QStringLiteral("/") + addon.server + QStringLiteral("-1.0.0.tgz");
+    runs(QStringLiteral("tar"), {QStringLiteral("-czf"), tarball, QStringLiteral("-C"),
+                                 w.root + QStringLiteral("/") + addon.id + QStringLiteral("-package"), QStringLiteral("package")});
     const QString integrity =
         "sha512-" + QString::fromLatin1(QCryptographicHash::hash(readAll(tarball), QCryptographicHash::Sha512).toBase64());
     const QString resolved = "file:" + tarball;
-    const QString lock = w.root + QStringLiteral("/catalog/foo");
+    const QString lock = w.root + QStringLiteral("/catalog/") + addon.id;
     write(lock + QStringLiteral("/package.json"),
-          QStringLiteral(R"({"name": "wexly-addon-foo", "private": true, "dependencies": {"foo-server": "%1"}})").arg(resolved).toUtf8());
-    write(lock + QStringLiteral("/package-lock.json"),
-          QStringLiteral(R"({"name": "wexly-addon-foo", "lockfileVersion": 3, "requires": true, "packages": {
-  "": {"name": "wexly-addon-foo", "dependencies": {"foo-server": "%1"}},
-  "node_modules/foo-server": {"version": "1.0.0", "resolved": "%1", "integrity": "%2"}}})")
-              .arg(resolved, integrity)
+          QStringLiteral(R"({"name": "wexly-addon-%3", "private": true, "dependencies": {"%2": "%1"}})")
+              .arg(resolved, addon.server, addon.id)
               .toUtf8());
-    write(w.root + QStringLiteral("/catalog/catalog.json"), R"({"version": 1, "addons": [{
-  "id": "foo", "name": "Foo", "summary": "Foo の補完", "summaryEn": "Completion for Foo", "publisher": "Foo",
-  "homepage": "https://example.org/foo", "license": "MIT",
-  "languages": [{"id": "foolang", "label": "Foo", "extensions": ["foo"], "grammar": "python"}],
-  "servers": [{"id": "foo-server", "label": "foo-server", "languages": ["foolang"],
-               "npm": {"package": "foo-server", "version": "1.0.0", "script": "foo-server/server.js"},
-               "arguments": ["--stdio"]}]}]})");
+    write(lock + QStringLiteral("/package-lock.json"),
+          QStringLiteral(R"({"name": "wexly-addon-%4", "lockfileVersion": 3, "requires": true, "packages": {
+  "": {"name": "wexly-addon-%4", "dependencies": {"%3": "%1"}},
+  "node_modules/%3": {"version": "1.0.0", "resolved": "%1", "integrity": "%2"}}})")
+              .arg(resolved, integrity, addon.server, addon.id)
+              .toUtf8());
+    write(w.root + QStringLiteral("/catalog/catalog.json"), QStringLiteral(R"({"version": 1, "addons": [{
+  "id": "%1", "name": "%2", "summary": "%2 の補完", "summaryEn": "Completion for %2", "publisher": "%2",
+  "homepage": "https://example.org/%1", %6,%4
+  "servers": [{"id": "%3", "label": "%3", "languages": %5,
+               "npm": {"package": "%3", "version": "1.0.0", "script": "%3/server.js"},
+               "arguments": ["--stdio"]}]}]})")
+                                                                .arg(addon.id, addon.name, addon.server,
+                                                                     addon.languages.isEmpty() ? QString()
+                                                                         : "\n  \"languages\": " + QString::fromUtf8(addon.languages) + ',',
+                                                                     addon.languageIDs,
+                                                                     addon.licence)
+                                                                .toUtf8());
+}
+
+// The catalogue of one add-on, "Foo": files ending in .foo, highlighted as Python with or
+// without the download.
+void writeFooAddon(const Work& w)
+{
+    writeLocalAddon(w, {QStringLiteral("foo"), QStringLiteral("Foo"), QStringLiteral("foo-server"),
+                        R"([{"id": "foolang", "label": "Foo", "extensions": ["foo"], "grammar": "python"}])",
+                        QStringLiteral(R"(["foolang"])")});
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(bytes);
+    };
     write(w.project + QStringLiteral("/notes.foo"), "def f():\n    return 1\n");
     // Downloads only from the settings.
     writePreferences(w, {{QStringLiteral("languages.fetchAutomatically"), false}});
+}
+
+// The PHP add-on of a local catalogue, whose licence is not open: it is never fetched by itself.
+void writePHPAddon(const Work& w)
+{
+    writeLocalAddon(w, {QStringLiteral("php"), QStringLiteral("PHP"), QStringLiteral("intelephense"), {},
+                        QStringLiteral(R"(["php"])"), QStringLiteral(R"("license": "Proprietary", "automatic": false)")});
+    QFile page(w.project + QStringLiteral("/index.php"));
+    if (page.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        page.write("<?php\necho 1;\n");
+}
+
+// The Bash add-on of a local catalogue, its server a stand-in that names itself as the real one,
+// with automatic downloads on: opening a shell script fetches it.
+void writeBashAddon(const Work& w)
+{
+    writeLocalAddon(w, {QStringLiteral("bash"), QStringLiteral("Bash"), QStringLiteral("bash-language-server"),
+                        R"([{"id": "shellscript", "label": "Shell Script", "extensions": ["sh"], "grammar": "bash"}])",
+                        QStringLiteral(R"(["shellscript"])")});
+    QFile script(w.project + QStringLiteral("/run.sh"));
+    if (script.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        script.write("#!/bin/sh\necho hello\n");
+    writePreferences(w, {{QStringLiteral("languages.fetchAutomatically"), true}});
 }
 
 // Keyword-coloured pixels in the editor's first line, at the left of the text.
@@ -6992,6 +7049,134 @@ const QList<Case>& cases()
                                QString::fromUtf8(projectFile(w, "tags.html")));
          },
          {}, {}, true},
+        {"lsp-typescript-file-shows-starting-then-its-server-in-the-chip",
+         projectFiles({{"notes.txt", "notes\n"}, {"start.ts", "export const answer: number = 42;\n"}}),
+         // A plain text file first, so that the window is up and watched before the server starts.
+         {"--project", "{project}", "--script", "editor,openFile:notes.txt,where:editor.text,where:languageStatusText"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed notes.txt"); }, 300,
+         [](const Work& w) {
+             if (!waitForPlace(w, QStringLiteral("editor.text")))
+                 return QStringLiteral("the editor's text view was never placed");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+k")}); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(600);
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("start.ts")}))
+                 return QStringLiteral("xdotool could not type the file's name");
+             QThread::msleep(900);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = chipShows(w, QStringLiteral("typescript")); !failed.isEmpty())
+                 return failed;
+             // Every text the chip showed, in order: "起動中" while the server started, then its name.
+             QStringList shown;
+             for (const QString& line : logLinesFrom(w, 0))
+                 if (const qsizetype at = line.indexOf(QStringLiteral("[shows] languageStatusText ")); at >= 0)
+                     shown.append(line.mid(at + 27).trimmed());
+             const qsizetype starting = shown.indexOf(QStringLiteral("起動中"));
+             if (starting < 0)
+                 return "the chip never showed 起動中 while the server started: " + shown.join(QStringLiteral(" → "));
+             const qsizetype ready = shown.indexOf(QRegularExpression(QStringLiteral("typescript.*")));
+             return unless(ready > starting, "the chip showed the server before 起動中: " + shown.join(QStringLiteral(" → ")));
+         }},
+        {"lsp-c-file-with-clangd-off-the-search-path-shows-no-server-and-the-hint",
+         cProject("int main(void)\n{\n    return 0;\n}\n"),
+         {"--project", "{project}", "--script",
+          "editor,openFile:src/main.c,lspStatus,where:editor.text,where:languageStatusText"},
+         [](const Work& w) {
+             return unless(logCount(w, "\"addon.clangd.clangd\": unavailable(\"clangd が見つかりません：sudo apt install clangd\")") > 0,
+                           "the status lines never showed clangd unavailable with its hint");
+         },
+         0,
+         [](const Work& w) {
+             if (!becomesWithin(40, [&] { return shownBy(w, "languageStatusText") == QStringLiteral("言語サーバーなし"); }))
+                 return "the chip never showed 言語サーバーなし, only " + shownBy(w, "languageStatusText").value_or("nothing");
+             // Resting on the chip shows the hint as its tooltip.
+             const std::optional<QRect> chip = waitForPlace(w, QStringLiteral("languageStatusText"));
+             if (!chip)
+                 return QStringLiteral("the status chip's text was never placed");
+             // Tooltips show over an active window only.
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             // Below the chip, so that the chip's own hover look does not count.
+             const QRect band(chip->x() - 200, chip->bottom() + 4, chip->width() + 400, 60);
+             const QImage before = grabScreen(band);
+             if (!moveTo(chip->center()))
+                 return QStringLiteral("xdotool could not move the pointer");
+             return unless(bandChanges(band, before), "resting on the chip showed no tooltip");
+         },
+         {}, {}, false, false, {},
+         // A search path of one empty folder: clangd is nowhere on it (Debian's /bin is /usr/bin).
+         [](const Work& w, QProcessEnvironment& environment) {
+             QDir().mkpath(w.root + "/emptybin");
+             environment.insert("PATH", w.root + "/emptybin");
+         }},
+        {"lsp-shell-script-downloads-its-addon-by-itself-then-shows-the-server", writeBashAddon,
+         {"--project", "{project}", "--addon-catalog", "{work}/catalog", "--script",
+          "editor,openFile:run.sh,where:editor.text,where:languageStatusText"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed run.sh"); }, 300,
+         [](const Work& w) {
+             if (!waitForPlace(w, QStringLiteral("editor.text")))
+                 return QStringLiteral("the editor's text view was never placed");
+             // No click on anything: the open itself starts the download, which the chip shows.
+             if (const QString failed = chipShows(w, QStringLiteral("bash-language-server")); !failed.isEmpty())
+                 return failed;
+             QStringList shown;
+             for (const QString& line : logLinesFrom(w, 0))
+                 if (const qsizetype at = line.indexOf(QStringLiteral("[shows] languageStatusText ")); at >= 0)
+                     shown.append(line.mid(at + 27).trimmed());
+             const qsizetype downloading = shown.indexOf(QStringLiteral("Bash の言語サポートをダウンロードしています…"));
+             if (downloading < 0)
+                 return "the chip never showed the download: " + shown.join(QStringLiteral(" → "));
+             QString installed;
+             QDirIterator files(w.root, {QStringLiteral("server.js")}, QDir::Files, QDirIterator::Subdirectories);
+             while (files.hasNext() && installed.isEmpty())
+                 if (const QString file = files.next(); file.endsWith(QStringLiteral("/Languages/bash/node_modules/bash-language-server/server.js")))
+                     installed = file;
+             return unless(!installed.isEmpty(), "the add-on's server is not under Languages/bash");
+         }},
+        {"languages-settings-php-download-asks-for-the-licence-then-downloads", writePHPAddon,
+         {"--project", "{project}", "--addon-catalog", "{work}/catalog", "--script",
+          "editor,openFile:index.php,where:editor.text,where:settings.page.editor,where:settings.search,"
+          "where:settings.languages.expand,where:settings.languages.download.php,where:settings.languages.consent,"
+          "where:settings.languages.agree,where:settings.languages.downloading.php,where:settings.languages.remove.php"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed index.php"); },
+         300,
+         [](const Work& w) {
+             const std::optional<QRect> text = waitForPlace(w, QStringLiteral("editor.text"));
+             if (!text)
+                 return QStringLiteral("the editor's text view was never placed");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = moveSettingsWindowRightOf(text->x() + 240); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("settings.page.editor")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("settings.search")); !failed.isEmpty())
+                 return failed;
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("npm")})
+                 || !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
+                 return QStringLiteral("xdotool could not type the query");
+             QThread::msleep(900);
+             // A row the search names is shown; any other is under "すべて表示".
+             if (!whereIs(w, QStringLiteral("settings.languages.download.php")))
+                 if (const QString failed = clickPlace(w, QStringLiteral("settings.languages.expand")); !failed.isEmpty())
+                     return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("settings.languages.download.php")); !failed.isEmpty())
+                 return failed;
+             // Not open source: the download waits for the person's consent.
+             if (!waitForPlace(w, QStringLiteral("settings.languages.consent")))
+                 return QStringLiteral("ダウンロード on the PHP row opened no licence alert");
+             if (whereIs(w, QStringLiteral("settings.languages.downloading.php")))
+                 return QStringLiteral("the download started before the licence was agreed to");
+             if (const QString failed = clickPlace(w, QStringLiteral("settings.languages.agree")); !failed.isEmpty())
+                 return failed;
+             if (!becomesWithin(30, [&] {
+                     return shownBy(w, "settings.languages.downloading.php") == QStringLiteral("ダウンロード中…");
+                 }))
+                 return QStringLiteral("同意してダウンロード showed no ダウンロード中… on the row");
+             return unless(becomesWithin(60, [&] { return whereIs(w, QStringLiteral("settings.languages.remove.php")).has_value(); }),
+                           "the agreed download never finished: the row offers no 削除");
+         }},
     };
     return table;
 }
@@ -7033,6 +7218,8 @@ int run(const QString& executable, const Case& c)
     environment.insert("XDG_RUNTIME_DIR", work.runtime);
     if (!environment.contains("QT_QPA_PLATFORM"))
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+    if (c.environment)
+        c.environment(work, environment);
 
     // A bus of the case's own, so the keyring and its items go when the case ends.
     QProcess bus;

@@ -676,24 +676,36 @@ LSPPosition positionAfterLineFeeds(QStringView text, qsizetype offset, qsizetype
 
 LanguageServers::MinimalEdit LanguageServers::minimalEdit(const QString& from, const QString& to)
 {
+    return minimalEdit(from, to, 0, 0);
+}
+
+LanguageServers::MinimalEdit LanguageServers::minimalEdit(const QString& from, const QString& to,
+                                                          qsizetype sameStart, qsizetype sameEnd)
+{
     const qsizetype oldLength = from.size();
     const qsizetype newLength = to.size();
     const char16_t* a = reinterpret_cast<const char16_t*>(from.utf16());
     const char16_t* b = reinterpret_cast<const char16_t*>(to.utf16());
-    // Whole blocks compared with memcmp first, each equal block's line breaks counted while it
-    // is fresh in the cache: a keystroke in a long document costs about two passes over it.
-    Breaks prefix;
-    qsizetype i = 0;
     const qsizetype shorter = std::min(oldLength, newLength);
-    while (i + compareBlock <= shorter && std::memcmp(a + i, b + i, compareBlock * sizeof(char16_t)) == 0) {
+    sameStart = std::clamp<qsizetype>(sameStart, 0, shorter);
+    sameEnd = std::clamp<qsizetype>(sameEnd, 0, shorter - sameStart);
+    // A start known to be the same is only counted; whole blocks after it are compared with
+    // memcmp, each equal block's line breaks counted while it is fresh in the cache: a
+    // keystroke in a long document costs about two passes over it, or one known to the editor.
+    Breaks prefix;
+    countBreaks(a, 0, sameStart, prefix);
+    qsizetype i = sameStart;
+    // The prefix stops where the known end starts, so that the two never overlap.
+    const qsizetype limit = shorter - sameEnd;
+    while (i + compareBlock <= limit && std::memcmp(a + i, b + i, compareBlock * sizeof(char16_t)) == 0) {
         countBreaks(a, i, i + compareBlock, prefix);
         i += compareBlock;
     }
     const qsizetype counted = i;
-    while (i < shorter && a[i] == b[i])
+    while (i < limit && a[i] == b[i])
         ++i;
-    qsizetype j = oldLength;
-    qsizetype k = newLength;
+    qsizetype j = oldLength - sameEnd;
+    qsizetype k = newLength - sameEnd;
     for (const qsizetype block : {suffixBlock, qsizetype(64)})
         while (j - block >= i && k - block >= i && std::memcmp(a + j - block, b + k - block, block * sizeof(char16_t)) == 0) {
             j -= block;
@@ -772,20 +784,26 @@ void LanguageServers::awaitOpen(const QString& documentURI, std::function<void()
     found->append(std::move(done));
 }
 
-std::optional<JSONValue> LanguageServers::change(const QString& documentURI, const QString& text, Handle& handle)
+std::optional<JSONValue> LanguageServers::change(const QString& documentURI, const QString& text, Handle& handle,
+                                                 const std::optional<TextChangeSpan>& span)
 {
     const auto last = handle.lastText.find(documentURI);
     const auto version = handle.versions.find(documentURI);
     if (last == handle.lastText.end() || version == handle.versions.end())
         return std::nullopt;
-    if (*last == text)
+    // The editor's span holds only for the very text it started from, which the server's copy
+    // is when it shares its buffer; any other copy is compared whole.
+    const bool spanHolds = span && last->size() == span->base.size() && last->constData() == span->base.constData();
+    if (spanHolds ? text.size() == last->size() && span->unchangedStart + span->unchangedEnd >= text.size()
+                  : *last == text)
         return std::nullopt;
     const QString old = *last;
     *version += 1;
     *last = text;
     JSONObject event;
     if (handle.abilities.supportsIncrementalSync()) {
-        const MinimalEdit edit = minimalEdit(old, text);
+        const MinimalEdit edit = spanHolds ? minimalEdit(old, text, span->unchangedStart, span->unchangedEnd)
+                                           : minimalEdit(old, text);
         event = JSONObject{{QStringLiteral("range"),
                             JSONObject{{QStringLiteral("start"), JSONObject{{QStringLiteral("line"), JSONValue(edit.range.start.line)},
                                                                             {QStringLiteral("character"), JSONValue(edit.range.start.character)}}},
@@ -802,12 +820,13 @@ std::optional<JSONValue> LanguageServers::change(const QString& documentURI, con
         {QStringLiteral("contentChanges"), JSONArray{event}}});
 }
 
-void LanguageServers::didChange(const QString& path, const QString& text, const DocumentLanguage& language)
+void LanguageServers::didChange(const QString& path, const QString& text, const DocumentLanguage& language,
+                                const std::optional<TextChangeSpan>& span)
 {
     const HandlePtr handle = running(language);
     if (!handle)
         return;
-    if (const std::optional<JSONValue> params = change(uri(path), text, *handle))
+    if (const std::optional<JSONValue> params = change(uri(path), text, *handle, span))
         handle->connection->notify(QStringLiteral("textDocument/didChange"), *params);
 }
 

@@ -8,6 +8,7 @@
 #include "services/lsp/LanguageServerProtocol.h"
 #include "services/lsp/LanguageServerSpec.h"
 #include "services/lsp/LanguageServerSymbols.h"
+#include "services/lsp/TextChangeSpan.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QMap>
@@ -105,6 +106,8 @@ public:
         friend bool operator==(const MinimalEdit&, const MinimalEdit&) = default;
     };
     static MinimalEdit minimalEdit(const QString& from, const QString& to);
+    // The same when the first `sameStart` and the last `sameEnd` units are known to be equal.
+    static MinimalEdit minimalEdit(const QString& from, const QString& to, qsizetype sameStart, qsizetype sameEnd);
 
     struct CompletionList {
         QList<LSPCompletionItem> items;
@@ -137,7 +140,9 @@ public:
     // text it shows), change with the current whole text (debounced by the caller), save
     // after the file was written, close when the editor goes. None blocks.
     void didOpen(const QString& path, const QString& text, const DocumentLanguage& language);
-    void didChange(const QString& path, const QString& text, const DocumentLanguage& language);
+    // `span`, when the editor has one, spares comparing the whole text.
+    void didChange(const QString& path, const QString& text, const DocumentLanguage& language,
+                   const std::optional<TextChangeSpan>& span = std::nullopt);
     // Sends the change now; `done` runs once the server has it (or nothing could be sent).
     void syncNow(const QString& path, const QString& text, const DocumentLanguage& language,
                  std::function<void()> done = {});
@@ -238,11 +243,18 @@ private:
     void serverTerminated(const QString& id, LanguageServerConnection* connection);
     void scheduleIdleStop(const QString& id);
     void awaitOpen(const QString& uri, std::function<void()> done);
-    std::optional<JSONValue> change(const QString& uri, const QString& text, Handle& handle);
+    std::optional<JSONValue> change(const QString& uri, const QString& text, Handle& handle,
+                                    const std::optional<TextChangeSpan>& span);
     void record(const QString& message, Handle& handle);
     void receive(Handle& handle, const QString& method, const JSONValue& params);
     void answer(Handle& handle, const JSONValue& id, const QString& method, const JSONValue& params);
-    void finishAsk(Ticket ticket, Result<JSONValue> result);
+    Ticket ask(Feature feature, const DocumentLanguage& language, const std::optional<QString>& path, int timeoutMs,
+               const QString& method, const std::optional<JSONValue>& params, std::shared_ptr<PendingAsk> pending);
+    // The same with the answer as JSON text, for answers read straight into records.
+    Ticket askText(Feature feature, const DocumentLanguage& language, const std::optional<QString>& path,
+                   int timeoutMs, const QString& method, const std::optional<JSONValue>& params,
+                   Done<QByteArray> done);
+    void finishAsk(Ticket ticket, Result<JSONValue> result, QByteArray text = {});
     Ticket askDecoded(Feature feature, const DocumentLanguage& language, const std::optional<QString>& path,
                       int timeoutMs, const QString& method, const JSONValue& params,
                       std::function<void(Result<JSONValue>)> done);

@@ -19,6 +19,7 @@ struct LanguageServers::PendingAsk {
     qint64 startedMs = 0;
     std::unique_ptr<Timer> timer;
     Done<JSONValue> done;
+    Done<QByteArray> doneText; // in place of `done` for an answer read from its text
 };
 
 namespace {
@@ -84,10 +85,29 @@ LanguageServers::Ticket LanguageServers::ask(Feature feature, const DocumentLang
                                              const std::optional<QString>& path, int timeoutMs, const QString& method,
                                              const std::optional<JSONValue>& params, Done<JSONValue> done)
 {
-    const Ticket ticket = m_nextTicket++;
     auto pending = std::make_shared<PendingAsk>();
-    pending->feature = feature;
     pending->done = std::move(done);
+    return ask(feature, language, path, timeoutMs, method, params, std::move(pending));
+}
+
+LanguageServers::Ticket LanguageServers::askText(Feature feature, const DocumentLanguage& language,
+                                                 const std::optional<QString>& path, int timeoutMs,
+                                                 const QString& method, const std::optional<JSONValue>& params,
+                                                 Done<QByteArray> done)
+{
+    auto pending = std::make_shared<PendingAsk>();
+    pending->doneText = std::move(done);
+    return ask(feature, language, path, timeoutMs, method, params, std::move(pending));
+}
+
+LanguageServers::Ticket LanguageServers::ask(Feature feature, const DocumentLanguage& language,
+                                             const std::optional<QString>& path, int timeoutMs, const QString& method,
+                                             const std::optional<JSONValue>& params,
+                                             std::shared_ptr<PendingAsk> pending)
+{
+    const Ticket ticket = m_nextTicket++;
+    pending->feature = feature;
+    const bool asText = bool(pending->doneText);
     m_asks.insert(ticket, pending);
     const std::optional<LanguageServerSpec> found = spec(language);
     if (!found) {
@@ -96,7 +116,7 @@ LanguageServers::Ticket LanguageServers::ask(Feature feature, const DocumentLang
     }
     QPointer<LanguageServers> self(this);
     const std::optional<QString> documentURI = path ? std::optional<QString>(uri(*path)) : std::nullopt;
-    handle(*found, [self, ticket, feature, documentURI, timeoutMs, method, params](HandlePtr handle) {
+    handle(*found, [self, ticket, feature, documentURI, timeoutMs, method, params, asText](HandlePtr handle) {
         if (!self || !self->m_asks.contains(ticket))
             return;
         if (!handle) {
@@ -107,7 +127,7 @@ LanguageServers::Ticket LanguageServers::ask(Feature feature, const DocumentLang
             self->finishAsk(ticket, unexpected(QueryError::notSupported(label(feature))));
             return;
         }
-        const auto send = [self, ticket, timeoutMs, method, params, weak = std::weak_ptr<Handle>(handle)] {
+        const auto send = [self, ticket, timeoutMs, method, params, asText, weak = std::weak_ptr<Handle>(handle)] {
             const HandlePtr handle = weak.lock();
             if (!self || !self->m_asks.contains(ticket))
                 return;
@@ -134,6 +154,8 @@ LanguageServers::Ticket LanguageServers::ask(Feature feature, const DocumentLang
                 pending->sent = false; // answered: nothing to cancel on the wire
                 if (reply.result) {
                     self->finishAsk(ticket, *reply.result);
+                } else if (reply.resultText) {
+                    self->finishAsk(ticket, JSONValue(), *reply.resultText);
                 } else if (reply.error) {
                     const QString text = UIText::l(QStringLiteral("サーバの応答 %lld：%@"),
                                                    {reply.error->code, reply.error->message});
@@ -142,7 +164,7 @@ LanguageServers::Ticket LanguageServers::ask(Feature feature, const DocumentLang
                     pending->endedUnder = true;
                     self->finishAsk(ticket, unexpected(QueryError::server(reply.failure.value_or(QString()))));
                 }
-            });
+            }, asText);
         };
         if (documentURI)
             self->awaitOpen(*documentURI, send);
@@ -152,7 +174,7 @@ LanguageServers::Ticket LanguageServers::ask(Feature feature, const DocumentLang
     return ticket;
 }
 
-void LanguageServers::finishAsk(Ticket ticket, Result<JSONValue> result)
+void LanguageServers::finishAsk(Ticket ticket, Result<JSONValue> result, QByteArray text)
 {
     const std::shared_ptr<PendingAsk> pending = m_asks.take(ticket);
     if (!pending)
@@ -188,7 +210,12 @@ void LanguageServers::finishAsk(Ticket ticket, Result<JSONValue> result)
         default: break;
         }
     }
-    pending->done(std::move(result));
+    if (!pending->doneText)
+        pending->done(std::move(result));
+    else if (result)
+        pending->doneText(std::move(text));
+    else
+        pending->doneText(unexpected(result.error()));
 }
 
 void LanguageServers::cancel(Ticket ticket)
@@ -215,39 +242,23 @@ LanguageServers::Ticket LanguageServers::completionList(const QString& path, con
         context.insert(QStringLiteral("triggerCharacter"), *trigger);
     params.insert(QStringLiteral("context"), context);
     QPointer<LanguageServers> self(this);
-    return ask(Feature::completion, language, path, 15000, method(Feature::completion), JSONValue(params),
-               [self, done, language](Result<JSONValue> answer) {
-                   CompletionList list;
-                   if (!answer || answer->isNull()) {
-                       done(list);
-                       return;
-                   }
-                   const JSONValue* items = &*answer;
-                   if (answer->isObject()) {
-                       items = answer->object().find(u"items");
-                       const JSONValue* incomplete = answer->object().find(u"isIncomplete");
-                       list.isIncomplete = incomplete && incomplete->isBool() && incomplete->boolean();
-                   }
-                   if (items && items->isArray()) {
-                       const JSONArray& array = items->array();
-                       list.items.reserve(array.size());
-                       LSPDecoder decoder;
-                       for (qsizetype i = 0; i < array.size(); ++i) {
-                           LSPDecoder::Step step(decoder, i);
-                           list.items.append(decoder.completionItem(array[i]));
-                           if (decoder.failure())
-                               break;
+    return askText(Feature::completion, language, path, 15000, method(Feature::completion), JSONValue(params),
+                   [self, done, language](Result<QByteArray> answer) {
+                       if (!answer) {
+                           done({});
+                           return;
                        }
-                       if (decoder.failure()) {
+                       Expected<LSPCompletionList, QString> read = readCompletionAnswer(*answer);
+                       if (!read) {
                            if (self) {
                                if (const HandlePtr handle = self->running(language))
-                                   self->record(method(Feature::completion) + QStringLiteral("：") + *decoder.failure(), *handle);
+                                   self->record(method(Feature::completion) + QStringLiteral("：") + read.error(), *handle);
                            }
-                           list = {};
+                           done({});
+                           return;
                        }
-                   }
-                   done(list);
-               });
+                       done(CompletionList{std::move(read->items), read->isIncomplete});
+                   });
 }
 
 void LanguageServers::resolve(const LSPCompletionItem& item, const DocumentLanguage& language,
@@ -258,7 +269,12 @@ void LanguageServers::resolve(const LSPCompletionItem& item, const DocumentLangu
         done(std::nullopt);
         return;
     }
-    ask(Feature::completion, language, std::nullopt, 5000, QStringLiteral("completionItem/resolve"), item.raw,
+    const std::optional<JSONValue> sent = JSONValue::parse(item.raw.view());
+    if (!sent) {
+        done(std::nullopt);
+        return;
+    }
+    ask(Feature::completion, language, std::nullopt, 5000, QStringLiteral("completionItem/resolve"), *sent,
         [done](Result<JSONValue> answer) {
             if (!answer) {
                 done(std::nullopt);

@@ -108,9 +108,11 @@ std::optional<Suggestion::Documentation> documentation(const JSONValue* value)
     return Suggestion::Documentation::plain(cut(*text, documentationLimit));
 }
 
-std::optional<Suggestion::Documentation> documentation(const JSONValue* value, const std::optional<QString>& detail)
+namespace {
+
+std::optional<Suggestion::Documentation> withDetail(std::optional<Suggestion::Documentation> base,
+                                                    const std::optional<QString>& detail)
 {
-    std::optional<Suggestion::Documentation> base = documentation(value);
     const QString trimmed = detail ? detail->trimmed() : QString();
     if (trimmed.isEmpty())
         return base;
@@ -122,18 +124,33 @@ std::optional<Suggestion::Documentation> documentation(const JSONValue* value, c
     return Suggestion::Documentation::markdown(header + QStringLiteral("\n\n") + Markdown::escaping(base->text));
 }
 
+} // namespace
+
+std::optional<Suggestion::Documentation> documentation(const JSONValue* value, const std::optional<QString>& detail)
+{
+    return withDetail(documentation(value), detail);
+}
+
+std::optional<Suggestion::Documentation> documentation(const LSPCompletionItem& item)
+{
+    std::optional<Suggestion::Documentation> base;
+    if (item.documentation && !item.documentation->isEmpty())
+        base = item.documentationKind == u"markdown" ? Suggestion::Documentation::markdown(cut(*item.documentation, documentationLimit))
+                                                     : Suggestion::Documentation::plain(cut(*item.documentation, documentationLimit));
+    return withDetail(std::move(base), item.detail);
+}
+
 QList<Suggestion> fromServer(const QList<LSPCompletionItem>& items, const TextPositions& positions, qint64 idBase)
 {
     QList<Suggestion> out;
     out.reserve(items.size());
     for (qsizetype i = 0; i < items.size(); ++i) {
         const LSPCompletionItem& item = items[i];
-        const JSONObject* raw = item.raw.isObject() ? &item.raw.object() : nullptr;
         Suggestion s;
         s.id = idBase + i;
         s.label = cut(item.label);
         s.detail = cut(item.detail);
-        s.documentation = documentation(raw ? raw->find(u"documentation") : nullptr, item.detail);
+        s.documentation = documentation(item);
         s.filterText = cut(item.filterText.value_or(item.label));
         s.sortText = cut(item.sortText);
         s.preselect = item.preselect;
@@ -142,14 +159,9 @@ QList<Suggestion> fromServer(const QList<LSPCompletionItem>& items, const TextPo
         s.source = Suggestion::Source::server;
         QString text;
         // The replace range of an insert-replace edit, not its insert range.
-        const JSONValue* edit = raw ? raw->find(u"textEdit") : nullptr;
-        const JSONValue* replace = edit && edit->isObject() ? edit->object().find(u"replace") : nullptr;
-        if (replace) {
-            LSPDecoder decoder;
-            const LSPRange range = decoder.range(*replace);
-            if (!decoder.failure())
-                s.edit.range = positions.range(range);
-            text = item.textEdit ? item.textEdit->newText : item.label;
+        if (item.replaceRange && item.textEdit) {
+            s.edit.range = positions.range(*item.replaceRange);
+            text = item.textEdit->newText;
         } else if (item.textEdit) {
             s.edit.range = positions.range(item.textEdit->range);
             text = item.textEdit->newText;
@@ -169,10 +181,9 @@ QList<Suggestion> fromServer(const QList<LSPCompletionItem>& items, const TextPo
             s.edit.text = text;
         }
         s.edit.additionalEdits = item.additionalTextEdits;
-        if (const JSONValue* characters = raw ? raw->find(u"commitCharacters") : nullptr; characters && characters->isArray())
-            for (const JSONValue& c : characters->array())
-                if (c.isString() && !c.string().isEmpty())
-                    s.commitCharacters.insert(c.string());
+        for (const QString& c : item.commitCharacters)
+            if (!c.isEmpty())
+                s.commitCharacters.insert(c);
         s.lspItem = item;
         out.append(std::move(s));
     }

@@ -21,6 +21,8 @@ constexpr qsizetype documentationLimit = 64 * 1024;
 QList<Suggestion> fromServer(const QList<LSPCompletionItem>& items, const TextPositions& positions, qint64 idBase);
 std::optional<Suggestion::Documentation> documentation(const JSONValue* documentation);
 std::optional<Suggestion::Documentation> documentation(const JSONValue* documentation, const std::optional<QString>& detail);
+// An item's documentation under its detail.
+std::optional<Suggestion::Documentation> documentation(const LSPCompletionItem& item);
 Suggestion::Kind kind(std::optional<int> serverKind);
 std::pair<Suggestion::Kind, Suggestion::Source> kind(LocalCompletions::Item::Kind localKind);
 QList<Suggestion> fromData(const QList<LocalCompletions::Item>& items, qint64 idBase);

@@ -2,6 +2,7 @@
 #include "services/lsp/LanguageServerConnection.h"
 
 #include "services/localization/UIText.h"
+#include "services/lsp/JSONSlices.h"
 #include "services/platform/TraceLog.h"
 
 #include <QtCore/QPointer>
@@ -9,6 +10,7 @@
 #include <QtCore/QStringDecoder>
 #include <QtCore/QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 #include <fcntl.h>
@@ -45,6 +47,9 @@ void prepareChild()
             ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
     }
 }
+
+// The parser's padding (simdjson reads this far past a text's end).
+constexpr qsizetype resultTextPadding = 64;
 
 std::optional<qint64> integerID(const JSONValue& id)
 {
@@ -117,7 +122,7 @@ void LanguageServerConnection::send(const JSONValue& message)
 }
 
 qint64 LanguageServerConnection::request(const QString& method, const std::optional<JSONValue>& params,
-                                         ReplyHandler handler)
+                                         ReplyHandler handler, bool resultAsText)
 {
     const qint64 id = m_nextID++;
     if (!isRunning() || m_broken) {
@@ -126,6 +131,8 @@ qint64 LanguageServerConnection::request(const QString& method, const std::optio
         return id;
     }
     m_pending.insert(id, std::move(handler));
+    if (resultAsText)
+        m_textReplies.insert(id);
     JSONObject message{{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
                        {QStringLiteral("id"), JSONValue(id)},
                        {QStringLiteral("method"), method}};
@@ -145,6 +152,7 @@ void LanguageServerConnection::notify(const QString& method, const std::optional
 
 void LanguageServerConnection::cancel(qint64 id)
 {
+    m_textReplies.remove(id);
     if (m_pending.remove(id))
         notify(QStringLiteral("$/cancelRequest"), JSONObject{{QStringLiteral("id"), JSONValue(id)}});
 }
@@ -188,6 +196,7 @@ void LanguageServerConnection::terminate()
 void LanguageServerConnection::failAll(const QString& reason)
 {
     const QHash<qint64, ReplyHandler> pending = std::exchange(m_pending, {});
+    m_textReplies.clear();
     QPointer<LanguageServerConnection> self(this);
     for (const ReplyHandler& handler : pending) {
         handler(RPCReply{std::nullopt, std::nullopt, reason});
@@ -196,8 +205,53 @@ void LanguageServerConnection::failAll(const QString& reason)
     }
 }
 
+// A reply whose result goes on as text is taken from where its members sit, without a parse:
+// an answer of thousands of completion items is then parsed once, by its reader. Anything
+// else (an error, an id written otherwise, members not found) takes the parsed way.
+bool LanguageServerConnection::dispatchTextReply(const QByteArray& body)
+{
+    const std::optional<QList<JSONSlices::Member>> members = JSONSlices::members(body);
+    if (!members)
+        return false;
+    std::optional<qint64> id;
+    std::optional<JSONSlices::Span> result;
+    for (const JSONSlices::Member& member : *members) {
+        if (member.key == "method" || member.key == "error")
+            return false;
+        if (member.key == "id") {
+            const QByteArrayView digits = QByteArrayView(body).sliced(member.value.start, member.value.end - member.value.start);
+            if (id || digits.isEmpty() || digits.size() > 15
+                || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                return false;
+            id = digits.toLongLong();
+        } else if (member.key == "result") {
+            if (result)
+                return false;
+            result = member.value;
+        }
+    }
+    if (!id || !result || !m_textReplies.contains(*id))
+        return false;
+    const auto found = m_pending.find(*id);
+    if (found == m_pending.end())
+        return false;
+    const ReplyHandler handler = found.value();
+    m_pending.erase(found);
+    m_textReplies.remove(*id);
+    RPCReply reply;
+    // With room for the parser to read it in place.
+    QByteArray text;
+    text.reserve(result->end - result->start + resultTextPadding);
+    text.append(QByteArrayView(body).sliced(result->start, result->end - result->start));
+    reply.resultText = std::move(text);
+    handler(reply);
+    return true;
+}
+
 void LanguageServerConnection::dispatch(const QByteArray& body)
 {
+    if (!m_textReplies.isEmpty() && dispatchTextReply(body))
+        return;
     const std::optional<JSONValue> parsed = JSONValue::parse(QByteArrayView(body));
     if (!parsed) {
         m_broken = true;
@@ -229,6 +283,7 @@ void LanguageServerConnection::dispatch(const QByteArray& body)
         return;
     const ReplyHandler handler = found.value();
     m_pending.erase(found);
+    const bool asText = m_textReplies.remove(*number);
     RPCReply reply;
     if (const JSONValue* error = message.find(u"error"); error && error->isObject()) {
         RPCError rpc;
@@ -242,7 +297,10 @@ void LanguageServerConnection::dispatch(const QByteArray& body)
         reply.error = rpc;
     } else {
         const JSONValue* result = message.find(u"result");
-        reply.result = result ? *result : JSONValue();
+        if (asText)
+            reply.resultText = (result ? *result : JSONValue()).encoded().value_or(QByteArrayLiteral("null"));
+        else
+            reply.result = result ? *result : JSONValue();
     }
     handler(reply);
 }

@@ -8,6 +8,7 @@
 #include <QtCore/QMap>
 #include <QtCore/QObject>
 #include <QtCore/QProcess>
+#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -31,6 +32,8 @@ struct RPCReply {
     // Set when no answer can come (the server ended, the stream broke, the request was
     // abandoned); the text says why.
     std::optional<QString> failure;
+    // The result's JSON text in place of `result`, for requests that asked for it.
+    std::optional<QByteArray> resultText = std::nullopt;
 };
 
 // One language server process and the JSON-RPC 2.0 conversation over its standard streams.
@@ -56,7 +59,10 @@ public:
     qint64 processId() const;
 
     // Sends a request and returns its id. `params` absent leaves the member out.
-    qint64 request(const QString& method, const std::optional<JSONValue>& params, ReplyHandler handler);
+    // With `resultAsText` the reply carries the result as JSON text: a large answer is then
+    // handed on as it came, unparsed (its reader parses it once).
+    qint64 request(const QString& method, const std::optional<JSONValue>& params, ReplyHandler handler,
+                   bool resultAsText = false);
     void notify(const QString& method, const std::optional<JSONValue>& params);
     // Forgets the request (its handler never runs) and tells the server with $/cancelRequest.
     void cancel(qint64 id);
@@ -84,6 +90,7 @@ signals:
 private:
     void send(const JSONValue& message);
     void dispatch(const QByteArray& body);
+    bool dispatchTextReply(const QByteArray& body);
     void failAll(const QString& reason);
     void onStandardOutput();
     void onStandardError();
@@ -93,6 +100,7 @@ private:
     QProcess* m_process = nullptr;
     LanguageServerFraming m_framing;
     QHash<qint64, ReplyHandler> m_pending;
+    QSet<qint64> m_textReplies; // pending requests whose result goes on as text
     qint64 m_nextID = 1;
     QByteArray m_stderrTail;
     bool m_broken = false;

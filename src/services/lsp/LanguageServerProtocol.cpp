@@ -280,6 +280,9 @@ LSPCompletionItem LSPDecoder::completionItem(const JSONValue& value)
     if (const JSONValue* documentation = optional(value, "documentation")) {
         Step step(*this, "documentation");
         item.documentation = markup(*documentation);
+        if (documentation->isObject())
+            if (const QString* kind = documentation->object().findString(u"kind"))
+                item.documentationKind = *kind;
     }
     item.sortText = optionalString(value, "sortText");
     item.filterText = optionalString(value, "filterText");
@@ -289,14 +292,26 @@ LSPCompletionItem LSPDecoder::completionItem(const JSONValue& value)
     if (const JSONValue* edit = optional(value, "textEdit")) {
         Step step(*this, "textEdit");
         item.textEdit = textEdit(*edit);
+        // A malformed replace range is left out rather than failing the item.
+        if (const JSONValue* replace = edit->isObject() ? edit->object().find(u"replace") : nullptr) {
+            LSPDecoder replaceDecoder;
+            const LSPRange replaceRange = replaceDecoder.range(*replace);
+            if (!replaceDecoder.failure())
+                item.replaceRange = replaceRange;
+        }
     }
     if (const JSONValue* additional = optional(value, "additionalTextEdits")) {
         Step step(*this, "additionalTextEdits");
         item.additionalTextEdits = textEdits(*additional);
     }
+    if (const JSONValue* characters = value.isObject() ? value.object().find(u"commitCharacters") : nullptr;
+        characters && characters->isArray())
+        for (const JSONValue& c : characters->array())
+            if (c.isString())
+                item.commitCharacters.append(c.string());
     item.preselect = optionalBool(value, "preselect").value_or(false);
     item.deprecated = optionalBool(value, "deprecated").value_or(false);
-    item.raw = value;
+    item.raw = LSPItemText(value.encoded().value_or(QByteArray()));
     return item;
 }
 

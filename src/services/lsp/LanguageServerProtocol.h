@@ -37,24 +37,59 @@ struct LSPDiagnostic {
     friend bool operator==(const LSPDiagnostic&, const LSPDiagnostic&) = default;
 };
 
+// An item's JSON text: its slice of the answer it came in, which it keeps alive, so that the
+// items of a long list share one buffer.
+class LSPItemText {
+public:
+    LSPItemText() = default;
+    explicit LSPItemText(QByteArray whole) : m_whole(std::move(whole)), m_size(m_whole.size()) {}
+    LSPItemText(QByteArray whole, qsizetype start, qsizetype size) : m_whole(std::move(whole)), m_start(start), m_size(size) {}
+    QByteArrayView view() const { return QByteArrayView(m_whole).sliced(m_start, m_size); }
+    bool isEmpty() const { return m_size == 0; }
+    friend bool operator==(const LSPItemText& a, const LSPItemText& b) { return a.view() == b.view(); }
+
+private:
+    QByteArray m_whole;
+    qsizetype m_start = 0;
+    qsizetype m_size = 0;
+};
+
 struct LSPCompletionItem {
     QString label;
     std::optional<int> kind;
     std::optional<QString> detail;
     // Plain text or Markdown, as the server sent it.
     std::optional<QString> documentation;
+    // The kind of documentation sent as markup content ("markdown", "plaintext").
+    std::optional<QString> documentationKind;
     std::optional<QString> sortText;
     std::optional<QString> filterText;
     std::optional<QString> insertText;
     std::optional<int> insertTextFormat; // 2 is a snippet
     std::optional<TextEdit> textEdit;   // the insert range of an insert-replace edit
+    std::optional<LSPRange> replaceRange; // and its replace range
     QList<TextEdit> additionalTextEdits;
+    QStringList commitCharacters;
     bool preselect = false;
     bool deprecated = false;
-    // The item as sent: resolve requests send it back unchanged.
-    JSONValue raw;
+    // The item's JSON text as sent: resolve requests send it back unchanged. Lists of
+    // thousands are read straight into records, so no item is kept as a value tree.
+    LSPItemText raw;
     friend bool operator==(const LSPCompletionItem&, const LSPCompletionItem&) = default;
 };
+
+// A completion answer: a list of items or a list with its isIncomplete flag.
+struct LSPCompletionList {
+    QList<LSPCompletionItem> items;
+    bool isIncomplete = false;
+};
+
+// Reads a completion answer from its JSON text (null, an item list or a completion list)
+// straight into records, each item's raw text a slice of the answer. The failure's text is
+// the decoder's, with the item's index first in the path.
+Expected<LSPCompletionList, QString> readCompletionAnswer(QByteArrayView json);
+// The same, parsed in place when the text has the parser's padding spare after it.
+Expected<LSPCompletionList, QString> readCompletionAnswer(const QByteArray& json);
 
 struct LSPCommand {
     QString title;

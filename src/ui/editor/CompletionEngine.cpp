@@ -411,8 +411,7 @@ void CompletionEngine::resolveDocumentation()
         m_resolved = std::pair(id, *resolved);
         if (documented)
             return;
-        const JSONValue* documentation = resolved->raw.isObject() ? resolved->raw.object().find(u"documentation") : nullptr;
-        if (const std::optional<Suggestion::Documentation> shown = CompletionProviders::documentation(documentation, resolved->detail))
+        if (const std::optional<Suggestion::Documentation> shown = CompletionProviders::documentation(*resolved))
             m_presenter->updateDocumentation(id, *shown);
     });
 }

@@ -58,11 +58,14 @@ EditorLanguageSupport::EditorLanguageSupport(const QString& url, const DocumentL
     emmetSyntax = EmmetEngine::syntax(document.id);
     installKeyHandlers();
     joinCompletionKeys();
+    // The servers are opened with this very text, so the first report's span holds for it.
+    m_reportSpan = TextChangeSpan::from(text);
     m_report.setSingleShot(true);
     m_report.setInterval(reportDelayMs);
     connect(&m_report, &QTimer::timeout, this, [this] {
         if (reportChange)
-            reportChange(m_url, m_reportText, m_document);
+            reportChange(m_url, m_reportText, m_document, m_reportSpan);
+        m_reportSpan = TextChangeSpan::from(m_reportText);
     });
 }
 
@@ -224,10 +227,21 @@ void EditorLanguageSupport::restoreViewState()
 
 void EditorLanguageSupport::textDidChange()
 {
+    // Where the text changed is not known: the next report is compared whole.
+    m_reportSpan.reset();
+    textDidChange(0, 0);
+}
+
+void EditorLanguageSupport::textDidChange(int start, qsizetype inserted)
+{
     refreshGitMarks(true);
-    if (!onTextChange && !reportChange)
+    if (!onTextChange && !reportChange) {
+        m_reportSpan.reset();
         return;
+    }
     const QString current = text();
+    if (m_reportSpan)
+        m_reportSpan->add(start, inserted, current.size());
     if (onTextChange)
         onTextChange(current);
     m_reportText = current;
@@ -398,9 +412,12 @@ void EditorLanguageSupport::refreshGitMarks(bool debounce)
 
 void EditorLanguageSupport::textReplaced(int start, int removed, const QString& inserted)
 {
-    // Repeats in linked names report the text once, after the last of them.
+    // Repeats in linked names report the text once, after the last of them; that report
+    // compares the whole text, since the repeats' places are not taken into the span.
     if (!m_linkedEditing || !m_linkedEditing->isMirroring())
-        textDidChange();
+        textDidChange(start, inserted.size());
+    else
+        m_reportSpan.reset();
     if (m_linkedEditing)
         m_linkedEditing->textReplaced({start, removed}, inserted);
     const std::pair<int, int> range = m_pendingEdit ? m_pendingEdit->first : std::pair{start, removed};

@@ -10,6 +10,7 @@
 #include "models/project/EditorHandle.h"
 #include "models/project/EditorKeyRouting.h"
 #include "services/lsp/DocumentLanguage.h"
+#include "services/lsp/TextChangeSpan.h"
 #include "services/lsp/TextPositions.h"
 #include "ui/editor/DefinitionLinks.h"
 #include "ui/editor/DiagnosticUnderlineLayer.h"
@@ -102,7 +103,11 @@ public:
     // The whole new text after every change, at once.
     std::function<void(const QString& text)> onTextChange;
     // Seam(language servers): the last text of a burst, 0.15 s after its last change.
-    std::function<void(const QString& url, const QString& text, const DocumentLanguage& language)> reportChange;
+    // With it, what changed since the last report, when the editor knows (servers then skip
+    // comparing the whole text).
+    std::function<void(const QString& url, const QString& text, const DocumentLanguage& language,
+                       const std::optional<TextChangeSpan>& span)>
+        reportChange;
     // Opens a file at a position (definitions in other files).
     std::function<void(const QString& path, const EditorPosition& position)> openFile;
     // The language features' handlers of the key routing; none answer until they arrive.
@@ -138,6 +143,8 @@ public:
 
     // ---- text
     void textDidChange();
+    // The same for a replacement at `start` that left `inserted` units there.
+    void textDidChange(int start, qsizetype inserted);
     // One reaction per turn of the event loop to the replacements of that turn.
     void textReplaced(int start, int removed, const QString& text);
     int reactions() const { return m_reactions; }
@@ -272,6 +279,7 @@ private:
     bool m_active = true;
     QTimer m_report;
     QString m_reportText;
+    std::optional<TextChangeSpan> m_reportSpan; // from the last reported text to m_reportText
     std::optional<std::pair<std::pair<int, int>, QString>> m_pendingEdit;
     std::optional<std::pair<std::pair<int, int>, QString>> m_lastReaction;
     bool m_reactionScheduled = false;

@@ -204,9 +204,10 @@ EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std:
                 self->m_tabs.editorTextChanged(path, url, changed);
         };
     }
-    support->reportChange = [self](const QString& document, const QString& changed, const DocumentLanguage& lang) {
+    support->reportChange = [self](const QString& document, const QString& changed, const DocumentLanguage& lang,
+                                   const std::optional<TextChangeSpan>& span) {
         if (self && self->didChange)
-            self->didChange(document, changed, lang);
+            self->didChange(document, changed, lang, span);
     };
     support->definitions = [self, url, language](LSPPosition position, std::function<void(QList<LSPLocation>)> done) {
         if (self && self->definitions)

@@ -37,7 +37,9 @@ public:
     // text 0.15 s after the last change of a burst. None send anything until they are set.
     std::function<void(const QString& url, const QString& text, const DocumentLanguage& language)> didOpen;
     std::function<void(const QString& url, const DocumentLanguage& language)> didClose;
-    std::function<void(const QString& url, const QString& text, const DocumentLanguage& language)> didChange;
+    std::function<void(const QString& url, const QString& text, const DocumentLanguage& language,
+                       const std::optional<TextChangeSpan>& span)>
+        didChange;
     // Seam(language servers): what the editors' language features ask (auto-insert, hover,
     // signatures, highlights, linked ranges).
     QPointer<LanguageServers> languageServers;

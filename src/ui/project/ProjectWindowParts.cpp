@@ -81,9 +81,10 @@ void connectLanguageServers(ProjectModel& model, EditorView& editor)
         client->didOpen(url, text, language);
         LanguageAddonStore::shared().ensure(language);
     };
-    panes.didChange = [client](const QString& url, const QString& text, const DocumentLanguage& language) {
+    panes.didChange = [client](const QString& url, const QString& text, const DocumentLanguage& language,
+                               const std::optional<TextChangeSpan>& span) {
         if (client)
-            client->didChange(url, text, language);
+            client->didChange(url, text, language, span);
     };
     panes.didClose = [client](const QString& url, const DocumentLanguage& language) {
         if (client)

@@ -173,7 +173,9 @@ QWidget* LanguagesSettingsSection::control(const LanguageAddon& addon)
         spinner->setTextVisible(false);
         spinner->setFixedSize(16, 16);
         row->addWidget(spinner);
-        row->addWidget(coloured(UIText::l(QStringLiteral("ダウンロード中…")), Theme::font(12), Theme::text2(), box));
+        QLabel* downloading = coloured(UIText::l(QStringLiteral("ダウンロード中…")), Theme::font(12), Theme::text2(), box);
+        downloading->setObjectName(QStringLiteral("settings.languages.downloading.") + addon.id);
+        row->addWidget(downloading);
         QPushButton* cancel = button("キャンセル", box);
         connect(cancel, &QPushButton::clicked, this, [store, id = addon.id] {
             if (store)

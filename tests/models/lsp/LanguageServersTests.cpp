@@ -101,6 +101,66 @@ TEST(LanguageServers, MinimalEditsOfLongTextsMatchThePlainWay)
         }
 }
 
+// The text an edit makes of `from`: its range, found by positions, replaced by its text.
+QString applied(const QString& from, const LanguageServers::MinimalEdit& edit)
+{
+    const TextPositions positions(from);
+    const qsizetype start = positions.offset(edit.range.start);
+    return QString(from).replace(start, positions.offset(edit.range.end) - start, edit.text);
+}
+
+TEST(LanguageServers, EditsFromTheEditorsSpanMakeTheNewTextOfTheOld)
+{
+    QString lines;
+    for (int line = 0; line < 800; ++line)
+        lines += QStringLiteral("line %1 of the text\n").arg(line, 3, 10, QLatin1Char('0'));
+    const qsizetype size = lines.size();
+    struct Replacement {
+        qsizetype at;
+        qsizetype removed;
+        QString inserted;
+    };
+    const struct {
+        const char* what;
+        QList<Replacement> burst; // applied in order, each to the text the one before made
+    } bursts[] = {
+        {"a letter mid-text", {{7001, 0, "x"}}},
+        {"a letter at the start", {{0, 0, "x"}}},
+        {"a letter at the end", {{size, 0, "x"}}},
+        {"a letter typed then removed", {{500, 0, "x"}, {500, 1, ""}}},
+        {"a letter replaced by the same letter", {{500, 1, "i"}}},
+        {"a word typed and a line removed far before it", {{9000, 0, "w"}, {9001, 0, "o"}, {100, 24, ""}}},
+        {"a line pasted over two lines near the end", {{size - 50, 48, "pasted\r\nlines"}}},
+        {"a pair outside the basic plane typed after another", {{3000, 0, QString::fromUtf8("😀")}, {3002, 0, QString::fromUtf8("😀")}}},
+        {"a letter typed into a line break", {{21, 0, "\r"}}},
+        {"everything removed", {{0, size, ""}}},
+    };
+    const struct {
+        const char* what;
+        QString text;
+    } texts[] = {
+        {"LF breaks", lines},
+        {"CR LF breaks", QString(lines).replace(QStringLiteral("\n"), QStringLiteral("\r\n"))},
+    };
+    for (const auto& text : texts)
+        for (const auto& burst : bursts) {
+            SCOPED_TRACE(std::string(text.what) + ", " + burst.what);
+            TextChangeSpan span = TextChangeSpan::from(text.text);
+            QString changed = text.text;
+            for (const Replacement& r : burst.burst) {
+                const qsizetype at = std::min(r.at, changed.size());
+                const qsizetype removed = std::min(r.removed, changed.size() - at);
+                changed.replace(at, removed, r.inserted);
+                span.add(at, r.inserted.size(), changed.size());
+            }
+            const LanguageServers::MinimalEdit edit =
+                LanguageServers::minimalEdit(text.text, changed, span.unchangedStart, span.unchangedEnd);
+            EXPECT_EQ(applied(text.text, edit), changed);
+            // No larger than the span allows, so the change sent stays as small as the burst.
+            EXPECT_LE(edit.text.size(), changed.size() - std::min(span.unchangedStart + span.unchangedEnd, changed.size()));
+        }
+}
+
 JSONObject object(const char* json) { return JSONValue::parse(QByteArrayView(json))->object(); }
 
 TEST(LanguageServers, AbilitiesFromCapabilitiesAndRegistrations)
@@ -296,6 +356,41 @@ TEST(LanguageServers, DocumentsAreMirroredWithOneMinimalChangeEach)
     EXPECT_EQ(received[3].find(u"params")->find(u"textDocument")->find(u"version")->number(), 3);
     EXPECT_EQ(received[4].find(u"params")->encodedString(),
               QStringLiteral(R"({"text":"abXcd","textDocument":{"uri":"file:///tmp/doc.h"}})"));
+}
+
+TEST(LanguageServers, TheEditorsSpanHoldsOnlyForTheTextItStartedFrom)
+{
+    StandIn peer("ask-client");
+    const QString path = QStringLiteral("/tmp/doc.h");
+    const QString opened = QStringLiteral("abc\ndef\n");
+    peer.servers.didOpen(path, opened, hostile());
+    bool synced = false;
+    peer.servers.syncNow(path, opened, hostile(), [&] { synced = true; });
+    ASSERT_TRUE(spinUntil([&] { return synced; }));
+    // From the opened text the span is taken: a "d" typed before the "d" is sent where it was
+    // typed, not after it as comparing the texts would place it.
+    TextChangeSpan span = TextChangeSpan::from(opened);
+    const QString typed = QStringLiteral("abc\nddef\n");
+    span.add(4, 1, typed.size());
+    peer.servers.didChange(path, typed, hostile(), span);
+    // From a copy of another buffer with the same text: compared whole, so the wrong span
+    // (it claims the start stayed) is not trusted.
+    const QString other = QStringLiteral("Zbc\nddef\n");
+    TextChangeSpan stale = TextChangeSpan::from(QString(typed.constData(), typed.size()));
+    stale.add(9, 0, other.size());
+    peer.servers.didChange(path, other, hostile(), stale);
+    synced = false;
+    peer.servers.syncNow(path, other, hostile(), [&] { synced = true; });
+    ASSERT_TRUE(spinUntil([&] { return synced; }));
+
+    const JSONArray received = peer.dump().find(u"received")->array();
+    QStringList changes;
+    for (const JSONValue& message : received)
+        if (message.find(u"method")->string() == u"textDocument/didChange")
+            changes.append(message.find(u"params")->find(u"contentChanges")->encodedString());
+    EXPECT_EQ(changes, (QStringList{
+                           R"([{"range":{"end":{"character":0,"line":1},"start":{"character":0,"line":1}},"rangeLength":0,"text":"d"}])",
+                           R"([{"range":{"end":{"character":1,"line":0},"start":{"character":0,"line":0}},"rangeLength":1,"text":"Z"}])"}));
 }
 
 TEST(LanguageServers, RequestFailuresAndTheLastError)

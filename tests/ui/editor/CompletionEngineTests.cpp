@@ -321,7 +321,7 @@ TEST(CompletionEngine, commitCharactersRangesAndSnippets)
     f.type(QStringLiteral("ba"));
     LSPCompletionItem bar;
     bar.label = QStringLiteral("bar");
-    bar.raw = *JSONValue::parse(QByteArrayView(R"j({"label":"bar","commitCharacters":["("]})j"));
+    bar.commitCharacters = {QStringLiteral("(")};
     LSPCompletionItem whole;
     whole.label = QStringLiteral("foo.bar2");
     // An edit that starts before the anchor (on the same line).
@@ -394,7 +394,8 @@ TEST(CompletionEngine, documentationIsResolvedForTheSelectedRowOnly)
     ASSERT_TRUE(pending);
     LSPCompletionItem resolved;
     resolved.label = QStringLiteral("ab");
-    resolved.raw = *JSONValue::parse(QByteArrayView(R"j({"label":"ab","documentation":{"kind":"markdown","value":"**doc**"}})j"));
+    resolved.documentation = QStringLiteral("**doc**");
+    resolved.documentationKind = QStringLiteral("markdown");
     pending(resolved);
     ASSERT_TRUE(f.presenter->documentation);
     EXPECT_EQ(f.presenter->documentation->first, 0);

@@ -252,7 +252,9 @@ TEST_F(PanesTest, TheReportsOfABurstReachTheServerOnceAndTheShellEveryTime)
     write("r.py", "\n");
     handle->tabs().openFile("r.py");
     QStringList reports;
-    host->didChange = [&](const QString&, const QString& text, const DocumentLanguage&) { reports.append(text); };
+    host->didChange = [&](const QString&, const QString& text, const DocumentLanguage&, const std::optional<TextChangeSpan>&) {
+        reports.append(text);
+    };
     apply();
     host->show();
     ASSERT_TRUE(active());
@@ -263,6 +265,39 @@ TEST_F(PanesTest, TheReportsOfABurstReachTheServerOnceAndTheShellEveryTime)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty(); }, 10000));
     QTest::qWait(EditorLanguageSupport::reportDelayMs + 150);
     EXPECT_EQ(reports, QStringList{"abc\n"});
+}
+
+TEST_F(PanesTest, EachReportSaysWhatChangedSinceTheTextTheServersHave)
+{
+    write("s.py", "one\ntwo\nthree\n");
+    handle->tabs().openFile("s.py");
+    QString opened;
+    QList<std::pair<QString, std::optional<TextChangeSpan>>> reports;
+    host->didOpen = [&](const QString&, const QString& text, const DocumentLanguage&) { opened = text; };
+    host->didChange = [&](const QString&, const QString& text, const DocumentLanguage&, const std::optional<TextChangeSpan>& span) {
+        reports.append({text, span});
+    };
+    apply();
+    host->show();
+    ASSERT_TRUE(active());
+    SourceEditorView* view = active()->controller();
+    // Two edits in one burst: a letter on the second line, then one removed from the third.
+    view->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 5ul, "X");
+    view->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, 10ul, 1l);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 1; }, 10000));
+    EXPECT_EQ(reports[0].first, "one\ntXwo\ntree\n");
+    ASSERT_TRUE(reports[0].second);
+    // The very text the servers were opened with, not an equal copy.
+    EXPECT_EQ(reports[0].second->base.constData(), opened.constData());
+    EXPECT_EQ(reports[0].second->unchangedStart, 5);
+    EXPECT_EQ(reports[0].second->unchangedEnd, 4);
+    // The next burst starts from the text just reported.
+    view->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0ul, "Y");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reports.size() == 2; }, 10000));
+    ASSERT_TRUE(reports[1].second);
+    EXPECT_EQ(reports[1].second->base.constData(), reports[0].first.constData());
+    EXPECT_EQ(reports[1].second->unchangedStart, 0);
+    EXPECT_EQ(reports[1].second->unchangedEnd, reports[0].first.size());
 }
 
 TEST_F(PanesTest, TwoReplacementsInOneTurnMakeOneReaction)
