@@ -62,7 +62,8 @@ struct Editor {
                                                           document.text, settings);
         // The shell's hooks, as the app sets them.
         support->onTextChange = [](const QString& text) { benchmark::DoNotOptimize(text.size()); };
-        support->reportChange = [](const QString&, const QString& text, const DocumentLanguage&) {
+        support->reportChange = [](const QString&, const QString& text, const DocumentLanguage&,
+                                   const std::optional<TextChangeSpan>&) {
             benchmark::DoNotOptimize(text.size());
         };
         if (features) {
