@@ -11,6 +11,7 @@
 #include "models/project/WindowLayout.h"
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
+#include "services/platform/ParallelWork.h"
 #include "services/project/FileTree.h"
 #include "services/project/ProjectFiles.h"
 #include "services/project/SafeFile.h"
@@ -18,7 +19,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringDecoder>
-#include <QtCore/QThreadPool>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QWindow>
 
@@ -261,17 +261,7 @@ bool EditorTabs::saveAll()
                 prepared[i] = ProjectFiles::prepareFile(root, saves[i].target, bytes[i], saves[i].mode);
         };
         // The threads mostly wait for the disk, so their number follows the files, not the cores.
-        const int helpers = int(std::min<size_t>(saveThreads, saves.size())) - 1;
-        if (helpers > 0) {
-            QThreadPool pool;
-            pool.setMaxThreadCount(helpers);
-            for (int i = 0; i < helpers; ++i)
-                pool.start(work);
-            work();
-            pool.waitForDone();
-        } else {
-            work();
-        }
+        runOnThreads(int(std::min<size_t>(saveThreads, saves.size())), work);
     }
     for (size_t i = 0; i < saves.size(); ++i) {
         m_editorContents.insert(saves[i].url, saves[i].text);

@@ -10,6 +10,7 @@
 #include "services/localization/UIText.h"
 #include "services/project/BoardHistoryStore.h"
 #include "services/platform/HeapSettings.h"
+#include "services/platform/ParallelWork.h"
 #include "services/project/SafeFile.h"
 
 #include <QtCore/QFile>
@@ -390,17 +391,7 @@ Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
         for (qsizetype i = next++; i < names.size(); i = next++)
             read[size_t(i)] = readFile(boards, names[i], urlOf(names[i]));
     };
-    const int helpers = int(std::min<qsizetype>(QThread::idealThreadCount(), names.size())) - 1;
-    if (helpers > 0) {
-        QThreadPool pool;
-        pool.setMaxThreadCount(helpers);
-        for (int i = 0; i < helpers; ++i)
-            pool.start(work);
-        work();
-        pool.waitForDone();
-    } else {
-        work();
-    }
+    runOnThreads(int(std::min<qsizetype>(QThread::idealThreadCount(), names.size())), work);
 
     LoadedBoards loaded;
     qsizetype nodes = 0;

@@ -3,6 +3,7 @@
 
 #include "models/project/Presentation.h"
 #include "models/project/ProjectModel.h"
+#include "ui/design/WidgetOpacity.h"
 #include "ui/present/PresentationControls.h"
 #include "ui/present/PresentationNotesOverlay.h"
 #include "ui/present/ShowFade.h"
@@ -110,7 +111,7 @@ void PresentationColumn::leave()
         return;
     if (m_controls && !m_controls->isHidden() && m_controls->opacity() > 0) {
         const double opacity = m_controls->opacity();
-        ShowFade::applyOpacity(m_controls, 1);
+        applyWidgetOpacity(m_controls, 1);
         const QPixmap still = m_controls->grab();
         ShowFader::start(*host, QRect(mapTo(host, m_controls->pos()), m_controls->size()), still, opacity);
     }

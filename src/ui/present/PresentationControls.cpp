@@ -7,6 +7,7 @@
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
+#include "ui/design/WidgetOpacity.h"
 #include "ui/present/ShowFade.h"
 
 #include <QtGui/QPainter>
@@ -95,7 +96,7 @@ PresentationControls::PresentationControls(Presentation& presentation, QWidget* 
     refresh();
     reveal();
     if (fadeIn) {
-        ShowFade::applyOpacity(this, 0);
+        applyWidgetOpacity(this, 0);
         m_opacity.animateTo(1, ShowFade::curve());
     }
 }
@@ -136,7 +137,7 @@ void PresentationControls::setShown(bool value)
 
 void PresentationControls::faded()
 {
-    ShowFade::applyOpacity(this, m_opacity.value());
+    applyWidgetOpacity(this, m_opacity.value());
     // Out of sight it is out of the way too.
     if (!m_visible && !m_opacity.isRunning() && !isHidden()) {
         setVisible(false);

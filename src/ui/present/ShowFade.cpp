@@ -2,6 +2,7 @@
 #include "ui/present/ShowFade.h"
 
 #include "ui/design/AccessibleHidden.h"
+#include "ui/design/WidgetOpacity.h"
 #include "ui/platform/ReduceMotion.h"
 
 #include <QtGui/QPainter>
@@ -14,21 +15,6 @@ namespace wexly {
 bool ShowFade::animates() { return !ReduceMotion::enabled(); }
 
 Curve ShowFade::curve() { return animates() ? Curve::easeOut(seconds) : Curve::immediate(); }
-
-void ShowFade::applyOpacity(QWidget* widget, double opacity)
-{
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
-    if (opacity >= 1) {
-        if (effect)
-            widget->setGraphicsEffect(nullptr);
-        return;
-    }
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(widget);
-        widget->setGraphicsEffect(effect);
-    }
-    effect->setOpacity(std::max(0.0, opacity));
-}
 
 ShowFader* ShowFader::start(QWidget& parent, const QRect& area, const QPixmap& still, double opacity)
 {

@@ -20,8 +20,6 @@ inline constexpr double seconds = 0.2;
 bool animates();
 // The ease-out of the show's fades, or none under reduced motion.
 Curve curve();
-// Draws the widget and its children at this opacity; at 1 it draws as it is, at no cost.
-void applyOpacity(QWidget* widget, double opacity);
 
 } // namespace ShowFade
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/project/LayerMotion.h"
 
+#include "ui/design/WidgetOpacity.h"
+
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QWidget>
 
@@ -60,22 +62,7 @@ void LayerMotion::apply(QWidget* widget) const
                         int(std::round(f.height())));
     if (widget->geometry() != rounded)
         widget->setGeometry(rounded);
-    applyOpacity(widget, opacity());
-}
-
-void LayerMotion::applyOpacity(QWidget* widget, double opacity)
-{
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
-    if (opacity >= 1) {
-        if (effect)
-            widget->setGraphicsEffect(nullptr);
-        return;
-    }
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(widget);
-        widget->setGraphicsEffect(effect);
-    }
-    effect->setOpacity(std::max(0.0, opacity));
+    applyWidgetOpacity(widget, opacity());
 }
 
 } // namespace wexly

@@ -34,8 +34,6 @@ public:
     // Puts the widget where the motion stands now.
     void apply(QWidget* widget) const;
 
-    static void applyOpacity(QWidget* widget, double opacity);
-
 private:
     QRectF m_from;
     QRectF m_to;

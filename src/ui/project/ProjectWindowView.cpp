@@ -17,6 +17,7 @@
 #include "ui/design/AccessibleHidden.h"
 #include "ui/design/NoticeBand.h"
 #include "ui/design/Theme.h"
+#include "ui/design/WidgetOpacity.h"
 #include "ui/palette/CommandPaletteView.h"
 #include "ui/project/BottomPanel.h"
 #include "ui/project/CenterBand.h"
@@ -648,7 +649,7 @@ void ProjectWindowView::placeLayers()
     m_editorPresence.animateTo(onBoard ? 0 : 1, spring);
     const bool editorFading = m_editorPresence.isRunning();
     m_editor->setVisible(!onBoard || editorFading);
-    LayerMotion::applyOpacity(m_editor, editorFading || !onBoard ? m_editorPresence.value() : 1);
+    applyWidgetOpacity(m_editor, editorFading || !onBoard ? m_editorPresence.value() : 1);
     if (m_canvas && m_canvasMotion) {
         const QRectF frame(m_centre->rect());
         if (std::exchange(m_canvasEntering, false) && spring.duration() > 0)
