@@ -7177,6 +7177,40 @@ const QList<Case>& cases()
              return unless(becomesWithin(60, [&] { return whereIs(w, QStringLiteral("settings.languages.remove.php")).has_value(); }),
                            "the agreed download never finished: the row offers no 削除");
          }},
+        {"completion-composing-closes-the-list-and-return-commits-only-the-composition",
+         // A name that the reading itself matches, so only the composition closes the list.
+         projectFiles({{"compose.ts", "\nconst alphにほんごX = 1;\nconst alphaBetaGamma = 2;\n"}}), featureArguments("compose.ts"),
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed compose.ts"); }, 300,
+         [](const Work& w) {
+             if (const QString failed = serverReady(w, QStringLiteral("typescript")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             const QRect band = editorBand(w, 34, 200);
+             const QImage before = grabScreen(band);
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("alph"))); !failed.isEmpty())
+                 return failed;
+             if (!bandChanges(band, before))
+                 return QStringLiteral("typing alph showed no completion list below the line");
+             if (!runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-o")}))
+                 return QStringLiteral("fcitx5-remote -o could not switch the input method on");
+             QThread::msleep(300);
+             // The reading stays on the first line; the list below it must go.
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("nihongo"))); !failed.isEmpty())
+                 return failed;
+             if (!bandSettlesBack(band, before))
+                 return QStringLiteral("composing did not close the completion list");
+             if (const QString failed = pressKeys(w, {QStringLiteral("space"), QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(500);
+             (void)runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-c")});
+             QThread::msleep(200);
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+s")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return projectFile(w, "compose.ts") == "alph日本語\nconst alphにほんごX = 1;\nconst alphaBetaGamma = 2;\n"; }),
+                           "Return did not commit the composition alone: " + QString::fromUtf8(projectFile(w, "compose.ts")));
+         },
+         {}, {}, true},
     };
     return table;
 }
