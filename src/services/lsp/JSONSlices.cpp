@@ -191,15 +191,21 @@ std::optional<Span> value(QByteArrayView text, qsizetype at)
     return Span{at, end};
 }
 
-std::optional<QList<Member>> members(QByteArrayView text, qsizetype at)
+namespace {
+
+// Walks the members of the object at `at`: `take(key, valueAt)` reads the member's value from
+// `valueAt` and gives where it ends, or nothing when it is broken. Gives the number of members,
+// or nothing when no well-formed object starts there.
+template <typename Take>
+std::optional<qsizetype> walkMembers(QByteArrayView text, qsizetype at, Take&& take)
 {
     at = skipBlanks(text, at);
     if (at >= text.size() || text[at] != '{')
         return std::nullopt;
-    QList<Member> out;
     at = skipBlanks(text, at + 1);
     if (at < text.size() && text[at] == '}')
-        return out;
+        return 0;
+    qsizetype count = 0;
     while (at < text.size()) {
         if (text[at] != '"')
             return std::nullopt;
@@ -210,20 +216,37 @@ std::optional<QList<Member>> members(QByteArrayView text, qsizetype at)
         at = skipBlanks(text, keyEnd);
         if (at >= text.size() || text[at] != ':')
             return std::nullopt;
-        const std::optional<Span> span = value(text, at + 1);
-        if (!span)
+        ++count;
+        const std::optional<qsizetype> valueEnd = take(key, at + 1);
+        if (!valueEnd)
             return std::nullopt;
-        out.append(Member{key, *span});
-        at = skipBlanks(text, span->end);
+        at = skipBlanks(text, *valueEnd);
         if (at >= text.size())
             return std::nullopt;
         if (text[at] == '}')
-            return out;
+            return count;
         if (text[at] != ',')
             return std::nullopt;
         at = skipBlanks(text, at + 1);
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QList<Member>> members(QByteArrayView text, qsizetype at)
+{
+    QList<Member> out;
+    const bool read = walkMembers(text, at, [&](QByteArrayView key, qsizetype valueAt) -> std::optional<qsizetype> {
+                          const std::optional<Span> span = value(text, valueAt);
+                          if (!span)
+                              return std::nullopt;
+                          out.append(Member{key, *span});
+                          return span->end;
+                      }).has_value();
+    if (!read)
+        return std::nullopt;
+    return out;
 }
 
 std::optional<QList<Span>> elements(QByteArrayView text, qsizetype at, qsizetype* end)
@@ -260,51 +283,25 @@ std::optional<QList<Span>> elements(QByteArrayView text, qsizetype at, qsizetype
 
 std::optional<QList<Span>> memberElements(QByteArrayView text, QByteArrayView key, qsizetype* count)
 {
-    qsizetype at = skipBlanks(text, 0);
-    if (at >= text.size() || text[at] != '{')
-        return std::nullopt;
     std::optional<QList<Span>> found;
-    qsizetype members = 0;
-    at = skipBlanks(text, at + 1);
-    if (at < text.size() && text[at] == '}')
-        return std::nullopt;
-    while (at < text.size()) {
-        if (text[at] != '"')
-            return std::nullopt;
-        const qsizetype keyEnd = stringEnd(text, at);
-        if (keyEnd < 0)
-            return std::nullopt;
-        const QByteArrayView name = text.sliced(at + 1, keyEnd - at - 2);
-        at = skipBlanks(text, keyEnd);
-        if (at >= text.size() || text[at] != ':')
-            return std::nullopt;
-        ++members;
-        if (name == key) {
+    const std::optional<qsizetype> members =
+        walkMembers(text, 0, [&](QByteArrayView name, qsizetype valueAt) -> std::optional<qsizetype> {
+            if (name != key) {
+                const std::optional<Span> span = value(text, valueAt);
+                return span ? std::optional(span->end) : std::nullopt;
+            }
+            // Written twice: which one a reader takes is not agreed on.
             if (found)
                 return std::nullopt;
             qsizetype end = 0;
-            found = elements(text, at + 1, &end);
-            if (!found)
-                return std::nullopt;
-            at = end;
-        } else {
-            const std::optional<Span> span = value(text, at + 1);
-            if (!span)
-                return std::nullopt;
-            at = span->end;
-        }
-        at = skipBlanks(text, at);
-        if (at >= text.size())
-            return std::nullopt;
-        if (text[at] == '}') {
-            *count = members;
-            return found;
-        }
-        if (text[at] != ',')
-            return std::nullopt;
-        at = skipBlanks(text, at + 1);
-    }
-    return std::nullopt;
+            found = elements(text, valueAt, &end);
+            return found ? std::optional(end) : std::nullopt;
+        });
+    // An empty object has no such key.
+    if (!members || *members == 0)
+        return std::nullopt;
+    *count = *members;
+    return found;
 }
 
 } // namespace wexly::JSONSlices
