@@ -5,6 +5,7 @@
 #include "app/harness/DebugSnapshot.h"
 #include "app/harness/WidgetHarnessHost.h"
 #include "models/settings/AppLanguage.h"
+#include "services/editor/EmmetScriptHost.h"
 #include "services/localization/UIText.h"
 #include "services/platform/HeapSettings.h"
 #include "services/platform/Preferences.h"
@@ -26,6 +27,7 @@ int main(int argc, char* argv[])
     // shared GL contexts, and its sandbox off when running as root (it cannot start there).
     if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    EmmetScriptHost::useInterpreter();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // Warm-ups wait for the first frame.

@@ -41,6 +41,15 @@ const char* const wrapper =
 
 } // namespace
 
+void EmmetScriptHost::useInterpreter()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!qEnvironmentVariableIsSet("QV4_FORCE_INTERPRETER"))
+            qputenv("QV4_FORCE_INTERPRETER", "1");
+    });
+}
+
 struct EmmetScriptHost::Engine {
     std::unique_ptr<QJSEngine> js;
     // Inside a script call: the only time the engine may be interrupted.
@@ -60,6 +69,7 @@ struct EmmetScriptHost::Job {
 EmmetScriptHost::EmmetScriptHost(QString libraryPath, int budget)
     : m_libraryPath(std::move(libraryPath)), m_budget(budget)
 {
+    useInterpreter();
     m_thread = std::thread([this] { run(); });
 }
 
@@ -157,6 +167,8 @@ void EmmetScriptHost::run()
             interrupted.reset();
             if (!stopping())
                 load();
+            std::lock_guard lock(m_mutex);
+            m_recovering = false;
         }
     }
     std::lock_guard lock(m_mutex);
@@ -217,13 +229,18 @@ bool EmmetScriptHost::await(const std::shared_ptr<Job>& job)
             if (now >= deadline) {
                 job->abandoned = true;
                 ++m_interruptions;
-                if (m_running == job && m_engine && m_engine->js && m_engine->inCall)
+                if (m_running == job && m_engine && m_engine->js && m_engine->inCall) {
                     m_engine->js->setInterrupted(true);
+                    m_recovering = true;
+                    m_done.notify_all();
+                }
                 return false;
             }
             m_done.wait_until(lock, deadline);
         } else {
-            if (now - posted >= waitToBegin) {
+            // Tearing down a runaway call's engine and loading a fresh one can take longer
+            // than a keystroke may wait: until it is back, calls answer nothing at once.
+            if (m_recovering || now - posted >= waitToBegin) {
                 job->abandoned = true;
                 std::erase(m_queue, job);
                 return false;

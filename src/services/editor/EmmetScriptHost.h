@@ -4,8 +4,9 @@
 // square of a repeat count (li*10000 takes seconds), so each call waits at most `budgetMs`
 // for its answer; past that the running call is interrupted and answers nothing. The engine
 // is interrupted only inside a call, and never used again afterwards: an interrupted run may
-// leave its state half done, so the next call gets a fresh engine. The library is read from
-// the application's resources on first use; while it cannot be read, every call looks again.
+// leave its state half done, so a fresh engine replaces it, and calls made meanwhile answer
+// nothing. The library is read from the application's resources on first use; while it
+// cannot be read, every call looks again.
 #include "domain/completion/EmmetEngine.h"
 
 #include <condition_variable>
@@ -37,6 +38,10 @@ public:
                                                    const QString& type) override;
     // Loads the library now on the engine's thread, without waiting.
     void warmUp();
+    // Interrupting a call inside code the script engine compiled to machine code can crash it,
+    // so the process runs scripts in the interpreter, which is about as fast for this library.
+    // Changes the environment: best called before other threads start; every host calls it.
+    static void useInterpreter();
 
     // Tests: how often the library was looked for, and how many calls ran out of time.
     int lookups() const;
@@ -60,6 +65,8 @@ private:
     std::deque<std::shared_ptr<Job>> m_queue;
     std::shared_ptr<Job> m_running;
     bool m_stopping = false;
+    // From an interrupt until a fresh engine is loaded.
+    bool m_recovering = false;
     int m_lookups = 0;
     int m_interruptions = 0;
     Engine* m_engine = nullptr;

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace EmmetScriptHostTests {
 
 using wexly::EmmetEngine;
@@ -71,6 +74,17 @@ TEST(EmmetScriptHost, AMissingLibraryAnswersNothingAndIsLookedForAgain)
     EXPECT_EQ(host.lookups(), 3);
 }
 
+// Calls made while a fresh engine replaces an interrupted one answer nothing; then they answer.
+std::optional<QString> onceBack(EmmetScriptHost& host, const QString& abbreviation)
+{
+    for (int tries = 0; tries < 400; ++tries) {
+        if (auto text = host.expand(abbreviation, html.type, html.syntax, QStringLiteral("\t")))
+            return text;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return std::nullopt;
+}
+
 TEST(EmmetScriptHost, AHugeRepeatRunsOutOfTimeAndTheEngineStaysUsable)
 {
     EmmetScriptHost host;
@@ -78,7 +92,7 @@ TEST(EmmetScriptHost, AHugeRepeatRunsOutOfTimeAndTheEngineStaysUsable)
     ASSERT_TRUE(host.expand(QStringLiteral("p"), html.type, html.syntax, QStringLiteral("\t")));
     EXPECT_EQ(host.expand(QStringLiteral("li*100000"), html.type, html.syntax, QStringLiteral("\t")), std::nullopt);
     EXPECT_EQ(host.interruptions(), 1);
-    const auto after = host.expand(QStringLiteral("b"), html.type, html.syntax, QStringLiteral("\t"));
+    const auto after = onceBack(host, QStringLiteral("b"));
     ASSERT_TRUE(after);
     EXPECT_TRUE(after->startsWith(QStringLiteral("<b>")));
     EXPECT_EQ(host.interruptions(), 1);
@@ -87,7 +101,7 @@ TEST(EmmetScriptHost, AHugeRepeatRunsOutOfTimeAndTheEngineStaysUsable)
     // A long line with many "<" is bounded the same way, and answers or not without harm.
     const QString line = QString(QStringLiteral("<a ")).repeated(300000) + QStringLiteral("ul>li");
     (void)host.extract(line, line.size(), html.type);
-    EXPECT_TRUE(host.expand(QStringLiteral("i"), html.type, html.syntax, QStringLiteral("\t")));
+    EXPECT_TRUE(onceBack(host, QStringLiteral("i")));
 }
 
 // The same pinned library under node with the same field function gives the same raw text.
@@ -134,6 +148,18 @@ TEST(EmmetScriptHost, ExpandsAsTheLibraryDoesUnderNode)
         ASSERT_TRUE(ours) << a.join(' ').toStdString();
         EXPECT_EQ(*ours, expected[i].toString()) << a.join(' ').toStdString();
         EXPECT_EQ(EmmetEngine::resolveFields(*ours, {}), EmmetEngine::resolveFields(expected[i].toString(), {}));
+    }
+}
+
+// The application closes its host whenever it quits, also while the library is still being
+// read and prepared; closing at any of those moments must end the thread cleanly.
+TEST(EmmetScriptHost, ClosingWhileTheLibraryLoadsEndsCleanly)
+{
+    for (int delay = 0; delay < 30; ++delay) {
+        auto host = std::make_unique<EmmetScriptHost>();
+        host->warmUp();
+        std::this_thread::sleep_for(std::chrono::microseconds(delay * 2333));
+        host.reset();
     }
 }
 

@@ -117,8 +117,9 @@ TEST(CompletionAnswerReader, ABadItemFailsTheAnswerWithTheDecodersText)
         EXPECT_EQ(read.error(), QString::fromUtf8(row.failure ? row.failure : "the server sent a body that is not JSON"))
             << row.answer;
         // The same text as decoding the parsed answer gives.
-        if (row.failure)
+        if (row.failure) {
             EXPECT_EQ(read.error(), decodedWhole(QByteArrayView(row.answer)).error()) << row.answer;
+        }
     }
 }
 
@@ -184,8 +185,9 @@ TEST(LanguageServerConnection, ARequestForTextGetsItsResultAsSentAndOthersAsBefo
             ASSERT_TRUE(asText->resultText) << row.reply;
             EXPECT_EQ(JSONValue::parse(QByteArrayView(*asText->resultText)), asValue->result) << row.reply;
             // As sent when the members can be found as written; written out again otherwise.
-            if (!reply.contains(u".0"))
+            if (!reply.contains(u".0")) {
                 EXPECT_EQ(*asText->resultText, QByteArray(row.text)) << row.reply;
+            }
         }
         EXPECT_EQ(connection.pendingRequests(), 0);
         connection.terminate();
