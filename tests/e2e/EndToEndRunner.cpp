@@ -1241,6 +1241,18 @@ std::optional<QString> outputOf(const QString& program, const QStringList& argum
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The input method comes on for the focused input context only, and a view takes one when
+// its text takes focus, which a web page does later than the click; so it is asked until it
+// says it is active.
+bool inputMethodOn()
+{
+    return becomes([] {
+        (void)runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-o")});
+        const auto state = outputOf(QStringLiteral("fcitx5-remote"), {});
+        return state && state->trimmed() == QStringLiteral("2");
+    });
+}
+
 // One session of the official MCP client's script; its report.
 QJsonObject mcpClient(const QJsonObject& session)
 {
@@ -2812,8 +2824,8 @@ const QList<Case>& cases()
                  return failed;
              QThread::msleep(300);
              const int routedBefore = logCount(w, "[trace:editor] key");
-             if (!runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-o")}))
-                 return QStringLiteral("fcitx5-remote -o could not switch the input method on");
+             if (!inputMethodOn())
+                 return QStringLiteral("the input method never came on for the focused text");
              QThread::msleep(300);
              QStringList keys = typing(QStringLiteral("nihongo"));
              keys << QStringLiteral("space") << QStringLiteral("Return");
@@ -3141,8 +3153,8 @@ const QList<Case>& cases()
              if (!prompt || !clickAt(prompt->center()))
                  return QStringLiteral("could not click the prompt");
              QThread::msleep(300);
-             if (!runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-o")}))
-                 return QStringLiteral("fcitx5-remote -o could not switch the input method on");
+             if (!inputMethodOn())
+                 return QStringLiteral("the input method never came on for the focused text");
              QThread::msleep(300);
              // Anthy composes the romaji as hiragana; Return commits it unconverted.
              if (const QString failed = pressKeys(w, typing(QStringLiteral("furikaeri")) << QStringLiteral("Return"));
@@ -3251,8 +3263,8 @@ const QList<Case>& cases()
              if (const QString failed = placeWithTool(w, QStringLiteral("n")); !failed.isEmpty())
                  return failed;
              QThread::msleep(300);
-             if (!runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-o")}))
-                 return QStringLiteral("fcitx5-remote -o could not switch the input method on");
+             if (!inputMethodOn())
+                 return QStringLiteral("the input method never came on for the focused text");
              QThread::msleep(300);
              // Anthy: romaji, Space converts, Return commits; the edit stays open.
              QStringList keys = typing(QStringLiteral("nihongo"));
@@ -3282,8 +3294,8 @@ const QList<Case>& cases()
              if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
                  return failed;
              QThread::msleep(300);
-             if (!runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-o")}))
-                 return QStringLiteral("fcitx5-remote -o could not switch the input method on");
+             if (!inputMethodOn())
+                 return QStringLiteral("the input method never came on for the focused text");
              QThread::msleep(300);
              QStringList keys = typing(QStringLiteral("nihongo"));
              keys << QStringLiteral("space") << QStringLiteral("Return");
@@ -6929,8 +6941,8 @@ const QList<Case>& cases()
              if (!clickWith(v.at(600, 400)))
                  return QStringLiteral("xdotool could not click into the slide's text");
              QThread::msleep(500);
-             if (!runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-o")}))
-                 return QStringLiteral("fcitx5-remote -o could not switch the input method on");
+             if (!inputMethodOn())
+                 return QStringLiteral("the input method never came on for the focused text");
              QThread::msleep(300);
              // Space converts and Return takes the conversion; neither ends the edit.
              QStringList keys = typing(QStringLiteral("nihongo"));
@@ -7031,8 +7043,8 @@ const QList<Case>& cases()
              if (const QString failed = pressKeys(w, {"Right", "Right", "Right", "Right"}); !failed.isEmpty())
                  return failed;
              QThread::msleep(800);
-             if (!runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-o")}))
-                 return QStringLiteral("fcitx5-remote -o could not switch the input method on");
+             if (!inputMethodOn())
+                 return QStringLiteral("the input method never came on for the focused text");
              QThread::msleep(300);
              // The reading and its conversion stay in the opening name until Return commits them.
              QStringList keys = typing(QStringLiteral("nihongo"));
@@ -7192,8 +7204,8 @@ const QList<Case>& cases()
                  return failed;
              if (!bandChanges(band, before))
                  return QStringLiteral("typing alph showed no completion list below the line");
-             if (!runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-o")}))
-                 return QStringLiteral("fcitx5-remote -o could not switch the input method on");
+             if (!inputMethodOn())
+                 return QStringLiteral("the input method never came on for the focused text");
              QThread::msleep(300);
              // The reading stays on the first line; the list below it must go.
              if (const QString failed = pressKeys(w, typing(QStringLiteral("nihongo"))); !failed.isEmpty())
