@@ -402,6 +402,68 @@ QStringList visibleWindows(const QString& title)
     return QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }
 
+// The application's window the last keys went to.
+QString lastAppWindow;
+
+// Waits until the application has handled every X event sent to it so far: it answers a ping
+// to its window only once it has read and dispatched what came before it, so a key that opens
+// a menu or a field is handled before the next key or click is sent. False when no answer
+// came in time (nothing waited for beyond that).
+bool caughtUp(const QString& id, int timeoutMs = 5000)
+{
+    bool ok = false;
+    const xcb_window_t window = id.trimmed().toUInt(&ok);
+    if (!ok)
+        return false;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (!connection || xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const auto atom = [&](const char* name) {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return value;
+    };
+    const xcb_atom_t protocols = atom("WM_PROTOCOLS");
+    const xcb_atom_t ping = atom("_NET_WM_PING");
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    // The answer goes to the root window for its substructure's listeners.
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    static uint32_t serial = 1;
+    const uint32_t stamp = ++serial;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = protocols;
+    message.data.data32[0] = ping;
+    message.data.data32[1] = stamp;
+    message.data.data32[2] = window;
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    bool answered = false;
+    while (!answered && elapsed.elapsed() < timeoutMs && !xcb_connection_has_error(connection)) {
+        xcb_generic_event_t* event = xcb_poll_for_event(connection);
+        if (!event) {
+            QThread::msleep(5);
+            continue;
+        }
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+            const auto* reply = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            answered = reply->type == protocols && reply->data.data32[0] == ping && reply->data.data32[1] == stamp;
+        }
+        free(event);
+    }
+    xcb_disconnect(connection);
+    return answered;
+}
+
 // Real key presses through the X server into the window of this title, one after another.
 QString pressKeysIn(const QString& name, const QStringList& keys)
 {
@@ -412,11 +474,13 @@ QString pressKeysIn(const QString& name, const QStringList& keys)
     // No window manager runs under Xvfb: focus the window directly.
     if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}))
         return QStringLiteral("xdotool could not focus the window");
+    lastAppWindow = window;
     for (const QString& key : keys) {
         // Time for a menu to open or a shortcut to be taken.
         QThread::msleep(200);
         if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key}))
             return "xdotool could not press " + key;
+        (void)caughtUp(window);
     }
     return {};
 }
@@ -1504,6 +1568,8 @@ QString clickPlace(const Work& w, const QString& name)
     if (!clickAt(place->center()))
         return "xdotool could not click " + name;
     QThread::msleep(300);
+    if (!lastAppWindow.isEmpty())
+        (void)caughtUp(lastAppWindow);
     return {};
 }
 
