@@ -25,6 +25,7 @@
 #include <QtGui/QPainter>
 
 #include <cmath>
+#include <unordered_map>
 
 namespace wexly {
 
@@ -295,12 +296,76 @@ void NodesLayer::paintLayer(QPainter& painter)
 
 TilePicture::Draw NodesLayer::tileDraw(const QList<QUuid>& ids, const Rect& area, const RenderContext& detail) const
 {
-    return [this, &ids, area, &detail](QPainter& picture, const Rect& part) {
-        for (const QUuid& id : ids) {
-            const NodeState* state = m_context.board.state(id);
-            if (state && (part == area || meetsPart(*state, part)))
-                NodeView::paint(picture, *state, detail);
+    // A fitted board is many tiles over many nodes: the states and their reaches are looked
+    // up once for all the tiles an update draws, not once a tile, and each tile's nodes are
+    // found through a grid of cells of the tile's size, in their drawing order.
+    struct Reach {
+        const NodeState* state;
+        Rect grown;
+    };
+    struct Reaches {
+        bool built = false;
+        Size cell;
+        QList<Reach> list;
+        std::unordered_map<quint64, QList<qsizetype>> cells;
+        static quint64 key(qint64 x, qint64 y) { return (quint64(quint32(qint32(x))) << 32) | quint32(qint32(y)); }
+    };
+    auto reaches = std::make_shared<Reaches>();
+    return [this, &ids, area, &detail, reaches](QPainter& picture, const Rect& part) {
+        if (part == area) {
+            for (const QUuid& id : ids)
+                if (const NodeState* state = m_context.board.state(id))
+                    NodeView::paint(picture, *state, detail);
+            return;
         }
+        Reaches& r = *reaches;
+        const double w = part.width(), h = part.height();
+        if (!r.built) {
+            r.built = true;
+            r.list.reserve(ids.size());
+            for (const QUuid& id : ids) {
+                const NodeState* state = m_context.board.state(id);
+                if (!state)
+                    continue;
+                const Rect grown = state->displayFrame().insetBy(-layerReach, -layerReach);
+                if (grown.isFinite())
+                    r.list.append(Reach{state, grown});
+            }
+            // Cells only over the area, so that a vast node costs no more than the tiles.
+            if (w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h) && area.isFinite()) {
+                r.cell = Size{w, h};
+                const auto cellOf = [](double v, double size) { return qint64(std::floor(v / size)); };
+                const qint64 ax0 = cellOf(area.minX(), w) - 1, ax1 = cellOf(area.maxX(), w) + 1;
+                const qint64 ay0 = cellOf(area.minY(), h) - 1, ay1 = cellOf(area.maxY(), h) + 1;
+                for (qsizetype i = 0; i < r.list.size(); ++i) {
+                    const Rect& g = r.list[i].grown;
+                    const qint64 x0 = std::max(ax0, cellOf(g.minX() - 1e-9 * w, w));
+                    const qint64 x1 = std::min(ax1, cellOf(g.maxX() + 1e-9 * w, w));
+                    const qint64 y0 = std::max(ay0, cellOf(g.minY() - 1e-9 * h, h));
+                    const qint64 y1 = std::min(ay1, cellOf(g.maxY() + 1e-9 * h, h));
+                    for (qint64 y = y0; y <= y1; ++y)
+                        for (qint64 x = x0; x <= x1; ++x)
+                            r.cells[Reaches::key(x, y)].append(i);
+                }
+            }
+        }
+        // A part that is one cell of the grid draws from its cell; any other from the list.
+        if (r.cell.width == w && r.cell.height == h) {
+            const double fx = part.minX() / w, fy = part.minY() / h;
+            const double kx = std::round(fx), ky = std::round(fy);
+            if (std::abs(fx - kx) < 1e-6 && std::abs(fy - ky) < 1e-6 && std::abs(kx) < 2e9 && std::abs(ky) < 2e9) {
+                const auto found = r.cells.find(Reaches::key(qint64(kx), qint64(ky)));
+                if (found == r.cells.end())
+                    return;
+                for (const qsizetype i : std::as_const(found->second))
+                    if (r.list[i].grown.intersects(part))
+                        NodeView::paint(picture, *r.list[i].state, detail);
+                return;
+            }
+        }
+        for (const Reach& reach : std::as_const(r.list))
+            if (reach.grown.intersects(part))
+                NodeView::paint(picture, *reach.state, detail);
     };
 }
 
