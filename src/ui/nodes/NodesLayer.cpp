@@ -306,6 +306,7 @@ TilePicture::Draw NodesLayer::tileDraw(const QList<QUuid>& ids, const Rect& area
     struct Reaches {
         bool built = false;
         Size cell;
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0; // the cells the grid covers
         QList<Reach> list;
         std::unordered_map<quint64, QList<qsizetype>> cells;
         static quint64 key(qint64 x, qint64 y) { return (quint64(quint32(qint32(x))) << 32) | quint32(qint32(y)); }
@@ -331,18 +332,20 @@ TilePicture::Draw NodesLayer::tileDraw(const QList<QUuid>& ids, const Rect& area
                 if (grown.isFinite())
                     r.list.append(Reach{state, grown});
             }
-            // Cells only over the area, so that a vast node costs no more than the tiles.
-            if (w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h) && area.isFinite()) {
+            // Cells only over the area, so that a vast node costs no more than the tiles; an
+            // area far out (no cell number fits) draws every tile from the list.
+            const double fx0 = std::floor(area.minX() / w) - 1, fx1 = std::floor(area.maxX() / w) + 1;
+            const double fy0 = std::floor(area.minY() / h) - 1, fy1 = std::floor(area.maxY() / h) + 1;
+            const auto fits = [](double v) { return std::isfinite(v) && std::abs(v) < 1e9; };
+            if (w > 0 && h > 0 && fits(fx0) && fits(fx1) && fits(fy0) && fits(fy1)) {
                 r.cell = Size{w, h};
-                const auto cellOf = [](double v, double size) { return qint64(std::floor(v / size)); };
-                const qint64 ax0 = cellOf(area.minX(), w) - 1, ax1 = cellOf(area.maxX(), w) + 1;
-                const qint64 ay0 = cellOf(area.minY(), h) - 1, ay1 = cellOf(area.maxY(), h) + 1;
+                r.x0 = fx0, r.x1 = fx1, r.y0 = fy0, r.y1 = fy1;
+                // Clamped while still a double: a node's edge may lie past any cell number.
+                const auto cellOf = [](double v, double lo, double hi) { return qint64(std::clamp(std::floor(v), lo, hi)); };
                 for (qsizetype i = 0; i < r.list.size(); ++i) {
                     const Rect& g = r.list[i].grown;
-                    const qint64 x0 = std::max(ax0, cellOf(g.minX() - 1e-9 * w, w));
-                    const qint64 x1 = std::min(ax1, cellOf(g.maxX() + 1e-9 * w, w));
-                    const qint64 y0 = std::max(ay0, cellOf(g.minY() - 1e-9 * h, h));
-                    const qint64 y1 = std::min(ay1, cellOf(g.maxY() + 1e-9 * h, h));
+                    const qint64 x0 = cellOf(g.minX() / w - 1e-9, fx0, fx1), x1 = cellOf(g.maxX() / w + 1e-9, fx0, fx1);
+                    const qint64 y0 = cellOf(g.minY() / h - 1e-9, fy0, fy1), y1 = cellOf(g.maxY() / h + 1e-9, fy0, fy1);
                     for (qint64 y = y0; y <= y1; ++y)
                         for (qint64 x = x0; x <= x1; ++x)
                             r.cells[Reaches::key(x, y)].append(i);
@@ -353,13 +356,18 @@ TilePicture::Draw NodesLayer::tileDraw(const QList<QUuid>& ids, const Rect& area
         if (r.cell.width == w && r.cell.height == h) {
             const double fx = part.minX() / w, fy = part.minY() / h;
             const double kx = std::round(fx), ky = std::round(fy);
-            if (std::abs(fx - kx) < 1e-6 && std::abs(fy - ky) < 1e-6 && std::abs(kx) < 2e9 && std::abs(ky) < 2e9) {
+            if (std::abs(fx - kx) < 1e-6 && std::abs(fy - ky) < 1e-6 && kx >= r.x0 && kx <= r.x1 && ky >= r.y0 && ky <= r.y1) {
                 const auto found = r.cells.find(Reaches::key(qint64(kx), qint64(ky)));
                 if (found == r.cells.end())
                     return;
-                for (const qsizetype i : std::as_const(found->second))
-                    if (r.list[i].grown.intersects(part))
-                        NodeView::paint(picture, *r.list[i].state, detail);
+                const QList<qsizetype>& met = found->second;
+                for (qsizetype k = 0; k < met.size(); ++k) {
+                    // States lie apart in memory: the next few are asked for while one is drawn.
+                    if (k + 4 < met.size())
+                        __builtin_prefetch(r.list[met[k + 4]].state);
+                    if (r.list[met[k]].grown.intersects(part))
+                        NodeView::paint(picture, *r.list[met[k]].state, detail);
+                }
                 return;
             }
         }
