@@ -123,6 +123,15 @@ QList<ModelEvent> streamed(const QString& text)
     return events;
 }
 
+// Until the views built after a frame (a viewport away from the shown ones) are there.
+void settled()
+{
+    QElapsedTimer waiting;
+    waiting.start();
+    while (waiting.elapsed() < 150)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
 void BM_TranscriptStreamed(benchmark::State& state)
 {
     const int count = int(state.range(0));
@@ -142,6 +151,11 @@ void BM_TranscriptStreamed(benchmark::State& state)
         bed.restore(s);
         sessions.setProviderOverride(std::make_shared<MockProvider>(QList<QList<ModelEvent>>{streamed(text)}));
         QCoreApplication::processEvents();
+        // The reader follows the session at its end, as while a reply streams; a restored
+        // transcript opens at its top, and its first jump to the end is no piece of a reply.
+        if (ChatView* chat = panel.chatView())
+            chat->jumpToEnd(false);
+        settled();
         state.ResumeTiming();
         sessions.send(QStringLiteral("続けて"), {}, *bed.settings, bed.model->boards().boardModel(), project, manifest, QString(),
                       s.id, {});
@@ -151,7 +165,7 @@ void BM_TranscriptStreamed(benchmark::State& state)
     }
     state.counters["messages"] = panel.chatView() ? double(panel.chatView()->messageCount()) : 0;
 }
-BENCHMARK(BM_TranscriptStreamed)->Arg(5)->Arg(500)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TranscriptStreamed)->Arg(5)->Arg(500)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void BM_TranscriptStreamedSetMarkdown(benchmark::State& state)
 {

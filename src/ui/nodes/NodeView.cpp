@@ -181,13 +181,13 @@ QString NodeView::pinHelp()
 
 void NodeView::paint(QPainter& painter, const NodeState& state, const RenderContext& context)
 {
-    const std::optional<QRectF> shown = drawnRect(state.displayFrame(), context.visible);
+    const Rect frame = state.displayFrame();
+    const std::optional<QRectF> shown = drawnRect(frame, context.visible);
     if (!shown)
         return;
     DebugCounters::countNodeBody();
     const QRectF r = *shown;
     const BoardNode& node = state.node();
-    const Rect frame = state.displayFrame();
     const bool dark = state.paper() ? state.paper()->theme == DeckTheme::dark : context.dark;
     const bool simple = drawsSimpleBody(state, context);
     const NodeBody body{painter, state, context, r, dark, r.topLeft() == QPointF(frame.minX(), frame.minY())};

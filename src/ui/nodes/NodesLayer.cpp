@@ -25,6 +25,7 @@
 #include <QtGui/QPainter>
 
 #include <cmath>
+#include <unordered_map>
 
 namespace wexly {
 
@@ -295,12 +296,84 @@ void NodesLayer::paintLayer(QPainter& painter)
 
 TilePicture::Draw NodesLayer::tileDraw(const QList<QUuid>& ids, const Rect& area, const RenderContext& detail) const
 {
-    return [this, &ids, area, &detail](QPainter& picture, const Rect& part) {
-        for (const QUuid& id : ids) {
-            const NodeState* state = m_context.board.state(id);
-            if (state && (part == area || meetsPart(*state, part)))
-                NodeView::paint(picture, *state, detail);
+    // A fitted board is many tiles over many nodes: the states and their reaches are looked
+    // up once for all the tiles an update draws, not once a tile, and each tile's nodes are
+    // found through a grid of cells of the tile's size, in their drawing order.
+    struct Reach {
+        const NodeState* state;
+        Rect grown;
+    };
+    struct Reaches {
+        bool built = false;
+        Size cell;
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0; // the cells the grid covers
+        QList<Reach> list;
+        std::unordered_map<quint64, QList<qsizetype>> cells;
+        static quint64 key(qint64 x, qint64 y) { return (quint64(quint32(qint32(x))) << 32) | quint32(qint32(y)); }
+    };
+    auto reaches = std::make_shared<Reaches>();
+    return [this, &ids, area, &detail, reaches](QPainter& picture, const Rect& part) {
+        if (part == area) {
+            for (const QUuid& id : ids)
+                if (const NodeState* state = m_context.board.state(id))
+                    NodeView::paint(picture, *state, detail);
+            return;
         }
+        Reaches& r = *reaches;
+        const double w = part.width(), h = part.height();
+        if (!r.built) {
+            r.built = true;
+            r.list.reserve(ids.size());
+            for (const QUuid& id : ids) {
+                const NodeState* state = m_context.board.state(id);
+                if (!state)
+                    continue;
+                const Rect grown = state->displayFrame().insetBy(-layerReach, -layerReach);
+                if (grown.isFinite())
+                    r.list.append(Reach{state, grown});
+            }
+            // Cells only over the area, so that a vast node costs no more than the tiles; an
+            // area far out (no cell number fits) draws every tile from the list.
+            const double fx0 = std::floor(area.minX() / w) - 1, fx1 = std::floor(area.maxX() / w) + 1;
+            const double fy0 = std::floor(area.minY() / h) - 1, fy1 = std::floor(area.maxY() / h) + 1;
+            const auto fits = [](double v) { return std::isfinite(v) && std::abs(v) < 1e9; };
+            if (w > 0 && h > 0 && fits(fx0) && fits(fx1) && fits(fy0) && fits(fy1)) {
+                r.cell = Size{w, h};
+                r.x0 = fx0, r.x1 = fx1, r.y0 = fy0, r.y1 = fy1;
+                // Clamped while still a double: a node's edge may lie past any cell number.
+                const auto cellOf = [](double v, double lo, double hi) { return qint64(std::clamp(std::floor(v), lo, hi)); };
+                for (qsizetype i = 0; i < r.list.size(); ++i) {
+                    const Rect& g = r.list[i].grown;
+                    const qint64 x0 = cellOf(g.minX() / w - 1e-9, fx0, fx1), x1 = cellOf(g.maxX() / w + 1e-9, fx0, fx1);
+                    const qint64 y0 = cellOf(g.minY() / h - 1e-9, fy0, fy1), y1 = cellOf(g.maxY() / h + 1e-9, fy0, fy1);
+                    for (qint64 y = y0; y <= y1; ++y)
+                        for (qint64 x = x0; x <= x1; ++x)
+                            r.cells[Reaches::key(x, y)].append(i);
+                }
+            }
+        }
+        // A part that is one cell of the grid draws from its cell; any other from the list.
+        if (r.cell.width == w && r.cell.height == h) {
+            const double fx = part.minX() / w, fy = part.minY() / h;
+            const double kx = std::round(fx), ky = std::round(fy);
+            if (std::abs(fx - kx) < 1e-6 && std::abs(fy - ky) < 1e-6 && kx >= r.x0 && kx <= r.x1 && ky >= r.y0 && ky <= r.y1) {
+                const auto found = r.cells.find(Reaches::key(qint64(kx), qint64(ky)));
+                if (found == r.cells.end())
+                    return;
+                const QList<qsizetype>& met = found->second;
+                for (qsizetype k = 0; k < met.size(); ++k) {
+                    // States lie apart in memory: the next few are asked for while one is drawn.
+                    if (k + 4 < met.size())
+                        __builtin_prefetch(r.list[met[k + 4]].state);
+                    if (r.list[met[k]].grown.intersects(part))
+                        NodeView::paint(picture, *r.list[met[k]].state, detail);
+                }
+                return;
+            }
+        }
+        for (const Reach& reach : std::as_const(r.list))
+            if (reach.grown.intersects(part))
+                NodeView::paint(picture, *reach.state, detail);
     };
 }
 

@@ -254,9 +254,15 @@ void ChatView::showSession(const Session& session)
         m_entries.clear();
         m_sessionID = session.id;
     }
-    // Messages are only appended or all removed; keep the entries whose ids still match.
+    // Messages are only appended or all removed; keep the entries whose ids still match. A
+    // streamed piece comes here with every message as it was: the first and the last shared
+    // one matching say so without walking a long transcript at every piece.
+    const qsizetype shared = std::min(m_entries.size(), session.messages.size());
     qsizetype keep = 0;
-    while (keep < m_entries.size() && keep < session.messages.size() && m_entries[keep].message.id == session.messages[keep].id)
+    if (shared > 0 && m_entries[0].message.id == session.messages[0].id &&
+        m_entries[shared - 1].message.id == session.messages[shared - 1].id)
+        keep = shared;
+    while (keep < shared && m_entries[keep].message.id == session.messages[keep].id)
         ++keep;
     for (qsizetype i = keep; i < m_entries.size(); ++i)
         delete m_entries[i].view;
