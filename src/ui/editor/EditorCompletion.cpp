@@ -188,17 +188,18 @@ void EditorLanguageSupport::useCompletionServer(LanguageServers* servers)
     completionServer.triggerCharacters = [client, language] {
         return client ? client->completionTriggerCharacters(language) : QSet<QString>();
     };
-    completionServer.complete = [client, url, language](const QString& text, LSPPosition position,
-                                                        const std::optional<QString>& trigger,
-                                                        CompletionServer::Reply done) -> std::function<void()> {
+    const QPointer<EditorLanguageSupport> self(this);
+    completionServer.complete = [client, self, url, language](const QString& text, LSPPosition position,
+                                                              const std::optional<QString>& trigger,
+                                                              CompletionServer::Reply done) -> std::function<void()> {
         struct Request {
             bool cancelled = false;
             std::optional<LanguageServers::Ticket> ticket;
         };
         auto request = std::make_shared<Request>();
-        if (!client)
+        if (!client || !self)
             return [] {};
-        client->syncNow(url, text, language, [client, url, language, position, trigger, request, done] {
+        self->syncServer(*client, text, [client, url, language, position, trigger, request, done] {
             if (!client || request->cancelled)
                 return;
             request->ticket = client->completionList(url, language, position, trigger,

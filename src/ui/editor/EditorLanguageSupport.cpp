@@ -60,6 +60,7 @@ EditorLanguageSupport::EditorLanguageSupport(const QString& url, const DocumentL
     joinCompletionKeys();
     // The servers are opened with this very text, so the first report's span holds for it.
     m_reportSpan = TextChangeSpan::from(text);
+    m_reportText = text;
     m_report.setSingleShot(true);
     m_report.setInterval(reportDelayMs);
     connect(&m_report, &QTimer::timeout, this, [this] {
