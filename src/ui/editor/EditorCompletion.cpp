@@ -188,8 +188,8 @@ void EditorLanguageSupport::useCompletionServer(LanguageServers* servers)
     completionServer.triggerCharacters = [client, language] {
         return client ? client->completionTriggerCharacters(language) : QSet<QString>();
     };
-    const QPointer<EditorLanguageSupport> self(this);
-    completionServer.complete = [client, self, url, language](const QString& text, LSPPosition position,
+    // Called only through this object's own member, so `this` outlives every call.
+    completionServer.complete = [this, client, url, language](const QString& text, LSPPosition position,
                                                               const std::optional<QString>& trigger,
                                                               CompletionServer::Reply done) -> std::function<void()> {
         struct Request {
@@ -197,9 +197,9 @@ void EditorLanguageSupport::useCompletionServer(LanguageServers* servers)
             std::optional<LanguageServers::Ticket> ticket;
         };
         auto request = std::make_shared<Request>();
-        if (!client || !self)
+        if (!client)
             return [] {};
-        self->syncServer(*client, text, [client, url, language, position, trigger, request, done] {
+        syncServer(*client, text, [client, url, language, position, trigger, request, done] {
             if (!client || request->cancelled)
                 return;
             request->ticket = client->completionList(url, language, position, trigger,

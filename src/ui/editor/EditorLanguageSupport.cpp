@@ -305,6 +305,12 @@ void EditorLanguageSupport::openLink(const DefinitionLink& link)
         openFile(*link.targetFile, position);
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+// Once enough of the file is inlined, GCC takes the guard copied into a hook for one read
+// after the temporary's release.
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
 void EditorLanguageSupport::installLinkGesture(SourceEditorView& view)
 {
     using S = QsciScintillaBase;
@@ -368,6 +374,10 @@ void EditorLanguageSupport::installLinkGesture(SourceEditorView& view)
         return true;
     };
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void EditorLanguageSupport::refreshGitMarks(bool debounce)
 {
