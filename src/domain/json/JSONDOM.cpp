@@ -518,7 +518,9 @@ std::optional<simdjson::dom::element> parseJSONDocument(QByteArrayView utf8)
 
 std::optional<simdjson::dom::element> parseJSONDocument(const QByteArray& utf8)
 {
-    return parsedDocument(QByteArrayView(utf8), utf8.capacity() - utf8.size() >= qsizetype(simdjson::SIMDJSON_PADDING));
+    // The room after the text: a block trimmed at its front counts that room in its capacity.
+    const qsizetype after = const_cast<QByteArray&>(utf8).data_ptr().freeSpaceAtEnd();
+    return parsedDocument(QByteArrayView(utf8), after >= qsizetype(simdjson::SIMDJSON_PADDING));
 }
 
 void releaseLargeJSONParse()

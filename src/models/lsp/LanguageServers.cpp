@@ -831,13 +831,13 @@ void LanguageServers::didChange(const QString& path, const QString& text, const 
 }
 
 void LanguageServers::syncNow(const QString& path, const QString& text, const DocumentLanguage& language,
-                              std::function<void()> done)
+                              std::function<void()> done, const std::optional<TextChangeSpan>& span)
 {
     QPointer<LanguageServers> self(this);
-    awaitOpen(uri(path), [self, path, text, language, done] {
+    awaitOpen(uri(path), [self, path, text, language, done, span] {
         // Writes reach the server's pipe in the order made, so once written it has them.
         if (self)
-            self->didChange(path, text, language);
+            self->didChange(path, text, language, span);
         if (done)
             done();
     });

@@ -144,8 +144,9 @@ public:
     void didChange(const QString& path, const QString& text, const DocumentLanguage& language,
                    const std::optional<TextChangeSpan>& span = std::nullopt);
     // Sends the change now; `done` runs once the server has it (or nothing could be sent).
+    // `span` as for didChange.
     void syncNow(const QString& path, const QString& text, const DocumentLanguage& language,
-                 std::function<void()> done = {});
+                 std::function<void()> done = {}, const std::optional<TextChangeSpan>& span = std::nullopt);
     void didSave(const QString& path, const QString& text, const DocumentLanguage& language);
     void didClose(const QString& path, const DocumentLanguage& language);
 

@@ -208,7 +208,7 @@ void LanguageServerConnection::failAll(const QString& reason)
 // A reply whose result goes on as text is taken from where its members sit, without a parse:
 // an answer of thousands of completion items is then parsed once, by its reader. Anything
 // else (an error, an id written otherwise, members not found) takes the parsed way.
-bool LanguageServerConnection::dispatchTextReply(const QByteArray& body)
+bool LanguageServerConnection::dispatchTextReply(QByteArray& body)
 {
     const std::optional<QList<JSONSlices::Member>> members = JSONSlices::members(body);
     if (!members)
@@ -239,16 +239,25 @@ bool LanguageServerConnection::dispatchTextReply(const QByteArray& body)
     m_pending.erase(found);
     m_textReplies.remove(*id);
     RPCReply reply;
-    // With room for the parser to read it in place.
-    QByteArray text;
-    text.reserve(result->end - result->start + resultTextPadding);
-    text.append(QByteArrayView(body).sliced(result->start, result->end - result->start));
-    reply.resultText = std::move(text);
+    // With room for the parser to read it in place: the body's own block when the framing
+    // left that room after it (the rest of the body after the result adds to it), else a copy.
+    if (!body.isDetached() || body.data_ptr().freeSpaceAtEnd() + (body.size() - result->end) < resultTextPadding) {
+        QByteArray text;
+        text.reserve(result->end - result->start + resultTextPadding);
+        text.append(QByteArrayView(body).sliced(result->start, result->end - result->start));
+        reply.resultText = std::move(text);
+    } else {
+        QByteArray text = std::move(body);
+        text.truncate(result->end);
+        // Taken off the front of a block held once, which moves no byte.
+        text.remove(0, result->start);
+        reply.resultText = std::move(text);
+    }
     handler(reply);
     return true;
 }
 
-void LanguageServerConnection::dispatch(const QByteArray& body)
+void LanguageServerConnection::dispatch(QByteArray& body)
 {
     if (!m_textReplies.isEmpty() && dispatchTextReply(body))
         return;
@@ -310,9 +319,9 @@ void LanguageServerConnection::receiveBytes(QByteArrayView bytes)
     if (m_broken)
         return;
     TraceLog::trace(u"wire", [&] { return m_label + QStringLiteral(" ← ") + chunkText(bytes); });
-    const QList<QByteArray> bodies = m_framing.feed(bytes);
+    QList<QByteArray> bodies = m_framing.feed(bytes);
     QPointer<LanguageServerConnection> self(this);
-    for (const QByteArray& body : bodies) {
+    for (QByteArray& body : bodies) {
         dispatch(body);
         if (!self || m_broken)
             break;

@@ -89,8 +89,8 @@ signals:
 
 private:
     void send(const JSONValue& message);
-    void dispatch(const QByteArray& body);
-    bool dispatchTextReply(const QByteArray& body);
+    void dispatch(QByteArray& body);
+    bool dispatchTextReply(QByteArray& body);
     void failAll(const QString& reason);
     void onStandardOutput();
     void onStandardError();

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/lsp/LanguageServerFraming.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace wexly {
 
 namespace {
@@ -16,6 +19,7 @@ void LanguageServerFraming::fail(const QString& message)
 {
     m_error = message;
     m_buffer.clear();
+    m_body.clear();
     m_offset = 0;
 }
 
@@ -75,20 +79,38 @@ QList<QByteArray> LanguageServerFraming::feed(QByteArrayView bytes)
     QList<QByteArray> bodies;
     if (m_error)
         return bodies;
+    // A body is copied once, into a block of its own size: the bytes it still lacks come
+    // straight from the input.
+    if (m_contentLength) {
+        const qsizetype taken = std::min<qsizetype>(*m_contentLength - m_body.size(), bytes.size());
+        m_body.append(bytes.first(taken));
+        bytes = bytes.sliced(taken);
+        if (m_body.size() < *m_contentLength)
+            return bodies;
+        bodies.append(std::exchange(m_body, QByteArray()));
+        m_contentLength.reset();
+    }
     m_buffer.append(bytes);
     while (!m_error) {
-        if (!m_contentLength) {
-            const qsizetype headerStart = m_offset;
-            if (!readHeader()) {
-                if (!m_error && m_offset - headerStart + (m_buffer.size() - m_offset) > maxHeaderBlock)
-                    fail(QStringLiteral("header block too long"));
-                break;
-            }
-        }
-        if (m_buffer.size() - m_offset < *m_contentLength)
+        const qsizetype headerStart = m_offset;
+        if (!readHeader()) {
+            if (!m_error && m_offset - headerStart + (m_buffer.size() - m_offset) > maxHeaderBlock)
+                fail(QStringLiteral("header block too long"));
             break;
-        bodies.append(m_buffer.mid(m_offset, *m_contentLength));
-        m_offset += *m_contentLength;
+        }
+        const qsizetype length = *m_contentLength;
+        const qsizetype available = std::min(length, m_buffer.size() - m_offset);
+        QByteArray body;
+        // A length claimed before its bytes come is not taken on trust beyond the limit.
+        body.reserve((length <= exactBodyLimit ? length : std::max(available, exactBodyLimit)) + bodyPadding);
+        body.append(QByteArrayView(m_buffer).sliced(m_offset, available));
+        m_offset += available;
+        if (available < length) {
+            // The rest of the buffer was all this body's.
+            m_body = std::move(body);
+            break;
+        }
+        bodies.append(std::move(body));
         m_contentLength.reset();
     }
     // Drop what was consumed, so a long stream holds at most one message.

@@ -20,11 +20,16 @@ public:
     static constexpr qsizetype maxHeaderBlock = 64 * 1024;
     static constexpr qint64 maxContentLength = 256LL * 1024 * 1024;
 
+    // Spare room after each body of up to `exactBodyLimit` bytes, so that a parser that reads
+    // past a text's end can read it where it is.
+    static constexpr qsizetype bodyPadding = 64;
+    static constexpr qsizetype exactBodyLimit = 16 * 1024 * 1024;
+
     // Appends the bytes and takes out every complete body; stops at the first fault.
     QList<QByteArray> feed(QByteArrayView bytes);
     const std::optional<QString>& error() const { return m_error; }
     // Bytes held for a message not yet complete.
-    qsizetype buffered() const { return m_buffer.size(); }
+    qsizetype buffered() const { return m_buffer.size() + m_body.size(); }
 
     // The framed form of one body.
     static QByteArray frame(QByteArrayView body);
@@ -35,6 +40,7 @@ private:
 
     QByteArray m_buffer;
     qsizetype m_offset = 0; // bytes of m_buffer already consumed
+    QByteArray m_body;      // the body being read, once its header is
     std::optional<qint64> m_contentLength;
     std::optional<qint64> m_pendingLength; // from the header block being read
     std::optional<QString> m_error;

@@ -188,9 +188,10 @@ void EditorLanguageSupport::useCompletionServer(LanguageServers* servers)
     completionServer.triggerCharacters = [client, language] {
         return client ? client->completionTriggerCharacters(language) : QSet<QString>();
     };
-    completionServer.complete = [client, url, language](const QString& text, LSPPosition position,
-                                                        const std::optional<QString>& trigger,
-                                                        CompletionServer::Reply done) -> std::function<void()> {
+    // Called only through this object's own member, so `this` outlives every call.
+    completionServer.complete = [this, client, url, language](const QString& text, LSPPosition position,
+                                                              const std::optional<QString>& trigger,
+                                                              CompletionServer::Reply done) -> std::function<void()> {
         struct Request {
             bool cancelled = false;
             std::optional<LanguageServers::Ticket> ticket;
@@ -198,7 +199,7 @@ void EditorLanguageSupport::useCompletionServer(LanguageServers* servers)
         auto request = std::make_shared<Request>();
         if (!client)
             return [] {};
-        client->syncNow(url, text, language, [client, url, language, position, trigger, request, done] {
+        syncServer(*client, text, [client, url, language, position, trigger, request, done] {
             if (!client || request->cancelled)
                 return;
             request->ticket = client->completionList(url, language, position, trigger,

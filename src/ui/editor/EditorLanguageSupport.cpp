@@ -60,6 +60,7 @@ EditorLanguageSupport::EditorLanguageSupport(const QString& url, const DocumentL
     joinCompletionKeys();
     // The servers are opened with this very text, so the first report's span holds for it.
     m_reportSpan = TextChangeSpan::from(text);
+    m_reportText = text;
     m_report.setSingleShot(true);
     m_report.setInterval(reportDelayMs);
     connect(&m_report, &QTimer::timeout, this, [this] {
@@ -304,6 +305,12 @@ void EditorLanguageSupport::openLink(const DefinitionLink& link)
         openFile(*link.targetFile, position);
 }
 
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+// Once enough of the file is inlined, GCC takes the guard copied into a hook for one read
+// after the temporary's release.
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
 void EditorLanguageSupport::installLinkGesture(SourceEditorView& view)
 {
     using S = QsciScintillaBase;
@@ -367,6 +374,10 @@ void EditorLanguageSupport::installLinkGesture(SourceEditorView& view)
         return true;
     };
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void EditorLanguageSupport::refreshGitMarks(bool debounce)
 {

@@ -224,6 +224,9 @@ public:
     };
     ServerHooks serverHooks;
     void useServers(LanguageServers* servers);
+    // Brings the server's copy up to `text`, the document's current text, before a request;
+    // the change since the last report goes with its span and then counts as reported.
+    void syncServer(LanguageServers& servers, const QString& text, std::function<void()> done);
 
     // ---- hover and signatures (Hover.cpp, SignatureHelp.cpp)
     // The popup text of a UTF-16 offset: diagnostics there, the fix hint, the server's text.

@@ -152,6 +152,20 @@ bool EditorLanguageSupport::splitTagPairAtCursor()
     return true;
 }
 
+void EditorLanguageSupport::syncServer(LanguageServers& servers, const QString& text, std::function<void()> done)
+{
+    // While the span is kept every change has come through textDidChange, so the text to
+    // report is the current one, equal to the caller's; the lengths are checked all the same.
+    if (!m_reportSpan || m_reportText.size() != text.size()) {
+        servers.syncNow(m_url, text, m_document, std::move(done));
+        return;
+    }
+    // The text sent is the one the span was counted on (its buffer is what the server keeps),
+    // so the report still due finds nothing new, and the next one starts from here.
+    const std::optional<TextChangeSpan> span = std::exchange(m_reportSpan, TextChangeSpan::from(m_reportText));
+    servers.syncNow(m_url, m_reportText, m_document, std::move(done), span);
+}
+
 void EditorLanguageSupport::useServers(LanguageServers* servers)
 {
     const QPointer<LanguageServers> client(servers);
@@ -167,7 +181,7 @@ void EditorLanguageSupport::useServers(LanguageServers* servers)
     };
     serverHooks.syncNow = [client, self](const QString& text, std::function<void()> done) {
         if (client && self)
-            client->syncNow(self->m_url, text, self->m_document, std::move(done));
+            self->syncServer(*client, text, std::move(done));
     };
     serverHooks.autoInsert = [client, self](LSPPosition position, const QString& kind,
                                             std::function<void(std::optional<QString>)> done) {

@@ -173,7 +173,10 @@ TEST(LanguageServerConnection, ARequestForTextGetsItsResultAsSentAndOthersAsBefo
         const qint64 valueID = connection.request(QStringLiteral("textDocument/completion"), JSONObject{},
                                                   [&](const RPCReply& r) { asValue = r; });
         const QString reply = QString::fromUtf8(row.reply);
-        connection.receiveBytes(LanguageServerFraming::frame(reply.arg(textID).toUtf8()));
+        // In small pieces, so that the body is gathered across reads.
+        const QByteArray framed = LanguageServerFraming::frame(reply.arg(textID).toUtf8());
+        for (qsizetype at = 0; at < framed.size(); at += 5)
+            connection.receiveBytes(QByteArrayView(framed).sliced(at, std::min<qsizetype>(5, framed.size() - at)));
         connection.receiveBytes(LanguageServerFraming::frame(reply.arg(valueID).toUtf8()));
         ASSERT_TRUE(asText && asValue) << row.reply;
         EXPECT_FALSE(asText->result) << row.reply;

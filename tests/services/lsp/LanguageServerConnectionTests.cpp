@@ -18,14 +18,14 @@ using namespace wexly;
 TEST(LanguageServerFraming, ReadsBodiesInAnySlicing)
 {
     const QByteArray stream = LanguageServerFraming::frame(R"({"a":1})") + "Content-Type: x\r\n"
-        + LanguageServerFraming::frame(R"({"b":"é"})");
+        + LanguageServerFraming::frame(R"({"b":"é"})") + LanguageServerFraming::frame("") + LanguageServerFraming::frame("[]");
     for (qsizetype step : {qsizetype(1), qsizetype(3), stream.size()}) {
         LanguageServerFraming framing;
         QList<QByteArray> bodies;
         for (qsizetype at = 0; at < stream.size(); at += step)
             bodies += framing.feed(QByteArrayView(stream).sliced(at, std::min(step, stream.size() - at)));
         EXPECT_FALSE(framing.error());
-        EXPECT_EQ(bodies, (QList<QByteArray>{R"({"a":1})", R"({"b":"é"})"})) << step;
+        EXPECT_EQ(bodies, (QList<QByteArray>{R"({"a":1})", R"({"b":"é"})", "", "[]"})) << step;
         EXPECT_EQ(framing.buffered(), 0);
     }
 }
