@@ -6461,7 +6461,8 @@ const QList<Case>& cases()
          }},
         {"slide-text-typed-in-place-is-saved-in-one-step-and-undone",
          board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
-         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor"},
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor", "--trace",
+          "slides"},
          canvasShown, 300,
          [](const Work& w) {
              const View v = *viewport(w);
@@ -6470,18 +6471,39 @@ const QList<Case>& cases()
              // A double-click inside the slide opens its text in place.
              xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(600, 400)) +
                      QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
-             if (!waitForPlace(w, QStringLiteral("slide.liveEditor")))
+             const std::optional<QRect> editor = waitForPlace(w, QStringLiteral("slide.liveEditor"));
+             if (!editor)
                  return QStringLiteral("no live editor over the double-clicked slide");
-             QThread::msleep(1500);
+             // Keys typed before the page placed its caret would be lost, and the page draws
+             // what it was typed in its own time: Escape waits until the text shows and holds.
+             if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: caret placed")) > 0; }))
+                 return QStringLiteral("the live editor never placed its caret");
+             // The editor's picture once two looks 300 ms apart agree (the caret blinks: a few
+             // pixels may differ) and `shows` holds of it.
+             const auto settled = [&](const std::function<bool(const QImage&)>& shows) {
+                 QImage shown;
+                 return becomes([&] {
+                     const QImage before = shown;
+                     QThread::msleep(before.isNull() ? 0 : 300);
+                     shown = grabScreen(*editor);
+                     return !before.isNull() && changedPixels(before, shown) < 60 && shows(shown);
+                 }) ? shown : QImage();
+             };
+             const QImage untyped = settled([](const QImage&) { return true; });
+             if (untyped.isNull())
+                 return QStringLiteral("the live editor's page never held still");
              if (!typeText(QStringLiteral("追記"), 150))
                  return QStringLiteral("xdotool could not type");
-             QThread::msleep(600);
+             if (settled([&](const QImage& now) { return changedPixels(untyped, now) >= 200; }).isNull())
+                 return QStringLiteral("the typed text never showed in the live editor");
              if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
                  return failed;
              const auto html = [&] { return propOnDisk(w, 1, "html").toString(); };
              if (!becomes([&] { return html().contains(QStringLiteral("追記")) && html().contains(QStringLiteral("題")); }))
                  return QStringLiteral("the board file does not hold the typed text: ") + html();
-             QThread::msleep(1800);
+             // Ctrl+Z belongs to the canvas once the editor has closed.
+             if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: closed")) > 0; }))
+                 return QStringLiteral("the live editor did not close after Escape");
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return html() == QStringLiteral("<h1>題</h1>"); }),

@@ -9,6 +9,7 @@
 #include "models/board/BoardModelSlides.h"
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
+#include "services/platform/TraceLog.h"
 #include "services/slides/SlideDocumentServer.h"
 #include "services/slides/SlidePageText.h"
 #include "services/slides/SlideWebProfile.h"
@@ -134,6 +135,7 @@ void SlideLiveEditor::started()
                                   return;
                               self->watchFocusProxy();
                               self->setFocus(Qt::OtherFocusReason);
+                              TraceLog::trace(u"slides", [] { return QStringLiteral("live editor: caret placed"); });
                               emit self->editingStarted();
                           });
     watchFocusProxy();
@@ -282,6 +284,7 @@ void SlideLiveEditor::close()
         }
     }
     hide();
+    TraceLog::trace(u"slides", [] { return QStringLiteral("live editor: closed"); });
     emit closed();
     deleteLater();
 }
