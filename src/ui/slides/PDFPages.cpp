@@ -251,7 +251,8 @@ public:
                 r.at = before;
                 const std::optional<qint64> first = r.integer();
                 const std::optional<qint64> count = r.integer();
-                if (!first || !count || *first < 0 || *count < 0 || *first + *count > mostObjects)
+                if (!first || !count || *first < 0 || *count < 0 || *first > mostObjects || *count > mostObjects ||
+                    *first + *count > mostObjects)
                     return false;
                 for (qint64 i = 0; i < *count; ++i) {
                     const std::optional<qint64> where = r.integer();
@@ -271,7 +272,7 @@ public:
                 m_trailer = *trailer;
             bool ok = false;
             const double previous = numberOf(trailer->get("Prev"), &ok);
-            offset = ok ? std::optional(qint64(previous)) : std::nullopt;
+            offset = ok && previous >= 0 && previous < double(m_bytes.size()) ? std::optional(qint64(previous)) : std::nullopt;
         }
         return m_trailer.kind == Value::Kind::dictionary;
     }
@@ -282,8 +283,13 @@ public:
     {
         if (const auto found = m_objects.find(number); found != m_objects.end())
             return found->second ? &*found->second : nullptr;
-        m_objects[number] = std::nullopt; // a length that refers to its own stream stops here
+        // A length that refers to its own stream, or a chain of them, stops here.
+        if (m_depth > deepest)
+            return nullptr;
+        m_objects[number] = std::nullopt;
+        ++m_depth;
         std::optional<Object> parsed = parse(number);
+        --m_depth;
         m_objects[number] = std::move(parsed);
         return m_objects[number] ? &*m_objects[number] : nullptr;
     }
@@ -322,7 +328,7 @@ private:
                 ++r.at;
             bool ok = false;
             const double length = numberOf(resolve(out.value.get("Length")), &ok);
-            if (!ok || length < 0 || r.at + qsizetype(length) > m_bytes.size())
+            if (!ok || length < 0 || length > double(m_bytes.size() - r.at))
                 return std::nullopt;
             out.stream = m_bytes.mid(r.at, qsizetype(length));
         } else {
@@ -335,6 +341,7 @@ private:
     QHash<int, qint64> m_offsets;
     Value m_trailer;
     std::unordered_map<int, std::optional<Object>> m_objects;
+    int m_depth = 0;
 };
 
 } // namespace
@@ -469,7 +476,7 @@ std::optional<Page> take(const QByteArray& pdf, int number)
             bool ok = false;
             const double count = numberOf(document.resolve(k->get("Count")), &ok);
             const bool branch = k->get("Kids") != nullptr;
-            const int holds = branch ? (ok ? int(count) : 0) : 1;
+            const int holds = branch ? (ok ? int(std::clamp(count, 0.0, double(mostObjects))) : 0) : 1;
             if (left <= holds) {
                 next = k;
                 break;

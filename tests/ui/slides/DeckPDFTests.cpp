@@ -247,6 +247,45 @@ TEST(DeckPDFPages, TextStaysTextFromShownPagesAndTheWebEnginesPDFAndTheRestIsCap
     EXPECT_FALSE(QFile::exists(path));
 }
 
+// A document of these objects, numbered from 1, with its cross-reference table.
+QByteArray handMade(const QList<QByteArray>& objects)
+{
+    QByteArray out("%PDF-1.4\n");
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        offsets.append(out.size());
+        out += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const qsizetype table = out.size();
+    out += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype at : offsets)
+        out += QByteArray::number(at).rightJustified(10, '0') + " 00000 n \n";
+    return out + "trailer\n<</Root 1 0 R>>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
+}
+
+TEST(DeckPDFPages, HostileDocumentsAreReadWithinBounds)
+{
+    const QByteArray catalog = "<</Type /Catalog /Pages 2 0 R>>";
+    const QByteArray pages = "<</Type /Pages /Kids [3 0 R] /Count 1>>";
+    // A stream whose length is itself: its contents read as missing, the page still comes.
+    EXPECT_TRUE(PDFPages::take(handMade({catalog, pages, "<</Type /Page /MediaBox [0 0 10 10] /Contents 4 0 R>>",
+                                         "<</Length 4 0 R>>\nstream\nq Q\nendstream"}),
+                               1));
+    // A chain of lengths each waiting on the next, and a count past any number.
+    QList<QByteArray> chain{catalog, "<</Type /Pages /Kids [3 0 R] /Count 1e300>>",
+                            "<</Type /Page /MediaBox [0 0 10 10] /Contents 4 0 R>>"};
+    for (int i = 4; i < 3000; ++i)
+        chain.append("<</Length " + QByteArray::number(i + 1) + " 0 R>>\nstream\nendstream");
+    chain.append("0");
+    EXPECT_TRUE(PDFPages::take(handMade(chain), 1));
+    // A page tree that holds itself.
+    EXPECT_FALSE(PDFPages::take(handMade({catalog, "<</Type /Pages /Kids [2 0 R] /Count 1>>"}), 1));
+    // A length past the end of the file.
+    EXPECT_TRUE(PDFPages::take(handMade({catalog, pages, "<</Type /Page /MediaBox [0 0 10 10] /Contents 4 0 R>>",
+                                         "<</Length 1e300>>\nstream\nendstream"}),
+                               1));
+}
+
 TEST(DeckPDFPages, PagesAreTakenFromReadableDocumentsOnly)
 {
     const QByteArray two = pdfOf({{QStringLiteral("one"), Qt::white}, {QStringLiteral("two"), Qt::white}}, {300, 200});
