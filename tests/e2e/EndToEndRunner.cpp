@@ -6474,28 +6474,14 @@ const QList<Case>& cases()
              const std::optional<QRect> editor = waitForPlace(w, QStringLiteral("slide.liveEditor"));
              if (!editor)
                  return QStringLiteral("no live editor over the double-clicked slide");
-             // Keys typed before the page placed its caret would be lost, and the page draws
-             // what it was typed in its own time: Escape waits until the text shows and holds.
+             // Keys typed before the page placed its caret would be lost, and Escape reads the
+             // page: it follows once the editor has passed both characters on.
              if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: caret placed")) > 0; }))
                  return QStringLiteral("the live editor never placed its caret");
-             // The editor's picture once two looks 300 ms apart agree (the caret blinks: a few
-             // pixels may differ) and `shows` holds of it.
-             const auto settled = [&](const std::function<bool(const QImage&)>& shows) {
-                 QImage shown;
-                 return becomes([&] {
-                     const QImage before = shown;
-                     QThread::msleep(before.isNull() ? 0 : 300);
-                     shown = grabScreen(*editor);
-                     return !before.isNull() && changedPixels(before, shown) < 60 && shows(shown);
-                 }) ? shown : QImage();
-             };
-             const QImage untyped = settled([](const QImage&) { return true; });
-             if (untyped.isNull())
-                 return QStringLiteral("the live editor's page never held still");
              if (!typeText(QStringLiteral("追記"), 150))
                  return QStringLiteral("xdotool could not type");
-             if (settled([&](const QImage& now) { return changedPixels(untyped, now) >= 200; }).isNull())
-                 return QStringLiteral("the typed text never showed in the live editor");
+             if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: key 記")) > 0; }))
+                 return QStringLiteral("the live editor never took the typed keys");
              if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
                  return failed;
              const auto html = [&] { return propOnDisk(w, 1, "html").toString(); };

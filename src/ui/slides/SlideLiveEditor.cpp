@@ -200,8 +200,11 @@ bool SlideLiveEditor::eventFilter(QObject* watched, QEvent* event)
         // Every key goes to the slide before the menus' shortcuts.
         event->accept();
         return false;
-    case QEvent::KeyPress:
-        return handleKey(*static_cast<QKeyEvent*>(event));
+    case QEvent::KeyPress: {
+        auto& key = *static_cast<QKeyEvent*>(event);
+        TraceLog::trace(u"slides", [&] { return QStringLiteral("live editor: key ") + key.text(); });
+        return handleKey(key);
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
