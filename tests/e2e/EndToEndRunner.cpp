@@ -7231,6 +7231,50 @@ const QList<Case>& cases()
                            "Return did not commit the composition alone: " + QString::fromUtf8(projectFile(w, "compose.ts")));
          },
          {}, {}, true},
+        {"deck-export-keeps-the-text-of-an-html-slide-from-the-web-engine",
+         board({{1, {100, 100, 700, 460}, {{"deck", true}, {"title", "四半期の資料"}}, "frame"},
+                {2, {140, 140, 320, 180}, {{"slide", "16:9"}}, "frame", 1},
+                {21, {160, 160, 200, 100}, {{"text", "売上の見通し"}}, "note", 2},
+                {3, {140, 340, 320, 180}, {{"slide", "16:9"}, {"html", "<h1>四半期の売上</h1><p>前年より伸びた</p>"}}, "frame", 1}}),
+         {"--project", "{project}", "--script",
+          "closePanels,where:canvas,watchViewport,where:exportDeck,where:export.run,where:export.saved"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (!clickWith(v.at(720, 460)))
+                 return QStringLiteral("xdotool could not click the deck");
+             const std::optional<QRect> exporting = waitForPlace(w, QStringLiteral("exportDeck"));
+             if (!exporting || !clickAt(exporting->center()))
+                 return QStringLiteral("the selected deck's bar shows no export button");
+             const std::optional<QRect> start = waitForPlace(w, QStringLiteral("export.run"));
+             if (!start || !clickAt(start->center()))
+                 return QStringLiteral("the export sheet shows no 書き出す… button");
+             if (!becomes([] { return !visibleWindows(QStringLiteral("書き出す")).isEmpty(); }))
+                 return QStringLiteral("書き出す… opened no save dialog");
+             const QString dialog = visibleWindows(QStringLiteral("書き出す")).first().trimmed();
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog}))
+                 return QStringLiteral("xdotool could not focus the save dialog");
+             QThread::msleep(500);
+             const QString path = w.root + QStringLiteral("/deck.pdf");
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+a")}) || !typeText(path) ||
+                 !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
+                 return QStringLiteral("xdotool could not type the path into the save dialog");
+             if (!becomes([&] { return QFile::exists(path) && whereIs(w, QStringLiteral("export.saved")).has_value(); }))
+                 return QStringLiteral("the sheet wrote no deck.pdf and showed no 書き出しました");
+             const QString info = outputOf(QStringLiteral("pdfinfo"), {path}).value_or(QString());
+             if (!info.contains(QStringLiteral("Pages:           2")))
+                 return "the PDF is not a page per slide: " + info;
+             // The HTML slide's page is the web engine's PDF of it, its words kept as text.
+             const QString text = outputOf(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"),
+                                                                         QStringLiteral("-l"), QStringLiteral("2"), path,
+                                                                         QStringLiteral("-")})
+                                      .value_or(QString())
+                                      .normalized(QString::NormalizationForm_KC);
+             return unless(text.contains(QStringLiteral("四半期の売上")) && text.contains(QStringLiteral("前年より伸びた")),
+                           "the HTML slide's page lacks its words as text: " + text);
+         }},
     };
     return table;
 }
