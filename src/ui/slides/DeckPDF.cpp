@@ -98,7 +98,7 @@ void captured(const std::shared_ptr<Writing>& w)
 {
     const BoardNode& slide = w->slides[w->pages.size()];
     const auto failed = [w](const QString& why) { w->done(unexpected(why)); };
-    if (!w->capture)
+    if (!w->capture || !w->board)
         return failed(message(BoardExportError::noWindow));
     w->capture(slide.frame, w->pixelsPerPoint, [w, failed](RenderResult result) {
         if (!w->board)
