@@ -134,4 +134,16 @@ void LateSlideRenderer::changedHTML(const SlideRenderKey& key, const QString& sc
     loadNow();
 }
 
+void LateSlideRenderer::pdf(const SlideRenderKey& key, std::function<void(std::optional<QByteArray>)> done)
+{
+    if (m_renderer)
+        return m_renderer->pdf(key, std::move(done));
+    if (m_failed)
+        return done(std::nullopt);
+    auto answer = std::make_shared<std::function<void(std::optional<QByteArray>)>>(std::move(done));
+    m_asked.append({[key, answer](SlideWebRenderer& renderer) { renderer.pdf(key, std::move(*answer)); },
+                    [answer] { (*answer)(std::nullopt); }});
+    loadNow();
+}
+
 } // namespace wexly

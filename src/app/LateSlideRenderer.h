@@ -44,6 +44,7 @@ public:
     void watch(QObject* context, std::function<void()> changed) override;
     void changedHTML(const SlideRenderKey& key, const QString& script,
                      std::function<void(std::optional<QString>)> done) override;
+    void pdf(const SlideRenderKey& key, std::function<void(std::optional<QByteArray>)> done) override;
 
 signals:
     void rendererAttached();

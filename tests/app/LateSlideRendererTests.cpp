@@ -53,6 +53,11 @@ public:
         calls << QStringLiteral("script ") + k.html + u' ' + script;
         done(script.toUpper());
     }
+    void pdf(const SlideRenderKey& k, std::function<void(std::optional<QByteArray>)> done) override
+    {
+        calls << QStringLiteral("pdf ") + k.html;
+        done(k.html.toUtf8());
+    }
 };
 
 TEST(LateSlideRenderer, KeepsWhatWasAskedAndHandsItOverInOrderOnceAttached)
@@ -83,9 +88,12 @@ TEST(LateSlideRenderer, KeepsWhatWasAskedAndHandsItOverInOrderOnceAttached)
     late.changedHTML(key("a"), QStringLiteral("x"), [&scripted](std::optional<QString> text) {
         scripted = text.value_or(QStringLiteral("none"));
     });
+    std::optional<QByteArray> printed;
+    late.pdf(key("e"), [&printed](std::optional<QByteArray> bytes) { printed = bytes.value_or("none"); });
     EXPECT_EQ(loads, 1);
     EXPECT_FALSE(rendered);
     EXPECT_FALSE(scripted);
+    EXPECT_FALSE(printed);
 
     auto owned = std::make_unique<RecordingRenderer>();
     RecordingRenderer& real = *owned;
@@ -93,7 +101,8 @@ TEST(LateSlideRenderer, KeepsWhatWasAskedAndHandsItOverInOrderOnceAttached)
     QObject::connect(&late, &LateSlideRenderer::rendererAttached, [&attachedSignals] { ++attachedSignals; });
     late.attach(std::move(owned), real);
     EXPECT_EQ(attachedSignals, 1);
-    EXPECT_EQ(real.calls, (QStringList{"watch", "output a", "output b", "render c", "script a x"}));
+    EXPECT_EQ(real.calls, (QStringList{"watch", "output a", "output b", "render c", "script a x", "pdf e"}));
+    EXPECT_EQ(printed, QByteArray("e"));
     EXPECT_EQ(rendered, 7);
     EXPECT_EQ(scripted, QStringLiteral("X"));
     ASSERT_EQ(real.watchers.size(), 1);
@@ -107,8 +116,9 @@ TEST(LateSlideRenderer, KeepsWhatWasAskedAndHandsItOverInOrderOnceAttached)
     EXPECT_TRUE(late.anyOutput(QStringLiteral("a"), 960, 540, DeckTheme::light, DeckAccent::indigo));
     late.watch(&context, [] {});
     late.render(key("d"), [](std::optional<SlideWebOutput>) {});
+    late.pdf(key("f"), [](std::optional<QByteArray>) {});
     late.loadNow();
-    EXPECT_EQ(real.calls, (QStringList{"output a", "watch", "render d"}));
+    EXPECT_EQ(real.calls, (QStringList{"output a", "watch", "render d", "pdf f"}));
     EXPECT_EQ(loads, 1);
 }
 

@@ -6527,7 +6527,8 @@ const QList<Case>& cases()
          }},
         {"slide-text-typed-in-place-is-saved-in-one-step-and-undone",
          board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
-         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor"},
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor", "--trace",
+          "slides"},
          canvasShown, 300,
          [](const Work& w) {
              const View v = *viewport(w);
@@ -6536,18 +6537,25 @@ const QList<Case>& cases()
              // A double-click inside the slide opens its text in place.
              xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(600, 400)) +
                      QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
-             if (!waitForPlace(w, QStringLiteral("slide.liveEditor")))
+             const std::optional<QRect> editor = waitForPlace(w, QStringLiteral("slide.liveEditor"));
+             if (!editor)
                  return QStringLiteral("no live editor over the double-clicked slide");
-             QThread::msleep(1500);
+             // Keys typed before the page placed its caret would be lost, and Escape reads the
+             // page: it follows once the editor has passed both characters on.
+             if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: caret placed")) > 0; }))
+                 return QStringLiteral("the live editor never placed its caret");
              if (!typeText(QStringLiteral("追記"), 150))
                  return QStringLiteral("xdotool could not type");
-             QThread::msleep(600);
+             if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: key 記")) > 0; }))
+                 return QStringLiteral("the live editor never took the typed keys");
              if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
                  return failed;
              const auto html = [&] { return propOnDisk(w, 1, "html").toString(); };
              if (!becomes([&] { return html().contains(QStringLiteral("追記")) && html().contains(QStringLiteral("題")); }))
                  return QStringLiteral("the board file does not hold the typed text: ") + html();
-             QThread::msleep(1800);
+             // Ctrl+Z belongs to the canvas once the editor has closed.
+             if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: closed")) > 0; }))
+                 return QStringLiteral("the live editor did not close after Escape");
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return html() == QStringLiteral("<h1>題</h1>"); }),
@@ -7289,6 +7297,50 @@ const QList<Case>& cases()
                            "Return did not commit the composition alone: " + QString::fromUtf8(projectFile(w, "compose.ts")));
          },
          {}, {}, true},
+        {"deck-export-keeps-the-text-of-an-html-slide-from-the-web-engine",
+         board({{1, {100, 100, 700, 460}, {{"deck", true}, {"title", "四半期の資料"}}, "frame"},
+                {2, {140, 140, 320, 180}, {{"slide", "16:9"}}, "frame", 1},
+                {21, {160, 160, 200, 100}, {{"text", "売上の見通し"}}, "note", 2},
+                {3, {140, 340, 320, 180}, {{"slide", "16:9"}, {"html", "<h1>四半期の売上</h1><p>前年より伸びた</p>"}}, "frame", 1}}),
+         {"--project", "{project}", "--script",
+          "closePanels,where:canvas,watchViewport,where:exportDeck,where:export.run,where:export.saved"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (!clickWith(v.at(720, 460)))
+                 return QStringLiteral("xdotool could not click the deck");
+             const std::optional<QRect> exporting = waitForPlace(w, QStringLiteral("exportDeck"));
+             if (!exporting || !clickAt(exporting->center()))
+                 return QStringLiteral("the selected deck's bar shows no export button");
+             const std::optional<QRect> start = waitForPlace(w, QStringLiteral("export.run"));
+             if (!start || !clickAt(start->center()))
+                 return QStringLiteral("the export sheet shows no 書き出す… button");
+             if (!becomes([] { return !visibleWindows(QStringLiteral("書き出す")).isEmpty(); }))
+                 return QStringLiteral("書き出す… opened no save dialog");
+             const QString dialog = visibleWindows(QStringLiteral("書き出す")).first().trimmed();
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog}))
+                 return QStringLiteral("xdotool could not focus the save dialog");
+             QThread::msleep(500);
+             const QString path = w.root + QStringLiteral("/deck.pdf");
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+a")}) || !typeText(path) ||
+                 !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
+                 return QStringLiteral("xdotool could not type the path into the save dialog");
+             if (!becomes([&] { return QFile::exists(path) && whereIs(w, QStringLiteral("export.saved")).has_value(); }))
+                 return QStringLiteral("the sheet wrote no deck.pdf and showed no 書き出しました");
+             const QString info = outputOf(QStringLiteral("pdfinfo"), {path}).value_or(QString());
+             if (!info.contains(QStringLiteral("Pages:           2")))
+                 return "the PDF is not a page per slide: " + info;
+             // The HTML slide's page is the web engine's PDF of it, its words kept as text.
+             const QString text = outputOf(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"),
+                                                                         QStringLiteral("-l"), QStringLiteral("2"), path,
+                                                                         QStringLiteral("-")})
+                                      .value_or(QString())
+                                      .normalized(QString::NormalizationForm_KC);
+             return unless(text.contains(QStringLiteral("四半期の売上")) && text.contains(QStringLiteral("前年より伸びた")),
+                           "the HTML slide's page lacks its words as text: " + text);
+         }},
     };
     return table;
 }

@@ -166,6 +166,7 @@ public:
     // point); the ui installs it once the window has its canvas.
     using BoardCapture = std::function<void(const Rect& bounds, double scale, double margin, RenderReply reply)>;
     void setBoardCapture(BoardCapture capture) { m_boardCapture = std::move(capture); }
+    const BoardCapture& boardCapture() const { return m_boardCapture; }
     // The area with 32 points around it; busy while the window shows no board, the canvas is
     // in a gesture or a text is being edited on it.
     void renderBoardImage(const Rect& bounds, double scale, RenderReply reply);

@@ -48,7 +48,7 @@ public:
     const SlideRenderOutputs* renderOutputs() const override { return &outputs(); }
     void watch(QObject* context, std::function<void()> changed) override;
     // A one-page PDF of the slide at its design size; nothing when drawing fails.
-    void pdf(const SlideRenderKey& key, std::function<void(std::optional<QByteArray>)> done);
+    void pdf(const SlideRenderKey& key, std::function<void(std::optional<QByteArray>)> done) override;
     // The text a script evaluates to on the slide's page once loaded: nothing for a result
     // that is no text (null), a huge one, or a job that fails.
     void changedHTML(const SlideRenderKey& key, const QString& script,

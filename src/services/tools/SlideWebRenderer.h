@@ -7,6 +7,7 @@
 #include "domain/core/Geometry.h"
 #include "domain/slides/SlideRenderOutputs.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QObject>
@@ -47,6 +48,12 @@ public:
     virtual const SlideRenderOutputs* renderOutputs() const { return nullptr; }
     // Runs `changed` in the context's thread whenever an output is stored, while the context lives.
     virtual void watch(QObject*, std::function<void()>) {}
+    // A one-page PDF of the slide at its design size with its text as text, or nothing; `done`
+    // runs once on the main thread.
+    virtual void pdf(const SlideRenderKey&, std::function<void(std::optional<QByteArray>)> done)
+    {
+        done(std::nullopt);
+    }
     // The text a script evaluates to on the key's loaded page, or nothing; `done` runs once on
     // the main thread.
     virtual void changedHTML(const SlideRenderKey&, const QString&, std::function<void(std::optional<QString>)> done)

@@ -442,51 +442,28 @@ void ExportSheet::exportDeck(const BoardNode& deckNode)
     if (!shown)
         return;
     setProgress(0);
-    // The HTML slides are drawn at the deck's scale first; the pages are written once all answered.
-    struct Pending {
-        int total = 0;
-        int left = 0;
-    };
-    const QList<BoardNode> pages = slides(shown->board(), deckNode.id);
-    auto pending = std::make_shared<Pending>();
-    pending->total = int(pages.size());
     QPointer<ExportSheet> alive(this);
-    const QUuid deckID = deckNode.id;
     const QString target = *path;
-    const auto write = [alive, deckID, target] {
-        if (!alive)
-            return;
-        BoardModel* now = alive->board();
-        QString why;
-        const int written = now ? DeckPDF::write(*now, deckID, target, &why) : 0;
-        alive->setProgress(std::nullopt);
-        if (written == 0)
-            return alive->fail(why.isEmpty() ? message(BoardExportError::empty) : why);
-        alive->m_saved = target;
-        alive->refresh();
+    // The capture is asked for when a page needs it: the window may have gone by then.
+    const auto capture = [model = QPointer<ProjectModel>(&m_model)](const Rect& frame, double scale, RenderReply reply) {
+        if (!model || !model->boardCapture())
+            return reply(unexpected(message(BoardExportError::noWindow)));
+        model->boardCapture()(frame, scale, 0, std::move(reply));
     };
-    SlideWebRenderer* renderer = shown->slideRenderer();
-    QList<SlideRenderKey> keys;
-    for (const BoardNode& slide : pages) {
-        const std::optional<QString> html = slideHTML(slide);
-        if (renderer && html && shown->board().children(slide.id).isEmpty())
-            keys.append(slideRenderKey(*html, slide.frame.size, deckStyle(shown->board(), slide.id), deckPixelsPerPoint));
-    }
-    const int drawnAlready = pending->total - int(keys.size());
-    pending->left = int(keys.size());
-    if (pending->total > 0)
-        setProgress(double(drawnAlready) / pending->total);
-    if (keys.isEmpty())
-        return write();
-    for (const SlideRenderKey& key : keys)
-        renderer->render(key, [alive, pending, write](std::optional<SlideWebOutput>) {
-            if (!alive)
-                return;
-            --pending->left;
-            alive->setProgress(double(pending->total - pending->left) / std::max(1, pending->total));
-            if (pending->left == 0)
-                write();
-        });
+    const auto progress = [alive](double share) {
+        if (alive)
+            alive->setProgress(share);
+    };
+    DeckPDF::write(*shown, deckNode.id, target, deckPixelsPerPoint, capture, progress,
+                   [alive, target](Expected<int, QString> written) {
+                       if (!alive)
+                           return;
+                       alive->setProgress(std::nullopt);
+                       if (!written)
+                           return alive->fail(written.error());
+                       alive->m_saved = target;
+                       alive->refresh();
+                   });
 }
 
 void ExportSheet::writeBytes(const QString& path, const QByteArray& bytes)

@@ -4,15 +4,17 @@
 #include "domain/board/BoardLookup.h"
 #include "domain/slides/BoardSlides.h"
 #include "domain/slides/SlideRenderOutputs.h"
-#include "domain/slides/SlideWebDocument.h"
 #include "models/board/BoardModel.h"
 #include "services/localization/UIText.h"
-#include "services/tools/RenderFunction.h"
+#include "services/project/ProjectPaths.h"
 #include "services/tools/SlideWebRenderer.h"
+#include "ui/slides/PDFPages.h"
 #include "ui/slides/SlidePrint.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QPointer>
 #include <QtCore/QSaveFile>
 #include <QtGui/QPageLayout>
 #include <QtGui/QPageSize>
@@ -26,77 +28,153 @@ namespace wexly {
 
 namespace {
 
-QPageLayout pageOf(const Rect& frame)
+constexpr qint64 largestShownPDF = qint64(256) << 20;
+
+QSizeF pageBox(const Rect& frame)
 {
-    const double width = std::max(1.0, std::ceil(frame.maxX()) - std::floor(frame.minX()));
-    const double height = std::max(1.0, std::ceil(frame.maxY()) - std::floor(frame.minY()));
-    return QPageLayout(QPageSize(QSizeF(width, height), QPageSize::Point), QPageLayout::Portrait, QMarginsF());
+    return QSizeF(std::max(1.0, std::ceil(frame.maxX()) - std::floor(frame.minX())),
+                  std::max(1.0, std::ceil(frame.maxY()) - std::floor(frame.minY())));
 }
 
-// The finished picture of an HTML slide at the largest scale drawn so far.
-QImage htmlPicture(const BoardModel& board, const BoardNode& slide)
+// One page of the app's own PDF writer, drawn by `draw` in points from the top-left corner.
+std::optional<PDFPages::Page> ownPage(QSizeF box, const std::function<void(QPainter&)>& draw)
 {
-    SlideWebRenderer* renderer = board.slideRenderer();
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72);
+        writer.setPageLayout(QPageLayout(QPageSize(box, QPageSize::Point), QPageLayout::Portrait, QMarginsF()));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return std::nullopt;
+        draw(painter);
+        painter.end();
+    }
+    return PDFPages::take(bytes, 1);
+}
+
+// The shown page of a slide that shows a page of a PDF in the project and holds nothing.
+std::optional<PDFPages::Page> shownPage(const BoardModel& board, const BoardNode& slide)
+{
+    const std::optional<SlideImage> image = slideImage(slide);
+    if (!image || slideHTML(slide) || !board.board().children(slide.id).isEmpty() ||
+        QFileInfo(image->path).suffix().toLower() != QStringLiteral("pdf"))
+        return std::nullopt;
+    const std::optional<QString> path = ProjectPaths::contained(image->path, board.projectRoot());
+    if (!path)
+        return std::nullopt;
+    QFile file(*path);
+    if (file.size() > largestShownPDF || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return PDFPages::take(file.readAll(), int(std::clamp<qint64>(image->page.value_or(1), 1, 1 << 20)));
+}
+
+struct Writing {
+    QPointer<BoardModel> board;
+    QString path;
+    double pixelsPerPoint = 3;
+    DeckPDF::Capture capture;
+    std::function<void(double)> progress;
+    DeckPDF::Done done;
+    DeckStyle style;
+    QList<BoardNode> slides;
+    QList<PDFPages::Placed> pages;
+};
+
+void next(const std::shared_ptr<Writing>& w);
+
+void placed(const std::shared_ptr<Writing>& w, const std::optional<PDFPages::Page>& page, PDFPages::Fit fit)
+{
+    const BoardNode& slide = w->slides[w->pages.size()];
+    w->pages.append(PDFPages::Placed{*page, pageBox(slide.frame), fit});
+    if (w->progress)
+        w->progress(double(w->pages.size()) / double(w->slides.size()));
+    next(w);
+}
+
+void captured(const std::shared_ptr<Writing>& w)
+{
+    const BoardNode& slide = w->slides[w->pages.size()];
+    const auto failed = [w](const QString& why) { w->done(unexpected(why)); };
+    if (!w->capture || !w->board)
+        return failed(message(BoardExportError::noWindow));
+    w->capture(slide.frame, w->pixelsPerPoint, [w, failed](RenderResult result) {
+        if (!w->board)
+            return failed(message(BoardExportError::noWindow));
+        if (!result)
+            return failed(result.error());
+        const BoardNode& slide = w->slides[w->pages.size()];
+        const QSizeF box = pageBox(slide.frame);
+        const QImage image = *result;
+        const std::optional<PDFPages::Page> page =
+            ownPage(box, [&](QPainter& p) { p.drawImage(QRectF(QPointF(0, 0), box), image); });
+        if (!page)
+            return failed(message(BoardExportError::tooLarge));
+        placed(w, page, PDFPages::Fit::stretch);
+    });
+}
+
+void next(const std::shared_ptr<Writing>& w)
+{
+    if (!w->board)
+        return w->done(unexpected(message(BoardExportError::noWindow)));
+    BoardModel& board = *w->board;
+    if (w->pages.size() == w->slides.size()) {
+        const std::optional<QByteArray> bytes = PDFPages::join(w->pages);
+        QSaveFile file(w->path);
+        if (!bytes || !file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+            return w->done(
+                unexpected(UIText::l(QStringLiteral("「%@」を保存できませんでした"), {QFileInfo(w->path).fileName()})));
+        return w->done(int(w->pages.size()));
+    }
+    const BoardNode& slide = w->slides[w->pages.size()];
+    const bool holds = !board.board().children(slide.id).isEmpty();
     const std::optional<QString> html = slideHTML(slide);
-    if (!renderer || !html)
-        return {};
-    const Size design = SlideWebDocument::designSize(slide.frame.size);
-    const DeckStyle style = deckStyle(board.board(), slide.id);
-    const std::optional<SlideWebOutput> output =
-        renderer->anyOutput(*html, int(design.width), int(design.height), style.theme, style.accent);
-    return output ? output->image : QImage();
+
+    if (const std::optional<PDFPages::Page> shown = shownPage(board, slide))
+        return placed(w, shown, PDFPages::Fit::centre);
+    if (html && !holds) {
+        SlideWebRenderer* renderer = board.slideRenderer();
+        if (!renderer)
+            return captured(w);
+        return renderer->pdf(slideRenderKey(*html, slide.frame.size, w->style, 1), [w](std::optional<QByteArray> pdf) {
+            std::optional<PDFPages::Page> page = pdf ? PDFPages::take(*pdf, 1) : std::nullopt;
+            if (!page || !w->board)
+                return captured(w);
+            placed(w, page, PDFPages::Fit::stretch);
+        });
+    }
+    if (!html && !slideImage(slide)) {
+        const QSizeF box = pageBox(slide.frame);
+        const std::optional<PDFPages::Page> page = ownPage(box, [&](QPainter& p) { SlidePrint::drawPage(board, slide, p); });
+        if (!page)
+            return w->done(unexpected(message(BoardExportError::tooLarge)));
+        return placed(w, page, PDFPages::Fit::stretch);
+    }
+    captured(w);
 }
 
 } // namespace
 
-int DeckPDF::write(BoardModel& board, const QUuid& deckID, const QString& path, QString* error)
+void DeckPDF::write(BoardModel& board, const QUuid& deckID, const QString& path, double pixelsPerPoint, Capture capture,
+                    std::function<void(double)> progress, Done done)
 {
-    const auto failed = [error, &path](bool empty) {
-        if (error)
-            *error = empty ? message(BoardExportError::empty)
-                           : UIText::l(QStringLiteral("「%@」を保存できませんでした"), {QFileInfo(path).fileName()});
-        return 0;
-    };
     const BoardNode* deckNode = board.board().node(deckID);
-    if (!deckNode || !isDeck(*deckNode))
-        return failed(true);
-    const QList<BoardNode> pages = slides(board.board(), deckID);
+    const QList<BoardNode> pages = deckNode && isDeck(*deckNode) ? slides(board.board(), deckID) : QList<BoardNode>();
     if (pages.isEmpty())
-        return failed(true);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(false);
-    int written = 0;
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(72);
-        writer.setCreator(QStringLiteral("Wexly"));
-        writer.setTitle(deckNode->stringProp(u"title").value_or(QString()));
-        writer.setPageLayout(pageOf(pages.first().frame));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return failed(false);
-        for (const BoardNode& slide : pages) {
-            if (written > 0) {
-                writer.setPageLayout(pageOf(slide.frame));
-                writer.newPage();
-            }
-            const QRectF whole(0, 0, slide.frame.width(), slide.frame.height());
-            // The slide's own content comes first: written HTML, then a shown image.
-            if (const QImage picture = htmlPicture(board, slide); !picture.isNull()) {
-                painter.drawImage(whole, picture);
-            } else if (const QImage image = SlideThumb::pageImage(slide, board); !image.isNull()) {
-                painter.drawImage(whole, image);
-            } else {
-                painter.save();
-                SlidePrint::drawPage(board, slide, painter);
-                painter.restore();
-            }
-            ++written;
-        }
-        painter.end();
-    }
-    return file.commit() ? written : failed(false);
+        return done(unexpected(message(BoardExportError::empty)));
+    auto w = std::make_shared<Writing>();
+    w->board = &board;
+    w->path = path;
+    w->pixelsPerPoint = pixelsPerPoint;
+    w->capture = std::move(capture);
+    w->progress = std::move(progress);
+    w->done = std::move(done);
+    w->style = DeckStyle{deckTheme(*deckNode), deckAccent(*deckNode)};
+    w->slides = pages;
+    next(w);
 }
 
 } // namespace wexly

@@ -2,11 +2,18 @@
 #pragma once
 
 // A deck written as a PDF: one page per slide in the deck's order, each the size of its slide
-// rounded outwards to whole points. A slide of board nodes is drawn by the canvas's own
-// painters, an image slide shows its picture, and an HTML slide its rendered picture.
+// rounded outwards to whole points. Text stays text where the slide allows it: a shown PDF
+// page, the web engine's PDF of a slide's HTML, or the canvas's own painters for a slide of
+// board nodes. Any other slide (HTML with nodes over it, a picture, a page that cannot be
+// read) is photographed from the live canvas as it shows it.
+
+#include "domain/core/Geometry.h"
+#include "services/tools/RenderFunction.h"
 
 #include <QtCore/QString>
 #include <QtCore/QUuid>
+
+#include <functional>
 
 namespace wexly {
 
@@ -14,9 +21,15 @@ class BoardModel;
 
 namespace DeckPDF {
 
-// The number of pages written; 0 when the node is no deck with slides or the file cannot be
-// written (nothing is left behind then), with the reason in `error` when one is given.
-int write(BoardModel& board, const QUuid& deck, const QString& path, QString* error = nullptr);
+// Draws a slide's rectangle as the canvas shows it, at pixels per point, without a margin.
+using Capture = std::function<void(const Rect& frame, double pixelsPerPoint, RenderReply reply)>;
+// The pages written, or why there are none: nothing is left behind then.
+using Done = std::function<void(Expected<int, QString>)>;
+
+// `progress` hears the share of slides drawn after each page. `done` runs once, on the main
+// thread, at once or later.
+void write(BoardModel& board, const QUuid& deck, const QString& path, double pixelsPerPoint, Capture capture,
+           std::function<void(double)> progress, Done done);
 
 } // namespace DeckPDF
 

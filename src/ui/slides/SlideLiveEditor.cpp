@@ -9,6 +9,7 @@
 #include "models/board/BoardModelSlides.h"
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
+#include "services/platform/TraceLog.h"
 #include "services/slides/SlideDocumentServer.h"
 #include "services/slides/SlidePageText.h"
 #include "services/slides/SlideWebProfile.h"
@@ -134,6 +135,7 @@ void SlideLiveEditor::started()
                                   return;
                               self->watchFocusProxy();
                               self->setFocus(Qt::OtherFocusReason);
+                              TraceLog::trace(u"slides", [] { return QStringLiteral("live editor: caret placed"); });
                               emit self->editingStarted();
                           });
     watchFocusProxy();
@@ -198,8 +200,11 @@ bool SlideLiveEditor::eventFilter(QObject* watched, QEvent* event)
         // Every key goes to the slide before the menus' shortcuts.
         event->accept();
         return false;
-    case QEvent::KeyPress:
-        return handleKey(*static_cast<QKeyEvent*>(event));
+    case QEvent::KeyPress: {
+        auto& key = *static_cast<QKeyEvent*>(event);
+        TraceLog::trace(u"slides", [&] { return QStringLiteral("live editor: key ") + key.text(); });
+        return handleKey(key);
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
@@ -282,6 +287,7 @@ void SlideLiveEditor::close()
         }
     }
     hide();
+    TraceLog::trace(u"slides", [] { return QStringLiteral("live editor: closed"); });
     emit closed();
     deleteLater();
 }

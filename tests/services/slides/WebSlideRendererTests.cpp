@@ -2,6 +2,7 @@
 #include "services/slides/WebSlideRenderer.h"
 
 #include "domain/slides/SlideWebDocument.h"
+#include "ui/slides/PDFPages.h"
 
 #include <gtest/gtest.h>
 
@@ -365,6 +366,39 @@ TEST(WebSlideRendererTests, PDFIsOnePageOfTheSlideWithItsTextWhereItWasMeasured)
     };
     EXPECT_GT(inked(title), int(title.width() * title.height() / 50)) << title.minX() << "," << title.minY();
     EXPECT_EQ(inked(Rect(0, 500, 960, 40)), 0);
+}
+
+TEST(WebSlideRendererTests, TheEnginesPDFPageJoinsADeckWithItsTextKept)
+{
+    WebSlideRenderer renderer;
+    auto pdf = std::make_shared<std::optional<std::optional<QByteArray>>>();
+    renderer.pdf(keyOf(QStringLiteral("<h1>四半期の売上</h1>")), [pdf](std::optional<QByteArray> bytes) { *pdf = std::move(bytes); });
+    ASSERT_TRUE(spinUntil([&] { return pdf->has_value(); }));
+    ASSERT_TRUE(pdf->value().has_value());
+    const std::optional<PDFPages::Page> page = PDFPages::take(*pdf->value(), 1);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->size(), QSizeF(960, 540));
+    const std::optional<QByteArray> joined =
+        PDFPages::join({PDFPages::Placed{*page, QSizeF(1920, 1080), PDFPages::Fit::stretch},
+                        PDFPages::Placed{*page, QSizeF(1024, 768), PDFPages::Fit::centre}});
+    ASSERT_TRUE(joined);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("deck.pdf"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(*joined);
+    }
+    const QString info = runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                             QStringLiteral("2"), path});
+    EXPECT_TRUE(info.contains(QStringLiteral("Page    1 size:  1920 x 1080 pts"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Page    2 size:  1024 x 768 pts"))) << info.toStdString();
+    for (const char* number : {"1", "2"}) {
+        const QString text = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::fromLatin1(number), QStringLiteral("-l"),
+                                                                   QString::fromLatin1(number), path, QStringLiteral("-")})
+                                 .normalized(QString::NormalizationForm_KC);
+        EXPECT_EQ(text.trimmed(), QStringLiteral("四半期の売上")) << number;
+    }
 }
 
 } // namespace WebSlideRendererTests

@@ -13,8 +13,13 @@
 #include "ui/UiTestSupport.h"
 #include "ui/settings/SettingsControls.h"
 
+#include <QtCore/QBuffer>
 #include <QtCore/QProcess>
 #include <QtGui/QImage>
+#include <QtGui/QPageLayout>
+#include <QtGui/QPageSize>
+#include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QLabel>
@@ -66,6 +71,31 @@ public:
     {
         const auto it = drawn.constFind(html);
         return it == drawn.cend() ? std::nullopt : std::optional<SlideWebOutput>(*it);
+    }
+    QList<std::pair<SlideRenderKey, std::function<void(std::optional<QByteArray>)>>> printing;
+    void pdf(const SlideRenderKey& key, std::function<void(std::optional<QByteArray>)> done) override
+    {
+        printing.append({key, std::move(done)});
+    }
+    // Each PDF asked for: one page of the key's design size filled with the colour, with the text.
+    void printAll(QColor colour, const QString& text)
+    {
+        const auto answering = std::exchange(printing, {});
+        for (const auto& [key, done] : answering) {
+            QByteArray bytes;
+            {
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::WriteOnly);
+                QPdfWriter writer(&buffer);
+                writer.setResolution(72);
+                writer.setPageLayout(QPageLayout(QPageSize(QSizeF(key.width, key.height), QPageSize::Point),
+                                                 QPageLayout::Portrait, QMarginsF()));
+                QPainter painter(&writer);
+                painter.fillRect(QRectF(0, 0, key.width, key.height), colour);
+                painter.drawText(QPointF(60, 100), text);
+            }
+            done(bytes);
+        }
     }
     void answerAll(QColor colour)
     {
@@ -127,7 +157,7 @@ using ExportSheetTest = ExportSheetFixture;
 
 } // namespace
 
-TEST_F(ExportSheetTest, ADeckIsWrittenAsAPDFOfItsSlidesWithTheirTextAndTheHTMLSlidesDrawnFirst)
+TEST_F(ExportSheetTest, ADeckIsWrittenAsAPDFOfItsSlidesWithTheirTextAndTheHTMLSlidesPrintedFirst)
 {
     // Slide 2 reads first (left); slide 3 is HTML, drawn by the renderer before the pages go.
     open(QStringLiteral("発表"),
@@ -149,10 +179,10 @@ TEST_F(ExportSheetTest, ADeckIsWrittenAsAPDFOfItsSlidesWithTheirTextAndTheHTMLSl
     answer = out.filePath(QStringLiteral("deck.pdf"));
     shown.exportNow();
     EXPECT_EQ(suggested, QStringList{QStringLiteral("四半期の資料.pdf pdf")});
-    // The HTML slide waits for its picture at three pixels a point; both buttons are off.
-    ASSERT_EQ(renderer.held.size(), 1);
-    EXPECT_EQ(renderer.held.first().first.html, QStringLiteral("<h1>題</h1>"));
-    EXPECT_EQ(renderer.held.first().first.scale, 4);
+    // The HTML slide waits for the web engine's PDF of it; both buttons are off.
+    ASSERT_EQ(renderer.printing.size(), 1);
+    EXPECT_EQ(renderer.printing.first().first.html, QStringLiteral("<h1>題</h1>"));
+    EXPECT_EQ(renderer.held.size(), 0);
     EXPECT_EQ(shown.progress(), std::optional<double>(0.5));
     EXPECT_FALSE(button("export.run")->isEnabled());
     EXPECT_FALSE(button("export.cancel")->isEnabled());
@@ -160,7 +190,7 @@ TEST_F(ExportSheetTest, ADeckIsWrittenAsAPDFOfItsSlidesWithTheirTextAndTheHTMLSl
     EXPECT_TRUE(handle->layout().exportSheet().has_value());
     EXPECT_FALSE(QFile::exists(answer));
 
-    renderer.answerAll(Qt::green);
+    renderer.printAll(Qt::green, QStringLiteral("Heading"));
     ASSERT_EQ(shown.saved(), std::optional<QString>(answer)) << shown.error().value_or(QString()).toStdString();
     EXPECT_EQ(shown.progress(), std::nullopt);
     EXPECT_EQ(labelText("export.file"), QStringLiteral("deck.pdf"));
@@ -169,12 +199,15 @@ TEST_F(ExportSheetTest, ADeckIsWrittenAsAPDFOfItsSlidesWithTheirTextAndTheHTMLSl
                                                          QStringLiteral("2"), answer});
     EXPECT_TRUE(info.contains(QStringLiteral("Pages:           2"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("Page    1 size:  960 x 540 pts"))) << info.toStdString();
-    // The native slide keeps its note as text; the HTML slide is its picture. The writer maps
+    // Both slides keep their text: the note drawn natively, the HTML from the engine's PDF. The writer maps
     // some kanji to their compatibility radicals (見 as ⾒), which the compatible form undoes.
     const QString first = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                                             QStringLiteral("1"), answer, QStringLiteral("-")})
                               .normalized(QString::NormalizationForm_KC);
     EXPECT_TRUE(first.contains(QStringLiteral("売上の見通し"))) << first.toStdString();
+    const QString web = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                                                          QStringLiteral("2"), answer, QStringLiteral("-")});
+    EXPECT_EQ(web.trimmed(), QStringLiteral("Heading"));
     const QString prefix = out.filePath(QStringLiteral("page"));
     run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("2"),
                                      QStringLiteral("-l"), QStringLiteral("2"), QStringLiteral("-png"), answer, prefix});

@@ -11,10 +11,13 @@
 #include "ui/slides/SlideNotesLayer.h"
 
 #include "domain/board/BoardTestSupport.h"
+#include "support/BuildPaths.h"
+#include "support/Goldens.h"
 #include "ui/UiTestSupport.h"
 #include "ui/canvas/CanvasTestSupport.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -90,6 +93,32 @@ double towardsAI(const QColor& at, const QColor& under)
                          double(at.blue() - under.blue())};
     const double length = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
     return length > 0 ? (p[0] * d[0] + p[1] * d[1] + p[2] * d[2]) / length : 0;
+}
+
+// The share of pixels that differ from the golden picture by more than antialiasing does.
+double differingShare(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 1;
+    qint64 count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += distance(pixel(a, x, y), pixel(b, x, y)) > 24 ? 1 : 0;
+    return double(count) / double(a.width() * a.height());
+}
+
+void compareGolden(const QImage& image, const QString& name)
+{
+    const QString folder = build::testData("/fixtures/slide-overlays");
+    QDir().mkpath(folder);
+    const QString path = folder + u'/' + name + QStringLiteral(".png");
+    if (test::updatingGoldens()) {
+        ASSERT_TRUE(image.save(path));
+        return;
+    }
+    const QImage golden = QImage(path).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(golden.isNull()) << path.toStdString();
+    EXPECT_LE(differingShare(image.convertToFormat(QImage::Format_ARGB32), golden), 0.01) << path.toStdString();
 }
 
 class SlideOverlaysTest : public CanvasFixture {
@@ -315,6 +344,51 @@ TEST_F(SlideOverlaysTest, TheNotesEditorSavesAfterAPauseAtEscapeAndWhenZoomedAwa
     turn();
     ASSERT_TRUE(layer->editor());
     EXPECT_TRUE(layer->editor()->toPlainText().isEmpty());
+}
+
+TEST_F(SlideOverlaysTest, TheOverlaysLookAsTheirGoldenPictures)
+{
+    setNodes({slideAt(1, std::nullopt, {100, 100, 960, 540}, "話す"), makeFrame(uid(2), std::nullopt, {1200, 100, 200, 200})});
+    shown().select({uid(1)});
+    interaction().setSlideElement(Selection{uid(1), {0}});
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        QRect area; // on screen
+    };
+    const auto at = [this](double scale) { shown().setViewport(CanvasViewport({0, 0}, scale)); };
+    const QList<Case> cases{
+        {"hover-and-handle", [&] { at(0.5); interaction().setSlideElementHover(Selection{uid(1), {1}}); }, {90, 70, 260, 140}},
+        {"resize-floor", [&] { at(0.5); interaction().setSlideElementDrag(Drag{{580, 175}, {-2000, 175}, true, false}); },
+         {90, 70, 260, 70}},
+        {"insertion-line-at-0.1",
+         [&] {
+             at(0.1);
+             interaction().setSlideElement(Selection{uid(1), {1}});
+             interaction().setSlideElementDrag(Drag{{436, 350}, {436, 140}, false, false});
+         },
+         {0, 0, 120, 70}},
+        {"tinted-ghost",
+         [&] {
+             interaction().setSlideElement(Selection{uid(1), {1}});
+             interaction().setSlideElementDrag(Drag{{436, 350}, {436, 140}, false, false});
+             at(0.5);
+         },
+         {90, 20, 260, 190}},
+        {"band-at-1", [&] { at(1); }, {96, 648, 20, 20}},
+        {"band-at-0.5", [&] { at(0.5); }, {47, 323, 14, 14}},
+        {"no-band-at-0.24", [&] { at(0.24); }, {14, 146, 60, 40}},
+        {"plus-at-26", [&] { at(0.5); }, {526, 155, 60, 60}},
+    };
+    for (const Case& c : cases) {
+        interaction().setSlideElementHover(std::nullopt);
+        interaction().setSlideElementDrag(std::nullopt);
+        interaction().setSlideElement(Selection{uid(1), {0}});
+        c.set();
+        turn();
+        SCOPED_TRACE(c.name);
+        compareGolden(grab().copy(c.area), QString::fromLatin1(c.name));
+    }
 }
 
 } // namespace slide_overlays_tests
