@@ -11,7 +11,7 @@
 //   one of its cells, which measures only that row; a font-size edit of a table of up to
 //   100 000 rows beside measuring it once;
 // - balanced columns of 8 000 blocks in 4 000 columns;
-// - an edit in a frame of 2 500 to 10 000 notes balanced into many columns, beside the same
+// - an edit in a frame of 2 500 to 20 000 notes balanced into many columns, beside the same
 //   edit with the frame laid out as one column.
 #include "domain/board/Activity.h"
 #include "domain/board/Board.h"
@@ -437,8 +437,37 @@ void editColumns(benchmark::State& state, bool balanced)
 }
 void BM_EditBalancedColumns(benchmark::State& state) { editColumns(state, true); }
 void BM_EditPlainColumn(benchmark::State& state) { editColumns(state, false); }
-BENCHMARK(BM_EditBalancedColumns)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EditPlainColumn)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditBalancedColumns)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditPlainColumn)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The same edit of a balanced frame of 2 500 to 20 000 notes beside the plain column in one
+// run: "x_plain" is the balanced edit's best of five over the plain one's.
+void BM_EditBalancedBesidePlain(benchmark::State& state)
+{
+    const int children = int(state.range(0));
+    const auto best = [&](bool balanced) {
+        Board board = columnsFrame(children, balanced);
+        double height = 96, least = 1e9;
+        for (int run = 0; run < 5; ++run) {
+            height = height == 96 ? 130 : 96;
+            const auto start = std::chrono::steady_clock::now();
+            auto result = board.apply({BoardCommand::update(numbered(15), {}, Rect(0, 0, 120, height))}, person);
+            least = std::min(least, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            if (!result)
+                state.SkipWithError("refused");
+        }
+        return least;
+    };
+    double balanced = 0, plain = 0;
+    for (auto _ : state) {
+        balanced = best(true);
+        plain = best(false);
+    }
+    state.counters["balanced_ms"] = balanced * 1000;
+    state.counters["plain_ms"] = plain * 1000;
+    state.counters["x_plain"] = balanced / plain;
+}
+BENCHMARK(BM_EditBalancedBesidePlain)->Arg(2500)->Arg(12000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -199,7 +199,7 @@ void BM_CreateNodesScaling(benchmark::State& state)
 }
 BENCHMARK(BM_CreateNodesScaling)->Arg(2000)->Arg(20000)->Arg(100000)->ArgName("items")->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// update_nodes (moves), connect_nodes and delete_nodes of `count` items on a board of as many
+// update_nodes (moves), connect_nodes and delete_nodes of 2,000 to 100,000 items on a board of as many
 // notes, the tool beside applying its commands; at 20,000 also the multiple of the 2,000
 // figure ("x_2000", linear would be 10).
 QString scalingInput(int tool, int count)
@@ -236,7 +236,7 @@ void BM_EditingScaling(benchmark::State& state)
     }
 }
 BENCHMARK(BM_EditingScaling)
-    ->ArgsProduct({{0, 1, 2}, {2000, 20000}})
+    ->ArgsProduct({{0, 1, 2}, {2000, 20000, 100000}})
     ->ArgNames({"tool", "items"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
