@@ -230,9 +230,12 @@ void BM_EditingScaling(benchmark::State& state)
         figure = timed(board, name, input, count > 2000 ? 2 : 3);
     state.counters["x_apply"] = figure.tool / figure.apply;
     state.counters["tool_ms"] = figure.tool * 1000;
+    state.counters["apply_ms"] = figure.apply * 1000;
     if (count > 2000) {
         const Timed small = timed(startBoard(2000), name, *JSONValue::parse(scalingInput(tool, 2000)), 3);
         state.counters["x_2000"] = figure.tool / small.tool;
+        // The growth of applying the same commands: the board grows with the items here.
+        state.counters["x_2000_apply"] = figure.apply / small.apply;
     }
 }
 BENCHMARK(BM_EditingScaling)
