@@ -302,7 +302,7 @@ std::vector<int> bandedBalance(const std::vector<double>& prefix, double gap, in
         }
     }
 
-    const size_t width = 2 * band + 1;
+    const size_t width = size_t(std::min(2 * band + 1, n - k + 1)); // no column has more states
     std::vector<int> splits(size_t(k) * width, 0);
     std::vector<double> previous, current;
     std::vector<int> lows(size_t(k) + 1, 0);
