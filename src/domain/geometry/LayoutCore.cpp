@@ -272,14 +272,17 @@ private:
 };
 
 // A split near the best, for inputs too large for the searches over every state: each column's
-// end keeps within `band` blocks of a guess, and the guess moves to the ends found until none
+// end keeps within a band of blocks around a guess, and the guess moves to the ends found until none
 // lies at the edge of its band or `rounds` have run. The first guess ends the columns where an
 // even share of the total height, each column's share inverse to its weight, would end them.
 // Work and memory are linear in the count for a fixed band.
 std::vector<int> bandedBalance(const std::vector<double>& prefix, double gap, int k)
 {
-    constexpr int band = 24, rounds = 12;
+    constexpr int rounds = 12;
     const int n = int(prefix.size()) - 1;
+    // A few columns' worth of blocks either way, every state when there are few.
+    const int r = n - k + 1;
+    const int band = r <= 25 ? r : std::clamp(2 * ((n + k - 1) / k), 8, 24);
     const auto weight = [](int j) { return 1 + 0.02 * j; };
     const auto height = [&](int s, int i) { return prefix[size_t(i)] - prefix[size_t(s)] + gap * double(i - s - 1); };
 
@@ -302,7 +305,7 @@ std::vector<int> bandedBalance(const std::vector<double>& prefix, double gap, in
         }
     }
 
-    const size_t width = size_t(std::min(2 * band + 1, n - k + 1)); // no column has more states
+    const size_t width = size_t(std::min(2 * band + 1, r)); // no column has more states
     std::vector<int> splits(size_t(k) * width, 0);
     std::vector<double> previous, current;
     std::vector<int> lows(size_t(k) + 1, 0);
