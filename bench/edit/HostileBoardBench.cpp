@@ -11,7 +11,7 @@
 //   one of its cells, which measures only that row; a font-size edit of a table of up to
 //   100 000 rows beside measuring it once;
 // - balanced columns of 8 000 blocks in 4 000 columns;
-// - an edit in a frame of 2 500 to 10 000 notes balanced into many columns, beside the same
+// - an edit in a frame of 2 500 to 20 000 notes balanced into many columns, beside the same
 //   edit with the frame laid out as one column.
 #include "domain/board/Activity.h"
 #include "domain/board/Board.h"
@@ -407,7 +407,7 @@ BENCHMARK(BM_BalancedColumnsManyColumns)->Unit(benchmark::kMillisecond);
 // An edit of one child of a frame of 2 500, 5 000 and 10 000 notes balanced into columns no
 // taller than 600 (one column per six notes or so), beside the same edit of the same frame
 // laid out as one plain column.
-Board columnsFrame(int children, bool balanced)
+Board columnsFrame(int children, bool balanced, bool irregular = false)
 {
     Board board;
     board.id = numbered(0xB0A4D);
@@ -416,7 +416,8 @@ Board columnsFrame(int children, bool balanced)
         props.insert(QStringLiteral("maxHeight"), 600);
     board.nodes.append(makeNode(1, NodeKind::frame, {0, 0, 4000, 3000}, {}, props));
     for (int i = 0; i < children; ++i) {
-        const double height = 40.0 + double((i * 37) % 90);
+        // Irregular: heights from 40 to 400 in no short pattern.
+        const double height = irregular ? 40.0 + double((quint64(i) * 2654435761u) % 361) : 40.0 + double((i * 37) % 90);
         board.nodes.append(makeNode(quint32(10 + i), NodeKind::note, {0, 0, 120, height}, 1, JSONObject{{"text", "付箋"}}));
     }
     (void)board.apply({BoardCommand::update(numbered(1), std::nullopt)}, person);
@@ -437,8 +438,44 @@ void editColumns(benchmark::State& state, bool balanced)
 }
 void BM_EditBalancedColumns(benchmark::State& state) { editColumns(state, true); }
 void BM_EditPlainColumn(benchmark::State& state) { editColumns(state, false); }
-BENCHMARK(BM_EditBalancedColumns)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EditPlainColumn)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditBalancedColumns)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditPlainColumn)->Arg(2500)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// The same edit of a balanced frame of 2 500 to 20 000 notes beside the plain column in one
+// run: "x_plain" is the balanced edit's best of five over the plain one's; with irregular
+// heights (second argument 1) the search that follows only the states a best split can pass
+// through keeps too many of them.
+void BM_EditBalancedBesidePlain(benchmark::State& state)
+{
+    const int children = int(state.range(0));
+    const bool irregular = state.range(1) != 0;
+    const auto best = [&](bool balanced) {
+        Board board = columnsFrame(children, balanced, irregular);
+        double height = 96, least = 1e9;
+        for (int run = 0; run < 5; ++run) {
+            height = height == 96 ? 130 : 96;
+            const auto start = std::chrono::steady_clock::now();
+            auto result = board.apply({BoardCommand::update(numbered(15), {}, Rect(0, 0, 120, height))}, person);
+            least = std::min(least, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            if (!result)
+                state.SkipWithError("refused");
+        }
+        return least;
+    };
+    double balanced = 0, plain = 0;
+    for (auto _ : state) {
+        balanced = best(true);
+        plain = best(false);
+    }
+    state.counters["balanced_ms"] = balanced * 1000;
+    state.counters["plain_ms"] = plain * 1000;
+    state.counters["x_plain"] = balanced / plain;
+}
+BENCHMARK(BM_EditBalancedBesidePlain)
+    ->ArgsProduct({{2500, 12000, 20000}, {0, 1}})
+    ->ArgNames({"children", "irregular"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

@@ -199,7 +199,7 @@ void BM_CreateNodesScaling(benchmark::State& state)
 }
 BENCHMARK(BM_CreateNodesScaling)->Arg(2000)->Arg(20000)->Arg(100000)->ArgName("items")->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// update_nodes (moves), connect_nodes and delete_nodes of `count` items on a board of as many
+// update_nodes (moves), connect_nodes and delete_nodes of 2,000 to 100,000 items on a board of as many
 // notes, the tool beside applying its commands; at 20,000 also the multiple of the 2,000
 // figure ("x_2000", linear would be 10).
 QString scalingInput(int tool, int count)
@@ -230,13 +230,16 @@ void BM_EditingScaling(benchmark::State& state)
         figure = timed(board, name, input, count > 2000 ? 2 : 3);
     state.counters["x_apply"] = figure.tool / figure.apply;
     state.counters["tool_ms"] = figure.tool * 1000;
+    state.counters["apply_ms"] = figure.apply * 1000;
     if (count > 2000) {
         const Timed small = timed(startBoard(2000), name, *JSONValue::parse(scalingInput(tool, 2000)), 3);
         state.counters["x_2000"] = figure.tool / small.tool;
+        // The growth of applying the same commands: the board grows with the items here.
+        state.counters["x_2000_apply"] = figure.apply / small.apply;
     }
 }
 BENCHMARK(BM_EditingScaling)
-    ->ArgsProduct({{0, 1, 2}, {2000, 20000}})
+    ->ArgsProduct({{0, 1, 2}, {2000, 20000, 100000}})
     ->ArgNames({"tool", "items"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

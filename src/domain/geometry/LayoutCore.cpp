@@ -271,6 +271,88 @@ private:
     std::vector<Layer> m_layers;
 };
 
+// A split near the best, for inputs too large for the searches over every state: each column's
+// end keeps within a band of blocks around a guess, and the guess moves to the ends found until none
+// lies at the edge of its band or `rounds` have run. The first guess ends the columns where an
+// even share of the total height, each column's share inverse to its weight, would end them.
+// Work and memory are linear in the count for a fixed band.
+std::vector<int> bandedBalance(const std::vector<double>& prefix, double gap, int k)
+{
+    constexpr int rounds = 12;
+    const int n = int(prefix.size()) - 1;
+    // A few columns' worth of blocks either way, every state when there are few.
+    const int r = n - k + 1;
+    const int band = r <= 25 ? r : std::clamp(2 * ((n + k - 1) / k), 8, 24);
+    const auto weight = [](int j) { return 1 + 0.02 * j; };
+    const auto height = [&](int s, int i) { return prefix[size_t(i)] - prefix[size_t(s)] + gap * double(i - s - 1); };
+
+    // guess[j]: where column j ends, strictly rising, column j ending in [j, n - k + j].
+    std::vector<int> guess(size_t(k) + 1, n);
+    guess[0] = 0;
+    {
+        double inverses = 0;
+        for (int j = 1; j <= k; ++j)
+            inverses += 1 / weight(j);
+        const double total = height(0, n) - gap * double(k - 1);
+        double target = 0;
+        int end = 0;
+        for (int j = 1; j < k; ++j) {
+            target += total / (weight(j) * inverses) + gap;
+            // The heights may shrink, so the walk only ever moves right.
+            while (end < n && prefix[size_t(end)] + gap * double(end) < target)
+                ++end;
+            guess[size_t(j)] = std::clamp(end, guess[size_t(j) - 1] + 1, n - k + j);
+        }
+    }
+
+    const size_t width = size_t(std::min(2 * band + 1, r)); // no column has more states
+    std::vector<int> splits(size_t(k) * width, 0);
+    std::vector<double> previous, current;
+    std::vector<int> lows(size_t(k) + 1, 0);
+    for (int round = 0; round < rounds; ++round) {
+        previous.assign(1, 0.0);
+        for (int j = 1; j <= k; ++j) {
+            const int lo = j < k ? std::max(j, guess[size_t(j)] - band) : n;
+            const int hi = j < k ? std::min(n - k + j, guess[size_t(j)] + band) : n;
+            const int sLo = lows[size_t(j) - 1];
+            const int sHi = sLo + int(previous.size()) - 1;
+            lows[size_t(j)] = lo;
+            current.assign(size_t(hi - lo + 1), 0);
+            for (int i = lo; i <= hi; ++i) {
+                // The band before starts at least one block earlier, so some split is allowed.
+                int chosen = sLo;
+                double least = previous[0] + weight(j) * height(sLo, i) * height(sLo, i);
+                for (int s = sLo + 1; s <= std::min(sHi, i - 1); ++s) {
+                    const double h = height(s, i);
+                    const double c = previous[size_t(s - sLo)] + weight(j) * h * h;
+                    if (c <= least) {
+                        least = c;
+                        chosen = s;
+                    }
+                }
+                current[size_t(i - lo)] = least;
+                splits[size_t(j - 1) * width + size_t(i - lo)] = chosen;
+            }
+            std::swap(previous, current);
+        }
+        bool moved = false, atEdge = false;
+        int end = n;
+        for (int j = k; j >= 1; --j) {
+            const int s = splits[size_t(j - 1) * width + size_t(end - lows[size_t(j)])];
+            if (j > 1) {
+                moved = moved || s != guess[size_t(j) - 1];
+                atEdge = atEdge || (s == lows[size_t(j) - 1] && s > j - 1) ||
+                         (s == guess[size_t(j) - 1] + band && s < n - k + j - 1);
+                guess[size_t(j) - 1] = s;
+            }
+            end = s;
+        }
+        if (!moved || !atEdge)
+            break;
+    }
+    return {guess.begin(), guess.end() - 1};
+}
+
 } // namespace
 
 bool readingOrder(const OrderKey& a, const OrderKey& b)
@@ -664,7 +746,7 @@ Placement layeredGraph(const std::vector<Item>& items, const std::vector<IndexEd
 }
 
 std::vector<int> balancedColumns(const std::vector<double>& heights, double gap, int k, double exhaustiveLimit,
-                                 double keptSplits)
+                                 double keptSplits, double searchLimit)
 {
     const int n = int(heights.size());
     if (n == 0)
@@ -680,6 +762,11 @@ std::vector<int> balancedColumns(const std::vector<double>& heights, double gap,
     if (!full && k > 1) {
         if (std::optional<std::vector<int>> starts = BoundedBalance(prefix, gap, k).run(keptSplits))
             return std::move(*starts);
+        // The divide-and-conquer search settles each of the k x r states in about log r steps,
+        // twice when only some columns' costs are kept.
+        const double steps = double(k) * double(r) * (std::log2(double(r)) + 1) * (double(k) * double(r) <= keptSplits ? 1 : 2);
+        if (steps > searchLimit)
+            return bandedBalance(prefix, gap, k);
     }
 
     // One column of the search: the best costs ending at each state from those of the column

@@ -74,8 +74,10 @@ long long straightCrossings(const std::vector<Rect>& rects, const std::vector<In
 // divide-and-conquer search over every state finds them, since the cost of a column is convex
 // in its extent; past `keptSplits` splits (k times the count less k), it keeps only some
 // columns' costs and searches the rest again when reading the splits back, so that memory
-// stays near linear in the count.
+// stays near linear in the count. When that search would take more than `searchLimit` steps,
+// a search within a band of blocks around an even share of the height gives a split near the
+// best in linear time instead.
 std::vector<int> balancedColumns(const std::vector<double>& heights, double gap, int k,
-                                 double exhaustiveLimit = 8e6, double keptSplits = 4e6);
+                                 double exhaustiveLimit = 8e6, double keptSplits = 4e6, double searchLimit = 3e7);
 
 } // namespace wexly::LayoutCore

@@ -299,6 +299,7 @@ Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author
     const Board& board = host.board();
     const JSONValue empty{JSONObject{}};
     QList<BoardCommand> commands;
+    commands.reserve(2 * items.size()); // an item's own update and its geometry, mostly
     QList<QUuid> ids;
     IdSet grown;
     // The items ask of the board as it was before the call: one lookup answers them all.
@@ -390,7 +391,7 @@ Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author
             Expected<QList<BoardCommand>, MoveError> geometry = geometryCommands(*node, item, board, origin, &parents);
             if (!geometry)
                 return refused(geometry.error().message);
-            commands.append(*geometry);
+            commands.append(std::move(*geometry));
             commands.append(bandCommands(*node, item, parent, board, author, commands));
             if (node->parent && (positioned || item.find(u"w") || item.find(u"h")))
                 grown.insert(*node->parent);

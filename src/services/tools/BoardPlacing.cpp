@@ -32,14 +32,13 @@ QString placedGroupName(const BoardNode& node)
 
 JSONArray placedJSON(const QList<QUuid>& ids, const IdMap<QString>& keys, const Board& board)
 {
-    const Board::Index index = board.makeIndex();
     JSONArray out;
     out.reserve(ids.size());
     for (const QUuid& id : ids) {
-        const auto at = index.position.constFind(id);
-        if (at == index.position.cend())
+        const BoardNode* found = board.node(id);
+        if (!found)
             continue;
-        const BoardNode& node = board.nodes[at.value()];
+        const BoardNode& node = *found;
         if (isPartText(node))
             continue;
         JSONObject entry = geometry(node, board);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -265,11 +267,65 @@ TEST(LayoutColumns, BoundedBalancingAgreesWithTheSearchOverEveryState)
             heights[i] = i % 7 == 0 ? 40.0 + double((i * 37) % 90) : double(1 + random() % 200);
         // Storing no splits leaves the bounded search nothing to keep, so the other one runs.
         EXPECT_EQ(LayoutCore::balancedColumns(heights, c.gap, c.columns, 0, 1e300),
-                  LayoutCore::balancedColumns(heights, c.gap, c.columns, 0, 0));
+                  LayoutCore::balancedColumns(heights, c.gap, c.columns, 0, 0, 1e300));
     }
     // Heights that shrink a column as it grows are left to the search over every state.
     const std::vector<double> shrinking{100, -40, 60, 30, -10, 80, 20};
     EXPECT_EQ(LayoutCore::balancedColumns(shrinking, 16, 3, 0, 1e300), LayoutCore::balancedColumns(shrinking, 16, 3, 1e300));
+}
+
+// The cost balancing minimises, of the columns starting at `starts`.
+double balanceCost(const std::vector<double>& heights, double gap, const std::vector<int>& starts)
+{
+    double cost = 0;
+    for (size_t j = 0; j < starts.size(); ++j) {
+        const size_t end = j + 1 < starts.size() ? size_t(starts[j + 1]) : heights.size();
+        double h = gap * double(end - size_t(starts[j]) - 1);
+        for (size_t i = size_t(starts[j]); i < end; ++i)
+            h += heights[i];
+        cost += (1 + 0.02 * double(j + 1)) * h * h;
+    }
+    return cost;
+}
+
+// Past what the searches over every state can do in time, a search within a band of blocks
+// answers: on inputs the band covers it finds the exhaustive splits, ties and shrinking heights
+// included, and on large ones a split costing next to the best.
+TEST(LayoutColumns, BandedBalancingStaysNearTheBest)
+{
+    std::mt19937 random(31);
+    std::uniform_int_distribution<int> count(1, 25), kind(0, 3);
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<double> heights(size_t(count(random)));
+        const int shape = kind(random);
+        for (double& h : heights)
+            h = shape == 0 ? 50 : shape == 1 ? 10.0 * double(1 + random() % 5) : shape == 2 ? double(random() % 1000) / 7 : double(int(random() % 200) - 60);
+        const double gap = random() % 3 == 0 ? 0 : 16;
+        const int k = 1 + int(random() % heights.size());
+        SCOPED_TRACE(round);
+        EXPECT_EQ(LayoutCore::balancedColumns(heights, gap, k, 0, 0, 0), LayoutCore::balancedColumns(heights, gap, k, 1e300));
+    }
+
+    const struct {
+        int count, columns;
+    } cases[] = {{3000, 500}, {3000, 40}, {2000, 1990}, {20000, 3300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        std::vector<double> heights(size_t(c.count));
+        for (size_t i = 0; i < heights.size(); ++i)
+            heights[i] = i % 7 == 0 ? 40.0 + double((i * 37) % 90) : double(1 + random() % 200);
+        const std::vector<int> banded = LayoutCore::balancedColumns(heights, 16, c.columns, 0, 0, 0);
+        ASSERT_EQ(banded.size(), size_t(c.columns));
+        EXPECT_EQ(banded.front(), 0);
+        EXPECT_TRUE(std::adjacent_find(banded.begin(), banded.end(), std::greater_equal<int>()) == banded.end());
+        EXPECT_LT(banded.back(), c.count);
+        if (c.count > 3000)
+            continue; // the searches over every state take too long here
+        const double best = balanceCost(heights, 16, LayoutCore::balancedColumns(heights, 16, c.columns, 0, 0, 1e300));
+        const double near = balanceCost(heights, 16, banded);
+        EXPECT_GE(near, best * (1 - 1e-12));
+        EXPECT_LE(near, best * (1 + 1e-4)) << near / best - 1;
+    }
 }
 
 } // namespace layout_flow_tests
