@@ -5,6 +5,7 @@
 #include "models/board/BoardModelTestSupport.h"
 #include "support/BuildPaths.h"
 #include "support/Goldens.h"
+#include "ui/PictureGoldens.h"
 #include "ui/UiTestSupport.h"
 
 #include "models/board/CanvasInteraction.h"
@@ -30,29 +31,9 @@ using namespace wexly;
 
 namespace {
 
-double differing(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 1;
-    qint64 count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            count += test::distance(test::pixel(a, x, y), test::pixel(b, x, y)) > 24 ? 1 : 0;
-    return double(count) / double(a.width() * a.height());
-}
-
 void compare(const QImage& image, const QString& name, double allowed = 0.004)
 {
-    const QString folder = build::testData("/fixtures/modes");
-    QDir().mkpath(folder);
-    const QString path = folder + u'/' + name + QStringLiteral(".png");
-    if (test::updatingGoldens()) {
-        ASSERT_TRUE(image.save(path));
-        return;
-    }
-    const QImage golden = QImage(path).convertToFormat(QImage::Format_ARGB32);
-    ASSERT_FALSE(golden.isNull()) << path.toStdString();
-    EXPECT_LE(differing(image.convertToFormat(QImage::Format_ARGB32), golden), allowed) << path.toStdString();
+    test::comparePictureGolden(image, "modes", name, allowed);
 }
 
 QString named(const char* what, bool dark) { return QString::fromLatin1(what) + QString::fromLatin1(dark ? "-dark" : "-light"); }

@@ -13,6 +13,7 @@
 #include "domain/board/BoardTestSupport.h"
 #include "support/BuildPaths.h"
 #include "support/Goldens.h"
+#include "ui/PictureGoldens.h"
 #include "ui/UiTestSupport.h"
 #include "ui/canvas/CanvasTestSupport.h"
 
@@ -95,30 +96,9 @@ double towardsAI(const QColor& at, const QColor& under)
     return length > 0 ? (p[0] * d[0] + p[1] * d[1] + p[2] * d[2]) / length : 0;
 }
 
-// The share of pixels that differ from the golden picture by more than antialiasing does.
-double differingShare(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 1;
-    qint64 count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            count += distance(pixel(a, x, y), pixel(b, x, y)) > 24 ? 1 : 0;
-    return double(count) / double(a.width() * a.height());
-}
-
 void compareGolden(const QImage& image, const QString& name)
 {
-    const QString folder = build::testData("/fixtures/slide-overlays");
-    QDir().mkpath(folder);
-    const QString path = folder + u'/' + name + QStringLiteral(".png");
-    if (test::updatingGoldens()) {
-        ASSERT_TRUE(image.save(path));
-        return;
-    }
-    const QImage golden = QImage(path).convertToFormat(QImage::Format_ARGB32);
-    ASSERT_FALSE(golden.isNull()) << path.toStdString();
-    EXPECT_LE(differingShare(image.convertToFormat(QImage::Format_ARGB32), golden), 0.01) << path.toStdString();
+    test::comparePictureGolden(image, "slide-overlays", name, 0.01);
 }
 
 class SlideOverlaysTest : public CanvasFixture {
