@@ -210,6 +210,7 @@ public:
             if (!edge.label || edge.label->isEmpty() || !entries[i].route)
                 continue;
             m_state[i] = waiting;
+            ++m_waiting;
             m_first[i] = qsizetype(m_keys.size());
             for (qint64 key : cells(i, largest)) {
                 m_keys.push_back(key);
@@ -217,7 +218,7 @@ public:
             }
             m_last[i] = qsizetype(m_keys.size());
         }
-        if (std::none_of(m_state.cbegin(), m_state.cend(), [](quint8 s) { return s == waiting; }))
+        if (m_waiting == 0)
             return;
         m_any = true;
         std::sort(m_cells.begin(), m_cells.end(), [](const Cell& a, const Cell& b) {
@@ -253,7 +254,7 @@ public:
         m_obstacles = ScreenRectIndex(std::move(items));
     }
 
-    // Some label of `among` has text.
+    // Some label of `among` is still to be placed.
     bool any() const { return m_any; }
 
     // Places the labels of `wanted` (entry positions) and every earlier label they depend
@@ -293,6 +294,18 @@ public:
         if (labels.size() < m_state.size())
             labels.resize(m_state.size());
         std::for_each(needed.crbegin(), needed.crend(), [&](qsizetype i) { placeOne(i, labels); });
+        m_waiting -= needed.size();
+        if (m_waiting == 0) {
+            // Every label is placed: the indexes are not asked again.
+            m_any = false;
+            m_obstacles = ScreenRectIndex();
+            m_cells = {};
+            m_keys = {};
+            m_starts = {};
+            m_scanned = {};
+            m_placed = PlacedPlates();
+            m_sizes.clear();
+        }
     }
 
 private:
@@ -399,6 +412,7 @@ private:
     QList<qsizetype> m_first, m_last;
     quint32 m_round = 0;
     PlacedPlates m_placed;
+    qsizetype m_waiting = 0;
     bool m_any = false;
 };
 
