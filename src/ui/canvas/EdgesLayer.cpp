@@ -191,8 +191,8 @@ constexpr std::array<double, 7> labelSpots{0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8};
 } // namespace
 
 // Placed in route order, a label's plate depends only on the plates before it that its own
-// tries could touch. Those are found by the cells of every plate a label may try (its text at
-// the largest size a plate holds), so asking for a few labels places them and the earlier
+// tries could touch. Those are found by the cells of every plate a label may try, so asking
+// for a few labels places them and the earlier
 // labels they depend on, however far that reaches, and each ends where a pass over all of
 // them puts it.
 class EdgesLayer::LabelPlaces {
@@ -204,7 +204,6 @@ public:
           m_first(routes.entries().size(), 0), m_last(routes.entries().size(), 0)
     {
         const QList<EdgeRouteCache::Entry>& entries = routes.entries();
-        const QSizeF largest(240 * scale, 60 * scale);
         for (qsizetype i : among) {
             const BoardEdge& edge = routes.edges()[i];
             if (!edge.label || edge.label->isEmpty() || !entries[i].route)
@@ -212,30 +211,44 @@ public:
             m_state[i] = waiting;
             ++m_waiting;
             m_first[i] = qsizetype(m_keys.size());
-            for (qint64 key : cells(i, largest)) {
+            for (qint64 key : cells(i, textSize(i))) {
+                if (key <= -keyOffset || key >= keyOffset || i >= (qsizetype(1) << 31))
+                    m_whole = true; // beyond what a packed cell holds: everything is placed at once
                 m_keys.push_back(key);
-                m_cells.push_back({key, i});
             }
             m_last[i] = qsizetype(m_keys.size());
         }
         if (m_waiting == 0)
             return;
         m_any = true;
-        std::sort(m_cells.begin(), m_cells.end(), [](const Cell& a, const Cell& b) {
-            return a.key != b.key ? a.key < b.key : a.position < b.position;
-        });
-        // The labels' cells become places among the distinct cells, each with its run of m_cells.
-        std::vector<qint64> distinct;
-        for (size_t c = 0; c < m_cells.size(); ++c) {
-            if (c == 0 || m_cells[c].key != m_cells[c - 1].key) {
-                distinct.push_back(m_cells[c].key);
-                m_starts.push_back(c);
+        if (m_whole) {
+            m_keys = {};
+        } else {
+            // Cell and position in one word, ordered by cell and then position: a large board's
+            // cells are most of what placing holds.
+            m_cells.reserve(m_keys.size());
+            for (qsizetype i : among) {
+                if (m_state[i] == waiting) {
+                    for (qsizetype k = m_first[i]; k < m_last[i]; ++k)
+                        m_cells.push_back(pack(m_keys[size_t(k)], i));
+                }
             }
+            std::sort(m_cells.begin(), m_cells.end());
+            // The labels' cells become places among the distinct cells, each with its run of m_cells.
+            std::vector<qint64> distinct;
+            for (size_t c = 0; c < m_cells.size(); ++c) {
+                if (c == 0 || cellOf(m_cells[c]) != cellOf(m_cells[c - 1])) {
+                    distinct.push_back(cellOf(m_cells[c]));
+                    m_starts.push_back(quint32(c));
+                }
+            }
+            m_starts.push_back(quint32(m_cells.size()));
+            m_cellsOf.resize(m_keys.size());
+            for (size_t k = 0; k < m_keys.size(); ++k)
+                m_cellsOf[k] = quint32(std::lower_bound(distinct.cbegin(), distinct.cend(), m_keys[k]) - distinct.cbegin());
+            m_keys = {};
+            m_scanned.assign(distinct.size(), 0);
         }
-        m_starts.push_back(m_cells.size());
-        for (qint64& key : m_keys)
-            key = std::lower_bound(distinct.cbegin(), distinct.cend(), key) - distinct.cbegin();
-        m_scanned.assign(distinct.size(), 0);
         // Label obstacles: the nodes near any of the routes.
         const CanvasViewport viewport(Size{0, 0}, scale);
         Rect reach = entries[among.first()].box;
@@ -272,18 +285,26 @@ public:
                 pending.push(i);
             }
         }
+        if (m_whole) {
+            for (qsizetype i = 0; i < m_state.size(); ++i) {
+                if (m_state[i] == waiting && m_mark[i] != m_round) {
+                    m_mark[i] = m_round;
+                    pending.push(i);
+                }
+            }
+        }
         QList<qsizetype> needed;
         while (!pending.empty()) {
             const qsizetype i = pending.top();
             pending.pop();
             needed.append(i);
-            for (qsizetype k = m_first[i]; k < m_last[i]; ++k) {
-                const size_t cell = m_keys[size_t(k)];
+            for (qsizetype k = m_first[i]; !m_whole && k < m_last[i]; ++k) {
+                const size_t cell = m_cellsOf[size_t(k)];
                 if (m_scanned[cell] == m_round)
                     continue;
                 m_scanned[cell] = m_round;
-                for (size_t c = m_starts[cell]; c < m_starts[cell + 1] && m_cells[c].position < i; ++c) {
-                    const qsizetype j = m_cells[c].position;
+                for (size_t c = m_starts[cell]; c < m_starts[cell + 1] && positionOf(m_cells[c]) < i; ++c) {
+                    const qsizetype j = positionOf(m_cells[c]);
                     if (m_state[j] == waiting && m_mark[j] != m_round) {
                         m_mark[j] = m_round;
                         pending.push(j);
@@ -295,12 +316,20 @@ public:
             labels.resize(m_state.size());
         std::for_each(needed.crbegin(), needed.crend(), [&](qsizetype i) { placeOne(i, labels); });
         m_waiting -= needed.size();
+        // Few left beside what one ask placed: the rest are placed too, so the indexes go now.
+        if (m_waiting > 0 && needed.size() >= 8 * m_waiting) {
+            for (qsizetype i = 0; i < m_state.size(); ++i) {
+                if (m_state[i] == waiting)
+                    placeOne(i, labels);
+            }
+            m_waiting = 0;
+        }
         if (m_waiting == 0) {
             // Every label is placed: the indexes are not asked again.
             m_any = false;
             m_obstacles = ScreenRectIndex();
             m_cells = {};
-            m_keys = {};
+            m_cellsOf = {};
             m_starts = {};
             m_scanned = {};
             m_placed = PlacedPlates();
@@ -309,11 +338,25 @@ public:
     }
 
 private:
-    struct Cell {
-        qint64 key;
-        qsizetype position;
-    };
     enum : quint8 { none, waiting, placed };
+    // Cell keys lie within ±2³² (columns and rows of routes within the drawable reach).
+    static constexpr qint64 keyOffset = qint64(1) << 32;
+    static quint64 pack(qint64 key, qsizetype position) { return (quint64(key + keyOffset) << 31) | quint64(position); }
+    static qint64 cellOf(quint64 cell) { return qint64(cell >> 31) - keyOffset; }
+    static qsizetype positionOf(quint64 cell) { return qsizetype(cell & ((quint64(1) << 31) - 1)); }
+
+    // The size of a label's text on its plate. Boards repeat their labels: each text is laid out once.
+    QSizeF textSize(qsizetype i)
+    {
+        const QString text = m_routes.edges()[i].label->left(labelCharacters);
+        auto measured = m_sizes.constFind(text);
+        if (measured == m_sizes.constEnd()) {
+            const QRectF box(0, 0, 240 * m_scale, 60 * m_scale);
+            measured = m_sizes.insert(
+                text, m_metrics.boundingRect(box, Qt::TextWordWrap | Qt::AlignCenter, text).size().boundedTo(box.size()));
+        }
+        return *measured;
+    }
 
     Rect plateAt(const EdgeRoute& route, double t, QSizeF size) const
     {
@@ -366,15 +409,7 @@ private:
         m_state[i] = placed;
         const BoardEdge& edge = m_routes.edges()[i];
         const EdgeRoute& route = *m_routes.entries()[i].route;
-        const QString text = edge.label->left(labelCharacters);
-        // Boards repeat their labels: each text is laid out once.
-        auto measured = m_sizes.constFind(text);
-        if (measured == m_sizes.constEnd()) {
-            const QRectF box(0, 0, 240 * m_scale, 60 * m_scale);
-            measured = m_sizes.insert(
-                text, m_metrics.boundingRect(box, Qt::TextWordWrap | Qt::AlignCenter, text).size().boundedTo(box.size()));
-        }
-        const QSizeF size = *measured;
+        const QSizeF size = textSize(i);
         // The nodes near the route, asked plate by plate: a long route's whole box holds
         // thousands of nodes that no plate comes near.
         const Rect near = labelBox(route);
@@ -400,12 +435,14 @@ private:
     QFontMetricsF m_metrics;
     QHash<QString, QSizeF> m_sizes;
     ScreenRectIndex m_obstacles;
-    // The cells of the labels' tries, by key and then position.
-    std::vector<Cell> m_cells;
-    // Each waiting label's cells (places among the distinct ones), m_first[i] up to m_last[i].
+    // The cells of the labels' tries, packed, by cell and then position.
+    std::vector<quint64> m_cells;
+    // While indexing, each waiting label's cells, m_first[i] up to m_last[i]; then the same
+    // as places among the distinct cells.
     std::vector<qint64> m_keys;
+    std::vector<quint32> m_cellsOf;
     // Where each distinct cell's run of m_cells starts, one more at the end; the round it was last scanned.
-    std::vector<size_t> m_starts;
+    std::vector<quint32> m_starts;
     std::vector<quint32> m_scanned;
     QList<quint8> m_state;
     QList<quint32> m_mark;
@@ -414,6 +451,7 @@ private:
     PlacedPlates m_placed;
     qsizetype m_waiting = 0;
     bool m_any = false;
+    bool m_whole = false;
 };
 
 EdgesLayer::EdgesLayer(const CanvasContext& context) : CanvasLayer(context)
@@ -499,6 +537,13 @@ void EdgesLayer::paint(QPainter& painter)
                 m_places = std::make_unique<LabelPlaces>(board, m_routes, m_routes.meeting(everywhere()), s);
                 if (!m_places->any())
                     m_places.reset();
+            }
+            // The labels the picture's tiles show, before the picture is made: on a board whose
+            // labels all depend on each other the indexes are let go before its pixels are held.
+            if (m_places) {
+                const double z = s;
+                const Rect all(area->minX() * z, area->minY() * z, area->width() * z, area->height() * z);
+                m_places->place(m_routes.meeting(all.insetBy(-reachPast(z), -reachPast(z))), m_labels);
             }
         }
         const Rect all(area->minX() * drawnScale, area->minY() * drawnScale, area->width() * drawnScale,

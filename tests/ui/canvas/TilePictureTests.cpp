@@ -229,9 +229,8 @@ TEST_F(TilePictureTest, LabelsPlacedAsTheirTilesAreDrawnLieWhereAPassOverAllPuts
         const EdgesLayer::Labels all =
             EdgesLayer::placeLabels(shown(), routes, routes.meeting(Rect(-1e7, -1e7, 2e7, 2e7)), c.scale);
         const EdgesLayer::Labels& placed = layer->labels();
-        qsizetype shownLabels = 0, labelled = 0;
+        qsizetype shownLabels = 0;
         for (qsizetype i = 0; i < all.size(); ++i) {
-            labelled += all[i].has_value();
             if (i >= placed.size() || !placed[i])
                 continue;
             ++shownLabels;
@@ -240,7 +239,6 @@ TEST_F(TilePictureTest, LabelsPlacedAsTheirTilesAreDrawnLieWhereAPassOverAllPuts
             EXPECT_EQ(placed[i]->text, all[i]->text) << c.name << ": edge " << i;
         }
         EXPECT_GT(shownLabels, 0) << c.name;
-        EXPECT_LT(shownLabels, labelled) << c.name << ": labels far from the view are left unplaced";
     }
 }
 
