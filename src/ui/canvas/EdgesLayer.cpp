@@ -23,6 +23,9 @@
 #include <QtGui/QPen>
 
 #include <algorithm>
+#include <array>
+#include <queue>
+#include <vector>
 #include <cmath>
 
 namespace wexly {
@@ -158,30 +161,298 @@ QPen roundPen(const QColor& color, double width)
     return pen;
 }
 
-// Placed label plates, bucketed by canvas cells so that thousands of labels stay cheap.
+// Placed label plates, bucketed by canvas cells so that thousands of labels stay cheap. Each
+// plate keeps the position of its label: a label looks only at the plates placed before it.
 class PlacedPlates {
 public:
-    bool collides(const Rect& plate) const
+    bool collides(const Rect& plate, qsizetype before) const
     {
         for (qint64 key : ScreenRectIndex::keys(plate)) {
-            for (const Rect& r : m_cells.value(key)) {
-                if (r.intersects(plate))
+            for (const auto& [r, position] : m_cells.value(key)) {
+                if (position < before && r.intersects(plate))
                     return true;
             }
         }
         return false;
     }
-    void add(const Rect& grown)
+    void add(const Rect& grown, qsizetype position)
     {
         for (qint64 key : ScreenRectIndex::keys(grown))
-            m_cells[key].append(grown);
+            m_cells[key].append({grown, position});
     }
 
 private:
-    QHash<qint64, QList<Rect>> m_cells;
+    QHash<qint64, QList<std::pair<Rect, qsizetype>>> m_cells;
 };
 
+// Where along its route a label tries its plate, in turn.
+constexpr std::array<double, 7> labelSpots{0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8};
+
 } // namespace
+
+// Placed in route order, a label's plate depends only on the plates before it that its own
+// tries could touch. Those are found by the cells of every plate a label may try, so asking
+// for a few labels places them and the earlier
+// labels they depend on, however far that reaches, and each ends where a pass over all of
+// them puts it.
+class EdgesLayer::LabelPlaces {
+public:
+    LabelPlaces(BoardModel& board, const EdgeRouteCache& routes, const QList<qsizetype>& among, double scale)
+        : m_board(board), m_routes(routes), m_scale(scale),
+          m_metrics(Theme::font(std::clamp(11 * scale, 0.5, 64.0), QFont::Medium)),
+          m_state(routes.entries().size(), none), m_mark(routes.entries().size(), 0),
+          m_first(routes.entries().size(), 0), m_last(routes.entries().size(), 0)
+    {
+        const QList<EdgeRouteCache::Entry>& entries = routes.entries();
+        for (qsizetype i : among) {
+            const BoardEdge& edge = routes.edges()[i];
+            if (!edge.label || edge.label->isEmpty() || !entries[i].route)
+                continue;
+            m_state[i] = waiting;
+            ++m_waiting;
+            m_first[i] = qsizetype(m_keys.size());
+            for (qint64 key : cells(i, textSize(i))) {
+                if (key <= -keyOffset || key >= keyOffset || i >= (qsizetype(1) << 31))
+                    m_whole = true; // beyond what a packed cell holds: everything is placed at once
+                m_keys.push_back(key);
+            }
+            m_last[i] = qsizetype(m_keys.size());
+        }
+        if (m_waiting == 0)
+            return;
+        m_any = true;
+        if (m_whole) {
+            m_keys = {};
+        } else {
+            // Cell and position in one word, ordered by cell and then position: a large board's
+            // cells are most of what placing holds.
+            m_cells.reserve(m_keys.size());
+            for (qsizetype i : among) {
+                if (m_state[i] == waiting) {
+                    for (qsizetype k = m_first[i]; k < m_last[i]; ++k)
+                        m_cells.push_back(pack(m_keys[size_t(k)], i));
+                }
+            }
+            std::sort(m_cells.begin(), m_cells.end());
+            // The labels' cells become places among the distinct cells, each with its run of m_cells.
+            std::vector<qint64> distinct;
+            for (size_t c = 0; c < m_cells.size(); ++c) {
+                if (c == 0 || cellOf(m_cells[c]) != cellOf(m_cells[c - 1])) {
+                    distinct.push_back(cellOf(m_cells[c]));
+                    m_starts.push_back(quint32(c));
+                }
+            }
+            m_starts.push_back(quint32(m_cells.size()));
+            m_cellsOf.resize(m_keys.size());
+            for (size_t k = 0; k < m_keys.size(); ++k)
+                m_cellsOf[k] = quint32(std::lower_bound(distinct.cbegin(), distinct.cend(), m_keys[k]) - distinct.cbegin());
+            m_keys = {};
+            m_scanned.assign(distinct.size(), 0);
+        }
+        // Label obstacles: the nodes near any of the routes.
+        const CanvasViewport viewport(Size{0, 0}, scale);
+        Rect reach = entries[among.first()].box;
+        for (qsizetype i : among)
+            reach = reach.united(entries[i].box);
+        reach = reach.insetBy(-160, -160);
+        QList<ScreenRectIndex::Item> items;
+        for (const BoardNode& node : board.board().nodes) {
+            const NodeState* state = board.state(node.id);
+            if (!state)
+                continue;
+            const Rect r = toCanvas(viewport, state->displayFrame());
+            if (r.isFinite() && meets(r, reach))
+                items.append({node.id, r});
+        }
+        m_obstacles = ScreenRectIndex(std::move(items));
+    }
+
+    // Some label of `among` is still to be placed.
+    bool any() const { return m_any; }
+
+    // Places the labels of `wanted` (entry positions) and every earlier label they depend
+    // on into `labels`, one slot per entry.
+    void place(const QList<qsizetype>& wanted, Labels& labels)
+    {
+        if (!m_any)
+            return;
+        ++m_round;
+        // Latest first: a cell scanned for one label holds nothing new for an earlier one.
+        std::priority_queue<qsizetype> pending;
+        for (qsizetype i : wanted) {
+            if (i >= 0 && i < m_state.size() && m_state[i] == waiting && m_mark[i] != m_round) {
+                m_mark[i] = m_round;
+                pending.push(i);
+            }
+        }
+        if (m_whole) {
+            for (qsizetype i = 0; i < m_state.size(); ++i) {
+                if (m_state[i] == waiting && m_mark[i] != m_round) {
+                    m_mark[i] = m_round;
+                    pending.push(i);
+                }
+            }
+        }
+        QList<qsizetype> needed;
+        while (!pending.empty()) {
+            const qsizetype i = pending.top();
+            pending.pop();
+            needed.append(i);
+            for (qsizetype k = m_first[i]; !m_whole && k < m_last[i]; ++k) {
+                const size_t cell = m_cellsOf[size_t(k)];
+                if (m_scanned[cell] == m_round)
+                    continue;
+                m_scanned[cell] = m_round;
+                for (size_t c = m_starts[cell]; c < m_starts[cell + 1] && positionOf(m_cells[c]) < i; ++c) {
+                    const qsizetype j = positionOf(m_cells[c]);
+                    if (m_state[j] == waiting && m_mark[j] != m_round) {
+                        m_mark[j] = m_round;
+                        pending.push(j);
+                    }
+                }
+            }
+        }
+        if (labels.size() < m_state.size())
+            labels.resize(m_state.size());
+        std::for_each(needed.crbegin(), needed.crend(), [&](qsizetype i) { placeOne(i, labels); });
+        m_waiting -= needed.size();
+        // Few left beside what one ask placed: the rest are placed too, so the indexes go now.
+        if (m_waiting > 0 && needed.size() >= 8 * m_waiting) {
+            for (qsizetype i = 0; i < m_state.size(); ++i) {
+                if (m_state[i] == waiting)
+                    placeOne(i, labels);
+            }
+            m_waiting = 0;
+        }
+        if (m_waiting == 0) {
+            // Every label is placed: the indexes are not asked again.
+            m_any = false;
+            m_obstacles = ScreenRectIndex();
+            m_cells = {};
+            m_cellsOf = {};
+            m_starts = {};
+            m_scanned = {};
+            m_placed = PlacedPlates();
+            m_sizes.clear();
+        }
+    }
+
+private:
+    enum : quint8 { none, waiting, placed };
+    // Cell keys lie within ±2³² (columns and rows of routes within the drawable reach).
+    static constexpr qint64 keyOffset = qint64(1) << 32;
+    static quint64 pack(qint64 key, qsizetype position) { return (quint64(key + keyOffset) << 31) | quint64(position); }
+    static qint64 cellOf(quint64 cell) { return qint64(cell >> 31) - keyOffset; }
+    static qsizetype positionOf(quint64 cell) { return qsizetype(cell & ((quint64(1) << 31) - 1)); }
+
+    // The size of a label's text on its plate. Boards repeat their labels: each text is laid out once.
+    QSizeF textSize(qsizetype i)
+    {
+        const QString text = m_routes.edges()[i].label->left(labelCharacters);
+        auto measured = m_sizes.constFind(text);
+        if (measured == m_sizes.constEnd()) {
+            const QRectF box(0, 0, 240 * m_scale, 60 * m_scale);
+            measured = m_sizes.insert(
+                text, m_metrics.boundingRect(box, Qt::TextWordWrap | Qt::AlignCenter, text).size().boundedTo(box.size()));
+        }
+        return *measured;
+    }
+
+    Rect plateAt(const EdgeRoute& route, double t, QSizeF size) const
+    {
+        const QRectF r = labelPlate(qt(route.point(t)), size, m_scale);
+        return Rect(r.x(), r.y(), r.width(), r.height());
+    }
+
+    // The cells every plate of `size` that the label may try meets, grown as placed plates are.
+    QList<qint64> cells(qsizetype i, QSizeF size) const
+    {
+        const EdgeRoute& route = *m_routes.entries()[i].route;
+        QList<qint64> out;
+        for (double t : labelSpots)
+            out.append(ScreenRectIndex::keys(plateAt(route, t, size).insetBy(-4, -3)));
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
+
+    // A node under the plate, near the route and not one the label may lie on. The first
+    // found answers: most tries of a crowded board meet a node in their first cell.
+    bool onNode(const Rect& plate, const Rect& near, const IdSet& mayLieOn) const
+    {
+        if (!plate.isFinite())
+            return false;
+        const QList<ScreenRectIndex::Item>& items = m_obstacles.items();
+        const auto hit = [&](qsizetype i) {
+            const auto& [id, r] = items.at(i);
+            return r.intersects(plate) && r.intersects(near) && !mayLieOn.contains(id);
+        };
+        const QHash<qint64, QList<qsizetype>>& buckets = m_obstacles.buckets();
+        if (ScreenRectIndex::cellCount(plate) <= qint64(buckets.size()) + ScreenRectIndex::largeCells) {
+            for (qint64 key : ScreenRectIndex::keys(plate)) {
+                const auto found = buckets.constFind(key);
+                if (found != buckets.cend() && std::any_of(found->cbegin(), found->cend(), hit))
+                    return true;
+            }
+        } else {
+            for (const QList<qsizetype>& bucket : buckets) {
+                if (std::any_of(bucket.cbegin(), bucket.cend(), hit))
+                    return true;
+            }
+        }
+        const QList<qsizetype>& large = m_obstacles.large();
+        return std::any_of(large.cbegin(), large.cend(), hit);
+    }
+
+    void placeOne(qsizetype i, Labels& labels)
+    {
+        m_state[i] = placed;
+        const BoardEdge& edge = m_routes.edges()[i];
+        const EdgeRoute& route = *m_routes.entries()[i].route;
+        const QSizeF size = textSize(i);
+        // The nodes near the route, asked plate by plate: a long route's whole box holds
+        // thousands of nodes that no plate comes near.
+        const Rect near = labelBox(route);
+        const IdSet mayLieOn = allowed(edge, m_board);
+        std::optional<Rect> chosen;
+        for (double t : labelSpots) {
+            const Rect plate = plateAt(route, t, size);
+            if (!onNode(plate, near, mayLieOn) && !m_placed.collides(plate, i)) {
+                chosen = plate;
+                break;
+            }
+        }
+        const Rect plate = chosen ? *chosen : plateAt(route, 0.5, size);
+        if (!drawable(plate))
+            return;
+        m_placed.add(plate.insetBy(-4, -3), i);
+        labels[i] = Label{plate, size};
+    }
+
+    BoardModel& m_board;
+    const EdgeRouteCache& m_routes;
+    double m_scale;
+    QFontMetricsF m_metrics;
+    QHash<QString, QSizeF> m_sizes;
+    ScreenRectIndex m_obstacles;
+    // The cells of the labels' tries, packed, by cell and then position.
+    std::vector<quint64> m_cells;
+    // While indexing, each waiting label's cells, m_first[i] up to m_last[i]; then the same
+    // as places among the distinct cells.
+    std::vector<qint64> m_keys;
+    std::vector<quint32> m_cellsOf;
+    // Where each distinct cell's run of m_cells starts, one more at the end; the round it was last scanned.
+    std::vector<quint32> m_starts;
+    std::vector<quint32> m_scanned;
+    QList<quint8> m_state;
+    QList<quint32> m_mark;
+    QList<qsizetype> m_first, m_last;
+    quint32 m_round = 0;
+    PlacedPlates m_placed;
+    qsizetype m_waiting = 0;
+    bool m_any = false;
+    bool m_whole = false;
+};
 
 EdgesLayer::EdgesLayer(const CanvasContext& context) : CanvasLayer(context)
 {
@@ -235,6 +506,7 @@ void EdgesLayer::paint(QPainter& painter)
         m_picture.clear();
         m_key.reset();
         m_labels.clear();
+        m_places.reset();
         m_routes.update(board);
         drawOnCanvas(painter, board, dark, m_routes, ratio, m_covered);
         drawConnection(painter, board, dark, pendingConnection(board));
@@ -258,7 +530,21 @@ void EdgesLayer::paint(QPainter& painter)
         // A pan reads no route: the routes are kept at the zoom, whatever the offset.
         if (fresh) {
             m_routes.update(board);
-            m_labels = s >= labelScale ? placeLabels(board, m_routes, m_routes.meeting(everywhere()), s) : Labels{};
+            // Labels are placed as their tiles are drawn, each where a pass over all of them puts it.
+            m_labels.clear();
+            m_places.reset();
+            if (s >= labelScale) {
+                m_places = std::make_unique<LabelPlaces>(board, m_routes, m_routes.meeting(everywhere()), s);
+                if (!m_places->any())
+                    m_places.reset();
+            }
+            // The labels the picture's tiles show, before the picture is made: on a board whose
+            // labels all depend on each other the indexes are let go before its pixels are held.
+            if (m_places) {
+                const double z = s;
+                const Rect all(area->minX() * z, area->minY() * z, area->width() * z, area->height() * z);
+                m_places->place(m_routes.meeting(all.insetBy(-reachPast(z), -reachPast(z))), m_labels);
+            }
         }
         const Rect all(area->minX() * drawnScale, area->minY() * drawnScale, area->width() * drawnScale,
                        area->height() * drawnScale);
@@ -308,6 +594,8 @@ TilePicture::Draw EdgesLayer::tileDraw(bool dark, double ratio, double z)
             uncovered(m_routes, m_routes.meeting(atZoom(part).insetBy(-margin, -margin)), m_covered);
         if (shown.isEmpty())
             return;
+        if (m_places)
+            m_places->place(shown, m_labels);
         picture.scale(1 / z, 1 / z);
         drawEdges(picture, m_context.board, dark, m_routes, shown, ratio, atZoom(part), m_labels, z);
     };
@@ -580,77 +868,11 @@ void EdgesLayer::paint(QPainter& painter, BoardModel& board, bool dark, const st
 EdgesLayer::Labels EdgesLayer::placeLabels(BoardModel& board, const EdgeRouteCache& routes,
                                            const QList<qsizetype>& among, double scale)
 {
-    const QList<EdgeRouteCache::Entry>& entries = routes.entries();
-    bool anyLabel = false;
-    for (qsizetype i : among) {
-        const BoardEdge& edge = routes.edges()[i];
-        anyLabel = anyLabel || (edge.label && !edge.label->isEmpty());
-    }
-    if (!anyLabel)
+    LabelPlaces places(board, routes, among, scale);
+    if (!places.any())
         return {};
-    // The routes' coordinates: the zoom with the board's origin at the canvas's.
-    const CanvasViewport viewport(Size{0, 0}, scale);
-
-    // Label obstacles: the nodes near any of the routes.
-    Rect reach = entries[among.first()].box;
-    for (qsizetype i : among)
-        reach = reach.united(entries[i].box);
-    reach = reach.insetBy(-160, -160);
-    QList<ScreenRectIndex::Item> items;
-    for (const BoardNode& node : board.board().nodes) {
-        const NodeState* state = board.state(node.id);
-        if (!state)
-            continue;
-        const Rect r = toCanvas(viewport, state->displayFrame());
-        if (r.isFinite() && meets(r, reach))
-            items.append({node.id, r});
-    }
-    const ScreenRectIndex obstacles(std::move(items));
-
-    Labels out(entries.size());
-    PlacedPlates placed;
-    const QFont font = Theme::font(std::clamp(11 * scale, 0.5, 64.0), QFont::Medium);
-    const QFontMetricsF metrics(font);
-    QHash<QString, QSizeF> sizes;
-    for (qsizetype i : among) {
-        const BoardEdge& edge = routes.edges()[i];
-        if (!edge.label || edge.label->isEmpty())
-            continue;
-        const EdgeRoute& route = *entries[i].route;
-        const QString text = edge.label->left(labelCharacters);
-        // Boards repeat their labels: each text is laid out once.
-        auto measured = sizes.constFind(text);
-        if (measured == sizes.constEnd()) {
-            const QRectF box(0, 0, 240 * scale, 60 * scale);
-            measured = sizes.insert(
-                text, metrics.boundingRect(box, Qt::TextWordWrap | Qt::AlignCenter, text).size().boundedTo(box.size()));
-        }
-        const QSizeF size = *measured;
-        // The nodes near the route, asked plate by plate: a long route's whole box holds
-        // thousands of nodes that no plate comes near.
-        const Rect near = labelBox(route);
-        const IdSet mayLieOn = allowed(edge, board);
-        auto plateAt = [&](double t) {
-            const QRectF r = labelPlate(qt(route.point(t)), size, scale);
-            return Rect(r.x(), r.y(), r.width(), r.height());
-        };
-        std::optional<Rect> chosen;
-        for (double t : {0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8}) {
-            const Rect plate = plateAt(t);
-            const QList<Rect> under = obstacles.rects(plate, mayLieOn);
-            const bool onNode =
-                std::any_of(under.cbegin(), under.cend(), [&](const Rect& r) { return r.intersects(near); });
-            if (!onNode && !placed.collides(plate)) {
-                chosen = plate;
-                break;
-            }
-        }
-        const Rect plate = chosen ? *chosen : plateAt(0.5);
-        if (!drawable(plate))
-            continue;
-        placed.add(plate.insetBy(-4, -3));
-        out[i] = Label{plate, size};
-    }
+    Labels out(routes.entries().size());
+    places.place(among, out);
     return out;
 }
 

@@ -11,7 +11,7 @@
 // render scale (TilePicture): a pan within the area draws no edge, a pan across a tile
 // border draws only the tiles coming into view, and a zoom step draws them all once. Each
 // tile is drawn on its own, so a tile kept from before is the tile a whole redraw makes;
-// for that, label plates are placed once over every edge, not per drawing. Thin edges, and at low zoom edges of
+// for that, label plates are placed as a pass over every edge places them, each as its tile needs it. Thin edges, and at low zoom edges of
 // two device pixels, are drawn unsmoothed, with the ink thinned by the width they stand for.
 
 #include "ui/canvas/CanvasLayer.h"
@@ -32,6 +32,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainterPath>
 
+#include <memory>
 #include <optional>
 
 namespace wexly {
@@ -125,6 +126,8 @@ public:
     };
     // Per route entry; none for edges without a shown label.
     using Labels = QList<std::optional<Label>>;
+    // The label plates placed so far for the kept picture.
+    const Labels& labels() const { return m_labels; }
     // Places the labels of `among` (ascending entry positions) in that order at the routes'
     // zoom, each plate off the nodes near its route and off the plates placed before it.
     static Labels placeLabels(BoardModel& board, const EdgeRouteCache& routes, const QList<qsizetype>& among,
@@ -160,11 +163,15 @@ private:
                           const QList<qsizetype>& shown, double screenRatio, const Rect& drawn,
                           const Labels& labels, double scale);
 
+    class LabelPlaces;
+
     EdgeRouteCache m_routes;
     IdSet m_covered;
     std::optional<Key> m_key;
     TilePicture m_picture;
+    // The labels placed so far, one slot per route entry, and what places the rest.
     Labels m_labels;
+    std::unique_ptr<LabelPlaces> m_places;
     bool m_stale = true;
     int m_redraws = 0;
 };

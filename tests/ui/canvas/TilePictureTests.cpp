@@ -196,6 +196,52 @@ TEST_F(TilePictureTest, APanAcrossOneBorderDrawsOnlyTheTilesComingIntoView)
     EXPECT_EQ(nodeTiles()->partsDrawn() + nodeTiles()->partsOwed(), rows) << "no update";
 }
 
+TEST_F(TilePictureTest, LabelsPlacedAsTheirTilesAreDrawnLieWhereAPassOverAllPutsThem)
+{
+    struct Case {
+        const char* name;
+        unsigned seed;
+        double scale;
+        Size start;
+        Size step;
+        int frames;
+    };
+    // Crowded boards of long edges: a plate near the view may depend on plates placed off it.
+    const QList<Case> cases{
+        {"at 100 %, panning sideways", 21, 1, {-200, -100}, {-97, 0}, 6},
+        {"zoomed out, panning back up", 22, 0.6, {300, -200}, {-41, 67}, 5},
+        {"zoomed in, one frame", 23, 1.7, {-900, -600}, {0, 0}, 1},
+    };
+    for (const Case& c : cases) {
+        prepare(scattered(c.seed, 500), {400, 300});
+        Size offset = c.start;
+        viewport(offset, c.scale);
+        (void)grab();
+        for (int i = 1; i < c.frames; ++i) {
+            offset.width += c.step.width;
+            offset.height += c.step.height;
+            shown().setViewport(CanvasViewport(offset, c.scale));
+            (void)grab();
+        }
+        const auto* layer = dynamic_cast<EdgesLayer*>(view->layer(Slot::edges));
+        ASSERT_TRUE(layer) << c.name;
+        const EdgeRouteCache& routes = layer->routes();
+        const EdgesLayer::Labels all =
+            EdgesLayer::placeLabels(shown(), routes, routes.meeting(Rect(-1e7, -1e7, 2e7, 2e7)), c.scale);
+        const EdgesLayer::Labels& placed = layer->labels();
+        qsizetype shownLabels = 0;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            if (i >= placed.size() || !placed[i])
+                continue;
+            ++shownLabels;
+            ASSERT_TRUE(all[i].has_value()) << c.name << ": edge " << i;
+            EXPECT_EQ(placed[i]->plate, all[i]->plate) << c.name << ": edge " << i;
+            EXPECT_EQ(placed[i]->text, all[i]->text) << c.name << ": edge " << i;
+        }
+        EXPECT_GT(shownLabels, 0) << c.name;
+    }
+}
+
 // Shapes across tile borders, drawn through whatever part is asked for.
 void drawShapes(QPainter& painter, const Rect&)
 {
