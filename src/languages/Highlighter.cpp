@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <utility>
 
 namespace wexly {
@@ -109,7 +111,10 @@ struct Highlighter::LayerQuery {
     std::vector<std::optional<HighlightGroup>> groups;
     std::optional<uint32_t> contentCapture;
     std::optional<uint32_t> languageCapture;
-    bool hasInjections = false;
+    // The query with only its injection patterns, null when the language injects nothing.
+    const TSQuery* injections = nullptr;
+    // Whether an injection pattern joins its matches into one layer.
+    bool combines = false;
 
     bool passes(const QByteArray& text, const TSQueryMatch& match) const;
 };
@@ -121,6 +126,11 @@ struct Highlighter::Layer {
     std::vector<TSRange> ranges;
     int depth = 0;
     LayerQuery* query = nullptr;
+    // The layer whose tree the injection was found in; null for the document's own.
+    const Layer* host = nullptr;
+    // What the injection's matches captured (the language's name with the content): a change
+    // that meets none of it leaves the injection as it was.
+    ByteRange matchExtent;
 
     ~Layer()
     {
@@ -373,7 +383,9 @@ Highlighter::LayerQuery* Highlighter::queryFor(TreeSitterLanguage language)
         return nullptr;
     }
     auto info = readQuery(language, grammar, query);
-    info->hasInjections = info->contentCapture.has_value();
+    info->injections = model_.injectionQuery(language);
+    info->combines = std::any_of(info->patterns.begin(), info->patterns.end(),
+                                 [](const PatternInfo& pattern) { return pattern.combined; });
     queries_.push_back(std::move(info));
     return queries_.back().get();
 }
@@ -449,7 +461,7 @@ bool Highlighter::parseRoot(TSTree* oldTree)
     return true;
 }
 
-bool Highlighter::buildInjections()
+bool Highlighter::buildInjections(bool onlyChanged)
 {
     injections_.clear();
     injectionsCurrent_ = false;
@@ -461,19 +473,21 @@ bool Highlighter::buildInjections()
     std::vector<Layer*> pending{root_.get()};
     std::vector<std::unique_ptr<Layer>> made;
     parsedExtents_.clear();
+    auto meetsChange = [&](ByteRange range) {
+        return std::any_of(changed_.begin(), changed_.end(),
+                           [&](ByteRange change) { return change.start <= range.end && range.start <= change.end; });
+    };
     // A tree of the old text serves when its language, depth and ranges are the same and no
     // byte of it changed.
     auto takeReusable = [&](TreeSitterLanguage language, int depth, const std::vector<TSRange>& ranges) -> TSTree* {
         for (auto& old : reusable_) {
-            if (!old->tree || old->language != language || old->depth != depth || old->ranges.size() != ranges.size())
+            if (!old || !old->tree || old->language != language || old->depth != depth || old->ranges.size() != ranges.size())
                 continue;
             bool same = true;
             for (std::size_t i = 0; i < ranges.size() && same; ++i)
                 same = old->ranges[i].start_byte == ranges[i].start_byte && old->ranges[i].end_byte == ranges[i].end_byte;
-            for (const ByteRange& change : changed_) {
-                for (std::size_t i = 0; i < ranges.size() && same; ++i)
-                    same = change.end < ranges[i].start_byte || change.start > ranges[i].end_byte;
-            }
+            for (std::size_t i = 0; i < ranges.size() && same; ++i)
+                same = !meetsChange({ranges[i].start_byte, ranges[i].end_byte});
             if (!same)
                 continue;
             TSTree* tree = old->tree;
@@ -482,11 +496,58 @@ bool Highlighter::buildInjections()
         }
         return nullptr;
     };
+    // The document's injections that no change met stay as they were, with everything found
+    // inside them, and its query runs only where the text or the tree changed and over the
+    // injections those changes met. Joined injections gather matches from the whole document,
+    // so a language with them is searched whole.
+    const bool restricted = onlyChanged && reusableComplete_ && root_->query && root_->query->injections &&
+                            !root_->query->combines;
+    std::vector<std::size_t> kept;
+    QList<ByteRange> scope = changed_;
+    if (restricted) {
+        std::vector<const Layer*> broken;
+        for (const auto& old : reusable_) {
+            if (old && !old->tree)
+                broken.push_back(old.get());
+        }
+        auto holdsBroken = [&](const Layer* top) {
+            return std::any_of(broken.begin(), broken.end(), [&](const Layer* layer) {
+                while (layer && layer != top)
+                    layer = layer->host;
+                return layer == top;
+            });
+        };
+        for (std::size_t i = 0; i < reusable_.size(); ++i) {
+            const Layer* old = reusable_[i].get();
+            if (!old || old->host != root_.get())
+                continue;
+            if (!meetsChange(old->matchExtent) && !holdsBroken(old))
+                kept.push_back(i);
+            else
+                scope.append(old->matchExtent);
+        }
+        scope = normalized(scope);
+    }
+    // Moves an old layer and the layers found inside it into made, their trees as they are.
+    auto keep = [&](std::size_t index) {
+        std::vector<const Layer*> hosts{reusable_[index].get()};
+        made.push_back(std::move(reusable_[index]));
+        while (!hosts.empty()) {
+            const Layer* host = hosts.back();
+            hosts.pop_back();
+            for (auto& old : reusable_) {
+                if (old && old->host == host) {
+                    hosts.push_back(old.get());
+                    made.push_back(std::move(old));
+                }
+            }
+        }
+    };
     bool complete = true;
     while (!pending.empty()) {
         Layer* host = pending.back();
         pending.pop_back();
-        if (host->depth >= limits_.injectionDepth || !host->query || !host->query->hasInjections)
+        if (host->depth >= limits_.injectionDepth || !host->query || !host->query->injections)
             continue;
         LayerQuery& hostQuery = *host->query;
         struct Found {
@@ -494,60 +555,98 @@ bool Highlighter::buildInjections()
             std::vector<TSRange> ranges;
             bool combined;
             uint32_t pattern;
+            ByteRange extent;
         };
         std::vector<Found> found;
+        // The matches found so far, when the query runs over more than one range.
+        std::optional<std::set<std::tuple<uint32_t, uint32_t, uint32_t>>> seen;
         Deadline queryDeadline{std::chrono::steady_clock::now() + limits_.queryBudget};
         const TSQueryCursorOptions queryOptions{&queryDeadline, queryPastDeadline};
-        ts_query_cursor_exec_with_options(cursor, hostQuery.query, ts_tree_root_node(host->tree), &queryOptions);
-        TSQueryMatch match;
-        while (ts_query_cursor_next_match(cursor, &match)) {
-            const PatternInfo& pattern = hostQuery.patterns[match.pattern_index];
-            if (!hostQuery.passes(text_, match))
-                continue;
-            std::optional<QByteArray> name = pattern.injectionLanguage;
-            std::vector<TSRange> ranges;
-            for (uint16_t i = 0; i < match.capture_count; ++i) {
-                const TSQueryCapture& capture = match.captures[i];
-                if (hostQuery.languageCapture && capture.index == *hostQuery.languageCapture)
-                    name = nodeText(text_, capture.node).toByteArray().trimmed();
-                if (!hostQuery.contentCapture || capture.index != *hostQuery.contentCapture)
+        auto search = [&] {
+            ts_query_cursor_exec_with_options(cursor, hostQuery.injections, ts_tree_root_node(host->tree), &queryOptions);
+            TSQueryMatch match;
+            while (ts_query_cursor_next_match(cursor, &match)) {
+                const PatternInfo& pattern = hostQuery.patterns[match.pattern_index];
+                if (!hostQuery.passes(text_, match))
                     continue;
-                const TSNode node = capture.node;
-                TSRange range{ts_node_start_point(node), ts_node_end_point(node), ts_node_start_byte(node),
-                              ts_node_end_byte(node)};
-                // Named children are the host's own structure (a template's substitutions) and
-                // stay out; anonymous ones are tokens the host saw inside the content (the
-                // backticks of a Markdown paragraph) and stay in.
-                if (!pattern.includeChildren) {
-                    const uint32_t children = ts_node_named_child_count(node);
-                    for (uint32_t c = 0; c < children; ++c) {
-                        const TSNode child = ts_node_named_child(node, c);
-                        if (ts_node_start_byte(child) > range.start_byte)
-                            ranges.push_back({range.start_point, ts_node_start_point(child), range.start_byte,
-                                              ts_node_start_byte(child)});
-                        range.start_byte = std::max(range.start_byte, ts_node_end_byte(child));
-                        range.start_point = ts_node_end_point(child);
+                std::optional<QByteArray> name = pattern.injectionLanguage;
+                std::vector<TSRange> ranges;
+                ByteRange extent{UINT32_MAX, 0};
+                for (uint16_t i = 0; i < match.capture_count; ++i) {
+                    const TSQueryCapture& capture = match.captures[i];
+                    extent.start = std::min(extent.start, ts_node_start_byte(capture.node));
+                    extent.end = std::max(extent.end, ts_node_end_byte(capture.node));
+                    if (hostQuery.languageCapture && capture.index == *hostQuery.languageCapture)
+                        name = nodeText(text_, capture.node).toByteArray().trimmed();
+                    if (!hostQuery.contentCapture || capture.index != *hostQuery.contentCapture)
+                        continue;
+                    const TSNode node = capture.node;
+                    TSRange range{ts_node_start_point(node), ts_node_end_point(node), ts_node_start_byte(node),
+                                  ts_node_end_byte(node)};
+                    // Named children are the host's own structure (a template's substitutions) and
+                    // stay out; anonymous ones are tokens the host saw inside the content (the
+                    // backticks of a Markdown paragraph) and stay in.
+                    if (!pattern.includeChildren) {
+                        const uint32_t children = ts_node_named_child_count(node);
+                        for (uint32_t c = 0; c < children; ++c) {
+                            const TSNode child = ts_node_named_child(node, c);
+                            if (ts_node_start_byte(child) > range.start_byte)
+                                ranges.push_back({range.start_point, ts_node_start_point(child), range.start_byte,
+                                                  ts_node_start_byte(child)});
+                            range.start_byte = std::max(range.start_byte, ts_node_end_byte(child));
+                            range.start_point = ts_node_end_point(child);
+                        }
                     }
+                    if (range.end_byte > range.start_byte)
+                        ranges.push_back(range);
                 }
-                if (range.end_byte > range.start_byte)
-                    ranges.push_back(range);
-            }
-            if (!name || ranges.empty())
-                continue;
-            const std::optional<TreeSitterLanguage> language =
-                TreeSitterLanguages::fromRawValue(name->constData(), static_cast<std::size_t>(name->size()));
-            if (!language || !queryFor(*language))
-                continue;
-            if (pattern.combined) {
-                auto same = std::find_if(found.begin(), found.end(), [&](const Found& f) {
-                    return f.combined && f.pattern == match.pattern_index && f.language == *language;
-                });
-                if (same != found.end()) {
-                    same->ranges.insert(same->ranges.end(), ranges.begin(), ranges.end());
+                if (!name || ranges.empty())
+                    continue;
+                const std::optional<TreeSitterLanguage> language =
+                    TreeSitterLanguages::fromRawValue(name->constData(), static_cast<std::size_t>(name->size()));
+                if (!language || !queryFor(*language))
+                    continue;
+                if (pattern.combined) {
+                    auto same = std::find_if(found.begin(), found.end(), [&](const Found& f) {
+                        return f.combined && f.pattern == match.pattern_index && f.language == *language;
+                    });
+                    if (same != found.end()) {
+                        same->ranges.insert(same->ranges.end(), ranges.begin(), ranges.end());
+                        same->extent = {std::min(same->extent.start, extent.start), std::max(same->extent.end, extent.end)};
+                        continue;
+                    }
+                } else if (seen && !seen->insert({match.pattern_index, ranges.front().start_byte, ranges.back().end_byte}).second) {
+                    // Met again from a second changed range.
                     continue;
                 }
+                found.push_back({*language, std::move(ranges), pattern.combined, match.pattern_index, extent});
             }
-            found.push_back({*language, std::move(ranges), pattern.combined, match.pattern_index});
+        };
+        if (restricted && host == root_.get()) {
+            seen.emplace();
+            const uint32_t size = static_cast<uint32_t>(text_.size());
+            for (const ByteRange& range : std::as_const(scope)) {
+                // A point (a deletion) still meets the nodes around it.
+                ts_query_cursor_set_byte_range(cursor, range.start > 0 ? range.start - 1 : 0,
+                                               std::min(size, std::max(range.end, range.start) + 1));
+                search();
+            }
+            ts_query_cursor_set_byte_range(cursor, 0, UINT32_MAX);
+            // An injection met again serves as a found one.
+            for (std::size_t index : kept) {
+                const Layer& old = *reusable_[index];
+                const bool again = std::any_of(found.begin(), found.end(), [&](const Found& f) {
+                    return f.language == old.language && f.ranges.size() == old.ranges.size() &&
+                           std::equal(f.ranges.begin(), f.ranges.end(), old.ranges.begin(),
+                                      [](const TSRange& a, const TSRange& b) {
+                                          return a.start_byte == b.start_byte && a.end_byte == b.end_byte;
+                                      });
+                });
+                if (!again)
+                    keep(index);
+            }
+        } else {
+            search();
         }
         for (Found& injection : found) {
             if (made.size() >= maxInjectionLayers)
@@ -583,6 +682,8 @@ bool Highlighter::buildInjections()
             layer->ranges = std::move(disjoint);
             layer->depth = host->depth + 1;
             layer->query = query;
+            layer->host = host;
+            layer->matchExtent = injection.extent;
             pending.push_back(layer.get());
             made.push_back(std::move(layer));
         }
@@ -605,6 +706,7 @@ bool Highlighter::setText(QByteArray utf8)
     lineStarts_.assign(1, 0);
     edited_.clear();
     reusable_.clear();
+    reusableComplete_ = false;
     appendLineStarts(lineStarts_, text_.constData(), uint32_t(text_.size()), 0);
     ts_parser_reset(parser_);
     injections_.clear();
@@ -660,10 +762,15 @@ void Highlighter::applyEdit(uint32_t start, uint32_t oldEnd, QByteArrayView repl
     }
     edited_.append({start, change.new_end_byte});
     // Injected trees the edit does not reach move with it and may serve again.
+    if (current_)
+        reusableComplete_ = true;
     for (auto& layer : injections_)
         reusable_.push_back(std::move(layer));
     injections_.clear();
     for (auto& layer : reusable_) {
+        ByteRange& extent = layer->matchExtent;
+        extent.start = extent.start <= start ? extent.start : extent.start >= oldEnd ? uint32_t(extent.start + delta) : start;
+        extent.end = extent.end < start ? extent.end : extent.end >= oldEnd ? uint32_t(extent.end + delta) : change.new_end_byte;
         if (!layer->tree)
             continue;
         bool reached = false;
@@ -699,11 +806,13 @@ QList<ByteRange> Highlighter::reparse()
 {
     TSTree* oldTree = root_ ? root_->tree : nullptr;
     TSTree* kept = oldTree ? ts_tree_copy(oldTree) : nullptr;
+    const bool incremental = kept != nullptr;
     QList<ByteRange> changed = std::exchange(edited_, {});
     if (!parseRoot(oldTree)) {
         if (kept)
             ts_tree_delete(kept);
         reusable_.clear();
+        reusableComplete_ = false;
         current_ = false;
         return {};
     }
@@ -718,15 +827,16 @@ QList<ByteRange> Highlighter::reparse()
         mergeInto(changed, {0, static_cast<uint32_t>(text_.size())});
     }
     changed_ = normalized(changed);
-    current_ = buildInjections();
+    current_ = buildInjections(incremental);
     // What was injected and is no more, and what was parsed anew.
     for (const auto& old : reusable_) {
-        if (old->tree && !old->ranges.empty())
+        if (old && old->tree && !old->ranges.empty())
             mergeInto(changed, {old->start(), old->end()});
     }
     for (const ByteRange& extent : parsedExtents_)
         mergeInto(changed, extent);
     reusable_.clear();
+    reusableComplete_ = false;
     changed_.clear();
     if (!current_)
         return {};

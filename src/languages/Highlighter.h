@@ -132,7 +132,9 @@ public:
 private:
     bool parseRoot(TSTree* oldTree);
     // Reuses the trees of reusable_ whose text did not change (none of changed_ meets them).
-    bool buildInjections();
+    // onlyChanged: after an edit, the document's injections that changed_ does not meet stay,
+    // and only where it does is searched again.
+    bool buildInjections(bool onlyChanged = false);
     LayerQuery* queryFor(TreeSitterLanguage language);
     // Calls found(layer, query, capture, start, end, pattern) in the order captures() answers.
     template <typename Found>
@@ -152,6 +154,8 @@ private:
     std::vector<std::unique_ptr<Layer>> injections_;
     std::vector<std::unique_ptr<LayerQuery>> queries_;
     std::vector<std::unique_ptr<Layer>> reusable_;
+    // reusable_ holds every injection of a text that was current.
+    bool reusableComplete_ = false;
     QList<ByteRange> changed_;
     // The edited bytes since the last parse, in the current text.
     QList<ByteRange> edited_;

@@ -40,6 +40,9 @@ TreeSitterModel::~TreeSitterModel()
 {
     for (auto& [language, query] : cache_)
         ts_query_delete(query);
+    for (auto& [language, query] : injectionCache_)
+        if (query)
+            ts_query_delete(query);
 }
 
 TreeSitterModel& TreeSitterModel::shared()
@@ -72,6 +75,25 @@ std::optional<QString> TreeSitterModel::source(const CodeLanguage& language) con
     return texts.join(u'\n');
 }
 
+TSQuery* TreeSitterModel::compile(TreeSitterLanguage language) const
+{
+    for (const CodeLanguage& entry : CodeLanguage::allLanguages()) {
+        if (entry.id != language)
+            continue;
+        const TSLanguage* grammar = entry.language();
+        if (!grammar)
+            return nullptr;
+        const std::optional<QString> text = source(entry);
+        if (!text)
+            return nullptr;
+        const QByteArray bytes = text->toUtf8();
+        uint32_t errorOffset = 0;
+        TSQueryError error = TSQueryErrorNone;
+        return ts_query_new(grammar, bytes.constData(), static_cast<uint32_t>(bytes.size()), &errorOffset, &error);
+    }
+    return nullptr;
+}
+
 const TSQuery* TreeSitterModel::query(TreeSitterLanguage language)
 {
     std::lock_guard guard(lock_);
@@ -79,26 +101,45 @@ const TSQuery* TreeSitterModel::query(TreeSitterLanguage language)
         return found->second;
     if (missing_.contains(language))
         return nullptr;
-    for (const CodeLanguage& entry : CodeLanguage::allLanguages()) {
-        if (entry.id != language)
-            continue;
-        const TSLanguage* grammar = entry.language();
-        if (!grammar)
-            break;
-        const std::optional<QString> text = source(entry);
-        if (!text)
-            break;
-        const QByteArray bytes = text->toUtf8();
-        uint32_t errorOffset = 0;
-        TSQueryError error = TSQueryErrorNone;
-        TSQuery* query = ts_query_new(grammar, bytes.constData(), static_cast<uint32_t>(bytes.size()), &errorOffset, &error);
-        if (!query)
-            break;
+    if (TSQuery* query = compile(language)) {
         cache_.emplace(language, query);
         return query;
     }
     missing_.insert(language);
     return nullptr;
+}
+
+const TSQuery* TreeSitterModel::injectionQuery(TreeSitterLanguage language)
+{
+    if (!query(language))
+        return nullptr;
+    std::lock_guard guard(lock_);
+    if (const auto found = injectionCache_.find(language); found != injectionCache_.end())
+        return found->second;
+    // Compiled from the same text as query(), so its numbers are the same.
+    TSQuery* injections = compile(language);
+    bool any = false;
+    if (injections) {
+        std::optional<uint32_t> content;
+        for (uint32_t i = 0, count = ts_query_capture_count(injections); i < count && !content; ++i) {
+            uint32_t length = 0;
+            const char* name = ts_query_capture_name_for_id(injections, i, &length);
+            if (QByteArrayView(name, length) == "injection.content")
+                content = i;
+        }
+        for (uint32_t pattern = 0, count = ts_query_pattern_count(injections); pattern < count; ++pattern) {
+            if (content && ts_query_capture_quantifier_for_id(injections, pattern, *content) != TSQuantifierZero)
+                any = true;
+            else
+                ts_query_disable_pattern(injections, pattern);
+        }
+    }
+    if (!any && injections) {
+        ts_query_delete(injections);
+        injections = nullptr;
+    }
+    injectionCache_.emplace(language, injections);
+    return injections;
 }
 
 } // namespace wexly

@@ -33,12 +33,19 @@ public:
 
     // The language's compiled query, or null. The same object every time.
     const TSQuery* query(TreeSitterLanguage language);
+    // The same query with only its injection patterns enabled (the patterns and captures keep
+    // query()'s numbers), so that finding injections walks past the highlight patterns; null
+    // when the language injects nothing.
+    const TSQuery* injectionQuery(TreeSitterLanguage language);
     // The language's query files joined by one line feed; none when none could be read.
     std::optional<QString> source(const CodeLanguage& language) const;
 
 private:
+    TSQuery* compile(TreeSitterLanguage language) const;
+
     std::mutex lock_;
     std::unordered_map<TreeSitterLanguage, TSQuery*> cache_;
+    std::unordered_map<TreeSitterLanguage, TSQuery*> injectionCache_;
     std::unordered_set<TreeSitterLanguage> missing_;
     std::optional<QString> root_;
 };

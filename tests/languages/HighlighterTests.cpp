@@ -382,3 +382,80 @@ TEST(Highlighter, EditsAppliedInABurstAndParsedOnceEqualAFreshParse)
 }
 
 } // namespace HighlighterTests
+
+namespace HighlighterTests {
+
+// After an edit the injections are searched only where the text or the tree changed; each edit
+// of the table must still give what a fresh parse of the edited text gives.
+TEST(Highlighter, InjectionsAfterAnEditEqualAFreshParse)
+{
+    struct Edit {
+        const char* find;
+        const char* replacement;
+        // Replaces only the first `erase` bytes of what was found; -1 for all of it.
+        int erase = -1;
+    };
+    struct Row {
+        L language;
+        QByteArray text;
+        std::vector<Edit> edits;
+    };
+    QByteArray html;
+    QByteArray markdown;
+    for (int i = 0; i < 6; ++i) {
+        html += "<p>para " + QByteArray::number(i) + "</p>\n<script>let v" + QByteArray::number(i) +
+                " = `t ${1}`; /** @x */</script>\n<style>a" + QByteArray::number(i) + " { b: c }</style>\n";
+        markdown += "# Part " + QByteArray::number(i) + "\n\ntext with `code` " + QByteArray::number(i) +
+                    "\n\n```python\ndef f" + QByteArray::number(i) + "():\n    return 1\n```\n\n";
+    }
+    const std::vector<Row> rows = {
+        {L::html, html,
+         {{"para 3", "para three"},
+          {"<script>let v2", "<scripx>let v2"},
+          {"<scripx>let v2", "<script>let v2"},
+          {"<script>let v4", "<script type=\"module\">let v4"},
+          {"let v1 = ", "let v1 = </script><script>", 0},
+          {"a5 { b: c }", "a5 { b: \"c\" }"},
+          {"</style>\n<p>para 4", "</style>\n<style>", 9},
+          {"<p>para 0", "<section>"},
+          {"<section>", "<p>para 0"}}},
+        {L::markdown, markdown,
+         {{"```python\ndef f2", "```javascript\ndef f2"},
+          {"```javascript\ndef f2", "```nolang\ndef f2"},
+          {"```nolang\ndef f2", "```python\ndef f2"},
+          {"text with `code` 4", "text with `code 4"},
+          {"# Part 1\n", "# Part 1\n\n```rust\nfn x() {}\n```\n"},
+          {"```\n\n# Part 5", "\n\n# Part 5"},
+          {"return 1\n```\n\n# Part 2", "return '''\n```\n\n# Part 2"}}},
+    };
+    for (const Row& row : rows) {
+        const CodeLanguage& language = CodeLanguage::of(row.language);
+        Highlighter incremental(language);
+        ASSERT_TRUE(incremental.setText(row.text));
+        ASSERT_FALSE(incremental.injections().isEmpty());
+        for (const Edit& edit : row.edits) {
+            const QByteArray before = incremental.text();
+            const qsizetype at = before.indexOf(edit.find);
+            ASSERT_GE(at, 0) << edit.find;
+            const uint32_t length = uint32_t(edit.erase >= 0 ? edit.erase : qsizetype(qstrlen(edit.find)));
+            incremental.edit(uint32_t(at), uint32_t(at) + length, edit.replacement);
+            ASSERT_TRUE(incremental.isCurrent());
+            Highlighter fresh(language);
+            ASSERT_TRUE(fresh.setText(incremental.text()));
+            const uint32_t end = uint32_t(fresh.text().size());
+            const std::string context = TreeSitterLanguages::rawValue(row.language).toStdString() + " after " + edit.find;
+            ASSERT_EQ(incremental.runs(0, end), fresh.runs(0, end)) << context;
+            ASSERT_EQ(incremental.captures(0, end), fresh.captures(0, end)) << context;
+            const QList<wexly::InjectedLayer> ours = incremental.injections();
+            const QList<wexly::InjectedLayer> theirs = fresh.injections();
+            ASSERT_EQ(ours.size(), theirs.size()) << context;
+            for (qsizetype i = 0; i < ours.size(); ++i) {
+                EXPECT_EQ(ours[i].language, theirs[i].language) << context;
+                EXPECT_EQ(ours[i].depth, theirs[i].depth) << context;
+                EXPECT_EQ(ours[i].ranges, theirs[i].ranges) << context;
+            }
+        }
+    }
+}
+
+} // namespace HighlighterTests

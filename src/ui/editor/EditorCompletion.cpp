@@ -9,6 +9,7 @@
 #include "ui/editor/CompletionWindow.h"
 #include "ui/editor/EditorAppearance.h"
 #include "ui/editor/EditorOffsets.h"
+#include "ui/editor/LinkedEditing.h"
 #include "ui/editor/SourceEditorView.h"
 
 #include <Qsci/qsciscintillabase.h>
@@ -266,7 +267,8 @@ void EditorLanguageSupport::attachCompletion(SourceEditorView* view)
                                                                    | QsciScintillaBase::SC_PERFORMED_REDO);
                                            }));
     m_completionConnections.append(connect(view, &SourceEditorView::replaced, this, [this](int start, int removed, const QString& text) {
-        if (m_applyingCompletion || readOnly)
+        // A repeat in a linked tag name is not typing at the caret: the list follows the key.
+        if (m_applyingCompletion || readOnly || (m_linkedEditing && m_linkedEditing->isMirroring()))
             return;
         completion().textReplaced({start, removed}, text, start + text.size());
     }));
