@@ -410,8 +410,9 @@ TEST(SearchBoardHits, AThousandThreadsOfAHundredMessagesGiveOneRowPerThread)
             ids.append(hit.id);
         }
         EXPECT_EQ(ids, row.found);
-        if (!hits.isEmpty())
+        if (!hits.isEmpty()) {
             EXPECT_EQ(hits.first().text, row.firstText);
+        }
     }
     // The note comes first and takes one of the 30 rows.
     const QList<SearchView::BoardHit> plan = SearchView::boardHits(board, QStringLiteral("plan"), {});
