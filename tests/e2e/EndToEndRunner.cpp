@@ -1573,6 +1573,34 @@ QString clickPlace(const Work& w, const QString& name)
     return {};
 }
 
+// Selects the deck by a click at `deck` (its own area beside its slides), opens the export
+// sheet from its bar and saves through Qt's save dialog to `path`; empty once the file is written
+// and the sheet says so.
+QString exportDeckThroughSheet(const Work& w, const QPoint& deck, const QString& path)
+{
+    if (!clickWith(deck))
+        return QStringLiteral("xdotool could not click the deck");
+    const std::optional<QRect> exporting = waitForPlace(w, QStringLiteral("exportDeck"));
+    if (!exporting || !clickAt(exporting->center()))
+        return QStringLiteral("the selected deck's bar shows no export button");
+    const std::optional<QRect> start = waitForPlace(w, QStringLiteral("export.run"));
+    if (!start || !clickAt(start->center()))
+        return QStringLiteral("the export sheet shows no 書き出す… button");
+    // Qt's save dialog opens on its name field; a whole path typed there is taken as it is.
+    if (!becomes([] { return !visibleWindows(QStringLiteral("書き出す")).isEmpty(); }))
+        return QStringLiteral("書き出す… opened no save dialog");
+    const QString dialog = visibleWindows(QStringLiteral("書き出す")).first().trimmed();
+    if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog}))
+        return QStringLiteral("xdotool could not focus the save dialog");
+    QThread::msleep(500);
+    if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+a")}) || !typeText(path) ||
+        !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
+        return QStringLiteral("xdotool could not type the path into the save dialog");
+    if (!becomes([&] { return QFile::exists(path) && whereIs(w, QStringLiteral("export.saved")).has_value(); }))
+        return QStringLiteral("the sheet wrote no deck.pdf and showed no 書き出しました");
+    return {};
+}
+
 // Some value of a node's props as the board file holds it.
 QJsonValue propOnDisk(const Work& w, int n, const char* key)
 {
@@ -6965,28 +6993,9 @@ const QList<Case>& cases()
              const View v = *viewport(w);
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
-             // The deck's own area beside its slide selects the deck, and its bar offers the export.
-             if (!clickWith(v.at(720, 460)))
-                 return QStringLiteral("xdotool could not click the deck");
-             const std::optional<QRect> exporting = waitForPlace(w, QStringLiteral("exportDeck"));
-             if (!exporting || !clickAt(exporting->center()))
-                 return QStringLiteral("the selected deck's bar shows no export button");
-             const std::optional<QRect> start = waitForPlace(w, QStringLiteral("export.run"));
-             if (!start || !clickAt(start->center()))
-                 return QStringLiteral("the export sheet shows no 書き出す… button");
-             // Qt's save dialog opens on its name field; a whole path typed there is taken as it is.
-             if (!becomes([] { return !visibleWindows(QStringLiteral("書き出す")).isEmpty(); }))
-                 return QStringLiteral("書き出す… opened no save dialog");
-             const QString dialog = visibleWindows(QStringLiteral("書き出す")).first().trimmed();
-             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog}))
-                 return QStringLiteral("xdotool could not focus the save dialog");
-             QThread::msleep(500);
              const QString path = w.root + QStringLiteral("/deck.pdf");
-             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+a")}) || !typeText(path) ||
-                 !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
-                 return QStringLiteral("xdotool could not type the path into the save dialog");
-             if (!becomes([&] { return QFile::exists(path) && whereIs(w, QStringLiteral("export.saved")).has_value(); }))
-                 return QStringLiteral("the sheet wrote no deck.pdf and showed no 書き出しました");
+             if (const QString failed = exportDeckThroughSheet(w, v.at(720, 460), path); !failed.isEmpty())
+                 return failed;
              if (shownBy(w, QStringLiteral("export.file")) != QStringLiteral("deck.pdf"))
                  return "the sheet names another file: " + shownBy(w, QStringLiteral("export.file")).value_or(QString());
              const QString info = outputOf(QStringLiteral("pdfinfo"), {path}).value_or(QString());
@@ -7309,26 +7318,9 @@ const QList<Case>& cases()
              const View v = *viewport(w);
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
-             if (!clickWith(v.at(720, 460)))
-                 return QStringLiteral("xdotool could not click the deck");
-             const std::optional<QRect> exporting = waitForPlace(w, QStringLiteral("exportDeck"));
-             if (!exporting || !clickAt(exporting->center()))
-                 return QStringLiteral("the selected deck's bar shows no export button");
-             const std::optional<QRect> start = waitForPlace(w, QStringLiteral("export.run"));
-             if (!start || !clickAt(start->center()))
-                 return QStringLiteral("the export sheet shows no 書き出す… button");
-             if (!becomes([] { return !visibleWindows(QStringLiteral("書き出す")).isEmpty(); }))
-                 return QStringLiteral("書き出す… opened no save dialog");
-             const QString dialog = visibleWindows(QStringLiteral("書き出す")).first().trimmed();
-             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog}))
-                 return QStringLiteral("xdotool could not focus the save dialog");
-             QThread::msleep(500);
              const QString path = w.root + QStringLiteral("/deck.pdf");
-             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+a")}) || !typeText(path) ||
-                 !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
-                 return QStringLiteral("xdotool could not type the path into the save dialog");
-             if (!becomes([&] { return QFile::exists(path) && whereIs(w, QStringLiteral("export.saved")).has_value(); }))
-                 return QStringLiteral("the sheet wrote no deck.pdf and showed no 書き出しました");
+             if (const QString failed = exportDeckThroughSheet(w, v.at(720, 460), path); !failed.isEmpty())
+                 return failed;
              const QString info = outputOf(QStringLiteral("pdfinfo"), {path}).value_or(QString());
              if (!info.contains(QStringLiteral("Pages:           2")))
                  return "the PDF is not a page per slide: " + info;

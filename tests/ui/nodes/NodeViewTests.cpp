@@ -3,6 +3,7 @@
 // cases where a body's look is a rule (placeholders, opacity and the pin, outlines, titles).
 #include "support/BuildPaths.h"
 #include "support/Goldens.h"
+#include "ui/PictureGoldens.h"
 #include "ui/UiTestSupport.h"
 
 #include "domain/json/JSONValue.h"
@@ -80,17 +81,7 @@ QImage drawOne(const BoardNode& node, QSize size = {160, 120})
     return draw({{node}}, 1, false, size);
 }
 
-// The share of pixels that differ by more than a few levels.
-double differing(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 1;
-    qint64 count = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            count += distance(pixel(a, x, y), pixel(b, x, y)) > 24 ? 1 : 0;
-    return double(count) / double(a.width() * a.height());
-}
+double differing(const QImage& a, const QImage& b) { return test::differingShare(a, b); }
 
 // One of every kind, and the looks that differ within a kind, laid out on a grid.
 QList<Drawn> gallery(const std::optional<DeckStyle>& paper)
