@@ -52,9 +52,10 @@ TEST(FuzzyMatch, scoresAndPositions)
         ASSERT_TRUE(match.has_value()) << test.query << " in " << test.candidate;
         EXPECT_EQ(match->score, test.score) << test.query << " in " << test.candidate;
         EXPECT_EQ(match->matched, test.matched) << test.query << " in " << test.candidate;
-        if (FuzzyMatch::isPrintableASCII(QString::fromUtf8(test.candidate)))
+        if (FuzzyMatch::isPrintableASCII(QString::fromUtf8(test.candidate))) {
             EXPECT_EQ(FuzzyMatch::scoreOfPrintableASCII(QString::fromUtf8(test.query), QString::fromUtf8(test.candidate)), test.score)
                 << test.query << " in " << test.candidate;
+        }
     }
 }
 
