@@ -2639,10 +2639,19 @@ const QList<Case>& cases()
          [](const Work& w) {
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
-             const std::optional<QRect> file = waitForPlace(w, treeRow("a.md"));
-             const std::optional<QRect> docs = waitForPlace(w, treeRow("docs"));
-             if (!file || !docs)
-                 return QStringLiteral("the rows are not on the screen");
+             // The rows can still move down together as the window settles (a row shown above
+             // them); a press at a place they left would drag the folder instead.
+             std::optional<QRect> file;
+             std::optional<QRect> docs;
+             if (!becomes([&] {
+                     const std::optional<QRect> fileBefore = waitForPlace(w, treeRow("a.md"));
+                     const std::optional<QRect> docsBefore = waitForPlace(w, treeRow("docs"));
+                     QThread::msleep(700);
+                     file = whereIs(w, treeRow("a.md"));
+                     docs = whereIs(w, treeRow("docs"));
+                     return file && docs && fileBefore == file && docsBefore == docs;
+                 }))
+                 return QStringLiteral("the rows are not on the screen or never hold still");
              xdotool({QStringLiteral("mousemove"), QString::number(file->center().x()), QString::number(file->center().y())});
              xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
              glideTo(file->center(), docs->center());
@@ -6709,9 +6718,17 @@ const QList<Case>& cases()
                  return QStringLiteral("xdotool could not move the pointer");
              QThread::msleep(1500);
              const QImage before = grabScreen(band);
-             if (!moveTo(symbol))
-                 return QStringLiteral("xdotool could not move the pointer");
-             if (!bandChanges(band, before))
+             // A server still loading its project can answer the first rest with nothing, as a
+             // person then sees; they rest on the name again.
+             bool shown = false;
+             for (int rest = 0; rest < 3 && !shown; ++rest) {
+                 if (rest > 0 && (!moveTo(blank) || !bandSettlesBack(band, before)))
+                     return QStringLiteral("xdotool could not move the pointer off the name");
+                 if (!moveTo(symbol))
+                     return QStringLiteral("xdotool could not move the pointer");
+                 shown = bandChanges(band, before);
+             }
+             if (!shown)
                  return QStringLiteral("resting on the constant's name showed no hover below its line");
              if (!moveTo(blank))
                  return QStringLiteral("xdotool could not move the pointer");
