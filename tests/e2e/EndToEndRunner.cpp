@@ -402,6 +402,37 @@ QStringList visibleWindows(const QString& title)
     return QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }
 
+// The runner's own connection to the X server, for the window-manager messages it sends.
+struct XConnection {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    XConnection() = default;
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
+    ~XConnection() { xcb_disconnect(connection); }
+    bool ok() const { return connection && !xcb_connection_has_error(connection); }
+    xcb_atom_t atom(const char* name) const
+    {
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        free(reply);
+        return value;
+    }
+    // A WM_PROTOCOLS message to the window, as a window manager sends it.
+    void sendProtocol(xcb_window_t window, xcb_atom_t protocol, uint32_t first, uint32_t second = 0) const
+    {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = atom("WM_PROTOCOLS");
+        message.data.data32[0] = protocol;
+        message.data.data32[1] = first;
+        message.data.data32[2] = second;
+        xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    }
+};
+
 // The application's window the last keys went to.
 QString lastAppWindow;
 
@@ -415,35 +446,19 @@ bool caughtUp(const QString& id, int timeoutMs = 5000)
     const xcb_window_t window = id.trimmed().toUInt(&ok);
     if (!ok)
         return false;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (!connection || xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
+    const XConnection x;
+    if (!x.ok())
         return false;
-    }
-    const auto atom = [&](const char* name) {
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return value;
-    };
-    const xcb_atom_t protocols = atom("WM_PROTOCOLS");
-    const xcb_atom_t ping = atom("_NET_WM_PING");
+    xcb_connection_t* connection = x.connection;
+    const xcb_atom_t protocols = x.atom("WM_PROTOCOLS");
+    const xcb_atom_t ping = x.atom("_NET_WM_PING");
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     // The answer goes to the root window for its substructure's listeners.
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
     static uint32_t serial = 1;
     const uint32_t stamp = ++serial;
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = protocols;
-    message.data.data32[0] = ping;
-    message.data.data32[1] = stamp;
-    message.data.data32[2] = window;
-    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    x.sendProtocol(window, ping, stamp, window);
     xcb_flush(connection);
     QElapsedTimer elapsed;
     elapsed.start();
@@ -460,7 +475,6 @@ bool caughtUp(const QString& id, int timeoutMs = 5000)
         }
         free(event);
     }
-    xcb_disconnect(connection);
     return answered;
 }
 
@@ -2475,32 +2489,16 @@ bool closeWindow(const QString& id)
     const xcb_window_t window = id.toUInt(&ok);
     if (!ok)
         return false;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (!connection || xcb_connection_has_error(connection)) {
-        xcb_disconnect(connection);
+    const XConnection x;
+    if (!x.ok())
         return false;
-    }
-    const auto atom = [&](const char* name) {
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
-        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        free(reply);
-        return value;
-    };
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = atom("WM_PROTOCOLS");
-    message.data.data32[0] = atom("WM_DELETE_WINDOW");
-    message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_connection_t* connection = x.connection;
+    x.sendProtocol(window, x.atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME);
     // A round trip before going: a client that hangs up straight after a send can have the
     // server drop the send with the connection (it did so on a loaded machine).
     xcb_get_input_focus_reply_t* focus = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
     const bool sent = focus != nullptr;
     free(focus);
-    xcb_disconnect(connection);
     return sent;
 }
 
