@@ -227,6 +227,15 @@ bool becomes(const std::function<bool()>& holds)
     return true;
 }
 
+// Waits up to `seconds` (a server's start under load takes longer than a widget's).
+bool becomesWithin(int seconds, const std::function<bool()>& holds)
+{
+    for (int i = 0; i < (seconds + 9) / 10; ++i)
+        if (becomes(holds))
+            return true;
+    return false;
+}
+
 // The application under test: the process the runner started, or the one that took its place
 // when it relaunched itself. The runner is its processes' subreaper, so the relaunched
 // process, an orphan of the waiting shell, becomes its child and its exit status is read too.
@@ -1601,7 +1610,8 @@ QString exportDeckThroughSheet(const Work& w, const QPoint& deck, const QString&
     if (!start || !clickAt(start->center()))
         return QStringLiteral("the export sheet shows no 書き出す… button");
     // Qt's save dialog opens on its name field; a whole path typed there is taken as it is.
-    if (!becomes([] { return !visibleWindows(QStringLiteral("書き出す")).isEmpty(); }))
+    // Qt's own dialog, made on the first export: slow to come under load.
+    if (!becomesWithin(30, [] { return !visibleWindows(QStringLiteral("書き出す")).isEmpty(); }))
         return QStringLiteral("書き出す… opened no save dialog");
     const QString dialog = visibleWindows(QStringLiteral("書き出す")).first().trimmed();
     if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog}))
@@ -2071,15 +2081,6 @@ void changedRepository(const Work& w)
 std::function<void(const Work&)> cProject(const QByteArray& source)
 {
     return projectFiles({{QStringLiteral("src/main.c"), source}, {QStringLiteral("compile_flags.txt"), "-std=c11\n"}});
-}
-
-// Waits up to `seconds` (a server's start under load takes longer than a widget's).
-bool becomesWithin(int seconds, const std::function<bool()>& holds)
-{
-    for (int i = 0; i < (seconds + 9) / 10; ++i)
-        if (becomes(holds))
-            return true;
-    return false;
 }
 
 // The chip shows a text that starts with `text` (a server names its version after its name)
@@ -6635,7 +6636,7 @@ const QList<Case>& cases()
                   {"html", "<h1>題</h1><div style=\"position:absolute;left:100px;top:300px;width:400px;height:100px;"
                            "background:#0a0\">消す</div>"}},
                  "frame"}}),
-         canvasArguments, canvasShown, 300,
+         canvasArguments + QStringList{"--trace", "slides"}, canvasShown, 300,
          [](const Work& w) {
              const View v = *viewport(w);
              if (!focusProject(w))
@@ -6643,7 +6644,10 @@ const QList<Case>& cases()
              // The slide is drawn at half its design size: the box lies at board (290, 350) 200 × 50.
              if (!clickWith(v.at(600, 260)))
                  return QStringLiteral("xdotool could not select the slide");
-             QThread::msleep(1500); // the slide's picture and measure
+             // Its elements are found from the web engine's measure, which comes with its picture.
+             if (!becomesWithin(60, [&] { return logCount(w, QStringLiteral("[trace:slides] slide picture and measure stored")) > 0; }))
+                 return QStringLiteral("the slide's picture and measure never came");
+             QThread::msleep(300);
              if (!clickWith(v.at(390, 375)))
                  return QStringLiteral("xdotool could not click the element");
              // Its right edge carried 50 points: 100 design units wider.
@@ -7162,19 +7166,24 @@ const QList<Case>& cases()
         {"lsp-typescript-file-shows-starting-then-its-server-in-the-chip",
          projectFiles({{"notes.txt", "notes\n"}, {"start.ts", "export const answer: number = 42;\n"}}),
          // A plain text file first, so that the window is up and watched before the server starts.
-         {"--project", "{project}", "--script", "editor,openFile:notes.txt,where:editor.text,where:languageStatusText"},
+         {"--project", "{project}", "--script",
+          "editor,openFile:notes.txt,where:editor.text,where:languageStatusText,watchViewport,where:editor.tab.start.ts"},
          [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed notes.txt"); }, 300,
          [](const Work& w) {
              if (!waitForPlace(w, QStringLiteral("editor.text")))
                  return QStringLiteral("the editor's text view was never placed");
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+k")}); !failed.isEmpty())
                  return failed;
-             QThread::msleep(600);
+             // The palette takes the name once it is open; a name typed before would go to the editor.
+             if (!becomes([&] { return lastLogLine(w, "[viewport] ").contains(QStringLiteral("palette")); }))
+                 return QStringLiteral("Ctrl+K did not open the palette");
              if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("start.ts")}))
                  return QStringLiteral("xdotool could not type the file's name");
              QThread::msleep(900);
              if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
                  return failed;
+             if (!becomesWithin(30, [&] { return whereIs(w, QStringLiteral("editor.tab.start.ts")).has_value(); }))
+                 return QStringLiteral("Return in the palette did not open start.ts");
              if (const QString failed = chipShows(w, QStringLiteral("typescript")); !failed.isEmpty())
                  return failed;
              // Every text the chip showed, in order: "起動中" while the server started, then its name.

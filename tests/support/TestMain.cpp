@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QByteArray>
+#include <QtCore/QEvent>
 
 #if defined(WEXLY_TEST_SECRETS)
 #include "services/platform/Keychain.h"
@@ -22,6 +23,21 @@ using TestApplication = QGuiApplication;
 #include <QtCore/QCoreApplication>
 using TestApplication = QCoreApplication;
 #endif
+
+namespace {
+
+// CTest runs several suites in one process. What a test leaves queued (a window it activated,
+// objects it deleted later) is delivered as it ends, so it cannot land in the middle of the
+// next test, which would then meet another test's focus changes and closed popups.
+class DeliverWhatATestLeft : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -44,5 +60,6 @@ int main(int argc, char** argv)
     // alive for checks still running at the exit.
     wexly::Keychain::setStore(new wexly::MemorySecretStore);
 #endif
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DeliverWhatATestLeft);
     return RUN_ALL_TESTS();
 }

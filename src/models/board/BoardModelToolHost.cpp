@@ -5,6 +5,7 @@
 #include "models/board/BoardModelPDF.h"
 #include "models/board/SlidePictures.h"
 #include "services/tools/SlideWebRenderer.h"
+#include "services/platform/TraceLog.h"
 
 namespace wexly {
 
@@ -61,6 +62,7 @@ void BoardModel::setSlideRenderer(SlideWebRenderer* renderer)
     if (renderer)
         renderer->watch(m_slidePictures.get(), [pictures = m_slidePictures.get()] {
             pictures->setSlideThumbVersion(pictures->slideThumbVersion() + 1);
+            TraceLog::trace(u"slides", [] { return QStringLiteral("slide picture and measure stored"); });
         });
 }
 
