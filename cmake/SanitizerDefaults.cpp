@@ -17,7 +17,14 @@ extern "C" {
 // Programs that hold the web engine (the application, the slide renderer's tests) do not check
 // that sizes of deletes match: the engine's own allocator frees with sized deletes of another
 // size, inside code that is not ours.
-#if defined(WEXLY_SANITIZE_WEB_ENGINE)
+//
+// The slide renderer's tests unwind allocations fully for their leak check: the engine and the
+// PDF library allocate through QtCore, whose frames the fast unwinder cannot cross, so a block
+// of theirs kept at exit showed a stack ending inside QtCore, short of the module its
+// suppression names.
+#if defined(WEXLY_SANITIZE_WEB_ENGINE) && !defined(WEXLY_SANITIZE_APPLICATION)
+#define WEXLY_WEB_ENGINE_OPTIONS ":new_delete_type_mismatch=0:fast_unwind_on_malloc=0"
+#elif defined(WEXLY_SANITIZE_WEB_ENGINE)
 #define WEXLY_WEB_ENGINE_OPTIONS ":new_delete_type_mismatch=0"
 #else
 #define WEXLY_WEB_ENGINE_OPTIONS ""
