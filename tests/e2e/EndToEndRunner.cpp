@@ -7036,7 +7036,8 @@ const QList<Case>& cases()
              if (!waitForPlace(w, QStringLiteral("slide.liveEditor")))
                  return QStringLiteral("no live editor over the double-clicked slide");
              // No click after the double-click: the input method meets the page's text on its own.
-             if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: the input method meets the text")) > 0; }))
+             const QString met = QStringLiteral("[trace:slides] live editor: the input method meets the text");
+             if (!becomes([&] { return logCount(w, met) > 0; }))
                  return QStringLiteral("the input method never met the page's text after the double-click");
              if (!inputMethodOn())
                  return QStringLiteral("the input method never came on for the focused text");

@@ -323,9 +323,13 @@ TEST(DeckPDFPages, HostileDocumentsAreReadWithinBounds)
         QList<QByteArray> objects;
         std::optional<QSizeF> size;
     } numbers[] = {
-        {"length", {catalog, pages, "<</Type /Page /MediaBox [0 0 10 10] /Contents 4 0 R>>", "<</Length nan>>\nstream\nq Q\nendstream"}, QSizeF(10, 10)},
+        {"length",
+         {catalog, pages, "<</Type /Page /MediaBox [0 0 10 10] /Contents 4 0 R>>",
+          "<</Length nan>>\nstream\nq Q\nendstream"},
+         QSizeF(10, 10)},
         {"count",
-         {catalog, "<</Type /Pages /Kids [4 0 R 3 0 R] /Count 1>>", "<</Type /Page /MediaBox [0 0 20 10]>>", "<</Type /Pages /Kids [] /Count nan>>"},
+         {catalog, "<</Type /Pages /Kids [4 0 R 3 0 R] /Count 1>>", "<</Type /Page /MediaBox [0 0 20 10]>>",
+          "<</Type /Pages /Kids [] /Count nan>>"},
          QSizeF(20, 10)},
         {"crop box", {catalog, pages, "<</Type /Page /MediaBox [0 0 10 10] /CropBox [0 0 nan 5]>>"}, QSizeF(10, 10)},
         {"media box", {catalog, pages, "<</Type /Page /MediaBox [-1e308 0 1e308 10]>>"}, std::nullopt},
