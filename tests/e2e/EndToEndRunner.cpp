@@ -7028,7 +7028,8 @@ const QList<Case>& cases()
          }},
         {"slide-text-composed-with-the-input-method-is-kept-in-the-edit",
          board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
-         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor"},
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor", "--trace",
+          "slides"},
          canvasShown, 300,
          [](const Work& w) {
              const View v = *viewport(w);
@@ -7038,11 +7039,10 @@ const QList<Case>& cases()
                      QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
              if (!waitForPlace(w, QStringLiteral("slide.liveEditor")))
                  return QStringLiteral("no live editor over the double-clicked slide");
-             QThread::msleep(1500);
-             // A click in the open text: the input method meets the editable page.
-             if (!clickWith(v.at(600, 400)))
-                 return QStringLiteral("xdotool could not click into the slide's text");
-             QThread::msleep(500);
+             // No click after the double-click: the input method meets the page's text on its own.
+             const QString met = QStringLiteral("[trace:slides] live editor: the input method meets the text");
+             if (!becomes([&] { return logCount(w, met) > 0; }))
+                 return QStringLiteral("the input method never met the page's text after the double-click");
              if (!inputMethodOn())
                  return QStringLiteral("the input method never came on for the focused text");
              QThread::msleep(300);

@@ -198,10 +198,13 @@ private:
     const QByteArray& m_bytes;
 };
 
+// Qt reads "nan" and "inf" as numbers; no count, length or offset may be one.
 double numberOf(const Value* v, bool* ok)
 {
     *ok = v && v->kind == Value::Kind::plain;
-    return *ok ? v->text.toDouble(ok) : 0;
+    const double n = *ok ? v->text.toDouble(ok) : 0;
+    *ok = *ok && std::isfinite(n);
+    return *ok ? n : 0;
 }
 
 struct Box {
@@ -218,11 +221,13 @@ std::optional<Box> boxOf(const Value* v)
     for (int i = 0; i < 4; ++i) {
         bool ok = false;
         n[i] = numberOf(&(*v->items)[size_t(i)], &ok);
-        if (!ok || !std::isfinite(n[i]))
+        if (!ok)
             return std::nullopt;
     }
     Box b{std::min(n[0], n[2]), std::min(n[1], n[3]), std::max(n[0], n[2]), std::max(n[1], n[3])};
-    return b.width() > 0 && b.height() > 0 ? std::optional(b) : std::nullopt;
+    // Corners far apart enough give a size past any number.
+    return std::isfinite(b.width()) && std::isfinite(b.height()) && b.width() > 0 && b.height() > 0 ? std::optional(b)
+                                                                                                  : std::nullopt;
 }
 
 // A document read through its cross-reference table, objects parsed as they are asked for.
@@ -279,12 +284,15 @@ public:
 
     const Value& trailer() const { return m_trailer; }
 
+    // Past reading more than the whole file, which only objects laid over each other make.
+    bool overread() const { return m_read > m_bytes.size(); }
+
     const Object* object(int number)
     {
         if (const auto found = m_objects.find(number); found != m_objects.end())
             return found->second ? &*found->second : nullptr;
         // A length that refers to its own stream, or a chain of them, stops here.
-        if (m_depth > deepest)
+        if (m_depth > deepest || overread())
             return nullptr;
         m_objects[number] = std::nullopt;
         ++m_depth;
@@ -312,6 +320,15 @@ private:
             return std::nullopt;
         Reader r(m_bytes);
         r.at = *where;
+        std::optional<Object> parsed = read(r, number);
+        // Each object holds a copy of what it spans: objects laid over each other would copy
+        // the file once for each.
+        m_read += r.at - *where;
+        return overread() ? std::nullopt : std::move(parsed);
+    }
+
+    std::optional<Object> read(Reader& r, int number)
+    {
         const std::optional<qint64> n = r.integer();
         const std::optional<qint64> generation = r.integer();
         if (!n || *n != number || !generation || r.word() != "obj")
@@ -331,6 +348,7 @@ private:
             if (!ok || length < 0 || length > double(m_bytes.size() - r.at))
                 return std::nullopt;
             out.stream = m_bytes.mid(r.at, qsizetype(length));
+            r.at += qsizetype(length);
         } else {
             r.at = after;
         }
@@ -342,6 +360,7 @@ private:
     Value m_trailer;
     std::unordered_map<int, std::optional<Object>> m_objects;
     int m_depth = 0;
+    qint64 m_read = 0;
 };
 
 } // namespace
@@ -510,7 +529,7 @@ std::optional<Page> take(const QByteArray& pdf, int number)
     QSet<int> seen;
     if (!collect(document, taken->resources, seen, taken->objects, 0) ||
         !collect(document, taken->contents, seen, taken->objects, 0) ||
-        (group && !collect(document, *group, seen, taken->objects, 0)))
+        (group && !collect(document, *group, seen, taken->objects, 0)) || document.overread())
         return std::nullopt;
     Page page;
     page.m_taken = std::move(taken);

@@ -48,6 +48,7 @@ bool ctrlAlone(const QKeyEvent& key)
 SlideLiveEditor::SlideLiveEditor(BoardModel& board, Edit edit, QWidget* parent)
     : QWebEngineView(parent), m_board(&board), m_edit(std::move(edit))
 {
+    const bool wasActive = isActiveWindow();
     setObjectName(QStringLiteral("slide.liveEditor"));
     setAccessibleName(UIText::l(QStringLiteral("スライドを直している")));
     setAcceptDrops(false);
@@ -74,6 +75,11 @@ SlideLiveEditor::SlideLiveEditor(BoardModel& board, Edit edit, QWidget* parent)
         interaction->setLiveSlideEditor(this);
     board.presence().setSlideEditingLock(m_edit.slideID);
     load();
+    // The first web view in a window has Qt build the window's native window anew for its
+    // textures, and the new one is not active: the input method would stay off for the page
+    // until a click activated it again.
+    if (wasActive && !isActiveWindow())
+        window()->activateWindow();
 }
 
 SlideLiveEditor::~SlideLiveEditor()
@@ -195,6 +201,14 @@ bool SlideLiveEditor::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::InputMethod:
         m_composing = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
+        return false;
+    case QEvent::InputMethodQuery:
+        // The page reports its editable text a moment after it has the focus; keys typed
+        // before that reach it without the input method.
+        if (!m_inputMethodMet && m_loaded && m_watched->testAttribute(Qt::WA_InputMethodEnabled)) {
+            m_inputMethodMet = true;
+            TraceLog::trace(u"slides", [] { return QStringLiteral("live editor: the input method meets the text"); });
+        }
         return false;
     case QEvent::ShortcutOverride:
         // Every key goes to the slide before the menus' shortcuts.

@@ -71,6 +71,7 @@ private:
     bool m_finishing = false;
     bool m_closed = false;
     bool m_composing = false;
+    bool m_inputMethodMet = false;
     QPointer<QWidget> m_watched;
     std::unique_ptr<Timer> m_renderWait;
 };

@@ -263,6 +263,37 @@ QByteArray handMade(const QList<QByteArray>& objects)
     return out + "trailer\n<</Root 1 0 R>>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
 }
 
+// A page drawing with this many objects laid over each other: each from the second on starts
+// inside the one before, every one a string to the same end.
+QByteArray laidOver(int count)
+{
+    QByteArray out("%PDF-1.4\n");
+    QList<qsizetype> offsets;
+    const auto begin = [&](int number) {
+        offsets.append(out.size());
+        out += QByteArray::number(number) + " 0 obj ";
+    };
+    begin(1);
+    out += "<</Type /Catalog /Pages 2 0 R>>\nendobj\n";
+    begin(2);
+    out += "<</Type /Pages /Kids [3 0 R] /Count 1>>\nendobj\n";
+    begin(3);
+    out += "<</Type /Page /MediaBox [0 0 10 10] /Resources <<";
+    for (int i = 4; i < 4 + count; ++i)
+        out += "/S" + QByteArray::number(i) + ' ' + QByteArray::number(i) + " 0 R ";
+    out += ">> >>\nendobj\n";
+    for (int i = 4; i < 4 + count; ++i) {
+        begin(i);
+        out += '<';
+    }
+    out += "00>\nendobj\n";
+    const qsizetype table = out.size();
+    out += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (const qsizetype at : offsets)
+        out += QByteArray::number(at).rightJustified(10, '0') + " 00000 n \n";
+    return out + "trailer\n<</Root 1 0 R>>\nstartxref\n" + QByteArray::number(table) + "\n%%EOF\n";
+}
+
 TEST(DeckPDFPages, HostileDocumentsAreReadWithinBounds)
 {
     const QByteArray catalog = "<</Type /Catalog /Pages 2 0 R>>";
@@ -284,6 +315,34 @@ TEST(DeckPDFPages, HostileDocumentsAreReadWithinBounds)
     EXPECT_TRUE(PDFPages::take(handMade({catalog, pages, "<</Type /Page /MediaBox [0 0 10 10] /Contents 4 0 R>>",
                                          "<</Length 1e300>>\nstream\nendstream"}),
                                1));
+
+    // Numbers that are none, which Qt reads "nan" as: the stream reads as missing, the branch
+    // holds no page and the crop box is not one. Corners too far apart give no size either.
+    const struct {
+        const char* what;
+        QList<QByteArray> objects;
+        std::optional<QSizeF> size;
+    } numbers[] = {
+        {"length",
+         {catalog, pages, "<</Type /Page /MediaBox [0 0 10 10] /Contents 4 0 R>>",
+          "<</Length nan>>\nstream\nq Q\nendstream"},
+         QSizeF(10, 10)},
+        {"count",
+         {catalog, "<</Type /Pages /Kids [4 0 R 3 0 R] /Count 1>>", "<</Type /Page /MediaBox [0 0 20 10]>>",
+          "<</Type /Pages /Kids [] /Count nan>>"},
+         QSizeF(20, 10)},
+        {"crop box", {catalog, pages, "<</Type /Page /MediaBox [0 0 10 10] /CropBox [0 0 nan 5]>>"}, QSizeF(10, 10)},
+        {"media box", {catalog, pages, "<</Type /Page /MediaBox [-1e308 0 1e308 10]>>"}, std::nullopt},
+    };
+    for (const auto& c : numbers) {
+        const std::optional<PDFPages::Page> page = PDFPages::take(handMade(c.objects), 1);
+        EXPECT_EQ(page ? std::optional(page->size()) : std::nullopt, c.size) << c.what;
+    }
+
+    // Objects laid over each other would each copy most of the file: past reading the whole
+    // file once, the document is refused. Fewer than that read as they are.
+    EXPECT_FALSE(PDFPages::take(laidOver(2000), 1));
+    EXPECT_TRUE(PDFPages::take(laidOver(2), 1));
 }
 
 TEST(DeckPDFPages, PagesAreTakenFromReadableDocumentsOnly)
