@@ -2,8 +2,11 @@
 # a CTest entry. Each entry starts the binary once for its suites' tests, since starting an
 # instrumented binary (and its first fonts, styles and windows) costs more than most tests do;
 # the test main delivers what each test leaves queued before the next one starts. An entry is
-# named by its suites, so `ctest -R Suite` still finds a suite.
-set(suites_an_entry 8)
+# named by its suites, so `ctest -R Suite` still finds a suite. A binary made with ONE_PROCESS
+# runs all of its suites in one entry.
+if(NOT suites_an_entry)
+  set(suites_an_entry 8)
+endif()
 execute_process(COMMAND "${binary}" --gtest_list_tests
                 WORKING_DIRECTORY "${directory}"
                 OUTPUT_VARIABLE listing RESULT_VARIABLE status ERROR_VARIABLE errors)

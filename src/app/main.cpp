@@ -10,23 +10,22 @@
 #include "services/platform/HeapSettings.h"
 #include "services/platform/Preferences.h"
 #include "services/platform/StartupWork.h"
+#include "services/slides/WebEngineEnvironment.h"
 #include "ui/project/ProjectWindow.h"
 
 #include <QtCore/QLocale>
 #include <QtGui/QFont>
 #include <QtWidgets/QApplication>
 
-#include <unistd.h>
 
 using namespace wexly;
 
 int main(int argc, char* argv[])
 {
     keepLargeBlocksInHeap();
-    // What the web engine needs before the application object, though it loads later: the
-    // shared GL contexts, and its sandbox off when running as root (it cannot start there).
-    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // What the web engine needs before the application object, though it loads later: its
+    // environment and the shared GL contexts.
+    prepareWebEngineEnvironment();
     EmmetScriptHost::useInterpreter();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

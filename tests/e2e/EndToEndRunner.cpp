@@ -1606,13 +1606,26 @@ QString exportDeckThroughSheet(const Work& w, const QPoint& deck, const QString&
     const std::optional<QRect> exporting = waitForPlace(w, QStringLiteral("exportDeck"));
     if (!exporting || !clickAt(exporting->center()))
         return QStringLiteral("the selected deck's bar shows no export button");
-    const std::optional<QRect> start = waitForPlace(w, QStringLiteral("export.run"));
-    if (!start || !clickAt(start->center()))
-        return QStringLiteral("the export sheet shows no 書き出す… button");
     // Qt's save dialog opens on its name field; a whole path typed there is taken as it is.
-    // Qt's own dialog, made on the first export: slow to come under load.
-    if (!becomesWithin(30, [] { return !visibleWindows(QStringLiteral("書き出す")).isEmpty(); }))
-        return QStringLiteral("書き出す… opened no save dialog");
+    const auto dialogShown = [] { return !visibleWindows(QStringLiteral("書き出す")).isEmpty(); };
+    // The sheet slides down into the window; under load its motion can stall long enough to
+    // look settled, and a click where the button was then meets the sheet's backdrop. The
+    // button is pressed again only if it has moved since.
+    for (int attempt = 0;; ++attempt) {
+        const std::optional<QRect> start = waitForPlace(w, QStringLiteral("export.run"));
+        if (!start || !clickAt(start->center()))
+            return QStringLiteral("the export sheet shows no 書き出す… button");
+        if (becomes(dialogShown))
+            break;
+        // Qt's own dialog, made on the first export, is slow to come under load.
+        if (whereIs(w, QStringLiteral("export.run")) == start) {
+            if (becomesWithin(20, dialogShown))
+                break;
+            return QStringLiteral("書き出す… opened no save dialog");
+        }
+        if (attempt == 2)
+            return QStringLiteral("書き出す… opened no save dialog, its button still moving");
+    }
     const QString dialog = visibleWindows(QStringLiteral("書き出す")).first().trimmed();
     if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog}))
         return QStringLiteral("xdotool could not focus the save dialog");

@@ -4,6 +4,7 @@
 #include "services/slides/SlideDocumentServer.h"
 #include "services/slides/SlidePageText.h"
 #include "services/slides/SlideWebProfile.h"
+#include "services/slides/WebEngineEnvironment.h"
 #include "domain/slides/SlideMeasure.h"
 #include "domain/slides/SlideSlotCache.h"
 
@@ -75,8 +76,7 @@ private:
 
 void WebSlideRenderer::prepareProcess()
 {
-    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    prepareWebEngineEnvironment();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     SlideDocumentServer::registerScheme();
 }

@@ -492,6 +492,8 @@ TEST(DocumentHighlighting, EditsOfALargeTextReparseOffTheMainThreadAndEndEqualAF
 
     DocumentHighlighting fresh(CodeLanguage::of(TreeSitterLanguage::python));
     fresh.setText(view.utf8Text());
+    // The reference's first parse may run out of its budget as well.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.ready(); }, 30000));
     SourceEditorView other;
     other.loadText(view.utf8Text());
     other.setHighlighting(&fresh);

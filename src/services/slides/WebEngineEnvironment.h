@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What the web engine reads from the environment when it starts, set before the application
+// object by every process that may load it (the application loads it late, in a module).
+
+#include <QtCore/QByteArray>
+#include <QtCore/QtGlobal>
+
+#include <unistd.h>
+
+namespace wexly {
+
+inline void prepareWebEngineEnvironment()
+{
+    // Its sandbox cannot start as root.
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Slides are documents without scripts, drawn to pictures and PDF: the engine draws them
+    // in software. Its GPU thread, when the first command buffer could not be made (a busy
+    // machine, a software GL), ended the whole application on a failed check.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--disable-gpu")) {
+        flags += flags.isEmpty() ? "--disable-gpu" : " --disable-gpu";
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    }
+}
+
+} // namespace wexly
