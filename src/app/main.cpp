@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/AppStyle.h"
 #include "app/LateSlideRenderer.h"
 #include "app/SlideWebModule.h"
 #include "app/TessaryApp.h"
@@ -15,6 +16,7 @@
 #include <QtCore/QLocale>
 #include <QtGui/QFont>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QStyleFactory>
 
 #include <unistd.h>
 
@@ -32,6 +34,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     // Warm-ups wait for the first frame.
     StartupWork::hold();
+    QApplication::setStyle(new AppStyle(QStyleFactory::create(QApplication::style()->name())));
     QApplication::setApplicationName(QStringLiteral("Wexly"));
     QApplication::setOrganizationName(QStringLiteral("Wexly"));
     QApplication::setOrganizationDomain(QStringLiteral("wexly.io"));
