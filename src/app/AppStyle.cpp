@@ -4,6 +4,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QIconEngine>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 
 #include <optional>
 
@@ -45,8 +46,9 @@ public:
 private:
     const QIcon& real()
     {
+        // A style replaced before the first use leaves the application's own to ask.
         if (!m_icon)
-            m_icon = m_style ? m_style->standardIcon(m_which) : QIcon();
+            m_icon = (m_style ? m_style.data() : QApplication::style())->standardIcon(m_which);
         return *m_icon;
     }
 
