@@ -25,8 +25,16 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        // The hairline is the outer rounded rectangle showing round the inner one: two fills
+        // cost a fraction of stroking the outline, most of the window's first frame.
         QPainter painter(this);
-        SettingsStyle::paintCard(painter, rect(), Theme::resolve(Theme::line(), this), Theme::resolve(SettingsStyle::card(), this));
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath outer;
+        outer.addRoundedRect(QRectF(rect()), 10.5, 10.5);
+        painter.fillPath(outer, Theme::resolve(Theme::line(), this));
+        QPainterPath inner;
+        inner.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 9.5, 9.5);
+        painter.fillPath(inner, Theme::resolve(SettingsStyle::card(), this));
     }
 };
 

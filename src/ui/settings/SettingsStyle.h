@@ -5,11 +5,7 @@
 
 #include "domain/content/ThemeColor.h"
 
-#include <QtGui/QColor>
 #include <QtGui/QFont>
-
-class QPainter;
-class QRect;
 
 namespace wexly::SettingsStyle {
 
@@ -21,8 +17,5 @@ const ThemeColor& field();
 const ThemeColor& sidebar();
 // A section's title: 10.5 semibold, tracked 0.4.
 QFont sectionTitle();
-// A section's card in `rect`: `fill` inside a one-point `line` with round corners, the
-// picture of the rounded outline filled with `line` and the inner one with `fill`.
-void paintCard(QPainter& painter, const QRect& rect, const QColor& line, const QColor& fill);
 
 } // namespace wexly::SettingsStyle
