@@ -179,19 +179,6 @@ PageRowParts makePageRow(SettingsPage page, QWidget* parent)
     return {button, icon};
 }
 
-// The detail pane hints at the most a scroll area ever asks for: measuring a page's whole
-// content for its hint costs about as much as laying the page out, and the window's size
-// never comes from it.
-class DetailScroll final : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-    QSize sizeHint() const override
-    {
-        const int h = fontMetrics().height();
-        return QSize(36 * h, 24 * h);
-    }
-};
-
 QWidget* hairline(Qt::Orientation orientation, QWidget* parent)
 {
     auto* line = new QWidget(parent);
@@ -332,7 +319,7 @@ SettingsWindow::SettingsWindow(AppSettings& settings, QWidget* parent) : QWidget
     columns->addWidget(hairline(Qt::Vertical, this));
 
     // Detail pane.
-    m_detail = new DetailScroll(this);
+    m_detail = new QScrollArea(this);
     m_detail->setObjectName(QStringLiteral("settings.detail"));
     m_detail->setFrameShape(QFrame::NoFrame);
     m_detail->setWidgetResizable(true);
