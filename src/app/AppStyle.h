@@ -7,7 +7,7 @@ namespace wexly {
 
 // The platform's style, but the extension buttons of menu and tool bars take their arrow
 // when it is first drawn: the style reads that picture from a file, and finding its format
-// loads every image plugin, which every menu bar paid for on construction.
+// loads every image plugin, which the first menu bar paid for before the first frame.
 class AppStyle final : public QProxyStyle {
 public:
     using QProxyStyle::QProxyStyle;

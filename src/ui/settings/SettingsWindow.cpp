@@ -268,8 +268,8 @@ SettingsWindow::SettingsWindow(AppSettings& settings, QWidget* parent) : QWidget
     m_search->setFrame(false);
     m_search->setPlaceholderText(UIText::l(QStringLiteral("設定を検索")));
     m_search->setFont(Theme::font(12.5));
-    // A clear base through the palette: a style sheet would give the window's every widget a
-    // style-sheet style to polish and draw through.
+    // A clear base through the palette: a style sheet would give the field a style-sheet style
+    // to polish and draw through.
     QPalette searchPalette = m_search->palette();
     searchPalette.setColor(QPalette::Base, Qt::transparent);
     m_search->setPalette(searchPalette);
