@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/AppStyle.h"
 #include "app/LateSlideRenderer.h"
 #include "app/SlideWebModule.h"
 #include "app/TessaryApp.h"
@@ -16,6 +17,7 @@
 #include <QtCore/QLocale>
 #include <QtGui/QFont>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QStyleFactory>
 
 
 using namespace wexly;
@@ -31,6 +33,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     // Warm-ups wait for the first frame.
     StartupWork::hold();
+    QApplication::setStyle(new AppStyle(QStyleFactory::create(QApplication::style()->name())));
     QApplication::setApplicationName(QStringLiteral("Wexly"));
     QApplication::setOrganizationName(QStringLiteral("Wexly"));
     QApplication::setOrganizationDomain(QStringLiteral("wexly.io"));

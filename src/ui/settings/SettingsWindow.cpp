@@ -268,7 +268,11 @@ SettingsWindow::SettingsWindow(AppSettings& settings, QWidget* parent) : QWidget
     m_search->setFrame(false);
     m_search->setPlaceholderText(UIText::l(QStringLiteral("設定を検索")));
     m_search->setFont(Theme::font(12.5));
-    m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    // A clear base through the palette: a style sheet would give the field a style-sheet style
+    // to polish and draw through.
+    QPalette searchPalette = m_search->palette();
+    searchPalette.setColor(QPalette::Base, Qt::transparent);
+    m_search->setPalette(searchPalette);
     searchLine->addWidget(m_search, 1);
     m_clear = new QToolButton(searchBox);
     m_clear->setObjectName(QStringLiteral("settings.search.clear"));
