@@ -63,22 +63,28 @@ bool differs(Size a, Size b) { return std::abs(a.width - b.width) > 0.5 || std::
 // The history entries holding the props take the measured size, so that undo and redo land it.
 bool patched(IdMap<std::optional<BoardNode>>& nodes, const JSONObject& props, Size size)
 {
-    bool changed = false;
-    for (auto it = nodes.begin(); it != nodes.end(); ++it) {
-        std::optional<BoardNode>& node = it.value();
-        if (node && node->kind == NodeKind::table && differs(node->frame.size, size) && node->props == props) {
-            node->frame.size = size;
-            changed = true;
-        }
+    // Found through a read-only pass: writing detaches the map, which most entries never need.
+    QList<IdKey> found;
+    for (auto it = nodes.cbegin(); it != nodes.cend(); ++it) {
+        const std::optional<BoardNode>& node = it.value();
+        if (node && node->kind == NodeKind::table && differs(node->frame.size, size) && node->props == props)
+            found.append(it.key());
     }
-    return changed;
+    for (const IdKey& id : found)
+        nodes[id]->frame.size = size;
+    return !found.isEmpty();
 }
 
 QList<Activity> patchedHistory(QList<Activity> activities, const JSONObject& props, Size size, bool& changed)
 {
-    for (Activity& activity : activities) {
-        changed = patched(activity.nodesBefore, props, size) || changed;
-        changed = patched(activity.nodesAfter, props, size) || changed;
+    for (qsizetype i = 0; i < activities.size(); ++i) {
+        Activity copy = activities.at(i); // shares its maps until one is written
+        const bool before = patched(copy.nodesBefore, props, size);
+        const bool after = patched(copy.nodesAfter, props, size);
+        if (before || after) {
+            activities[i] = std::move(copy);
+            changed = true;
+        }
     }
     return activities;
 }
