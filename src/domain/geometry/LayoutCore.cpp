@@ -133,6 +133,17 @@ public:
             }
             return {first, low};
         };
+        // The states the bound admits count what the search would store, from above: its
+        // first states are trimmed only by those the column before keeps, and on every input
+        // measured it stored more than 0.9 of this count. Well past the limit it would give up
+        // after most of its work, so it is not started.
+        double admitted = 1;
+        for (int j = 1; j < m_k && admitted <= keptSplits * predictedMargin; ++j) {
+            const auto [first, last] = withinBound(j);
+            admitted += double(std::max(0, last - first + 1));
+        }
+        if (admitted > keptSplits * predictedMargin)
+            return std::nullopt;
         const auto mayLead = [&](int j, int i, double cost) { return cost + laterLeast(j, i) <= bound; };
         if (!pass(withinBound, mayLead, keptSplits))
             return std::nullopt;
@@ -155,6 +166,7 @@ private:
     };
 
     static double weight(int j) { return 1 + 0.02 * j; }
+    static constexpr double predictedMargin = 1.25;
 
     // The cost of column j over blocks s...i - 1, as the search over every state writes it.
     double columnCost(int j, int s, int i) const

@@ -7,7 +7,13 @@
 
 namespace wexly::ContentSizes {
 
-std::optional<Size> tableSize(const JSONObject& props) { return TableMetrics::size(props); }
+std::optional<Size> tableSize(const JSONObject& props)
+{
+    if (TableMetrics::DeferredMeasures* deferral = TableMetrics::DeferredMeasures::current();
+        deferral && deferral->defers(props))
+        return std::nullopt;
+    return TableMetrics::size(props);
+}
 
 std::optional<QList<double>> tableWidths(double total, const JSONObject& props)
 {

@@ -3,7 +3,8 @@
 
 // The sizes that tables, entity boxes and ask cards need, as relayout and refit ask for
 // them. Each answer comes from that content's own metrics; nothing means no metrics are
-// available for it, and the caller keeps the node's size.
+// available for it (or, while a TableMetrics::DeferredMeasures lives, that a large table is
+// left to be measured aside), and the caller keeps the node's size.
 
 #include "domain/core/Geometry.h"
 #include "domain/json/JSONValue.h"

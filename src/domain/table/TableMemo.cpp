@@ -104,6 +104,13 @@ bool TableMemo::sameKey(const Key& a, const Key& b)
     return true;
 }
 
+namespace {
+thread_local bool memoWithheld = false;
+} // namespace
+
+bool TableMemo::withholding() { return memoWithheld; }
+void TableMemo::setWithholding(bool value) { memoWithheld = value; }
+
 std::shared_ptr<const void> TableMemo::lookup(const QString& name, const Key& key, const std::type_info& type)
 {
     std::lock_guard guard(m_state->lock);

@@ -34,9 +34,24 @@ public:
         if (const std::shared_ptr<const void> hit = lookup(name, key, typeid(T)))
             return *static_cast<const T*>(hit.get());
         auto made = std::make_shared<const T>(std::forward<Compute>(compute)());
-        insert(name, key, typeid(T), made);
+        if (!withholding())
+            insert(name, key, typeid(T), made);
         return *made;
     }
+
+    // The value stored under the key, computing nothing.
+    template <typename T>
+    std::optional<T> find(const QString& name, const Key& key)
+    {
+        if (const std::shared_ptr<const void> hit = lookup(name, key, typeid(T)))
+            return *static_cast<const T*>(hit.get());
+        return std::nullopt;
+    }
+
+    // Whether values computed on this thread are left unstored: a measuring stopped part way
+    // gives values that are not the table's.
+    static bool withholding();
+    static void setWithholding(bool value);
 
     // A list of widths as a key element.
     static JSONValue key(const QList<double>& values);

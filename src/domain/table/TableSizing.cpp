@@ -24,6 +24,19 @@ namespace {
 constexpr double horizontalAllowance = 24 + 2;
 constexpr double verticalAllowance = 16;
 
+// The measuring aside on this thread: its stop flag, and that stand-ins do not answer it.
+thread_local const std::atomic<bool>* asideStop = nullptr;
+thread_local bool measuringAside = false;
+
+// Whether the measuring aside was asked to stop; from then on nothing it computes is kept.
+bool asideStopped()
+{
+    if (!asideStop || !asideStop->load(std::memory_order_relaxed))
+        return false;
+    TableMemo::setWithholding(true);
+    return true;
+}
+
 // Halves away from zero.
 double rounded(double value) { return std::round(value); }
 
@@ -113,6 +126,8 @@ QList<double> fittedWidths(const JSONObject& props)
     RowMeasures measures(props);
     QList<double> widths(columns, 0.0);
     for (qsizetype r = 0; r < grid.size(); ++r) {
+        if (r % 64 == 0 && asideStopped())
+            break;
         const BlockRows::Row row = blockRows.row(r, columns);
         for (qsizetype c = 0; c < columns; ++c) {
             if (row.hidden(c))
@@ -157,6 +172,8 @@ QList<double> measuredRowHeights(const JSONObject& props, const QList<double>& w
     QList<double> heights;
     heights.reserve(grid.size());
     for (qsizetype r = 0; r < grid.size(); ++r) {
+        if (r % 64 == 0 && asideStopped())
+            break;
         const BlockRows::Row row = blockRows.row(r, grid[r].size());
         std::optional<double> tallest;
         for (qsizetype c = 0; c < grid[r].size() && c < widths.size(); ++c) {
@@ -341,6 +358,8 @@ public:
         }
         const QByteArray kept = writer.bytes().toByteArray(); // computing may reuse the buffer
         T made = compute();
+        if (TableMemo::withholding())
+            return made;
         std::lock_guard guard(m_lock);
         if (m_bytes + kept.size() > budget) {
             m_values.clear();
@@ -350,6 +369,23 @@ public:
             m_bytes += kept.size();
         m_values.insert(kept, made);
         return made;
+    }
+
+    // The value kept for the props, computing nothing.
+    std::optional<T> find(const JSONObject& props, const QString& largeSlot)
+    {
+        thread_local std::vector<char> buffer;
+        ExactBytes writer(buffer, writtenLimit);
+        writer.write(JSONValue(props));
+        writer.write(measurerGeneration());
+        if (writer.overflowed())
+            return TableMemo::shared().find<T>(largeSlot, {JSONValue(props), measurerGeneration()});
+        const QByteArray key = QByteArray::fromRawData(writer.bytes().data(), writer.bytes().size());
+        std::lock_guard guard(m_lock);
+        const auto found = m_values.constFind(key);
+        if (found == m_values.cend())
+            return std::nullopt;
+        return *found;
     }
 
     void release()
@@ -368,6 +404,67 @@ private:
     qsizetype m_bytes = 0;
 };
 
+// The stand-ins put for tables being measured aside. Few at a time, so a list; a count read
+// without the lock keeps every other ask as quick as before.
+class StandIns {
+public:
+    static StandIns& shared()
+    {
+        static StandIns* standIns = new StandIns(); // measuring may run on any thread until the end
+        return *standIns;
+    }
+
+    std::optional<StandIn> find(const JSONObject& props)
+    {
+        if (measuringAside || m_count.load(std::memory_order_acquire) == 0)
+            return std::nullopt;
+        std::lock_guard guard(m_lock);
+        for (const Entry& entry : m_entries) {
+            if (entry.props == props)
+                return entry.standIn;
+        }
+        return std::nullopt;
+    }
+
+    void put(const JSONObject& props, const StandIn& standIn)
+    {
+        std::lock_guard guard(m_lock);
+        for (Entry& entry : m_entries) {
+            if (entry.props == props) {
+                ++entry.puts;
+                return;
+            }
+        }
+        m_entries.append({props, standIn, 1});
+        m_count.store(int(m_entries.size()), std::memory_order_release);
+    }
+
+    void drop(const JSONObject& props)
+    {
+        std::lock_guard guard(m_lock);
+        for (qsizetype i = 0; i < m_entries.size(); ++i) {
+            if (m_entries[i].props == props) {
+                if (--m_entries[i].puts == 0)
+                    m_entries.removeAt(i);
+                break;
+            }
+        }
+        m_count.store(int(m_entries.size()), std::memory_order_release);
+    }
+
+private:
+    struct Entry {
+        JSONObject props;
+        StandIn standIn;
+        int puts = 0;
+    };
+    std::mutex m_lock;
+    QList<Entry> m_entries;
+    std::atomic<int> m_count{0};
+};
+
+thread_local DeferredMeasures* deferredScope = nullptr;
+
 } // namespace
 
 void releaseKeptMeasures()
@@ -382,6 +479,8 @@ QList<double> columnWidths(const JSONObject& props)
     // Stored widths need neither measuring nor a lookup by the whole props.
     if (std::optional<QList<double>> stored = storedWidths(props, columnCount(props)))
         return *stored;
+    if (std::optional<StandIn> standIn = StandIns::shared().find(props))
+        return standIn->widths;
     return WholeTableValues<QList<double>>::shared().value(props, QStringLiteral("columnWidths"),
                                                            [&props] { return fittedWidths(props); });
 }
@@ -412,6 +511,8 @@ QList<double> scaledWidths(double scaledTo, QList<double> ws)
 
 QList<double> rowHeights(const JSONObject& props, const QList<double>& widths)
 {
+    if (std::optional<StandIn> standIn = StandIns::shared().find(props))
+        return standIn->heights;
     return TableMemo::shared().value<QList<double>>(
         QStringLiteral("rowHeights"), {JSONValue(props), TableMemo::key(widths), measurerGeneration()},
         [&] { return measuredRowHeights(props, widths); });
@@ -421,10 +522,106 @@ double measuredWidth(const QList<double>& columnWidths) { return std::ceil(total
 
 Size size(const JSONObject& props)
 {
+    if (std::optional<StandIn> standIn = StandIns::shared().find(props))
+        return Size{measuredWidth(standIn->widths), std::ceil(total(standIn->heights))};
     return WholeTableValues<Size>::shared().value(props, QStringLiteral("size"), [&] {
         const QList<double> ws = columnWidths(props);
         return Size{measuredWidth(ws), std::ceil(total(rowHeights(props, ws)))};
     });
+}
+
+qint64 cellCount(const JSONObject& props)
+{
+    const JSONValue* rows = props.find(u"cells");
+    if (!rows || !rows->isArray())
+        return 9; // the empty grid a table without cells gets
+    return qint64(std::max<qsizetype>(rows->array().size(), 1)) * qint64(std::max<qsizetype>(columnCount(props), 1));
+}
+
+bool isMeasured(const JSONObject& props)
+{
+    return WholeTableValues<Size>::shared().find(props, QStringLiteral("size")).has_value();
+}
+
+DeferredMeasures::DeferredMeasures() : m_outer(deferredScope) { deferredScope = this; }
+DeferredMeasures::~DeferredMeasures() { deferredScope = m_outer; }
+DeferredMeasures* DeferredMeasures::current() { return deferredScope; }
+
+bool DeferredMeasures::defers(const JSONObject& props)
+{
+    if (cellCount(props) <= measuredAsideCells || isMeasured(props))
+        return false;
+    m_deferred.append(props);
+    return true;
+}
+
+StandIn estimated(const JSONObject& props, const std::optional<JSONObject>& before)
+{
+    const qsizetype columns = std::max<qsizetype>(columnCount(props), 1);
+    std::optional<StandIn> old;
+    double scale = 1;
+    if (before) {
+        old = StandIns::shared().find(*before);
+        if (!old) {
+            std::optional<QList<double>> widths = storedWidths(*before, columnCount(*before));
+            if (!widths)
+                widths = WholeTableValues<QList<double>>::shared().find(*before, QStringLiteral("columnWidths"));
+            if (widths) {
+                const auto heights = TableMemo::shared().find<QList<double>>(
+                    QStringLiteral("rowHeights"), {JSONValue(*before), TableMemo::key(*widths), measurerGeneration()});
+                old = StandIn{*widths, heights.value_or(QList<double>())};
+            }
+        }
+        const double ratio = line(props) / line(*before);
+        if (std::isfinite(ratio) && ratio > 0)
+            scale = ratio;
+    }
+    StandIn out;
+    if (std::optional<QList<double>> stored = storedWidths(props, columns)) {
+        out.widths = *stored;
+    } else if (old && old->widths.size() == columns) {
+        for (double w : old->widths)
+            out.widths.append(std::clamp(std::round(w * scale), minColumnWidth, maxFittedColumnWidth));
+    } else {
+        out.widths.fill(std::clamp(std::round(fontSize(props) * 8) + horizontalAllowance, minColumnWidth,
+                                   maxFittedColumnWidth),
+                        columns);
+    }
+    const double least = minRowHeight(props);
+    const QList<std::optional<double>> stored = storedHeights(props);
+    out.heights.reserve(stored.size());
+    for (qsizetype r = 0; r < stored.size(); ++r) {
+        double h = old && r < old->heights.size() ? std::max(std::round(old->heights[r] * scale), least) : least;
+        if (stored[r])
+            h = std::max(h, std::max(*stored[r], 0.0));
+        out.heights.append(h);
+    }
+    return out;
+}
+
+void putStandIn(const JSONObject& props, const StandIn& standIn) { StandIns::shared().put(props, standIn); }
+void dropStandIn(const JSONObject& props) { StandIns::shared().drop(props); }
+
+std::optional<Size> measureAside(const JSONObject& props, const std::atomic<bool>& stop)
+{
+    struct Scope {
+        explicit Scope(const std::atomic<bool>* stop)
+        {
+            asideStop = stop;
+            measuringAside = true;
+            TableMemo::setWithholding(false);
+        }
+        ~Scope()
+        {
+            asideStop = nullptr;
+            measuringAside = false;
+            TableMemo::setWithholding(false);
+        }
+    } scope(&stop);
+    const Size measured = size(props);
+    if (stop.load(std::memory_order_relaxed))
+        return std::nullopt;
+    return measured;
 }
 
 double rowHeight(double fitting, const JSONObject& props)

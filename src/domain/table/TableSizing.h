@@ -11,6 +11,8 @@
 
 #include <QtCore/QList>
 
+#include <atomic>
+
 #include <optional>
 
 namespace wexly {
@@ -47,6 +49,52 @@ Size size(const JSONObject& props);
 double rowHeight(double fitting, const JSONObject& props);
 // Props with even "widths" and a "rowHeight" for a new frame size.
 JSONObject sized(Size size, const JSONObject& props);
+
+// ---- large tables measured aside
+// A table of more cells than this takes too long to measure anew while the person waits: an
+// edit that would measure it lands with stand-in measures and the table is measured aside.
+inline constexpr qint64 measuredAsideCells = 10000;
+
+// The number of cells `cells` gives, read from the stored rows without copying them.
+qint64 cellCount(const JSONObject& props);
+// Whether the table's size is kept, so that asking for it measures nothing.
+bool isMeasured(const JSONObject& props);
+
+// While one lives on a thread, ContentSizes::tableSize answers nothing (the node keeps its
+// frame) for a table of more than measuredAsideCells cells whose size is not kept, and lists
+// its props instead. Scopes nest; the innermost lists.
+class DeferredMeasures {
+public:
+    DeferredMeasures();
+    ~DeferredMeasures();
+    DeferredMeasures(const DeferredMeasures&) = delete;
+    DeferredMeasures& operator=(const DeferredMeasures&) = delete;
+
+    static DeferredMeasures* current();
+    // Whether the props are left to be measured aside; lists them when so.
+    bool defers(const JSONObject& props);
+    const QList<JSONObject>& deferred() const { return m_deferred; }
+
+private:
+    DeferredMeasures* m_outer = nullptr;
+    QList<JSONObject> m_deferred;
+};
+
+// Measures that stand in for a table's own until it is measured: widths and row heights.
+struct StandIn {
+    QList<double> widths;
+    QList<double> heights;
+};
+// The stand-in for props measured aside: the measures kept for the props before the edit
+// (or their stand-in) scaled to the new line height, else even widths and one line a row.
+StandIn estimated(const JSONObject& props, const std::optional<JSONObject>& before);
+// While put, columnWidths, rowHeights and size of exactly these props answer the stand-in on
+// every thread but the one measuring the table. Each put is dropped once.
+void putStandIn(const JSONObject& props, const StandIn& standIn);
+void dropStandIn(const JSONObject& props);
+// Measures the table as `size` does, stand-ins aside, keeping what it measures; nothing when
+// `stop` was set before it finished (then nothing whole-table is kept).
+std::optional<Size> measureAside(const JSONObject& props, const std::atomic<bool>& stop);
 
 // A cell's rectangle (a merge anchored there spans its block); the zero rectangle outside.
 Rect rect(qint64 row, qint64 column, const JSONObject& props, std::optional<double> width);

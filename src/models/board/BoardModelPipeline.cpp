@@ -3,7 +3,9 @@
 #include "models/board/BoardModel.h"
 
 #include "domain/core/Overloaded.h"
+#include "domain/table/TableSizing.h"
 #include "models/board/AgentPresence.h"
+#include "models/board/BoardModelTableMeasures.h"
 #include "services/platform/Clock.h"
 
 #include <QtCore/QElapsedTimer>
@@ -101,9 +103,13 @@ Expected<Activity, BoardError> BoardModel::apply(const QList<BoardCommand>& comm
         m_willApplyAgentChange(before);
     }
 
+    // Tables too large to measure now land with stand-in measures and are measured aside.
+    TableMetrics::DeferredMeasures deferral;
     auto result = m_board.apply(commands, author, summary, expectedVersion);
     if (!result)
         return result;
+    if (!deferral.deferred().isEmpty())
+        measureTablesAside(*this, deferral.deferred(), *result);
     emit boardChanged();
     const Activity& activity = *result;
 

@@ -274,6 +274,18 @@ TEST(LayoutColumns, BoundedBalancingAgreesWithTheSearchOverEveryState)
     EXPECT_EQ(LayoutCore::balancedColumns(shrinking, 16, 3, 0, 1e300), LayoutCore::balancedColumns(shrinking, 16, 3, 1e300));
 }
 
+// Irregular heights in many columns, as a frame of cards balanced under a height cap, with
+// storage just above what the bounded search keeps (about 242,000 splits): it is still run,
+// not skipped for the banded search, so the splits stay the best ones.
+TEST(LayoutColumns, BoundedBalancingStillRunsWhereItFinishes)
+{
+    std::vector<double> heights(2500);
+    for (size_t i = 0; i < heights.size(); ++i)
+        heights[i] = 40.0 + double((quint64(i) * 2654435761u) % 361);
+    EXPECT_EQ(LayoutCore::balancedColumns(heights, 16, 959, 0, 250000, 0),
+              LayoutCore::balancedColumns(heights, 16, 959, 0, 0, 1e300));
+}
+
 // The cost balancing minimises, of the columns starting at `starts`.
 double balanceCost(const std::vector<double>& heights, double gap, const std::vector<int>& starts)
 {

@@ -5,6 +5,7 @@
 #include "domain/table/TableStyles.h"
 
 #include "domain/content/TextMeasurer.h"
+#include "domain/layout/ContentSizes.h"
 
 #include "domain/table/TableTestSupport.h"
 
@@ -680,6 +681,53 @@ TEST(TableSizes, EditedAndShortLivedPropsAreMeasuredAsTheirOwn)
         else
             edited.insert(QStringLiteral("cells"), randomCells());
     }
+}
+
+// A table past what is measured while the person waits is left to be measured aside while a
+// deferral lives, answers its stand-in meanwhile (except to the measuring itself), and its
+// own measures once measured; a measuring stopped part way keeps nothing whole-table.
+TEST(TableSizes, LargeTablesAreMeasuredAsideBehindStandIns)
+{
+    const ScopedTextMeasurer fixed(std::make_shared<FixedTextMeasurer>());
+    const auto largeTable = [](const QString& text) {
+        JSONArray rows;
+        for (int r = 0; r < 1001; ++r)
+            rows.append(JSONValue(JSONArray(10, JSONValue(text))));
+        return JSONObject{{"cells", JSONValue(rows)}};
+    };
+    const JSONObject large = largeTable(QStringLiteral("x"));
+    const JSONObject small = TM::normalized({});
+    {
+        TM::DeferredMeasures deferral;
+        EXPECT_EQ(ContentSizes::tableSize(large), std::nullopt);
+        EXPECT_EQ(ContentSizes::tableSize(small), TM::size(small));
+        ASSERT_EQ(deferral.deferred().size(), 1);
+        EXPECT_EQ(deferral.deferred().first(), large);
+    }
+    EXPECT_FALSE(TM::isMeasured(large));
+
+    const TM::StandIn standIn = TM::estimated(large, std::nullopt);
+    ASSERT_EQ(standIn.widths.size(), 10);
+    ASSERT_EQ(standIn.heights.size(), 1001);
+    TM::putStandIn(large, standIn);
+    EXPECT_EQ(TM::columnWidths(large), standIn.widths);
+    EXPECT_EQ(TM::rowHeights(large, standIn.widths), standIn.heights);
+    const std::atomic<bool> going{false};
+    const std::optional<Size> measured = TM::measureAside(large, going);
+    ASSERT_TRUE(measured);
+    EXPECT_NE(TM::size(large), *measured); // still the stand-in
+    TM::dropStandIn(large);
+    EXPECT_TRUE(TM::isMeasured(large));
+    EXPECT_EQ(TM::size(large), *measured);
+    {
+        TM::DeferredMeasures deferral;
+        EXPECT_EQ(ContentSizes::tableSize(large), *measured); // kept: nothing left to measure
+    }
+
+    const JSONObject other = largeTable(QStringLiteral("yy"));
+    const std::atomic<bool> stopped{true};
+    EXPECT_EQ(TM::measureAside(other, stopped), std::nullopt);
+    EXPECT_FALSE(TM::isMeasured(other));
 }
 
 } // namespace table_sizing_tests
