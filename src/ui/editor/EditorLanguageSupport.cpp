@@ -25,6 +25,7 @@
 #include <QtWidgets/QMenu>
 
 #include <algorithm>
+#include <array>
 
 namespace wexly {
 
@@ -60,13 +61,15 @@ EditorLanguageSupport::EditorLanguageSupport(const QString& url, const DocumentL
     joinCompletionKeys();
     // The servers are opened with this very text, so the first report's span holds for it.
     m_reportSpan = TextChangeSpan::from(text);
-    m_reportText = text;
+    m_reportLength = text.size();
     m_report.setSingleShot(true);
     m_report.setInterval(reportDelayMs);
     connect(&m_report, &QTimer::timeout, this, [this] {
+        // The one copy of the text a burst of changes costs, shared with whoever takes it next.
+        const QString current = currentText();
         if (reportChange)
-            reportChange(m_url, m_reportText, m_document, m_reportSpan);
-        m_reportSpan = TextChangeSpan::from(m_reportText);
+            reportChange(m_url, current, m_document, m_reportSpan);
+        m_reportSpan = TextChangeSpan::from(current);
     });
 }
 
@@ -228,25 +231,82 @@ void EditorLanguageSupport::restoreViewState()
 
 void EditorLanguageSupport::textDidChange()
 {
-    // Where the text changed is not known: the next report is compared whole.
+    // The next report is compared whole.
     m_reportSpan.reset();
-    textDidChange(0, 0);
+    m_textCache.reset();
+    const std::optional<std::pair<qsizetype, qsizetype>> repeats = std::exchange(m_repeats, std::nullopt);
+    if (!repeats) {
+        // Where the text changed is not known.
+        changed(std::nullopt);
+        return;
+    }
+    // The repeats as one replacement of the middle their text before does not share.
+    const qsizetype now = length();
+    const qsizetype start = repeats->first;
+    const qsizetype end = std::min(repeats->second, std::min(m_repeatsBase, now) - start);
+    changed(std::array<qsizetype, 3>{start, m_repeatsBase - start - end, now - start - end});
 }
 
-void EditorLanguageSupport::textDidChange(int start, qsizetype inserted)
+void EditorLanguageSupport::textDidChange(int start, qsizetype removed, qsizetype inserted)
 {
+    changed(std::array<qsizetype, 3>{start, removed, inserted});
+}
+
+void EditorLanguageSupport::changed(const std::optional<std::array<qsizetype, 3>>& replacement)
+{
+    m_textCache.reset();
     refreshGitMarks(true);
     if (!onTextChange && !reportChange) {
         m_reportSpan.reset();
         return;
     }
-    const QString current = text();
-    if (m_reportSpan)
-        m_reportSpan->add(start, inserted, current.size());
-    if (onTextChange)
-        onTextChange(current);
-    m_reportText = current;
+    const qsizetype now = length();
+    if (m_reportSpan && replacement)
+        m_reportSpan->add((*replacement)[0], (*replacement)[2], now);
+    if (onTextChange) {
+        const QPointer<EditorLanguageSupport> self(this);
+        EditorTextChange change;
+        change.editor = this;
+        change.placed = replacement.has_value();
+        if (replacement) {
+            change.start = (*replacement)[0];
+            change.removed = (*replacement)[1];
+            change.inserted = (*replacement)[2];
+        }
+        change.length = now;
+        change.text = [self] { return self ? self->currentText() : QString(); };
+        change.matches = [self](qsizetype at, QStringView expected) { return self && self->textMatches(at, expected); };
+        onTextChange(change);
+    }
+    m_reportLength = now;
     m_report.start();
+}
+
+QString EditorLanguageSupport::currentText() const
+{
+    if (!m_textCache)
+        m_textCache = text();
+    return *m_textCache;
+}
+
+qsizetype EditorLanguageSupport::length() const
+{
+    return m_controller ? EditorOffsets::utf16Length(*m_controller) : text().size();
+}
+
+bool EditorLanguageSupport::textMatches(qsizetype start, QStringView expected) const
+{
+    SourceEditorView* view = m_controller;
+    if (!view)
+        return QStringView(text()).mid(start, expected.size()) == expected;
+    if (start < 0 || start + expected.size() > EditorOffsets::utf16Length(*view))
+        return false;
+    // The bytes in place: the component closes its gap there, copying nothing out.
+    const int from = EditorOffsets::toBytes(*view, int(start));
+    const int to = EditorOffsets::toBytes(*view, int(start + expected.size()));
+    const auto* bytes = reinterpret_cast<const char*>(
+        view->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), long(to - from)));
+    return bytes && QAnyStringView::equal(QUtf8StringView(bytes, to - from), expected);
 }
 
 void EditorLanguageSupport::refreshUnderlines()
@@ -404,7 +464,7 @@ void EditorLanguageSupport::refreshGitMarks(bool debounce)
             return;
         }
         // The line diff runs on the pool; only the newest request's answer is drawn.
-        QThreadPool::globalInstance()->start([self, generation, base = std::move(*base), current = self->text()] {
+        QThreadPool::globalInstance()->start([self, generation, base = std::move(*base), current = self->currentText()] {
             std::optional<QList<LineDiff::Change>> changes = LineDiff::changes(base, current);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
@@ -423,12 +483,22 @@ void EditorLanguageSupport::refreshGitMarks(bool debounce)
 
 void EditorLanguageSupport::textReplaced(int start, int removed, const QString& inserted)
 {
+    m_textCache.reset();
     // Repeats in linked names report the text once, after the last of them; that report
     // compares the whole text, since the repeats' places are not taken into the span.
-    if (!m_linkedEditing || !m_linkedEditing->isMirroring())
-        textDidChange(start, inserted.size());
-    else
+    if (!m_linkedEditing || !m_linkedEditing->isMirroring()) {
+        textDidChange(start, removed, inserted.size());
+    } else {
         m_reportSpan.reset();
+        const qsizetype now = length();
+        if (!m_repeats) {
+            m_repeatsBase = now - inserted.size() + removed;
+            m_repeats = std::pair{m_repeatsBase, m_repeatsBase};
+        }
+        auto& [shared, sharedEnd] = *m_repeats;
+        shared = std::clamp<qsizetype>(std::min<qsizetype>(shared, start), 0, now);
+        sharedEnd = std::clamp<qsizetype>(std::min<qsizetype>(sharedEnd, now - start - inserted.size()), 0, now);
+    }
     if (m_linkedEditing)
         m_linkedEditing->textReplaced({start, removed}, inserted);
     const std::pair<int, int> range = m_pendingEdit ? m_pendingEdit->first : std::pair{start, removed};
