@@ -234,17 +234,28 @@ void EditorLanguageSupport::textDidChange()
     // The next report is compared whole.
     m_reportSpan.reset();
     m_textCache.reset();
-    const std::optional<std::pair<qsizetype, qsizetype>> repeats = std::exchange(m_repeats, std::nullopt);
-    if (!repeats) {
-        // Where the text changed is not known.
-        changed(std::nullopt);
-        return;
+    // The repeats are told as one replacement; where else the text changed is not known.
+    changed(m_untold ? std::optional(takeUntold(length())) : std::nullopt);
+}
+
+void EditorLanguageSupport::foldUntold(qsizetype start, qsizetype removed, qsizetype inserted, qsizetype now)
+{
+    if (!m_untold) {
+        m_untoldBase = now - inserted + removed;
+        m_untold = std::pair{m_untoldBase, m_untoldBase};
     }
-    // The repeats as one replacement of the middle their text before does not share.
-    const qsizetype now = length();
-    const qsizetype start = repeats->first;
-    const qsizetype end = std::min(repeats->second, std::min(m_repeatsBase, now) - start);
-    changed(std::array<qsizetype, 3>{start, m_repeatsBase - start - end, now - start - end});
+    auto& [shared, sharedEnd] = *m_untold;
+    shared = std::clamp<qsizetype>(std::min(shared, start), 0, now);
+    sharedEnd = std::clamp<qsizetype>(std::min(sharedEnd, now - start - inserted), 0, now);
+}
+
+std::array<qsizetype, 3> EditorLanguageSupport::takeUntold(qsizetype now)
+{
+    // The middle that the text before them does not share, replaced.
+    const std::pair<qsizetype, qsizetype> shared = *std::exchange(m_untold, std::nullopt);
+    const qsizetype start = shared.first;
+    const qsizetype end = std::max<qsizetype>(0, std::min(shared.second, std::min(m_untoldBase, now) - start));
+    return {start, m_untoldBase - start - end, now - start - end};
 }
 
 void EditorLanguageSupport::textDidChange(int start, qsizetype removed, qsizetype inserted)
@@ -263,15 +274,25 @@ void EditorLanguageSupport::changed(const std::optional<std::array<qsizetype, 3>
     const qsizetype now = length();
     if (m_reportSpan && replacement)
         m_reportSpan->add((*replacement)[0], (*replacement)[2], now);
-    if (onTextChange) {
+    // The changes of one event reach the model together, once the document is as they left it:
+    // until then neither its text nor its bytes tell the text after each of them.
+    std::optional<std::array<qsizetype, 3>> told = replacement;
+    if (replacement && onTextChange && (m_untold || (m_controller && m_controller->hasUntoldChanges()))) {
+        foldUntold((*replacement)[0], (*replacement)[1], (*replacement)[2], now);
+        if (m_controller && m_controller->hasUntoldChanges())
+            told.reset();
+        else
+            told = takeUntold(now);
+    }
+    if (onTextChange && (told || !replacement)) {
         const QPointer<EditorLanguageSupport> self(this);
         EditorTextChange change;
         change.editor = this;
-        change.placed = replacement.has_value();
-        if (replacement) {
-            change.start = (*replacement)[0];
-            change.removed = (*replacement)[1];
-            change.inserted = (*replacement)[2];
+        change.placed = told.has_value();
+        if (told) {
+            change.start = (*told)[0];
+            change.removed = (*told)[1];
+            change.inserted = (*told)[2];
         }
         change.length = now;
         change.text = [self] { return self ? self->currentText() : QString(); };
@@ -291,7 +312,7 @@ QString EditorLanguageSupport::currentText() const
 
 qsizetype EditorLanguageSupport::length() const
 {
-    return m_controller ? EditorOffsets::utf16Length(*m_controller) : text().size();
+    return m_controller ? m_controller->lengthAfterTold() : text().size();
 }
 
 bool EditorLanguageSupport::textMatches(qsizetype start, QStringView expected) const
@@ -299,6 +320,9 @@ bool EditorLanguageSupport::textMatches(qsizetype start, QStringView expected) c
     SourceEditorView* view = m_controller;
     if (!view)
         return QStringView(text()).mid(start, expected.size()) == expected;
+    // The document holds changes not told yet: its bytes are not the text asked about.
+    if (view->hasUntoldChanges())
+        return false;
     if (start < 0 || start + expected.size() > EditorOffsets::utf16Length(*view))
         return false;
     // The bytes in place: the component closes its gap there, copying nothing out.
@@ -490,14 +514,7 @@ void EditorLanguageSupport::textReplaced(int start, int removed, const QString& 
         textDidChange(start, removed, inserted.size());
     } else {
         m_reportSpan.reset();
-        const qsizetype now = length();
-        if (!m_repeats) {
-            m_repeatsBase = now - inserted.size() + removed;
-            m_repeats = std::pair{m_repeatsBase, m_repeatsBase};
-        }
-        auto& [shared, sharedEnd] = *m_repeats;
-        shared = std::clamp<qsizetype>(std::min<qsizetype>(shared, start), 0, now);
-        sharedEnd = std::clamp<qsizetype>(std::min<qsizetype>(sharedEnd, now - start - inserted.size()), 0, now);
+        foldUntold(start, removed, inserted.size(), length());
     }
     if (m_linkedEditing)
         m_linkedEditing->textReplaced({start, removed}, inserted);

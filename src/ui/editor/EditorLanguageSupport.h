@@ -292,10 +292,13 @@ private:
     // The UTF-16 length of the text after the last change the span counted.
     qsizetype m_reportLength = 0;
     std::optional<TextChangeSpan> m_reportSpan; // from the last reported text to the current one
-    // The replacements of linked names' repeats, which are reported together: the units their
-    // text before shares at its start and at its end, and that text's length.
-    std::optional<std::pair<qsizetype, qsizetype>> m_repeats;
-    qsizetype m_repeatsBase = 0;
+    // Replacements told to the model together (the changes of one event, linked names'
+    // repeats): the units the text before them shares at its start and at its end, and that
+    // text's length.
+    std::optional<std::pair<qsizetype, qsizetype>> m_untold;
+    qsizetype m_untoldBase = 0;
+    void foldUntold(qsizetype start, qsizetype removed, qsizetype inserted, qsizetype now);
+    std::array<qsizetype, 3> takeUntold(qsizetype now);
     // The current text once taken, until the next change: every reader shares it.
     mutable std::optional<QString> m_textCache;
     std::optional<std::pair<std::pair<int, int>, QString>> m_pendingEdit;

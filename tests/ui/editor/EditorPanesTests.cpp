@@ -141,17 +141,13 @@ TEST_F(PanesTest, TypingBackMakesTheTabCleanAndAnUnsavedTextOutlivesItsEditor)
     const QString typed = active()->text();
     EXPECT_EQ(tabs.buffers().value("j.py"), typed);
     active()->applyEdits({EditorTextEdit{1, 0, 1, 0, "# 後\n"}});
-    // Twelve more tabs, and the first one's editor goes with its text still unsaved.
-    for (int i = 0; i < EditorTabs::liveTabLimit; ++i) {
-        write(QStringLiteral("f%1.py").arg(i), "x = 1\n");
-        tabs.openFile(QStringLiteral("f%1.py").arg(i));
-        apply();
-    }
-    ASSERT_TRUE(events.contains(u"close j.py"_qs));
+    // The editor made again (as for a new language): the old one goes with its text unsaved.
+    events.clear();
+    tabs.reloadTabs([](const EditorTab& tab) { return tab.path == "j.py"; });
+    apply();
+    EXPECT_EQ(events, (QStringList{"close j.py", "open j.py"}));
     EXPECT_TRUE(tabs.isTabDirty("j.py"));
     EXPECT_EQ(tabs.buffers().value("j.py"), typed + "# 後\n");
-    tabs.openFile("j.py");
-    apply();
     ASSERT_TRUE(active());
     EXPECT_EQ(active()->text(), typed + "# 後\n");
     ASSERT_TRUE(tabs.saveFile("j.py"));
