@@ -305,6 +305,9 @@ void EditorLanguageSupport::changed(const std::optional<std::array<qsizetype, 3>
 
 QString EditorLanguageSupport::currentText() const
 {
+    // A change the document holds and has not told yet would leave the kept text behind.
+    if (m_controller && m_controller->hasUntoldChanges())
+        return text();
     if (!m_textCache)
         m_textCache = text();
     return *m_textCache;
