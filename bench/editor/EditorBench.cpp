@@ -208,16 +208,24 @@ void BM_EditorWholeFileHighlighted(benchmark::State& state)
 {
     const QByteArray& text = cText(100000);
     double fastest = 1e9;
+    double tree = 1e9;
     for (auto _ : state) {
+        double parsed = 0;
         const double t = seconds([&] {
             Highlighter highlighter(c());
             highlighter.setParseBudget(std::chrono::milliseconds(60000));
-            highlighter.setText(text);
+            parsed = seconds([&] { highlighter.setText(text); });
             benchmark::DoNotOptimize(highlighter.runs(0, uint32_t(text.size())).size());
         });
         state.SetIterationTime(t);
-        fastest = std::min(fastest, t);
+        if (t < fastest) {
+            fastest = t;
+            tree = parsed;
+        }
     }
+    // The fastest run's split: the tree (with injections), then the query and the runs.
+    state.counters["tree_ms"] = tree * 1000;
+    state.counters["runs_ms"] = (fastest - tree) * 1000;
     const QString kate = QStandardPaths::findExecutable(QStringLiteral("kate-syntax-highlighter"));
     if (kate.isEmpty()) {
         state.SkipWithError("kate-syntax-highlighter is not installed (libkf5syntaxhighlighting-tools)");

@@ -5,6 +5,7 @@
 // inside an opening tag's name in the middle of the text, so with linked ranges it is repeated
 // in the closing tag; before each timed key the marks come back (the rest passes on a fake
 // clock and the fake server answers at once), so each key clears a thousand marks.
+#include "languages/Highlighter.h"
 #include "models/settings/AppSettings.h"
 #include "services/platform/FakeClock.h"
 #include "services/platform/Preferences.h"
@@ -14,6 +15,7 @@
 #include "ui/editor/SourceEditorView.h"
 
 #include <benchmark/benchmark.h>
+#include <tree_sitter/api.h>
 
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QKeyEvent>
@@ -61,7 +63,7 @@ struct Editor {
                                                           DocumentLanguage::detect(QStringLiteral("/bench/page.html")),
                                                           document.text, settings);
         // The shell's hooks, as the app sets them.
-        support->onTextChange = [](const QString& text) { benchmark::DoNotOptimize(text.size()); };
+        support->onTextChange = [](const EditorTextChange& change) { benchmark::DoNotOptimize(change.length); };
         support->reportChange = [](const QString&, const QString& text, const DocumentLanguage&,
                                    const std::optional<TextChangeSpan>&) {
             benchmark::DoNotOptimize(text.size());
@@ -179,6 +181,71 @@ void BM_HtmlKeystrokeWithMarksAndLinkedRanges(benchmark::State& state)
     keystrokes(state, true);
 }
 BENCHMARK(BM_HtmlKeystrokeWithMarksAndLinkedRanges)->Arg(1000)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The reparse behind a key that unbalances the tags (a letter typed into the middle opening
+// tag's name, so every tag after it nests differently, and taken back), as the pool runs it:
+// the highlighter's edit, beside the runtime's incremental parse of the same edit alone
+// ("parse_ms"), both the fastest of the keys.
+void BM_HtmlUnbalancingReparse(benchmark::State& state)
+{
+    const int lines = int(state.range(0));
+    const QByteArray text = html(lines).text.toUtf8();
+    const auto at = uint32_t(text.indexOf("<section>") + 7);
+    const CodeLanguage& language = CodeLanguage::of(TreeSitterLanguage::html);
+    Highlighter highlighter(language);
+    highlighter.setParseBudget(std::chrono::milliseconds(60000));
+    if (!highlighter.setText(text)) {
+        state.SkipWithError("the document did not parse");
+        return;
+    }
+    double fastest = 1e9;
+    int typed = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        const bool typing = typed++ % 2 == 0;
+        const QList<ByteRange> changed = typing ? highlighter.edit(at, at, "x") : highlighter.edit(at, at + 1, {});
+        const double t = double(timer.nsecsElapsed()) / 1e9;
+        benchmark::DoNotOptimize(changed.size());
+        state.SetIterationTime(t);
+        fastest = std::min(fastest, t);
+    }
+    if (highlighter.text() != text && highlighter.text().size() != text.size() + 1) {
+        state.SkipWithError("the edits did not reach the text");
+        return;
+    }
+    // The runtime alone: the same edits through ts_tree_edit and a parse from the old tree.
+    TSParser* parser = ts_parser_new();
+    ts_parser_set_language(parser, language.language());
+    TSTree* tree = ts_parser_parse_string(parser, nullptr, text.constData(), uint32_t(text.size()));
+    QByteArray current = text;
+    double parse = 1e9;
+    const auto point = [&](uint32_t offset) {
+        const qsizetype lineStart = current.lastIndexOf('\n', qsizetype(offset) - 1) + 1;
+        return TSPoint{uint32_t(current.left(offset).count('\n')), uint32_t(offset - lineStart)};
+    };
+    for (int i = 0; i < 6; ++i) {
+        const bool typing = i % 2 == 0;
+        TSInputEdit edit{at, typing ? at : at + 1, typing ? at + 1 : at, point(at), point(typing ? at : at + 1), {}};
+        if (typing)
+            current.insert(at, 'x');
+        else
+            current.remove(at, 1);
+        edit.new_end_point = point(edit.new_end_byte);
+        QElapsedTimer timer;
+        timer.start();
+        ts_tree_edit(tree, &edit);
+        TSTree* next = ts_parser_parse_string(parser, tree, current.constData(), uint32_t(current.size()));
+        parse = std::min(parse, double(timer.nsecsElapsed()) / 1e9);
+        ts_tree_delete(tree);
+        tree = next;
+    }
+    ts_tree_delete(tree);
+    ts_parser_delete(parser);
+    state.counters["fastest_ms"] = fastest * 1000;
+    state.counters["parse_ms"] = parse * 1000;
+}
+BENCHMARK(BM_HtmlUnbalancingReparse)->Arg(100000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <tree_sitter/api.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -113,6 +114,9 @@ struct Highlighter::LayerQuery {
     std::optional<uint32_t> languageCapture;
     // The query with only its injection patterns, null when the language injects nothing.
     const TSQuery* injections = nullptr;
+    // The node types the injection patterns start at, when each starts at a node of one type:
+    // only such nodes can begin an injection, so a search need not run the query over the rest.
+    std::optional<std::vector<TSSymbol>> injectionRoots;
     // Whether an injection pattern joins its matches into one layer.
     bool combines = false;
 
@@ -295,6 +299,71 @@ std::unique_ptr<Highlighter::LayerQuery> readQuery(TreeSitterLanguage language, 
     return info;
 }
 
+// Read from the query's own text, since the runtime does not tell a pattern's first node: none
+// when an injection pattern starts with anything but one named, non-supertype node.
+std::optional<std::vector<TSSymbol>> injectionRootsOf(const TSQuery* query, const TSLanguage* grammar,
+                                                      const std::optional<QString>& source)
+{
+    if (!source)
+        return std::nullopt;
+    const QByteArray text = source->toUtf8();
+    std::optional<uint32_t> content;
+    for (uint32_t i = 0, count = ts_query_capture_count(query); i < count && !content; ++i) {
+        uint32_t length = 0;
+        const char* name = ts_query_capture_name_for_id(query, i, &length);
+        if (QByteArrayView(name, length) == "injection.content")
+            content = i;
+    }
+    if (!content)
+        return std::nullopt;
+    std::vector<TSSymbol> roots;
+    const auto size = uint32_t(text.size());
+    for (uint32_t pattern = 0, count = ts_query_pattern_count(query); pattern < count; ++pattern) {
+        if (ts_query_capture_quantifier_for_id(query, pattern, *content) == TSQuantifierZero)
+            continue;
+        if (!ts_query_is_pattern_rooted(query, pattern))
+            return std::nullopt;
+        uint32_t at = ts_query_start_byte_for_pattern(query, pattern);
+        while (at < size && (text[at] == '(' || std::isspace(static_cast<unsigned char>(text[at]))))
+            ++at;
+        uint32_t end = at;
+        while (end < size && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+            ++end;
+        if (end == at || at >= size || text[at] == '_')
+            return std::nullopt;
+        const TSSymbol symbol = ts_language_symbol_for_name(grammar, text.constData() + at, end - at, true);
+        if (symbol == 0 || ts_language_symbol_type(grammar, symbol) != TSSymbolTypeRegular)
+            return std::nullopt;
+        roots.push_back(symbol);
+    }
+    return roots;
+}
+
+// Calls visit(node) for the nodes under root that meet [from, to], in document order.
+template <typename Visit>
+void eachNodeMeeting(TSNode root, uint32_t from, uint32_t to, Visit visit)
+{
+    TSTreeCursor cursor = ts_tree_cursor_new(root);
+    for (;;) {
+        const TSNode node = ts_tree_cursor_current_node(&cursor);
+        // In this order no later node starts before this one.
+        if (ts_node_start_byte(node) > to)
+            break;
+        if (ts_node_end_byte(node) >= from) {
+            visit(node);
+            if (ts_tree_cursor_goto_first_child_for_byte(&cursor, from) >= 0)
+                continue;
+        }
+        bool moved = false;
+        while (!(moved = ts_tree_cursor_goto_next_sibling(&cursor)))
+            if (!ts_tree_cursor_goto_parent(&cursor))
+                break;
+        if (!moved)
+            break;
+    }
+    ts_tree_cursor_delete(&cursor);
+}
+
 bool holds(const Predicate& predicate, const QByteArray& text, TSNode node, const TSQueryMatch& match)
 {
     const QByteArrayView value = nodeText(text, node);
@@ -384,6 +453,8 @@ Highlighter::LayerQuery* Highlighter::queryFor(TreeSitterLanguage language)
     }
     auto info = readQuery(language, grammar, query);
     info->injections = model_.injectionQuery(language);
+    if (info->injections)
+        info->injectionRoots = injectionRootsOf(info->injections, grammar, model_.source(entry));
     info->combines = std::any_of(info->patterns.begin(), info->patterns.end(),
                                  [](const PatternInfo& pattern) { return pattern.combined; });
     queries_.push_back(std::move(info));
@@ -562,8 +633,8 @@ bool Highlighter::buildInjections(bool onlyChanged)
         std::optional<std::set<std::tuple<uint32_t, uint32_t, uint32_t>>> seen;
         Deadline queryDeadline{std::chrono::steady_clock::now() + limits_.queryBudget};
         const TSQueryCursorOptions queryOptions{&queryDeadline, queryPastDeadline};
-        auto search = [&] {
-            ts_query_cursor_exec_with_options(cursor, hostQuery.injections, ts_tree_root_node(host->tree), &queryOptions);
+        auto search = [&](TSNode from) {
+            ts_query_cursor_exec_with_options(cursor, hostQuery.injections, from, &queryOptions);
             TSQueryMatch match;
             while (ts_query_cursor_next_match(cursor, &match)) {
                 const PatternInfo& pattern = hostQuery.patterns[match.pattern_index];
@@ -627,9 +698,21 @@ bool Highlighter::buildInjections(bool onlyChanged)
             const uint32_t size = static_cast<uint32_t>(text_.size());
             for (const ByteRange& range : std::as_const(scope)) {
                 // A point (a deletion) still meets the nodes around it.
-                ts_query_cursor_set_byte_range(cursor, range.start > 0 ? range.start - 1 : 0,
-                                               std::min(size, std::max(range.end, range.start) + 1));
-                search();
+                const uint32_t from = range.start > 0 ? range.start - 1 : 0;
+                const uint32_t to = std::min(size, std::max(range.end, range.start) + 1);
+                if (!hostQuery.injectionRoots) {
+                    ts_query_cursor_set_byte_range(cursor, from, to);
+                    search(ts_tree_root_node(host->tree));
+                    continue;
+                }
+                // A change that nests half the document anew meets every node of that half:
+                // the query runs only from the nodes an injection can start at.
+                const std::vector<TSSymbol>& roots = *hostQuery.injectionRoots;
+                ts_query_cursor_set_byte_range(cursor, 0, UINT32_MAX);
+                eachNodeMeeting(ts_tree_root_node(host->tree), from, to, [&](TSNode node) {
+                    if (std::find(roots.begin(), roots.end(), ts_node_symbol(node)) != roots.end())
+                        search(node);
+                });
             }
             ts_query_cursor_set_byte_range(cursor, 0, UINT32_MAX);
             // An injection met again serves as a found one.
@@ -646,7 +729,7 @@ bool Highlighter::buildInjections(bool onlyChanged)
                     keep(index);
             }
         } else {
-            search();
+            search(ts_tree_root_node(host->tree));
         }
         for (Found& injection : found) {
             if (made.size() >= maxInjectionLayers)

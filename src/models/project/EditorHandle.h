@@ -32,6 +32,22 @@ struct EditorSelection {
     friend bool operator==(const EditorSelection&, const EditorSelection&) = default;
 };
 
+// One change an editor made to its text, in UTF-16 units: [start, start + removed) became
+// `inserted` units and left the text `length` units long (when `placed`; otherwise where it
+// changed is not known). The whole text comes from `text` only when something asks for it,
+// and `matches` tells whether the text at an offset reads as given, so that a keystroke in a
+// long document copies none of it. Both hold while `editor` lives.
+struct EditorTextChange {
+    const void* editor = nullptr;
+    bool placed = true;
+    qsizetype start = 0;
+    qsizetype removed = 0;
+    qsizetype inserted = 0;
+    qsizetype length = 0;
+    std::function<QString()> text;
+    std::function<bool(qsizetype start, QStringView expected)> matches;
+};
+
 // A cursor placement: 1-based line and column, and how many characters after it to select.
 struct EditorPosition {
     int line = 1;

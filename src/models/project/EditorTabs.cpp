@@ -235,6 +235,10 @@ void EditorTabs::pathMoved(const QString& from, const QString& to)
             setActiveTabPath(moved);
         if (m_buffers.contains(tab.path)) {
             m_buffers.insert(moved, m_buffers.take(tab.path));
+            if (auto entry = m_editorTexts.extract(tab.path)) {
+                entry.key() = moved;
+                m_editorTexts.insert(std::move(entry));
+            }
             dropBackup(tab.path);
             scheduleBackup(moved, movedURL);
         }

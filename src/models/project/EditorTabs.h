@@ -6,6 +6,7 @@
 // the unsaved-text backups and live previews on file cards, the editor notice and the
 // language servers' requests, and the follow-up of files moved, deleted or changed outside.
 // Observed fields signal ...Changed only on a real change. Main thread only.
+#include "models/project/EditorHandle.h"
 #include "models/project/ProjectServices.h"
 #include "models/project/WindowState.h"
 #include "services/project/DroppedItem.h"
@@ -81,8 +82,9 @@ public:
     const QSet<QString>& dirtyTabs() const { return m_dirtyTabs; }
     bool isTabDirty(const QString& path) const { return m_dirtyTabs.contains(path); }
     bool hasDirtyTab() const { return !m_dirtyTabs.isEmpty(); }
-    // Tab path to unsaved editor text.
-    const QHash<QString, QString>& buffers() const { return m_buffers; }
+    // Tab path to unsaved editor text. A live editor's text is taken from it here, once after
+    // each change, not on every keystroke.
+    const QHash<QString, QString>& buffers() const;
     // Absolute file path to the text the tab's editor was loaded from or the model last wrote.
     const QHash<QString, QString>& editorContents() const { return m_editorContents; }
     // The editor host records the file text it built a tab's editor from.
@@ -90,6 +92,12 @@ public:
     // Puts back what was recorded before (nothing: no record), after a write that failed.
     void restoreEditorContent(const QString& absolutePath, const std::optional<QString>& text);
     void editorTextChanged(const QString& path, const QString& url, const QString& text);
+    // The same from a live editor, which keeps its text until something asks for it. Whether
+    // the tab is dirty is told from the change alone: how much of the recorded text's start and
+    // end the editor still shares, then the changed middle compared in place.
+    void editorTextChanged(const QString& path, const QString& url, const EditorTextChange& change);
+    // Before an editor goes: the unsaved text it still holds for the model is taken from it.
+    void editorClosing(const void* editor);
     // The answer to the question asked when a saved file was changed on disk meanwhile.
     enum class ChangedOnDiskAnswer { overwrite, reload, cancel };
     // Installed by the window; without it such a save is cancelled, so nothing is replaced unseen.
@@ -159,6 +167,11 @@ private:
     bool hasTab(const QString& path) const;
     std::optional<EditorTab> tab(const QString& path) const;
     void setDirty(const QString& path, const std::optional<QString>& buffer);
+    // The unsaved text of a dirty tab, taken from its editor when not taken yet.
+    QString bufferText(const QString& path) const;
+    // The tab's text is still the editor's: m_buffers holds an empty stand-in for it.
+    void markDirtyInEditor(const QString& path);
+    void takeEditorText(const QString& path) const;
     void bumpRevision(const QString& path);
     // Before a tab is written: its formatting, and the question when its file changed on disk.
     enum class SaveCheck { write, nothing, stop };
@@ -189,7 +202,20 @@ private:
     QStringList m_recentlyClosed;
     int m_tabGeneration = 0;
     QSet<QString> m_dirtyTabs;
-    QHash<QString, QString> m_buffers;
+    mutable QHash<QString, QString> m_buffers;
+    // A dirty tab's live editor, by tab path, while its text stays there.
+    struct EditorText {
+        const void* editor = nullptr;
+        std::function<QString()> text;
+        std::function<bool(qsizetype, QStringView)> matches;
+        qsizetype length = 0;
+        // How many units at the start and at the end the text shares with the recorded one;
+        // none when that is not known.
+        std::optional<std::pair<qsizetype, qsizetype>> unchanged;
+        // m_buffers holds the editor's current text.
+        bool taken = false;
+    };
+    mutable std::map<QString, EditorText> m_editorTexts;
     QHash<QString, QString> m_editorContents;
     std::optional<QString> m_editorNotice;
     // One per notice shown: each clears only its own text, and none cancels another.

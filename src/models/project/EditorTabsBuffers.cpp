@@ -53,6 +53,8 @@ std::optional<EditorTab> EditorTabs::tab(const QString& path) const
 // Keeps the buffers and the dirty set together: a buffer makes the tab dirty, none clean.
 void EditorTabs::setDirty(const QString& path, const std::optional<QString>& buffer)
 {
+    // A text given whole is the editor's no more; a clean tab's editor holds the recorded text.
+    m_editorTexts.erase(path);
     bool changed = false;
     if (buffer) {
         m_buffers.insert(path, *buffer);
@@ -66,6 +68,53 @@ void EditorTabs::setDirty(const QString& path, const std::optional<QString>& buf
     }
     if (changed)
         emit dirtyTabsChanged();
+}
+
+void EditorTabs::markDirtyInEditor(const QString& path)
+{
+    // The text before this change goes now, not when someone next asks.
+    m_buffers.insert(path, QString());
+    if (!m_dirtyTabs.contains(path)) {
+        m_dirtyTabs.insert(path);
+        emit dirtyTabsChanged();
+    }
+}
+
+void EditorTabs::takeEditorText(const QString& path) const
+{
+    const auto found = m_editorTexts.find(path);
+    if (found == m_editorTexts.end() || found->second.taken || !m_buffers.contains(path))
+        return;
+    m_buffers.insert(path, found->second.text ? found->second.text() : QString());
+    found->second.taken = true;
+}
+
+const QHash<QString, QString>& EditorTabs::buffers() const
+{
+    for (const auto& [path, entry] : m_editorTexts)
+        if (!entry.taken)
+            takeEditorText(path);
+    return m_buffers;
+}
+
+QString EditorTabs::bufferText(const QString& path) const
+{
+    takeEditorText(path);
+    return m_buffers.value(path);
+}
+
+void EditorTabs::editorClosing(const void* editor)
+{
+    for (auto& [path, entry] : m_editorTexts) {
+        if (entry.editor != editor)
+            continue;
+        takeEditorText(path);
+        // What is shared with the recorded text stays known for the next editor of the tab,
+        // which starts from this very text.
+        entry.editor = nullptr;
+        entry.text = {};
+        entry.matches = {};
+    }
 }
 
 void EditorTabs::bumpRevision(const QString& path)
@@ -86,11 +135,17 @@ void EditorTabs::reloadTabs(const std::function<bool(const EditorTab&)>& rebuild
 
 void EditorTabs::recordEditorContent(const QString& absolutePath, const QString& text)
 {
+    for (auto& [path, entry] : m_editorTexts)
+        if (tabURL(path) == absolutePath)
+            entry.unchanged.reset();
     m_editorContents.insert(absolutePath, text);
 }
 
 void EditorTabs::restoreEditorContent(const QString& absolutePath, const std::optional<QString>& text)
 {
+    for (auto& [path, entry] : m_editorTexts)
+        if (tabURL(path) == absolutePath)
+            entry.unchanged.reset();
     if (text)
         m_editorContents.insert(absolutePath, *text);
     else
@@ -106,6 +161,69 @@ void EditorTabs::editorTextChanged(const QString& path, const QString& url, cons
         setDirty(path, std::nullopt);
     else
         setDirty(path, text);
+    scheduleBackup(path, url);
+    scheduleLivePreview(path);
+}
+
+void EditorTabs::editorTextChanged(const QString& path, const QString& url, const EditorTextChange& change)
+{
+    if (!hasTab(path))
+        return;
+    const auto recorded = m_editorContents.constFind(url);
+    const qsizetype before = change.length - change.inserted + change.removed;
+    EditorText entry;
+    if (!m_buffers.contains(path)) {
+        // A clean tab's editor held the recorded text until this change.
+        if (recorded != m_editorContents.cend() && before == recorded->size())
+            entry.unchanged = std::pair{before, before};
+    } else if (const auto found = m_editorTexts.find(path); found != m_editorTexts.end()) {
+        entry = found->second;
+        // Counted on another text than the one this change was made to.
+        if (entry.length != before)
+            entry.unchanged.reset();
+    }
+    if (!change.placed)
+        entry.unchanged.reset();
+    entry.editor = change.editor;
+    entry.text = change.text;
+    entry.matches = change.matches;
+    entry.length = change.length;
+    entry.taken = false;
+
+    bool same = false;
+    std::optional<QString> whole;
+    if (recorded == m_editorContents.cend()) {
+        same = false;
+    } else if (entry.unchanged) {
+        auto& [start, end] = *entry.unchanged;
+        start = std::clamp<qsizetype>(std::min(start, change.start), 0, change.length);
+        end = std::clamp<qsizetype>(std::min(end, change.length - change.start - change.inserted), 0, change.length);
+        if (change.length == recorded->size()) {
+            const qsizetype middle = change.length - start - end;
+            same = middle <= 0 || (entry.matches && entry.matches(start, QStringView(*recorded).mid(start, middle)));
+        }
+    } else {
+        // Not known: compared whole once, and what both share at the start and the end kept.
+        whole = change.text ? change.text() : QString();
+        const QStringView a(*whole), b(*recorded);
+        same = a == b;
+        const qsizetype shorter = std::min(a.size(), b.size());
+        qsizetype start = std::mismatch(a.begin(), a.begin() + shorter, b.begin()).first - a.begin();
+        qsizetype end = 0;
+        while (end < shorter - start && a[a.size() - 1 - end] == b[b.size() - 1 - end])
+            ++end;
+        entry.unchanged = std::pair{start, end};
+    }
+    if (same) {
+        setDirty(path, std::nullopt);
+    } else {
+        markDirtyInEditor(path);
+        if (whole) {
+            m_buffers.insert(path, *whole);
+            entry.taken = true;
+        }
+        m_editorTexts[path] = std::move(entry);
+    }
     scheduleBackup(path, url);
     scheduleLivePreview(path);
 }
@@ -144,7 +262,7 @@ EditorTabs::PendingSave EditorTabs::pendingSave(const QString& path) const
     save.path = path;
     const std::optional<EditorTab> open = tab(path);
     save.url = open ? open->url : tabURL(path);
-    save.text = m_buffers.value(path);
+    save.text = bufferText(path);
     // A linked file is written where the link leads, so the link stays a link; the file keeps
     // its permissions, a missing file gets what the umask leaves. Inside the project no folder
     // swapped for a link meanwhile is written through.
@@ -309,8 +427,8 @@ void EditorTabs::reloadFromDisk(const QString& path)
 
 std::optional<QString> EditorTabs::currentText(const QString& path) const
 {
-    if (const auto buffer = m_buffers.constFind(path); buffer != m_buffers.cend())
-        return *buffer;
+    if (m_buffers.contains(path))
+        return bufferText(path);
     return readUTF8(m_project.rootURL + QLatin1Char('/') + path);
 }
 
@@ -327,8 +445,8 @@ QHash<QString, QString> EditorTabs::unsavedTextsByAbsolutePath() const
 {
     QHash<QString, QString> texts;
     for (const EditorTab& t : m_tabs)
-        if (const auto buffer = m_buffers.constFind(t.path); buffer != m_buffers.cend())
-            texts.insert(FileTree::canonicalPath(t.url), *buffer);
+        if (m_buffers.contains(t.path))
+            texts.insert(FileTree::canonicalPath(t.url), bufferText(t.path));
     return texts;
 }
 
@@ -340,9 +458,9 @@ void EditorTabs::scheduleBackup(const QString& path, const QString& url)
     m_backupTasks[path] = Clock::shared().startSingleShot(backupDelayMs, [self, path, url] {
         if (!self)
             return;
-        if (const auto buffer = self->m_buffers.constFind(path); buffer != self->m_buffers.cend()) {
+        if (self->m_buffers.contains(path)) {
             const auto base = self->m_editorContents.constFind(url);
-            self->m_backups.write({path, *buffer,
+            self->m_backups.write({path, self->bufferText(path),
                                    base != self->m_editorContents.cend() ? std::optional<QString>(*base) : std::nullopt,
                                    Clock::shared().now()});
         } else {
@@ -411,11 +529,11 @@ void EditorTabs::scheduleLivePreview(const QString& path)
 {
     const QPointer<EditorTabs> self(this);
     m_livePreviewTasks[path] = Clock::shared().startSingleShot(livePreviewDelayMs, [self, path] {
-        if (!self)
+        // Only a file with a card shows it; no other needs the text taken from its editor.
+        if (!self || !self->m_references.presence().contains(path))
             return;
-        const auto buffer = self->m_buffers.constFind(path);
-        self->m_references.setLive(path, buffer != self->m_buffers.cend() ? std::optional<QString>(*buffer)
-                                                                            : std::nullopt);
+        self->m_references.setLive(path, self->m_buffers.contains(path) ? std::optional(self->bufferText(path))
+                                                                         : std::nullopt);
     });
 }
 

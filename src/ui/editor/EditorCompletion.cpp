@@ -101,7 +101,8 @@ CompletionEngine& EditorLanguageSupport::completion()
         return *m_completion;
     const QPointer<EditorLanguageSupport> self(this);
     CompletionHost host;
-    host.text = [self] { return self ? self->text() : QString(); };
+    // Shared with the tab and the servers' report until the next change.
+    host.text = [self] { return self ? self->currentText() : QString(); };
     host.cursors = [self] {
         QList<qsizetype> out;
         if (self)

@@ -25,6 +25,7 @@
 #include <QtWidgets/QMenu>
 
 #include <algorithm>
+#include <array>
 
 namespace wexly {
 
@@ -60,13 +61,15 @@ EditorLanguageSupport::EditorLanguageSupport(const QString& url, const DocumentL
     joinCompletionKeys();
     // The servers are opened with this very text, so the first report's span holds for it.
     m_reportSpan = TextChangeSpan::from(text);
-    m_reportText = text;
+    m_reportLength = text.size();
     m_report.setSingleShot(true);
     m_report.setInterval(reportDelayMs);
     connect(&m_report, &QTimer::timeout, this, [this] {
+        // The one copy of the text a burst of changes costs, shared with whoever takes it next.
+        const QString current = currentText();
         if (reportChange)
-            reportChange(m_url, m_reportText, m_document, m_reportSpan);
-        m_reportSpan = TextChangeSpan::from(m_reportText);
+            reportChange(m_url, current, m_document, m_reportSpan);
+        m_reportSpan = TextChangeSpan::from(current);
     });
 }
 
@@ -228,25 +231,109 @@ void EditorLanguageSupport::restoreViewState()
 
 void EditorLanguageSupport::textDidChange()
 {
-    // Where the text changed is not known: the next report is compared whole.
+    // The next report is compared whole.
     m_reportSpan.reset();
-    textDidChange(0, 0);
+    m_textCache.reset();
+    // The repeats are told as one replacement; where else the text changed is not known.
+    changed(m_untold ? std::optional(takeUntold(length())) : std::nullopt);
 }
 
-void EditorLanguageSupport::textDidChange(int start, qsizetype inserted)
+void EditorLanguageSupport::foldUntold(qsizetype start, qsizetype removed, qsizetype inserted, qsizetype now)
 {
+    if (!m_untold) {
+        m_untoldBase = now - inserted + removed;
+        m_untold = std::pair{m_untoldBase, m_untoldBase};
+    }
+    auto& [shared, sharedEnd] = *m_untold;
+    shared = std::clamp<qsizetype>(std::min(shared, start), 0, now);
+    sharedEnd = std::clamp<qsizetype>(std::min(sharedEnd, now - start - inserted), 0, now);
+}
+
+std::array<qsizetype, 3> EditorLanguageSupport::takeUntold(qsizetype now)
+{
+    // The middle that the text before them does not share, replaced.
+    const std::pair<qsizetype, qsizetype> shared = *std::exchange(m_untold, std::nullopt);
+    const qsizetype start = shared.first;
+    const qsizetype end = std::max<qsizetype>(0, std::min(shared.second, std::min(m_untoldBase, now) - start));
+    return {start, m_untoldBase - start - end, now - start - end};
+}
+
+void EditorLanguageSupport::textDidChange(int start, qsizetype removed, qsizetype inserted)
+{
+    changed(std::array<qsizetype, 3>{start, removed, inserted});
+}
+
+void EditorLanguageSupport::changed(const std::optional<std::array<qsizetype, 3>>& replacement)
+{
+    m_textCache.reset();
     refreshGitMarks(true);
     if (!onTextChange && !reportChange) {
         m_reportSpan.reset();
         return;
     }
-    const QString current = text();
-    if (m_reportSpan)
-        m_reportSpan->add(start, inserted, current.size());
-    if (onTextChange)
-        onTextChange(current);
-    m_reportText = current;
+    const qsizetype now = length();
+    if (m_reportSpan && replacement)
+        m_reportSpan->add((*replacement)[0], (*replacement)[2], now);
+    // The changes of one event reach the model together, once the document is as they left it:
+    // until then neither its text nor its bytes tell the text after each of them.
+    std::optional<std::array<qsizetype, 3>> told = replacement;
+    if (replacement && onTextChange && (m_untold || (m_controller && m_controller->hasUntoldChanges()))) {
+        foldUntold((*replacement)[0], (*replacement)[1], (*replacement)[2], now);
+        if (m_controller && m_controller->hasUntoldChanges())
+            told.reset();
+        else
+            told = takeUntold(now);
+    }
+    if (onTextChange && (told || !replacement)) {
+        const QPointer<EditorLanguageSupport> self(this);
+        EditorTextChange change;
+        change.editor = this;
+        change.placed = told.has_value();
+        if (told) {
+            change.start = (*told)[0];
+            change.removed = (*told)[1];
+            change.inserted = (*told)[2];
+        }
+        change.length = now;
+        change.text = [self] { return self ? self->currentText() : QString(); };
+        change.matches = [self](qsizetype at, QStringView expected) { return self && self->textMatches(at, expected); };
+        onTextChange(change);
+    }
+    m_reportLength = now;
     m_report.start();
+}
+
+QString EditorLanguageSupport::currentText() const
+{
+    // A change the document holds and has not told yet would leave the kept text behind.
+    if (m_controller && m_controller->hasUntoldChanges())
+        return text();
+    if (!m_textCache)
+        m_textCache = text();
+    return *m_textCache;
+}
+
+qsizetype EditorLanguageSupport::length() const
+{
+    return m_controller ? m_controller->lengthAfterTold() : text().size();
+}
+
+bool EditorLanguageSupport::textMatches(qsizetype start, QStringView expected) const
+{
+    SourceEditorView* view = m_controller;
+    if (!view)
+        return QStringView(text()).mid(start, expected.size()) == expected;
+    // The document holds changes not told yet: its bytes are not the text asked about.
+    if (view->hasUntoldChanges())
+        return false;
+    if (start < 0 || start + expected.size() > EditorOffsets::utf16Length(*view))
+        return false;
+    // The bytes in place: the component closes its gap there, copying nothing out.
+    const int from = EditorOffsets::toBytes(*view, int(start));
+    const int to = EditorOffsets::toBytes(*view, int(start + expected.size()));
+    const auto* bytes = reinterpret_cast<const char*>(
+        view->SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), long(to - from)));
+    return bytes && QAnyStringView::equal(QUtf8StringView(bytes, to - from), expected);
 }
 
 void EditorLanguageSupport::refreshUnderlines()
@@ -404,7 +491,7 @@ void EditorLanguageSupport::refreshGitMarks(bool debounce)
             return;
         }
         // The line diff runs on the pool; only the newest request's answer is drawn.
-        QThreadPool::globalInstance()->start([self, generation, base = std::move(*base), current = self->text()] {
+        QThreadPool::globalInstance()->start([self, generation, base = std::move(*base), current = self->currentText()] {
             std::optional<QList<LineDiff::Change>> changes = LineDiff::changes(base, current);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
@@ -423,12 +510,15 @@ void EditorLanguageSupport::refreshGitMarks(bool debounce)
 
 void EditorLanguageSupport::textReplaced(int start, int removed, const QString& inserted)
 {
+    m_textCache.reset();
     // Repeats in linked names report the text once, after the last of them; that report
     // compares the whole text, since the repeats' places are not taken into the span.
-    if (!m_linkedEditing || !m_linkedEditing->isMirroring())
-        textDidChange(start, inserted.size());
-    else
+    if (!m_linkedEditing || !m_linkedEditing->isMirroring()) {
+        textDidChange(start, removed, inserted.size());
+    } else {
         m_reportSpan.reset();
+        foldUntold(start, removed, inserted.size(), length());
+    }
     if (m_linkedEditing)
         m_linkedEditing->textReplaced({start, removed}, inserted);
     const std::pair<int, int> range = m_pendingEdit ? m_pendingEdit->first : std::pair{start, removed};

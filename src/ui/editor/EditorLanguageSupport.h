@@ -23,6 +23,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QTimer>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -100,8 +101,8 @@ public:
     void setActive(bool active);
 
     // ---- hooks the shell sets
-    // The whole new text after every change, at once.
-    std::function<void(const QString& text)> onTextChange;
+    // Every change at once: where it was, with the whole text to take only when needed.
+    std::function<void(const EditorTextChange& change)> onTextChange;
     // Seam(language servers): the last text of a burst, 0.15 s after its last change.
     // With it, what changed since the last report, when the editor knows (servers then skip
     // comparing the whole text).
@@ -143,8 +144,10 @@ public:
 
     // ---- text
     void textDidChange();
-    // The same for a replacement at `start` that left `inserted` units there.
-    void textDidChange(int start, qsizetype inserted);
+    // The same for the replacement of `removed` units at `start` by `inserted` units.
+    void textDidChange(int start, qsizetype removed, qsizetype inserted);
+    // Whether the text at a UTF-16 offset reads as `expected`, compared in the document.
+    bool textMatches(qsizetype start, QStringView expected) const;
     // One reaction per turn of the event loop to the replacements of that turn.
     void textReplaced(int start, int removed, const QString& text);
     int reactions() const { return m_reactions; }
@@ -280,9 +283,24 @@ private:
     QMetaObject::Connection m_selectionConnection;
     QMetaObject::Connection m_cursorConnection;
     bool m_active = true;
+    qsizetype length() const;
+    // The replacement of `removed` units at a start by `inserted` units, or none: not known.
+    void changed(const std::optional<std::array<qsizetype, 3>>& replacement);
+    // text(), shared until the next change.
+    QString currentText() const;
     QTimer m_report;
-    QString m_reportText;
-    std::optional<TextChangeSpan> m_reportSpan; // from the last reported text to m_reportText
+    // The UTF-16 length of the text after the last change the span counted.
+    qsizetype m_reportLength = 0;
+    std::optional<TextChangeSpan> m_reportSpan; // from the last reported text to the current one
+    // Replacements told to the model together (the changes of one event, linked names'
+    // repeats): the units the text before them shares at its start and at its end, and that
+    // text's length.
+    std::optional<std::pair<qsizetype, qsizetype>> m_untold;
+    qsizetype m_untoldBase = 0;
+    void foldUntold(qsizetype start, qsizetype removed, qsizetype inserted, qsizetype now);
+    std::array<qsizetype, 3> takeUntold(qsizetype now);
+    // The current text once taken, until the next change: every reader shares it.
+    mutable std::optional<QString> m_textCache;
     std::optional<std::pair<std::pair<int, int>, QString>> m_pendingEdit;
     std::optional<std::pair<std::pair<int, int>, QString>> m_lastReaction;
     bool m_reactionScheduled = false;

@@ -72,15 +72,21 @@ IndentSettings indentSettingsOf(const AppSettings& settings)
 
 EditorPanesHost::EditorPanesHost(EditorTabs& tabs, const AppSettings& settings, Registry& editors,
                                  const Project& project, QWidget* parent)
-    : QWidget(parent), m_tabs(tabs), m_settings(settings), m_editors(editors), m_project(project)
+    : QWidget(parent), m_tabs(tabs), m_tabsAlive(&tabs), m_settings(settings), m_editors(editors), m_project(project)
 {
     setObjectName(QStringLiteral("editor.panes"));
 }
 
 EditorPanesHost::~EditorPanesHost()
 {
-    // Released with the area; nobody is told of a close.
+    // Released with the area; nobody is told of a close, but the unsaved texts the editors
+    // still hold are taken from them first.
     for (auto& [key, live] : m_live) {
+        if (live.support) {
+            live.support->detach();
+            if (m_tabsAlive)
+                m_tabsAlive->editorClosing(live.support.get());
+        }
         delete live.pane;
         live.pane = nullptr;
     }
@@ -199,7 +205,7 @@ EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std:
         self->m_tabs.openFile(relative, position.line, position.column);
     };
     if (!readOnly) {
-        support->onTextChange = [self, path, url](const QString& changed) {
+        support->onTextChange = [self, path, url](const EditorTextChange& changed) {
             if (self)
                 self->m_tabs.editorTextChanged(path, url, changed);
         };
@@ -275,6 +281,7 @@ void EditorPanesHost::tearDown(const QString& key)
             }
         }
         live.support->detach();
+        m_tabs.editorClosing(live.support.get());
     }
     delete live.pane;
 }

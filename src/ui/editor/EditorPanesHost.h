@@ -104,6 +104,8 @@ private:
     void tearDown(const QString& key);
 
     EditorTabs& m_tabs;
+    // The model may go before the area.
+    QPointer<EditorTabs> m_tabsAlive;
     const AppSettings& m_settings;
     Registry& m_editors;
     const Project& m_project;

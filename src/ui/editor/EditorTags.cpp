@@ -156,14 +156,18 @@ void EditorLanguageSupport::syncServer(LanguageServers& servers, const QString& 
 {
     // While the span is kept every change has come through textDidChange, so the text to
     // report is the current one, equal to the caller's; the lengths are checked all the same.
-    if (!m_reportSpan || m_reportText.size() != text.size()) {
+    if (!m_reportSpan || m_reportLength != text.size()) {
         servers.syncNow(m_url, text, m_document, std::move(done));
         return;
     }
-    // The text sent is the one the span was counted on (its buffer is what the server keeps),
-    // so the report still due finds nothing new, and the next one starts from here.
-    const std::optional<TextChangeSpan> span = std::exchange(m_reportSpan, TextChangeSpan::from(m_reportText));
-    servers.syncNow(m_url, m_reportText, m_document, std::move(done), span);
+    // The text sent is the one the span is counted on from here (its buffer is what the server
+    // keeps), and every sync and report until the next change sends that very buffer, so the
+    // report still due finds nothing new.
+    if (!m_textCache)
+        m_textCache = text;
+    const QString current = *m_textCache;
+    const std::optional<TextChangeSpan> span = std::exchange(m_reportSpan, TextChangeSpan::from(current));
+    servers.syncNow(m_url, current, m_document, std::move(done), span);
 }
 
 void EditorLanguageSupport::useServers(LanguageServers* servers)

@@ -432,6 +432,16 @@ void SourceEditorView::flushChanges()
     }
 }
 
+qsizetype SourceEditorView::lengthAfterTold()
+{
+    if (m_notifying == 0)
+        completeLastChange();
+    qsizetype length = EditorOffsets::utf16Length(*this);
+    for (const Change& change : m_changes)
+        length -= change.insertion ? change.text.size() : -qsizetype(change.removed);
+    return length;
+}
+
 void SourceEditorView::undo()
 {
     QsciScintilla::undo();

@@ -69,6 +69,10 @@ public:
     // completed at the next notice and told (replaced) after the event, call or undo step that
     // made it, or on the next turn of the event loop when it came another way.
     void flushChanges();
+    // The UTF-16 length of the text right after the change being told, before the changes
+    // still to be told (the document holds those already).
+    qsizetype lengthAfterTold();
+    bool hasUntoldChanges() const { return !m_changes.empty(); }
     // Calls through the view tell the changes they made before they return.
     template <typename... Args>
     long SendScintilla(unsigned int message, Args&&... args) const

@@ -16,6 +16,8 @@
 
 #include <QtCore/QFileInfo>
 
+#include <random>
+
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace editor_tabs_buffers_tests {
 
@@ -455,6 +457,131 @@ TEST_F(EditorTabsBuffersTest, RestoredBackupsFollowTheOpenTabsByDateAndLeaveAnOp
     clock.advance(5000);
     EXPECT_TRUE(backups.load().isEmpty());
     EXPECT_TRUE(QDir(backups.directory()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+namespace {
+
+// A live editor's text as the model sees it: changes told by place, the whole text and the
+// in-place comparison counted, so a test sees what each change cost.
+struct LiveText {
+    QString text;
+    int taken = 0;
+    qsizetype compared = 0;
+    bool gone = false;
+
+    EditorTextChange replace(qsizetype start, qsizetype removed, const QString& inserted)
+    {
+        text.replace(start, removed, inserted);
+        EditorTextChange change;
+        change.editor = this;
+        change.start = start;
+        change.removed = removed;
+        change.inserted = inserted.size();
+        change.length = text.size();
+        change.text = [this] {
+            EXPECT_FALSE(gone) << "the text was asked of an editor that went";
+            ++taken;
+            return text;
+        };
+        change.matches = [this](qsizetype at, QStringView expected) {
+            EXPECT_FALSE(gone);
+            compared += expected.size();
+            return QStringView(text).mid(at, expected.size()) == expected;
+        };
+        return change;
+    }
+};
+
+} // namespace
+
+// Every change is told by its place: after each the dirty mark says whether the text differs
+// from the file's, and the buffer, once asked for, is the editor's text.
+TEST_F(EditorTabsBuffersTest, ChangesToldByPlaceKeepTheDirtyMarkExact)
+{
+    ProjectHandle& model = make();
+    const QByteArray original = "alpha\nbeta\ngamma\n";
+    const QString url = openLoaded(model, QStringLiteral("a.txt"), original);
+    const QString recorded = QString::fromUtf8(original);
+    LiveText live{recorded};
+    const auto tell = [&](qsizetype start, qsizetype removed, const QString& inserted) {
+        model.tabs().editorTextChanged(QStringLiteral("a.txt"), url, live.replace(start, removed, inserted));
+        SCOPED_TRACE(live.text.toStdString());
+        EXPECT_EQ(model.tabs().isTabDirty(QStringLiteral("a.txt")), live.text != recorded);
+    };
+    // Typed and taken back; the same letter typed over itself; two far edits that undo each
+    // other's length; a change told as a deletion and an insertion.
+    tell(3, 0, QStringLiteral("x"));
+    tell(3, 1, {});
+    tell(6, 1, QStringLiteral("b"));
+    tell(6, 1, QStringLiteral("B"));
+    tell(6, 1, QStringLiteral("b"));
+    tell(0, 0, QStringLiteral("//"));
+    tell(live.text.size() - 3, 2, {});
+    EXPECT_EQ(model.tabs().buffers().value(QStringLiteral("a.txt")), live.text);
+    tell(0, 2, {});
+    tell(live.text.size() - 1, 0, QStringLiteral("ma"));
+    EXPECT_FALSE(model.tabs().hasDirtyTab());
+    // A random walk of small edits, now and then putting back what was there.
+    std::mt19937 random(7);
+    for (int i = 0; i < 400; ++i) {
+        const qsizetype start = qsizetype(random() % (live.text.size() + 1));
+        const qsizetype removed = std::min<qsizetype>(qsizetype(random() % 3), live.text.size() - start);
+        QString inserted;
+        if (random() % 3 == 0 && start < recorded.size())
+            inserted = recorded.mid(start, removed);
+        else
+            for (int n = int(random() % 3); n > 0; --n)
+                inserted += QChar(u'a' + int(random() % 3));
+        tell(start, removed, inserted);
+        if (i % 50 == 0)
+            EXPECT_EQ(model.tabs().currentText(QStringLiteral("a.txt")), live.text);
+    }
+    // Saving writes what the editor holds.
+    tell(0, 0, QStringLiteral("saved "));
+    ASSERT_TRUE(model.tabs().saveFile(QStringLiteral("a.txt")));
+    EXPECT_EQ(read(url), live.text.toUtf8());
+    EXPECT_FALSE(model.tabs().hasDirtyTab());
+    tell(0, 6, {});
+    EXPECT_TRUE(model.tabs().isTabDirty(QStringLiteral("a.txt")));
+}
+
+// A keystroke in a long text costs neither a copy of it nor a comparison of it: the text is
+// taken once when asked for, and only the changed middle is compared.
+TEST_F(EditorTabsBuffersTest, KeystrokesInALongTextNeitherCopyNorCompareIt)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ProjectHandle& model = make();
+    QByteArray original;
+    for (int i = 0; i < 40000; ++i)
+        original += "a line of the long text " + QByteArray::number(i) + '\n';
+    const QString url = openLoaded(model, QStringLiteral("long.txt"), original);
+    LiveText live{QString::fromUtf8(original)};
+    const qsizetype middle = live.text.size() / 2;
+    for (int i = 0; i < 100; ++i) {
+        // A letter typed, then taken back or typed over, as keys go.
+        model.tabs().editorTextChanged(QStringLiteral("long.txt"), url, live.replace(middle + i, 0, QStringLiteral("x")));
+        model.tabs().editorTextChanged(QStringLiteral("long.txt"), url,
+                                       live.replace(middle + i, 1, i % 2 ? QStringLiteral("y") : QString()));
+    }
+    EXPECT_EQ(live.taken, 0);
+    EXPECT_LT(live.compared, 400);
+    EXPECT_TRUE(model.tabs().isTabDirty(QStringLiteral("long.txt")));
+    EXPECT_EQ(model.tabs().buffers().value(QStringLiteral("long.txt")), live.text);
+    EXPECT_EQ(model.tabs().buffers().value(QStringLiteral("long.txt")), live.text);
+    EXPECT_EQ(live.taken, 1);
+    // The backup and the live preview come later and take nothing more.
+    clock.advance(EditorTabs::backupDelayMs + 1);
+    EXPECT_EQ(live.taken, 1);
+    // When the editor goes its text is taken first, and the tab keeps it.
+    model.tabs().editorTextChanged(QStringLiteral("long.txt"), url, live.replace(0, 0, QStringLiteral("first ")));
+    const int before = live.taken;
+    model.tabs().editorClosing(&live);
+    EXPECT_EQ(live.taken, before + 1);
+    live.gone = true;
+    EXPECT_EQ(model.tabs().buffers().value(QStringLiteral("long.txt")), live.text);
+    ASSERT_TRUE(model.tabs().saveFile(QStringLiteral("long.txt")));
+    EXPECT_EQ(read(url), live.text.toUtf8());
 }
 
 } // namespace editor_tabs_buffers_tests

@@ -106,6 +106,54 @@ TEST_F(PanesTest, ARevertReplacesTheEditorWithOneCloseThenOneOpen)
     EXPECT_TRUE(handle->root().editors().empty());
 }
 
+// The dirty mark follows the editor's changes without its whole text (the changed middle is
+// compared in the document's own bytes, Japanese included), and an unsaved text stays with its
+// tab when the editor goes.
+TEST_F(PanesTest, TypingBackMakesTheTabCleanAndAnUnsavedTextOutlivesItsEditor)
+{
+    const QString original = QStringLiteral("名前 = '日本語'\n");
+    write("j.py", original.toUtf8());
+    handle->tabs().openFile("j.py");
+    apply();
+    host->show();
+    ASSERT_TRUE(active());
+    EditorTabs& tabs = handle->tabs();
+    const struct {
+        EditorTextEdit edit;
+        bool dirty;
+    } steps[] = {
+        {{0, 6, 0, 7, "月"}, true},
+        {{0, 6, 0, 7, "日"}, false},
+        {{0, 0, 0, 0, "x"}, true},
+        {{0, 0, 0, 1, ""}, false},
+        {{0, 9, 0, 9, "🙂"}, true},
+        {{0, 6, 0, 6, "🙂"}, true},
+        {{0, 11, 0, 13, ""}, true},
+        {{0, 6, 0, 8, ""}, false},
+        {{0, 3, 0, 4, ":"}, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.edit.newText.toStdString());
+        ASSERT_EQ(active()->applyEdits({step.edit}), 1);
+        EXPECT_EQ(tabs.isTabDirty("j.py"), step.dirty);
+        EXPECT_EQ(tabs.isTabDirty("j.py"), active()->text() != original);
+    }
+    const QString typed = active()->text();
+    EXPECT_EQ(tabs.buffers().value("j.py"), typed);
+    active()->applyEdits({EditorTextEdit{1, 0, 1, 0, "# 後\n"}});
+    // The editor made again (as for a new language): the old one goes with its text unsaved.
+    events.clear();
+    tabs.reloadTabs([](const EditorTab& tab) { return tab.path == "j.py"; });
+    apply();
+    EXPECT_EQ(events, (QStringList{"close j.py", "open j.py"}));
+    EXPECT_TRUE(tabs.isTabDirty("j.py"));
+    EXPECT_EQ(tabs.buffers().value("j.py"), typed + "# 後\n");
+    ASSERT_TRUE(active());
+    EXPECT_EQ(active()->text(), typed + "# 後\n");
+    ASSERT_TRUE(tabs.saveFile("j.py"));
+    EXPECT_EQ(onDisk("j.py"), (typed + "# 後\n").toUtf8());
+}
+
 TEST_F(PanesTest, ANavigationMovesTheCursorOnceAndANewOneMovesItAgain)
 {
     write("lines.py", "a\nbb\nccc hello\nd\n");

@@ -155,7 +155,18 @@ TEST(LinkedEditingController, KeysAndTheirRepeatsLeaveTheHighlightingAndTheRepor
     SharedClockScope scope(clock);
     Editor editor(QStringLiteral("/p/a.html"), QStringLiteral("<div class=\"a\"></div>"));
     QStringList reports;
-    editor.support->onTextChange = [&](const QString& text) { reports.append(text); };
+    // Each report's replacement, made in the text before it, gives the text after it.
+    QString before = editor.support->text();
+    editor.support->onTextChange = [&](const EditorTextChange& change) {
+        const QString text = change.text();
+        EXPECT_TRUE(change.placed);
+        EXPECT_EQ(change.length, text.size());
+        EXPECT_EQ(before.left(change.start) + text.mid(change.start, change.inserted) +
+                      before.mid(change.start + change.removed),
+                  text);
+        before = text;
+        reports.append(text);
+    };
     editor.linked = {line0(1, 4), line0(17, 20)};
     editor.caret(4);
     clock.advance(150);
