@@ -72,7 +72,7 @@ void BM_ReadCompletionStreamIntoRecords(benchmark::State& state)
             connection.request(QStringLiteral("textDocument/completion"), JSONObject{}, [&items](const RPCReply& reply) {
                 if (!reply.resultText)
                     return;
-                const Expected<LSPCompletionList, QString> list = readCompletionAnswer(*reply.resultText);
+                const Expected<LSPCompletionList, QString> list = readCompletionAnswer(*reply.resultText, reply.resultList);
                 if (list)
                     items += list->items.size();
                 benchmark::DoNotOptimize(list);

@@ -289,17 +289,24 @@ bool readItem(element value, LSPCompletionItem& item, RepeatedTexts& repeats)
 
 namespace {
 
-Expected<LSPCompletionList, QString> readAnswer(const QByteArray& whole, const std::optional<element>& root)
+// `found`: where the items sit, as a scan of the text found them; null to scan here.
+Expected<LSPCompletionList, QString> readAnswer(const QByteArray& whole, const std::optional<element>& root,
+                                                const std::optional<JSONSlices::ListSpans>* found)
 {
     if (!root)
         return unexpected(QStringLiteral("the server sent a body that is not JSON"));
-    const QByteArrayView json(whole);
+    std::optional<JSONSlices::ListSpans> scanned;
+    if (!found) {
+        JSONSlices::listValue(QByteArrayView(whole), 0, scanned);
+        found = &scanned;
+    }
     LSPCompletionList list;
     std::optional<element> items;
-    std::optional<QList<JSONSlices::Span>> slices;
+    // The slices stand only where the scan saw the members the parse did.
+    bool sliced = false;
     if (root->type() == element_type::ARRAY) {
         items = *root;
-        slices = JSONSlices::elements(json);
+        sliced = *found && (*found)->members < 0;
     } else if (root->type() == element_type::OBJECT) {
         const simdjson::dom::object object = root->get_object().value_unsafe();
         for (const auto member : object) {
@@ -308,23 +315,21 @@ Expected<LSPCompletionList, QString> readAnswer(const QByteArray& whole, const s
             else if (member.key == "isIncomplete")
                 list.isIncomplete = member.value.type() == element_type::BOOL && member.value.get_bool().value_unsafe();
         }
-        // Where the items sit, when the object's members can be found as written.
-        qsizetype members = 0;
-        slices = JSONSlices::memberElements(json, "items", &members);
-        if (slices && qsizetype(object.size()) != members)
-            slices.reset();
+        sliced = *found && (*found)->members == qsizetype(object.size());
     }
     if (!items || items->type() != element_type::ARRAY)
         return list;
     const simdjson::dom::array array = items->get_array().value_unsafe();
+    const QList<JSONSlices::Span>* slices = sliced ? &(*found)->elements : nullptr;
     if (slices && slices->size() != qsizetype(array.size()))
-        slices.reset();
+        slices = nullptr;
     list.items.reserve(qsizetype(array.size()));
     JSONTextCache texts;
     RepeatedTexts repeats;
     qsizetype index = 0;
     for (const element value : array) {
-        LSPCompletionItem item;
+        // Read in its place in the list, which was made large enough.
+        LSPCompletionItem& item = list.items.emplace_back();
         if (!readItem(value, item, repeats)) {
             LSPDecoder decoder;
             LSPDecoder::Step step(decoder, index);
@@ -338,7 +343,6 @@ Expected<LSPCompletionList, QString> readAnswer(const QByteArray& whole, const s
         } else {
             item.raw = LSPItemText(jsonValue(value, texts).encoded().value_or(QByteArray()));
         }
-        list.items.append(std::move(item));
         ++index;
     }
     return list;
@@ -349,12 +353,18 @@ Expected<LSPCompletionList, QString> readAnswer(const QByteArray& whole, const s
 Expected<LSPCompletionList, QString> readCompletionAnswer(QByteArrayView json)
 {
     const QByteArray whole = json.toByteArray();
-    return readAnswer(whole, parseJSONDocument(json));
+    return readAnswer(whole, parseJSONDocument(json), nullptr);
 }
 
 Expected<LSPCompletionList, QString> readCompletionAnswer(const QByteArray& json)
 {
-    return readAnswer(json, parseJSONDocument(json));
+    return readAnswer(json, parseJSONDocument(json), nullptr);
+}
+
+Expected<LSPCompletionList, QString> readCompletionAnswer(const QByteArray& json,
+                                                          const std::optional<JSONSlices::ListSpans>& items)
+{
+    return readAnswer(json, parseJSONDocument(json), &items);
 }
 
 } // namespace wexly

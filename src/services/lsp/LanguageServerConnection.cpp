@@ -210,7 +210,8 @@ void LanguageServerConnection::failAll(const QString& reason)
 // else (an error, an id written otherwise, members not found) takes the parsed way.
 bool LanguageServerConnection::dispatchTextReply(QByteArray& body)
 {
-    const std::optional<QList<JSONSlices::Member>> members = JSONSlices::members(body);
+    std::optional<JSONSlices::ListSpans> list;
+    const std::optional<QList<JSONSlices::Member>> members = JSONSlices::members(body, 0, "result", list);
     if (!members)
         return false;
     std::optional<qint64> id;
@@ -239,6 +240,13 @@ bool LanguageServerConnection::dispatchTextReply(QByteArray& body)
     m_pending.erase(found);
     m_textReplies.remove(*id);
     RPCReply reply;
+    if (list) {
+        for (JSONSlices::Span& span : list->elements) {
+            span.start -= result->start;
+            span.end -= result->start;
+        }
+        reply.resultList = std::move(list);
+    }
     // With room for the parser to read it in place: the body's own block when the framing
     // left that room after it (the rest of the body after the result adds to it), else a copy.
     if (!body.isDetached() || body.data_ptr().freeSpaceAtEnd() + (body.size() - result->end) < resultTextPadding) {

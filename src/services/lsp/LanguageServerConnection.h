@@ -2,6 +2,7 @@
 #pragma once
 
 #include "domain/json/JSONValue.h"
+#include "services/lsp/JSONSlices.h"
 #include "services/lsp/LanguageServerFraming.h"
 
 #include <QtCore/QHash>
@@ -34,6 +35,9 @@ struct RPCReply {
     std::optional<QString> failure;
     // The result's JSON text in place of `result`, for requests that asked for it.
     std::optional<QByteArray> resultText = std::nullopt;
+    // Where the elements of that result's list sit in it, found while the reply was read, so
+    // a reader need not look for them again; nothing when they could not be found as written.
+    std::optional<JSONSlices::ListSpans> resultList = std::nullopt;
 };
 
 // One language server process and the JSON-RPC 2.0 conversation over its standard streams.

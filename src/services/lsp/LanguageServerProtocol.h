@@ -7,6 +7,7 @@
 
 #include "domain/core/Expected.h"
 #include "domain/json/JSONValue.h"
+#include "services/lsp/JSONSlices.h"
 #include "services/lsp/LanguageServerSymbols.h"
 #include "services/lsp/TextPositions.h"
 
@@ -90,6 +91,10 @@ struct LSPCompletionList {
 Expected<LSPCompletionList, QString> readCompletionAnswer(QByteArrayView json);
 // The same, parsed in place when the text has the parser's padding spare after it.
 Expected<LSPCompletionList, QString> readCompletionAnswer(const QByteArray& json);
+// The same with where its items sit, as the connection found them while reading the reply
+// (nothing: they could not be found as written, and each item's text is written out).
+Expected<LSPCompletionList, QString> readCompletionAnswer(const QByteArray& json,
+                                                          const std::optional<JSONSlices::ListSpans>& items);
 
 struct LSPCommand {
     QString title;

@@ -63,6 +63,12 @@ TEST(CompletionAnswerReader, ReadsEveryShapeAsTheDecoderDoesAndKeepsEachItemsTex
         const Expected<LSPCompletionList, QString> read = readCompletionAnswer(QByteArrayView(answer));
         const Expected<LSPCompletionList, QString> plain = decodedWhole(QByteArrayView(answer));
         ASSERT_TRUE(read) << answer << " " << read.error().toStdString();
+        // Given where the items sit, as the connection finds them, the reading is the same.
+        std::optional<JSONSlices::ListSpans> found;
+        JSONSlices::listValue(answer, 0, found);
+        const Expected<LSPCompletionList, QString> given = readCompletionAnswer(QByteArray(answer), found);
+        ASSERT_TRUE(given) << answer;
+        EXPECT_EQ(given->items, read->items) << answer;
         ASSERT_TRUE(plain) << answer;
         EXPECT_EQ(read->isIncomplete, plain->isIncomplete) << answer;
         ASSERT_EQ(read->items.size(), plain->items.size()) << answer;
@@ -148,6 +154,45 @@ TEST(JSONSlices, FindsMembersAndElementsAndGivesNothingForBrokenText)
     EXPECT_FALSE(JSONSlices::elements("{}"));
 }
 
+TEST(JSONSlices, FindsTheListOfAListOrOfAnObjectsItemsWithTheValue)
+{
+    const struct {
+        const char* text;
+        qsizetype end;            // of the value; -1: broken
+        QList<const char*> items; // the elements found
+        qsizetype members;        // -2: no list found
+    } rows[] = {
+        {R"( [1, {"a":"]"}] x)", 15, {"1", R"({"a":"]"})"}, -1},
+        {R"({"isIncomplete":false,"items":[ {"label":"a"} , 2 ]})", 52, {R"({"label":"a"})", "2"}, 2},
+        {R"({"items":[]})", 12, {}, 1},
+        {R"({"items":3,"items":[1]})", 23, {"1"}, 2},
+        // Which of two lists a reader takes is not agreed on; an escaped key is not looked into.
+        {R"({"items":[1],"items":[2]})", 25, {}, -2},
+        {R"({"it\u0065ms":[1]})", 18, {}, -2},
+        {R"({"items":{"a":1}})", 17, {}, -2},
+        {R"("items")", 7, {}, -2},
+        {R"({"items":[1,})", -1, {}, -2},
+        {R"([1,)", -1, {}, -2},
+    };
+    for (const auto& row : rows) {
+        const QByteArray text(row.text);
+        std::optional<JSONSlices::ListSpans> list;
+        const std::optional<JSONSlices::Span> span = JSONSlices::listValue(text, 0, list);
+        EXPECT_EQ(span ? span->end : -1, row.end) << row.text;
+        ASSERT_EQ(list.has_value(), row.members != -2) << row.text;
+        if (!list)
+            continue;
+        EXPECT_EQ(list->members, row.members) << row.text;
+        QList<QByteArray> found;
+        for (const JSONSlices::Span& element : list->elements)
+            found.append(text.sliced(element.start, element.end - element.start));
+        QList<QByteArray> expected;
+        for (const char* item : row.items)
+            expected.append(item);
+        EXPECT_EQ(found, expected) << row.text;
+    }
+}
+
 TEST(LanguageServerConnection, ARequestForTextGetsItsResultAsSentAndOthersAsBefore)
 {
     const struct {
@@ -161,6 +206,8 @@ TEST(LanguageServerConnection, ARequestForTextGetsItsResultAsSentAndOthersAsBefo
         {R"({"id":%1,"result":"x\"}"})", R"("x\"}")"},
         {R"({"id":%1,"error":{"code":-32801,"message":"gone"}})", nullptr},
         {R"({"id":%1,"result":1,"error":{"code":1,"message":"both"}})", nullptr},
+        {R"({"id":%1,"result":{"isIncomplete":true,"items":[{"label":"a"}, {"label":"b"}]}})",
+         R"({"isIncomplete":true,"items":[{"label":"a"}, {"label":"b"}]})"},
     };
     const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
     ASSERT_FALSE(sleep.isEmpty());
@@ -190,6 +237,10 @@ TEST(LanguageServerConnection, ARequestForTextGetsItsResultAsSentAndOthersAsBefo
             // As sent when the members can be found as written; written out again otherwise.
             if (!reply.contains(u".0")) {
                 EXPECT_EQ(*asText->resultText, QByteArray(row.text)) << row.reply;
+                // Where its list sits in it, as a scan of the result alone finds it.
+                std::optional<JSONSlices::ListSpans> list;
+                JSONSlices::listValue(*asText->resultText, 0, list);
+                EXPECT_EQ(asText->resultList, list) << row.reply;
             }
         }
         EXPECT_EQ(connection.pendingRequests(), 0);
