@@ -58,6 +58,11 @@ TEST(CompletionAnswerReader, ReadsEveryShapeAsTheDecoderDoesAndKeepsEachItemsTex
         " { \"items\" :\n [ { \"label\" : \"\\u00e9t\\u00e9\\\\\" , \"detail\" : \"\\\"\\\\\\\"\" } ,\t{\"l\\u0061bel\":\"z\"} ] , \"isIncomplete\" : false }\n",
         R"({"it\u0065ms":[{"label":"escaped key"}]})",
         R"({"items":[{"label":"twice"}],"items":[{"label":"last"}]})",
+        // Texts that repeat from item to item, stop and come back.
+        R"j([{"label":"a","sortText":"s","filterText":"f","textEdit":{"range":{"start":{"line":0,"character":0},"end":{"line":0,"character":1}},"newText":"x"}},
+            {"label":"b","sortText":"s","filterText":"f","textEdit":{"range":{"start":{"line":0,"character":0},"end":{"line":0,"character":1}},"newText":"x"}},
+            {"label":"c","sortText":null,"textEdit":{"range":{"start":{"line":0,"character":0},"end":{"line":0,"character":1}},"newText":"y"}},
+            {"label":"d","sortText":"s","filterText":"g","insertText":"i"},{"label":"e","sortText":"t","insertText":"i"}])j",
     };
     for (const char* answer : answers) {
         const Expected<LSPCompletionList, QString> read = readCompletionAnswer(QByteArrayView(answer));
