@@ -70,7 +70,7 @@ QList<Message> completionMessages()
 }
 
 // As the app reads them: framed bytes into the connection in the pipe's pieces, each answer
-// handed to its request's reader, each diagnostics list decoded as the app's handler does.
+// handed to its request's reader, each diagnostics notification to the diagnostics reader.
 // The answers are to requests made in their order, their ids counted from 1.
 void readIntoRecords(benchmark::State& state, const QList<Message>& messages)
 {
@@ -86,23 +86,13 @@ void readIntoRecords(benchmark::State& state, const QList<Message>& messages)
             state.SkipWithError("sleep could not be started");
             break;
         }
-        QObject::connect(&connection, &LanguageServerConnection::notificationReceived,
-                         [&diagnostics](const QString& method, const JSONValue& params) {
-                             if (method != u"textDocument/publishDiagnostics" || !params.isObject())
-                                 return;
-                             const JSONValue* list = params.object().find(u"diagnostics");
-                             if (!list || !list->isArray())
-                                 return;
-                             QList<LSPDiagnostic> decoded;
-                             decoded.reserve(list->array().size());
-                             for (const JSONValue& item : list->array()) {
-                                 LSPDecoder decoder;
-                                 LSPDiagnostic diagnostic = decoder.diagnostic(item);
-                                 if (!decoder.failure())
-                                     decoded.append(std::move(diagnostic));
-                             }
-                             diagnostics += decoded.size();
-                             benchmark::DoNotOptimize(decoded);
+        connection.receiveAsText(QStringLiteral("textDocument/publishDiagnostics"), "diagnostics");
+        QObject::connect(&connection, &LanguageServerConnection::notificationTextReceived,
+                         [&diagnostics](const QString&, const QByteArray& params, const std::optional<JSONSlices::ListSpans>& list) {
+                             const std::optional<LSPPublishedDiagnostics> published = readPublishedDiagnostics(params, list);
+                             if (published)
+                                 diagnostics += published->diagnostics.size();
+                             benchmark::DoNotOptimize(published);
                          });
         for (const Message& message : messages) {
             if (message.kind == Message::Kind::completion) {

@@ -252,6 +252,7 @@ private:
     std::optional<JSONValue> change(const QString& uri, const QString& text, Handle& handle,
                                     const std::optional<TextChangeSpan>& span);
     void record(const QString& message, Handle& handle);
+    void storeDiagnostics(const QString& documentURI, QList<LSPDiagnostic> diagnostics);
     void receive(Handle& handle, const QString& method, const JSONValue& params);
     void answer(Handle& handle, const JSONValue& id, const QString& method, const JSONValue& params);
     Ticket ask(Feature feature, const DocumentLanguage& language, const std::optional<QString>& path, int timeoutMs,

@@ -498,7 +498,7 @@ LanguageServers::Ticket LanguageServers::codeActions(const QString& path, const 
 {
     JSONArray sent;
     for (const LSPDiagnostic& diagnostic : diagnostics)
-        sent.append(diagnostic.raw);
+        sent.append(JSONValue::parse(diagnostic.raw.view()).value_or(JSONValue()));
     const JSONObject params{
         {QStringLiteral("textDocument"), JSONObject{{QStringLiteral("uri"), uri(path)}}},
         {QStringLiteral("range"), rangeValue(range)},

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Completion answers run to thousands of items and come at every keystroke, so they are read
-// from the parse straight into records. An item the direct reading does not expect (a wrong
+// Completion answers run to thousands of items and come at every keystroke, and diagnostics
+// to thousands of entries after every change, so they are read from the parse straight into
+// records. An item the direct reading does not expect (a wrong
 // type, a missing member, documentation as a list) is decoded from its value tree instead,
 // which gives the decoder's failure texts.
 #include "domain/json/JSONDOM.h"
@@ -359,7 +360,90 @@ Expected<LSPCompletionList, QString> readAnswer(const QByteArray& whole, const s
     return list;
 }
 
+// The entry read directly; false when it needs the decoder.
+bool readDiagnostic(element value, LSPDiagnostic& diagnostic, RepeatedText& sources, JSONTextCache& texts)
+{
+    simdjson::dom::object object;
+    if (value.get_object().get(object))
+        return false;
+    bool range = false, message = false;
+    for (auto member = object.begin(); member != object.end(); ++member) {
+        const std::string_view key = member.key();
+        const element v = member.value();
+        bool ok = true;
+        if (is(key, "range")) {
+            ok = readRange(v, diagnostic.range);
+            range = true;
+        } else if (is(key, "severity")) {
+            std::optional<qint64> number;
+            ok = readWhole(v, number);
+            diagnostic.severity = number ? std::optional(int(std::clamp<qint64>(*number, -1, 100))) : std::nullopt;
+        } else if (is(key, "code")) {
+            diagnostic.code = isNull(v) ? std::nullopt : std::optional(jsonValue(v, texts));
+        } else if (is(key, "source")) {
+            ok = sources.read(v, diagnostic.source);
+        } else if (is(key, "message")) {
+            ok = readText(v, diagnostic.message);
+            message = true;
+        }
+        if (!ok)
+            return false;
+    }
+    return range && message;
+}
+
 } // namespace
+
+std::optional<LSPPublishedDiagnostics> readPublishedDiagnostics(const QByteArray& params,
+                                                                const std::optional<JSONSlices::ListSpans>& list)
+{
+    const std::optional<element> root = parseJSONDocument(params);
+    simdjson::dom::object object;
+    if (!root || root->get_object().get(object))
+        return std::nullopt;
+    std::optional<element> entries;
+    LSPPublishedDiagnostics published;
+    bool uri = false;
+    for (auto member = object.begin(); member != object.end(); ++member) {
+        const std::string_view key = member.key();
+        if (is(key, "uri"))
+            uri = readText(member.value(), published.uri);
+        else if (is(key, "diagnostics"))
+            entries = member.value();
+    }
+    simdjson::dom::array array;
+    if (!uri || !entries || entries->get_array().get(array))
+        return std::nullopt;
+    // The slices stand only where the scan saw the members the parse did.
+    const QList<JSONSlices::Span>* slices =
+        list && list->members == qsizetype(object.size()) && list->elements.size() == qsizetype(array.size())
+        ? &list->elements
+        : nullptr;
+    published.diagnostics.reserve(qsizetype(array.size()));
+    JSONTextCache texts;
+    RepeatedText sources;
+    qsizetype index = 0;
+    for (const element value : array) {
+        LSPDiagnostic diagnostic;
+        if (!readDiagnostic(value, diagnostic, sources, texts)) {
+            LSPDecoder decoder;
+            diagnostic = decoder.diagnostic(jsonValue(value, texts));
+            if (decoder.failure()) {
+                ++index;
+                continue;
+            }
+        }
+        if (slices) {
+            const JSONSlices::Span span = (*slices)[index];
+            diagnostic.raw = LSPItemText(params, span.start, span.end - span.start);
+        } else {
+            diagnostic.raw = LSPItemText(jsonValue(value, texts).encoded().value_or(QByteArray()));
+        }
+        published.diagnostics.append(std::move(diagnostic));
+        ++index;
+    }
+    return published;
+}
 
 Expected<LSPCompletionList, QString> readCompletionAnswer(QByteArrayView json)
 {

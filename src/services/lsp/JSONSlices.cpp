@@ -288,7 +288,7 @@ std::optional<QList<Span>> elements(QByteArrayView text, qsizetype at, qsizetype
     return std::nullopt;
 }
 
-std::optional<Span> listValue(QByteArrayView text, qsizetype at, std::optional<ListSpans>& list)
+std::optional<Span> listValue(QByteArrayView text, qsizetype at, std::optional<ListSpans>& list, QByteArrayView listKey)
 {
     list.reset();
     at = skipBlanks(text, at);
@@ -306,7 +306,7 @@ std::optional<Span> listValue(QByteArrayView text, qsizetype at, std::optional<L
         const std::optional<qsizetype> count = walkMembers(
             text, at,
             [&](QByteArrayView name, qsizetype valueAt) -> std::optional<qsizetype> {
-                if (name == "items") {
+                if (name == listKey) {
                     // Written twice: which one a reader takes is not agreed on.
                     twice = twice || found.has_value();
                     qsizetype listEnd = 0;
@@ -329,14 +329,15 @@ std::optional<Span> listValue(QByteArrayView text, qsizetype at, std::optional<L
     return value(text, at);
 }
 
-std::optional<QList<Member>> members(QByteArrayView text, qsizetype at, QByteArrayView key, std::optional<ListSpans>& list)
+std::optional<QList<Member>> members(QByteArrayView text, qsizetype at, QByteArrayView key, std::optional<ListSpans>& list,
+                                     QByteArrayView listKey)
 {
     list.reset();
     QList<Member> out;
     bool listed = false;
     const bool read = walkMembers(text, at, [&](QByteArrayView name, qsizetype valueAt) -> std::optional<qsizetype> {
                           std::optional<ListSpans> found;
-                          const std::optional<Span> span = name == key ? listValue(text, valueAt, found) : value(text, valueAt);
+                          const std::optional<Span> span = name == key ? listValue(text, valueAt, found, listKey) : value(text, valueAt);
                           if (!span)
                               return std::nullopt;
                           if (name == key) {
