@@ -78,7 +78,9 @@ private:
 };
 
 struct RepeatedTexts {
-    RepeatedText detail, documentation, documentationKind, sortText, filterText, insertText, newText;
+    RepeatedText detail, documentation, documentationKind, sortText;
+    // An item's filter, insert and edit texts are often the same text: they share one.
+    RepeatedText insertions;
 };
 
 // A whole number as the decoder takes one: integral and within ±9e15.
@@ -252,9 +254,9 @@ bool readItem(element value, LSPCompletionItem& item, RepeatedTexts& repeats)
         } else if (is(key, "sortText")) {
             ok = repeats.sortText.read(v, item.sortText);
         } else if (is(key, "filterText")) {
-            ok = repeats.filterText.read(v, item.filterText);
+            ok = repeats.insertions.read(v, item.filterText);
         } else if (is(key, "insertText")) {
-            ok = repeats.insertText.read(v, item.insertText);
+            ok = repeats.insertions.read(v, item.insertText);
         } else if (is(key, "insertTextFormat")) {
             ok = readWhole(v, number);
             item.insertTextFormat = number ? std::optional(int(std::clamp<qint64>(*number, -1, 100))) : std::nullopt;
@@ -263,7 +265,7 @@ bool readItem(element value, LSPCompletionItem& item, RepeatedTexts& repeats)
             if (isNull(v)) {
                 item.textEdit.reset();
             } else {
-                ok = readTextEdit(v, item.textEdit.emplace(), &item.replaceRange, &repeats.newText);
+                ok = readTextEdit(v, item.textEdit.emplace(), &item.replaceRange, &repeats.insertions);
             }
         } else if (is(key, "additionalTextEdits")) {
             item.additionalTextEdits.clear();
@@ -361,7 +363,8 @@ Expected<LSPCompletionList, QString> readAnswer(const QByteArray& whole, const s
 }
 
 // The entry read directly; false when it needs the decoder.
-bool readDiagnostic(element value, LSPDiagnostic& diagnostic, RepeatedText& sources, JSONTextCache& texts)
+bool readDiagnostic(element value, LSPDiagnostic& diagnostic, RepeatedText& sources, RepeatedText& messages,
+                    JSONTextCache& texts)
 {
     simdjson::dom::object object;
     if (value.get_object().get(object))
@@ -383,7 +386,8 @@ bool readDiagnostic(element value, LSPDiagnostic& diagnostic, RepeatedText& sour
         } else if (is(key, "source")) {
             ok = sources.read(v, diagnostic.source);
         } else if (is(key, "message")) {
-            ok = readText(v, diagnostic.message);
+            // The same fault is often reported many times over.
+            ok = messages.read(v, diagnostic.message);
             message = true;
         }
         if (!ok)
@@ -421,11 +425,11 @@ std::optional<LSPPublishedDiagnostics> readPublishedDiagnostics(const QByteArray
         : nullptr;
     published.diagnostics.reserve(qsizetype(array.size()));
     JSONTextCache texts;
-    RepeatedText sources;
+    RepeatedText sources, messages;
     qsizetype index = 0;
     for (const element value : array) {
         LSPDiagnostic diagnostic;
-        if (!readDiagnostic(value, diagnostic, sources, texts)) {
+        if (!readDiagnostic(value, diagnostic, sources, messages, texts)) {
             LSPDecoder decoder;
             diagnostic = decoder.diagnostic(jsonValue(value, texts));
             if (decoder.failure()) {
