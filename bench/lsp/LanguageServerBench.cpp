@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A stream of large completion answers read into typed records, beside simdjson parsing the
-// same bodies with no framing or decoding (the reading should stay within 3× of it) and beside
-// vscode-jsonrpc's reader with JSON.parse in node (the reading should be faster); one
+// A stream of large completion answers read into typed records, and a 50 MB stream repeating
+// what clangd and typescript-language-server sent in a recorded session (completions, resolved
+// items and diagnostics), each beside simdjson parsing the same bodies with no framing or
+// decoding (the reading should stay within 3× of it) and beside vscode-jsonrpc's reader with
+// JSON.parse in node (the reading should be faster); one
 // keystroke's change of a 100,000-line document computed, beside comparing the two texts for
 // equality (the change, with the editor's span of it, should stay within 2× of it); and clangd's first diagnostics after
 // didOpen, beside the least node client on vscode-jsonrpc (within 1.1× of it).
 #include "models/lsp/LanguageServers.h"
 #include "services/lsp/DocumentLanguage.h"
+#include "services/lsp/JSONSlices.h"
 #include "services/lsp/LanguageAddonCatalog.h"
 #include "services/lsp/LanguageAddonRegistry.h"
 #include "services/lsp/LanguageServerConnection.h"
@@ -52,15 +55,30 @@ QList<QByteArray> completionBodies()
     return bodies;
 }
 
-// As the app reads them: framed bytes into the connection, each reply handed on as text and
-// read into records.
-void BM_ReadCompletionStreamIntoRecords(benchmark::State& state)
+// One message from a server, and what the app reads it as.
+struct Message {
+    enum class Kind { completion, resolve, diagnostics } kind;
+    QByteArray body;
+};
+
+QList<Message> completionMessages()
+{
+    QList<Message> messages;
+    for (const QByteArray& body : completionBodies())
+        messages.append({Message::Kind::completion, body});
+    return messages;
+}
+
+// As the app reads them: framed bytes into the connection in the pipe's pieces, each answer
+// handed to its request's reader, each diagnostics notification to the diagnostics reader.
+// The answers are to requests made in their order, their ids counted from 1.
+void readIntoRecords(benchmark::State& state, const QList<Message>& messages)
 {
     QByteArray stream;
-    for (const QByteArray& body : completionBodies())
-        stream += LanguageServerFraming::frame(body);
+    for (const Message& message : messages)
+        stream += LanguageServerFraming::frame(message.body);
     const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
-    qsizetype items = 0;
+    qsizetype items = 0, diagnostics = 0;
     for (auto _ : state) {
         state.PauseTiming();
         LanguageServerConnection connection(QStringLiteral("bench"));
@@ -68,42 +86,69 @@ void BM_ReadCompletionStreamIntoRecords(benchmark::State& state)
             state.SkipWithError("sleep could not be started");
             break;
         }
-        for (int message = 0; message < 8; ++message)
-            connection.request(QStringLiteral("textDocument/completion"), JSONObject{}, [&items](const RPCReply& reply) {
-                if (!reply.resultText)
-                    return;
-                const Expected<LSPCompletionList, QString> list = readCompletionAnswer(*reply.resultText);
-                if (list)
-                    items += list->items.size();
-                benchmark::DoNotOptimize(list);
-            }, true);
+        connection.receiveAsText(QStringLiteral("textDocument/publishDiagnostics"), "diagnostics");
+        QObject::connect(&connection, &LanguageServerConnection::notificationTextReceived,
+                         [&diagnostics](const QString&, const QByteArray& params, const std::optional<JSONSlices::ListSpans>& list) {
+                             const std::optional<LSPPublishedDiagnostics> published = readPublishedDiagnostics(params, list);
+                             if (published)
+                                 diagnostics += published->diagnostics.size();
+                             benchmark::DoNotOptimize(published);
+                         });
+        for (const Message& message : messages) {
+            if (message.kind == Message::Kind::completion) {
+                connection.request(QStringLiteral("textDocument/completion"), JSONObject{}, [&items](const RPCReply& reply) {
+                    if (!reply.resultText)
+                        return;
+                    const Expected<LSPCompletionList, QString> list = readCompletionAnswer(*reply.resultText, reply.resultList);
+                    if (list)
+                        items += list->items.size();
+                    benchmark::DoNotOptimize(list);
+                }, true);
+            } else if (message.kind == Message::Kind::resolve) {
+                connection.request(QStringLiteral("completionItem/resolve"), JSONObject{}, [&items](const RPCReply& reply) {
+                    if (!reply.result)
+                        return;
+                    LSPDecoder decoder;
+                    const LSPCompletionItem item = decoder.completionItem(*reply.result);
+                    items += decoder.failure() ? 0 : 1;
+                    benchmark::DoNotOptimize(item);
+                });
+            }
+        }
         state.ResumeTiming();
         for (qsizetype at = 0; at < stream.size(); at += 65536)
             connection.receiveBytes(QByteArrayView(stream).sliced(at, std::min<qsizetype>(65536, stream.size() - at)));
         state.PauseTiming();
+        if (connection.pendingRequests() != 0)
+            state.SkipWithError("an answer was not read");
         connection.terminate();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * stream.size());
+    state.counters["MB"] = double(stream.size()) / 1e6;
     state.counters["items"] = double(items) / double(state.iterations());
+    state.counters["diagnostics"] = double(diagnostics) / double(state.iterations());
 }
-BENCHMARK(BM_ReadCompletionStreamIntoRecords)->Unit(benchmark::kMillisecond);
 
-void BM_SimdjsonParseOfTheSameBodies(benchmark::State& state)
+void simdjsonParse(benchmark::State& state, const QList<Message>& messages)
 {
-    const QList<QByteArray> bodies = completionBodies();
     qint64 bytes = 0;
-    for (const QByteArray& body : bodies)
-        bytes += body.size();
+    for (const Message& message : messages)
+        bytes += message.body.size();
     simdjson::dom::parser parser;
     for (auto _ : state) {
-        for (const QByteArray& body : bodies) {
+        for (const Message& message : messages) {
             simdjson::dom::element element;
-            benchmark::DoNotOptimize(parser.parse(body.constData(), size_t(body.size())).get(element));
+            benchmark::DoNotOptimize(parser.parse(message.body.constData(), size_t(message.body.size())).get(element));
         }
     }
     state.SetBytesProcessed(state.iterations() * bytes);
 }
+
+void BM_ReadCompletionStreamIntoRecords(benchmark::State& state) { readIntoRecords(state, completionMessages()); }
+BENCHMARK(BM_ReadCompletionStreamIntoRecords)->Unit(benchmark::kMillisecond);
+
+void BM_SimdjsonParseOfTheSameBodies(benchmark::State& state) { simdjsonParse(state, completionMessages()); }
 BENCHMARK(BM_SimdjsonParseOfTheSameBodies)->Unit(benchmark::kMillisecond);
 
 void BM_ValueTreeOfTheSameBodies(benchmark::State& state)
@@ -181,9 +226,8 @@ QList<double> nodeFigures(benchmark::State& state, const QStringList& arguments)
 
 // The same stream through vscode-jsonrpc's StreamMessageReader with JSON.parse. Each
 // iteration is one pass of the one node process, timed inside it after a warming pass.
-void BM_NodeJsonrpcReaderOfTheSameStream(benchmark::State& state)
+void nodeReader(benchmark::State& state, const QList<Message>& messages)
 {
-    const QList<QByteArray> bodies = completionBodies();
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("stream")));
     if (!file.open(QIODevice::WriteOnly)) {
@@ -191,17 +235,119 @@ void BM_NodeJsonrpcReaderOfTheSameStream(benchmark::State& state)
         return;
     }
     qint64 bytes = 0;
-    for (const QByteArray& body : bodies)
-        bytes += file.write(LanguageServerFraming::frame(body));
+    for (const Message& message : messages)
+        bytes += file.write(LanguageServerFraming::frame(message.body));
     file.close();
     const QList<double> passes = nodeFigures(state, {build::benchData("/lsp/jsonrpc-reader.js"), nodeModules(), file.fileName(),
-                                                     QString::number(bodies.size()), QString::number(state.max_iterations)});
+                                                     QString::number(messages.size()), QString::number(state.max_iterations)});
     qsizetype pass = 0;
     for (auto _ : state)
         state.SetIterationTime(passes.value(pass++) / 1000);
     state.SetBytesProcessed(state.iterations() * bytes);
 }
+
+void BM_NodeJsonrpcReaderOfTheSameStream(benchmark::State& state) { nodeReader(state, completionMessages()); }
 BENCHMARK(BM_NodeJsonrpcReaderOfTheSameStream)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// What clangd and typescript-language-server sent in one recorded session (made once per run,
+// by a node client on fixtures of its own), in their order; nothing when it could not be made.
+const QList<Message>& recordedSession()
+{
+    static const QList<Message> session = [] {
+        QList<Message> messages;
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("recording"));
+        QProcess node;
+        node.setProcessChannelMode(QProcess::ForwardedChannels);
+        node.start(nodeProgram(), {build::benchData("/lsp/record-exchanges.js"), QStringLiteral("/usr/bin/clangd"),
+                                   build::benchData("/../../third_party/node-runtime/runtime/servers/node_modules/"
+                                                    "typescript-language-server/lib/cli.mjs"),
+                                   dir.filePath(QStringLiteral("fixtures")), out});
+        QFile file(out);
+        if (!node.waitForFinished(300000) || node.exitCode() != 0 || !file.open(QIODevice::ReadOnly))
+            return messages;
+        // Each message is a line naming its kind, then the message as the server framed it.
+        const QByteArray recorded = file.readAll();
+        qsizetype at = 0;
+        while (at < recorded.size()) {
+            const qsizetype line = recorded.indexOf('\n', at);
+            if (line < 0)
+                return QList<Message>();
+            const QByteArray kind = recorded.sliced(at, line - at);
+            at = line + 1;
+            const qsizetype header = recorded.indexOf("\r\n\r\n", at);
+            const qsizetype length = header < 0 ? -1 : recorded.sliced(at, header - at).split(':').value(1).trimmed().toLongLong();
+            if (length <= 0 || header + 4 + length > recorded.size())
+                return QList<Message>();
+            const QByteArray body = recorded.sliced(header + 4, length);
+            at = header + 4 + length;
+            messages.append({kind == "completion" ? Message::Kind::completion
+                                 : kind == "resolve" ? Message::Kind::resolve
+                                                     : Message::Kind::diagnostics,
+                             body});
+        }
+        return messages;
+    }();
+    return session;
+}
+
+// The recorded session repeated to 50 MB, each answer's id renumbered in its order from 1.
+const QList<Message>& recordedStream()
+{
+    static const QList<Message> stream = [] {
+        QList<Message> messages;
+        const QList<Message>& session = recordedSession();
+        qint64 bytes = 0;
+        qint64 id = 0;
+        while (!session.isEmpty() && bytes < 50'000'000) {
+            for (Message message : session) {
+                if (message.kind != Message::Kind::diagnostics) {
+                    const std::optional<QList<JSONSlices::Member>> members = JSONSlices::members(message.body);
+                    const auto member = members ? std::find_if(members->begin(), members->end(),
+                                                               [](const JSONSlices::Member& m) { return m.key == "id"; })
+                                                : QList<JSONSlices::Member>::const_iterator();
+                    if (!members || member == members->end())
+                        return QList<Message>();
+                    message.body.replace(member->value.start, member->value.end - member->value.start, QByteArray::number(++id));
+                }
+                bytes += message.body.size();
+                messages.append(std::move(message));
+            }
+        }
+        return messages;
+    }();
+    return stream;
+}
+
+void BM_ReadRecordedStreamIntoRecords(benchmark::State& state)
+{
+    if (recordedStream().isEmpty()) {
+        state.SkipWithError("the session with clangd and typescript-language-server could not be recorded");
+        return;
+    }
+    readIntoRecords(state, recordedStream());
+}
+BENCHMARK(BM_ReadRecordedStreamIntoRecords)->Unit(benchmark::kMillisecond);
+
+void BM_SimdjsonParseOfTheRecordedBodies(benchmark::State& state)
+{
+    if (recordedStream().isEmpty()) {
+        state.SkipWithError("the session with clangd and typescript-language-server could not be recorded");
+        return;
+    }
+    simdjsonParse(state, recordedStream());
+}
+BENCHMARK(BM_SimdjsonParseOfTheRecordedBodies)->Unit(benchmark::kMillisecond);
+
+void BM_NodeJsonrpcReaderOfTheRecordedStream(benchmark::State& state)
+{
+    if (recordedStream().isEmpty()) {
+        state.SkipWithError("the session with clangd and typescript-language-server could not be recorded");
+        return;
+    }
+    nodeReader(state, recordedStream());
+}
+BENCHMARK(BM_NodeJsonrpcReaderOfTheRecordedStream)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // A small C project whose files each have one error, so each open ends in diagnostics.
 QStringList cProject(const QString& root, int files)

@@ -16,7 +16,9 @@ function pass() {
     let items = 0;
     const start = process.hrtime.bigint();
     reader.listen((message) => {
-      items += message.result.items.length;
+      const result = message.result;
+      const list = result && (Array.isArray(result) ? result : result.items);
+      items += list ? list.length : result ? 1 : message.params.diagnostics.length;
       if (++read === Number(messages)) {
         const ms = Number(process.hrtime.bigint() - start) / 1e6;
         reader.dispose();

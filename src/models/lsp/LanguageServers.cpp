@@ -453,6 +453,15 @@ void LanguageServers::start(const LanguageServerSpec& spec)
                 if (const HandlePtr h = weak.lock())
                     receive(*h, method, params);
             });
+    // Diagnostics run to thousands of entries: they are read from their text into records.
+    connection->receiveAsText(QStringLiteral("textDocument/publishDiagnostics"), "diagnostics");
+    connect(connection, &LanguageServerConnection::notificationTextReceived, this,
+            [this, weak](const QString&, const QByteArray& params, const std::optional<JSONSlices::ListSpans>& list) {
+                if (!weak.lock())
+                    return;
+                if (std::optional<LSPPublishedDiagnostics> published = readPublishedDiagnostics(params, list))
+                    storeDiagnostics(published->uri, std::move(published->diagnostics));
+            });
     connect(connection, &LanguageServerConnection::requestReceived, this,
             [this, weak](const JSONValue& id, const QString& method, const JSONValue& params) {
                 if (const HandlePtr h = weak.lock())
@@ -910,6 +919,13 @@ QString LanguageServers::progressKey(const JSONValue& token)
     return token.encodedString();
 }
 
+void LanguageServers::storeDiagnostics(const QString& documentURI, QList<LSPDiagnostic> diagnostics)
+{
+    m_diagnostics.insert(pathOf(documentURI), std::move(diagnostics));
+    ++m_diagnosticsVersion;
+    emit diagnosticsChanged();
+}
+
 void LanguageServers::receive(Handle& handle, const QString& method, const JSONValue& params)
 {
     const QString& id = handle.spec.id;
@@ -944,9 +960,7 @@ void LanguageServers::receive(Handle& handle, const QString& method, const JSONV
             if (!decoder.failure())
                 decoded.append(std::move(diagnostic));
         }
-        m_diagnostics.insert(pathOf(documentURI->string()), decoded);
-        ++m_diagnosticsVersion;
-        emit diagnosticsChanged();
+        storeDiagnostics(documentURI->string(), std::move(decoded));
         return;
     }
     if (method == u"$/progress") {

@@ -233,6 +233,11 @@ signals:
 private:
     struct Handle;
     struct PendingAsk;
+    // A result as its JSON text, and where its list's elements sit when the connection found them.
+    struct AnswerText {
+        QByteArray text;
+        std::optional<JSONSlices::ListSpans> list;
+    };
     using HandlePtr = std::shared_ptr<Handle>;
 
     static std::optional<LanguageServerSpec> spec(const DocumentLanguage& language);
@@ -247,6 +252,7 @@ private:
     std::optional<JSONValue> change(const QString& uri, const QString& text, Handle& handle,
                                     const std::optional<TextChangeSpan>& span);
     void record(const QString& message, Handle& handle);
+    void storeDiagnostics(const QString& documentURI, QList<LSPDiagnostic> diagnostics);
     void receive(Handle& handle, const QString& method, const JSONValue& params);
     void answer(Handle& handle, const JSONValue& id, const QString& method, const JSONValue& params);
     Ticket ask(Feature feature, const DocumentLanguage& language, const std::optional<QString>& path, int timeoutMs,
@@ -254,8 +260,8 @@ private:
     // The same with the answer as JSON text, for answers read straight into records.
     Ticket askText(Feature feature, const DocumentLanguage& language, const std::optional<QString>& path,
                    int timeoutMs, const QString& method, const std::optional<JSONValue>& params,
-                   Done<QByteArray> done);
-    void finishAsk(Ticket ticket, Result<JSONValue> result, QByteArray text = {});
+                   Done<AnswerText> done);
+    void finishAsk(Ticket ticket, Result<JSONValue> result, AnswerText text = {});
     Ticket askDecoded(Feature feature, const DocumentLanguage& language, const std::optional<QString>& path,
                       int timeoutMs, const QString& method, const JSONValue& params,
                       std::function<void(Result<JSONValue>)> done);

@@ -19,7 +19,7 @@ struct LanguageServers::PendingAsk {
     qint64 startedMs = 0;
     std::unique_ptr<Timer> timer;
     Done<JSONValue> done;
-    Done<QByteArray> doneText; // in place of `done` for an answer read from its text
+    Done<AnswerText> doneText; // in place of `done` for an answer read from its text
 };
 
 namespace {
@@ -93,7 +93,7 @@ LanguageServers::Ticket LanguageServers::ask(Feature feature, const DocumentLang
 LanguageServers::Ticket LanguageServers::askText(Feature feature, const DocumentLanguage& language,
                                                  const std::optional<QString>& path, int timeoutMs,
                                                  const QString& method, const std::optional<JSONValue>& params,
-                                                 Done<QByteArray> done)
+                                                 Done<AnswerText> done)
 {
     auto pending = std::make_shared<PendingAsk>();
     pending->doneText = std::move(done);
@@ -155,7 +155,7 @@ LanguageServers::Ticket LanguageServers::ask(Feature feature, const DocumentLang
                 if (reply.result) {
                     self->finishAsk(ticket, *reply.result);
                 } else if (reply.resultText) {
-                    self->finishAsk(ticket, JSONValue(), *reply.resultText);
+                    self->finishAsk(ticket, JSONValue(), AnswerText{*reply.resultText, reply.resultList});
                 } else if (reply.error) {
                     const QString text = UIText::l(QStringLiteral("サーバの応答 %lld：%@"),
                                                    {reply.error->code, reply.error->message});
@@ -174,7 +174,7 @@ LanguageServers::Ticket LanguageServers::ask(Feature feature, const DocumentLang
     return ticket;
 }
 
-void LanguageServers::finishAsk(Ticket ticket, Result<JSONValue> result, QByteArray text)
+void LanguageServers::finishAsk(Ticket ticket, Result<JSONValue> result, AnswerText text)
 {
     const std::shared_ptr<PendingAsk> pending = m_asks.take(ticket);
     if (!pending)
@@ -243,12 +243,12 @@ LanguageServers::Ticket LanguageServers::completionList(const QString& path, con
     params.insert(QStringLiteral("context"), context);
     QPointer<LanguageServers> self(this);
     return askText(Feature::completion, language, path, 15000, method(Feature::completion), JSONValue(params),
-                   [self, done, language](Result<QByteArray> answer) {
+                   [self, done, language](Result<AnswerText> answer) {
                        if (!answer) {
                            done({});
                            return;
                        }
-                       Expected<LSPCompletionList, QString> read = readCompletionAnswer(*answer);
+                       Expected<LSPCompletionList, QString> read = readCompletionAnswer(answer->text, answer->list);
                        if (!read) {
                            if (self) {
                                if (const HandlePtr handle = self->running(language))
@@ -498,7 +498,7 @@ LanguageServers::Ticket LanguageServers::codeActions(const QString& path, const 
 {
     JSONArray sent;
     for (const LSPDiagnostic& diagnostic : diagnostics)
-        sent.append(diagnostic.raw);
+        sent.append(JSONValue::parse(diagnostic.raw.view()).value_or(JSONValue()));
     const JSONObject params{
         {QStringLiteral("textDocument"), JSONObject{{QStringLiteral("uri"), uri(path)}}},
         {QStringLiteral("range"), rangeValue(range)},

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Completion answers run to thousands of items and come at every keystroke, so they are read
-// from the parse straight into records. An item the direct reading does not expect (a wrong
+// Completion answers run to thousands of items and come at every keystroke, and diagnostics
+// to thousands of entries after every change, so they are read from the parse straight into
+// records. An item the direct reading does not expect (a wrong
 // type, a missing member, documentation as a list) is decoded from its value tree instead,
 // which gives the decoder's failure texts.
 #include "domain/json/JSONDOM.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace wexly {
 
@@ -16,6 +18,18 @@ namespace {
 
 using simdjson::dom::element;
 using simdjson::dom::element_type;
+
+// Objects are walked by iterator, each member's key and value read from it: a loop over the
+// object's pairs has GCC copy each pair through the stack in two stores and load it back in
+// one, which stalls on every member.
+
+// Whether a key is the word: with the length known here, the comparison is a few loads, not a
+// call per member.
+template <size_t N>
+bool is(std::string_view key, const char (&word)[N])
+{
+    return key.size() == N - 1 && std::memcmp(key.data(), word, N - 1) == 0;
+}
 
 // Each reader answers false when the item needs the decoder.
 bool isNull(element value) { return value.type() == element_type::NULL_VALUE; }
@@ -29,8 +43,8 @@ bool readText(element value, QString& out)
     return true;
 }
 
-// Details, documentation and kinds repeat from item to item: each text is made once and
-// shared while it repeats.
+// Details, documentation, kinds, sort texts and edits repeat from item to item: each text is
+// made once and shared while it repeats.
 class RepeatedText {
 public:
     bool read(element value, std::optional<QString>& out)
@@ -49,6 +63,14 @@ public:
         out = m_text;
         return true;
     }
+    bool read(element value, QString& out)
+    {
+        std::optional<QString> text;
+        if (value.type() == element_type::NULL_VALUE || !read(value, text))
+            return false;
+        out = std::move(*text);
+        return true;
+    }
 
 private:
     std::string m_bytes;
@@ -56,21 +78,10 @@ private:
 };
 
 struct RepeatedTexts {
-    RepeatedText detail, documentation, documentationKind;
+    RepeatedText detail, documentation, documentationKind, sortText;
+    // An item's filter, insert and edit texts are often the same text: they share one.
+    RepeatedText insertions;
 };
-
-bool readOptionalText(element value, std::optional<QString>& out)
-{
-    if (isNull(value)) {
-        out.reset();
-        return true;
-    }
-    QString text;
-    if (!readText(value, text))
-        return false;
-    out = std::move(text);
-    return true;
-}
 
 // A whole number as the decoder takes one: integral and within ±9e15.
 bool readWhole(element value, std::optional<qint64>& out)
@@ -113,15 +124,17 @@ bool readPosition(element value, LSPPosition& out)
     if (value.get_object().get(object))
         return false;
     bool line = false, character = false;
-    for (const auto member : object) {
+    for (auto member = object.begin(); member != object.end(); ++member) {
+        const std::string_view name = member.key();
+        const element field = member.value();
         std::optional<qint64> number;
-        if (member.key == "line") {
-            if (!readWhole(member.value, number) || !number)
+        if (is(name, "line")) {
+            if (!readWhole(field, number) || !number)
                 return false;
             out.line = *number;
             line = true;
-        } else if (member.key == "character") {
-            if (!readWhole(member.value, number) || !number)
+        } else if (is(name, "character")) {
+            if (!readWhole(field, number) || !number)
                 return false;
             out.character = *number;
             character = true;
@@ -136,13 +149,15 @@ bool readRange(element value, LSPRange& out)
     if (value.get_object().get(object))
         return false;
     bool start = false, end = false;
-    for (const auto member : object) {
-        if (member.key == "start") {
-            if (!readPosition(member.value, out.start))
+    for (auto member = object.begin(); member != object.end(); ++member) {
+        const std::string_view name = member.key();
+        const element field = member.value();
+        if (is(name, "start")) {
+            if (!readPosition(field, out.start))
                 return false;
             start = true;
-        } else if (member.key == "end") {
-            if (!readPosition(member.value, out.end))
+        } else if (is(name, "end")) {
+            if (!readPosition(field, out.end))
                 return false;
             end = true;
         }
@@ -151,25 +166,27 @@ bool readRange(element value, LSPRange& out)
 }
 
 // A text edit; `replace` takes the replace range of an insert-replace edit when one is given.
-bool readTextEdit(element value, TextEdit& out, std::optional<LSPRange>* replace)
+bool readTextEdit(element value, TextEdit& out, std::optional<LSPRange>* replace, RepeatedText* newTexts)
 {
     simdjson::dom::object object;
     if (value.get_object().get(object))
         return false;
     std::optional<element> range, insert;
     bool newText = false;
-    for (const auto member : object) {
-        if (member.key == "range") {
-            range = isNull(member.value) ? std::nullopt : std::optional(member.value);
-        } else if (member.key == "insert") {
-            insert = isNull(member.value) ? std::nullopt : std::optional(member.value);
-        } else if (member.key == "newText") {
-            if (!readText(member.value, out.newText))
+    for (auto member = object.begin(); member != object.end(); ++member) {
+        const std::string_view name = member.key();
+        const element field = member.value();
+        if (is(name, "range")) {
+            range = isNull(field) ? std::nullopt : std::optional(field);
+        } else if (is(name, "insert")) {
+            insert = isNull(field) ? std::nullopt : std::optional(field);
+        } else if (is(name, "newText")) {
+            if (!(newTexts ? newTexts->read(field, out.newText) : readText(field, out.newText)))
                 return false;
             newText = true;
-        } else if (member.key == "replace" && replace) {
+        } else if (is(name, "replace") && replace) {
             LSPRange r;
-            if (readRange(member.value, r))
+            if (readRange(field, r))
                 *replace = r;
             else
                 replace->reset();
@@ -197,13 +214,15 @@ bool readDocumentation(element value, LSPCompletionItem& item, RepeatedTexts& re
     bool text = false;
     item.documentationKind.reset();
     const simdjson::dom::object object = value.get_object().value_unsafe();
-    for (const auto member : object) {
-        if (member.key == "value") {
-            if (member.value.type() != element_type::STRING || !repeats.documentation.read(member.value, item.documentation))
+    for (auto member = object.begin(); member != object.end(); ++member) {
+        const std::string_view name = member.key();
+        const element field = member.value();
+        if (is(name, "value")) {
+            if (field.type() != element_type::STRING || !repeats.documentation.read(field, item.documentation))
                 return false;
             text = true;
-        } else if (member.key == "kind") {
-            if (member.value.type() != element_type::STRING || !repeats.documentationKind.read(member.value, item.documentationKind))
+        } else if (is(name, "kind")) {
+            if (field.type() != element_type::STRING || !repeats.documentationKind.read(field, item.documentationKind))
                 item.documentationKind.reset();
         }
     }
@@ -217,40 +236,38 @@ bool readItem(element value, LSPCompletionItem& item, RepeatedTexts& repeats)
     if (value.get_object().get(object))
         return false;
     bool label = false;
-    for (const auto member : object) {
-        const std::string_view key = member.key;
-        const element v = member.value;
+    for (auto member = object.begin(); member != object.end(); ++member) {
+        const std::string_view key = member.key();
+        const element v = member.value();
         bool ok = true;
         std::optional<qint64> number;
-        if (key == "label") {
+        if (is(key, "label")) {
             ok = readText(v, item.label);
             label = true;
-        } else if (key == "kind") {
+        } else if (is(key, "kind")) {
             ok = readWhole(v, number);
             item.kind = number ? std::optional(int(std::clamp<qint64>(*number, -1, 1000))) : std::nullopt;
-        } else if (key == "detail") {
+        } else if (is(key, "detail")) {
             ok = repeats.detail.read(v, item.detail);
-        } else if (key == "documentation") {
+        } else if (is(key, "documentation")) {
             ok = readDocumentation(v, item, repeats);
-        } else if (key == "sortText") {
-            ok = readOptionalText(v, item.sortText);
-        } else if (key == "filterText") {
-            ok = readOptionalText(v, item.filterText);
-        } else if (key == "insertText") {
-            ok = readOptionalText(v, item.insertText);
-        } else if (key == "insertTextFormat") {
+        } else if (is(key, "sortText")) {
+            ok = repeats.sortText.read(v, item.sortText);
+        } else if (is(key, "filterText")) {
+            ok = repeats.insertions.read(v, item.filterText);
+        } else if (is(key, "insertText")) {
+            ok = repeats.insertions.read(v, item.insertText);
+        } else if (is(key, "insertTextFormat")) {
             ok = readWhole(v, number);
             item.insertTextFormat = number ? std::optional(int(std::clamp<qint64>(*number, -1, 100))) : std::nullopt;
-        } else if (key == "textEdit") {
+        } else if (is(key, "textEdit")) {
             item.replaceRange.reset();
             if (isNull(v)) {
                 item.textEdit.reset();
             } else {
-                TextEdit edit;
-                ok = readTextEdit(v, edit, &item.replaceRange);
-                item.textEdit = edit;
+                ok = readTextEdit(v, item.textEdit.emplace(), &item.replaceRange, &repeats.insertions);
             }
-        } else if (key == "additionalTextEdits") {
+        } else if (is(key, "additionalTextEdits")) {
             item.additionalTextEdits.clear();
             if (!isNull(v)) {
                 simdjson::dom::array edits;
@@ -258,14 +275,14 @@ bool readItem(element value, LSPCompletionItem& item, RepeatedTexts& repeats)
                 if (ok)
                     for (const element e : edits) {
                         TextEdit edit;
-                        if (!readTextEdit(e, edit, nullptr)) {
+                        if (!readTextEdit(e, edit, nullptr, nullptr)) {
                             ok = false;
                             break;
                         }
                         item.additionalTextEdits.append(edit);
                     }
             }
-        } else if (key == "commitCharacters") {
+        } else if (is(key, "commitCharacters")) {
             item.commitCharacters.clear();
             simdjson::dom::array characters;
             if (!v.get_array().get(characters))
@@ -274,9 +291,9 @@ bool readItem(element value, LSPCompletionItem& item, RepeatedTexts& repeats)
                     if (!c.get_string().get(text))
                         item.commitCharacters.append(textOf(text));
                 }
-        } else if (key == "preselect") {
+        } else if (is(key, "preselect")) {
             ok = readBool(v, item.preselect);
-        } else if (key == "deprecated") {
+        } else if (is(key, "deprecated")) {
             ok = readBool(v, item.deprecated);
         }
         if (!ok)
@@ -289,42 +306,44 @@ bool readItem(element value, LSPCompletionItem& item, RepeatedTexts& repeats)
 
 namespace {
 
-Expected<LSPCompletionList, QString> readAnswer(const QByteArray& whole, const std::optional<element>& root)
+// `found`: where the items sit, when a scan of the text found them.
+Expected<LSPCompletionList, QString> readAnswer(const QByteArray& whole, const std::optional<JSONSlices::ListSpans>& found)
 {
+    const std::optional<element> root = parseJSONDocument(whole);
     if (!root)
         return unexpected(QStringLiteral("the server sent a body that is not JSON"));
-    const QByteArrayView json(whole);
     LSPCompletionList list;
     std::optional<element> items;
-    std::optional<QList<JSONSlices::Span>> slices;
+    // The slices stand only where the scan saw the members the parse did.
+    bool sliced = false;
     if (root->type() == element_type::ARRAY) {
         items = *root;
-        slices = JSONSlices::elements(json);
+        sliced = found && found->members < 0;
     } else if (root->type() == element_type::OBJECT) {
         const simdjson::dom::object object = root->get_object().value_unsafe();
-        for (const auto member : object) {
-            if (member.key == "items")
-                items = member.value;
-            else if (member.key == "isIncomplete")
-                list.isIncomplete = member.value.type() == element_type::BOOL && member.value.get_bool().value_unsafe();
+        for (auto member = object.begin(); member != object.end(); ++member) {
+            const std::string_view name = member.key();
+            const element field = member.value();
+            if (is(name, "items"))
+                items = field;
+            else if (is(name, "isIncomplete"))
+                list.isIncomplete = field.type() == element_type::BOOL && field.get_bool().value_unsafe();
         }
-        // Where the items sit, when the object's members can be found as written.
-        qsizetype members = 0;
-        slices = JSONSlices::memberElements(json, "items", &members);
-        if (slices && qsizetype(object.size()) != members)
-            slices.reset();
+        sliced = found && found->members == qsizetype(object.size());
     }
     if (!items || items->type() != element_type::ARRAY)
         return list;
     const simdjson::dom::array array = items->get_array().value_unsafe();
+    const QList<JSONSlices::Span>* slices = sliced ? &found->elements : nullptr;
     if (slices && slices->size() != qsizetype(array.size()))
-        slices.reset();
+        slices = nullptr;
     list.items.reserve(qsizetype(array.size()));
     JSONTextCache texts;
     RepeatedTexts repeats;
     qsizetype index = 0;
     for (const element value : array) {
-        LSPCompletionItem item;
+        // Read in its place in the list, which was made large enough.
+        LSPCompletionItem& item = list.items.emplace_back();
         if (!readItem(value, item, repeats)) {
             LSPDecoder decoder;
             LSPDecoder::Step step(decoder, index);
@@ -338,23 +357,114 @@ Expected<LSPCompletionList, QString> readAnswer(const QByteArray& whole, const s
         } else {
             item.raw = LSPItemText(jsonValue(value, texts).encoded().value_or(QByteArray()));
         }
-        list.items.append(std::move(item));
         ++index;
     }
     return list;
 }
 
+// The entry read directly; false when it needs the decoder.
+bool readDiagnostic(element value, LSPDiagnostic& diagnostic, RepeatedText& sources, RepeatedText& messages,
+                    JSONTextCache& texts)
+{
+    simdjson::dom::object object;
+    if (value.get_object().get(object))
+        return false;
+    bool range = false, message = false;
+    for (auto member = object.begin(); member != object.end(); ++member) {
+        const std::string_view key = member.key();
+        const element v = member.value();
+        bool ok = true;
+        if (is(key, "range")) {
+            ok = readRange(v, diagnostic.range);
+            range = true;
+        } else if (is(key, "severity")) {
+            std::optional<qint64> number;
+            ok = readWhole(v, number);
+            diagnostic.severity = number ? std::optional(int(std::clamp<qint64>(*number, -1, 100))) : std::nullopt;
+        } else if (is(key, "code")) {
+            diagnostic.code = isNull(v) ? std::nullopt : std::optional(jsonValue(v, texts));
+        } else if (is(key, "source")) {
+            ok = sources.read(v, diagnostic.source);
+        } else if (is(key, "message")) {
+            // The same fault is often reported many times over.
+            ok = messages.read(v, diagnostic.message);
+            message = true;
+        }
+        if (!ok)
+            return false;
+    }
+    return range && message;
+}
+
 } // namespace
+
+std::optional<LSPPublishedDiagnostics> readPublishedDiagnostics(const QByteArray& params,
+                                                                const std::optional<JSONSlices::ListSpans>& list)
+{
+    const std::optional<element> root = parseJSONDocument(params);
+    simdjson::dom::object object;
+    if (!root || root->get_object().get(object))
+        return std::nullopt;
+    std::optional<element> entries;
+    LSPPublishedDiagnostics published;
+    bool uri = false;
+    for (auto member = object.begin(); member != object.end(); ++member) {
+        const std::string_view key = member.key();
+        if (is(key, "uri"))
+            uri = readText(member.value(), published.uri);
+        else if (is(key, "diagnostics"))
+            entries = member.value();
+    }
+    simdjson::dom::array array;
+    if (!uri || !entries || entries->get_array().get(array))
+        return std::nullopt;
+    // The slices stand only where the scan saw the members the parse did.
+    const QList<JSONSlices::Span>* slices =
+        list && list->members == qsizetype(object.size()) && list->elements.size() == qsizetype(array.size())
+        ? &list->elements
+        : nullptr;
+    published.diagnostics.reserve(qsizetype(array.size()));
+    JSONTextCache texts;
+    RepeatedText sources, messages;
+    qsizetype index = 0;
+    for (const element value : array) {
+        LSPDiagnostic diagnostic;
+        if (!readDiagnostic(value, diagnostic, sources, messages, texts)) {
+            LSPDecoder decoder;
+            diagnostic = decoder.diagnostic(jsonValue(value, texts));
+            if (decoder.failure()) {
+                ++index;
+                continue;
+            }
+        }
+        if (slices) {
+            const JSONSlices::Span span = (*slices)[index];
+            diagnostic.raw = LSPItemText(params, span.start, span.end - span.start);
+        } else {
+            diagnostic.raw = LSPItemText(jsonValue(value, texts).encoded().value_or(QByteArray()));
+        }
+        published.diagnostics.append(std::move(diagnostic));
+        ++index;
+    }
+    return published;
+}
 
 Expected<LSPCompletionList, QString> readCompletionAnswer(QByteArrayView json)
 {
-    const QByteArray whole = json.toByteArray();
-    return readAnswer(whole, parseJSONDocument(json));
+    return readCompletionAnswer(json.toByteArray());
 }
 
 Expected<LSPCompletionList, QString> readCompletionAnswer(const QByteArray& json)
 {
-    return readAnswer(json, parseJSONDocument(json));
+    std::optional<JSONSlices::ListSpans> found;
+    JSONSlices::listValue(QByteArrayView(json), 0, found);
+    return readAnswer(json, found);
+}
+
+Expected<LSPCompletionList, QString> readCompletionAnswer(const QByteArray& json,
+                                                          const std::optional<JSONSlices::ListSpans>& items)
+{
+    return readAnswer(json, items);
 }
 
 } // namespace wexly

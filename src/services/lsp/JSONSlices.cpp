@@ -196,15 +196,19 @@ namespace {
 // Walks the members of the object at `at`: `take(key, valueAt)` reads the member's value from
 // `valueAt` and gives where it ends, or nothing when it is broken. Gives the number of members,
 // or nothing when no well-formed object starts there.
+// `end` takes the place after the object.
 template <typename Take>
-std::optional<qsizetype> walkMembers(QByteArrayView text, qsizetype at, Take&& take)
+std::optional<qsizetype> walkMembers(QByteArrayView text, qsizetype at, Take&& take, qsizetype* end = nullptr)
 {
     at = skipBlanks(text, at);
     if (at >= text.size() || text[at] != '{')
         return std::nullopt;
     at = skipBlanks(text, at + 1);
-    if (at < text.size() && text[at] == '}')
+    if (at < text.size() && text[at] == '}') {
+        if (end)
+            *end = at + 1;
         return 0;
+    }
     qsizetype count = 0;
     while (at < text.size()) {
         if (text[at] != '"')
@@ -223,8 +227,11 @@ std::optional<qsizetype> walkMembers(QByteArrayView text, qsizetype at, Take&& t
         at = skipBlanks(text, *valueEnd);
         if (at >= text.size())
             return std::nullopt;
-        if (text[at] == '}')
+        if (text[at] == '}') {
+            if (end)
+                *end = at + 1;
             return count;
+        }
         if (text[at] != ',')
             return std::nullopt;
         at = skipBlanks(text, at + 1);
@@ -281,27 +288,71 @@ std::optional<QList<Span>> elements(QByteArrayView text, qsizetype at, qsizetype
     return std::nullopt;
 }
 
-std::optional<QList<Span>> memberElements(QByteArrayView text, QByteArrayView key, qsizetype* count)
+std::optional<Span> listValue(QByteArrayView text, qsizetype at, std::optional<ListSpans>& list, QByteArrayView listKey)
 {
-    std::optional<QList<Span>> found;
-    const std::optional<qsizetype> members =
-        walkMembers(text, 0, [&](QByteArrayView name, qsizetype valueAt) -> std::optional<qsizetype> {
-            if (name != key) {
+    list.reset();
+    at = skipBlanks(text, at);
+    if (at < text.size() && text[at] == '[') {
+        qsizetype end = 0;
+        std::optional<QList<Span>> found = elements(text, at, &end);
+        if (found) {
+            list = ListSpans{std::move(*found), -1};
+            return Span{at, end};
+        }
+    } else if (at < text.size() && text[at] == '{') {
+        std::optional<QList<Span>> found;
+        bool twice = false;
+        qsizetype end = 0;
+        const std::optional<qsizetype> count = walkMembers(
+            text, at,
+            [&](QByteArrayView name, qsizetype valueAt) -> std::optional<qsizetype> {
+                if (name == listKey) {
+                    // Written twice: which one a reader takes is not agreed on.
+                    twice = twice || found.has_value();
+                    qsizetype listEnd = 0;
+                    std::optional<QList<Span>> elements = JSONSlices::elements(text, valueAt, &listEnd);
+                    if (elements) {
+                        found = std::move(elements);
+                        return listEnd;
+                    }
+                }
                 const std::optional<Span> span = value(text, valueAt);
                 return span ? std::optional(span->end) : std::nullopt;
-            }
-            // Written twice: which one a reader takes is not agreed on.
-            if (found)
-                return std::nullopt;
-            qsizetype end = 0;
-            found = elements(text, valueAt, &end);
-            return found ? std::optional(end) : std::nullopt;
-        });
-    // An empty object has no such key.
-    if (!members || *members == 0)
+            },
+            &end);
+        if (count) {
+            if (found && !twice)
+                list = ListSpans{std::move(*found), *count};
+            return Span{at, end};
+        }
+    }
+    return value(text, at);
+}
+
+std::optional<QList<Member>> members(QByteArrayView text, qsizetype at, QByteArrayView key, std::optional<ListSpans>& list,
+                                     QByteArrayView listKey)
+{
+    list.reset();
+    QList<Member> out;
+    bool listed = false;
+    const bool read = walkMembers(text, at, [&](QByteArrayView name, qsizetype valueAt) -> std::optional<qsizetype> {
+                          std::optional<ListSpans> found;
+                          const std::optional<Span> span = name == key ? listValue(text, valueAt, found, listKey) : value(text, valueAt);
+                          if (!span)
+                              return std::nullopt;
+                          if (name == key) {
+                              // Written twice: the list is not taken.
+                              list = listed ? std::nullopt : std::move(found);
+                              listed = true;
+                          }
+                          out.append(Member{name, *span});
+                          return span->end;
+                      }).has_value();
+    if (!read) {
+        list.reset();
         return std::nullopt;
-    *count = *members;
-    return found;
+    }
+    return out;
 }
 
 } // namespace wexly::JSONSlices

@@ -150,6 +150,11 @@ void LanguageServerConnection::notify(const QString& method, const std::optional
     send(message);
 }
 
+void LanguageServerConnection::receiveAsText(const QString& method, const QByteArray& listKey)
+{
+    m_textNotifications.insert('"' + method.toUtf8() + '"', listKey);
+}
+
 void LanguageServerConnection::cancel(qint64 id)
 {
     m_textReplies.remove(id);
@@ -210,7 +215,8 @@ void LanguageServerConnection::failAll(const QString& reason)
 // else (an error, an id written otherwise, members not found) takes the parsed way.
 bool LanguageServerConnection::dispatchTextReply(QByteArray& body)
 {
-    const std::optional<QList<JSONSlices::Member>> members = JSONSlices::members(body);
+    std::optional<JSONSlices::ListSpans> list;
+    const std::optional<QList<JSONSlices::Member>> members = JSONSlices::members(body, 0, "result", list);
     if (!members)
         return false;
     std::optional<qint64> id;
@@ -239,6 +245,13 @@ bool LanguageServerConnection::dispatchTextReply(QByteArray& body)
     m_pending.erase(found);
     m_textReplies.remove(*id);
     RPCReply reply;
+    if (list) {
+        for (JSONSlices::Span& span : list->elements) {
+            span.start -= result->start;
+            span.end -= result->start;
+        }
+        reply.resultList = std::move(list);
+    }
     // With room for the parser to read it in place: the body's own block when the framing
     // left that room after it (the rest of the body after the result adds to it), else a copy.
     if (!body.isDetached() || body.data_ptr().freeSpaceAtEnd() + (body.size() - result->end) < resultTextPadding) {
@@ -257,8 +270,54 @@ bool LanguageServerConnection::dispatchTextReply(QByteArray& body)
     return true;
 }
 
+// A notification whose params go on as text, found as the reply's result is. Anything else
+// (an id, a method written otherwise, members not found) takes the parsed way.
+bool LanguageServerConnection::dispatchTextNotification(const QByteArray& body)
+{
+    // The params' list is looked for in the same pass, under the key of the first method
+    // taken as text (the only one, as a rule).
+    const QByteArray firstKey = m_textNotifications.cbegin().value();
+    std::optional<JSONSlices::ListSpans> list;
+    const std::optional<QList<JSONSlices::Member>> found = JSONSlices::members(body, 0, "params", list, firstKey);
+    if (!found)
+        return false;
+    std::optional<JSONSlices::Span> method, params;
+    for (const JSONSlices::Member& member : *found) {
+        if (member.key == "id" || (member.key == "method" && method) || (member.key == "params" && params))
+            return false;
+        if (member.key == "method")
+            method = member.value;
+        else if (member.key == "params")
+            params = member.value;
+    }
+    if (!method || !params)
+        return false;
+    const QByteArrayView name = QByteArrayView(body).sliced(method->start, method->end - method->start);
+    const auto wanted = m_textNotifications.constFind(name.toByteArray());
+    if (wanted == m_textNotifications.cend() || name.contains('\\'))
+        return false;
+    // With room for the parser to read it in place.
+    QByteArray paramsText;
+    paramsText.reserve(params->end - params->start + resultTextPadding);
+    paramsText.append(QByteArrayView(body).sliced(params->start, params->end - params->start));
+    if (wanted.value() != firstKey) {
+        JSONSlices::listValue(paramsText, 0, list, wanted.value());
+    } else if (list) {
+        for (JSONSlices::Span& span : list->elements) {
+            span.start -= params->start;
+            span.end -= params->start;
+        }
+    }
+    emit notificationTextReceived(QString::fromUtf8(name.sliced(1, name.size() - 2)), paramsText, list);
+    return true;
+}
+
 void LanguageServerConnection::dispatch(QByteArray& body)
 {
+    // A notification names its method near the start; a reply has none.
+    const bool notification = QByteArrayView(body).first(std::min<qsizetype>(body.size(), 200)).contains("\"method\"");
+    if (notification && !m_textNotifications.isEmpty() && dispatchTextNotification(body))
+        return;
     if (!m_textReplies.isEmpty() && dispatchTextReply(body))
         return;
     const std::optional<JSONValue> parsed = JSONValue::parse(QByteArrayView(body));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "domain/json/JSONValue.h"
+#include "services/lsp/JSONSlices.h"
 #include "services/lsp/LanguageServerFraming.h"
 
 #include <QtCore/QHash>
@@ -34,6 +35,9 @@ struct RPCReply {
     std::optional<QString> failure;
     // The result's JSON text in place of `result`, for requests that asked for it.
     std::optional<QByteArray> resultText = std::nullopt;
+    // Where the elements of that result's list sit in it, found while the reply was read, so
+    // a reader need not look for them again; nothing when they could not be found as written.
+    std::optional<JSONSlices::ListSpans> resultList = std::nullopt;
 };
 
 // One language server process and the JSON-RPC 2.0 conversation over its standard streams.
@@ -64,6 +68,9 @@ public:
     qint64 request(const QString& method, const std::optional<JSONValue>& params, ReplyHandler handler,
                    bool resultAsText = false);
     void notify(const QString& method, const std::optional<JSONValue>& params);
+    // Notifications of `method` come by `notificationTextReceived`, their params as JSON text
+    // with where the list under `listKey` sits in them, when they can be found as written.
+    void receiveAsText(const QString& method, const QByteArray& listKey);
     // Forgets the request (its handler never runs) and tells the server with $/cancelRequest.
     void cancel(qint64 id);
     void reply(const JSONValue& id, const JSONValue& result);
@@ -82,6 +89,8 @@ public:
 
 signals:
     void notificationReceived(const QString& method, const JSONValue& params);
+    void notificationTextReceived(const QString& method, const QByteArray& params,
+                                  const std::optional<JSONSlices::ListSpans>& list);
     void requestReceived(const JSONValue& id, const QString& method, const JSONValue& params);
     // The stream from the server broke; the process is being stopped.
     void streamError(const QString& message);
@@ -91,6 +100,7 @@ private:
     void send(const JSONValue& message);
     void dispatch(QByteArray& body);
     bool dispatchTextReply(QByteArray& body);
+    bool dispatchTextNotification(const QByteArray& body);
     void failAll(const QString& reason);
     void onStandardOutput();
     void onStandardError();
@@ -101,6 +111,7 @@ private:
     LanguageServerFraming m_framing;
     QHash<qint64, ReplyHandler> m_pending;
     QSet<qint64> m_textReplies; // pending requests whose result goes on as text
+    QHash<QByteArray, QByteArray> m_textNotifications; // quoted method → the key of its list
     qint64 m_nextID = 1;
     QByteArray m_stderrTail;
     bool m_broken = false;

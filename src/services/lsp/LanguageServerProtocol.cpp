@@ -250,7 +250,7 @@ LSPDiagnostic LSPDecoder::diagnostic(const JSONValue& value)
         diagnostic.code = *code;
     diagnostic.source = optionalString(value, "source");
     diagnostic.message = string(value, "message");
-    diagnostic.raw = value;
+    diagnostic.raw = LSPItemText(value.encoded().value_or(QByteArray()));
     return diagnostic;
 }
 

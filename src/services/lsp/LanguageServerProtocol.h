@@ -7,6 +7,7 @@
 
 #include "domain/core/Expected.h"
 #include "domain/json/JSONValue.h"
+#include "services/lsp/JSONSlices.h"
 #include "services/lsp/LanguageServerSymbols.h"
 #include "services/lsp/TextPositions.h"
 
@@ -26,18 +27,7 @@ struct LSPLocation {
     friend bool operator==(const LSPLocation&, const LSPLocation&) = default;
 };
 
-struct LSPDiagnostic {
-    LSPRange range;
-    std::optional<int> severity; // 1 error, 2 warning, 3 information, 4 hint
-    std::optional<JSONValue> code;
-    std::optional<QString> source;
-    QString message;
-    // The element as the server sent it, handed back in code-action requests.
-    JSONValue raw;
-    friend bool operator==(const LSPDiagnostic&, const LSPDiagnostic&) = default;
-};
-
-// An item's JSON text: its slice of the answer it came in, which it keeps alive, so that the
+// An item's JSON text: its slice of the message it came in, which it keeps alive, so that the
 // items of a long list share one buffer.
 class LSPItemText {
 public:
@@ -52,6 +42,17 @@ private:
     QByteArray m_whole;
     qsizetype m_start = 0;
     qsizetype m_size = 0;
+};
+
+struct LSPDiagnostic {
+    LSPRange range;
+    std::optional<int> severity; // 1 error, 2 warning, 3 information, 4 hint
+    std::optional<JSONValue> code;
+    std::optional<QString> source;
+    QString message;
+    // The element as the server sent it, handed back in code-action requests.
+    LSPItemText raw;
+    friend bool operator==(const LSPDiagnostic&, const LSPDiagnostic&) = default;
 };
 
 struct LSPCompletionItem {
@@ -90,6 +91,23 @@ struct LSPCompletionList {
 Expected<LSPCompletionList, QString> readCompletionAnswer(QByteArrayView json);
 // The same, parsed in place when the text has the parser's padding spare after it.
 Expected<LSPCompletionList, QString> readCompletionAnswer(const QByteArray& json);
+// The same with where its items sit, as the connection found them while reading the reply
+// (nothing: they could not be found as written, and each item's text is written out).
+Expected<LSPCompletionList, QString> readCompletionAnswer(const QByteArray& json,
+                                                          const std::optional<JSONSlices::ListSpans>& items);
+
+// The params of a publishDiagnostics notification.
+struct LSPPublishedDiagnostics {
+    QString uri;
+    QList<LSPDiagnostic> diagnostics;
+};
+
+// Reads publishDiagnostics params from their text straight into records, each entry's raw
+// text its slice of the params when `list` gives where the entries sit. An entry that cannot
+// be decoded is left out, as it is when decoded from the parsed params. Nothing when the text
+// is not JSON or has no uri or no list.
+std::optional<LSPPublishedDiagnostics> readPublishedDiagnostics(const QByteArray& params,
+                                                                const std::optional<JSONSlices::ListSpans>& list);
 
 struct LSPCommand {
     QString title;

@@ -58,11 +58,22 @@ TEST(CompletionAnswerReader, ReadsEveryShapeAsTheDecoderDoesAndKeepsEachItemsTex
         " { \"items\" :\n [ { \"label\" : \"\\u00e9t\\u00e9\\\\\" , \"detail\" : \"\\\"\\\\\\\"\" } ,\t{\"l\\u0061bel\":\"z\"} ] , \"isIncomplete\" : false }\n",
         R"({"it\u0065ms":[{"label":"escaped key"}]})",
         R"({"items":[{"label":"twice"}],"items":[{"label":"last"}]})",
+        // Texts that repeat from item to item, stop and come back.
+        R"j([{"label":"a","sortText":"s","filterText":"f","textEdit":{"range":{"start":{"line":0,"character":0},"end":{"line":0,"character":1}},"newText":"x"}},
+            {"label":"b","sortText":"s","filterText":"f","textEdit":{"range":{"start":{"line":0,"character":0},"end":{"line":0,"character":1}},"newText":"x"}},
+            {"label":"c","sortText":null,"textEdit":{"range":{"start":{"line":0,"character":0},"end":{"line":0,"character":1}},"newText":"y"}},
+            {"label":"d","sortText":"s","filterText":"g","insertText":"i"},{"label":"e","sortText":"t","insertText":"i"}])j",
     };
     for (const char* answer : answers) {
         const Expected<LSPCompletionList, QString> read = readCompletionAnswer(QByteArrayView(answer));
         const Expected<LSPCompletionList, QString> plain = decodedWhole(QByteArrayView(answer));
         ASSERT_TRUE(read) << answer << " " << read.error().toStdString();
+        // Given where the items sit, as the connection finds them, the reading is the same.
+        std::optional<JSONSlices::ListSpans> found;
+        JSONSlices::listValue(answer, 0, found);
+        const Expected<LSPCompletionList, QString> given = readCompletionAnswer(QByteArray(answer), found);
+        ASSERT_TRUE(given) << answer;
+        EXPECT_EQ(given->items, read->items) << answer;
         ASSERT_TRUE(plain) << answer;
         EXPECT_EQ(read->isIncomplete, plain->isIncomplete) << answer;
         ASSERT_EQ(read->items.size(), plain->items.size()) << answer;
@@ -123,6 +134,107 @@ TEST(CompletionAnswerReader, ABadItemFailsTheAnswerWithTheDecodersText)
     }
 }
 
+TEST(PublishedDiagnosticsReader, ReadsEntriesAsTheDecoderDoesAndKeepsEachEntrysText)
+{
+    const char* rows[] = {
+        R"({"uri":"file:///a.c","diagnostics":[]})",
+        R"j({"uri":"file:///a.c","version":3,"diagnostics":[
+            {"range":{"start":{"line":1,"character":2},"end":{"line":1,"character":5}},"severity":1,"code":"E1","source":"clang","message":"bad \"x\"","relatedInformation":[{"message":"]"}]},
+            {"range":{"start":{"line":2,"character":0},"end":{"line":2,"character":1}},"severity":2.0,"code":2322,"source":"clang","message":"second"},
+            {"range":{"start":{"line":3,"character":0},"end":{"line":3,"character":1}},"code":null,"source":null,"message":"third","tags":[1]},
+            {"range":{"start":{"line":4,"character":0}},"message":"no end: left out"},
+            {"range":{"start":{"line":5,"character":0},"end":{"line":5,"character":1}},"severity":1.5,"message":"left out"},
+            {"range":{"start":{"line":6,"character":0},"end":{"line":6,"character":1}},"message":"first","message":"last"},
+            {"range":{"start":{"line":7,"character":0},"end":{"line":7,"character":1}},"m\u0065ssage":"escaped","source":"other"},
+            7]})j",
+        R"({"diagnostics":[{"range":{"start":{"line":0,"character":0},"end":{"line":0,"character":0}},"message":"m"}],"uri":"file:///b.c"})",
+    };
+    for (const char* row : rows) {
+        const QByteArray params(row);
+        std::optional<JSONSlices::ListSpans> list;
+        JSONSlices::listValue(params, 0, list, "diagnostics");
+        const std::optional<LSPPublishedDiagnostics> read = readPublishedDiagnostics(params, list);
+        ASSERT_TRUE(read) << row;
+        // The parsed way: each entry decoded from its value, the unreadable ones left out.
+        const std::optional<JSONValue> value = JSONValue::parse(QByteArrayView(params));
+        EXPECT_EQ(read->uri, value->object().findString(u"uri") ? *value->object().findString(u"uri") : QString()) << row;
+        QList<LSPDiagnostic> plain;
+        QList<JSONValue> entries;
+        for (const JSONValue& entry : value->object().find(u"diagnostics")->array()) {
+            LSPDecoder decoder;
+            LSPDiagnostic diagnostic = decoder.diagnostic(entry);
+            if (!decoder.failure()) {
+                plain.append(diagnostic);
+                entries.append(entry);
+            }
+        }
+        ASSERT_EQ(read->diagnostics.size(), plain.size()) << row;
+        for (qsizetype i = 0; i < plain.size(); ++i) {
+            LSPDiagnostic fast = read->diagnostics[i];
+            EXPECT_EQ(JSONValue::parse(fast.raw.view()), entries[i]) << row << " " << i;
+            fast.raw = {};
+            plain[i].raw = {};
+            EXPECT_EQ(fast, plain[i]) << row << " " << i;
+        }
+    }
+    // The records themselves, where the two ways agreeing would hide a fault in both.
+    const QByteArray params(rows[1]);
+    const std::optional<LSPPublishedDiagnostics> read = readPublishedDiagnostics(params, std::nullopt);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->diagnostics.size(), 5);
+    EXPECT_EQ(read->diagnostics[0].message, QStringLiteral("bad \"x\""));
+    EXPECT_EQ(read->diagnostics[0].code, JSONValue(QStringLiteral("E1")));
+    EXPECT_EQ(read->diagnostics[1].severity, 2);
+    EXPECT_EQ(read->diagnostics[1].source, QStringLiteral("clang"));
+    EXPECT_FALSE(read->diagnostics[2].code);
+    EXPECT_FALSE(read->diagnostics[2].source);
+    EXPECT_EQ(read->diagnostics[3].message, QStringLiteral("last"));
+    EXPECT_EQ(read->diagnostics[4].source, QStringLiteral("other"));
+    for (const char* unread : {R"({"diagnostics":[]})", R"({"uri":7,"diagnostics":[]})", R"({"uri":"u","diagnostics":{}})",
+                               R"({"uri":"u","diagnostics":[})", "[]"})
+        EXPECT_FALSE(readPublishedDiagnostics(QByteArray(unread), std::nullopt)) << unread;
+}
+
+TEST(LanguageServerConnection, NotificationsAskedForAsTextComeAsTextWithTheirList)
+{
+    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+    ASSERT_FALSE(sleep.isEmpty());
+    LanguageServerConnection connection(QStringLiteral("quiet"));
+    ASSERT_FALSE(connection.start({sleep, {QStringLiteral("60")}, {}, QDir::tempPath()}));
+    connection.receiveAsText(QStringLiteral("textDocument/publishDiagnostics"), "diagnostics");
+    QList<std::pair<QByteArray, std::optional<JSONSlices::ListSpans>>> texts;
+    QStringList parsed;
+    QObject::connect(&connection, &LanguageServerConnection::notificationTextReceived,
+                     [&](const QString& method, const QByteArray& params, const std::optional<JSONSlices::ListSpans>& list) {
+                         EXPECT_EQ(method, QStringLiteral("textDocument/publishDiagnostics"));
+                         texts.append({params, list});
+                     });
+    QObject::connect(&connection, &LanguageServerConnection::notificationReceived,
+                     [&](const QString& method, const JSONValue&) { parsed.append(method); });
+    QObject::connect(&connection, &LanguageServerConnection::requestReceived,
+                     [&](const JSONValue&, const QString& method, const JSONValue&) { parsed.append(QStringLiteral("request ") + method); });
+    const char* bodies[] = {
+        R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":"u","diagnostics":[{"message":"a"}, 2]}})",
+        R"({"params" : {"diagnostics":[]} , "method" : "textDocument/publishDiagnostics"})",
+        R"({"jsonrpc":"2.0","method":"window/logMessage","params":{"type":3,"message":"m"}})",
+        R"({"jsonrpc":"2.0","id":4,"method":"textDocument/publishDiagnostics","params":{}})",
+        R"({"jsonrpc":"2.0","method":"textDocument\/publishDiagnostics","params":{"diagnostics":[]}})",
+    };
+    for (const char* body : bodies)
+        connection.receiveBytes(LanguageServerFraming::frame(body));
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0].first, R"({"uri":"u","diagnostics":[{"message":"a"}, 2]})");
+    EXPECT_EQ(texts[1].first, R"({"diagnostics":[]})");
+    for (const auto& [params, list] : texts) {
+        std::optional<JSONSlices::ListSpans> scanned;
+        JSONSlices::listValue(params, 0, scanned, "diagnostics");
+        EXPECT_EQ(list, scanned) << params.constData();
+    }
+    // Written otherwise or with an id, a message takes the parsed way.
+    EXPECT_EQ(parsed, (QStringList{"window/logMessage", "request textDocument/publishDiagnostics", "textDocument/publishDiagnostics"}));
+    connection.terminate();
+}
+
 TEST(JSONSlices, FindsMembersAndElementsAndGivesNothingForBrokenText)
 {
     const QByteArray text = R"( {"a" : [1, "x\"]", {"b":"}"}] , "c":tru , "d\\":"e\\"} )";
@@ -148,6 +260,45 @@ TEST(JSONSlices, FindsMembersAndElementsAndGivesNothingForBrokenText)
     EXPECT_FALSE(JSONSlices::elements("{}"));
 }
 
+TEST(JSONSlices, FindsTheListOfAListOrOfAnObjectsItemsWithTheValue)
+{
+    const struct {
+        const char* text;
+        qsizetype end;            // of the value; -1: broken
+        QList<const char*> items; // the elements found
+        qsizetype members;        // -2: no list found
+    } rows[] = {
+        {R"( [1, {"a":"]"}] x)", 15, {"1", R"({"a":"]"})"}, -1},
+        {R"({"isIncomplete":false,"items":[ {"label":"a"} , 2 ]})", 52, {R"({"label":"a"})", "2"}, 2},
+        {R"({"items":[]})", 12, {}, 1},
+        {R"({"items":3,"items":[1]})", 23, {"1"}, 2},
+        // Which of two lists a reader takes is not agreed on; an escaped key is not looked into.
+        {R"({"items":[1],"items":[2]})", 25, {}, -2},
+        {R"({"it\u0065ms":[1]})", 18, {}, -2},
+        {R"({"items":{"a":1}})", 17, {}, -2},
+        {R"("items")", 7, {}, -2},
+        {R"({"items":[1,})", -1, {}, -2},
+        {R"([1,)", -1, {}, -2},
+    };
+    for (const auto& row : rows) {
+        const QByteArray text(row.text);
+        std::optional<JSONSlices::ListSpans> list;
+        const std::optional<JSONSlices::Span> span = JSONSlices::listValue(text, 0, list);
+        EXPECT_EQ(span ? span->end : -1, row.end) << row.text;
+        ASSERT_EQ(list.has_value(), row.members != -2) << row.text;
+        if (!list)
+            continue;
+        EXPECT_EQ(list->members, row.members) << row.text;
+        QList<QByteArray> found;
+        for (const JSONSlices::Span& element : list->elements)
+            found.append(text.sliced(element.start, element.end - element.start));
+        QList<QByteArray> expected;
+        for (const char* item : row.items)
+            expected.append(item);
+        EXPECT_EQ(found, expected) << row.text;
+    }
+}
+
 TEST(LanguageServerConnection, ARequestForTextGetsItsResultAsSentAndOthersAsBefore)
 {
     const struct {
@@ -161,6 +312,8 @@ TEST(LanguageServerConnection, ARequestForTextGetsItsResultAsSentAndOthersAsBefo
         {R"({"id":%1,"result":"x\"}"})", R"("x\"}")"},
         {R"({"id":%1,"error":{"code":-32801,"message":"gone"}})", nullptr},
         {R"({"id":%1,"result":1,"error":{"code":1,"message":"both"}})", nullptr},
+        {R"({"id":%1,"result":{"isIncomplete":true,"items":[{"label":"a"}, {"label":"b"}]}})",
+         R"({"isIncomplete":true,"items":[{"label":"a"}, {"label":"b"}]})"},
     };
     const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
     ASSERT_FALSE(sleep.isEmpty());
@@ -190,6 +343,10 @@ TEST(LanguageServerConnection, ARequestForTextGetsItsResultAsSentAndOthersAsBefo
             // As sent when the members can be found as written; written out again otherwise.
             if (!reply.contains(u".0")) {
                 EXPECT_EQ(*asText->resultText, QByteArray(row.text)) << row.reply;
+                // Where its list sits in it, as a scan of the result alone finds it.
+                std::optional<JSONSlices::ListSpans> list;
+                JSONSlices::listValue(*asText->resultText, 0, list);
+                EXPECT_EQ(asText->resultList, list) << row.reply;
             }
         }
         EXPECT_EQ(connection.pendingRequests(), 0);
