@@ -552,7 +552,7 @@ void EdgesLayer::paint(QPainter& painter)
             m_picture.clear();
         } else {
             m_picture.update(layout, fresh || m_picture.image().isNull(), tileDraw(dark, ratio, drawnScale),
-                             TilePicture::firstArea(m_context.board));
+                             TilePicture::firstArea(m_context.board, layout));
         }
         m_key = key;
         m_stale = false;
@@ -561,7 +561,7 @@ void EdgesLayer::paint(QPainter& painter)
     if (m_picture.hasPending()) {
         // Tiles that a move within the picture brought on screen are drawn now, the rest of
         // the margin once the frame is shown.
-        if (const std::optional<Rect> part = TilePicture::firstArea(m_context.board))
+        if (const std::optional<Rect> part = TilePicture::firstArea(m_context.board, layout))
             m_picture.drawPending(tileDraw(m_key->dark, m_key->pixelRatio, m_key->scale), part);
         owePending();
     }
@@ -940,6 +940,10 @@ void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, cons
         if (i >= labels.size() || !labels[i] || !edge.label)
             continue;
         const Label& label = *labels[i];
+        // A plate well away from the part drawn paints none of its pixels: its text is not laid out.
+        const double plateMargin = std::max(8.0, label.plate.height());
+        if (!meets(label.plate.insetBy(-plateMargin, -plateMargin), drawn))
+            continue;
         const QRectF plateRect = qt(label.plate);
         painter.setPen(Qt::NoPen);
         painter.setBrush(canvas);
