@@ -51,7 +51,10 @@ private:
 // board, its states, a frame or an offset, the zoom or the spreading of edge ends changes.
 struct CanvasHitBuckets {
     CanvasHitIndex nodes{256};
+    // Routed and indexed only once a hit test gets past the nodes: a pointer over a node of a
+    // large board asks nothing of its edges.
     CanvasHitIndex edges{128};
+    bool edgesIndexed = false;
     QList<QUuid> frames;
     double scale = 0;
     quint64 anchors = 0;

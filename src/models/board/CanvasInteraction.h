@@ -45,6 +45,7 @@ struct CanvasViewport;
 struct CanvasBrushBuckets;
 struct CanvasEntityBuckets;
 struct CanvasHitBuckets;
+class CanvasHitIndex;
 class NodeState;
 class Timer;
 
@@ -555,6 +556,8 @@ private:
     void glideBack(const IdSet& ids);
     Hit hitTest(Point p, bool indexed) const;
     const CanvasHitBuckets& hitBuckets() const;
+    // The edges of the current buckets, indexed when a hit test first gets past the nodes.
+    const CanvasHitIndex& hitEdges() const;
     const CanvasBrushBuckets& brushBuckets() const;
     const CanvasEntityBuckets& entityBuckets() const;
     std::optional<EdgeRoute> routeWith(const BoardEdge& edge, const QList<const BoardEdge*>& sameSource,

@@ -107,6 +107,18 @@ const CanvasHitBuckets& CanvasInteraction::hitBuckets() const
         else
             buckets->nodes.add(i, state->displayFrame());
     }
+    m_hitBuckets = std::move(buckets);
+    return *m_hitBuckets;
+}
+
+const CanvasHitIndex& CanvasInteraction::hitEdges() const
+{
+    (void)hitBuckets();
+    CanvasHitBuckets* buckets = m_hitBuckets.get();
+    if (buckets->edgesIndexed)
+        return buckets->edges;
+    buckets->edgesIndexed = true;
+    const CanvasViewport& viewport = m_board.viewport();
     const QList<BoardEdge>& edges = m_board.board().edges;
     // The edges leaving each source, gathered once: a right-angled route reads its siblings.
     IdMap<QList<const BoardEdge*>> bySource;
@@ -135,8 +147,7 @@ const CanvasHitBuckets& CanvasInteraction::hitBuckets() const
             q = Point{q.x - viewport.offset.width, q.y - viewport.offset.height};
         buckets->edges.addPath(i, chords, edgeReach + 1);
     }
-    m_hitBuckets = std::move(buckets);
-    return *m_hitBuckets;
+    return buckets->edges;
 }
 
 const CanvasBrushBuckets& CanvasInteraction::brushBuckets() const
@@ -401,7 +412,7 @@ Hit CanvasInteraction::hitTest(Point p, bool indexed) const
         if (buckets) {
             const Point unshifted{P.x - m_board.viewport().offset.width, P.y - m_board.viewport().offset.height};
             qsizetype last = -1;
-            for (qsizetype i : buckets->edges.near(unshifted)) {
+            for (qsizetype i : hitEdges().near(unshifted)) {
                 if (i > last && i < edges.size() && edgeAt(i))
                     last = i;
             }

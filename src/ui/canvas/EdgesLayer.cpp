@@ -552,7 +552,7 @@ void EdgesLayer::paint(QPainter& painter)
             m_picture.clear();
         } else {
             m_picture.update(layout, fresh || m_picture.image().isNull(), tileDraw(dark, ratio, drawnScale),
-                             TilePicture::firstArea(m_context.board));
+                             TilePicture::firstArea(m_context.board, layout));
         }
         m_key = key;
         m_stale = false;
@@ -561,7 +561,7 @@ void EdgesLayer::paint(QPainter& painter)
     if (m_picture.hasPending()) {
         // Tiles that a move within the picture brought on screen are drawn now, the rest of
         // the margin once the frame is shown.
-        if (const std::optional<Rect> part = TilePicture::firstArea(m_context.board))
+        if (const std::optional<Rect> part = TilePicture::firstArea(m_context.board, layout))
             m_picture.drawPending(tileDraw(m_key->dark, m_key->pixelRatio, m_key->scale), part);
         owePending();
     }
@@ -586,7 +586,9 @@ double EdgesLayer::reachPast(double z)
 
 TilePicture::Draw EdgesLayer::tileDraw(bool dark, double ratio, double z)
 {
-    return [this, dark, ratio, z](QPainter& picture, const Rect& part) {
+    // The lines of the edges drawn, kept for the other tiles this draw is asked for.
+    auto lines = std::make_shared<QHash<qsizetype, QPainterPath>>();
+    return [this, dark, ratio, z, lines](QPainter& picture, const Rect& part) {
         // The routes' coordinates: board points times the zoom.
         const auto atZoom = [z](const Rect& b) { return Rect(b.minX() * z, b.minY() * z, b.width() * z, b.height() * z); };
         const double margin = reachPast(z);
@@ -597,7 +599,7 @@ TilePicture::Draw EdgesLayer::tileDraw(bool dark, double ratio, double z)
         if (m_places)
             m_places->place(shown, m_labels);
         picture.scale(1 / z, 1 / z);
-        drawEdges(picture, m_context.board, dark, m_routes, shown, ratio, atZoom(part), m_labels, z);
+        drawEdges(picture, m_context.board, dark, m_routes, shown, ratio, atZoom(part), m_labels, z, lines.get());
     };
 }
 
@@ -801,27 +803,35 @@ void EdgesLayer::cardinality(QPainter& painter, Cardinality value, const EdgeRou
     }
 }
 
+QPainterPath EdgesLayer::lineOf(const EdgeRoute& route, EdgeArrow arrows, double width, bool marks)
+{
+    if (marks)
+        return EdgeRoutePath::path(route);
+    return EdgeRoutePath::trimmed(route, atStart(arrows) ? width / 2 : 0, atEnd(arrows) ? width / 2 : 0);
+}
+
 void EdgesLayer::draw(QPainter& painter, const EdgeRoute& route, const QList<qreal>& dash, EdgeArrow arrows,
                       const QColor& color, double opacity, double width, double arrowScale,
-                      const std::optional<Ends>& ends, const QColor& canvas, const QRectF& shown)
+                      const std::optional<Ends>& ends, const QColor& canvas, const QRectF& shown,
+                      const QPainterPath* line)
 {
     if (!(width > 0))
         return;
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
-    QPen line = roundPen(color, width);
+    QPen pen = roundPen(color, width);
     if (!dash.isEmpty()) {
         // The pen counts dashes in widths.
         QList<qreal> pattern;
         for (qreal length : dash)
             pattern.append(std::max(length / width, 0.001));
-        line.setDashPattern(pattern);
+        pen.setDashPattern(pattern);
     }
     painter.setBrush(Qt::NoBrush);
     if (!ends) {
         const bool start = atStart(arrows), end = atEnd(arrows);
-        painter.setPen(line);
-        const QPainterPath path = EdgeRoutePath::trimmed(route, start ? width / 2 : 0, end ? width / 2 : 0);
+        painter.setPen(pen);
+        const QPainterPath path = line ? *line : lineOf(route, arrows, width, false);
         painter.drawPath(dash.isEmpty() ? shownPart(painter, path, shown, width) : path);
         painter.setPen(roundPen(color, width));
         if (end)
@@ -829,8 +839,8 @@ void EdgesLayer::draw(QPainter& painter, const EdgeRoute& route, const QList<qre
         if (start)
             painter.drawPath(arrowhead(qt(route.start), route.startAngle(), arrowScale));
     } else {
-        painter.setPen(line);
-        const QPainterPath path = EdgeRoutePath::path(route);
+        painter.setPen(pen);
+        const QPainterPath path = line ? *line : lineOf(route, arrows, width, true);
         painter.drawPath(dash.isEmpty() ? shownPart(painter, path, shown, width) : path);
         if (ends->start)
             cardinality(painter, *ends->start, route, false, arrowScale, color, width, canvas);
@@ -878,7 +888,7 @@ EdgesLayer::Labels EdgesLayer::placeLabels(BoardModel& board, const EdgeRouteCac
 
 void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, const EdgeRouteCache& routes,
                            const QList<qsizetype>& shown, double screenRatio, const Rect& drawn, const Labels& labels,
-                           double scale)
+                           double scale, QHash<qsizetype, QPainterPath>* lines)
 {
     CanvasInteraction* interaction = board.interaction();
     if (!interaction || shown.isEmpty())
@@ -933,13 +943,24 @@ void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, cons
         if (!strong && (device < 1 || (scale < lowZoom && device < hairline)))
             drawHairline(painter, route, dashPattern(edge.lineDash(), w), edge.arrows(), stroke, w, z, ends, canvas,
                          pixelScale);
-        else
+        else if (lines) {
+            auto kept = lines->constFind(i);
+            if (kept == lines->cend())
+                kept = lines->insert(i, lineOf(route, edge.arrows(), w, ends.has_value()));
+            draw(painter, route, dashPattern(edge.lineDash(), w), edge.arrows(), stroke, 1, w, z, ends, canvas,
+                 qt(drawn), &*kept);
+        } else {
             draw(painter, route, dashPattern(edge.lineDash(), w), edge.arrows(), stroke, 1, w, z, ends, canvas,
                  qt(drawn));
+        }
 
         if (i >= labels.size() || !labels[i] || !edge.label)
             continue;
         const Label& label = *labels[i];
+        // A plate well away from the part drawn paints none of its pixels: its text is not laid out.
+        const double plateMargin = std::max(8.0, label.plate.height());
+        if (!meets(label.plate.insetBy(-plateMargin, -plateMargin), drawn))
+            continue;
         const QRectF plateRect = qt(label.plate);
         painter.setPen(Qt::NoPen);
         painter.setBrush(canvas);

@@ -23,6 +23,7 @@
 #include "domain/core/IdHash.h"
 #include "domain/entity/Cardinality.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QPointF>
 #include <QtCore/QRectF>
@@ -96,9 +97,13 @@ public:
     static QPainterPath arrowhead(QPointF at, double angle, double scale);
     // Strokes one route with its arrowheads or cardinality marks; a solid line only as far as
     // it comes near `shown` (the painter's coordinates; a null rectangle for all of it).
+    // `line` is the route's line as lineOf makes it, when the caller keeps it.
     static void draw(QPainter& painter, const EdgeRoute& route, const QList<qreal>& dash, EdgeArrow arrows,
                      const QColor& color, double opacity, double width, double arrowScale,
-                     const std::optional<Ends>& ends, const QColor& canvas, const QRectF& shown = QRectF());
+                     const std::optional<Ends>& ends, const QColor& canvas, const QRectF& shown = QRectF(),
+                     const QPainterPath* line = nullptr);
+    // The line draw strokes: short of the arrowheads by half the width, whole with cardinality marks.
+    static QPainterPath lineOf(const EdgeRoute& route, EdgeArrow arrows, double width, bool marks);
     // One cardinality mark at the start or the end of a route.
     static void cardinality(QPainter& painter, Cardinality value, const EdgeRoute& route, bool atEnd, double scale,
                             const QColor& color, double width, const QColor& canvas);
@@ -159,9 +164,10 @@ private:
     // at the routes' zoom `scale`, with their placed labels; `screenRatio` is the device pixels per canvas point where the
     // result is finally shown, `drawn` the rectangle the painter covers (lines are stroked only
     // as far as they come near it).
+    // `lines` keeps the lines of the entries drawn, for the other tiles of one picture.
     static void drawEdges(QPainter& painter, BoardModel& board, bool dark, const EdgeRouteCache& routes,
                           const QList<qsizetype>& shown, double screenRatio, const Rect& drawn,
-                          const Labels& labels, double scale);
+                          const Labels& labels, double scale, QHash<qsizetype, QPainterPath>* lines = nullptr);
 
     class LabelPlaces;
 

@@ -3,6 +3,7 @@
 
 #include "models/board/BoardModel.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 
@@ -187,18 +188,44 @@ void TilePicture::drawPendingLater(QObject& owner, std::function<std::optional<D
     if (m_owing || !hasPending())
         return;
     m_owing = true;
-    QTimer::singleShot(0, &owner, [this, current = std::move(current)] {
-        m_owing = false;
-        if (const std::optional<Draw> draw = current())
-            drawPending(*draw);
-    });
+    QTimer::singleShot(0, &owner, [this, &owner, current = std::move(current)] { drawPendingTurn(owner, current); });
 }
 
-std::optional<Rect> TilePicture::firstArea(const BoardModel& board)
+void TilePicture::drawPendingTurn(QObject& owner, const std::function<std::optional<Draw>()>& current)
+{
+    m_owing = false;
+    const std::optional<Draw> draw = current();
+    if (!draw || m_pending.isEmpty() || !m_layout || m_image.isNull())
+        return;
+    // About a frame's worth of tiles a turn: a large board's tile can take longer than that.
+    constexpr qint64 turnNs = 8'000'000;
+    QElapsedTimer clock;
+    clock.start();
+    qsizetype done = 0;
+    while (done < m_pending.size() && (done == 0 || clock.nsecsElapsed() < turnNs)) {
+        const Tile t = m_pending[done++];
+        drawTile(m_image, *m_layout, t.x, t.y, *draw);
+    }
+    m_pending.remove(0, done);
+    if (!m_pending.isEmpty()) {
+        m_owing = true;
+        QTimer::singleShot(0, &owner, [this, &owner, current] { drawPendingTurn(owner, current); });
+    }
+}
+
+std::optional<Rect> TilePicture::firstArea(const BoardModel& board, const Layout& layout)
 {
     if (board.exporting())
         return std::nullopt;
-    const Rect shown = board.canvasBoardRect().insetBy(-2 / board.viewport().scale, -2 / board.viewport().scale);
+    const CanvasViewport& viewport = board.viewport();
+    const double ratio = layout.pixelRatio;
+    const auto wholePixels = [ratio](double points) { return whole(points * ratio).has_value(); };
+    // At the render scale and at whole device pixels the picture is copied, not sampled: the
+    // tiles beyond the canvas's edge show nothing and wait, as at the opening view.
+    const bool exact = viewport.scale == layout.renderScale && tilePixels(layout) &&
+                       wholePixels(viewport.offset.width) && wholePixels(viewport.offset.height);
+    const double rim = exact ? 0 : 2 / viewport.scale;
+    const Rect shown = board.canvasBoardRect().insetBy(-rim, -rim);
     return shown.isFinite() ? std::optional<Rect>(shown) : std::nullopt;
 }
 

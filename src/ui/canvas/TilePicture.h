@@ -46,16 +46,18 @@ public:
     // Draws the owed tiles, those meeting `shown` only when given; whether any were drawn.
     bool drawPending(const Draw& draw, const std::optional<Rect>& shown = std::nullopt);
     bool hasPending() const { return !m_pending.isEmpty(); }
-    // Draws the owed tiles at the next turn of the event loop, once the frame is shown, with
-    // the draw `current` gives then (nothing when the picture will be redrawn anyway). `owner`
-    // holds the picture; asked again before then, it waits for the same turn.
+    // Draws the owed tiles once the frame is shown, a few at each turn of the event loop so
+    // that input between them is not kept waiting, with the draw `current` gives then (nothing
+    // when the picture will be redrawn anyway). `owner` holds the picture; asked again before
+    // then, it waits for the same turn.
     void drawPendingLater(QObject& owner, std::function<std::optional<Draw>()> current);
     void clear();
 
-    // The board area a layer's picture draws first: what the canvas shows, a pixel past its
-    // edge, since the picture is drawn smoothly at fractional places; none while exporting,
-    // which draws everything at once.
-    static std::optional<Rect> firstArea(const BoardModel& board);
+    // The board area a layer's picture of `layout` draws first: what the canvas shows, and
+    // a pixel past its edge where the picture is drawn smoothly at fractional places or
+    // stretched (a picture landing pixel for pixel reads nothing past the edge); none while
+    // exporting, which draws everything at once.
+    static std::optional<Rect> firstArea(const BoardModel& board, const Layout& layout);
 
     const QImage& image() const { return m_image; }
     // How many parts the last update drew, and whether it drew the whole area.
@@ -75,6 +77,8 @@ private:
     void drawParts(QPainter* plain, QImage& image, const Layout& layout, const QList<Rect>& parts, const Draw& draw,
                    const std::optional<Rect>& shown);
     void drawTile(QImage& image, const Layout& layout, qint64 x, qint64 y, const Draw& draw);
+    // One turn of drawPendingLater: owed tiles until the turn's time is spent, at least one.
+    void drawPendingTurn(QObject& owner, const std::function<std::optional<Draw>()>& current);
 
     struct Tile {
         qint64 x = 0, y = 0;

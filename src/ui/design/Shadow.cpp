@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace wexly {
@@ -17,27 +18,59 @@ namespace wexly {
 namespace {
 
 // One pass of a box blur of the given half width over the rows (or the columns) of an alpha
-// mask; three passes come close to a Gaussian.
+// mask; three passes come close to a Gaussian. Every pixel is the rounded mean of the window
+// of source pixels around it, those outside the mask counting as clear.
 void boxBlur(QImage& image, int half, bool horizontal)
 {
     const int width = image.width(), height = image.height();
-    const int lines = horizontal ? height : width;
-    const int length = horizontal ? width : height;
+    if (width <= 0 || height <= 0)
+        return;
     const int window = 2 * half + 1;
-    std::vector<uchar> source(size_t(length), 0);
-    for (int line = 0; line < lines; ++line) {
-        auto at = [&](int i) -> uchar& {
-            return horizontal ? image.scanLine(line)[i] : image.scanLine(i)[line];
-        };
-        for (int i = 0; i < length; ++i)
-            source[size_t(i)] = at(i);
-        int sum = 0;
-        for (int i = -half; i <= half; ++i)
-            sum += (i >= 0 && i < length) ? source[size_t(i)] : 0;
-        for (int i = 0; i < length; ++i) {
-            at(i) = uchar((sum + window / 2) / window);
-            const int leaving = i - half, entering = i + half + 1;
-            sum += (entering < length ? source[size_t(entering)] : 0) - (leaving >= 0 ? source[size_t(leaving)] : 0);
+    // The rounded means of every sum a window can make, looked up rather than divided.
+    std::vector<uchar> mean(size_t(255 * window + 1));
+    for (size_t sum = 0; sum < mean.size(); ++sum)
+        mean[sum] = uchar((int(sum) + window / 2) / window);
+    const qsizetype stride = image.bytesPerLine();
+    uchar* bits = image.bits();
+    if (horizontal) {
+        std::vector<uchar> source(size_t(width), 0);
+        for (int y = 0; y < height; ++y) {
+            uchar* line = bits + qsizetype(y) * stride;
+            std::memcpy(source.data(), line, size_t(width));
+            int sum = 0;
+            for (int i = 0; i <= half && i < width; ++i)
+                sum += source[size_t(i)];
+            for (int i = 0; i < width; ++i) {
+                line[i] = mean[size_t(sum)];
+                const int leaving = i - half, entering = i + half + 1;
+                sum += (entering < width ? source[size_t(entering)] : 0) - (leaving >= 0 ? source[size_t(leaving)] : 0);
+            }
+        }
+        return;
+    }
+    // Down the columns, a row at a time: every column's window sum moves on together.
+    std::vector<uchar> source(size_t(stride) * size_t(height));
+    std::memcpy(source.data(), bits, source.size());
+    std::vector<int> sums(size_t(width), 0);
+    for (int y = 0; y <= half && y < height; ++y) {
+        const uchar* row = source.data() + qsizetype(y) * stride;
+        for (int x = 0; x < width; ++x)
+            sums[size_t(x)] += row[x];
+    }
+    for (int y = 0; y < height; ++y) {
+        uchar* line = bits + qsizetype(y) * stride;
+        for (int x = 0; x < width; ++x)
+            line[x] = mean[size_t(sums[size_t(x)])];
+        const int leaving = y - half, entering = y + half + 1;
+        if (entering < height) {
+            const uchar* row = source.data() + qsizetype(entering) * stride;
+            for (int x = 0; x < width; ++x)
+                sums[size_t(x)] += row[x];
+        }
+        if (leaving >= 0) {
+            const uchar* row = source.data() + qsizetype(leaving) * stride;
+            for (int x = 0; x < width; ++x)
+                sums[size_t(x)] -= row[x];
         }
     }
 }

@@ -268,7 +268,7 @@ void NodesLayer::paintLayer(QPainter& painter)
             m_picture.clear();
         } else {
             const bool fresh = !same || m_stale || m_picture.image().isNull() || !movedOnly(*m_key, key);
-            m_picture.update(layout, fresh, tileDraw(key.ids, *area, detail), TilePicture::firstArea(m_context.board));
+            m_picture.update(layout, fresh, tileDraw(key.ids, *area, detail), TilePicture::firstArea(m_context.board, layout));
         }
         m_key = std::move(key);
         m_dark = dark;
@@ -280,7 +280,7 @@ void NodesLayer::paintLayer(QPainter& painter)
     if (m_picture.hasPending()) {
         // Tiles that a move within the picture brought on screen are drawn now, the rest of
         // the margin once the frame is shown.
-        if (const std::optional<Rect> part = TilePicture::firstArea(m_context.board))
+        if (const std::optional<Rect> part = TilePicture::firstArea(m_context.board, layout))
             m_picture.drawPending(tileDraw(m_key->ids, m_key->area, m_detail), part);
         owePending();
     }

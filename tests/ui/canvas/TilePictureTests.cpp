@@ -12,6 +12,7 @@
 #include "ui/stage/StageLayers.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QRandomGenerator>
 #include <QtGui/QPainter>
 
@@ -173,7 +174,7 @@ TEST_F(TilePictureTest, APanAcrossOneBorderDrawsOnlyTheTilesComingIntoView)
     EXPECT_TRUE(nodeTiles()->wasWhole());
     // The margin is drawn once the frame is shown (after the text nodes are fitted, which
     // redraws the pictures).
-    for (int i = 0; i < 3 && (nodeTiles()->hasPending() || edgeTiles()->hasPending()); ++i) {
+    for (int i = 0; i < 2000 && (nodeTiles()->hasPending() || edgeTiles()->hasPending()); ++i) {
         QCoreApplication::processEvents();
         (void)grab();
         QCoreApplication::processEvents();
@@ -194,6 +195,59 @@ TEST_F(TilePictureTest, APanAcrossOneBorderDrawsOnlyTheTilesComingIntoView)
     viewport(Size{-150, -30}, 1);
     (void)grab();
     EXPECT_EQ(nodeTiles()->partsDrawn() + nodeTiles()->partsOwed(), rows) << "no update";
+}
+
+TEST_F(TilePictureTest, APictureLandingPixelForPixelDrawsOnlyTheTilesOnScreenFirstAndShowsWhatItShowsAtRest)
+{
+    struct Case {
+        const char* name;
+        Size offset;
+        double scale;
+        qsizetype first; // the tiles the first frame draws of each picture; 0 for any
+    };
+    // Tiles are a quarter of the canvas: 6 × 6 of them, 4 × 4 on screen when the canvas's
+    // edges lie on their borders.
+    const QList<Case> cases{
+        {"at the origin at 100 %", {0, 0}, 1, 16},
+        {"a whole tile to the side at 100 %", {-100, 75}, 1, 16},
+        {"zoomed in at the origin", {0, 0}, 2, 16},
+        {"at whole pixels between borders", {-30, -20}, 1, 0},
+        {"at a fractional place", {-30.5, -20.25}, 1, 0},
+    };
+    // Until the owed tiles are drawn and two frames in turn are alike (the text nodes fitted).
+    const auto settle = [this] {
+        QImage last = grab();
+        for (int i = 0; i < 2000; ++i) {
+            QCoreApplication::processEvents();
+            const QImage now = grab();
+            const bool still = differing(now, last) == 0;
+            last = now;
+            if (still && !nodeTiles()->hasPending() && !edgeTiles()->hasPending())
+                break;
+        }
+    };
+    for (const Case& c : cases) {
+        prepare(scattered(31, 120), {400, 300});
+        viewport(c.offset, c.scale);
+        (void)grab();
+        ASSERT_TRUE(edgeTiles() && nodeTiles()) << c.name;
+        settle();
+        EXPECT_FALSE(nodeTiles()->hasPending() || edgeTiles()->hasPending()) << c.name;
+        const QImage rest = grab();
+        // Away and back: the pictures at the case's view are drawn afresh.
+        viewport(c.offset, c.scale * 1.5);
+        (void)grab();
+        viewport(c.offset, c.scale);
+        const QImage first = grab();
+        EXPECT_TRUE(nodeTiles()->wasWhole() && edgeTiles()->wasWhole()) << c.name;
+        if (c.first > 0) {
+            EXPECT_EQ(nodeTiles()->partsDrawn(), c.first) << c.name;
+            EXPECT_EQ(edgeTiles()->partsDrawn(), c.first) << c.name;
+            EXPECT_EQ(nodeTiles()->partsOwed(), 36 - c.first) << c.name;
+            EXPECT_EQ(edgeTiles()->partsOwed(), 36 - c.first) << c.name;
+        }
+        EXPECT_EQ(differing(first, rest), 0) << c.name << ": the first frame is the frame at rest";
+    }
 }
 
 TEST_F(TilePictureTest, LabelsPlacedAsTheirTilesAreDrawnLieWhereAPassOverAllPutsThem)
@@ -288,6 +342,38 @@ TEST(TilePictureOwingTest, TilesOffScreenAreOwedAndThenDrawnAsAWholeRedrawDrawsT
         ASSERT_EQ(owing.image().size(), whole.image().size()) << c.name;
         EXPECT_EQ(differing(owing.image(), whole.image()), 0) << c.name;
     }
+}
+
+TEST(TilePictureOwingTest, OwedTilesAreDrawnATileOrAFewATurnUntilThePictureIsWhole)
+{
+    const TilePicture::Layout layout{{-200, -150, 600, 450}, {100, 75}, 1, 1};
+    TilePicture owing;
+    owing.update(layout, true, drawShapes, Rect{-100, -75, 400, 300});
+    const qsizetype owed = owing.partsOwed();
+    ASSERT_EQ(owed, 36 - 16);
+    // Tiles slower than a turn's share of time.
+    int calls = 0;
+    const TilePicture::Draw slow = [&calls](QPainter& painter, const Rect& part) {
+        ++calls;
+        QElapsedTimer spent;
+        spent.start();
+        while (spent.elapsed() < 12) {
+        }
+        drawShapes(painter, part);
+    };
+    QObject owner;
+    owing.drawPendingLater(owner, [&slow]() -> std::optional<TilePicture::Draw> { return slow; });
+    EXPECT_EQ(calls, 0) << "nothing before the frame is shown";
+    QCoreApplication::processEvents();
+    EXPECT_GE(calls, 1);
+    EXPECT_LT(calls, owed) << "one turn leaves the rest for later turns";
+    for (int i = 0; i < 2000 && owing.hasPending(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(owing.hasPending());
+    EXPECT_EQ(calls, owed);
+    TilePicture whole;
+    whole.update(layout, true, drawShapes);
+    EXPECT_EQ(differing(owing.image(), whole.image()), 0);
 }
 
 } // namespace tile_picture_tests
