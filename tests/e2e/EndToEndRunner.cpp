@@ -6161,12 +6161,21 @@ const QList<Case>& cases()
              return QString();
          }},
         {"editor-ctrl-click-opens-the-definition-in-the-other-file-and-back-returns", twoFileC(),
-         {"--project", "{project}", "--script", "editor,openFile:src/main.c,lspStatus,where:editor.text,where:editor.tab.src/util.c"},
+         {"--project", "{project}", "--script", "editor,openFile:src/main.c,lspStatus,where:editor.text,where:editor.tab.src/util.c",
+          "--trace", "lsp"},
          [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/main.c"); },
          300,
          [](const Work& w) {
              if (const QString failed = clangdIndexed(w); !failed.isEmpty())
                  return failed;
+             // The definition is in util.c, which only clangd's background index knows: it runs
+             // at a low priority and, under load, long after clangd is ready.
+             const auto indexed = [&] {
+                 const int begun = logCount(w, QStringLiteral(" progress begin"));
+                 return begun > 0 && logCount(w, QStringLiteral(" progress end")) >= begun;
+             };
+             if (!becomesWithin(120, indexed))
+                 return QStringLiteral("clangd's index never finished");
              const std::optional<QPoint> call = onCallLine(w);
              if (!call)
                  return QStringLiteral("the editor's text view was never placed");

@@ -533,8 +533,9 @@ TEST_F(EditorTabsBuffersTest, ChangesToldByPlaceKeepTheDirtyMarkExact)
             for (int n = int(random() % 3); n > 0; --n)
                 inserted += QChar(u'a' + int(random() % 3));
         tell(start, removed, inserted);
-        if (i % 50 == 0)
+        if (i % 50 == 0) {
             EXPECT_EQ(model.tabs().currentText(QStringLiteral("a.txt")), live.text);
+        }
     }
     // Saving writes what the editor holds.
     tell(0, 0, QStringLiteral("saved "));
