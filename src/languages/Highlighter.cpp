@@ -307,13 +307,7 @@ std::optional<std::vector<TSSymbol>> injectionRootsOf(const TSQuery* query, cons
     if (!source)
         return std::nullopt;
     const QByteArray text = source->toUtf8();
-    std::optional<uint32_t> content;
-    for (uint32_t i = 0, count = ts_query_capture_count(query); i < count && !content; ++i) {
-        uint32_t length = 0;
-        const char* name = ts_query_capture_name_for_id(query, i, &length);
-        if (QByteArrayView(name, length) == "injection.content")
-            content = i;
-    }
+    const std::optional<uint32_t> content = TreeSitterModel::captureNamed(query, "injection.content");
     if (!content)
         return std::nullopt;
     std::vector<TSSymbol> roots;

@@ -120,13 +120,7 @@ const TSQuery* TreeSitterModel::injectionQuery(TreeSitterLanguage language)
     TSQuery* injections = compile(language);
     bool any = false;
     if (injections) {
-        std::optional<uint32_t> content;
-        for (uint32_t i = 0, count = ts_query_capture_count(injections); i < count && !content; ++i) {
-            uint32_t length = 0;
-            const char* name = ts_query_capture_name_for_id(injections, i, &length);
-            if (QByteArrayView(name, length) == "injection.content")
-                content = i;
-        }
+        const std::optional<uint32_t> content = captureNamed(injections, "injection.content");
         for (uint32_t pattern = 0, count = ts_query_pattern_count(injections); pattern < count; ++pattern) {
             if (content && ts_query_capture_quantifier_for_id(injections, pattern, *content) != TSQuantifierZero)
                 any = true;
@@ -140,6 +134,17 @@ const TSQuery* TreeSitterModel::injectionQuery(TreeSitterLanguage language)
     }
     injectionCache_.emplace(language, injections);
     return injections;
+}
+
+std::optional<uint32_t> TreeSitterModel::captureNamed(const TSQuery* query, const char* name)
+{
+    for (uint32_t i = 0, count = ts_query_capture_count(query); i < count; ++i) {
+        uint32_t length = 0;
+        const char* captured = ts_query_capture_name_for_id(query, i, &length);
+        if (QByteArrayView(captured, length) == QByteArrayView(name))
+            return i;
+    }
+    return std::nullopt;
 }
 
 } // namespace wexly

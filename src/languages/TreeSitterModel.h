@@ -5,6 +5,7 @@
 
 #include <QtCore/QString>
 
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -39,6 +40,9 @@ public:
     const TSQuery* injectionQuery(TreeSitterLanguage language);
     // The language's query files joined by one line feed; none when none could be read.
     std::optional<QString> source(const CodeLanguage& language) const;
+
+    // The number of the query's capture of that name, if it has one.
+    static std::optional<uint32_t> captureNamed(const TSQuery* query, const char* name);
 
 private:
     TSQuery* compile(TreeSitterLanguage language) const;
