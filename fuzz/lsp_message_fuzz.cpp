@@ -3,7 +3,7 @@
 // diagnostics, locations, edits, code actions, workspace edits and symbol trees. Nothing
 // crashes; every decoded edit list is either applied or refused as a whole. Every body, JSON
 // or not, is also read as a completion answer straight from its text, and the items read so
-// agree with the ones decoded from the parsed list.
+// agree with the ones decoded from the parsed list; so are published diagnostics.
 #include "models/lsp/LanguageServers.h"
 #include "services/lsp/JSONSlices.h"
 #include "services/lsp/LanguageServerProtocol.h"
@@ -27,6 +27,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         for (qsizetype i = 0; i < items.size(); ++i)
             if (JSONValue::parse(answer->items[i].raw.view()) != items[i])
+                __builtin_trap();
+    }
+    // Published diagnostics read from the text keep the entries the decoder keeps.
+    const std::optional<LSPPublishedDiagnostics> published =
+        readPublishedDiagnostics(QByteArray(bytes.data(), bytes.size()), std::nullopt);
+    if (published && value->isObject()) {
+        const JSONValue* list = value->object().find(u"diagnostics");
+        if (!list || !list->isArray())
+            __builtin_trap();
+        QList<LSPDiagnostic> decoded;
+        for (const JSONValue& item : list->array()) {
+            LSPDecoder one;
+            LSPDiagnostic diagnostic = one.diagnostic(item);
+            if (!one.failure())
+                decoded.append(std::move(diagnostic));
+        }
+        if (decoded.size() != published->diagnostics.size())
+            __builtin_trap();
+        for (qsizetype i = 0; i < decoded.size(); ++i)
+            if (decoded[i].message != published->diagnostics[i].message || decoded[i].range != published->diagnostics[i].range ||
+                decoded[i].severity != published->diagnostics[i].severity)
                 __builtin_trap();
     }
     LSPDecoder decoder;
