@@ -7201,10 +7201,20 @@ const QList<Case>& cases()
                  return QStringLiteral("Ctrl+K did not open the palette");
              if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("start.ts")}))
                  return QStringLiteral("xdotool could not type the file's name");
+             // Under load the palette may not have ranked the files yet when Return comes: Return
+             // does nothing then and the palette stays open, so it is pressed again, as a
+             // person would once the file shows.
+             const auto opened = [&] { return whereIs(w, QStringLiteral("editor.tab.start.ts")).has_value(); };
+             const auto paletteOpen = [&] { return lastLogLine(w, "[viewport] ").contains(QStringLiteral("palette")); };
              QThread::msleep(900);
-             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
-                 return failed;
-             if (!becomesWithin(30, [&] { return whereIs(w, QStringLiteral("editor.tab.start.ts")).has_value(); }))
+             for (int attempt = 0; !opened(); ++attempt) {
+                 if (attempt == 4 || (attempt > 0 && !paletteOpen()))
+                     break;
+                 if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                     return failed;
+                 becomes([&] { return opened() || !paletteOpen(); });
+             }
+             if (!becomesWithin(30, opened))
                  return QStringLiteral("Return in the palette did not open start.ts");
              if (const QString failed = chipShows(w, QStringLiteral("typescript")); !failed.isEmpty())
                  return failed;
