@@ -28,8 +28,6 @@
 #include <QtWebEngineCore/QWebEngineDownloadRequest>
 #include <QtWebEngineCore/QWebEngineScript>
 
-#include <unistd.h>
-
 #include <cmath>
 
 namespace wexly {
