@@ -29,7 +29,9 @@ function(wexly_build_paths target)
   string(APPEND code "QString wexly::build::testData(const char* relative)\n{\n"
                      "    return QStringLiteral(\"${ARG_TESTS}\") + QString::fromUtf8(relative);\n}\n\n"
                      "QString wexly::build::benchData(const char* relative)\n{\n"
-                     "    return QStringLiteral(\"${ARG_BENCH}\") + QString::fromUtf8(relative);\n}\n\n")
+                     "    return QStringLiteral(\"${ARG_BENCH}\") + QString::fromUtf8(relative);\n}\n\n"
+                     "QString wexly::build::sourceTree(const char* relative)\n{\n"
+                     "    return QStringLiteral(\"${PROJECT_SOURCE_DIR}\") + QString::fromUtf8(relative);\n}\n\n")
   string(APPEND code "QString wexly::build::program([[maybe_unused]] const char* target)\n{\n")
   foreach(program ${ARG_PROGRAMS})
     string(APPEND code "    if (std::strcmp(target, \"${program}\") == 0)\n"

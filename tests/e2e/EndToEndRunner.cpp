@@ -47,6 +47,7 @@
 #include <QtNetwork/QTcpSocket>
 
 #include "services/ai/LoopbackHTTPServer.h"
+#include "support/BuildPaths.h"
 
 #include <xcb/xcb.h>
 
@@ -1343,7 +1344,7 @@ bool inputMethodOn()
 // One session of the official MCP client's script; its report.
 QJsonObject mcpClient(const QJsonObject& session)
 {
-    const QString source = QStringLiteral(WEXLY_SOURCE_DIR);
+    const QString source = wexly::build::sourceTree();
     const auto out = outputOf(QStringLiteral("node"),
                               {source + QStringLiteral("/tests/models/project/peers/mcp_client.mjs"),
                                source + QStringLiteral("/third_party/mcp-peers/node_modules"),
@@ -2492,7 +2493,7 @@ std::function<void(const Work&)> showDeck(int decks)
             nodes.append({30, {50, 1080, 960, 540}, {{"slide", "16:9"}, {"title", "付録の一枚"}}, "frame", 2});
         }
         board(nodes)(w);
-        QFile::copy(QStringLiteral(WEXLY_SOURCE_DIR "/tests/fixtures/pdf/one-page.pdf"), w.project + "/deck.pdf");
+        QFile::copy(wexly::build::sourceTree("/tests/fixtures/pdf/one-page.pdf"), w.project + "/deck.pdf");
     };
 }
 
@@ -2562,7 +2563,7 @@ const QList<Case>& cases()
          [](const Work& w) { return unless(whereIs(w, treeRow("docs")).has_value(), "no docs row"); }, 300,
          [](const Work& w) {
              QProcess source;
-             source.start(QStringLiteral(WEXLY_DRAG_SOURCE), {w.root + "/drop/a.txt", w.root + "/drop/b.txt"});
+             source.start(wexly::build::program("e2e_drag_source"), {w.root + "/drop/a.txt", w.root + "/drop/b.txt"});
              if (!source.waitForStarted(5000))
                  return QStringLiteral("the drag source did not start");
              const auto stop = qScopeGuard([&] {
@@ -4368,7 +4369,7 @@ const QList<Case>& cases()
              const View v = *viewport(w);
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
-             QFile schema(QStringLiteral(WEXLY_SOURCE_DIR "/third_party/debian-schemas/roundcube/mysql.sql"));
+             QFile schema(wexly::build::sourceTree("/third_party/debian-schemas/roundcube/mysql.sql"));
              if (!schema.open(QIODevice::ReadOnly))
                  return QStringLiteral("no third_party/debian-schemas/roundcube/mysql.sql");
              QGuiApplication::clipboard()->setText(QString::fromUtf8(schema.readAll()));
@@ -5062,8 +5063,8 @@ const QList<Case>& cases()
                  return QStringLiteral("could not keep the copied text");
              file.close();
              QProcess node;
-             node.start(QStringLiteral("node"), {QStringLiteral(WEXLY_SOURCE_DIR "/tests/domain/er/peers/pg_tables.mjs"),
-                                                 QStringLiteral(WEXLY_SOURCE_DIR "/third_party/schema-peers/node_modules"), file.fileName()});
+             node.start(QStringLiteral("node"), {wexly::build::sourceTree("/tests/domain/er/peers/pg_tables.mjs"),
+                                                 wexly::build::sourceTree("/third_party/schema-peers/node_modules"), file.fileName()});
              if (!node.waitForFinished(30000) || node.exitStatus() != QProcess::NormalExit || node.exitCode() != 0)
                  return "libpg-query did not read the copied text (scripts/setup installs it): " +
                         QString::fromUtf8(node.readAllStandardError()) + "\n" + QString::fromUtf8(sql);

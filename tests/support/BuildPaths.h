@@ -13,6 +13,8 @@ namespace wexly::build {
 QString testData(const char* relative = "");
 // The benchmarks' data folder, followed by `relative`.
 QString benchData(const char* relative = "");
+// The root of the sources, followed by `relative` ("/third_party/...").
+QString sourceTree(const char* relative = "");
 // A program of this build by its target name ("wexly"); empty for one the binary was not given.
 QString program(const char* target);
 
