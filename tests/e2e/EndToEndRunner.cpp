@@ -491,13 +491,17 @@ bool caughtUp(const QString& id, int timeoutMs = 5000)
 // Real key presses through the X server into the window of this title, one after another.
 QString pressKeysIn(const QString& name, const QStringList& keys)
 {
-    const QStringList windows = visibleWindows(name);
-    if (windows.isEmpty())
+    // A window written to disk is not yet a window on screen: under load it maps seconds later.
+    QStringList windows;
+    if (!becomesWithin(30, [&] { return !(windows = visibleWindows(name)).isEmpty(); }))
         return "xdotool finds no window titled " + name;
     const QString window = windows.first().trimmed();
     // No window manager runs under Xvfb: focus the window directly.
     if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}))
         return QStringLiteral("xdotool could not focus the window");
+    // The window's activation must be handled before the first key: arriving between Alt's press
+    // and release, it takes the menu bar out of keyboard mode.
+    (void)caughtUp(window);
     lastAppWindow = window;
     for (const QString& key : keys) {
         // Time for a menu to open or a shortcut to be taken.
@@ -1338,6 +1342,17 @@ bool inputMethodOn()
         (void)runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-o")});
         const auto state = outputOf(QStringLiteral("fcitx5-remote"), {});
         return state && state->trimmed() == QStringLiteral("2");
+    });
+}
+
+// Turns the input method off and waits until it says so: keys pressed before then would still
+// be composed.
+bool inputMethodOff()
+{
+    (void)runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-c")});
+    return becomes([] {
+        const auto state = outputOf(QStringLiteral("fcitx5-remote"), {});
+        return state && state->trimmed() != QStringLiteral("2");
     });
 }
 
@@ -2949,8 +2964,8 @@ const QList<Case>& cases()
                  return failed;
              QThread::msleep(500);
              const int routedDuring = logCount(w, "[trace:editor] key") - routedBefore;
-             (void)runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-c")});
-             QThread::msleep(200);
+             if (!inputMethodOff())
+                 return QStringLiteral("the input method did not turn off");
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+s")}); !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return projectFile(w, "src/app.py") == QByteArray("日本語x = 1\n"); }))
@@ -3278,8 +3293,8 @@ const QList<Case>& cases()
                  return failed;
              if (!originBecomes(w, QStringLiteral("shown=true text=ふりかえり lit=0 chip=↩ 札を使う")))
                  return "the typed word did not light the first card: " + originState(w);
-             (void)runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-c")});
-             QThread::msleep(200);
+             if (!inputMethodOff())
+                 return QStringLiteral("the input method did not turn off");
              if (const QString failed = pressKeys(w, {QStringLiteral("Down")}); !failed.isEmpty())
                  return failed;
              if (!originBecomes(w, QStringLiteral("shown=true text=ふりかえり lit=1 chip=↩ 札を使う")))
@@ -3389,8 +3404,8 @@ const QList<Case>& cases()
                  return failed;
              if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"日本語\"")}); }))
                  return "the converted text did not reach the note: " + boardText(w);
-             (void)runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-c")});
-             QThread::msleep(200);
+             if (!inputMethodOff())
+                 return QStringLiteral("the input method did not turn off");
              if (const QString failed = pressKeys(w, {QStringLiteral("x"), QStringLiteral("Escape")}); !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"日本語x\"")}); }),
@@ -3417,8 +3432,8 @@ const QList<Case>& cases()
              keys << QStringLiteral("space") << QStringLiteral("Return");
              if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
                  return failed;
-             (void)runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-c")});
-             QThread::msleep(200);
+             if (!inputMethodOff())
+                 return QStringLiteral("the input method did not turn off");
              if (const QString failed = pressKeys(w, {QStringLiteral("Return"), QStringLiteral("x"), QStringLiteral("Escape")});
                  !failed.isEmpty())
                  return failed;
@@ -7075,8 +7090,8 @@ const QList<Case>& cases()
              if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
                  return failed;
              QThread::msleep(800);
-             (void)runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-c")});
-             QThread::msleep(200);
+             if (!inputMethodOff())
+                 return QStringLiteral("the input method did not turn off");
              if (propOnDisk(w, 1, "html").toString() != QStringLiteral("<h1>題</h1>"))
                  return "the edit ended while composing: " + propOnDisk(w, 1, "html").toString();
              if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
@@ -7177,8 +7192,8 @@ const QList<Case>& cases()
              if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
                  return failed;
              QThread::msleep(500);
-             (void)runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-c")});
-             QThread::msleep(200);
+             if (!inputMethodOff())
+                 return QStringLiteral("the input method did not turn off");
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+s")}); !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return projectFile(w, "tags.html") == QByteArray("<div日本語></div日本語>\n"); }),
@@ -7355,8 +7370,8 @@ const QList<Case>& cases()
              if (const QString failed = pressKeys(w, {QStringLiteral("space"), QStringLiteral("Return")}); !failed.isEmpty())
                  return failed;
              QThread::msleep(500);
-             (void)runs(QStringLiteral("fcitx5-remote"), {QStringLiteral("-c")});
-             QThread::msleep(200);
+             if (!inputMethodOff())
+                 return QStringLiteral("the input method did not turn off");
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+s")}); !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return projectFile(w, "compose.ts") == "alph日本語\nconst alphにほんごX = 1;\nconst alphaBetaGamma = 2;\n"; }),
