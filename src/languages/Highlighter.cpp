@@ -505,7 +505,11 @@ bool Highlighter::parseRoot(TSTree* oldTree)
         return false;
     }
     Deadline deadline{std::chrono::steady_clock::now() + limits_.parseBudget};
-    ts_parser_set_language(parser_, query->grammar);
+    // Setting the language resets the parser: a parse that ran out of its budget goes on where
+    // it stopped only while the parser keeps the root's language (a new text or an edit resets
+    // it first). Started over in every slice, a large text would never be parsed.
+    if (ts_parser_language(parser_) != query->grammar)
+        ts_parser_set_language(parser_, query->grammar);
     ts_parser_set_included_ranges(parser_, nullptr, 0);
     TSInput input{&text_, readText, TSInputEncodingUTF8, nullptr};
     TSParseOptions options{&deadline, pastDeadline};

@@ -280,6 +280,31 @@ TEST(Highlighter, APastBudgetLeavesTheTextUnstyledUntilResumed)
     EXPECT_FALSE(c.captures(0, 100).isEmpty());
 }
 
+// Slices far shorter than the whole parse still finish it, and end as one parse would.
+TEST(Highlighter, AParseResumedInShortSlicesGoesOnWhereItStopped)
+{
+    QByteArray text;
+    for (int i = 0; i < 20000; ++i)
+        text += "int f" + QByteArray::number(i) + "(void) { return \"s\"[0]; } // c\n";
+    wexly::HighlightLimits slice;
+    slice.parseBudget = std::chrono::milliseconds(1);
+    Highlighter sliced(CodeLanguage::of(L::c), TreeSitterModel::shared(), slice);
+    int slices = 1;
+    for (bool done = sliced.setText(text); !done && slices < 20000; ++slices)
+        done = sliced.resume();
+    ASSERT_TRUE(sliced.isCurrent()) << "not parsed after " << slices << " slices";
+    EXPECT_GT(slices, 1);
+    wexly::HighlightLimits whole;
+    whole.parseBudget = std::chrono::seconds(60);
+    Highlighter once(CodeLanguage::of(L::c), TreeSitterModel::shared(), whole);
+    ASSERT_TRUE(once.setText(text));
+    // The first and last screens: a query over the whole text may run out of its own budget.
+    const auto end = uint32_t(text.size());
+    EXPECT_EQ(sliced.runs(0, 4096), once.runs(0, 4096));
+    EXPECT_EQ(sliced.runs(end - 4096, end), once.runs(end - 4096, end));
+    EXPECT_FALSE(sliced.hasErrors());
+}
+
 TEST(Highlighter, HostileTextsStayBoundedAndNeverCrash)
 {
     const std::vector<std::pair<L, QByteArray>> cases = {
