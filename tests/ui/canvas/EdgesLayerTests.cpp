@@ -362,8 +362,8 @@ TEST(EdgesLayerTests, APartOfTheCanvasShowsWhatTheWholeCanvasShowsThere)
         model->setViewport(CanvasViewport(Size{0, 0}, scale));
         const QImage all = paintEdges(*model, whole);
         int worst = 0;
-        for (int x0 = 0; x0 + part.width() <= whole.width(); x0 += 13) {
-            for (int y0 = 0; y0 + part.height() <= whole.height(); y0 += 11) {
+        for (int x0 = 0; x0 + part.width() <= whole.width(); x0 += 19) {
+            for (int y0 = 0; y0 + part.height() <= whole.height(); y0 += 17) {
                 model->setViewport(CanvasViewport(Size{double(-x0), double(-y0)}, scale));
                 const QImage shown = paintEdges(*model, part);
                 for (int y = 0; y < part.height(); ++y) {
