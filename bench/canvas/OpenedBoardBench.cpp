@@ -16,8 +16,12 @@
 // - BM_OpenedBoardFitted: fitted on screen, a frame with nothing changed.
 // BM_OpenedBoardFirstFrame times the project model's load of the board, the canvas made and
 // shown and its first frame, beside an empty project's same start plus reading the board file
-// ("anchor_ms"; goal at 100 000: at most 3×).
+// and repairing what it read ("anchor_ms"; goal at 100 000: at most 3×). Both start with the
+// text measures of earlier runs let go, as a started app has none.
 #include "domain/board/BoardFile.h"
+#include "domain/content/BoardText.h"
+#include "domain/edit/BoardMigrations.h"
+#include "domain/table/TableSizing.h"
 #include "models/board/BoardModel.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
@@ -264,6 +268,13 @@ void BM_OpenedBoardFitted(benchmark::State& state)
 }
 BENCHMARK(BM_OpenedBoardFitted)->Apply(boards)->Iterations(50);
 
+// The text measures that earlier loads kept.
+void forgetMeasures()
+{
+    BoardText::clearCaches();
+    TableMetrics::releaseKeptMeasures();
+}
+
 void BM_OpenedBoardFirstFrame(benchmark::State& state)
 {
     const int nodes = int(state.range(0));
@@ -276,10 +287,16 @@ void BM_OpenedBoardFirstFrame(benchmark::State& state)
             empty.open();
             emptyNs += double(timer.nsecsElapsed());
         }
+        forgetMeasures();
         timer.start();
-        benchmark::DoNotOptimize(readBoard(QByteArrayView(boardFile(nodes))));
+        {
+            auto read = readBoard(QByteArrayView(boardFile(nodes)));
+            if (read)
+                benchmark::DoNotOptimize(repairAfterReading(*read));
+        }
         readNs += double(timer.nsecsElapsed());
         OpenedBoard opened(nodes);
+        forgetMeasures();
         timer.start();
         opened.open();
         const qint64 ns = timer.nsecsElapsed();
@@ -289,7 +306,7 @@ void BM_OpenedBoardFirstFrame(benchmark::State& state)
     const double n = double(state.iterations());
     state.counters["first_ms"] = firstNs / n / 1e6;
     state.counters["empty_ms"] = emptyNs / n / 1e6;
-    state.counters["read_ms"] = readNs / n / 1e6;
+    state.counters["read_repair_ms"] = readNs / n / 1e6;
     state.counters["anchor_ms"] = (emptyNs + readNs) / n / 1e6;
     state.counters["ratio"] = emptyNs + readNs > 0 ? firstNs / (emptyNs + readNs) : 0;
 }

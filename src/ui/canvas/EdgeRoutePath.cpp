@@ -233,7 +233,49 @@ void keepCubic(Keeper& keeper, const Cubic& c, const QRectF& area, int depth)
     keepCubic(keeper, Cubic{m, bcd, cd, c[3]}, area, depth + 1);
 }
 
+// Whether a cubic may come within the area: halved until a half's hull misses it, lies in
+// it, or is too small to tell apart.
+bool cubicReaches(const Cubic& c, const QRectF& area, int depth)
+{
+    const QRectF box = hull(c);
+    if (!meets(box, area))
+        return false;
+    if (depth >= 16 || holds(area, box) || std::max(box.width(), box.height()) < 1)
+        return true;
+    const QPointF ab = (c[0] + c[1]) / 2, bc = (c[1] + c[2]) / 2, cd = (c[2] + c[3]) / 2;
+    const QPointF abc = (ab + bc) / 2, bcd = (bc + cd) / 2, m = (abc + bcd) / 2;
+    return cubicReaches(Cubic{c[0], ab, abc, m}, area, depth + 1) ||
+           cubicReaches(Cubic{m, bcd, cd, c[3]}, area, depth + 1);
+}
+
 } // namespace
+
+bool reaches(const EdgeRoute& route, const QRectF& area)
+{
+    if (!area.isValid())
+        return false;
+    if (!route.elbow)
+        return cubicReaches(Cubic{qt(route.start), qt(route.control1), qt(route.control2), qt(route.end)}, area, 0);
+    const QPainterPath elbow = path(route);
+    QPointF current;
+    for (int i = 0; i < elbow.elementCount(); ++i) {
+        const QPainterPath::Element e = elbow.elementAt(i);
+        if (e.isMoveTo()) {
+            current = e;
+        } else if (e.isLineTo()) {
+            if (clipped(current, e, area))
+                return true;
+            current = e;
+        } else if (e.isCurveTo() && i + 2 < elbow.elementCount()) {
+            const Cubic c{current, QPointF(e), QPointF(elbow.elementAt(i + 1)), QPointF(elbow.elementAt(i + 2))};
+            if (cubicReaches(c, area, 0))
+                return true;
+            current = c[3];
+            i += 2;
+        }
+    }
+    return false;
+}
 
 QPainterPath path(const EdgeRoute& route)
 {

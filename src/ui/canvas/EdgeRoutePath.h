@@ -24,6 +24,9 @@ QPainterPath cut(const QPainterPath& path, double from, double to);
 // that length: the rasteriser's cost follows a wide stroke's whole outline, and a long slanted
 // segment costs it many times what its pieces do. Empty when nothing comes within the area.
 QPainterPath within(const QPainterPath& path, const QRectF& area, double longest);
+// Whether any point of the route's path may lie within `area` (closed): never false where
+// one does, so a draw it turns away would have left no ink there.
+bool reaches(const EdgeRoute& route, const QRectF& area);
 
 } // namespace EdgeRoutePath
 } // namespace wexly

@@ -911,6 +911,14 @@ void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, cons
         const bool selected = selectedID && *selectedID == edge.id;
         const bool emphasised = !selected && ((hoveredID && *hoveredID == edge.id) || lit.contains(edge.id));
         const bool strong = selected || emphasised;
+        const double w = baseWidth(edge, selected) * z;
+        // Ink reaches past the route by the pen (a halo's mitre at a fold too), arrowheads and
+        // end marks of about 22 arrow scales, and the antialiased rim: an edge that comes no
+        // nearer to the part drawn leaves no pixel there, however long it is.
+        const double reach = 22 * z + 10 * std::max(w, selected ? 8.0 : 0.0) + 4 / pixelScale;
+        const bool inked = EdgeRoutePath::reaches(route, qt(drawn).adjusted(-reach, -reach, reach, reach));
+        if (!inked && (i >= labels.size() || !labels[i] || !edge.label))
+            continue;
 
         std::optional<DeckStyle> deck;
         if (const NodeState* from = board.state(edge.from); from && from->paper())
@@ -924,9 +932,8 @@ void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, cons
         const QColor customResolved = custom ? styleColor(*custom, deck, dark) : QColor();
         const QColor stroke =
             review.contains(edge.id) ? Theme::resolve(Theme::ai(), dark) : (custom ? customResolved : base);
-        const double w = baseWidth(edge, selected) * z;
 
-        if (selected) {
+        if (inked && selected) {
             QColor halo = stroke;
             halo.setAlphaF(halo.alphaF() * 0.16f);
             QPen pen(halo, 8, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
@@ -940,16 +947,17 @@ void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, cons
             ends = Ends{edge.fromEnd, edge.toEnd};
         // At low zoom a smoothed line of a pixel or two shows no different from an unsmoothed one.
         const double device = w * screenRatio;
-        if (!strong && (device < 1 || (scale < lowZoom && device < hairline)))
+        const bool hair = !strong && (device < 1 || (scale < lowZoom && device < hairline));
+        if (inked && hair) {
             drawHairline(painter, route, dashPattern(edge.lineDash(), w), edge.arrows(), stroke, w, z, ends, canvas,
                          pixelScale);
-        else if (lines) {
+        } else if (inked && lines) {
             auto kept = lines->constFind(i);
             if (kept == lines->cend())
                 kept = lines->insert(i, lineOf(route, edge.arrows(), w, ends.has_value()));
             draw(painter, route, dashPattern(edge.lineDash(), w), edge.arrows(), stroke, 1, w, z, ends, canvas,
                  qt(drawn), &*kept);
-        } else {
+        } else if (inked) {
             draw(painter, route, dashPattern(edge.lineDash(), w), edge.arrows(), stroke, 1, w, z, ends, canvas,
                  qt(drawn));
         }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -262,6 +263,122 @@ TEST(EdgesLayerTests, APathCutToAPictureStrokesThereAsTheWholePathDoes)
     EXPECT_TRUE(EdgeRoutePath::within(polyline({{-900, -900}, {-100, -800}}), near, 20).isEmpty());
     EXPECT_TRUE(EdgeRoutePath::within(curve({500, 500}, {600, 400}, {700, 900}, {900, 900}), near, 20).isEmpty());
     EXPECT_TRUE(EdgeRoutePath::within(polyline({{10, 10}, {20, 20}}), QRectF(), 20).isEmpty());
+}
+
+TEST(EdgesLayerTests, ARouteSaidNotToReachAnAreaLeavesNoInkThere)
+{
+    const QRectF area(0, 0, 240, 160);
+    const auto curve = [](Point a, Point c1, Point c2, Point b) {
+        EdgeRoute r = straight(a, b);
+        r.control1 = c1;
+        r.control2 = c2;
+        return r;
+    };
+    const auto elbow = [](Point a, Point c1, Point c2, Point b) {
+        EdgeRoute r = straight(a, b);
+        r.elbow = true;
+        r.control1 = c1;
+        r.control2 = c2;
+        return r;
+    };
+    struct Case {
+        const char* name;
+        EdgeRoute route;
+        bool reaches;
+    };
+    // Routes whose boxes all meet the area: only the path itself tells them apart.
+    const QList<Case> cases{
+        {"a curve bowing round a corner", curve({-400, 80}, {-400, -400}, {120, -400}, {120, -30}), false},
+        {"a curve ending just inside", curve({-400, 80}, {-400, -400}, {120, -400}, {120, 2}), true},
+        {"a curve across", curve({-3000, 500}, {100, 40}, {150, 90}, {5000, -900}), true},
+        {"an elbow round the area", elbow({-50, 400}, {-50, -40}, {300, -40}, {300, 400}), false},
+        {"an elbow whose rounded corner dips in", elbow({-50, 400}, {-50, 1}, {300, 1}, {300, 400}), true},
+        {"an elbow through", elbow({-50, 400}, {-50, 80}, {300, 80}, {300, 400}), true},
+        {"a point inside", straight({100, 100}, {100, 100}), true},
+    };
+    // Ink of the route stroked thin over the area, leaving out the antialiased rim of a
+    // path that passes just outside.
+    const auto ink = [&](const EdgeRoute& route) {
+        QImage image(area.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::black, 0.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        painter.drawPath(EdgeRoutePath::path(route));
+        painter.end();
+        qint64 sum = 0;
+        for (int y = 2; y < image.height() - 2; ++y) {
+            for (int x = 2; x < image.width() - 2; ++x)
+                sum += qAlpha(image.pixel(x, y));
+        }
+        return sum;
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EdgeRoutePath::reaches(c.route, area), c.reaches) << c.name;
+        if (!c.reaches) {
+            EXPECT_EQ(ink(c.route), 0) << c.name;
+        }
+        // Moved about the area, a route said not to reach it never inks it.
+        for (int dx = -300; dx <= 300; dx += 75) {
+            for (int dy = -300; dy <= 300; dy += 75) {
+                EdgeRoute moved = c.route;
+                for (Point* p : {&moved.start, &moved.control1, &moved.control2, &moved.end})
+                    *p = Point{p->x + dx, p->y + dy};
+                if (!EdgeRoutePath::reaches(moved, area)) {
+                    EXPECT_EQ(ink(moved), 0) << c.name << " moved by " << dx << ", " << dy;
+                }
+            }
+        }
+    }
+    EXPECT_FALSE(EdgeRoutePath::reaches(straight({0, 0}, {10, 10}), QRectF()));
+}
+
+TEST(EdgesLayerTests, APartOfTheCanvasShowsWhatTheWholeCanvasShowsThere)
+{
+    // Edges of every look ending near and across the parts' borders: arrowheads at both
+    // ends, relationship marks, dashes and dots, a wide one and the selected one's halo.
+    const QList<BoardNode> nodes{at(1, 10, 10, 90, 60),  at(2, 300, 30, 80, 50),  at(3, 560, 20, 100, 70),
+                                 at(4, 40, 260, 120, 80), at(5, 330, 300, 60, 40), at(6, 600, 280, 70, 90)};
+    QList<BoardEdge> edges;
+    const std::pair<unsigned, unsigned> ends[] = {{1, 2}, {2, 3}, {1, 5}, {4, 2}, {5, 6}, {3, 6}, {4, 6}, {1, 3}};
+    for (unsigned i = 0; i < std::size(ends); ++i) {
+        BoardEdge e = makeEdge(uid(100 + i), uid(ends[i].first), uid(ends[i].second));
+        e.route = std::array{EdgeRouteStyle::curve, EdgeRouteStyle::orthogonal, EdgeRouteStyle::straight}[i % 3];
+        e.arrow = EdgeArrow::both;
+        if (i % 4 == 1)
+            e.dash = i % 8 == 1 ? EdgeDash::dashed : EdgeDash::dotted;
+        if (i == 3)
+            e.width = 7;
+        if (i == 5 || i == 6) {
+            e.fromEnd = Cardinality::zeroOrMany;
+            e.toEnd = Cardinality::zeroOrOne;
+        }
+        edges.append(e);
+    }
+    const auto model = openModel(boardWith(nodes, edges));
+    model->setSelectedEdgeID(uid(104));
+    const QSize whole(720, 420), part(110, 90);
+    for (const double scale : {1.0, 0.5}) {
+        model->setViewport(CanvasViewport(Size{0, 0}, scale));
+        const QImage all = paintEdges(*model, whole);
+        int worst = 0;
+        for (int x0 = 0; x0 + part.width() <= whole.width(); x0 += 19) {
+            for (int y0 = 0; y0 + part.height() <= whole.height(); y0 += 17) {
+                model->setViewport(CanvasViewport(Size{double(-x0), double(-y0)}, scale));
+                const QImage shown = paintEdges(*model, part);
+                for (int y = 0; y < part.height(); ++y) {
+                    for (int x = 0; x < part.width(); ++x) {
+                        const QRgb a = shown.pixel(x, y), b = all.pixel(x0 + x, y0 + y);
+                        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                          std::abs(qBlue(a) - qBlue(b))});
+                    }
+                }
+            }
+        }
+        // Wide strokes are cut into pieces at each part's border, which moves their rims a little;
+        // ink left out shows as a whole pixel's difference.
+        EXPECT_LE(worst, 64) << "at " << scale;
+    }
 }
 
 TEST(EdgesLayerTests, LabelsMayLieOnTheFramesAroundTheirEndsOnly)
