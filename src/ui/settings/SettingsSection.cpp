@@ -9,7 +9,6 @@
 
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
-#include <QtGui/QPainterPath>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 
@@ -26,15 +25,10 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         // The hairline is the outer rounded rectangle showing round the inner one: two fills
-        // cost a fraction of stroking the outline, most of the window's first frame.
+        // cost a fraction of stroking the outline.
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath outer;
-        outer.addRoundedRect(QRectF(rect()), 10.5, 10.5);
-        painter.fillPath(outer, Theme::resolve(Theme::line(), this));
-        QPainterPath inner;
-        inner.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 9.5, 9.5);
-        painter.fillPath(inner, Theme::resolve(SettingsStyle::card(), this));
+        SettingsStyle::paintCard(painter, rect(), Theme::resolve(Theme::line(), this),
+                                 Theme::resolve(SettingsStyle::card(), this));
     }
 };
 
@@ -52,7 +46,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), Theme::resolve(Theme::line(), this));
+        SettingsStyle::fillRect(painter, rect(), Theme::resolve(Theme::line(), this));
     }
 };
 

@@ -179,13 +179,22 @@ PageRowParts makePageRow(SettingsPage page, QWidget* parent)
     return {button, icon};
 }
 
+// A one-point line of the see-through line colour.
+class Hairline : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        SettingsStyle::fillRect(painter, rect(), Theme::resolve(Theme::line(), this));
+    }
+};
+
 QWidget* hairline(Qt::Orientation orientation, QWidget* parent)
 {
-    auto* line = new QWidget(parent);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, Theme::resolve(Theme::line(), parent));
-    line->setPalette(palette);
+    auto* line = new Hairline(parent);
     if (orientation == Qt::Horizontal)
         line->setFixedHeight(1);
     else

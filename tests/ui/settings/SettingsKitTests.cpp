@@ -7,8 +7,11 @@
 #include "ui/settings/SettingsPopUp.h"
 #include "ui/settings/SettingsRow.h"
 #include "ui/settings/SettingsSection.h"
+#include "ui/settings/SettingsStyle.h"
 #include "ui/settings/SettingsTextEditor.h"
 
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -66,6 +69,49 @@ TEST(SettingsSectionTest, HairlinesOnlyBetweenShownRows)
     EXPECT_EQ(three.hairlineCount(), 1);
     first->show();
     EXPECT_EQ(three.hairlineCount(), 2);
+}
+
+// The card drawn in pieces is the picture of its two rounded outlines filled whole, at any size,
+// with see-through colours too, and leaves what is round it untouched.
+TEST(SettingsSectionTest, CardIsThePictureOfItsRoundedOutlines)
+{
+    struct Case {
+        QRect rect;
+        QColor line;
+        QColor fill;
+    };
+    const QColor clearLine = QColor::fromRgbF(1, 1, 1, 0.1f);
+    const QColor clearFill = QColor::fromRgbF(0.114f, 0.118f, 0.133f, 0.6f);
+    const QList<Case> cases{
+        {QRect(0, 0, 640, 233), clearLine, QColor::fromRgbF(0.114f, 0.118f, 0.133f)},
+        {QRect(3, 5, 301, 57), clearLine, clearFill},
+        {QRect(0, 0, 22, 22), QColor(200, 40, 40), QColor(20, 200, 60)},
+        {QRect(7, 2, 23, 140), QColor(0, 0, 0, 40), QColor(255, 255, 255)},
+        {QRect(1, 1, 21, 30), clearLine, clearFill},
+        {QRect(0, 0, 90, 8), QColor(10, 10, 10), clearFill},
+    };
+    for (const Case& c : cases) {
+        QImage reference(c.rect.size() + QSize(12, 12), QImage::Format_ARGB32_Premultiplied);
+        reference.fill(QColor(30, 31, 35));
+        QImage drawn = reference;
+        {
+            QPainter painter(&reference);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath outer;
+            outer.addRoundedRect(QRectF(c.rect), 10.5, 10.5);
+            painter.fillPath(outer, c.line);
+            QPainterPath inner;
+            inner.addRoundedRect(QRectF(c.rect).adjusted(1, 1, -1, -1), 9.5, 9.5);
+            painter.fillPath(inner, c.fill);
+        }
+        {
+            QPainter painter(&drawn);
+            SettingsStyle::paintCard(painter, c.rect, c.line, c.fill);
+            EXPECT_FALSE(painter.testRenderHint(QPainter::Antialiasing));
+            EXPECT_FALSE(painter.hasClipping());
+        }
+        EXPECT_EQ(drawn, reference) << c.rect.width() << 'x' << c.rect.height();
+    }
 }
 
 TEST(SettingsRowTest, StorageTagsAndDetail)
