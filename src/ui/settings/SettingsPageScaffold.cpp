@@ -4,6 +4,7 @@
 #include "services/localization/UIText.h"
 #include "ui/design/Theme.h"
 #include "ui/settings/SettingsLabel.h"
+#include "ui/settings/TextLabel.h"
 #include "ui/settings/WrappedLabel.h"
 
 #include <QtCore/QCoreApplication>
@@ -88,8 +89,7 @@ SettingsPageScaffold::SettingsPageScaffold(const QString& title, const std::opti
     auto* stack = new QVBoxLayout(m_column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    m_title = new QLabel(title, m_column);
-    m_title->setTextFormat(Qt::PlainText);
+    m_title = new TextLabel(title, m_column);
     m_title->setFont(Theme::font(19, QFont::DemiBold));
     tintLabel(m_title, Theme::text());
     stack->addWidget(m_title);

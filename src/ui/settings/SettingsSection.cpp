@@ -5,6 +5,7 @@
 #include "ui/design/Theme.h"
 #include "ui/settings/SettingsLabel.h"
 #include "ui/settings/SettingsStyle.h"
+#include "ui/settings/TextLabel.h"
 #include "ui/settings/WrappedLabel.h"
 
 #include <QtCore/QEvent>
@@ -65,8 +66,7 @@ SettingsSection::SettingsSection(const std::optional<QString>& title, QWidget* b
         head->setContentsMargins(0, 0, 0, 0);
         head->setSpacing(8);
         if (title) {
-            m_title = new QLabel(UIText::l(*title), m_header);
-            m_title->setTextFormat(Qt::PlainText);
+            m_title = new TextLabel(UIText::l(*title), m_header);
             m_title->setFont(SettingsStyle::sectionTitle());
             tintLabel(m_title, Theme::text3());
             head->addWidget(m_title, 0, Qt::AlignVCenter);

@@ -14,6 +14,7 @@
 #include "ui/settings/SettingsLabel.h"
 #include "ui/settings/SettingsPageView.h"
 #include "ui/settings/SettingsStyle.h"
+#include "ui/settings/TextLabel.h"
 #include "ui/settings/WrappedLabel.h"
 
 #include <QtCore/QEvent>
@@ -167,7 +168,7 @@ PageRowParts makePageRow(SettingsPage page, QWidget* parent)
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(9);
     auto* icon = new SymbolLabel(wexly::symbol(page), 12, button);
-    auto* text = new QLabel(title(page), button);
+    auto* text = new TextLabel(title(page), button);
     text->setFont(Theme::font(13));
     tintLabel(text, Theme::text());
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -242,15 +243,14 @@ SettingsWindow::SettingsWindow(AppSettings& settings, QWidget* parent) : QWidget
     accountLine->addWidget(badge);
     auto* accountTexts = new QVBoxLayout;
     accountTexts->setSpacing(1);
-    auto* accountTitle = new QLabel(account);
+    auto* accountTitle = new TextLabel(account);
     accountTitle->setObjectName(QStringLiteral("settings.account.title"));
-    accountTitle->setTextFormat(Qt::PlainText);
     accountTitle->setFont(Theme::font(13, QFont::DemiBold));
     auto* accountSub = new QLabel(account);
     accountSub->setObjectName(QStringLiteral("settings.account.subtitle"));
     accountSub->setFont(Theme::font(11.5));
     tintLabel(accountSub, Theme::text3());
-    for (QLabel* label : {accountTitle, accountSub})
+    for (QLabel* label : {static_cast<QLabel*>(accountTitle), accountSub})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     accountTexts->addWidget(accountTitle);
     accountTexts->addWidget(accountSub);

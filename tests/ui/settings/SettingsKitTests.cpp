@@ -9,6 +9,7 @@
 #include "ui/settings/SettingsSection.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/settings/SettingsTextEditor.h"
+#include "ui/settings/TextLabel.h"
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -111,6 +112,51 @@ TEST(SettingsSectionTest, CardIsThePictureOfItsRoundedOutlines)
             EXPECT_FALSE(painter.hasClipping());
         }
         EXPECT_EQ(drawn, reference) << c.rect.width() << 'x' << c.rect.height();
+    }
+}
+
+// A label that keeps its laid-out text draws what QLabel draws: wrapped or not, in every
+// alignment, with several lines, too long for its place, and after its text and size change.
+TEST(SettingsTextLabelTest, DrawsWhatQLabelDraws)
+{
+    struct Case {
+        QString text;
+        bool wrap;
+        Qt::Alignment alignment;
+        QSize size;
+        QFont font;
+    };
+    const QString sentence = QStringLiteral("アプリを見ていないときに、AI の作業の完了と確認待ちを通知します");
+    const QList<Case> cases{
+        {QStringLiteral("一般"), false, Qt::AlignLeft | Qt::AlignVCenter, QSize(80, 30), Theme::font(13)},
+        {QStringLiteral("Wexly AI"), false, Qt::AlignRight | Qt::AlignBottom, QSize(120, 40), Theme::font(13, QFont::DemiBold)},
+        {QStringLiteral("二行の\n見出し"), false, Qt::AlignHCenter | Qt::AlignTop, QSize(90, 50), Theme::font(12)},
+        {sentence, true, Qt::AlignLeft | Qt::AlignVCenter, QSize(230, 60), Theme::font(12)},
+        {sentence, true, Qt::AlignCenter, QSize(151, 90), Theme::font(11.5)},
+        {sentence, false, Qt::AlignLeft | Qt::AlignVCenter, QSize(120, 20), Theme::font(12)},
+        {sentence, true, Qt::AlignLeft | Qt::AlignTop, QSize(100, 20), Theme::font(19, QFont::DemiBold)},
+    };
+    const auto shot = [](QLabel& label, const Case& c) {
+        label.setFont(c.font);
+        label.setWordWrap(c.wrap);
+        label.setAlignment(c.alignment);
+        label.resize(c.size);
+        QImage image(c.size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(30, 31, 35));
+        label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    TextLabel kept;
+    for (const Case& c : cases) {
+        QLabel plain(c.text);
+        plain.setTextFormat(Qt::PlainText);
+        TextLabel fresh(c.text);
+        const QImage expected = shot(plain, c);
+        EXPECT_EQ(shot(fresh, c), expected) << c.text.toStdString();
+        // Drawn again from what it kept, and one label through every case.
+        EXPECT_EQ(shot(fresh, c), expected) << c.text.toStdString();
+        kept.setText(c.text);
+        EXPECT_EQ(shot(kept, c), expected) << c.text.toStdString();
     }
 }
 
