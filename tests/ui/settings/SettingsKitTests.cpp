@@ -125,21 +125,26 @@ TEST(SettingsTextLabelTest, DrawsWhatQLabelDraws)
         Qt::Alignment alignment;
         QSize size;
         QFont font;
+        QMargins margins;
     };
     const QString sentence = QStringLiteral("アプリを見ていないときに、AI の作業の完了と確認待ちを通知します");
     const QList<Case> cases{
-        {QStringLiteral("一般"), false, Qt::AlignLeft | Qt::AlignVCenter, QSize(80, 30), Theme::font(13)},
-        {QStringLiteral("Wexly AI"), false, Qt::AlignRight | Qt::AlignBottom, QSize(120, 40), Theme::font(13, QFont::DemiBold)},
-        {QStringLiteral("二行の\n見出し"), false, Qt::AlignHCenter | Qt::AlignTop, QSize(90, 50), Theme::font(12)},
-        {sentence, true, Qt::AlignLeft | Qt::AlignVCenter, QSize(230, 60), Theme::font(12)},
-        {sentence, true, Qt::AlignCenter, QSize(151, 90), Theme::font(11.5)},
-        {sentence, false, Qt::AlignLeft | Qt::AlignVCenter, QSize(120, 20), Theme::font(12)},
-        {sentence, true, Qt::AlignLeft | Qt::AlignTop, QSize(100, 20), Theme::font(19, QFont::DemiBold)},
+        {QStringLiteral("一般"), false, Qt::AlignLeft | Qt::AlignVCenter, QSize(80, 30), Theme::font(13), QMargins()},
+        {QStringLiteral("Wexly AI"), false, Qt::AlignRight | Qt::AlignBottom, QSize(120, 40), Theme::font(13, QFont::DemiBold), QMargins()},
+        {QStringLiteral("二行の\n見出し"), false, Qt::AlignHCenter | Qt::AlignTop, QSize(90, 50), Theme::font(12), QMargins()},
+        {sentence, true, Qt::AlignLeft | Qt::AlignVCenter, QSize(230, 60), Theme::font(12), QMargins()},
+        {sentence, true, Qt::AlignCenter, QSize(151, 90), Theme::font(11.5), QMargins()},
+        {sentence, false, Qt::AlignLeft | Qt::AlignVCenter, QSize(120, 20), Theme::font(12), QMargins()},
+        {sentence, true, Qt::AlignLeft | Qt::AlignTop, QSize(100, 20), Theme::font(19, QFont::DemiBold), QMargins()},
+        // Kept inside its margins where it does not fit.
+        {sentence, false, Qt::AlignLeft | Qt::AlignVCenter, QSize(120, 30), Theme::font(12), QMargins(8, 6, 8, 6)},
+        {sentence, true, Qt::AlignRight | Qt::AlignTop, QSize(90, 40), Theme::font(12), QMargins(5, 4, 12, 3)},
     };
     const auto shot = [](QLabel& label, const Case& c) {
         label.setFont(c.font);
         label.setWordWrap(c.wrap);
         label.setAlignment(c.alignment);
+        label.setContentsMargins(c.margins);
         label.resize(c.size);
         QImage image(c.size, QImage::Format_ARGB32_Premultiplied);
         image.fill(QColor(30, 31, 35));
