@@ -19,7 +19,9 @@ TextLabel::~TextLabel() = default;
 bool TextLabel::drawsItself() const
 {
     const QString& shown = text();
-    return textFormat() == Qt::PlainText && pixmap().isNull() && !movie() && !buddy() && frameShape() == QFrame::NoFrame &&
+    const Qt::TextInteractionFlags selectable = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+    return textFormat() == Qt::PlainText && !(textInteractionFlags() & selectable) && pixmap().isNull() && !movie() &&
+           !buddy() && frameShape() == QFrame::NoFrame &&
            margin() == 0 && indent() <= 0 && !shown.isEmpty() && !shown.contains(u'\t') && !shown.contains(u'\r') &&
            !shown.isRightToLeft();
 }
