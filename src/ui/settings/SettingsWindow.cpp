@@ -286,7 +286,6 @@ SettingsWindow::SettingsWindow(AppSettings& settings, QWidget* parent) : QWidget
     m_clear = new QToolButton(searchBox);
     m_clear->setObjectName(QStringLiteral("settings.search.clear"));
     m_clear->setAutoRaise(true);
-    m_clear->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle.fill"), Theme::resolve(Theme::text3(), this), 12));
     m_clear->setFocusPolicy(Qt::NoFocus);
     connect(m_clear, &QToolButton::clicked, this, [this] { setQuery(QString()); });
     searchLine->addWidget(m_clear);
@@ -464,6 +463,9 @@ void SettingsWindow::rebuildList()
         }
         delete item;
     }
+    // The clear button's picture is drawn once a query first shows it.
+    if (isSearching() && m_clear->icon().isNull())
+        m_clear->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle.fill"), Theme::resolve(Theme::text3(), this), 12));
     m_clear->setVisible(isSearching());
     if (!isSearching()) {
         for (SettingsPage page : listedSettingsPages()) {
