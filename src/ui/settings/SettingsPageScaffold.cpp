@@ -4,6 +4,7 @@
 #include "services/localization/UIText.h"
 #include "ui/design/Theme.h"
 #include "ui/settings/SettingsLabel.h"
+#include "ui/settings/TextLabel.h"
 #include "ui/settings/WrappedLabel.h"
 
 #include <QtCore/QCoreApplication>
@@ -15,8 +16,6 @@
 namespace wexly {
 
 namespace {
-
-const char* const pageMark = "wexly.settingsPage";
 
 // Buttons and pop-ups of a settings page take the page's text size, not the platform's
 // larger one: also those a page makes later. A control that chose its own font keeps it.
@@ -34,22 +33,42 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Polish || !(qobject_cast<QPushButton*>(watched) || qobject_cast<QComboBox*>(watched)))
+        // A pop-up told of its new font builds its hidden list (a list view, scroll bars,
+        // scrollers) at once. At its polish nothing has measured it yet, so a new geometry is
+        // all the change needs; the list, built when first opened, takes the box's font.
+        if (event->type() == QEvent::FontChange && watched == m_quiet)
+            return true;
+        if (event->type() != QEvent::Polish)
+            return false;
+        auto* combo = qobject_cast<QComboBox*>(watched);
+        if (!combo && !qobject_cast<QPushButton*>(watched))
             return false;
         auto* widget = static_cast<QWidget*>(watched);
-        if (widget->testAttribute(Qt::WA_SetFont))
+        if (widget->testAttribute(Qt::WA_SetFont) || !onPage(widget))
             return false;
-        for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
-            if (up->property(pageMark).toBool()) {
-                widget->setFont(Theme::font(12));
-                break;
-            }
+        if (combo && !combo->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            m_quiet = combo;
+        widget->setFont(Theme::font(12));
+        if (m_quiet) {
+            m_quiet = nullptr;
+            widget->updateGeometry();
+            widget->update();
         }
         return false;
     }
 
 private:
     using QObject::QObject;
+
+    static bool onPage(const QWidget* widget)
+    {
+        for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+            if (qobject_cast<const SettingsPageScaffold*>(up))
+                return true;
+        return false;
+    }
+
+    QObject* m_quiet = nullptr;
 };
 
 } // namespace
@@ -57,7 +76,6 @@ private:
 SettingsPageScaffold::SettingsPageScaffold(const QString& title, const std::optional<QString>& lead, QWidget* parent)
     : QWidget(parent)
 {
-    setProperty(pageMark, true);
     PageControlFonts::ensureInstalled();
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(34, 26, 34, 40);
@@ -71,8 +89,7 @@ SettingsPageScaffold::SettingsPageScaffold(const QString& title, const std::opti
     auto* stack = new QVBoxLayout(m_column);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
-    m_title = new QLabel(title, m_column);
-    m_title->setTextFormat(Qt::PlainText);
+    m_title = new TextLabel(title, m_column);
     m_title->setFont(Theme::font(19, QFont::DemiBold));
     tintLabel(m_title, Theme::text());
     stack->addWidget(m_title);

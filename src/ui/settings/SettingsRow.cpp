@@ -5,6 +5,7 @@
 #include "ui/design/Theme.h"
 #include "ui/settings/SettingAnchor.h"
 #include "ui/settings/SettingsLabel.h"
+#include "ui/settings/TextLabel.h"
 #include "ui/settings/WrappedLabel.h"
 
 #include <QtGui/QPainter>
@@ -18,8 +19,7 @@ namespace {
 
 QLabel* titleLabel(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(UIText::l(text), parent);
-    label->setTextFormat(Qt::PlainText);
+    auto* label = new TextLabel(UIText::l(text), parent);
     label->setFont(Theme::font(13, QFont::Medium));
     tintLabel(label, Theme::text());
     return label;

@@ -5,11 +5,11 @@
 #include "ui/design/Theme.h"
 #include "ui/settings/SettingsLabel.h"
 #include "ui/settings/SettingsStyle.h"
+#include "ui/settings/TextLabel.h"
 #include "ui/settings/WrappedLabel.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QPainter>
-#include <QtGui/QPainterPath>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 
@@ -26,15 +26,10 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         // The hairline is the outer rounded rectangle showing round the inner one: two fills
-        // cost a fraction of stroking the outline, most of the window's first frame.
+        // cost a fraction of stroking the outline.
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath outer;
-        outer.addRoundedRect(QRectF(rect()), 10.5, 10.5);
-        painter.fillPath(outer, Theme::resolve(Theme::line(), this));
-        QPainterPath inner;
-        inner.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 9.5, 9.5);
-        painter.fillPath(inner, Theme::resolve(SettingsStyle::card(), this));
+        SettingsStyle::paintCard(painter, rect(), Theme::resolve(Theme::line(), this),
+                                 Theme::resolve(SettingsStyle::card(), this));
     }
 };
 
@@ -52,7 +47,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), Theme::resolve(Theme::line(), this));
+        SettingsStyle::fillRect(painter, rect(), Theme::resolve(Theme::line(), this));
     }
 };
 
@@ -71,8 +66,7 @@ SettingsSection::SettingsSection(const std::optional<QString>& title, QWidget* b
         head->setContentsMargins(0, 0, 0, 0);
         head->setSpacing(8);
         if (title) {
-            m_title = new QLabel(UIText::l(*title), m_header);
-            m_title->setTextFormat(Qt::PlainText);
+            m_title = new TextLabel(UIText::l(*title), m_header);
             m_title->setFont(SettingsStyle::sectionTitle());
             tintLabel(m_title, Theme::text3());
             head->addWidget(m_title, 0, Qt::AlignVCenter);

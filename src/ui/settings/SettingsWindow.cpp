@@ -14,6 +14,7 @@
 #include "ui/settings/SettingsLabel.h"
 #include "ui/settings/SettingsPageView.h"
 #include "ui/settings/SettingsStyle.h"
+#include "ui/settings/TextLabel.h"
 #include "ui/settings/WrappedLabel.h"
 
 #include <QtCore/QEvent>
@@ -167,7 +168,7 @@ PageRowParts makePageRow(SettingsPage page, QWidget* parent)
     row->setContentsMargins(10, 0, 10, 0);
     row->setSpacing(9);
     auto* icon = new SymbolLabel(wexly::symbol(page), 12, button);
-    auto* text = new QLabel(title(page), button);
+    auto* text = new TextLabel(title(page), button);
     text->setFont(Theme::font(13));
     tintLabel(text, Theme::text());
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -179,13 +180,22 @@ PageRowParts makePageRow(SettingsPage page, QWidget* parent)
     return {button, icon};
 }
 
+// A one-point line of the see-through line colour.
+class Hairline : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        SettingsStyle::fillRect(painter, rect(), Theme::resolve(Theme::line(), this));
+    }
+};
+
 QWidget* hairline(Qt::Orientation orientation, QWidget* parent)
 {
-    auto* line = new QWidget(parent);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, Theme::resolve(Theme::line(), parent));
-    line->setPalette(palette);
+    auto* line = new Hairline(parent);
     if (orientation == Qt::Horizontal)
         line->setFixedHeight(1);
     else
@@ -233,15 +243,14 @@ SettingsWindow::SettingsWindow(AppSettings& settings, QWidget* parent) : QWidget
     accountLine->addWidget(badge);
     auto* accountTexts = new QVBoxLayout;
     accountTexts->setSpacing(1);
-    auto* accountTitle = new QLabel(account);
+    auto* accountTitle = new TextLabel(account);
     accountTitle->setObjectName(QStringLiteral("settings.account.title"));
-    accountTitle->setTextFormat(Qt::PlainText);
     accountTitle->setFont(Theme::font(13, QFont::DemiBold));
     auto* accountSub = new QLabel(account);
     accountSub->setObjectName(QStringLiteral("settings.account.subtitle"));
     accountSub->setFont(Theme::font(11.5));
     tintLabel(accountSub, Theme::text3());
-    for (QLabel* label : {accountTitle, accountSub})
+    for (QLabel* label : {static_cast<QLabel*>(accountTitle), accountSub})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     accountTexts->addWidget(accountTitle);
     accountTexts->addWidget(accountSub);
@@ -277,7 +286,6 @@ SettingsWindow::SettingsWindow(AppSettings& settings, QWidget* parent) : QWidget
     m_clear = new QToolButton(searchBox);
     m_clear->setObjectName(QStringLiteral("settings.search.clear"));
     m_clear->setAutoRaise(true);
-    m_clear->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle.fill"), Theme::resolve(Theme::text3(), this), 12));
     m_clear->setFocusPolicy(Qt::NoFocus);
     connect(m_clear, &QToolButton::clicked, this, [this] { setQuery(QString()); });
     searchLine->addWidget(m_clear);
@@ -455,6 +463,9 @@ void SettingsWindow::rebuildList()
         }
         delete item;
     }
+    // The clear button's picture is drawn once a query first shows it.
+    if (isSearching() && m_clear->icon().isNull())
+        m_clear->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle.fill"), Theme::resolve(Theme::text3(), this), 12));
     m_clear->setVisible(isSearching());
     if (!isSearching()) {
         for (SettingsPage page : listedSettingsPages()) {

@@ -6,8 +6,7 @@ namespace wexly {
 WrappedLabel::WrappedLabel(QWidget *parent) : WrappedLabel(QString(), parent) {}
 
 WrappedLabel::WrappedLabel(const QString &text, QWidget *parent)
-    : QLabel(text, parent) {
-  setTextFormat(Qt::PlainText);
+    : TextLabel(text, parent) {
   setWordWrap(true);
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <QtGui/QFont>
-#include <QtWidgets/QLabel>
+#include "ui/settings/TextLabel.h"
 
 #include <array>
 
@@ -11,7 +11,7 @@ namespace wexly {
 // A plain-text label that wraps at word boundaries and remembers the heights it
 // measured: a layout pass asks the same few widths many times, and QLabel
 // shapes the text anew each time.
-class WrappedLabel : public QLabel {
+class WrappedLabel : public TextLabel {
 public:
   explicit WrappedLabel(QWidget *parent = nullptr);
   WrappedLabel(const QString &text, QWidget *parent = nullptr);

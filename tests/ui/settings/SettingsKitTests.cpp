@@ -7,8 +7,12 @@
 #include "ui/settings/SettingsPopUp.h"
 #include "ui/settings/SettingsRow.h"
 #include "ui/settings/SettingsSection.h"
+#include "ui/settings/SettingsStyle.h"
 #include "ui/settings/SettingsTextEditor.h"
+#include "ui/settings/TextLabel.h"
 
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtGui/QStandardItemModel>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -66,6 +70,99 @@ TEST(SettingsSectionTest, HairlinesOnlyBetweenShownRows)
     EXPECT_EQ(three.hairlineCount(), 1);
     first->show();
     EXPECT_EQ(three.hairlineCount(), 2);
+}
+
+// The card drawn in pieces is the picture of its two rounded outlines filled whole, at any size,
+// with see-through colours too, and leaves what is round it untouched.
+TEST(SettingsSectionTest, CardIsThePictureOfItsRoundedOutlines)
+{
+    struct Case {
+        QRect rect;
+        QColor line;
+        QColor fill;
+    };
+    const QColor clearLine = QColor::fromRgbF(1, 1, 1, 0.1f);
+    const QColor clearFill = QColor::fromRgbF(0.114f, 0.118f, 0.133f, 0.6f);
+    const QList<Case> cases{
+        {QRect(0, 0, 640, 233), clearLine, QColor::fromRgbF(0.114f, 0.118f, 0.133f)},
+        {QRect(3, 5, 301, 57), clearLine, clearFill},
+        {QRect(0, 0, 22, 22), QColor(200, 40, 40), QColor(20, 200, 60)},
+        {QRect(7, 2, 23, 140), QColor(0, 0, 0, 40), QColor(255, 255, 255)},
+        {QRect(1, 1, 21, 30), clearLine, clearFill},
+        {QRect(0, 0, 90, 8), QColor(10, 10, 10), clearFill},
+    };
+    for (const Case& c : cases) {
+        QImage reference(c.rect.size() + QSize(12, 12), QImage::Format_ARGB32_Premultiplied);
+        reference.fill(QColor(30, 31, 35));
+        QImage drawn = reference;
+        {
+            QPainter painter(&reference);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath outer;
+            outer.addRoundedRect(QRectF(c.rect), 10.5, 10.5);
+            painter.fillPath(outer, c.line);
+            QPainterPath inner;
+            inner.addRoundedRect(QRectF(c.rect).adjusted(1, 1, -1, -1), 9.5, 9.5);
+            painter.fillPath(inner, c.fill);
+        }
+        {
+            QPainter painter(&drawn);
+            SettingsStyle::paintCard(painter, c.rect, c.line, c.fill);
+            EXPECT_FALSE(painter.testRenderHint(QPainter::Antialiasing));
+            EXPECT_FALSE(painter.hasClipping());
+        }
+        EXPECT_EQ(drawn, reference) << c.rect.width() << 'x' << c.rect.height();
+    }
+}
+
+// A label that keeps its laid-out text draws what QLabel draws: wrapped or not, in every
+// alignment, with several lines, too long for its place, and after its text and size change.
+TEST(SettingsTextLabelTest, DrawsWhatQLabelDraws)
+{
+    struct Case {
+        QString text;
+        bool wrap;
+        Qt::Alignment alignment;
+        QSize size;
+        QFont font;
+        QMargins margins;
+    };
+    const QString sentence = QStringLiteral("アプリを見ていないときに、AI の作業の完了と確認待ちを通知します");
+    const QList<Case> cases{
+        {QStringLiteral("一般"), false, Qt::AlignLeft | Qt::AlignVCenter, QSize(80, 30), Theme::font(13), QMargins()},
+        {QStringLiteral("Wexly AI"), false, Qt::AlignRight | Qt::AlignBottom, QSize(120, 40), Theme::font(13, QFont::DemiBold), QMargins()},
+        {QStringLiteral("二行の\n見出し"), false, Qt::AlignHCenter | Qt::AlignTop, QSize(90, 50), Theme::font(12), QMargins()},
+        {sentence, true, Qt::AlignLeft | Qt::AlignVCenter, QSize(230, 60), Theme::font(12), QMargins()},
+        {sentence, true, Qt::AlignCenter, QSize(151, 90), Theme::font(11.5), QMargins()},
+        {sentence, false, Qt::AlignLeft | Qt::AlignVCenter, QSize(120, 20), Theme::font(12), QMargins()},
+        {sentence, true, Qt::AlignLeft | Qt::AlignTop, QSize(100, 20), Theme::font(19, QFont::DemiBold), QMargins()},
+        // Kept inside its margins where it does not fit.
+        {sentence, false, Qt::AlignLeft | Qt::AlignVCenter, QSize(120, 30), Theme::font(12), QMargins(8, 6, 8, 6)},
+        {sentence, true, Qt::AlignRight | Qt::AlignTop, QSize(90, 40), Theme::font(12), QMargins(5, 4, 12, 3)},
+    };
+    const auto shot = [](QLabel& label, const Case& c) {
+        label.setFont(c.font);
+        label.setWordWrap(c.wrap);
+        label.setAlignment(c.alignment);
+        label.setContentsMargins(c.margins);
+        label.resize(c.size);
+        QImage image(c.size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(30, 31, 35));
+        label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    TextLabel kept;
+    for (const Case& c : cases) {
+        QLabel plain(c.text);
+        plain.setTextFormat(Qt::PlainText);
+        TextLabel fresh(c.text);
+        const QImage expected = shot(plain, c);
+        EXPECT_EQ(shot(fresh, c), expected) << c.text.toStdString();
+        // Drawn again from what it kept, and one label through every case.
+        EXPECT_EQ(shot(fresh, c), expected) << c.text.toStdString();
+        kept.setText(c.text);
+        EXPECT_EQ(shot(kept, c), expected) << c.text.toStdString();
+    }
 }
 
 TEST(SettingsRowTest, StorageTagsAndDetail)

@@ -35,6 +35,7 @@
 #include <QtGui/QClipboard>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -504,6 +505,27 @@ TEST_F(PagesTest, ButtonsAndPopUpsUseThePageTextSize)
         }
     }
     EXPECT_GT(seen, 8);
+}
+
+// A page's pop-up takes the page's size without building its hidden list at polish, measures
+// as a pop-up given that font, and its list, once opened, shows it too.
+TEST_F(PagesTest, PopUpsTakeThePageSizeWhenTheirListIsBuiltLater)
+{
+    QWidget host;
+    auto* general = new GeneralPage(*settings, {}, &host);
+    host.ensurePolished();
+    auto* crash = general->findChild<QComboBox*>(QStringLiteral("settings.general.crash"));
+    ASSERT_NE(crash, nullptr);
+    EXPECT_TRUE(crash->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+    const QFont page = Theme::font(12);
+    EXPECT_EQ(crash->font(), page);
+    QComboBox reference;
+    for (int i = 0; i < crash->count(); ++i)
+        reference.addItem(crash->itemText(i));
+    reference.setFont(page);
+    EXPECT_EQ(crash->sizeHint(), reference.sizeHint());
+    EXPECT_EQ(crash->minimumSizeHint(), reference.minimumSizeHint());
+    EXPECT_EQ(crash->view()->font(), page);
 }
 
 // The chosen segment stands out from the others in both schemes, at a place without text.

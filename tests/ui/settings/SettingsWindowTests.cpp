@@ -81,6 +81,7 @@ TEST_F(SettingsWindowTest, SearchModeHitsAndNoHits)
     QTest::keyClicks(field, QStringLiteral("   "));
     EXPECT_TRUE(window.isSearching());
     EXPECT_FALSE(clear->isHidden());
+    EXPECT_FALSE(clear->icon().isNull());
     auto* none = window.findChild<QLabel*>(QStringLiteral("settings.noHits"));
     ASSERT_TRUE(none);
     EXPECT_EQ(none->text(), QStringLiteral("見つかりません"));
