@@ -27,24 +27,6 @@ QRectF toQt(const Rect& r)
     return {r.minX(), r.minY(), r.width(), r.height()};
 }
 
-// A frame far larger than the drawn area is cut down to the area grown by its own size on
-// every side, so that no coordinate grows beyond what the painter handles; anything cut
-// lies well outside the target.
-std::optional<QRectF> drawnRect(const Rect& frame, const Rect& visible)
-{
-    if (!frame.isFinite() || frame.isEmpty())
-        return std::nullopt;
-    if (!visible.isFinite() || visible.isEmpty())
-        return toQt(frame);
-    const double grow = std::max(visible.width(), visible.height());
-    const Rect reach = visible.insetBy(-grow, -grow);
-    if (!frame.intersects(reach))
-        return std::nullopt;
-    if (reach.contains(frame))
-        return toQt(frame);
-    return toQt(*frame.intersection(reach));
-}
-
 // A note's fill, remembered for the last colour name: thousands of flat notes in one frame
 // mostly share it.
 QColor noteFill(const BoardNode& node, bool dark)
@@ -172,6 +154,35 @@ bool NodeView::followsSelection(const NodeState& state)
            kind == NodeKind::action;
 }
 
+std::optional<QRectF> NodeView::drawnRect(const Rect& frame, const Rect& visible)
+{
+    if (!frame.isFinite() || frame.isEmpty())
+        return std::nullopt;
+    if (!visible.isFinite() || visible.isEmpty())
+        return toQt(frame);
+    const double grow = std::max(visible.width(), visible.height());
+    const Rect reach = visible.insetBy(-grow, -grow);
+    if (!frame.intersects(reach))
+        return std::nullopt;
+    if (reach.contains(frame))
+        return toQt(frame);
+    return toQt(*frame.intersection(reach));
+}
+
+std::optional<QColor> NodeView::flatNoteFill(const NodeState& state, const RenderContext& context)
+{
+    const BoardNode& node = state.node();
+    if (node.kind != NodeKind::note || node.pinned || !drawsSimpleBody(state, context) ||
+        node.props.contains(QStringLiteral("style")))
+        return std::nullopt;
+    return noteFill(node, context.dark);
+}
+
+double NodeView::devicePixels(const QPainter& painter)
+{
+    return std::sqrt(std::abs(painter.deviceTransform().determinant()));
+}
+
 QString NodeView::pinHelp()
 {
     const KeyChord chord{QStringLiteral("l"), true, true};
@@ -196,17 +207,16 @@ void NodeView::paint(QPainter& painter, const NodeState& state, const RenderCont
     // rectangle (a corner pixel then differs by a few levels at most), and without saving
     // the painter: on a fitted board of thousands of notes the curved outlines and the saved
     // states were most of the frame.
-    if (simple && node.kind == NodeKind::note && !node.pinned &&
-        radius(node.kind) * std::sqrt(std::abs(painter.deviceTransform().determinant())) < 0.25 &&
-        !node.props.contains(QStringLiteral("style"))) {
-        const bool smooth = painter.testRenderHint(QPainter::Antialiasing);
-        if (!smooth)
-            painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(r, noteFill(node, dark));
-        if (!smooth)
-            painter.setRenderHint(QPainter::Antialiasing, false);
-        return;
-    }
+    if (simple && roundingVanishes(devicePixels(painter)))
+        if (const std::optional<QColor> fill = flatNoteFill(state, context)) {
+            const bool smooth = painter.testRenderHint(QPainter::Antialiasing);
+            if (!smooth)
+                painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillRect(r, *fill);
+            if (!smooth)
+                painter.setRenderHint(QPainter::Antialiasing, false);
+            return;
+        }
 
     const NodeStyle style = node.props.contains(QStringLiteral("style")) ? nodeStyle(node) : NodeStyle();
     const double opacity =

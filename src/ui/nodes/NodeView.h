@@ -9,6 +9,11 @@
 #include "domain/board/NodeKind.h"
 #include "ui/nodes/RenderContext.h"
 
+#include <QtCore/QRectF>
+#include <QtGui/QColor>
+
+#include <optional>
+
 class QPainter;
 
 namespace wexly {
@@ -28,6 +33,18 @@ public:
     static bool followsSelection(const NodeState& state);
     // The hover help text of the pin mark.
     static QString pinHelp();
+
+    // The rectangle a node's frame is drawn in: a frame far larger than `visible` is cut
+    // down to it grown by its own size, so that no coordinate outgrows the painter; none for
+    // a frame that is empty, not finite or far outside.
+    static std::optional<QRectF> drawnRect(const Rect& frame, const Rect& visible);
+    // The fill of a flat note drawn as a plain rectangle once its rounding vanishes: a
+    // note with a flat body, neither pinned nor styled; none for any other node.
+    static std::optional<QColor> flatNoteFill(const NodeState& state, const RenderContext& context);
+    // Whether a note's rounding vanishes at this many device pixels a board point.
+    static bool roundingVanishes(double devicePixels) { return radius(NodeKind::note) * devicePixels < 0.25; }
+    // Device pixels a board point of the painter's transform.
+    static double devicePixels(const QPainter& painter);
 };
 
 } // namespace wexly

@@ -8,6 +8,7 @@
 #include "models/board/NodeStateSignals.h"
 #include "models/board/SlidePictures.h"
 #include "ui/canvas/BoardCanvasView.h"
+#include "ui/canvas/DebugCounters.h"
 #include "ui/design/Appearance.h"
 #include "ui/nodes/BoardImageContent.h"
 #include "ui/nodes/InPlaceEditorHost.h"
@@ -25,7 +26,7 @@
 #include <QtGui/QPainter>
 
 #include <cmath>
-#include <unordered_map>
+#include <vector>
 
 namespace wexly {
 
@@ -56,6 +57,7 @@ NodesLayer::NodesLayer(const CanvasContext& context, Kind kind) : CanvasLayer(co
     // New state objects: whatever was drawn from the old ones is void.
     connect(&board, &BoardModel::statesChanged, this, [this] {
         m_stale = true;
+        m_sheetStale = true;
         watch({});
         changed();
     });
@@ -86,6 +88,7 @@ NodesLayer::~NodesLayer()
 void NodesLayer::stateChanged()
 {
     m_stale = true;
+    m_sheetStale = true;
     changed();
 }
 
@@ -268,7 +271,8 @@ void NodesLayer::paintLayer(QPainter& painter)
             m_picture.clear();
         } else {
             const bool fresh = !same || m_stale || m_picture.image().isNull() || !movedOnly(*m_key, key);
-            m_picture.update(layout, fresh, tileDraw(key.ids, *area, detail), TilePicture::firstArea(m_context.board, layout));
+            m_picture.update(layout, fresh, tileDraw(sheetFor(key.ids, detail), *area, detail),
+                             TilePicture::firstArea(m_context.board, layout));
         }
         m_key = std::move(key);
         m_dark = dark;
@@ -281,7 +285,7 @@ void NodesLayer::paintLayer(QPainter& painter)
         // Tiles that a move within the picture brought on screen are drawn now, the rest of
         // the margin once the frame is shown.
         if (const std::optional<Rect> part = TilePicture::firstArea(m_context.board, layout))
-            m_picture.drawPending(tileDraw(m_key->ids, m_key->area, m_detail), part);
+            m_picture.drawPending(tileDraw(sheetFor(m_key->ids, m_detail), m_key->area, m_detail), part);
         owePending();
     }
     const QImage& image = m_picture.image();
@@ -294,86 +298,145 @@ void NodesLayer::paintLayer(QPainter& painter)
     painter.drawImage(QPointF(0, 0), image);
 }
 
-TilePicture::Draw NodesLayer::tileDraw(const QList<QUuid>& ids, const Rect& area, const RenderContext& detail) const
+std::shared_ptr<const NodesLayer::Sheet> NodesLayer::sheetFor(const QList<QUuid>& ids, const RenderContext& detail)
 {
-    // A fitted board is many tiles over many nodes: the states and their reaches are looked
-    // up once for all the tiles an update draws, not once a tile, and each tile's nodes are
-    // found through a grid of cells of the tile's size, in their drawing order.
-    struct Reach {
-        const NodeState* state;
-        Rect grown;
-    };
+    if (m_sheet && !m_sheetStale && m_sheet->dark == detail.dark && m_sheet->simple == detail.boardSimple &&
+        m_sheet->ids == ids)
+        return m_sheet;
+    auto sheet = std::make_shared<Sheet>();
+    sheet->ids = ids;
+    sheet->dark = detail.dark;
+    sheet->simple = detail.boardSimple;
+    sheet->nodes.reserve(ids.size());
+    for (const QUuid& id : ids) {
+        const NodeState* state = m_context.board.state(id);
+        if (!state)
+            continue;
+        Drawn drawn;
+        drawn.state = state;
+        drawn.frame = state->displayFrame();
+        drawn.grown = drawn.frame.insetBy(-layerReach, -layerReach);
+        drawn.finite = drawn.grown.isFinite();
+        drawn.flat = NodeView::flatNoteFill(*state, detail);
+        sheet->nodes.append(drawn);
+    }
+    m_sheet = std::move(sheet);
+    m_sheetStale = false;
+    return m_sheet;
+}
+
+TilePicture::Draw NodesLayer::tileDraw(std::shared_ptr<const Sheet> sheet, const Rect& area,
+                                       const RenderContext& detail) const
+{
+    // Each tile's nodes are found through a grid of cells of the tile's size, in their
+    // drawing order, built once for all the tiles an update draws.
     struct Reaches {
         bool built = false;
         Size cell;
-        double x0 = 0, x1 = 0, y0 = 0, y1 = 0; // the cells the grid covers
-        QList<Reach> list;
-        std::unordered_map<quint64, QList<qsizetype>> cells;
-        static quint64 key(qint64 x, qint64 y) { return (quint64(quint32(qint32(x))) << 32) | quint32(qint32(y)); }
+        qint64 x0 = 0, x1 = 0, y0 = 0, y1 = 0; // the cells the grid covers
+        // Where each flat note lands in the area; none when it is cut off.
+        QList<std::optional<QRectF>> placed;
+        // The nodes of cell i: members[starts[i]] up to members[starts[i + 1]].
+        std::vector<qsizetype> starts;
+        std::vector<qsizetype> members;
     };
     auto reaches = std::make_shared<Reaches>();
-    return [this, &ids, area, &detail, reaches](QPainter& picture, const Rect& part) {
+    return [sheet = std::move(sheet), area, &detail, reaches](QPainter& picture, const Rect& part) {
+        const QList<Drawn>& nodes = sheet->nodes;
         if (part == area) {
-            for (const QUuid& id : ids)
-                if (const NodeState* state = m_context.board.state(id))
-                    NodeView::paint(picture, *state, detail);
+            for (const Drawn& drawn : nodes)
+                NodeView::paint(picture, *drawn.state, detail);
             return;
         }
         Reaches& r = *reaches;
         const double w = part.width(), h = part.height();
         if (!r.built) {
             r.built = true;
-            r.list.reserve(ids.size());
-            for (const QUuid& id : ids) {
-                const NodeState* state = m_context.board.state(id);
-                if (!state)
-                    continue;
-                const Rect grown = state->displayFrame().insetBy(-layerReach, -layerReach);
-                if (grown.isFinite())
-                    r.list.append(Reach{state, grown});
-            }
+            r.placed.reserve(nodes.size());
+            for (const Drawn& drawn : nodes)
+                r.placed.append(drawn.flat ? NodeView::drawnRect(drawn.frame, area) : std::nullopt);
             // Cells only over the area, so that a vast node costs no more than the tiles; an
             // area far out (no cell number fits) draws every tile from the list.
             const double fx0 = std::floor(area.minX() / w) - 1, fx1 = std::floor(area.maxX() / w) + 1;
             const double fy0 = std::floor(area.minY() / h) - 1, fy1 = std::floor(area.maxY() / h) + 1;
             const auto fits = [](double v) { return std::isfinite(v) && std::abs(v) < 1e9; };
-            if (w > 0 && h > 0 && fits(fx0) && fits(fx1) && fits(fy0) && fits(fy1)) {
+            if (w > 0 && h > 0 && fits(fx0) && fits(fx1) && fits(fy0) && fits(fy1) &&
+                (fx1 - fx0 + 1) * (fy1 - fy0 + 1) <= double(1 << 20)) {
                 r.cell = Size{w, h};
-                r.x0 = fx0, r.x1 = fx1, r.y0 = fy0, r.y1 = fy1;
+                r.x0 = qint64(fx0), r.x1 = qint64(fx1), r.y0 = qint64(fy0), r.y1 = qint64(fy1);
+                const qint64 columns = r.x1 - r.x0 + 1;
+                const size_t count = size_t(columns * (r.y1 - r.y0 + 1));
                 // Clamped while still a double: a node's edge may lie past any cell number.
                 const auto cellOf = [](double v, double lo, double hi) { return qint64(std::clamp(std::floor(v), lo, hi)); };
-                for (qsizetype i = 0; i < r.list.size(); ++i) {
-                    const Rect& g = r.list[i].grown;
-                    const qint64 x0 = cellOf(g.minX() / w - 1e-9, fx0, fx1), x1 = cellOf(g.maxX() / w + 1e-9, fx0, fx1);
-                    const qint64 y0 = cellOf(g.minY() / h - 1e-9, fy0, fy1), y1 = cellOf(g.maxY() / h + 1e-9, fy0, fy1);
-                    for (qint64 y = y0; y <= y1; ++y)
-                        for (qint64 x = x0; x <= x1; ++x)
-                            r.cells[Reaches::key(x, y)].append(i);
+                struct Span {
+                    qint64 x0, x1, y0, y1;
+                };
+                std::vector<Span> spans(size_t(nodes.size()), Span{0, -1, 0, -1});
+                r.starts.assign(count + 1, 0);
+                for (qsizetype i = 0; i < nodes.size(); ++i) {
+                    if (!nodes[i].finite)
+                        continue;
+                    const Rect& g = nodes[i].grown;
+                    Span& s = spans[size_t(i)];
+                    s.x0 = cellOf(g.minX() / w - 1e-9, fx0, fx1) - r.x0, s.x1 = cellOf(g.maxX() / w + 1e-9, fx0, fx1) - r.x0;
+                    s.y0 = cellOf(g.minY() / h - 1e-9, fy0, fy1) - r.y0, s.y1 = cellOf(g.maxY() / h + 1e-9, fy0, fy1) - r.y0;
+                    for (qint64 y = s.y0; y <= s.y1; ++y)
+                        for (qint64 x = s.x0; x <= s.x1; ++x)
+                            ++r.starts[size_t(y * columns + x) + 1];
+                }
+                for (size_t c = 0; c < count; ++c)
+                    r.starts[c + 1] += r.starts[c];
+                r.members.resize(r.starts[count]);
+                std::vector<qsizetype> next(r.starts.begin(), r.starts.end() - 1);
+                for (qsizetype i = 0; i < nodes.size(); ++i) {
+                    const Span& s = spans[size_t(i)];
+                    for (qint64 y = s.y0; y <= s.y1; ++y)
+                        for (qint64 x = s.x0; x <= s.x1; ++x)
+                            r.members[size_t(next[size_t(y * columns + x)]++)] = i;
                 }
             }
         }
+        // Flat notes are filled straight from the sheet, the others drawn by their views;
+        // those see the painter as the tile began.
+        const bool flatHere = NodeView::roundingVanishes(NodeView::devicePixels(picture));
+        const bool smooth = picture.testRenderHint(QPainter::Antialiasing);
+        bool antialiased = smooth;
+        const auto draw = [&](qsizetype i) {
+            const Drawn& drawn = nodes[i];
+            if (!drawn.finite || !drawn.grown.intersects(part))
+                return;
+            if (flatHere && drawn.flat) {
+                const std::optional<QRectF>& rect = r.placed[i];
+                if (!rect)
+                    return;
+                DebugCounters::countNodeBody();
+                if (!antialiased)
+                    picture.setRenderHint(QPainter::Antialiasing, antialiased = true);
+                picture.fillRect(*rect, *drawn.flat);
+                return;
+            }
+            if (antialiased != smooth)
+                picture.setRenderHint(QPainter::Antialiasing, antialiased = smooth);
+            NodeView::paint(picture, *drawn.state, detail);
+        };
         // A part that is one cell of the grid draws from its cell; any other from the list.
+        bool drawn = false;
         if (r.cell.width == w && r.cell.height == h) {
             const double fx = part.minX() / w, fy = part.minY() / h;
             const double kx = std::round(fx), ky = std::round(fy);
-            if (std::abs(fx - kx) < 1e-6 && std::abs(fy - ky) < 1e-6 && kx >= r.x0 && kx <= r.x1 && ky >= r.y0 && ky <= r.y1) {
-                const auto found = r.cells.find(Reaches::key(qint64(kx), qint64(ky)));
-                if (found == r.cells.end())
-                    return;
-                const QList<qsizetype>& met = found->second;
-                for (qsizetype k = 0; k < met.size(); ++k) {
-                    // States lie apart in memory: the next few are asked for while one is drawn.
-                    if (k + 4 < met.size())
-                        __builtin_prefetch(r.list[met[k + 4]].state);
-                    if (r.list[met[k]].grown.intersects(part))
-                        NodeView::paint(picture, *r.list[met[k]].state, detail);
-                }
-                return;
+            if (std::abs(fx - kx) < 1e-6 && std::abs(fy - ky) < 1e-6 && kx >= double(r.x0) && kx <= double(r.x1) &&
+                ky >= double(r.y0) && ky <= double(r.y1)) {
+                const size_t c = size_t((qint64(ky) - r.y0) * (r.x1 - r.x0 + 1) + (qint64(kx) - r.x0));
+                for (qsizetype k = r.starts[c]; k < r.starts[c + 1]; ++k)
+                    draw(r.members[size_t(k)]);
+                drawn = true;
             }
         }
-        for (const Reach& reach : std::as_const(r.list))
-            if (reach.grown.intersects(part))
-                NodeView::paint(picture, *reach.state, detail);
+        if (!drawn)
+            for (qsizetype i = 0; i < nodes.size(); ++i)
+                draw(i);
+        if (antialiased != smooth)
+            picture.setRenderHint(QPainter::Antialiasing, smooth);
     };
 }
 
@@ -383,7 +446,7 @@ void NodesLayer::owePending()
         // A change since the frame redraws the picture anyway.
         if (m_stale || !m_key)
             return std::nullopt;
-        return tileDraw(m_key->ids, m_key->area, m_detail);
+        return tileDraw(sheetFor(m_key->ids, m_detail), m_key->area, m_detail);
     });
 }
 

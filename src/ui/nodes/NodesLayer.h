@@ -17,6 +17,7 @@
 #include <QtCore/QList>
 #include <QtCore/QMetaObject>
 #include <QtCore/QUuid>
+#include <QtGui/QColor>
 #include <QtGui/QImage>
 
 #include <memory>
@@ -68,8 +69,27 @@ private:
     // Whether the picture of `was` may be shifted to `now`: the ids differ only by the nodes
     // of the area left and the area come into view.
     bool movedOnly(const Key& was, const Key& now) const;
-    // Draws the tiles of the picture from `ids`, which must outlive the call.
-    TilePicture::Draw tileDraw(const QList<QUuid>& ids, const Rect& area, const RenderContext& detail) const;
+    // What the tiles draw, fetched from the states of the drawn ids once for every update
+    // that draws the same ids from unchanged states: a fitted board is many tiles over many
+    // nodes, and reaching each node's state was much of a frame.
+    struct Drawn {
+        const NodeState* state = nullptr;
+        Rect frame;                 // the display frame
+        Rect grown;                 // as far out as the node's drawing may reach
+        bool finite = false;        // whether `grown` is
+        std::optional<QColor> flat; // the fill of a note drawn as a plain rectangle
+    };
+    struct Sheet {
+        QList<QUuid> ids;
+        bool dark = false;
+        bool simple = false;
+        QList<Drawn> nodes; // in drawing order
+    };
+    // The sheet for `ids` drawn with `detail`, fetched anew when the states changed since the
+    // last one or it was for other ids.
+    std::shared_ptr<const Sheet> sheetFor(const QList<QUuid>& ids, const RenderContext& detail);
+    // Draws the tiles of the picture from `sheet`.
+    TilePicture::Draw tileDraw(std::shared_ptr<const Sheet> sheet, const Rect& area, const RenderContext& detail) const;
     // Draws the margin the last frame left owed once the event loop is idle.
     void owePending();
     // Whether a node's drawing may reach into a part of the area.
@@ -81,6 +101,8 @@ private:
     std::optional<Key> m_key;
     TilePicture m_picture;
     bool m_stale = true;
+    std::shared_ptr<const Sheet> m_sheet;
+    bool m_sheetStale = true; // a state changed since the sheet was fetched
     RenderContext m_detail; // what the kept picture was drawn with
     bool m_dark = false;
     double m_pixelRatio = 0;

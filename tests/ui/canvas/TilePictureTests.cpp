@@ -377,3 +377,84 @@ TEST(TilePictureOwingTest, OwedTilesAreDrawnATileOrAFewATurnUntilThePictureIsWho
 }
 
 } // namespace tile_picture_tests
+
+namespace tile_picture_tests {
+
+namespace {
+
+// A canvas once its owed tiles are drawn and two frames in turn are alike.
+QImage settled(BoardCanvasView& canvas)
+{
+    const auto owing = [&canvas] {
+        for (const Slot slot : {Slot::frontNodes, Slot::backdropNodes, Slot::edges}) {
+            const CanvasLayer* layer = canvas.layer(slot);
+            if (const auto* nodes = dynamic_cast<const NodesLayer*>(layer); nodes && nodes->picture().hasPending())
+                return true;
+            if (const auto* edges = dynamic_cast<const EdgesLayer*>(layer); edges && edges->picture().hasPending())
+                return true;
+        }
+        return false;
+    };
+    QImage last = test::grabImage(&canvas);
+    for (int i = 0; i < 2000; ++i) {
+        QCoreApplication::processEvents();
+        const QImage now = test::grabImage(&canvas);
+        const bool still = differing(now, last) == 0;
+        last = now;
+        if (still && !owing())
+            break;
+    }
+    return last;
+}
+
+} // namespace
+
+// Zoomed in until the pictures are drawn at the new zoom, then back: at rest the canvas shows
+// what a canvas made then on the same board shows, as it did before the zoom.
+TEST_F(TilePictureTest, AZoomInAndBackShowsAtRestWhatAFreshCanvasShows)
+{
+    struct Case {
+        const char* name;
+        unsigned seed;
+        QSize canvas;
+        Size offset;
+        double scale;
+        double zoom;
+    };
+    const QList<Case> cases{
+        {"at the origin, to 150 %", 31, {400, 300}, {0, 0}, 1, 1.5},
+        {"a whole tile to the side", 6, {400, 300}, {-100, 75}, 1, 1.5},
+        {"at a fractional place", 31, {400, 300}, {-30.5, -20.25}, 1, 1.5},
+        {"zoomed out, then in past the kept margin", 8, {400, 300}, {40, 10}, 0.5, 1.7},
+        {"a large canvas", 8, {1440, 900}, {-100, 75}, 1, 1.5},
+    };
+    const auto freshly = [this](QSize size, double renderScale) {
+        BoardCanvasView whole(*model, stageLayers());
+        Appearance::set(&whole, false);
+        whole.resize(size);
+        whole.setRenderScale(renderScale);
+        return settled(whole);
+    };
+    for (const Case& c : cases) {
+        prepare(scattered(c.seed, 120), c.canvas);
+        viewport(c.offset, c.scale);
+        const QImage before = settled(*view);
+        EXPECT_EQ(differing(before, freshly(c.canvas, c.scale)), 0) << c.name << ": before the zoom";
+        const Point centre{c.canvas.width() / 2.0, c.canvas.height() / 2.0};
+        CanvasViewport v = shown().viewport();
+        v.zoomTo(c.scale * c.zoom, centre);
+        shown().setViewport(v);
+        (void)grab();
+        view->setRenderScale(v.scale);
+        (void)settled(*view);
+        v.zoomTo(c.scale, centre);
+        shown().setViewport(v);
+        (void)grab();
+        view->setRenderScale(v.scale);
+        const QImage back = settled(*view);
+        ASSERT_TRUE(nodeTiles() && edgeTiles()) << c.name;
+        EXPECT_EQ(differing(back, freshly(c.canvas, c.scale)), 0) << c.name << ": back at rest";
+    }
+}
+
+} // namespace tile_picture_tests

@@ -12,6 +12,7 @@
 #include <QtGui/QPainter>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -365,6 +366,106 @@ TEST_F(NodesLayerTest, EdgesInsideAPicturedSlideAreLeftToItsPicture)
     EXPECT_EQ(inkAt(123, 44), 0) << "the edge between two nodes of the slide is in its picture";
     EXPECT_GT(inkAt(288, 44), 0) << "an edge leaving the slide is not";
     clock.advance(1000);
+}
+
+} // namespace nodes_layer_tests
+
+namespace nodes_layer_tests {
+
+namespace {
+
+// Pixels that differ between two pictures; every pixel when their sizes differ.
+qsizetype differing(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return std::max<qsizetype>(qsizetype(a.width()) * a.height(), 1);
+    qsizetype out = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            out += a.pixel(x, y) != b.pixel(x, y);
+    return out;
+}
+
+// Rows of notes of several colours far out, where they are filled as plain rectangles, with
+// a styled one among them and a shape and a text node, which their views draw.
+QList<BoardNode> farOutBoard()
+{
+    const char* colors[] = {"yellow", "blue", "pink", "green"};
+    QList<BoardNode> nodes;
+    for (unsigned i = 0; i < 240; ++i) {
+        BoardNode n = node(i + 1, NodeKind::note, {}, {double(i % 30) * 203.3 - 1500, double(i / 30) * 117.7 - 400, 180, 96});
+        n.props.insert(QStringLiteral("color"), QString::fromLatin1(colors[i % 4]));
+        nodes.append(n);
+    }
+    nodes[20].props.insert(QStringLiteral("style"), JSONValue(JSONObject{{QStringLiteral("opacity"), JSONValue(0.4)}}));
+    nodes.append(node(300, NodeKind::shape, {}, {-1600, 600, 900, 300}));
+    nodes.append(node(301, NodeKind::text, {}, {2000, 600, 700, 200}));
+    return nodes;
+}
+
+} // namespace
+
+// Far out, flat notes are filled from what the layer fetched of them once for its tiles: the
+// picture is the one their views draw one by one, and it follows each change of a note
+// (through its state, as the board tells it) as a fresh canvas shows it.
+TEST_F(NodesLayerTest, FarOutNotesFilledFromTheirFetchedPlacesShowWhatTheirViewsDrawAndFollowTheirChanges)
+{
+    prepare(farOutBoard());
+    viewport(160, 120, 0.05);
+    const QImage tiled = grab();
+    ASSERT_TRUE(front() && front()->key());
+    EXPECT_GE(front()->key()->ids.size(), 240);
+    const auto freshly = [this](const QSet<QString>& off, bool dark) {
+        BoardCanvasView other(*model, stageLayers());
+        Appearance::set(&other, dark);
+        other.setOff(off);
+        other.resize(view->size());
+        return test::grabImage(&other);
+    };
+    // With "sharp" off every node view paints straight onto the canvas. (A pinned note's
+    // rounded corner is drawn a level or two apart there.)
+    EXPECT_EQ(differing(tiled, freshly({QStringLiteral("sharp")}, false)), 0);
+
+    struct Case {
+        const char* name;
+        std::function<void(NodeState&)> change;
+        unsigned node;
+    };
+    const auto edited = [](std::function<void(BoardNode&)> edit) {
+        return [edit](NodeState& state) {
+            BoardNode n = state.node();
+            edit(n);
+            state.setNode(n);
+        };
+    };
+    const QList<Case> cases{
+        {"recoloured", edited([](BoardNode& n) { n.props.insert(QStringLiteral("color"), QStringLiteral("gray")); }), 5},
+        {"resized", edited([](BoardNode& n) { n.frame.size = Size{400, 250}; }), 40},
+        {"moved", edited([](BoardNode& n) { n.frame.origin.x += 63; }), 70},
+        {"styled", edited([](BoardNode& n) {
+             n.props.insert(QStringLiteral("style"), JSONValue(JSONObject{{QStringLiteral("opacity"), JSONValue(0.3)}}));
+         }), 100},
+        {"unstyled", edited([](BoardNode& n) { n.props.remove(QStringLiteral("style")); }), 21},
+        {"pinned", edited([](BoardNode& n) { n.pinned = true; }), 11},
+        {"dragged", [](NodeState& state) { state.setDragOffset(Size{0, 90}); }, 130},
+        {"resized in a preview", [](NodeState& state) { state.setPreviewFrame(Rect{300, 300, 600, 500}); }, 160},
+    };
+    for (const Case& c : cases) {
+        const QImage before = grab();
+        NodeState* state = shown().state(id(c.node));
+        ASSERT_TRUE(state) << c.name;
+        c.change(*state);
+        const QImage after = grab();
+        EXPECT_GT(differing(before, after), 0) << c.name << ": the change shows";
+        EXPECT_EQ(differing(after, freshly({}, false)), 0) << c.name;
+    }
+    // A zoom a little further out draws every tile anew from the same notes.
+    viewport(160, 120, 0.0501);
+    (void)grab();
+    viewport(160, 120, 0.05);
+    EXPECT_EQ(differing(grab(), freshly({}, false)), 0) << "zoomed and back";
+    Appearance::set(view.get(), true);
+    EXPECT_EQ(differing(grab(), freshly({}, true)), 0) << "dark";
 }
 
 } // namespace nodes_layer_tests
