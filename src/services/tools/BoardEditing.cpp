@@ -35,12 +35,12 @@ IdSet idSet(const QList<QUuid>& ids)
 
 QString compact(JSONObject object) { return JSONValue(std::move(object)).encodedString(false); }
 
-JSONArray textArray(const QStringList& texts)
+void writeTexts(JSONTextWriter& out, const QStringList& texts)
 {
-    JSONArray out;
+    out.beginArray();
     for (const QString& text : texts)
-        out.append(JSONValue(text));
-    return out;
+        out.string(text);
+    out.endArray();
 }
 
 // Before a slide renderer runs, no slide has a picture.
@@ -424,18 +424,26 @@ Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author
                 id, JSONObject{{QStringLiteral("align"), JSONValue()}, {QStringLiteral("layout"), JSONValue("free")}}));
     }
 
-    // Preset frames take the keys of their parts through the preset.
-    QList<BoardCommand> routed;
-    routed.reserve(commands.size());
-    for (BoardCommand& command : commands) {
+    // Preset frames take the keys of their parts through the preset. Most calls touch none:
+    // the list is rebuilt only from the first command that is routed.
+    std::optional<QList<BoardCommand>> routed;
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+        BoardCommand& command = commands[i];
         auto* change = std::get_if<BoardCommand::Update>(&command.value);
         const BoardNode* node = change && change->props ? board.node(change->id) : nullptr;
         const std::optional<Preset> preset = node && node->props.findString(u"preset")
                                                  ? Preset::named(*node->props.findString(u"preset"))
                                                  : std::nullopt;
         if (!preset) {
-            routed.append(std::move(command));
+            if (routed)
+                routed->append(std::move(command));
             continue;
+        }
+        if (!routed) {
+            routed.emplace();
+            routed->reserve(commands.size() + 8);
+            for (qsizetype j = 0; j < i; ++j)
+                routed->append(std::move(commands[j]));
         }
         QSet<QString> declared;
         for (const PropDefinition& definition : preset->props())
@@ -447,11 +455,12 @@ Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author
             preset->updateCommands(*node, Preset::normalized(parts), board, author);
         const bool moves = change->parent && *change->parent != node->parent;
         if (!rest.isEmpty() || change->frame || moves)
-            routed.append(BoardCommand::update(change->id, rest.isEmpty() ? std::nullopt : std::optional<JSONObject>(rest),
-                                               change->frame, change->parent));
-        routed.append(presetCommands);
+            routed->append(BoardCommand::update(change->id, rest.isEmpty() ? std::nullopt : std::optional<JSONObject>(rest),
+                                                change->frame, change->parent));
+        routed->append(presetCommands);
     }
-    commands = std::move(routed);
+    if (routed)
+        commands = std::move(*routed);
 
     // Slide notes need the board after the edit; a board without slides, whose items make
     // none, has none to give.
@@ -485,14 +494,25 @@ Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author
     if (!applied)
         return std::move(applied).error();
     const Board& after = host.board();
-    JSONObject result{{QStringLiteral("updated"), JSONValue(placedJSON(ids, {}, after))},
-                      {QStringLiteral("version"), JSONValue(after.version)},
-                      {QStringLiteral("shape"), JSONValue(ShapeReport::make(after, idSet(ids)).text())}};
-    if (!slides.isEmpty())
-        result.insert(QStringLiteral("slides"), JSONValue(textArray(slides)));
-    if (!growNotes.isEmpty())
-        result.insert(QStringLiteral("notes"), JSONValue(textArray(growNotes)));
-    return Outcome{compact(std::move(result)), false, {ActionRow::make(ActionRow::Kind::edit, fallback, ids)},
+    // Written straight as text, keys in sorted order as the encoder writes them.
+    JSONTextWriter out(false);
+    out.beginObject();
+    if (!growNotes.isEmpty()) {
+        out.key(QLatin1StringView("notes"));
+        writeTexts(out, growNotes);
+    }
+    out.key(QLatin1StringView("shape"));
+    out.string(ShapeReport::make(after, idSet(ids)).text());
+    if (!slides.isEmpty()) {
+        out.key(QLatin1StringView("slides"));
+        writeTexts(out, slides);
+    }
+    out.key(QLatin1StringView("updated"));
+    writePlaced(out, ids, {}, after);
+    out.key(QLatin1StringView("version"));
+    out.number(double(after.version));
+    out.endObject();
+    return Outcome{QString::fromUtf8(out.take()), false, {ActionRow::make(ActionRow::Kind::edit, fallback, ids)},
                    applied->id, std::nullopt};
 }
 
