@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/board/Board.h"
-#include "domain/board/BoardLookup.h"
 #include "domain/board/BoardMode.h"
 #include "domain/core/Uuid.h"
 #include "domain/edit/FreeCanvas.h"
@@ -66,20 +65,6 @@ QStringList slideNotes(const Board& board, const IdSet& slides, const Author& au
 }
 
 bool hasSlideSize(const BoardNode* node) { return node && node->kind == NodeKind::frame && slideSize(*node); }
-
-// Board::isPinned through a lookup made once for the call.
-bool pinnedIn(const BoardLookup& lookup, const QUuid& id)
-{
-    const BoardNode* n = lookup.node(id);
-    for (int examined = 0; n && examined <= Board::pinnedAncestorLimit; ++examined) {
-        if (n->pinned)
-            return true;
-        if (!n->parent)
-            return false;
-        n = lookup.node(*n->parent);
-    }
-    return false;
-}
 
 } // namespace
 
@@ -302,8 +287,7 @@ Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author
     commands.reserve(2 * items.size()); // an item's own update and its geometry, mostly
     QList<QUuid> ids;
     IdSet grown;
-    // The items ask of the board as it was before the call: one lookup answers them all.
-    const BoardLookup lookup(board);
+    // The items ask of the board as it was before the call, through its own table of ids.
     IdSet parents;
     for (const BoardNode& node : board.nodes)
         if (node.parent)
@@ -324,7 +308,7 @@ Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author
                 if (const std::optional<QUuid> frame = uuidFromString(given->string()))
                     parent = frame;
         }
-        if (pinnedIn(lookup, *id))
+        if (board.isPinned(*id))
             return refused(uuidString(*id) + QStringLiteral(" は固定されています（人が固定した。位置も内容も触らない）"));
         const JSONValue* placementValue = item.find(u"placement");
         const JSONValue& placement = placementValue && placementValue->isObject() ? *placementValue : empty;
@@ -335,12 +319,12 @@ Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author
         if (const JSONValue* ref = placement.find(u"ref"); ref && ref->isString())
             if (const std::optional<QUuid> frame = uuidFromString(ref->string()))
                 parent = frame;
-        if (parent && *parent && pinnedIn(lookup, **parent))
+        if (parent && *parent && board.isPinned(**parent))
             return refused(QStringLiteral("移す先のフレームは固定されています（人が固定した。触らない）"));
         const JSONValue* propsValue = item.find(u"props");
         const std::optional<JSONObject> props =
             propsValue && propsValue->isObject() ? std::optional<JSONObject>(propsValue->object()) : std::nullopt;
-        const BoardNode* node = lookup.node(*id);
+        const BoardNode* node = board.node(*id);
         if (props) {
             if (const QString* icon = props->findString(u"icon"))
                 if (std::optional<QString> problem = iconProblem(*icon))
@@ -364,11 +348,11 @@ Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author
         std::optional<QUuid> target;
         if (!positioned) {
             if (parent && *parent) {
-                const BoardNode* frame = lookup.node(**parent);
+                const BoardNode* frame = board.node(**parent);
                 if (!frame || frame->layout() != FrameLayout::free)
                     target = **parent;
             } else if (!parent && index && node && node->parent) {
-                const BoardNode* frame = lookup.node(*node->parent);
+                const BoardNode* frame = board.node(*node->parent);
                 if (!frame || frame->layout() != FrameLayout::free)
                     target = *node->parent;
             }
