@@ -22,6 +22,8 @@ public:
     // The first node with the id, as Board::node; null when there is none.
     const BoardNode* node(const QUuid& id) const;
     qsizetype position(const QUuid& id) const; // -1 when absent
+    // How many different ids the nodes hold.
+    qsizetype idCount() const { return first_.size(); }
     // The node's parent when it has one that exists.
     const BoardNode* parent(const BoardNode& node) const;
     // Direct children in board order.

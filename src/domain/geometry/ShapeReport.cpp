@@ -67,7 +67,7 @@ double textPointSize(const BoardNode& n)
 // Everything the steps of one report share: lookups of the board and a grid over it.
 class Survey {
 public:
-    explicit Survey(const Board& board) : board(board), lookup(board), grid(frames(board))
+    explicit Survey(const Board& board) : board(board), lookup(board), uniqueIDs(lookup.idCount() == board.nodes.size())
     {
         for (qsizetype i = 0; i < board.nodes.size(); ++i) {
             if (!board.nodes[i].parent)
@@ -79,7 +79,7 @@ public:
     QList<const BoardNode*> near(const Rect& area) const
     {
         QList<const BoardNode*> result;
-        for (int i : grid.near(area))
+        for (int i : grid().near(area))
             result.append(&board.nodes[i]);
         return result;
     }
@@ -88,7 +88,7 @@ public:
     template <typename Test>
     bool anyNear(const Rect& area, Test&& test) const
     {
-        return grid.any(area, [&](int i) { return test(board.nodes[i]); });
+        return grid().any(area, [&](int i) { return test(board.nodes[i]); });
     }
 
     // Levels of nested frames without a preset; each frame counted once.
@@ -137,10 +137,20 @@ public:
 
     const Board& board;
     const BoardLookup lookup;
-    const NodeGrid grid;
+    const bool uniqueIDs; // no two nodes of the board share an id
     QList<const BoardNode*> topLevel;
 
 private:
+    // Made on first use: many reports never ask where the whole board's nodes lie.
+    const NodeGrid& grid() const
+    {
+        if (!grid_)
+            grid_.emplace(frames(board));
+        return *grid_;
+    }
+
+    mutable std::optional<NodeGrid> grid_;
+
     static QList<Rect> frames(const Board& board)
     {
         QList<Rect> rects;
@@ -165,12 +175,15 @@ private:
 QList<const BoardNode*> outermostItems(const BoardLookup& lookup, const IdSet& touched)
 {
     QList<const BoardNode*> outermost;
-    IdSet kept;
+    std::vector<bool> kept(size_t(lookup.board().nodes.size()));
     QList<std::pair<qsizetype, const BoardNode*>> found;
     for (const QUuid& id : touched) {
-        if (const BoardNode* top = lookup.outermost(id); top && !kept.contains(top->id)) {
-            kept.insert(top->id);
-            found.append({lookup.position(top->id), top});
+        if (const BoardNode* top = lookup.outermost(id)) {
+            const qsizetype at = lookup.position(top->id);
+            if (!kept[size_t(at)]) {
+                kept[size_t(at)] = true;
+                found.append({at, top});
+            }
         }
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -184,12 +197,34 @@ QList<const BoardNode*> outermostItems(const BoardLookup& lookup, const IdSet& t
     return outermost;
 }
 
+// The ids in the scope, kept as the board positions of their first nodes.
+struct Scope {
+    explicit Scope(const BoardLookup& lookup) : lookup(lookup), marked(size_t(lookup.board().nodes.size())) {}
+
+    void insert(const QUuid& id)
+    {
+        if (const qsizetype at = lookup.position(id); at >= 0 && !marked[size_t(at)]) {
+            marked[size_t(at)] = true;
+            positions.append(at);
+        }
+    }
+    bool contains(const QUuid& id) const
+    {
+        const qsizetype at = lookup.position(id);
+        return at >= 0 && marked[size_t(at)];
+    }
+
+    const BoardLookup& lookup;
+    std::vector<bool> marked;
+    QList<qsizetype> positions; // in the order first inserted
+};
+
 // 2. The scope: the outermost items and everything in those that are frames. Summarises each
 //    outermost frame and counts the touched items standing loose at the top.
-IdSet scopeOfOutermost(const Survey& survey, const QList<const BoardNode*>& outermost, const IdSet& touched,
+Scope scopeOfOutermost(const Survey& survey, const QList<const BoardNode*>& outermost, const IdSet& touched,
                        ShapeReport& report)
 {
-    IdSet scopeIDs;
+    Scope scopeIDs(survey.lookup);
     for (const BoardNode* top : outermost) {
         scopeIDs.insert(top->id);
         if (top->kind != NodeKind::frame) {
@@ -213,12 +248,10 @@ IdSet scopeOfOutermost(const Survey& survey, const QList<const BoardNode*>& oute
 }
 
 // 3. Scope nodes in board order, with the notes and boxes among them counted.
-QList<const BoardNode*> scopeInBoardOrder(const Survey& survey, const IdSet& scopeIDs, ShapeReport& report)
+QList<const BoardNode*> scopeInBoardOrder(const Survey& survey, const Scope& scopeIDs, ShapeReport& report)
 {
     QList<const BoardNode*> scope;
-    QList<qsizetype> positions;
-    for (const QUuid& id : scopeIDs)
-        positions.append(survey.lookup.position(id));
+    QList<qsizetype> positions = scopeIDs.positions;
     std::sort(positions.begin(), positions.end());
     for (qsizetype p : positions)
         scope.append(&survey.board.nodes[p]);
@@ -232,12 +265,9 @@ QList<const BoardNode*> scopeInBoardOrder(const Survey& survey, const IdSet& sco
 // Step 4 on one group of siblings (the children of `parent`, or the top level).
 class SiblingGroup {
 public:
-    // `groupSlot` holds each node's place in the group being checked, by node; none outside
-    // it. The group's members are set in it here and taken out again by check().
-    SiblingGroup(const Survey& survey, const IdSet& touched, ShapeReport& report, QHash<const BoardNode*, qsizetype>& groupSlot,
-                 const std::optional<QUuid>& parent, const QList<const BoardNode*>& group)
-        : survey(survey), touched(touched), report(report), groupSlot(groupSlot), parent(parent), group(group),
-          siblings(placeMembers())
+    SiblingGroup(const Survey& survey, const IdSet& touched, ShapeReport& report, const std::optional<QUuid>& parent,
+                 const QList<const BoardNode*>& group)
+        : survey(survey), touched(touched), report(report), parent(parent), group(group), siblings(memberRects())
     {
     }
 
@@ -250,8 +280,6 @@ public:
             countRemembered();
         else
             countSwept();
-        for (const BoardNode* n : group)
-            groupSlot.remove(n);
         if (!parent)
             return;
         if (const BoardNode* container = survey.lookup.node(*parent)) {
@@ -261,20 +289,23 @@ public:
     }
 
 private:
-    // Sets each member's slot; the rectangles of the members for the grid over siblings.
-    QList<Rect> placeMembers()
+    // The rectangles of the members for the grid over siblings.
+    QList<Rect> memberRects() const
     {
         QList<Rect> groupRects;
+        if (!parent)
+            return groupRects;
         groupRects.reserve(group.size());
-        for (const BoardNode* n : group) {
-            groupSlot.insert(n, groupRects.size());
+        for (const BoardNode* n : group)
             groupRects.append(n->frame.standardized());
-        }
-        return parent ? groupRects : QList<Rect>();
+        return groupRects;
     }
 
     bool idsRepeat() const
     {
+        // The members are distinct nodes: on a board whose ids are all different, none repeat.
+        if (survey.uniqueIDs)
+            return false;
         IdSet groupIDs;
         for (const BoardNode* n : group)
             groupIDs.insert(n->id);
@@ -288,7 +319,25 @@ private:
         return topIDs.size() != survey.topLevel.size();
     }
 
-    qsizetype slotOf(const BoardNode* n) const { return groupSlot.value(n, -1); }
+    // Each field member's place in the group, -1 outside it. The group lists its members in
+    // board order, as the field does, so one walk over both finds them.
+    std::vector<qsizetype> fieldSlots(const QList<const BoardNode*>& field) const
+    {
+        std::vector<qsizetype> places(size_t(field.size()), -1);
+        qsizetype g = 0;
+        for (qsizetype k = 0; k < field.size() && g < group.size(); ++k) {
+            if (field[k] == group[g])
+                places[size_t(k)] = g++;
+        }
+        if (g == group.size())
+            return places;
+        QHash<const BoardNode*, qsizetype> slotOf;
+        for (qsizetype i = 0; i < group.size(); ++i)
+            slotOf.insert(group[i], i);
+        for (qsizetype k = 0; k < field.size(); ++k)
+            places[size_t(k)] = slotOf.value(field[k], -1);
+        return places;
+    }
 
     // The items a group member is compared with, in the order the grids give them.
     QList<const BoardNode*> othersOf(const BoardNode* a) const
@@ -349,23 +398,35 @@ private:
     void countSwept()
     {
         const QList<const BoardNode*>& field = parent ? group : survey.topLevel;
+        const std::vector<qsizetype> places = fieldSlots(field);
         QList<Rect> fieldRects;
         std::vector<bool> inGroup;
         QList<const BoardNode*> odd;
         fieldRects.reserve(field.size());
         inGroup.reserve(size_t(field.size()));
-        for (const BoardNode* n : field) {
+        for (qsizetype k = 0; k < field.size(); ++k) {
+            const BoardNode* n = field[k];
             fieldRects.append(n->frame);
-            inGroup.push_back(slotOf(n) >= 0);
+            inGroup.push_back(places[size_t(k)] >= 0);
             if (!n->frame.isFinite())
                 odd.append(n);
         }
         report.overlaps += RectPairs::countIntersecting(fieldRects, inGroup);
-        for (const BoardNode* a : group) {
-            const qsizetype ai = slotOf(a);
-            for (const BoardNode* b : a->frame.isFinite() ? odd : othersOf(a)) {
-                if (const qsizetype bi = slotOf(b); (bi < 0 || bi > ai) && compared(a, b))
-                    ++report.overlaps;
+        // Pairs with a frame that is not finite, rare: their places by node.
+        const bool oddPairs =
+            !odd.isEmpty() || std::any_of(group.cbegin(), group.cend(), [](const BoardNode* a) { return !a->frame.isFinite(); });
+        if (oddPairs) {
+            QHash<const BoardNode*, qsizetype> slotOf;
+            for (qsizetype k = 0; k < field.size(); ++k) {
+                if (places[size_t(k)] >= 0)
+                    slotOf.insert(field[k], places[size_t(k)]);
+            }
+            for (qsizetype ai = 0; ai < group.size(); ++ai) {
+                const BoardNode* a = group[ai];
+                for (const BoardNode* b : a->frame.isFinite() ? odd : othersOf(a)) {
+                    if (const qsizetype bi = slotOf.value(b, -1); (bi < 0 || bi > ai) && compared(a, b))
+                        ++report.overlaps;
+                }
             }
         }
         // Collisions: the first item not touched that a touched member meets, through a grid
@@ -406,7 +467,6 @@ private:
     const Survey& survey;
     const IdSet& touched;
     ShapeReport& report;
-    QHash<const BoardNode*, qsizetype>& groupSlot;
     const std::optional<QUuid>& parent;
     const QList<const BoardNode*>& group;
     const NodeGrid siblings;
@@ -429,9 +489,8 @@ void checkSiblings(const Survey& survey, const QList<const BoardNode*>& scope, c
         }
         groups[slot].second.append(n);
     }
-    QHash<const BoardNode*, qsizetype> groupSlot;
     for (const auto& [parent, group] : std::as_const(groups))
-        SiblingGroup(survey, touched, report, groupSlot, parent, group).check();
+        SiblingGroup(survey, touched, report, parent, group).check();
 }
 
 // 5. Notes whose text does not fit.
@@ -562,7 +621,7 @@ bool crossesItems(const Survey& survey, const BoardNode& from, const BoardNode& 
 
 // 12. Edges with an end in the scope, routed as plain as the board draws them, checked by
 //     steps 13 and 14.
-void checkEdges(const Survey& survey, const IdSet& scopeIDs, ShapeReport& report)
+void checkEdges(const Survey& survey, const Scope& scopeIDs, ShapeReport& report)
 {
     for (const BoardEdge& edge : survey.board.edges) {
         if (!scopeIDs.contains(edge.from) && !scopeIDs.contains(edge.to))
@@ -642,7 +701,7 @@ ShapeReport ShapeReport::make(const Board& board, const IdSet& touched)
         return report;
     const Survey survey(board);
     const QList<const BoardNode*> outermost = outermostItems(survey.lookup, touched);
-    const IdSet scopeIDs = scopeOfOutermost(survey, outermost, touched, report);
+    const Scope scopeIDs = scopeOfOutermost(survey, outermost, touched, report);
     const QList<const BoardNode*> scope = scopeInBoardOrder(survey, scopeIDs, report);
     checkSiblings(survey, scope, touched, report);
     for (const BoardNode* n : scope) {

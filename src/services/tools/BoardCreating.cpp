@@ -627,20 +627,39 @@ Outcome create(const JSONValue& input, BoardToolHost& host, const Author& author
     if (!applied)
         return std::move(applied).error();
     const Board& after = host.board();
-    JSONObject result{{QStringLiteral("created"), JSONValue(placedJSON(placedIDs, keys, after))},
-                      {QStringLiteral("version"), JSONValue(after.version)},
-                      {QStringLiteral("shape"), JSONValue(ShapeReport::make(after, touched).text())}};
-    if (!slideNotes.isEmpty())
-        result.insert(QStringLiteral("slides"), JSONValue(textList(slideNotes)));
-    if (!notes.isEmpty())
-        result.insert(QStringLiteral("notes"), JSONValue(textList(notes)));
-    if (connected)
-        result.insert(QStringLiteral("connected"), JSONValue(*connected));
+    // Written straight as text, keys in sorted order as the encoder writes them.
+    JSONTextWriter out(false);
+    out.beginObject();
+    if (connected) {
+        out.key(QLatin1StringView("connected"));
+        out.number(double(*connected));
+    }
+    out.key(QLatin1StringView("created"));
+    writePlaced(out, placedIDs, keys, after);
+    const auto texts = [&](const QStringList& list) {
+        out.beginArray();
+        for (const QString& text : list)
+            out.string(text);
+        out.endArray();
+    };
+    if (!notes.isEmpty()) {
+        out.key(QLatin1StringView("notes"));
+        texts(notes);
+    }
+    out.key(QLatin1StringView("shape"));
+    out.string(ShapeReport::make(after, touched).text());
+    if (!slideNotes.isEmpty()) {
+        out.key(QLatin1StringView("slides"));
+        texts(slideNotes);
+    }
+    out.key(QLatin1StringView("version"));
+    out.number(double(after.version));
+    out.endObject();
     QList<BoardNode> placedNodes;
     for (const QUuid& id : placedIDs)
         if (const BoardNode* node = after.node(id))
             placedNodes.append(*node);
-    return Outcome{JSONValue(std::move(result)).encodedString(false), false,
+    return Outcome{QString::fromUtf8(out.take()), false,
                    {ActionRow::make(ActionRow::Kind::put, placedText(placedNodes, after), placedIDs)}, applied->id,
                    std::nullopt};
 }

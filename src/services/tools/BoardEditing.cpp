@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/board/Board.h"
-#include "domain/board/BoardLookup.h"
 #include "domain/board/BoardMode.h"
 #include "domain/core/Uuid.h"
 #include "domain/edit/FreeCanvas.h"
@@ -35,12 +34,12 @@ IdSet idSet(const QList<QUuid>& ids)
 
 QString compact(JSONObject object) { return JSONValue(std::move(object)).encodedString(false); }
 
-JSONArray textArray(const QStringList& texts)
+void writeTexts(JSONTextWriter& out, const QStringList& texts)
 {
-    JSONArray out;
+    out.beginArray();
     for (const QString& text : texts)
-        out.append(JSONValue(text));
-    return out;
+        out.string(text);
+    out.endArray();
 }
 
 // Before a slide renderer runs, no slide has a picture.
@@ -66,20 +65,6 @@ QStringList slideNotes(const Board& board, const IdSet& slides, const Author& au
 }
 
 bool hasSlideSize(const BoardNode* node) { return node && node->kind == NodeKind::frame && slideSize(*node); }
-
-// Board::isPinned through a lookup made once for the call.
-bool pinnedIn(const BoardLookup& lookup, const QUuid& id)
-{
-    const BoardNode* n = lookup.node(id);
-    for (int examined = 0; n && examined <= Board::pinnedAncestorLimit; ++examined) {
-        if (n->pinned)
-            return true;
-        if (!n->parent)
-            return false;
-        n = lookup.node(*n->parent);
-    }
-    return false;
-}
 
 } // namespace
 
@@ -302,8 +287,7 @@ Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author
     commands.reserve(2 * items.size()); // an item's own update and its geometry, mostly
     QList<QUuid> ids;
     IdSet grown;
-    // The items ask of the board as it was before the call: one lookup answers them all.
-    const BoardLookup lookup(board);
+    // The items ask of the board as it was before the call, through its own table of ids.
     IdSet parents;
     for (const BoardNode& node : board.nodes)
         if (node.parent)
@@ -324,7 +308,7 @@ Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author
                 if (const std::optional<QUuid> frame = uuidFromString(given->string()))
                     parent = frame;
         }
-        if (pinnedIn(lookup, *id))
+        if (board.isPinned(*id))
             return refused(uuidString(*id) + QStringLiteral(" は固定されています（人が固定した。位置も内容も触らない）"));
         const JSONValue* placementValue = item.find(u"placement");
         const JSONValue& placement = placementValue && placementValue->isObject() ? *placementValue : empty;
@@ -335,12 +319,12 @@ Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author
         if (const JSONValue* ref = placement.find(u"ref"); ref && ref->isString())
             if (const std::optional<QUuid> frame = uuidFromString(ref->string()))
                 parent = frame;
-        if (parent && *parent && pinnedIn(lookup, **parent))
+        if (parent && *parent && board.isPinned(**parent))
             return refused(QStringLiteral("移す先のフレームは固定されています（人が固定した。触らない）"));
         const JSONValue* propsValue = item.find(u"props");
         const std::optional<JSONObject> props =
             propsValue && propsValue->isObject() ? std::optional<JSONObject>(propsValue->object()) : std::nullopt;
-        const BoardNode* node = lookup.node(*id);
+        const BoardNode* node = board.node(*id);
         if (props) {
             if (const QString* icon = props->findString(u"icon"))
                 if (std::optional<QString> problem = iconProblem(*icon))
@@ -364,11 +348,11 @@ Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author
         std::optional<QUuid> target;
         if (!positioned) {
             if (parent && *parent) {
-                const BoardNode* frame = lookup.node(**parent);
+                const BoardNode* frame = board.node(**parent);
                 if (!frame || frame->layout() != FrameLayout::free)
                     target = **parent;
             } else if (!parent && index && node && node->parent) {
-                const BoardNode* frame = lookup.node(*node->parent);
+                const BoardNode* frame = board.node(*node->parent);
                 if (!frame || frame->layout() != FrameLayout::free)
                     target = *node->parent;
             }
@@ -424,18 +408,26 @@ Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author
                 id, JSONObject{{QStringLiteral("align"), JSONValue()}, {QStringLiteral("layout"), JSONValue("free")}}));
     }
 
-    // Preset frames take the keys of their parts through the preset.
-    QList<BoardCommand> routed;
-    routed.reserve(commands.size());
-    for (BoardCommand& command : commands) {
+    // Preset frames take the keys of their parts through the preset. Most calls touch none:
+    // the list is rebuilt only from the first command that is routed.
+    std::optional<QList<BoardCommand>> routed;
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+        BoardCommand& command = commands[i];
         auto* change = std::get_if<BoardCommand::Update>(&command.value);
         const BoardNode* node = change && change->props ? board.node(change->id) : nullptr;
         const std::optional<Preset> preset = node && node->props.findString(u"preset")
                                                  ? Preset::named(*node->props.findString(u"preset"))
                                                  : std::nullopt;
         if (!preset) {
-            routed.append(std::move(command));
+            if (routed)
+                routed->append(std::move(command));
             continue;
+        }
+        if (!routed) {
+            routed.emplace();
+            routed->reserve(commands.size() + 8);
+            for (qsizetype j = 0; j < i; ++j)
+                routed->append(std::move(commands[j]));
         }
         QSet<QString> declared;
         for (const PropDefinition& definition : preset->props())
@@ -447,11 +439,12 @@ Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author
             preset->updateCommands(*node, Preset::normalized(parts), board, author);
         const bool moves = change->parent && *change->parent != node->parent;
         if (!rest.isEmpty() || change->frame || moves)
-            routed.append(BoardCommand::update(change->id, rest.isEmpty() ? std::nullopt : std::optional<JSONObject>(rest),
-                                               change->frame, change->parent));
-        routed.append(presetCommands);
+            routed->append(BoardCommand::update(change->id, rest.isEmpty() ? std::nullopt : std::optional<JSONObject>(rest),
+                                                change->frame, change->parent));
+        routed->append(presetCommands);
     }
-    commands = std::move(routed);
+    if (routed)
+        commands = std::move(*routed);
 
     // Slide notes need the board after the edit; a board without slides, whose items make
     // none, has none to give.
@@ -485,14 +478,25 @@ Outcome update(const JSONValue& input, BoardToolHost& host, const Author& author
     if (!applied)
         return std::move(applied).error();
     const Board& after = host.board();
-    JSONObject result{{QStringLiteral("updated"), JSONValue(placedJSON(ids, {}, after))},
-                      {QStringLiteral("version"), JSONValue(after.version)},
-                      {QStringLiteral("shape"), JSONValue(ShapeReport::make(after, idSet(ids)).text())}};
-    if (!slides.isEmpty())
-        result.insert(QStringLiteral("slides"), JSONValue(textArray(slides)));
-    if (!growNotes.isEmpty())
-        result.insert(QStringLiteral("notes"), JSONValue(textArray(growNotes)));
-    return Outcome{compact(std::move(result)), false, {ActionRow::make(ActionRow::Kind::edit, fallback, ids)},
+    // Written straight as text, keys in sorted order as the encoder writes them.
+    JSONTextWriter out(false);
+    out.beginObject();
+    if (!growNotes.isEmpty()) {
+        out.key(QLatin1StringView("notes"));
+        writeTexts(out, growNotes);
+    }
+    out.key(QLatin1StringView("shape"));
+    out.string(ShapeReport::make(after, idSet(ids)).text());
+    if (!slides.isEmpty()) {
+        out.key(QLatin1StringView("slides"));
+        writeTexts(out, slides);
+    }
+    out.key(QLatin1StringView("updated"));
+    writePlaced(out, ids, {}, after);
+    out.key(QLatin1StringView("version"));
+    out.number(double(after.version));
+    out.endObject();
+    return Outcome{QString::fromUtf8(out.take()), false, {ActionRow::make(ActionRow::Kind::edit, fallback, ids)},
                    applied->id, std::nullopt};
 }
 

@@ -5,6 +5,7 @@
 #include "domain/presets/ComponentRegistry.h"
 #include "domain/presets/Preset.h"
 #include "domain/session/SessionText.h"
+#include "domain/slides/BoardSlides.h"
 #include "services/tools/BoardTools.h"
 
 #include <algorithm>
@@ -52,6 +53,47 @@ JSONArray placedJSON(const QList<QUuid>& ids, const IdMap<QString>& keys, const 
         out.append(JSONValue(std::move(entry)));
     }
     return out;
+}
+
+void writePlaced(JSONTextWriter& out, const QList<QUuid>& ids, const IdMap<QString>& keys, const Board& board)
+{
+    // Members in the sorted order the encoder of placedJSON's objects gives them.
+    out.beginArray();
+    for (const QUuid& id : ids) {
+        const BoardNode* node = board.node(id);
+        if (!node || isPartText(*node))
+            continue;
+        Point origin;
+        if (const BoardNode* slide = slideContaining(board, node->id))
+            origin = slide->frame.standardized().origin;
+        const Rect frame = node->frame.standardized();
+        out.beginObject();
+        out.key(QLatin1StringView("h"));
+        out.number(double(rounded(frame.height())));
+        out.key(QLatin1StringView("id"));
+        out.uuid(node->id);
+        if (const auto key = keys.constFind(id); key != keys.cend()) {
+            out.key(QLatin1StringView("key"));
+            out.string(*key);
+        }
+        out.key(QLatin1StringView("kind"));
+        if (const QString* preset = node->props.findString(u"preset"))
+            out.string(*preset);
+        else
+            out.string(toString(node->kind));
+        if (node->parent) {
+            out.key(QLatin1StringView("parent"));
+            out.uuid(*node->parent);
+        }
+        out.key(QLatin1StringView("w"));
+        out.number(double(rounded(frame.width())));
+        out.key(QLatin1StringView("x"));
+        out.number(double(rounded(frame.minX() - origin.x)));
+        out.key(QLatin1StringView("y"));
+        out.number(double(rounded(frame.minY() - origin.y)));
+        out.endObject();
+    }
+    out.endArray();
 }
 
 QString placedText(const QList<BoardNode>& created, const Board& board)

@@ -9,6 +9,7 @@
 #include "domain/core/Author.h"
 #include "domain/core/Geometry.h"
 #include "domain/core/IdHash.h"
+#include "domain/json/JSONTextWriter.h"
 #include "domain/json/JSONValue.h"
 #include "domain/session/ActionRow.h"
 #include "domain/session/ModelRequest.h"
@@ -90,6 +91,8 @@ QString placedMap(const Board& board, Point visibleCenter, int limit);
 // What the changing tools report of the nodes they placed, in the order of the ids: place,
 // size, kind, the caller's key and the parent; part texts of composites left out.
 JSONArray placedJSON(const QList<QUuid>& ids, const IdMap<QString>& keys, const Board& board);
+// The same array written straight into a result's text, as the next value of `out`.
+void writePlaced(JSONTextWriter& out, const QList<QUuid>& ids, const IdMap<QString>& keys, const Board& board);
 // The chat line of a create_nodes call: what was put, and into which frame.
 QString placedText(const QList<BoardNode>& created, const Board& board);
 // x, y, w, h rounded, relative to the slide that holds the node.

@@ -375,6 +375,40 @@ TEST(BoardToolRead, geometryIsRoundedAndRelativeToItsSlide)
               (JSONObject{{"x", JSONValue(11)}, {"y", JSONValue(-11)}, {"w", JSONValue(1)}, {"h", JSONValue(1)}}));
 }
 
+// The results write the placed nodes straight into their text: it must read as the array
+// placedJSON gives, encoded, wherever it stands in the result.
+TEST(BoardToolRead, placedTextIsThePlacedArrayEncoded)
+{
+    BoardNode slide = makeFrame(uid(1), std::nullopt, {1000, 0, 960, 540});
+    slide.props.insert(QStringLiteral("slide"), JSONValue("16:9"));
+    BoardNode card = titled(makeFrame(uid(4), std::nullopt, {-0.5, 2.5, 300, 200}), QStringLiteral("preset"),
+                            QStringLiteral("kanban-card"));
+    const BoardNode part = titled(makeNode(uid(5), NodeKind::text, uid(4)), QStringLiteral("role"), QStringLiteral("title"));
+    const BoardNode group = titled(makeFrame(uid(6), uid(4)), QStringLiteral("role"), QStringLiteral("group"));
+    const Board board = makeBoard({slide, makeNode(uid(2), NodeKind::note, uid(1), {1040, 20.5, 10.4, 10.6}),
+                                   makeNode(uid(3), NodeKind::shape, std::nullopt, {10.5, -10.5, 1, 1}), card, part, group});
+    const QList<QUuid> ids{uid(3), uid(2), uid(9), uid(5), uid(4), uid(6), uid(3)};
+    const IdMap<QString> keys{{uid(2), QStringLiteral("鍵\"")}, {uid(4), QStringLiteral("card")}};
+    for (const IdMap<QString>& keyMap : {IdMap<QString>(), keys}) {
+        JSONTextWriter out(false);
+        out.beginObject();
+        out.key(QLatin1StringView("a"));
+        out.number(1);
+        out.key(QLatin1StringView("placed"));
+        BoardTools::writePlaced(out, ids, keyMap, board);
+        out.key(QLatin1StringView("z"));
+        out.boolean(true);
+        out.endObject();
+        const JSONObject expected{{QStringLiteral("a"), JSONValue(1)},
+                                  {QStringLiteral("placed"), JSONValue(BoardTools::placedJSON(ids, keyMap, board))},
+                                  {QStringLiteral("z"), JSONValue(true)}};
+        EXPECT_EQ(QString::fromUtf8(out.take()), JSONValue(expected).encodedString(false));
+    }
+    JSONTextWriter empty(false);
+    BoardTools::writePlaced(empty, {uid(9), uid(5)}, {}, board);
+    EXPECT_EQ(empty.take(), QByteArray("[]"));
+}
+
 TEST(CommentToolTexts, awaitingThreadsAndTheirJSON)
 {
     Board board = makeBoard({titled(makeNode(uid(1)), QStringLiteral("text"), QStringLiteral("付箋"))});
