@@ -27,6 +27,10 @@ TextFitter::TextFitter(BoardModel& board, QObject* parent) : QObject(parent), m_
 {
     connect(&board, &BoardModel::boardChanged, this, &TextFitter::fitShown);
     connect(&board, &BoardModel::viewportChanged, this, &TextFitter::fitShown);
+    // A canvas getting its size shows nodes too, and a canvas made on a board that already has
+    // one shows them at once: fitted then, its first picture at rest is the fitted one.
+    connect(&board, &BoardModel::canvasSizeChanged, this, &TextFitter::fitShown);
+    fitShown();
 }
 
 Rect TextFitter::fitted(const BoardNode& node, const QString& text)

@@ -9,6 +9,7 @@
 #include "ui/canvas/EdgesLayer.h"
 #include "ui/design/Appearance.h"
 #include "ui/nodes/NodesLayer.h"
+#include "ui/nodes/TextFitter.h"
 #include "ui/stage/StageLayers.h"
 
 #include <QtCore/QCoreApplication>
@@ -93,6 +94,8 @@ protected:
         const auto* layer = dynamic_cast<NodesLayer*>(view->layer(Slot::frontNodes));
         return layer ? &layer->picture() : nullptr;
     }
+    // Until the owed tiles are drawn and two frames in turn are alike (the text nodes fitted).
+    void settle();
 };
 
 // Pixels that differ between two pictures of one size.
@@ -111,6 +114,19 @@ qsizetype differing(const QImage& a, const QImage& b)
 }
 
 } // namespace
+
+void TilePictureTest::settle()
+{
+    QImage last = grab();
+    for (int i = 0; i < 2000; ++i) {
+        QCoreApplication::processEvents();
+        const QImage now = grab();
+        const bool still = differing(now, last) == 0;
+        last = now;
+        if (still && !nodeTiles()->hasPending() && !edgeTiles()->hasPending())
+            break;
+    }
+}
 
 TEST_F(TilePictureTest, APanAcrossTileBordersShowsAtRestWhatAWholeRedrawShows)
 {
@@ -214,18 +230,6 @@ TEST_F(TilePictureTest, APictureLandingPixelForPixelDrawsOnlyTheTilesOnScreenFir
         {"at whole pixels between borders", {-30, -20}, 1, 0},
         {"at a fractional place", {-30.5, -20.25}, 1, 0},
     };
-    // Until the owed tiles are drawn and two frames in turn are alike (the text nodes fitted).
-    const auto settle = [this] {
-        QImage last = grab();
-        for (int i = 0; i < 2000; ++i) {
-            QCoreApplication::processEvents();
-            const QImage now = grab();
-            const bool still = differing(now, last) == 0;
-            last = now;
-            if (still && !nodeTiles()->hasPending() && !edgeTiles()->hasPending())
-                break;
-        }
-    };
     for (const Case& c : cases) {
         prepare(scattered(31, 120), {400, 300});
         viewport(c.offset, c.scale);
@@ -247,6 +251,59 @@ TEST_F(TilePictureTest, APictureLandingPixelForPixelDrawsOnlyTheTilesOnScreenFir
             EXPECT_EQ(edgeTiles()->partsOwed(), 36 - c.first) << c.name;
         }
         EXPECT_EQ(differing(first, rest), 0) << c.name << ": the first frame is the frame at rest";
+    }
+}
+
+TEST_F(TilePictureTest, ACanvasMadeOnALoadedBoardShowsItsTextNodesFittedFromItsFirstPictureAtRest)
+{
+    // Text nodes taller than their text, with orthogonal labelled edges leaving their bottoms:
+    // a fit moves the edges' ends, so their bends and labels, as well as the nodes.
+    QList<BoardNode> nodes;
+    for (int i = 0; i < 3; ++i) {
+        BoardNode text = test::makeNode(test::uid(unsigned(i + 1)), NodeKind::text, std::nullopt,
+                                        Rect(20 + 130 * i, 20, 110, 150));
+        text.props.insert(QStringLiteral("text"), QStringLiteral("text %1").arg(i));
+        nodes.append(text);
+        nodes.append(test::makeNode(test::uid(unsigned(i + 11)), NodeKind::shape, std::nullopt,
+                                    Rect(40 + 130 * i, 230, 70, 40)));
+    }
+    Board board = test::makeBoard(nodes);
+    for (int i = 0; i < 3; ++i) {
+        BoardEdge e = test::makeEdge(test::uid(unsigned(21 + i)), test::uid(unsigned(i + 1)),
+                                     test::uid(unsigned((i + 1) % 3 + 11)));
+        e.route = EdgeRouteStyle::orthogonal;
+        e.label = QStringLiteral("edge %1").arg(i);
+        board.edges.append(e);
+    }
+    struct Case {
+        const char* name;
+        bool sizeKnown; // the board had the canvas's size before the canvas was made
+    };
+    const QList<Case> cases{{"the canvas reports its size", false}, {"the board already had its size", true}};
+    for (const Case& c : cases) {
+        view.reset();
+        shown().setViewport(CanvasViewport({0, 0}, 1));
+        shown().setCanvasSize(c.sizeKnown ? Size{400, 300} : Size{0, 0});
+        prepare(board, {400, 300});
+        settle();
+        for (int i = 0; i < 3; ++i) {
+            const BoardNode* text = shown().board().node(test::uid(unsigned(i + 1)));
+            ASSERT_TRUE(text) << c.name;
+            EXPECT_NEAR(text->frame.size.height, TextFitter::fitted(*text, text->text()).height(), 0.5) << c.name;
+            EXPECT_LT(text->frame.size.height, 150) << c.name;
+        }
+        const QImage rest = grab();
+
+        viewport({0, 0}, 1.5);
+        settle();
+        viewport({0, 0}, 1);
+        settle();
+        EXPECT_EQ(differing(grab(), rest), 0) << c.name << ": a zoom away and back changes nothing";
+
+        BoardCanvasView whole(*model, stageLayers());
+        Appearance::set(&whole, false);
+        whole.resize(400, 300);
+        EXPECT_EQ(differing(test::grabImage(&whole), rest), 0) << c.name << ": a whole redraw shows the same";
     }
 }
 
