@@ -10,14 +10,6 @@
 
 namespace wexly {
 
-// One switch of the engine's command line, unless the environment gives it already.
-inline void addWebEngineFlag(QByteArray& flags, const QByteArray& flag)
-{
-    if (flags.split(' ').contains(flag))
-        return;
-    flags += flags.isEmpty() ? flag : ' ' + flag;
-}
-
 inline void prepareWebEngineEnvironment()
 {
     // Its sandbox cannot start as root.
@@ -27,12 +19,10 @@ inline void prepareWebEngineEnvironment()
     // in software. Its GPU thread, when the first command buffer could not be made (a busy
     // machine, a software GL), ended the whole application on a failed check.
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    addWebEngineFlag(flags, "--disable-gpu");
-    // That thread runs inside the application, so the watchdog that ends a GPU thread it finds
-    // stalled for seconds (a busy machine) ends the application with it: a slide drawn late is
-    // better than a window lost.
-    addWebEngineFlag(flags, "--disable-gpu-watchdog");
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    if (!flags.contains("--disable-gpu")) {
+        flags += flags.isEmpty() ? "--disable-gpu" : " --disable-gpu";
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    }
 }
 
 } // namespace wexly
