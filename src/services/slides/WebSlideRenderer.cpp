@@ -16,6 +16,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
 #include <QtGui/QPageLayout>
 #include <QtGui/QPageSize>
@@ -94,8 +95,27 @@ WebSlideRenderer::~WebSlideRenderer()
 {
     // Callbacks of the page still in flight find a newer generation and do nothing.
     ++m_generation;
-    delete m_page;
+    retire(m_page);
     m_page = nullptr;
+    // The engine ends the whole process when a page goes while its PDF is being made, so the
+    // last ones get a moment to finish; what is still printing after it is left to the exit.
+    if (!m_printing.isEmpty()) {
+        QEventLoop loop;
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        deadline.start(std::chrono::seconds(5));
+        while (!m_printing.isEmpty() && deadline.isActive())
+            loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
+    }
+    // Pages go before their profile, which the engine requires.
+    for (QWebEnginePage* page : findChildren<QWebEnginePage*>(Qt::FindDirectChildrenOnly)) {
+        if (m_printing.contains(page))
+            page->setParent(nullptr);
+        else
+            delete page;
+    }
+    if (!m_printing.isEmpty() && m_profile)
+        m_profile->setParent(nullptr);
 }
 
 const SlideRenderOutputs& WebSlideRenderer::outputs() const { return *m_outputsView; }
@@ -119,7 +139,7 @@ void WebSlideRenderer::makePage()
 {
     if (!m_profile)
         makeProfile();
-    delete m_page;
+    retire(m_page);
     auto* page = new SlidePage(m_profile, this);
     page->setBackgroundColor(Qt::transparent);
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
@@ -280,16 +300,31 @@ void WebSlideRenderer::measured(quint64 generation, const QVariant& result)
     }
     m_measured = std::move(measure);
     const SlideRenderKey key = m_current->key;
+    QWebEnginePage* page = m_page;
     // Chromium prints 0.75 pt per CSS pixel; the zoom makes the slide fill its page.
-    m_page->runJavaScript(SlidePageText::printZoomScript(), QWebEngineScript::ApplicationWorld,
-                          [this, generation, key](const QVariant&) {
-                              if (generation != m_generation || !m_current)
-                                  return;
-                              const QPageLayout layout(QPageSize(QSizeF(key.width, key.height), QPageSize::Point),
-                                                       QPageLayout::Portrait, QMarginsF());
-                              m_page->printToPdf(
-                                  [this, generation](const QByteArray& pdf) { printed(generation, pdf); }, layout);
-                          });
+    page->runJavaScript(SlidePageText::printZoomScript(), QWebEngineScript::ApplicationWorld,
+                        [this, generation, key, page](const QVariant&) {
+                            if (generation != m_generation || !m_current || page != m_page)
+                                return;
+                            const QPageLayout layout(QPageSize(QSizeF(key.width, key.height), QPageSize::Point),
+                                                     QPageLayout::Portrait, QMarginsF());
+                            m_printing.insert(page);
+                            // The page may outlive this renderer while it prints (see the destructor).
+                            page->printToPdf(
+                                [self = QPointer<WebSlideRenderer>(this), generation, page](const QByteArray& pdf) {
+                                    if (!self) {
+                                        page->deleteLater();
+                                        return;
+                                    }
+                                    self->m_printing.remove(page);
+                                    if (self->m_retired.remove(page)) {
+                                        page->deleteLater();
+                                        return;
+                                    }
+                                    self->printed(generation, pdf);
+                                },
+                                layout);
+                        });
 }
 
 void WebSlideRenderer::printed(quint64 generation, const QByteArray& pdf)
@@ -373,11 +408,21 @@ void WebSlideRenderer::fail(quint64 generation)
         return;
     QWebEnginePage* page = m_page;
     m_page = nullptr;
-    if (page) {
-        disconnect(page, nullptr, this, nullptr);
-        page->deleteLater();
-    }
+    retire(page);
     finish(generation, std::nullopt, std::nullopt);
+}
+
+// A page asked for a PDF stays until the PDF comes: the engine ends the whole process when a
+// page goes in the middle of it.
+void WebSlideRenderer::retire(QWebEnginePage* page)
+{
+    if (!page)
+        return;
+    disconnect(page, nullptr, this, nullptr);
+    if (m_printing.contains(page))
+        m_retired.insert(page);
+    else
+        page->deleteLater();
 }
 
 void WebSlideRenderer::checkMemory()

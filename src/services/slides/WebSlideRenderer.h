@@ -12,6 +12,7 @@
 #include <QtCore/QList>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 
 #include <chrono>
 #include <functional>
@@ -63,6 +64,8 @@ public:
     void setMemoryLimit(qint64 bytes) { m_memoryLimit = bytes; }
     // The process id of the page's render process, 0 before the first job.
     qint64 renderProcessPid() const;
+    // Whether a page, current or failed, still waits for its PDF.
+    bool printing() const { return !m_printing.isEmpty(); }
 
     static constexpr int cacheSize = 160;
 
@@ -92,6 +95,7 @@ private:
     void printed(quint64 generation, const QByteArray& pdf);
     void finish(quint64 generation, std::optional<SlideWebOutput> output, std::optional<QByteArray> pdf);
     void fail(quint64 generation);
+    void retire(QWebEnginePage* page);
     void checkMemory();
     void store(const SlideRenderKey& key, const SlideWebOutput& output);
 
@@ -100,6 +104,9 @@ private:
     QWebEngineProfile* m_profile = nullptr;
     SlideDocumentServer* m_server = nullptr;
     QWebEnginePage* m_page = nullptr;
+    // Pages whose PDF has been asked for and not delivered, and those of them a failed job left.
+    QSet<QWebEnginePage*> m_printing;
+    QSet<QWebEnginePage*> m_retired;
     QTimer* m_limitTimer = nullptr;
     QTimer* m_memoryTimer = nullptr;
     std::chrono::milliseconds m_jobLimit{10000};

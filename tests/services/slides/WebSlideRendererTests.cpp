@@ -401,4 +401,37 @@ TEST(WebSlideRendererTests, TheEnginesPDFPageJoinsADeckWithItsTextKept)
     }
 }
 
+// The engine ends the whole process when a page goes while its PDF is being made: a job that
+// fails then, and a renderer that goes then, leave the page until its PDF has come.
+TEST(WebSlideRendererTests, APageThatIsPrintingOutlivesItsFailedJobAndItsRenderer)
+{
+    // Enough to print for a while.
+    QString busy;
+    for (int i = 0; i < 3000; ++i)
+        busy += QStringLiteral("<span style=\"text-shadow:0 0 4px red\">s %1 </span>").arg(i);
+    WebSlideRenderer renderer;
+    ASSERT_TRUE(renderNow(renderer, keyOf(QStringLiteral("<p>warm</p>"))).output);
+    auto failed = std::make_shared<Result>();
+    renderer.render(keyOf(busy), [failed](std::optional<SlideWebOutput> output) {
+        failed->answered = true;
+        failed->output = std::move(output);
+    });
+    ASSERT_TRUE(spinUntil([&] { return renderer.printing() || failed->answered; }));
+    ASSERT_FALSE(failed->answered) << "the job ended before its print";
+    // The next memory check fails the job in the middle of the print.
+    renderer.setMemoryLimit(1);
+    EXPECT_TRUE(spinUntil([&] { return failed->answered; }, 15000));
+    EXPECT_FALSE(failed->output) << "the print ended before the memory check";
+    renderer.setMemoryLimit(qint64(1) << 30);
+    EXPECT_TRUE(spinUntil([&] { return !renderer.printing(); }, 30000));
+    EXPECT_TRUE(renderNow(renderer, keyOf(QStringLiteral("<p>after</p>"))).output);
+
+    // Gone in the middle of another print: the test binary lives on to its end.
+    auto gone = std::make_unique<WebSlideRenderer>();
+    gone->render(keyOf(busy + QStringLiteral("<p>again</p>")), [](std::optional<SlideWebOutput>) {});
+    ASSERT_TRUE(spinUntil([&] { return gone->printing(); }));
+    gone.reset();
+    spinUntil([] { return false; }, 500);
+}
+
 } // namespace WebSlideRendererTests
