@@ -3542,28 +3542,33 @@ const QList<Case>& cases()
              // The middle of the canvas, which the editor surface takes over.
              const QRect canvas = *whereIs(w, QStringLiteral("canvas"));
              const QRect middle(canvas.center() - QPoint(200, 150), QSize(400, 300));
-             // Past the start panel's entrance, so that only the switches change the picture.
-             QThread::msleep(1500);
-             const QImage board = grabScreen(middle);
-             // Ctrl+2 shows the editor, Ctrl+1 the board again; twice.
+             // Past the start panel's entrance, so that only the switches change the picture: the
+             // same picture twice, 300 ms apart.
+             QImage board = grabScreen(middle);
+             const bool settled = becomesWithin(30, [&] {
+                 QThread::msleep(300);
+                 const QImage now = grabScreen(middle);
+                 const bool same = changedPixels(board, now) == 0;
+                 board = now;
+                 return same;
+             });
+             if (!settled)
+                 return QStringLiteral("the board's picture never came to rest");
+             // Ctrl+2 shows the editor, Ctrl+1 the board again (its start panel rising in again); twice.
              const QStringList keys{"ctrl+2", "ctrl+1", "ctrl+2", "ctrl+1"};
              for (const QString& key : keys) {
                  if (const QString failed = pressKeys(w, {key}); !failed.isEmpty())
                      return failed;
-                 QThread::msleep(600);
-                 const int changed = changedPixels(board, grabScreen(middle));
-                 if (key == QStringLiteral("ctrl+2") && changed < 2000)
+                 int changed = 0;
+                 const bool editor = key == QStringLiteral("ctrl+2");
+                 const bool shown = becomesWithin(20, [&] {
+                     changed = changedPixels(board, grabScreen(middle));
+                     return editor ? changed >= 2000 : changed <= 200;
+                 });
+                 if (!shown && editor)
                      return QStringLiteral("Ctrl+2 did not show the editor surface (%1 pixels changed)").arg(changed);
-                 // The board comes back, its start panel rising in again.
-                 if (key == QStringLiteral("ctrl+1") && changed > 200) {
-                     int left = changed;
-                     for (int i = 0; i < 30 && left > 200; ++i) {
-                         QThread::msleep(100);
-                         left = changedPixels(board, grabScreen(middle));
-                     }
-                     if (left > 200)
-                         return QStringLiteral("Ctrl+1 did not bring the board back (%1 pixels differ)").arg(left);
-                 }
+                 if (!shown)
+                     return QStringLiteral("Ctrl+1 did not bring the board back (%1 pixels differ)").arg(changed);
              }
              // Two more lines, so that the last one comes after the last switch.
              const int lines = logCount(w, "[viewport] ");
