@@ -2453,10 +2453,22 @@ std::optional<QPoint> onCallLine(const Work& w)
 
 // Waits for clangd to be ready, then for its background index of the two small files, which
 // it does not report.
-QString clangdIndexed(const Work& w)
+QString clangdIndexed(const Work& w, const QStringList& shards = {})
 {
     if (!becomesWithin(60, [&] { return logCount(w, "\"addon.clangd.clangd\": ready(\"clangd") > 0; }))
         return QStringLiteral("clangd never became ready");
+    // A project with a compilation database is indexed in the background: its shards on disk
+    // say which files are done, which a busy machine takes long over.
+    const QDir index(w.project + QStringLiteral("/.cache/clangd/index"));
+    const auto indexed = [&] {
+        const QStringList written = index.entryList(QDir::Files);
+        return std::all_of(shards.begin(), shards.end(), [&](const QString& file) {
+            return std::any_of(written.begin(), written.end(),
+                               [&](const QString& shard) { return shard.startsWith(file + u'.') && shard.endsWith(u".idx"); });
+        });
+    };
+    if (!becomesWithin(90, indexed))
+        return "clangd never indexed " + shards.join(u' ') + ": " + index.entryList(QDir::Files).join(u' ');
     QThread::msleep(4000);
     return {};
 }
@@ -2863,7 +2875,7 @@ const QList<Case>& cases()
                            "Ctrl+S did not write the typed text: " + QString::fromUtf8(projectFile(w, "src/app.py")));
          }},
         {"editor-takes-its-keys-before-the-menus", projectFiles({{"src/app.py", "x = 1\n"}}),
-         {"--project", "{project}", "--script", "editor,openFile:src/app.py,where:editor.text,where:editor.empty"},
+         {"--project", "{project}", "--script", "editor,openFile:src/app.py,where:editor.text,where:editor.empty,where:qt_msgbox_label"},
          [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/app.py"); },
          300,
          [](const Work& w) {
@@ -2884,8 +2896,9 @@ const QList<Case>& cases()
              // Ctrl+W closes the tab and leaves the window with the empty editor.
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+w")}); !failed.isEmpty())
                  return failed;
-             return unless(becomes([&] { return whereIs(w, "editor.empty").has_value(); }),
-                           "Ctrl+W did not close the tab into the empty editor");
+             return unless(becomesWithin(30, [&] { return whereIs(w, "editor.empty").has_value(); }),
+                           "Ctrl+W did not close the tab into the empty editor; asked: " +
+                               shownBy(w, "qt_msgbox_label").value_or("nothing"));
          }},
         {"editor-tabs-keep-caret-and-scroll",
          [](const Work& w) {
@@ -6187,7 +6200,7 @@ const QList<Case>& cases()
          [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/main.c"); },
          300,
          [](const Work& w) {
-             if (const QString failed = clangdIndexed(w); !failed.isEmpty())
+             if (const QString failed = clangdIndexed(w, {"main.c", "util.c", "util.h"}); !failed.isEmpty())
                  return failed;
              // The definition is in util.c, which only clangd's background index knows: it runs
              // at a low priority and, under load, long after clangd is ready.
@@ -6235,7 +6248,7 @@ const QList<Case>& cases()
          [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/main.c"); },
          300,
          [](const Work& w) {
-             if (const QString failed = clangdIndexed(w); !failed.isEmpty())
+             if (const QString failed = clangdIndexed(w, {"main.c", "util.c", "util.h"}); !failed.isEmpty())
                  return failed;
              const std::optional<QPoint> call = onCallLine(w);
              if (!call || !clickWith(*call))
