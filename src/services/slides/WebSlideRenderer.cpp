@@ -317,7 +317,8 @@ void WebSlideRenderer::measured(quint64 generation, const QVariant& result)
                                         return;
                                     }
                                     self->m_printing.remove(page);
-                                    if (self->m_retired.remove(page)) {
+                                    // A failed job's page, or one the renderer's end waits for.
+                                    if (page != self->m_page) {
                                         page->deleteLater();
                                         return;
                                     }
@@ -419,9 +420,8 @@ void WebSlideRenderer::retire(QWebEnginePage* page)
     if (!page)
         return;
     disconnect(page, nullptr, this, nullptr);
-    if (m_printing.contains(page))
-        m_retired.insert(page);
-    else
+    // One still printing goes from its PDF's callback.
+    if (!m_printing.contains(page))
         page->deleteLater();
 }
 

@@ -104,9 +104,8 @@ private:
     QWebEngineProfile* m_profile = nullptr;
     SlideDocumentServer* m_server = nullptr;
     QWebEnginePage* m_page = nullptr;
-    // Pages whose PDF has been asked for and not delivered, and those of them a failed job left.
+    // Pages whose PDF has been asked for and not delivered.
     QSet<QWebEnginePage*> m_printing;
-    QSet<QWebEnginePage*> m_retired;
     QTimer* m_limitTimer = nullptr;
     QTimer* m_memoryTimer = nullptr;
     std::chrono::milliseconds m_jobLimit{10000};
