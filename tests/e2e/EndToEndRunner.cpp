@@ -6653,6 +6653,45 @@ const QList<Case>& cases()
              return unless(becomes([&] { return html() == QStringLiteral("<h1>題</h1>"); }),
                            QStringLiteral("Ctrl+Z did not bring the slide's text back: ") + html());
          }},
+        {"slide-editor-opened-under-a-held-button-lets-the-window-close",
+         board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor", "--trace",
+          "slides"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // The double-click's second press stays down while the editor would open, and the
+             // button comes up outside the window: a release the window never sees.
+             xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(600, 400)) +
+                     QStringList{QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousedown"), QStringLiteral("1")});
+             QThread::msleep(1500);
+             if (!xdotool({QStringLiteral("mousemove"), QStringLiteral("1595"), QStringLiteral("995"), QStringLiteral("mouseup"),
+                           QStringLiteral("1")}))
+                 return QStringLiteral("xdotool could not release the button");
+             if (!waitForPlace(w, QStringLiteral("slide.liveEditor")))
+                 return QStringLiteral("no live editor over the double-clicked slide");
+             if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: caret placed")) > 0; }))
+                 return QStringLiteral("the live editor never placed its caret");
+             if (!typeText(QStringLiteral("追記"), 150))
+                 return QStringLiteral("xdotool could not type");
+             if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: key 記")) > 0; }))
+                 return QStringLiteral("the live editor never took the typed keys");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             const auto html = [&] { return propOnDisk(w, 1, "html").toString(); };
+             return unless(becomes([&] { return html().contains(QStringLiteral("追記")); }),
+                           QStringLiteral("the board file does not hold the typed text: ") + html());
+         },
+         {}, {}, false, false, {},
+         // Freed memory zeroed: the platform layer reading a native window that is gone, as the
+         // window closes at the end, then crashes every time instead of reading what was left.
+         [](const Work&, QProcessEnvironment& environment) {
+             const QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+             environment.insert(QStringLiteral("ASAN_OPTIONS"), options + (options.isEmpty() ? "" : ":") +
+                                                                  QStringLiteral("max_free_fill_size=65536:free_fill_byte=0"));
+         }},
         {"slide-notes-typed-in-the-band-save-and-the-deck-label-hides-them",
          board({{1, {200, 120, 560, 520}, {{"deck", true}, {"title", "資料 1"}}, "frame"},
                 {2, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"surface", true}}, "frame", 1}}),

@@ -361,6 +361,17 @@ void SlideLiveEditorLayer::sync()
     if (!edit || !m_context.board.board().node(edit->slideID))
         return;
     if (!m_editor) {
+        // A window's first web view has Qt build its native window anew. A button held then
+        // (the double-click's second press) is released on a window that is gone, and the
+        // platform layer keeps the old one as the pressed window: closing the window later
+        // reads it. The editor opens once the button is up.
+        if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+            if (!m_waitingForRelease) {
+                m_waitingForRelease = true;
+                qApp->installEventFilter(this);
+            }
+            return;
+        }
         m_editor = new SlideLiveEditor(m_context.board, *edit, &m_context.view);
         if (!m_editor)
             return;
@@ -368,6 +379,21 @@ void SlideLiveEditorLayer::sync()
         m_editor->raise();
     }
     m_editor->place();
+}
+
+bool SlideLiveEditorLayer::eventFilter(QObject* watched, QEvent* event)
+{
+    // Any mouse event tells the buttons' state, in case the release itself went elsewhere.
+    const QEvent::Type type = event->type();
+    if (m_waitingForRelease &&
+        (type == QEvent::MouseButtonRelease || type == QEvent::MouseMove || type == QEvent::HoverMove) &&
+        QGuiApplication::mouseButtons() == Qt::NoButton) {
+        m_waitingForRelease = false;
+        qApp->removeEventFilter(this);
+        // After the release has been delivered.
+        syncLater();
+    }
+    return CanvasLayer::eventFilter(watched, event);
 }
 
 void SlideLiveEditorLayer::paint(QPainter& painter)

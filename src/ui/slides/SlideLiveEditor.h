@@ -91,8 +91,12 @@ public:
     // Registers this layer for the canvas's live editor slot.
     static void install();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QPointer<SlideLiveEditor> m_editor;
+    bool m_waitingForRelease = false;
 };
 
 } // namespace wexly
