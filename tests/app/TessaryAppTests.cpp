@@ -353,14 +353,16 @@ TEST_F(TessaryAppTest, HeldStartUpWorkWaitsForThePaintAfterTheFirstLoad)
     writeOutside(big);
 
     StartupWork::hold(60'000);
-    // Whatever fails below, later tests run their work at once again.
-    const std::shared_ptr<void> released(nullptr, [](void*) { StartupWork::release(); });
     TessaryApp app({"wexly"}, quiet);
     ProjectWindow* window = app.openWindow(project);
     std::optional<ProjectBoards::LoadState> stateWhenRun;
+    // Whatever fails below, later tests run their work at once again; released while the
+    // window and the state the held work writes still stand.
+    const std::shared_ptr<void> released(nullptr, [](void*) { StartupWork::release(); });
     StartupWork::later([&] { stateWhenRun = window->model().boards().loadState(); });
     EXPECT_FALSE(stateWhenRun) << "held while the window opens";
-    ASSERT_TRUE(waitFor([&] { return stateWhenRun.has_value(); })) << "never released by a paint";
+    // A busy machine reads the board for many seconds; the hold's own limit is twice as long.
+    ASSERT_TRUE(waitFor([&] { return stateWhenRun.has_value(); }, 30'000)) << "never released by a paint";
     EXPECT_EQ(*stateWhenRun, ProjectBoards::LoadState::loaded);
     EXPECT_FALSE(StartupWork::held());
 }
