@@ -4,6 +4,15 @@
 
 #include <QtCore/QByteArray>
 #include <QtCore/QEvent>
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define WEXLY_CHECKS_LEAKS 1
+#endif
+#endif
+#ifndef WEXLY_CHECKS_LEAKS
+#define WEXLY_CHECKS_LEAKS 0
+#endif
 
 #if defined(WEXLY_TEST_SECRETS)
 #include "services/platform/Keychain.h"
@@ -61,5 +70,12 @@ int main(int argc, char** argv)
     wexly::Keychain::setStore(new wexly::MemorySecretStore);
 #endif
     ::testing::UnitTest::GetInstance()->listeners().Append(new DeliverWhatATestLeft);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#if WEXLY_CHECKS_LEAKS
+    // Leaks are checked here, once, rather than at the exit: the application object's end joins
+    // and deletes the thread pool's threads, and a thread still ending then holds its thread
+    // data only where the exit's check cannot see it (a leak that is not one, on a busy machine).
+    __lsan_do_leak_check();
+#endif
+    return result;
 }
