@@ -13,10 +13,6 @@ if(WEXLY_SANITIZE)
       -fsanitize-ignorelist=${ignorelist})
   set(WEXLY_SANITIZE_EXECUTABLE_OPT "-O0" CACHE STRING
       "Optimisation of instrumented executables' own files (empty: the tree's level)")
-  # The views' libraries compile at -O0 in this tree: the optimiser took half of their compile
-  # under the sanitizers, and the tests spend their time in the models and services below them.
-  set(WEXLY_SANITIZE_UNOPTIMISED "wexly_ui;wexly_palette;wexly_slide_editor" CACHE STRING
-      "Instrumented libraries compiled at -O0, linked after the optimised ones")
 endif()
 
 # The options every instrumented program starts with (tests, the application, helpers, fuzz
@@ -32,9 +28,6 @@ function(wexly_sanitize target)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "STATIC_LIBRARY" OR type STREQUAL "OBJECT_LIBRARY")
     target_compile_options(${target} PRIVATE ${WEXLY_SANITIZE_FLAGS} -fsanitize=fuzzer-no-link)
-    if(target IN_LIST WEXLY_SANITIZE_UNOPTIMISED)
-      target_compile_options(${target} PRIVATE -O0)
-    endif()
     if(type STREQUAL "STATIC_LIBRARY")
       set_property(GLOBAL APPEND PROPERTY WEXLY_INSTRUMENTED_LIBRARIES ${target})
     endif()
@@ -67,11 +60,10 @@ function(wexly_sanitize target)
   endif()
 endfunction()
 
-# Our libraries' objects ahead of the executable's own, the optimised ones first. An inline
-# function or template both compile is kept once, from the first object that has it: one
-# compiled without optimisation would otherwise serve the optimised libraries' calls too (the
-# libraries' JSON values, strings and lists then ran at -O0, and the heaviest tests took twice
-# as long).
+# Our libraries' objects ahead of the executable's own. An inline function or template both
+# compile is kept once, from the first object that has it: the executable's, compiled without
+# optimisation, would otherwise serve the libraries' calls too (the libraries' JSON values,
+# strings and lists then ran at -O0, and the heaviest tests took twice as long).
 function(wexly_link_libraries_first target)
   get_property(ours GLOBAL PROPERTY WEXLY_INSTRUMENTED_LIBRARIES)
   set(pending "")
@@ -81,7 +73,6 @@ function(wexly_link_libraries_first target)
   endif()
   set(seen "")
   set(first "")
-  set(unoptimised "")
   while(pending)
     list(POP_FRONT pending item)
     if(item MATCHES "^\\$<LINK_ONLY:(.+)>$")
@@ -98,11 +89,7 @@ function(wexly_link_libraries_first target)
     endif()
     get_target_property(kind "${item}" TYPE)
     if(kind STREQUAL "STATIC_LIBRARY" AND item IN_LIST ours)
-      if(item IN_LIST WEXLY_SANITIZE_UNOPTIMISED)
-        list(APPEND unoptimised "$<TARGET_FILE:${item}>")
-      else()
-        list(APPEND first "$<TARGET_FILE:${item}>")
-      endif()
+      list(APPEND first "$<TARGET_FILE:${item}>")
     endif()
     get_target_property(interface "${item}" INTERFACE_LINK_LIBRARIES)
     if(interface)
@@ -115,7 +102,6 @@ function(wexly_link_libraries_first target)
       endif()
     endif()
   endwhile()
-  list(APPEND first ${unoptimised})
   if(first)
     list(JOIN first "," archives)
     target_link_options(${target} PRIVATE "LINKER:--whole-archive,${archives},--no-whole-archive")
