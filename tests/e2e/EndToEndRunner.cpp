@@ -1655,6 +1655,20 @@ QString exportDeckThroughSheet(const Work& w, const QPoint& deck, const QString&
 }
 
 // Some value of a node's props as the board file holds it.
+// "追記" typed into the slide's open live editor, then Escape. Keys typed before the page
+// placed its caret would be lost, and Escape reads the page: it follows once the editor has
+// passed both characters on.
+QString typeInLiveEditor(const Work& w)
+{
+    if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: caret placed")) > 0; }))
+        return QStringLiteral("the live editor never placed its caret");
+    if (!typeText(QStringLiteral("追記"), 150))
+        return QStringLiteral("xdotool could not type");
+    if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: key 記")) > 0; }))
+        return QStringLiteral("the live editor never took the typed keys");
+    return pressKeys(w, {QStringLiteral("Escape")});
+}
+
 QJsonValue propOnDisk(const Work& w, int n, const char* key)
 {
     const std::optional<QJsonObject> node = nodeOnDisk(w, n);
@@ -6632,15 +6646,7 @@ const QList<Case>& cases()
              const std::optional<QRect> editor = waitForPlace(w, QStringLiteral("slide.liveEditor"));
              if (!editor)
                  return QStringLiteral("no live editor over the double-clicked slide");
-             // Keys typed before the page placed its caret would be lost, and Escape reads the
-             // page: it follows once the editor has passed both characters on.
-             if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: caret placed")) > 0; }))
-                 return QStringLiteral("the live editor never placed its caret");
-             if (!typeText(QStringLiteral("追記"), 150))
-                 return QStringLiteral("xdotool could not type");
-             if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: key 記")) > 0; }))
-                 return QStringLiteral("the live editor never took the typed keys");
-             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+             if (const QString failed = typeInLiveEditor(w); !failed.isEmpty())
                  return failed;
              const auto html = [&] { return propOnDisk(w, 1, "html").toString(); };
              if (!becomes([&] { return html().contains(QStringLiteral("追記")) && html().contains(QStringLiteral("題")); }))
@@ -6672,13 +6678,7 @@ const QList<Case>& cases()
                  return QStringLiteral("xdotool could not release the button");
              if (!waitForPlace(w, QStringLiteral("slide.liveEditor")))
                  return QStringLiteral("no live editor over the double-clicked slide");
-             if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: caret placed")) > 0; }))
-                 return QStringLiteral("the live editor never placed its caret");
-             if (!typeText(QStringLiteral("追記"), 150))
-                 return QStringLiteral("xdotool could not type");
-             if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: key 記")) > 0; }))
-                 return QStringLiteral("the live editor never took the typed keys");
-             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+             if (const QString failed = typeInLiveEditor(w); !failed.isEmpty())
                  return failed;
              const auto html = [&] { return propOnDisk(w, 1, "html").toString(); };
              return unless(becomes([&] { return html().contains(QStringLiteral("追記")); }),
