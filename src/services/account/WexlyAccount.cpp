@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/account/WexlyAccount.h"
 
+#include "services/localization/UIText.h"
+
 #include <atomic>
 
 namespace wexly {
@@ -9,19 +11,40 @@ namespace {
 std::atomic<WexlyAccount*> sharedAccount{nullptr};
 }
 
-QUrl WexlyServer::function(const QString& name) const
+AccountError AccountError::badResponse(const QString& what)
 {
-    QUrl url = functionsBase;
-    QString path = url.path();
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    url.setPath(path + name);
-    return url;
+    return {UIText::l(QStringLiteral("サーバの応答を読めませんでした：")) + what, false, Kind::badResponse};
+}
+
+AccountError AccountError::server(const QString& message)
+{
+    return {message, false, Kind::server};
+}
+
+AccountError AccountError::notConfigured()
+{
+    return {UIText::l(QStringLiteral("サインインは、まだ使えません")), false, Kind::notConfigured};
+}
+
+AccountError AccountError::cancelledSignIn()
+{
+    return {UIText::l(QStringLiteral("サインインを取り消しました")), true, Kind::cancelled};
+}
+
+AccountError AccountError::transport(bool timedOut)
+{
+    return {UIText::l(timedOut ? QStringLiteral("サーバーが時間内に応えませんでした")
+                               : QStringLiteral("サーバーに接続できませんでした")),
+            false, Kind::transport};
+}
+
+AccountError AccountError::keychain(qint32 status)
+{
+    return {UIText::l(QStringLiteral("サインインの情報を保存できませんでした（%lld）"), {qint64(status)}), false, Kind::keychain};
 }
 
 WexlyAccount::~WexlyAccount() = default;
 
-// Seam(cloud account): no account until sign-in arrives.
 WexlyAccount* WexlyAccount::shared()
 {
     return sharedAccount.load();

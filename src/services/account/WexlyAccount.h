@@ -2,6 +2,7 @@
 #pragma once
 
 #include "domain/core/Expected.h"
+#include "services/account/WexlyServer.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QString>
@@ -12,23 +13,24 @@
 
 namespace wexly {
 
-// The cloud service's configuration.
-struct WexlyServer {
-    QUrl functionsBase; // the base URL of the callable functions
-
-    // The base URL with the function's name appended as one path component.
-    QUrl function(const QString& name) const;
-
-    friend bool operator==(const WexlyServer&, const WexlyServer&) = default;
-};
-
-// Why an account action failed, in a sentence for the person; `cancelled` marks a sign-in
-// the person called off, which nobody reports.
+// Why an account action failed, in a sentence for the person; `cancelled` marks a request
+// the person (or a sign-out) called off, which nobody reports.
 struct AccountError {
+    enum class Kind { server, badResponse, notConfigured, cancelled, transport, keychain };
     QString message;
     bool cancelled = false;
+    Kind kind = Kind::server;
 
-    static AccountError cancelledSignIn() { return {QString(), true}; }
+    // "サーバの応答を読めませんでした：" and what could not be read.
+    static AccountError badResponse(const QString& what);
+    static AccountError server(const QString& message);
+    // "サインインは、まだ使えません"
+    static AccountError notConfigured();
+    // "サインインを取り消しました"
+    static AccountError cancelledSignIn();
+    // A request that did not reach the service or got no answer in time.
+    static AccountError transport(bool timedOut);
+    static AccountError keychain(qint32 status);
     friend bool operator==(const AccountError&, const AccountError&) = default;
 };
 
@@ -59,8 +61,9 @@ public:
     virtual void signIn(std::function<void(Expected<void, AccountError>)> done) = 0;
     virtual void cancelSignIn() = 0;
     // Opens the waiting sign-in's page in the browser again.
-    // Seam(cloud account): opens nothing until sign-in arrives.
     virtual void reopenSignInPage() {}
+    // The page the waiting sign-in opened; empty while none waits.
+    virtual QUrl signInPageURL() const { return {}; }
     // Forgets the user, its tokens and the stored refresh token locally; asks the service nothing.
     virtual void signOut() = 0;
     // Deletes the cloud account and then signs out; on failure nothing changes locally.
