@@ -342,11 +342,10 @@ QList<CommandItem> helpMenu()
         item("キーボードショートカット", std::nullopt, Condition::always,
              onApp([](TessaryApp& app) { app.openSettings(QStringLiteral("keys")); })),
         separator(),
-        // The report window's topic arrives with the report form.
         item("お問い合わせ…", std::nullopt, Condition::always,
-             onApp([](TessaryApp& app) { app.openWindow(QStringLiteral("report")); })),
+             onApp([](TessaryApp& app) { app.openReport(QStringLiteral("question")); })),
         item("不具合を報告…", std::nullopt, Condition::always,
-             onApp([](TessaryApp& app) { app.openWindow(QStringLiteral("report")); })),
+             onApp([](TessaryApp& app) { app.openReport(QStringLiteral("bug")); })),
     };
 }
 

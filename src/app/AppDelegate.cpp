@@ -10,9 +10,11 @@
 #include "models/settings/AppAppearance.h"
 #include "services/platform/Preferences.h"
 #include "services/project/ProjectStore.h"
+#include "ui/account/CrashPrompt.h"
 #include "ui/design/Appearance.h"
 #include "ui/editor/EditorTabStrip.h"
 
+#include <QtCore/QTimer>
 #include <QtGui/QWindow>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPalette>
@@ -72,10 +74,12 @@ void AppDelegate::applicationWillFinishLaunching()
         Appearance::setApplicationDark(requestedDark(*name).value_or(systemIsDark()));
 }
 
-// Seam(the updater and the crash-report prompt): nothing to start until they arrive.
+// Seam(the updater): nothing to start until it arrives.
 void AppDelegate::applicationDidFinishLaunching()
 {
-    // URLs arrive through the launch channel, wired by the application.
+    // URLs arrive through the launch channel, wired by the application. A crash of the last
+    // run is offered once the first windows are up.
+    QTimer::singleShot(1500, &m_app, [] { CrashPrompt::checkOnLaunch(); });
 }
 
 void AppDelegate::open(const QList<QUrl>& urls)

@@ -20,6 +20,7 @@
 #include "services/ai/AnthropicProvider.h"
 #include "services/ai/MockProvider.h"
 #include "services/editor/EmmetScriptHost.h"
+#include "services/account/CloudAccount.h"
 #include "services/images/BoardImageCache.h"
 #include "services/localization/UIText.h"
 #include "services/lsp/LanguageAddonCatalog.h"
@@ -28,6 +29,7 @@
 #include "services/platform/StartupWork.h"
 #include "services/platform/TraceLog.h"
 #include "services/project/ProjectLocalStore.h"
+#include "ui/account/IssueReportView.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/BoardImageCapture.h"
 #include "ui/design/Environment.h"
@@ -107,6 +109,10 @@ public:
     }
     void openProject(const Project& project) override { m_app.openWindow(project); }
     void openWindow(const QString& id) override { m_app.openWindow(id); }
+    void setReportTopic(const QString& topic) override
+    {
+        IssueReportView::setOpeningTopic(topic == u"question" ? IssueReportView::Topic::question : IssueReportView::Topic::bug);
+    }
     QWidget* make(Piece piece, QWidget* parent, bool waiting = false) override
     {
         QWidget* made = ProjectWindowParts::make(piece, parent, waiting);
@@ -190,6 +196,8 @@ TessaryApp::~TessaryApp()
     watch(nullptr);
     m_focused = nullptr;
     ProjectRegistry::shared().releaseAll();
+    if (WexlyAccount::shared() == m_account.get())
+        WexlyAccount::setShared(nullptr);
     EmmetEngine::shared().setScript(nullptr);
     AppRelauncher::setQuitRequest({});
     AppRelauncher::setRelaunchArguments({});
@@ -254,6 +262,7 @@ bool TessaryApp::launch()
     }
 
     m_delegate->applicationWillFinishLaunching();
+    startAccount();
     settings();
     // The home window is presented at launch; as it appears it takes "--project".
     openWindow(QStringLiteral("home"));
@@ -261,6 +270,31 @@ bool TessaryApp::launch()
     if (request.url)
         m_delegate->open({*request.url});
     return true;
+}
+
+void TessaryApp::startAccount()
+{
+    m_account = std::make_unique<CloudAccount>(WexlyServer::current());
+    WexlyAccount::setShared(m_account.get());
+    m_delegate->receiveAuthCallback = [this](const QUrl& url) { m_account->receiveAuthCallback(url); };
+    // The browser handed the sign-in back: the window the person signed in from comes forward.
+    connect(m_account.get(), &CloudAccount::callbackTaken, this, [] {
+        if (QWidget* window = QApplication::activeWindow()) {
+            window->raise();
+            return;
+        }
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && AppMenuBar::of(window)) {
+                window->raise();
+                window->activateWindow();
+                return;
+            }
+    });
+    // Coming back to the application fetches the account record when it is older than 5 minutes.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && m_account->wantsRefresh())
+            m_account->refresh();
+    });
 }
 
 AppSettings& TessaryApp::settings()
@@ -300,6 +334,12 @@ void TessaryApp::showHomeWithoutWindows()
     openWindow(QStringLiteral("home"));
 }
 
+void TessaryApp::openReport(const QString& topic)
+{
+    IssueReportView::setOpeningTopic(topic == u"question" ? IssueReportView::Topic::question : IssueReportView::Topic::bug);
+    openWindow(QStringLiteral("report"));
+}
+
 QWidget* TessaryApp::openWindow(const QString& id)
 {
     if (id == QStringLiteral("home")) {
@@ -332,13 +372,16 @@ QWidget* TessaryApp::openWindow(const QString& id)
         window->activateWindow();
         return window;
     }
-    // The contact window's content arrives with its own part.
     auto* window = new QWidget;
     window->setObjectName(id + QStringLiteral("Window"));
     auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
     // The contact window takes exactly its content's size.
     if (scene(id).defaultSize.isEmpty())
         layout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* form = new IssueReportView(window);
+    layout->addWidget(form);
+    connect(form, &IssueReportView::closeRequested, window, &QWidget::close);
     adopt(window, scene(id));
     m_singles.insert(id, window);
     window->show();

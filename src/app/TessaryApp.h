@@ -24,6 +24,8 @@ class QWidget;
 
 namespace wexly {
 
+class CloudAccount;
+
 class AppDelegate;
 class AppSettings;
 class FolderChooser;
@@ -67,6 +69,8 @@ public:
     AppSettings& settings();
     AppDelegate& delegate() { return *m_delegate; }
 
+    // The contact window, on a topic ("bug" or "question").
+    void openReport(const QString& topic);
     // Opens a window by id: "home" (a new one each time), "report" or "settings" (the one
     // open comes forward). The first window to appear with "--project" opens that project.
     QWidget* openWindow(const QString& id);
@@ -109,6 +113,8 @@ private:
     void prepareFreshLayout();
     // --agent-script FILE: every project's agent plays the file's calls instead of a model.
     void installAgentScript();
+    // The cloud account, shared with every view that asks, and its way back from the browser.
+    void startAccount();
     void adopt(QWidget* window, const Scene& scene);
     void updateFocus();
     void watch(ProjectModel* model);
@@ -120,6 +126,7 @@ private:
     Options m_options;
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<AppDelegate> m_delegate;
+    std::unique_ptr<CloudAccount> m_account;
     std::unique_ptr<LaunchChannel> m_channel;
     std::unique_ptr<FolderChooser> m_chooser;
     // "--project" is taken once per start, by the first window that appears.

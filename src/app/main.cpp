@@ -6,9 +6,14 @@
 #include "app/harness/DebugSnapshot.h"
 #include "app/harness/WidgetHarnessHost.h"
 #include "models/settings/AppLanguage.h"
+#include "services/account/CrashReports.h"
+#include "services/account/ReportSender.h"
 #include "services/editor/EmmetScriptHost.h"
 #include "services/localization/UIText.h"
+#include "services/platform/AppInfo.h"
+#include "services/platform/CrashHandler.h"
 #include "services/platform/HeapSettings.h"
+#include "services/platform/LogRing.h"
 #include "services/platform/Preferences.h"
 #include "services/platform/StartupWork.h"
 #include "services/slides/WebEngineEnvironment.h"
@@ -37,6 +42,11 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Wexly"));
     QApplication::setOrganizationName(QStringLiteral("Wexly"));
     QApplication::setOrganizationDomain(QStringLiteral("wexly.io"));
+    // A fault from here on leaves a record for the next launch, which offers it as a report.
+    CrashHandler::install(CrashReports::directory(), CrashReports::processName(), AppInfo::version(), AppInfo::build(),
+                          ReportSender::osVersion());
+    CrashHandler::convertPending(CrashReports::directory(), CrashReports::processName());
+    LogRing::install();
     // The interface language is fixed for the life of the process; the locale follows it.
     UIText::install(UIText::languageInForce(toString(storedAppLanguage(Preferences::standard())),
                                             QLocale::system().uiLanguages()));

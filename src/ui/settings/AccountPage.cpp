@@ -4,6 +4,7 @@
 #include "models/settings/AppSettings.h"
 #include "models/settings/SettingsPage.h"
 #include "services/account/WexlyAccount.h"
+#include "ui/account/SignInLink.h"
 #include "services/localization/UIText.h"
 #include "ui/design/Theme.h"
 #include "ui/settings/SettingAnchor.h"
@@ -16,50 +17,9 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
-#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
 namespace wexly {
-
-namespace {
-
-QPushButton* linkButton(const QString& text, QWidget* parent)
-{
-    auto* button = new QPushButton(UIText::l(text), parent);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFont(Theme::font(12));
-    return button;
-}
-
-// Shown while a browser sign-in waits for its callback.
-QWidget* signInWaiting(WexlyAccount& account)
-{
-    auto* box = new QWidget;
-    box->setObjectName(QStringLiteral("settings.signInWaiting"));
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    auto* spinner = new QProgressBar(box);
-    spinner->setRange(0, 0);
-    spinner->setFixedSize(16, 16);
-    spinner->setTextVisible(false);
-    row->addWidget(spinner);
-    auto* text = new QLabel(UIText::l(QStringLiteral("ブラウザでサインインしてください")), box);
-    text->setFont(Theme::font(12));
-    row->addWidget(text);
-    QPushButton* reopen = linkButton(QStringLiteral("ブラウザで開く"), box);
-    reopen->setToolTip(UIText::l(QStringLiteral("サインインの頁を閉じてしまったときに、もう一度開きます")));
-    QObject::connect(reopen, &QPushButton::clicked, box, [&account] { account.reopenSignInPage(); });
-    row->addWidget(reopen);
-    QPushButton* cancel = linkButton(QStringLiteral("キャンセル"), box);
-    cancel->setObjectName(QStringLiteral("settings.cancelSignIn"));
-    QObject::connect(cancel, &QPushButton::clicked, box, [&account] { account.cancelSignIn(); });
-    row->addWidget(cancel);
-    return box;
-}
-
-} // namespace
 
 AccountPage::AccountPage(AppSettings& settings, QWidget* parent)
     : QWidget(parent), m_settings(settings), m_account(WexlyAccount::shared())
@@ -137,7 +97,7 @@ void AccountPage::rebuildAccount()
         group->setContentsMargins(0, 0, 0, 0);
         group->setSpacing(8);
         if (m_account->isSigningIn()) {
-            group->addWidget(signInWaiting(*m_account));
+            group->addWidget(new SignInWaiting(nullptr, std::nullopt, m_account));
         } else {
             auto* button = new QPushButton(UIText::l(QStringLiteral("サインイン")));
             button->setObjectName(QStringLiteral("settings.signIn"));

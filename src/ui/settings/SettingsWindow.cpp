@@ -181,7 +181,7 @@ PageRowParts makePageRow(SettingsPage page, QWidget* parent)
 }
 
 // A one-point line of the see-through line colour.
-class Hairline : public QWidget {
+class WindowHairline : public QWidget {
 public:
     using QWidget::QWidget;
 
@@ -195,7 +195,7 @@ protected:
 
 QWidget* hairline(Qt::Orientation orientation, QWidget* parent)
 {
-    auto* line = new Hairline(parent);
+    auto* line = new WindowHairline(parent);
     if (orientation == Qt::Horizontal)
         line->setFixedHeight(1);
     else

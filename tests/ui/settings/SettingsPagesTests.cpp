@@ -178,8 +178,8 @@ TEST_F(PagesTest, AccountBranchesThroughTheFake)
 
     // Cancelled: no footer. Failed: the failure's words, cleared by the next press.
     signIn->click();
-    ASSERT_TRUE(page.findChild<QWidget*>(QStringLiteral("settings.signInWaiting")));
-    page.findChild<QPushButton*>(QStringLiteral("settings.cancelSignIn"))->click();
+    ASSERT_TRUE(page.findChild<QWidget*>(QStringLiteral("account.signInWaiting")));
+    page.findChild<QPushButton*>(QStringLiteral("account.cancelSignIn"))->click();
     QCoreApplication::processEvents();
     EXPECT_FALSE(page.error());
     page.findChild<QPushButton*>(QStringLiteral("settings.signIn"))->click();
