@@ -194,6 +194,9 @@ private:
                                {"expires_in", QString::number(expiresIn)}, {"user_id", uid}});
             return reply;
         }
+        // Reports are taken with or without a bearer.
+        if (path == u"/functions/report")
+            return {200, "{}"};
         if (path.startsWith(u"/functions/")) {
             if (m_idToken.isEmpty() || request.bearer() != m_idToken)
                 return envelopeError(QStringLiteral("sign in required"), 401);
@@ -201,8 +204,6 @@ private:
                 return {200, json({{"result", QJsonObject{{"uid", uid}, {"email", email}}}})};
             if (path == u"/functions/deleteAccount")
                 return {200, json({{"result", QJsonObject{{"deleted", true}}}})};
-            if (path == u"/functions/report")
-                return {200, "{}"};
         }
         return {404, "not found", "text/plain"};
     }
