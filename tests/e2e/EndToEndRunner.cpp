@@ -47,6 +47,7 @@
 #include <QtNetwork/QTcpSocket>
 
 #include "services/ai/LoopbackHTTPServer.h"
+#include "support/FakeCloud.h"
 #include "support/BuildPaths.h"
 
 #include <xcb/xcb.h>
@@ -2556,6 +2557,105 @@ bool closeWindow(const QString& id)
     const bool sent = focus != nullptr;
     free(focus);
     return sent;
+}
+
+// The cloud service's stand-in, on a thread of its own: the runner's checks sleep between
+// looks, and the service must answer the application meanwhile. Made on first use and kept
+// until the runner exits.
+class CloudThread {
+public:
+    using FakeCloud = wexly::test::FakeCloud;
+
+    CloudThread()
+    {
+        m_context.moveToThread(&m_thread);
+        m_thread.start();
+        run([this] { m_cloud = std::make_unique<FakeCloud>(); });
+    }
+    void run(const std::function<void()>& work) { QMetaObject::invokeMethod(&m_context, work, Qt::BlockingQueuedConnection); }
+    QList<FakeCloud::Request> requestsTo(const QString& path)
+    {
+        QList<FakeCloud::Request> found;
+        run([&] { found = m_cloud->requestsTo(path); });
+        return found;
+    }
+    QByteArray idToken()
+    {
+        QByteArray token;
+        run([&] { token = m_cloud->currentIDToken(); });
+        return token;
+    }
+    QByteArray configuration()
+    {
+        QByteArray text;
+        run([&] { text = m_cloud->configuration(); });
+        return text;
+    }
+
+private:
+    QThread m_thread;
+    QObject m_context;
+    std::unique_ptr<FakeCloud> m_cloud;
+};
+
+CloudThread& cloud()
+{
+    static CloudThread* shared = new CloudThread;
+    return *shared;
+}
+
+// The cloud service's configuration in the case's folder, a browser that follows the sign-in
+// page's redirect and opens the link it ends at, and the application registered as the
+// handler of "wexly://" links, as its desktop entry makes it.
+void cloudFixture(const Work& w)
+{
+    QFile configuration(w.root + QStringLiteral("/cloud.json"));
+    if (configuration.open(QIODevice::WriteOnly))
+        configuration.write(cloud().configuration());
+    const QString browser = w.root + QStringLiteral("/browser.sh");
+    QFile script(browser);
+    if (script.open(QIODevice::WriteOnly))
+        script.write("#!/bin/sh\n"
+                     "link=$(curl -s -o /dev/null -w '%{redirect_url}' \"$1\")\n"
+                     "echo \"$1 -> $link\" >> \"$(dirname \"$0\")/browser.log\"\n"
+                     "exec xdg-open \"$link\"\n");
+    script.close();
+    QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir().mkpath(w.root + QStringLiteral("/data/applications"));
+    QFile entry(w.root + QStringLiteral("/data/applications/wexly.desktop"));
+    if (entry.open(QIODevice::WriteOnly))
+        entry.write("[Desktop Entry]\nType=Application\nName=Wexly\nExec=" +
+                    QFile::encodeName(QCoreApplication::arguments().value(1)) +
+                    " %u\nMimeType=x-scheme-handler/wexly;\nNoDisplay=true\n");
+}
+
+void cloudEnvironment(const Work& w, QProcessEnvironment& environment)
+{
+    environment.insert(QStringLiteral("WEXLY_CLOUD_CONFIG"), w.root + QStringLiteral("/cloud.json"));
+    environment.insert(QStringLiteral("BROWSER"), w.root + QStringLiteral("/browser.sh"));
+}
+
+// The handler registered with xdg-mime in the case's own folders, as a desktop would.
+QString registerLinkHandler(const Work& w)
+{
+    QProcess mime;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), w.root + QStringLiteral("/home"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), w.root + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), w.root + QStringLiteral("/data"));
+    mime.setProcessEnvironment(environment);
+    mime.setProcessChannelMode(QProcess::ForwardedChannels);
+    mime.start(QStringLiteral("xdg-mime"), {QStringLiteral("default"), QStringLiteral("wexly.desktop"),
+                                             QStringLiteral("x-scheme-handler/wexly")});
+    return unless(mime.waitForFinished(10000) && mime.exitStatus() == QProcess::NormalExit && mime.exitCode() == 0,
+                  QStringLiteral("xdg-mime could not register the link handler (scripts/setup installs xdg-utils)"));
+}
+
+std::optional<QString> storedRefreshToken()
+{
+    return outputOf(QStringLiteral("secret-tool"), {QStringLiteral("lookup"), QStringLiteral("server"),
+                                                    QStringLiteral("com.wexly.WexlyBoards"), QStringLiteral("user"),
+                                                    QStringLiteral("wexly.refreshToken")});
 }
 
 const QList<Case>& cases()
@@ -7435,6 +7535,87 @@ const QList<Case>& cases()
                            "Return did not commit the composition alone: " + QString::fromUtf8(projectFile(w, "compose.ts")));
          },
          {}, {}, true},
+        {"account-sign-in-in-the-browser-then-report-then-sign-out", cloudFixture,
+         {"--project", "{project}", "--script",
+          "where:settings.account,where:settings.signIn,where:account.signInWaiting,where:account.reopenSignIn,"
+          "where:account.cancelSignIn,where:settings.signOut,where:report.text,where:report.send,where:report.sent"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); }, 300,
+         [](const Work& w) {
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("settings.account")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("settings.signIn")); !failed.isEmpty())
+                 return failed;
+             // The browser follows the page to the link, which the desktop hands to a second start
+             // of the application, which hands it to this one.
+             if (!becomesWithin(40, [] { return !storedRefreshToken().value_or(QString()).trimmed().isEmpty(); }))
+                 return "no refresh token in the keyring after the browser's sign-in; the browser saw: " +
+                        QString::fromUtf8(readAll(w.root + QStringLiteral("/browser.log")));
+             if (!waitForPlace(w, QStringLiteral("settings.signOut")))
+                 return QStringLiteral("the account page shows no sign-out after the sign-in");
+             QDirIterator files(w.root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+             const QByteArray token = storedRefreshToken()->trimmed().toUtf8();
+             while (files.hasNext()) {
+                 const QString path = files.next();
+                 if (readAll(path).contains(token))
+                     return "the refresh token is written in the clear in " + path;
+             }
+             // Help, its last item: "不具合を報告…".
+             if (const QString failed = pressKeysIn(QStringLiteral("設定"), {QStringLiteral("alt"), QStringLiteral("Left"),
+                                                                             QStringLiteral("Down"), QStringLiteral("Up"),
+                                                                             QStringLiteral("Return")});
+                 !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("report.text")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = typeIntoFocus("report from e2e"); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("report.send")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([] { return !cloud().requestsTo(QStringLiteral("/functions/report")).isEmpty(); }))
+                 return QStringLiteral("the service got no report");
+             const auto report = cloud().requestsTo(QStringLiteral("/functions/report")).last();
+             const QJsonObject fields = QJsonDocument::fromJson(report.body).object();
+             if (fields.value(QStringLiteral("kind")).toString() != u"issue" ||
+                 fields.value(QStringLiteral("description")).toString() != u"report from e2e")
+                 return "the report holds " + QString::fromUtf8(report.body);
+             if (report.bearer().isEmpty() || report.bearer() != cloud().idToken())
+                 return "the report went without the signed-in bearer: " + QString::fromUtf8(report.bearer());
+             if (!waitForPlace(w, QStringLiteral("report.sent")))
+                 return QStringLiteral("the report window shows no thanks");
+             if (const QString failed = pressKeysIn(QStringLiteral("設定"), {}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("settings.signOut")); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([] { return storedRefreshToken().value_or(QString()).trimmed().isEmpty(); }),
+                           QStringLiteral("the keyring still holds the refresh token after signing out"));
+         },
+         {}, {}, false, true, registerLinkHandler, cloudEnvironment},
+        {"crash-of-the-last-run-is-offered-and-sent", cloudFixture,
+         {"--project", "{project}", "--script", "where:crash.send,where:crash.details"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); }, 300,
+         [](const Work& w) {
+             w.app->signal(SIGSEGV);
+             if (!w.app->waitFor(20000))
+                 return QStringLiteral("SIGSEGV did not end the application");
+             if (const QString failed = w.app->start({"--project", "{project}", "--script", "where:crash.send,where:crash.details"});
+                 !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("crash.send")); !failed.isEmpty())
+                 return failed + " (the crash prompt did not show)";
+             if (!becomes([] { return !cloud().requestsTo(QStringLiteral("/functions/report")).isEmpty(); }))
+                 return QStringLiteral("the service got no crash report");
+             const QJsonObject fields =
+                 QJsonDocument::fromJson(cloud().requestsTo(QStringLiteral("/functions/report")).last().body).object();
+             if (fields.value(QStringLiteral("kind")).toString() != u"crash")
+                 return "the report is " + QString::fromUtf8(QJsonDocument(fields).toJson(QJsonDocument::Compact));
+             const QString summary = fields.value(QStringLiteral("summary")).toString();
+             return unless(summary.startsWith(QStringLiteral("signal 11 SIGSEGV")) &&
+                               !fields.value(QStringLiteral("report")).toString().contains(w.root + QStringLiteral("/home")),
+                           "the crash report's summary is " + summary);
+         },
+         {}, {}, false, false, {}, cloudEnvironment},
         {"deck-export-keeps-the-text-of-an-html-slide-from-the-web-engine",
          board({{1, {100, 100, 700, 460}, {{"deck", true}, {"title", "四半期の資料"}}, "frame"},
                 {2, {140, 140, 320, 180}, {{"slide", "16:9"}}, "frame", 1},
