@@ -185,6 +185,15 @@ bool CloudAccount::isAuthCallback(const QUrl& url)
            url.query(QUrl::FullyEncoded).size() <= callbackQueryLimit;
 }
 
+std::optional<QString> CloudAccount::callbackCode(const QUrl& callback, const QString& state)
+{
+    const QUrlQuery query(callback);
+    const std::optional<QString> returnedState = firstItem(query, QStringLiteral("state"));
+    if (!returnedState || !sameSecret(*returnedState, state))
+        return std::nullopt;
+    return firstItem(query, QStringLiteral("code"));
+}
+
 void CloudAccount::setUser(std::optional<User> user)
 {
     if (user == m_user)
@@ -249,10 +258,8 @@ void CloudAccount::continueSignIn(quint64 generation, const QString& verifier, c
         finishSignIn(generation, unexpected(callback.error()), done);
         return;
     }
-    const QUrlQuery query(callback.value());
-    const std::optional<QString> returnedState = firstItem(query, QStringLiteral("state"));
-    const std::optional<QString> code = firstItem(query, QStringLiteral("code"));
-    if (!returnedState || !sameSecret(*returnedState, state) || !code) {
+    const std::optional<QString> code = callbackCode(callback.value(), state);
+    if (!code) {
         finishSignIn(generation, unexpected(AccountError::badResponse(QStringLiteral("callback"))), done);
         return;
     }
@@ -432,8 +439,9 @@ void CloudAccount::deleteAccount(std::function<void(Expected<void, AccountError>
 void CloudAccount::currentIDToken(std::function<void(Expected<QString, AccountError>)> done)
 {
     const double now = Clock::shared().now().secondsSince2001;
+    // A cached token answers at once: every request of the service asks for one.
     if (m_idToken && m_idToken->expires.secondsSince2001 - now > tokenMargin) {
-        later(this, [done = std::move(done), token = m_idToken->value] { done(token); });
+        done(m_idToken->value);
         return;
     }
     // Nobody signed in has no token to hand out, whatever the store holds.

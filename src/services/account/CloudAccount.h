@@ -61,6 +61,8 @@ public:
     static QString codeChallenge(const QString& verifier);
     // "wexly://auth" with no path, user or port, and a query of a sane size.
     static bool isAuthCallback(const QUrl& url);
+    // The one-time code of a callback whose first "state" is exactly `state`; nothing else.
+    static std::optional<QString> callbackCode(const QUrl& callback, const QString& state);
 
 signals:
     // A callback completed the waiting sign-in: the shell brings its window to the front.

@@ -11,6 +11,8 @@
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 
+#include <cmath>
+
 namespace wexly::ReportAttachments {
 
 namespace {
@@ -27,13 +29,18 @@ QString redacted(const QString& line)
     static const QRegularExpression keys(QStringLiteral("sk-ant-[A-Za-z0-9_-]+"));
     static const QRegularExpression tokens(QStringLiteral("(?i)((?:id_?token|refresh_?token|token|key|code|state)=)[^&\\s]+"));
     static const QRegularExpression mailInURL(QStringLiteral("(\\w+://\\S*?)[A-Za-z0-9._%+-]+(?:@|%40)[A-Za-z0-9.-]+\\.[A-Za-z]{2,}"));
+    // Each pattern only where its mark is: most lines hold none.
     QString out = line;
-    out.replace(bearer, QStringLiteral("\\1…"));
-    out.replace(keys, QStringLiteral("sk-ant-…"));
-    out.replace(tokens, QStringLiteral("\\1…"));
-    out.replace(mailInURL, QStringLiteral("\\1…"));
-    const QString home = QDir::homePath();
-    if (home.size() > 1)
+    if (out.contains(u"earer", Qt::CaseInsensitive))
+        out.replace(bearer, QStringLiteral("\\1…"));
+    if (out.contains(u"sk-ant-"))
+        out.replace(keys, QStringLiteral("sk-ant-…"));
+    if (out.contains(u'='))
+        out.replace(tokens, QStringLiteral("\\1…"));
+    if (out.contains(u'@') || out.contains(u"%40"))
+        out.replace(mailInURL, QStringLiteral("\\1…"));
+    static const QString home = QDir::homePath();
+    if (home.size() > 1 && out.contains(home))
         out.replace(home, QStringLiteral("~"));
     return out;
 }
@@ -59,10 +66,17 @@ QString collect(Date now, const QString& crashFolder)
     if (!entries.isEmpty()) {
         lines.append(QString());
         lines.append(UIText::l(QStringLiteral("最近の記録")));
-        const QLocale locale;
-        for (const LogRing::Entry& entry : entries)
-            lines.append(locale.toString(entry.time.toDateTime().toLocalTime().time(), QStringLiteral("HH:mm:ss")) +
-                         QStringLiteral(" [") + entry.category + QStringLiteral("] ") + redacted(entry.message));
+        // The local time of day, with the offset taken once for the whole list.
+        const double offset = QDateTime::currentDateTime().offsetFromUtc();
+        for (const LogRing::Entry& entry : entries) {
+            const qint64 second = qint64(std::floor(entry.time.unixSeconds() + offset));
+            const int ofDay = int(((second % 86400) + 86400) % 86400);
+            lines.append(QStringLiteral("%1:%2:%3 [")
+                             .arg(ofDay / 3600, 2, 10, QLatin1Char('0'))
+                             .arg(ofDay / 60 % 60, 2, 10, QLatin1Char('0'))
+                             .arg(ofDay % 60, 2, 10, QLatin1Char('0')) +
+                         entry.category + QStringLiteral("] ") + redacted(entry.message));
+        }
     }
     return lines.join(u'\n');
 }

@@ -72,7 +72,7 @@ public:
     // Absent when the application has no cloud configuration.
     virtual std::optional<WexlyServer> server() const = 0;
     virtual bool isSignedIn() const = 0;
-    // Calls `done` once, on the main thread, with the bearer ID token of the signed-in user (the
+    // Calls `done` once, on the main thread (before returning when the token is cached), with the bearer ID token of the signed-in user (the
     // cached one while it stays valid for more than 120 seconds, else a fresh one), or with the
     // error of an account that could not get one and has signed out locally.
     virtual void currentIDToken(std::function<void(Expected<QString, AccountError>)> done) = 0;
