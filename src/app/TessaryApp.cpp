@@ -107,6 +107,8 @@ public:
     }
     void openProject(const Project& project) override { m_app.openWindow(project); }
     void openWindow(const QString& id) override { m_app.openWindow(id); }
+    void setReportTopic(const QString& topic) override { m_app.setReportTopic(topic); }
+    void openSite(const QString& path) override { AppLinks::open(AppLinks::site(path)); }
     QWidget* make(Piece piece, QWidget* parent, bool waiting = false) override
     {
         QWidget* made = ProjectWindowParts::make(piece, parent, waiting);
@@ -335,6 +337,7 @@ QWidget* TessaryApp::openWindow(const QString& id)
     // The contact window's content arrives with its own part.
     auto* window = new QWidget;
     window->setObjectName(id + QStringLiteral("Window"));
+    window->setProperty("openingTopic", m_reportTopic);
     auto* layout = new QVBoxLayout(window);
     // The contact window takes exactly its content's size.
     if (scene(id).defaultSize.isEmpty())
