@@ -133,6 +133,8 @@ NodesLayer::NodesLayer(const CanvasContext& context, Kind kind) : CanvasLayer(co
             return false;
         });
         m_context.view.input().addHelpTaker(this, [board = &board, model = &m_context.view.model()](Point at) {
+            if (std::optional<QString> text = DatabaseCards::of(*board).helpAt(at))
+                return text;
             return fileHelpAt(*board, *model, at);
         });
     }
