@@ -6,6 +6,7 @@
 #include "models/board/SlidePictures.h"
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
+#include "models/project/ProjectModel.h"
 #include "ui/canvas/CanvasInput.h"
 #include "services/platform/FakeClock.h"
 #include "ui/canvas/StageLayout.h"
