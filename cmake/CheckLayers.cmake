@@ -14,6 +14,16 @@ set(domain_order ${DOMAIN_FOLDERS})
 set(ui_order ${UI_FOLDERS})
 set(violations "")
 
+# Every name of an order is a folder's name: words a list picked up by mistake (a command
+# left inside it) would otherwise stand as folders that never come.
+foreach(layer ${ordered_layers})
+  foreach(name ${${layer}_order})
+    if(NOT name MATCHES "^[a-z][a-z0-9]*$")
+      message(FATAL_ERROR "the ${layer} order names \"${name}\", which is not a folder name (lower-case letters and digits only)")
+    endif()
+  endforeach()
+endforeach()
+
 file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.cpp)
 foreach(file ${files})
   string(REPLACE "/" ";" parts ${file})

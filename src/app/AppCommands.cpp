@@ -21,10 +21,12 @@
 #include "models/project/ProjectModelEditorNotices.h"
 #include "models/project/ProjectModelNavigation.h"
 #include "models/project/ProjectModelReplace.h"
+#include "models/project/Presentation.h"
 #include "models/project/WindowLayout.h"
 #include "models/settings/AppSettings.h"
 #include "services/localization/UIText.h"
 #include "services/platform/NotificationCenter.h"
+#include "services/terminal/ExternalAgent.h"
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
@@ -115,6 +117,12 @@ Action place(NodeKind kind)
     return onBoard([kind](BoardModel& board) { addNode(board, kind, {}, board.visibleCenter()); });
 }
 
+// A show from the selected slide, or from the first one.
+Action present(Presentation::Style style)
+{
+    return onModel([style](ProjectModel& m) { m.presentation().start(m.boards().selectedSlideID(), style); });
+}
+
 QList<CommandItem> applicationMenu()
 {
     return {
@@ -140,7 +148,8 @@ QList<CommandItem> fileMenu()
                  else if (c.window)
                      c.window->close();
              }),
-        pending("閉じたタブを開く", chord(u't', true, true), Condition::always),
+        item("閉じたタブを開く", chord(u't', true, true), Condition::always,
+             onModel([](ProjectModel& m) { m.tabs().reopenClosedTab(); })),
         separator(),
         item("保存", chord(u's', true), Condition::canSave,
              [](const CommandContext& c) {
@@ -152,7 +161,10 @@ QList<CommandItem> fileMenu()
                  if (c.model)
                      (void)c.model->tabs().saveAll();
              }),
-        pending("変更を破棄", std::nullopt, Condition::canSave),
+        item("変更を破棄", std::nullopt, Condition::canSave, onModel([](ProjectModel& m) {
+                 if (const std::optional<QString> path = m.tabs().activeTabPath())
+                     m.tabs().revertFile(*path);
+             })),
     };
 }
 
@@ -207,8 +219,10 @@ QList<CommandItem> viewMenu()
              onModel([](ProjectModel& m) { m.layout().toggleFocusMode(); })),
         item("ターミナル", chord(u'j', true), Condition::always,
              onModel([](ProjectModel& m) { m.layout().toggleTerminal(); })),
-        pending("Claude Code をターミナルで開く", std::nullopt, Condition::always),
-        pending("Codex をターミナルで開く", std::nullopt, Condition::always),
+        item("Claude Code をターミナルで開く", std::nullopt, Condition::always,
+             onModel([](ProjectModel& m) { m.openAgentTerminal(ExternalAgent::claudeCode, false); })),
+        item("Codex をターミナルで開く", std::nullopt, Condition::always,
+             onModel([](ProjectModel& m) { m.openAgentTerminal(ExternalAgent::codex, false); })),
         separator(),
         item("探す…", chord(u'k', true), Condition::always, onModel([](ProjectModel& m) {
                  if (m.layout().paletteMode())
@@ -307,7 +321,7 @@ QList<CommandItem> boardMenu()
                  if (m.boards().boardModel())
                      m.boards().boardModel()->showOrigin();
              })),
-        pending("AI に頼む…", chord(u'i', true), Condition::anySelection),
+        item("AI に頼む…", chord(u'i', true), Condition::anySelection, onModel([](ProjectModel& m) { m.askInline(); })),
         // The catch-up launcher arrives with the tours; the surface switch is already here.
         item("キャッチアップ…", chord(u'g', true, false, true), Condition::hasNodes,
              onModel([](ProjectModel& m) { m.layout().setSurface(Surface::board); })),
@@ -321,8 +335,9 @@ QList<CommandItem> boardMenu()
              onModel([](ProjectModel& m) { m.layout().setSurface(Surface::board); })),
         pending("選んだ物を書き出す…", std::nullopt, Condition::boardSelection),
         separator(),
-        pending("発表する", chord(u'p', true, false, true), Condition::canPresent),
-        pending("ウィンドウで発表する（画面共有用）", std::nullopt, Condition::canPresent),
+        item("発表する", chord(u'p', true, false, true), Condition::canPresent, present(Presentation::Style::fullScreen)),
+        item("ウィンドウで発表する（画面共有用）", std::nullopt, Condition::canPresent,
+             present(Presentation::Style::windowed)),
         separator(),
         item("新しいボード", chord(u'n', true, false, true), Condition::always,
              onModel([](ProjectModel& m) { m.boards().createBoard(BoardKind::free); })),
@@ -342,10 +357,14 @@ QList<CommandItem> helpMenu()
         item("キーボードショートカット", std::nullopt, Condition::always,
              onApp([](TessaryApp& app) { app.openSettings(QStringLiteral("keys")); })),
         separator(),
-        item("お問い合わせ…", std::nullopt, Condition::always,
-             onApp([](TessaryApp& app) { app.openReport(QStringLiteral("question")); })),
-        item("不具合を報告…", std::nullopt, Condition::always,
-             onApp([](TessaryApp& app) { app.openReport(QStringLiteral("bug")); })),
+        item("お問い合わせ…", std::nullopt, Condition::always, onApp([](TessaryApp& app) {
+                 app.setReportTopic(QStringLiteral("question"));
+                 app.openWindow(QStringLiteral("report"));
+             })),
+        item("不具合を報告…", std::nullopt, Condition::always, onApp([](TessaryApp& app) {
+                 app.setReportTopic(QStringLiteral("bug"));
+                 app.openWindow(QStringLiteral("report"));
+             })),
     };
 }
 
@@ -433,7 +452,7 @@ bool AppCommands::enabled(CommandCondition condition, const CommandContext& c)
     case Condition::hasNodes:
         return board && !board->board().nodes.isEmpty();
     case Condition::canPresent:
-        return board && !slides(board->board()).isEmpty();
+        return board && !slides(board->board()).isEmpty() && !m->presentation().isActive();
     case Condition::anyDirty:
         return m && m->tabs().hasDirtyTab();
     // Seam(the update backend): false until an updater can check.

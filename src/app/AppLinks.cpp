@@ -11,12 +11,12 @@ namespace {
 
 bool english() { return UIText::language() == QStringLiteral("en"); }
 
+} // namespace
+
 QUrl site(const QString& path)
 {
     return QUrl(origin() + (english() ? QStringLiteral("/en") : QString()) + path);
 }
-
-} // namespace
 
 QString origin() { return QStringLiteral("https://wexly.io"); }
 

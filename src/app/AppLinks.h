@@ -12,6 +12,8 @@ QString origin();
 QUrl docs();
 QUrl changelog();
 QUrl releaseNotes();
+// The site's page at a path ("/docs/"), in the interface language.
+QUrl site(const QString& path);
 
 // Opens one of the pages above in the person's browser; any other address is refused, so
 // nothing but our own https pages is ever handed to the desktop. Whether it was handed on.

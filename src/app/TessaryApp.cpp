@@ -109,10 +109,8 @@ public:
     }
     void openProject(const Project& project) override { m_app.openWindow(project); }
     void openWindow(const QString& id) override { m_app.openWindow(id); }
-    void setReportTopic(const QString& topic) override
-    {
-        IssueReportView::setOpeningTopic(topic == u"question" ? IssueReportView::Topic::question : IssueReportView::Topic::bug);
-    }
+    void setReportTopic(const QString& topic) override { m_app.setReportTopic(topic); }
+    void openSite(const QString& path) override { AppLinks::open(AppLinks::site(path)); }
     QWidget* make(Piece piece, QWidget* parent, bool waiting = false) override
     {
         QWidget* made = ProjectWindowParts::make(piece, parent, waiting);
@@ -334,12 +332,6 @@ void TessaryApp::showHomeWithoutWindows()
     openWindow(QStringLiteral("home"));
 }
 
-void TessaryApp::openReport(const QString& topic)
-{
-    IssueReportView::setOpeningTopic(topic == u"question" ? IssueReportView::Topic::question : IssueReportView::Topic::bug);
-    openWindow(QStringLiteral("report"));
-}
-
 QWidget* TessaryApp::openWindow(const QString& id)
 {
     if (id == QStringLiteral("home")) {
@@ -374,11 +366,13 @@ QWidget* TessaryApp::openWindow(const QString& id)
     }
     auto* window = new QWidget;
     window->setObjectName(id + QStringLiteral("Window"));
+    window->setProperty("openingTopic", m_reportTopic);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     // The contact window takes exactly its content's size.
     if (scene(id).defaultSize.isEmpty())
         layout->setSizeConstraint(QLayout::SetFixedSize);
+    IssueReportView::setOpeningTopic(m_reportTopic == u"question" ? IssueReportView::Topic::question : IssueReportView::Topic::bug);
     auto* form = new IssueReportView(window);
     layout->addWidget(form);
     connect(form, &IssueReportView::closeRequested, window, &QWidget::close);

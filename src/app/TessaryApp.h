@@ -69,11 +69,13 @@ public:
     AppSettings& settings();
     AppDelegate& delegate() { return *m_delegate; }
 
-    // The contact window, on a topic ("bug" or "question").
-    void openReport(const QString& topic);
     // Opens a window by id: "home" (a new one each time), "report" or "settings" (the one
     // open comes forward). The first window to appear with "--project" opens that project.
     QWidget* openWindow(const QString& id);
+    // The topic ("question" or "bug") the report window starts with when it is next made; it
+    // carries it as its "openingTopic" property for the form it holds.
+    void setReportTopic(const QString& topic) { m_reportTopic = topic; }
+    const QString& reportTopic() const { return m_reportTopic; }
     // The project's window: the one open comes forward, else a new one.
     ProjectWindow* openWindow(const Project& project);
     // The settings window, on a page ("settings.page") when one is given.
@@ -132,6 +134,7 @@ private:
     // "--project" is taken once per start, by the first window that appears.
     LaunchRouter::State m_launchState;
     QHash<QString, QPointer<QWidget>> m_singles;
+    QString m_reportTopic = QStringLiteral("bug");
     QHash<QString, QPointer<ProjectWindow>> m_projects;
     QList<QPointer<QWidget>> m_homes;
     ProjectModel* m_focused = nullptr;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a person reads of the windows names keys as this platform does: no menu item, hover
 // card, accessible name or tooltip shows a Mac key glyph, in either language.
+#include "app/AppCommands.h"
 #include "app/AppMenuBar.h"
 #include "app/TessaryApp.h"
 #include "models/project/ProjectBoards.h"
@@ -10,6 +11,9 @@
 #include "services/localization/UIText.h"
 #include "ui/design/HoverName.h"
 #include "ui/platform/KeyChord.h"
+#include "ui/palette/CommandPalette.h"
+#include "ui/palette/PaletteHost.h"
+#include "ui/palette/PaletteList.h"
 #include "ui/project/ProjectWindow.h"
 
 #include "domain/json/JSONValue.h"
@@ -142,6 +146,45 @@ TEST(ShownKeys, TablesNameTheirKeysChordsAsTheMenusDo)
         }
     }
     EXPECT_GT(checked, 12);
+}
+
+// The palette's commands show the chords of the menu items that do the same, so a chord read
+// in the palette is the one that works.
+TEST(ShownKeys, PaletteCommandsShowTheChordsTheMenusBind)
+{
+    UIText::install(QStringLiteral("ja"));
+    struct SelectionHost : PaletteHost {
+        qsizetype selectionCount() const override { return 1; }
+    } host;
+    const CommandPalette palette(host);
+    QHash<QString, QString> shown;
+    for (const CommandPalette::Item& item : palette.allItems())
+        if (item.shortcut)
+            shown.insert(item.id, PaletteList::shownShortcut(*item.shortcut));
+    const auto bound = [](const char* label) {
+        for (const CommandMenu& menu : AppCommands::menus())
+            for (const CommandItem& item : menu.items)
+                if (item.label == QString::fromUtf8(label) && item.chord)
+                    return item.chord->shownText();
+        return QStringLiteral("no chord");
+    };
+    const struct {
+        const char* row;
+        const char* menu;
+    } pairs[] = {
+        {"cmd:新しいボード", "新しいボード"},     {"cmd:ボード面へ", "ボード面"},
+        {"cmd:エディタ面へ", "エディタ面"},       {"cmd:左パネルを開閉", "左パネル"},
+        {"cmd:右パネルを開閉", "右パネル"},       {"cmd:パネルをすべて畳む", "パネルをすべて畳む"},
+        {"cmd:全体を表示", "全体を表示"},         {"cmd:行へ移動…", "行へ移動…"},
+        {"cmd:記号へ移動…", "記号へ移動…"},       {"cmd:問題の一覧", "問題の一覧"},
+        {"ai:ask", "AI に頼む…"},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.row);
+        ASSERT_TRUE(shown.contains(QString::fromUtf8(pair.row)));
+        EXPECT_EQ(shown.value(QString::fromUtf8(pair.row)), bound(pair.menu));
+        EXPECT_FALSE(shown.value(QString::fromUtf8(pair.row)).contains(macKeys()));
+    }
 }
 
 } // namespace shown_keys_tests

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppTestSupport.h"
+#include "app/AppCommands.h"
 #include "app/AppDelegate.h"
 #include "app/AppLinks.h"
 #include "app/AppMenuBar.h"
@@ -21,11 +22,14 @@
 #include "ui/project/ProjectWindowView.h"
 #include "ui/project/WindowChrome.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTimer>
+#include <QtGui/QDesktopServices>
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
+#include <QtWidgets/QTextBrowser>
 
 #include <csignal>
 #include <memory>
@@ -80,6 +84,48 @@ TEST_F(TessaryAppTest, WindowsOpenByIdAtTheirSizesAndTheOpenOneComesForward)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QWidget* again = app.openWindow(QStringLiteral("settings"));
     EXPECT_TRUE(again->isVisible());
+}
+
+// The help menu's entries of a project window reach the application: the site's pages go to
+// the browser, and the report window is made holding the topic chosen before it opened; the
+// main menu's report entries choose theirs the same way.
+TEST_F(TessaryAppTest, HelpEntriesOpenTheSiteAndTheReportWindowOnItsTopic)
+{
+    TessaryApp app({"wexly"}, quiet);
+    ProjectWindow* window = app.openWindow(project);
+    ProjectWindowParts& parts = window->boardArea()->parts();
+    // The browser's stand-in: a text browser takes every https address handed to the desktop.
+    QTextBrowser browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "setSource");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+    parts.openSite(QStringLiteral("/docs/changelog/"));
+    EXPECT_EQ(browser.source(), AppLinks::changelog());
+    parts.openSite(QStringLiteral("/docs/"));
+    EXPECT_EQ(browser.source(), AppLinks::docs());
+
+    parts.setReportTopic(QStringLiteral("question"));
+    parts.openWindow(QStringLiteral("report"));
+    QWidget* report = app.openWindow(QStringLiteral("report"));
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->property("openingTopic").toString(), QStringLiteral("question"));
+    report->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const struct {
+        const char* label;
+        const char* topic;
+    } entries[] = {{"不具合を報告…", "bug"}, {"お問い合わせ…", "question"}};
+    for (const auto& entry : entries) {
+        for (const CommandMenu& menu : AppCommands::menus())
+            for (const CommandItem& item : menu.items)
+                if (item.label == QString::fromUtf8(entry.label))
+                    item.action(app.commandContext());
+        QWidget* made = app.openWindow(QStringLiteral("report"));
+        ASSERT_TRUE(made) << entry.label;
+        EXPECT_EQ(made->property("openingTopic").toString(), QString::fromUtf8(entry.topic)) << entry.label;
+        made->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(TessaryAppTest, FocusedProjectAndGlassStyle)

@@ -530,7 +530,9 @@ QStringList menuKeys(int menu, const QStringList& inMenu)
     keys.append(QStringLiteral("Down"));
     return keys + inMenu + QStringList{QStringLiteral("Return")};
 }
+constexpr int fileMenu = 1;
 constexpr int editMenu = 2;
+constexpr int viewMenu = 3;
 constexpr int boardMenu = 5;
 
 // The latest screen rectangle the harness's where: step wrote for a name (an object name, a
@@ -976,6 +978,25 @@ void bashWithProfile(const Work& w, const QByteArray& first)
     QFile profile(w.root + QStringLiteral("/home/.bash_profile"));
     if (profile.open(QIODevice::WriteOnly))
         profile.write(first.isEmpty() ? QByteArray() : "printf '" + first + "'\n");
+}
+
+// Stand-ins for the agents' programs on the shell's path: each writes its arguments, one a line,
+// to {work}/NAME-ran.
+void fakeAgentPrograms(const Work& w)
+{
+    bashWithProfile(w, {});
+    QDir().mkpath(w.root + QStringLiteral("/bin"));
+    for (const char* name : {"claude", "codex"}) {
+        const QString path = w.root + QStringLiteral("/bin/") + QString::fromLatin1(name);
+        QFile program(path);
+        if (program.open(QIODevice::WriteOnly))
+            program.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + w.root.toUtf8() + "/" + name + "-ran'\n");
+        program.close();
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QFile profile(w.root + QStringLiteral("/home/.bash_profile"));
+    if (profile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        profile.write("export PATH='" + w.root.toUtf8() + "/bin':\"$PATH\"\n");
 }
 
 // Ctrl+J, then a click into the terminal once its shell had a moment to start.
@@ -2272,6 +2293,8 @@ struct LocalAddon {
     QString languageIDs; // the JSON list of the languages its server serves
     // The catalogue's members after "license" (an open licence and automatic by default).
     QString licence = QStringLiteral(R"("license": "MIT")");
+    // Statements the server runs on each message before its own answers, `message` in scope.
+    QByteArray onMessage = {};
 };
 
 void writeLocalAddon(const Work& w, const LocalAddon& addon)
@@ -2301,6 +2324,7 @@ process.stdin.on('data', (bytes) => {
     if (pending.length < end + 4 + length) return;
     const message = JSON.parse(pending.subarray(end + 4, end + 4 + length).toString());
     pending = pending.subarray(end + 4 + length);
+%ON_MESSAGE%
     if (message.method === 'initialize')
       send({jsonrpc: '2.0', id: message.id, result: {capabilities: {textDocumentSync: 1}, serverInfo: {name: '%SERVER%'}}});
     else if (message.method === 'exit')
@@ -2309,7 +2333,7 @@ process.stdin.on('data', (bytes) => {
       send({jsonrpc: '2.0', id: message.id, result: null});
   }
 });
-)JS").replace("%SERVER%", addon.server.toUtf8()));
+)JS").replace("%SERVER%", addon.server.toUtf8()).replace("%ON_MESSAGE%", addon.onMessage));
     const QString tarball = w.root + QStringLiteral("/") + addon.server + QStringLiteral("-1.0.0.tgz");
     runs(QStringLiteral("tar"), {QStringLiteral("-czf"), tarball, QStringLiteral("-C"),
                                  w.root + QStringLiteral("/") + addon.id + QStringLiteral("-package"), QStringLiteral("package")});
@@ -2356,6 +2380,33 @@ void writeFooAddon(const Work& w)
     write(w.project + QStringLiteral("/notes.foo"), "def f():\n    return 1\n");
     // Downloads only from the settings.
     writePreferences(w, {{QStringLiteral("languages.fetchAutomatically"), false}});
+}
+
+// The Foo add-on again, its server asking the editor, once notes.foo is open, to apply one
+// workspace edit to notes.foo (two places) and to other.foo, which no tab shows.
+void writeEditingFooAddon(const Work& w)
+{
+    LocalAddon addon{QStringLiteral("foo"), QStringLiteral("Foo"), QStringLiteral("foo-server"),
+                     R"([{"id": "foolang", "label": "Foo", "extensions": ["foo"], "grammar": "python"}])",
+                     QStringLiteral(R"(["foolang"])")};
+    addon.onMessage = R"JS(
+    if (message.method === 'textDocument/didOpen' && message.params.textDocument.uri.endsWith('/notes.foo')) {
+      const open = message.params.textDocument.uri;
+      const other = open.replace(/notes\.foo$/, 'other.foo');
+      const edit = (line, from, to, text) => ({range: {start: {line, character: from}, end: {line, character: to}}, newText: text});
+      send({jsonrpc: '2.0', id: 9001, method: 'workspace/applyEdit',
+            params: {label: 'rename', edit: {changes: {[open]: [edit(0, 4, 5, 'renamed'), edit(1, 11, 12, '2')],
+                                                      [other]: [edit(0, 6, 7, 'renamed')]}}}});
+    }
+)JS";
+    writeLocalAddon(w, addon);
+    QFile notes(w.project + QStringLiteral("/notes.foo"));
+    if (notes.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        notes.write("def f():\n    return 1\n");
+    QFile other(w.project + QStringLiteral("/other.foo"));
+    if (other.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        other.write("print(f())\n");
+    writePreferences(w, {{QStringLiteral("languages.fetchAutomatically"), true}});
 }
 
 // The PHP add-on of a local catalogue, whose licence is not open: it is never fetched by itself.
@@ -2405,6 +2456,18 @@ QString moveSettingsWindowRightOf(int x)
 QString projectLine(const Work& w, const QString& path, int line)
 {
     return QString::fromUtf8(projectFile(w, path)).split(u'\n').value(line - 1);
+}
+
+// Ctrl+K, the query typed into the palette's field, and Return on the row it ranks first.
+QString paletteRun(const Work& w, const QString& query)
+{
+    if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+k")}); !failed.isEmpty())
+        return failed;
+    QThread::msleep(600);
+    if (!typeText(query))
+        return "xdotool could not type " + query;
+    QThread::msleep(600);
+    return pressKeys(w, {QStringLiteral("Return")});
 }
 
 // Opens the palette with a chord, types the query and takes the row it selects with Return.
@@ -3596,6 +3659,127 @@ const QList<Case>& cases()
                  return failed;
              return unless(becomes([&] { return boardFileCount(w) == 2; }), "新しいボード from the menu wrote no second board file");
          }},
+        {"menu-discard-changes-then-reopen-the-closed-tab", projectFiles({{"a.py", "a = 1\n"}, {"b.py", "b = 2\n"}}),
+         {"--project", "{project}", "--script", "editor,openFile:b.py,openFile:a.py,where:editor.text,where:qt_msgbox_label"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed a.py"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressIntoFocus({"z"}); !failed.isEmpty())
+                 return failed;
+             // "変更を破棄" is the file menu's last item: the tab is clean again, so Ctrl+W asks nothing.
+             if (const QString failed = pressKeys(w, menuKeys(fileMenu, {QStringLiteral("Up")})); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(500);
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+w")}); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(800);
+             if (whereIs(w, QStringLiteral("qt_msgbox_label")))
+                 return "closing the tab after 変更を破棄 asked: " + shownBy(w, "qt_msgbox_label").value_or(QString());
+             // Ctrl+Shift+T brings a.py back, where typing lands and saves.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+t")}); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(800);
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressIntoFocus({"w", "ctrl+s"}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return projectFile(w, "a.py") == "wa = 1\n"; }))
+                 return "Ctrl+Shift+T did not bring back a.py as it was: a.py is " + QString::fromUtf8(projectFile(w, "a.py"));
+             return unless(projectFile(w, "b.py") == "b = 2\n", "b.py changed: " + QString::fromUtf8(projectFile(w, "b.py")));
+         }},
+        {"menu-agent-terminals-start-claude-and-codex-on-the-boards-server",
+         [](const Work& w) {
+             board({{1, {1300, 900, 120, 60}, {{"text", "遠い"}}}})(w);
+             fakeAgentPrograms(w);
+         },
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:terminal.area"}, canvasShown, 300,
+         [](const Work& w) {
+             // The view menu's seventh and eighth items, after "ターミナル".
+             const struct {
+                 int downs;
+                 const char* ran;
+                 const char* argument;
+             } agents[] = {{6, "claude-ran", "--mcp-config"}, {7, "codex-ran", "mcp_servers."}};
+             for (const auto& agent : agents) {
+                 // The canvas takes the keys back from the terminal an agent runs in, which keeps Alt.
+                 const QRect canvas = whereIs(w, QStringLiteral("canvas")).value_or(QRect());
+                 if (!clickAt(canvas.topLeft() + QPoint(60, 120)))
+                     return QStringLiteral("could not click the canvas");
+                 if (const QString failed = pressKeys(w, menuKeys(viewMenu, QStringList(agent.downs, QStringLiteral("Down"))));
+                     !failed.isEmpty())
+                     return failed;
+                 const QString ran = w.root + QStringLiteral("/") + QString::fromLatin1(agent.ran);
+                 if (!becomesWithin(20, [&] { return readAll(ran).contains(agent.argument); }))
+                     return QStringLiteral("no %1 started with %2: %3")
+                         .arg(QString::fromLatin1(agent.ran), QString::fromLatin1(agent.argument), QString::fromUtf8(readAll(ran)));
+                 if (!readAll(ran).contains("127.0.0.1"))
+                     return "the agent was not pointed at the board's server: " + QString::fromUtf8(readAll(ran));
+             }
+             return unless(whereIs(w, QStringLiteral("terminal.area")).has_value(), "no terminal panel showed the agents");
+         }},
+        {"menu-ask-ai-on-the-selection-opens-a-request-to-write", board({{1, {300, 300, 180, 96}, {{"text", "一"}}}}),
+         chromeArguments({QStringLiteral("commentInput")}), canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             clickWith(v.at(390, 348));
+             QThread::msleep(300);
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+i")}); !failed.isEmpty())
+                 return failed;
+             if (!waitForPlace(w, QStringLiteral("commentInput")))
+                 return QStringLiteral("Ctrl+I opened no request on the selected note");
+             QThread::msleep(300);
+             if (!typeText(QStringLiteral("整えて")))
+                 return QStringLiteral("xdotool could not type the request");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+Return")}); !failed.isEmpty())
+                 return failed;
+             const auto thread = [&] { return boardOnDisk(w).value("comments").toArray().at(0).toObject(); };
+             if (!becomes([&] {
+                     return thread().value("messages").toArray().at(0).toObject().value("text").toString() == QStringLiteral("整えて");
+                 }))
+                 return "no request on disk: " + QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact));
+             return unless(thread().value("intent").toString() == QStringLiteral("task") &&
+                               QJsonDocument(thread()).toJson().contains(nodeID(1).toUtf8()),
+                           "the request is not a task on the note: " +
+                               QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact)));
+         }},
+        {"menu-present-keys-show-the-deck-and-the-windowed-item-docks-the-presenter", showDeck(1),
+         {"--project", "{project}", "--window-frame", "40,30,900,700", "--script",
+          "closePanels,where:canvas,watchViewport,where:projectWindowView,where:presenterView,where:presenter.counter"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const std::optional<QRect> before = whereIs(w, QStringLiteral("projectWindowView"));
+             if (!before || !focusProject(w))
+                 return QStringLiteral("no project window to focus");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+p")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"); }))
+                 return QStringLiteral("Ctrl+Alt+P started no show counting 1 / 5");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return visibleWindows(QStringLiteral("発表者の画面")).isEmpty(); }))
+                 return QStringLiteral("Escape did not end the show");
+             QThread::msleep(500);
+             // "ウィンドウで発表する（画面共有用）" is the board menu's second item from the end.
+             if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Up"), QStringLiteral("Up")}));
+                 !failed.isEmpty())
+                 return failed;
+             const auto docked = [&] {
+                 const QRect p = whereIs(w, QStringLiteral("presenterView")).value_or(QRect());
+                 return p.x() == before->x() + before->width() && p.width() == 520;
+             };
+             if (!becomes(docked))
+                 return "the windowed item docked no presenter's window beside the window: " +
+                        text(QRectF(whereIs(w, QStringLiteral("presenterView")).value_or(QRect())));
+             if (whereIs(w, QStringLiteral("projectWindowView")) != before)
+                 return QStringLiteral("the windowed show moved or resized the project window");
+             const QStringList presenters = visibleWindows(QStringLiteral("発表者の画面"));
+             return unless(!presenters.isEmpty() && closeWindow(presenters.first().trimmed()),
+                           "could not ask the presenter's window to close");
+         }},
         {"window-chrome-in-snapshot", {},
          {"--project", "{project}", "--window-frame", "0,0,1440,900", "--snapshot", "{work}/shot.png",
           "--snapshot-delay", "0.5"},
@@ -3618,6 +3802,71 @@ const QList<Case>& cases()
              if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return !paletteOpen(); }), "Escape did not close the palette");
+         }},
+        {"palette-request-word-and-ask-about-the-selection-reach-the-ai", [](const Work& w) {
+             board({{1, {300, 300, 180, 96}, {{"text", "一"}}}})(w);
+             writeAgentScript(w);
+         },
+         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
+          "closePanels,where:canvas,watchViewport,where:commentInput,where:composer.input"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             clickWith(v.at(390, 348));
+             QThread::msleep(300);
+             // "AI に頼む：要約して": the word goes to the agent and the right panel opens.
+             if (const QString failed = paletteRun(w, QStringLiteral("要約して")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return logCount(w, QStringLiteral("[agent-call] ")) >= 1; }))
+                 return QStringLiteral("the request word reached no agent");
+             if (!waitForPlace(w, QStringLiteral("composer.input")))
+                 return QStringLiteral("the request word did not open the right panel");
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("ひとつめの付箋")}); }))
+                 return "the agent's notes are not in the board file: " + boardText(w);
+             // "選択 1 件について AI に頼む…": a request on the selection to write.
+             clickWith(v.at(390, 348));
+             QThread::msleep(300);
+             if (const QString failed = paletteRun(w, QStringLiteral("件について")); !failed.isEmpty())
+                 return failed;
+             return unless(waitForPlace(w, QStringLiteral("commentInput")).has_value(),
+                           "the ask row opened no request on the selected note");
+         }},
+        {"palette-tool-new-session-and-starter-rows-act", board({{1, {1300, 900, 120, 60}, {{"text", "遠い"}}}}),
+         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
+          "closePanels,where:canvas,watchViewport,where:composer.input,watchSessions"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // "道具：付箋" from the editor surface: the board comes back with the note tool, so a
+             // click places a note.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+2")}); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(800);
+             if (const QString failed = paletteRun(w, QStringLiteral("道具：付箋")); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(800);
+             if (!clickWith(v.at(500, 400)))
+                 return QStringLiteral("no canvas to click after the tool row");
+             if (!becomes([&] { return countOnDisk(w, "nodes") == 2 && occurrencesOnDisk(w, QStringLiteral("\"note\"")) == 2; }))
+                 return "the click after the tool row placed no note: " + boardText(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             // "新しいセッション": a session tab, in the right panel it opens.
+             if (const QString failed = paletteRun(w, QStringLiteral("新しいセッション")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return sessionsState(w).contains(QStringLiteral("[新しいセッション]")); }))
+                 return "the row made no new session: " + sessionsState(w);
+             if (!waitForPlace(w, QStringLiteral("composer.input")))
+                 return QStringLiteral("the new session's panel did not open");
+             // A starter's row places its frame.
+             if (const QString failed = paletteRun(w, QStringLiteral("サービスブループリントを設計する")); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("顧客の行動")}); }),
+                           "the starter's row placed no blueprint: " + boardText(w));
          }},
         {"perf-probe-lines", {},
          {"--project", "{project}", "--perf", "100"},
@@ -7457,6 +7706,30 @@ const QList<Case>& cases()
                  if (const QString file = files.next(); file.endsWith(QStringLiteral("/Languages/bash/node_modules/bash-language-server/server.js")))
                      installed = file;
              return unless(!installed.isEmpty(), "the add-on's server is not under Languages/bash");
+         }},
+        {"lsp-server-edit-changes-the-open-tab-and-an-unopened-file-until-saved", writeEditingFooAddon,
+         {"--project", "{project}", "--addon-catalog", "{work}/catalog", "--script",
+          "editor,openFile:notes.foo,where:editor.text,where:languageStatusText,where:editor.notice,where:editor.tab.other.foo"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed notes.foo"); }, 300,
+         [](const Work& w) {
+             // The open starts the server, whose first act is the edit.
+             if (const QString failed = chipShows(w, QStringLiteral("foo-server")); !failed.isEmpty())
+                 return failed;
+             const QString notice = QStringLiteral("言語サーバーが 2 ファイル 3 か所を変えました（未保存。Ctrl+Z で戻せます）");
+             if (!becomesWithin(20, [&] { return shownBy(w, QStringLiteral("editor.notice")) == notice; }))
+                 return "the edit showed no notice, only " + shownBy(w, QStringLiteral("editor.notice")).value_or("nothing");
+             // The unopened file got a tab of its own; nothing is on disk yet.
+             if (!waitForPlace(w, QStringLiteral("editor.tab.other.foo")))
+                 return QStringLiteral("other.foo got no tab");
+             if (projectFile(w, "notes.foo") != "def f():\n    return 1\n" || projectFile(w, "other.foo") != "print(f())\n")
+                 return "the edit was written before a save: " + QString::fromUtf8(projectFile(w, "notes.foo") + projectFile(w, "other.foo"));
+             // Save all writes both as the server changed them.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+s")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return projectFile(w, "notes.foo") == "def renamed():\n    return 2\n"; }))
+                 return "the open file's buffer was not edited: " + QString::fromUtf8(projectFile(w, "notes.foo"));
+             return unless(becomes([&] { return projectFile(w, "other.foo") == "print(renamed())\n"; }),
+                           "the unopened file was not edited: " + QString::fromUtf8(projectFile(w, "other.foo")));
          }},
         {"languages-settings-php-download-asks-for-the-licence-then-downloads", writePHPAddon,
          {"--project", "{project}", "--addon-catalog", "{work}/catalog", "--script",

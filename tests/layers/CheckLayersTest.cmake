@@ -102,3 +102,21 @@ check_tree(languages_down PASS
   domain/core/Uuid.h -
   languages/CodeLanguage.h domain/core/Uuid.h
   services/lsp/DocumentLanguage.h languages/CodeLanguage.h)
+
+# An order naming something that is not a folder (words of a command left inside the list)
+# fails before any include is read, naming the word.
+set(root ${WORK}/not_a_folder)
+file(REMOVE_RECURSE ${root})
+file(WRITE ${root}/src/ui/design/Theme.h "#pragma once\n")
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${root}/src "-DDOMAIN_FOLDERS=${DOMAIN_FOLDERS}"
+          "-DUI_FOLDERS=${UI_FOLDERS};target_sources(wexly_ui" -DSTAMP=${root}/checked -P ${CHECKER}
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+string(REGEX REPLACE "[ \t\r\n]+" " " flat "${output}")
+if(result EQUAL 0 OR EXISTS ${root}/checked)
+  message(FATAL_ERROR "not_a_folder: the check passed an order naming target_sources(wexly_ui")
+endif()
+string(FIND "${flat}" "names \"target_sources(wexly_ui\", which is not a folder name" at)
+if(at LESS 0)
+  message(FATAL_ERROR "not_a_folder: the failure does not name the word:\n${output}")
+endif()

@@ -497,8 +497,16 @@ LanguageServers::Ticket LanguageServers::codeActions(const QString& path, const 
                                                      Done<QList<FixAction>> done)
 {
     JSONArray sent;
-    for (const LSPDiagnostic& diagnostic : diagnostics)
-        sent.append(JSONValue::parse(diagnostic.raw.view()).value_or(JSONValue()));
+    for (const LSPDiagnostic& diagnostic : diagnostics) {
+        // A diagnostic is handed back as the server sent it; one whose text is not an object
+        // leaves nothing to send.
+        std::optional<JSONValue> value = JSONValue::parse(diagnostic.raw.view());
+        if (!value || !value->isObject()) {
+            done(unexpected(QueryError::server(UIText::l(QStringLiteral("要求を作れません")))));
+            return m_nextTicket++;
+        }
+        sent.append(std::move(*value));
+    }
     const JSONObject params{
         {QStringLiteral("textDocument"), JSONObject{{QStringLiteral("uri"), uri(path)}}},
         {QStringLiteral("range"), rangeValue(range)},

@@ -15,6 +15,7 @@
 #include "models/project/Presentation.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModelNavigation.h"
+#include "models/project/ProjectModelReplace.h"
 #include "models/project/ProjectSeams.h"
 #include "models/project/ProjectServices.h"
 #include "models/project/SessionRecords.h"
@@ -30,6 +31,7 @@
 #include "services/platform/NotificationCenter.h"
 #include "services/platform/Preferences.h"
 #include "services/platform/Trash.h"
+#include "services/localization/UIText.h"
 #include "services/project/ProjectLocalStore.h"
 #include "services/project/ProjectStore.h"
 #include "services/project/AIExclusion.h"
@@ -190,29 +192,12 @@ void ProjectModel::makeLanguageServers()
 
 bool ProjectModel::applyServerEdit(const JSONValue& edit)
 {
-    struct Target {
-        std::shared_ptr<EditorHandle> editor;
-        QList<EditorTextEdit> edits;
-    };
-    QList<Target> targets;
-    const LanguageServers::WorkspaceEdits files = LanguageServers::flatten(edit);
-    for (auto file = files.cbegin(); file != files.cend(); ++file) {
-        const std::optional<QString> relative = FileTree::relativeIfInside(LanguageServers::pathOf(file.key()), m_project);
-        if (!relative || relative->isEmpty())
-            return false;
-        const auto found = m_editors.find(*relative);
-        std::shared_ptr<EditorHandle> editor = found == m_editors.end() ? nullptr : found->second.lock();
-        if (!editor)
-            return false;
-        Target target{std::move(editor), {}};
-        for (const TextEdit& e : file.value())
-            target.edits.append(EditorTextEdit{int(e.range.start.line), int(e.range.start.character),
-                                               int(e.range.end.line), int(e.range.end.character), e.newText});
-        targets.append(std::move(target));
-    }
-    for (const Target& target : targets)
-        target.editor->applyEdits(target.edits);
-    return !targets.isEmpty();
+    const WorkspaceEditResult result = applyWorkspaceEdits(*this, LanguageServers::flatten(edit));
+    if (result.places == 0)
+        return false;
+    m_tabs->showEditorNotice(UIText::l(QStringLiteral("言語サーバーが %lld ファイル %lld か所を変えました（未保存。Ctrl+Z で戻せます）"),
+                                       {qint64(result.files), qint64(result.places)}));
+    return true;
 }
 
 ProjectModel::~ProjectModel()

@@ -104,9 +104,9 @@ public:
     LanguageServers& languageServers() const { return *m_languageServers; }
     // The user's and the project's snippets the completion list offers.
     SnippetStore& snippets() const { return *m_snippets; }
-    // A server's WorkspaceEdit, applied to the live editors of the files it names as one undo
-    // step each. Refused whole (nothing applied) when a file lies outside the project or has
-    // no live editor.
+    // A server's WorkspaceEdit, applied as the rename's edits are: live editors take theirs as
+    // one undo step each, other files of the project become unsaved tabs, files outside it are
+    // skipped. True, with the editor notice, when a place changed.
     bool applyServerEdit(const JSONValue& edit);
     // Observed: what the navigator's references page lists; set by the find-references command.
     const std::optional<ReferenceResults>& referenceResults() const { return m_referenceResults; }

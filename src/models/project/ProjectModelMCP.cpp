@@ -218,6 +218,8 @@ void ProjectModel::typeAgentCommand(ExternalAgent agent)
 
 void ProjectModel::openAgentTerminal(ExternalAgent agent, bool continuing)
 {
+    // The panel shows at once; its tab follows once the board's server listens.
+    m_terminals->setIsOpen(true);
     const QPointer<ProjectModel> self(this);
     prepareBoardConnection([self, agent, continuing](const std::optional<QString>& url) {
         if (!self)

@@ -60,6 +60,11 @@ void LSPDecoder::typeMismatch(const char* type, const JSONValue& found)
     fail(UIText::l(QStringLiteral("応答の %@ が %@ でない：%@"), {path(), QString::fromLatin1(type), debug}));
 }
 
+void LSPDecoder::dataCorrupted(const QString& debug)
+{
+    fail(UIText::l(QStringLiteral("応答が読めない：%@ %@"), {path(), debug}));
+}
+
 bool LSPDecoder::isObject(const JSONValue& value)
 {
     if (value.isObject())
@@ -141,6 +146,16 @@ std::optional<qint64> wholeNumber(const JSONValue& value)
 
 } // namespace
 
+// A number that is not whole, or too large, is a number all the same: the answer is unreadable
+// there rather than of the wrong kind.
+void LSPDecoder::notAnInteger(const JSONValue& value)
+{
+    if (value.isNumber())
+        dataCorrupted(QStringLiteral("Parsed JSON number <%1> does not fit in Int.").arg(value.number(), 0, 'g', 17));
+    else
+        typeMismatch("Int", value);
+}
+
 qint64 LSPDecoder::integer(const JSONValue& object, const char* key)
 {
     const JSONValue* value = require(object, key, "Int");
@@ -149,7 +164,7 @@ qint64 LSPDecoder::integer(const JSONValue& object, const char* key)
     const std::optional<qint64> number = wholeNumber(*value);
     if (!number) {
         Step step(*this, key);
-        typeMismatch("Int", *value);
+        notAnInteger(*value);
         return 0;
     }
     return *number;
@@ -163,7 +178,7 @@ std::optional<qint64> LSPDecoder::optionalInteger(const JSONValue& object, const
     const std::optional<qint64> number = wholeNumber(*value);
     if (!number) {
         Step step(*this, key);
-        typeMismatch("Int", *value);
+        notAnInteger(*value);
     }
     return number;
 }

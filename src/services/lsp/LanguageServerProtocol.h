@@ -159,6 +159,9 @@ public:
     };
 
     void typeMismatch(const char* type, const JSONValue& found);
+    // A value of the right kind that cannot be what is wanted (a number that is no integer).
+    void dataCorrupted(const QString& debug);
+    void notAnInteger(const JSONValue& found);
     bool isObject(const JSONValue& value);
     bool isArray(const JSONValue& value);
 

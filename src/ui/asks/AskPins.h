@@ -41,9 +41,9 @@ struct Placed {
     QUuid id;
     Rect frame;
 };
-// The waiting asks not shown as comments, oldest first.
+// The waiting asks not shown as comments, newest first.
 QList<Placed> placed(BoardModel& board);
-// Those too small to read whose corner lies within the margin of the visible area, oldest
+// Those too small to read whose corner lies within the margin of the visible area, newest
 // first, with their corners on screen.
 QList<Candidate> candidates(const QList<Placed>& placed, const CanvasViewport& viewport, const Rect& area);
 QList<Candidate> candidates(BoardModel& board);

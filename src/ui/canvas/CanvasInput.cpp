@@ -23,12 +23,14 @@
 #include <QtCore/QMimeData>
 #include <QtCore/QUrl>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QHelpEvent>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QNativeGestureEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QToolTip>
 #include <QtGui/QStyleHints>
 #include <QtGui/QWheelEvent>
 #include <QtGui/QWindow>
@@ -332,6 +334,21 @@ void CanvasInput::addPressTaker(QObject* owner, PressTaker taker)
 {
     m_pressTakers.removeIf([](const auto& entry) { return !entry.first; });
     m_pressTakers.append({QPointer<QObject>(owner), std::move(taker)});
+}
+
+void CanvasInput::addHelpTaker(QObject* owner, HelpTaker taker)
+{
+    m_helpTakers.removeIf([](const auto& entry) { return !entry.first; });
+    m_helpTakers.append({QPointer<QObject>(owner), std::move(taker)});
+}
+
+std::optional<QString> CanvasInput::helpAt(Point board) const
+{
+    for (const auto& [owner, taker] : m_helpTakers)
+        if (owner)
+            if (std::optional<QString> text = taker(board))
+                return text;
+    return std::nullopt;
 }
 
 void CanvasInput::addKeyTaker(QObject* owner, KeyTaker taker)
@@ -726,6 +743,18 @@ bool BoardCanvasView::event(QEvent* event)
                 return true;
             }
         }
+    }
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const BoardModel* shown = board();
+        const std::optional<QString> text =
+            shown ? m_input->helpAt(shown->viewport().toBoard(Point{double(help->pos().x()), double(help->pos().y())}))
+                  : std::nullopt;
+        if (text)
+            QToolTip::showText(help->globalPos(), *text, this);
+        else
+            QToolTip::hideText();
+        return true;
     }
     // Tab is the canvas's before it moves the focus.
     if (event->type() == QEvent::KeyPress) {

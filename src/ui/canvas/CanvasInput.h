@@ -81,6 +81,12 @@ public:
     using PressTaker = std::function<bool(Point board)>;
     void addPressTaker(QObject* owner, PressTaker taker);
 
+    // A control drawn on the board that names itself where the pointer rests (a file card's
+    // button, a path chip); it lives as long as `owner`. The first text given is shown.
+    using HelpTaker = std::function<std::optional<QString>(Point board)>;
+    void addHelpTaker(QObject* owner, HelpTaker taker);
+    std::optional<QString> helpAt(Point board) const;
+
     // A view drawn on the board that takes a bare key before the canvas does (a selected
     // question's options); it lives as long as `owner`.
     using KeyTaker = std::function<bool(int key)>;
@@ -138,6 +144,7 @@ private:
     Point m_lastPressPoint;
     int m_lastClickCount = 0;
     QList<std::pair<QPointer<QObject>, PressTaker>> m_pressTakers;
+    QList<std::pair<QPointer<QObject>, HelpTaker>> m_helpTakers;
     QList<std::pair<QPointer<QObject>, KeyTaker>> m_keyTakers;
 };
 

@@ -178,11 +178,11 @@ QString ToolsBar::label(CanvasTool tool)
     case CanvasTool::shape: return QStringLiteral("図形（S）");
     case CanvasTool::text: return QStringLiteral("テキスト（T）");
     case CanvasTool::frame: return QStringLiteral("フレーム（F）");
-    case CanvasTool::connect: return QStringLiteral("つなぐ（L）");
+    case CanvasTool::connect: return QStringLiteral("線（X）");
     case CanvasTool::file: return QStringLiteral("ファイル（D）");
-    case CanvasTool::part: return QStringLiteral("部品");
+    case CanvasTool::part: return QStringLiteral("問い");
     case CanvasTool::table: return QStringLiteral("表（E）");
-    case CanvasTool::mode: return QStringLiteral("フローチャート・スイムレーン・ツリー・タイムライン（M）");
+    case CanvasTool::mode: return QStringLiteral("モード（M）");
     case CanvasTool::database: return QStringLiteral("データベース");
     case CanvasTool::comment: return QStringLiteral("コメント（C）");
     }
@@ -221,7 +221,7 @@ ToolsBar::ToolsBar(ProjectModel& project, BoardModel& board, QWidget* parent)
         auto* button = new ToolButton(tool, this);
         button->setSymbol(symbol(tool));
         button->setObjectName(QStringLiteral("tool.") + QString::number(int(tool)));
-        HoverName::install(button, label(tool), HoverName::Edge::top);
+        HoverName::install(button, name(tool), HoverName::Edge::top);
         connect(button, &QAbstractButton::clicked, this, [this, button] { press(button->tool(), button->clickCount()); });
         if (tool == CanvasTool::mode) {
             button->onContextMenu = [this] {
@@ -296,7 +296,8 @@ QString ToolsBar::name(CanvasTool tool) const
                          {wexly::label(*i.placingSlide())});
     if (i.placingMode())
         return UIText::l(QStringLiteral("%@を置く（押すか、引いて大きさを決める）"), {wexly::label(*i.placingMode())});
-    return label(tool);
+    // The bar's mode button names the modes it offers.
+    return QStringLiteral("フローチャート・スイムレーン・ツリー・タイムライン（M）");
 }
 
 void ToolsBar::press(CanvasTool tool, int clickCount)

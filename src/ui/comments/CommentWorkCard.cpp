@@ -4,6 +4,7 @@
 #include "models/project/ProjectSeams.h"
 #include "services/localization/UIText.h"
 #include "ui/comments/CommentMessageRow.h"
+#include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
 
@@ -35,6 +36,11 @@ CommentWorkCard::CommentWorkCard(ProjectSeams& seams, const BoardComment& thread
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    HoverName::install(this, m_handed ? QStringLiteral("右パネルを開く") : QStringLiteral("右パネルの AI に新しい会話で依頼"),
+                       HoverName::Edge::top);
+    // After the hover name, which also names the control.
+    setAccessibleName(UIText::l(m_handed ? QStringLiteral("右のパネルで作業中：%@") : QStringLiteral("右のパネルで頼む：%@"),
+                                {m_work}));
     const QUuid id = thread.id;
     connect(this, &QAbstractButton::clicked, this, [&seams, id, handed = m_handed] {
         if (handed)

@@ -33,15 +33,15 @@ public:
                     QWidget* parent = nullptr);
     ~EditorPanesHost() override;
 
-    // Seams(language servers): a document opened with its text, a document closed, and its
-    // text 0.15 s after the last change of a burst. None send anything until they are set.
+    // A document opened with its text, a document closed, and its text 0.15 s after the last
+    // change of a burst: the window's parts send them to its language servers.
     std::function<void(const QString& url, const QString& text, const DocumentLanguage& language)> didOpen;
     std::function<void(const QString& url, const DocumentLanguage& language)> didClose;
     std::function<void(const QString& url, const QString& text, const DocumentLanguage& language,
                        const std::optional<TextChangeSpan>& span)>
         didChange;
-    // Seam(language servers): what the editors' language features ask (auto-insert, hover,
-    // signatures, highlights, linked ranges).
+    // What the editors' language features ask (auto-insert, hover, signatures, highlights,
+    // linked ranges); none in a bare editor.
     QPointer<LanguageServers> languageServers;
     // The server's definitions at a position of a document, for the jump gesture.
     std::function<void(const QString& url, const DocumentLanguage& language, LSPPosition position,
@@ -55,8 +55,8 @@ public:
     std::function<void(const QString& path, std::function<void(std::optional<QString>)> done)> headText;
     // The project's git state changed: every live editor's marks are drawn again.
     void refreshGitMarks();
-    // Seam(completion): joins a new live editor to the document's server and the project's
-    // snippets; without it, completion offers local candidates only.
+    // Joins a new live editor to the document's server and the project's snippets; without it
+    // (a bare editor), completion offers local candidates only.
     std::function<void(EditorLanguageSupport& support)> prepareCompletion;
 
     void apply(const QList<LivePane>& panes, const std::optional<QString>& activePath, bool editorShown,

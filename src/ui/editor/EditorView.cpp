@@ -100,10 +100,10 @@ EditorView::EditorView(ProjectModel& model, QWidget* parent) : QWidget(parent), 
 {
     setObjectName(QStringLiteral("editor"));
     setAcceptDrops(true);
+    GitStatus* git = &model.gitStatus();
     m_context = std::make_unique<EditorTabContext>(EditorTabContext{
         model.tabs(), model.layout(), model.references(), model.boards(),
-        // Seam(git states): none until the git model arrives.
-        [](const QString&) { return std::optional<GitFileState>(); }});
+        [git](const QString& path) { return git->state(path); }});
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -115,6 +115,11 @@ EditorView::EditorView(ProjectModel& model, QWidget* parent) : QWidget(parent), 
     auto* top = new QHBoxLayout(m_topRow);
     top->setSpacing(8);
     m_strip = new EditorTabStrip(*m_context, m_topRow);
+    // The tab names take their colours from git's answers.
+    connect(git, &GitStatus::filesChanged, m_strip, [strip = m_strip] {
+        for (EditorTabView* tab : strip->tabViews())
+            tab->refresh();
+    });
     top->addWidget(m_strip, 1);
     column->addWidget(m_topRow);
 

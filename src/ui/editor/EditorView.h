@@ -47,7 +47,7 @@ public:
 
     // The help capsule, surface toggle and terminal capsule, after the strip.
     void setTopRowControls(const QList<QWidget*>& controls);
-    // Seam(language servers): the status chip of the active file; none until it arrives.
+    // The language-server status chip of the active file, which the window's parts put in.
     void setStatusChip(QWidget* chip);
 
     enum class Overlay { none, empty, conflict, gitDiff, diff };
@@ -61,8 +61,8 @@ public:
         friend bool operator==(const Insets&, const Insets&) = default;
     };
     static Insets topRowInsets(bool leftOpen, bool rightOpen, bool fullScreen);
-    // Seam(source control, diff view): the view of an overlay for a path; an empty widget until
-    // they arrive.
+    // The view of an overlay for a path (the window's parts make the diff and conflict views);
+    // an empty widget when it is not set.
     std::function<QWidget*(Overlay overlay, const QString& path, QWidget* parent)> makeOverlay;
 
     EditorPanesHost& panes() const { return *m_panes; }

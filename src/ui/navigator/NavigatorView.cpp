@@ -94,7 +94,8 @@ NavigatorView::NavigatorView(NavigatorContext context, QWidget* parent) : QWidge
     m_pages = new QStackedWidget(this);
     m_list = new FileListView(m_context, m_pages);
     m_pages->addWidget(m_list);
-    // Seam(project search, references, problems, source control): their pages come later.
+    // Empty places for the search, references, problems and source-control pages, each made
+    // when it is first shown.
     for (const char* page : {"navigator.page.search", "navigator.page.references", "navigator.page.problems",
                              "navigator.page.sourceControl"})
         m_pages->addWidget(placeholder(QString::fromLatin1(page), m_pages));

@@ -7,10 +7,13 @@
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelER.h"
 #include "models/board/NodeState.h"
+#include "models/project/FileReferences.h"
+#include "services/localization/UIText.h"
 #include "domain/asks/Asks.h"
 #include "ui/asks/AskLook.h"
 #include "ui/asks/AskViewHost.h"
 #include "ui/asks/AskViews.h"
+#include "ui/design/FileIconView.h"
 #include "ui/design/Shadow.h"
 #include "ui/design/Theme.h"
 #include "ui/nodes/BoardImageContent.h"
@@ -44,12 +47,12 @@ void card(const NodeBody& body, double radius = 4)
     body.painter.restore();
 }
 
-void outline(const NodeBody& body, double radius, const QColor& color)
+void outline(const NodeBody& body, double radius, const QColor& color, double width = 1)
 {
     body.painter.save();
     body.painter.setRenderHint(QPainter::Antialiasing);
     body.painter.setBrush(Qt::NoBrush);
-    body.painter.setPen(QPen(color, 1));
+    body.painter.setPen(QPen(color, width));
     body.painter.drawPath(NodeStyleRendering::roundedRect(body.rect.adjusted(0.5, 0.5, -0.5, -0.5),
                                                           NodeStyle::Radius(radius)));
     body.painter.restore();
@@ -324,27 +327,108 @@ void NodeBodies::entity(const NodeBody& body)
     painter.restore();
 }
 
+QRectF NodeBodies::fileCardOpenButton(const QRectF& frame)
+{
+    return {frame.right() - 4 - 22, frame.top() + 4, 22, 22};
+}
+
 void NodeBodies::fileCard(const NodeBody& body)
 {
-    card(body);
-    outline(body, 4, Theme::resolve(Theme::cardLine(), body.dark));
-    if (!body.showsText)
-        return;
     const BoardNode& node = body.state.node();
     const QString path = node.path();
+    const std::optional<FileReferences::Preview> preview =
+        body.context.files && !path.isEmpty() ? std::optional(body.context.files->preview(path)) : std::nullopt;
+    // Without previews (a bare render: a print, a picture of a node alone) the card is drawn as
+    // there, with no text of its own.
+    const bool exists = !preview || preview->exists;
+    const bool open = !path.isEmpty() && body.context.selectedFile == path;
     QPainter& painter = body.painter;
     painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath shape = NodeStyleRendering::roundedRect(body.rect, NodeStyle::Radius(4));
+    if (body.state.isLifted())
+        Shadow::paintPath(painter, shape, Theme::resolve(Theme::shadowLifted(), body.dark), 18, QPointF(0, 12));
+    else
+        Shadow::paintPath(painter, shape, Theme::resolve(Theme::shadow(), body.dark), 6, QPointF(0, 3));
+    painter.fillPath(shape, Theme::resolve(Theme::card(), body.dark));
+    painter.restore();
+    // The outline says whether the file is the navigator's, there, or missing.
+    if (open)
+        outline(body, 4, withAlpha(Theme::resolve(Theme::ink(), body.dark), 0.45), 1.5);
+    else if (exists)
+        outline(body, 4, Theme::resolve(Theme::cardLine(), body.dark));
+    else
+        outline(body, 4, withAlpha(Theme::resolve(Theme::waiting(), body.dark), 0.5));
+    if (!body.showsText)
+        return;
+    painter.save();
     painter.setClipRect(body.rect, Qt::IntersectClip);
-    TextLook name;
-    name.font = Theme::font(13, QFont::DemiBold);
-    name.color = Theme::resolve(Theme::text(), body.dark);
-    name.singleLine = true;
-    const QString title = node.title().isEmpty() ? QFileInfo(path).fileName() : node.title();
-    drawText(painter, title, body.rect.adjusted(12, 10, -12, -10), name);
-    TextLook sub = name;
-    sub.font = Theme::mono();
-    sub.color = Theme::resolve(Theme::text3(), body.dark);
-    drawText(painter, path, body.rect.adjusted(12, 30, -12, -10), sub);
+    const QRectF r = body.rect;
+    // Header: icon, name, folder, open button.
+    const QString name = QFileInfo(path).fileName();
+    const QString folder = path.left(std::max<qsizetype>(0, path.size() - name.size()));
+    FileIconView::paint(painter, QRectF(r.left() + 10, r.top() + 8, 14, 14), name, 14, Theme::resolve(Theme::text2(), body.dark));
+    const QRectF button = fileCardOpenButton(r);
+    TextLook title;
+    title.font = Theme::font(12, QFont::Medium);
+    title.color = Theme::resolve(Theme::text(), body.dark);
+    title.singleLine = true;
+    title.align = Qt::AlignLeft | Qt::AlignVCenter;
+    const double nameLeft = r.left() + 30;
+    const double room = std::max(0.0, button.left() - 4 - nameLeft);
+    const double nameWidth = std::min(room, QFontMetricsF(title.font).horizontalAdvance(name) + 1);
+    drawText(painter, name, QRectF(nameLeft, r.top(), nameWidth, 30), title);
+    TextLook where = title;
+    where.font = Theme::mono();
+    where.color = Theme::resolve(Theme::text3(), body.dark);
+    const double folderLeft = nameLeft + nameWidth + 6;
+    if (!folder.isEmpty() && folderLeft < button.left() - 4) {
+        const QFontMetricsF metrics(where.font);
+        drawText(painter, metrics.elidedText(folder, Qt::ElideLeft, button.left() - 4 - folderLeft),
+                 QRectF(folderLeft, r.top(), button.left() - 4 - folderLeft, 30), where);
+    }
+    SymbolIcon::paint(painter, button, QStringLiteral("arrow.up.left.and.arrow.down.right"),
+                      Theme::resolve(Theme::text3(), body.dark), 11);
+    painter.fillRect(QRectF(r.left(), r.top() + 30, r.width(), 1), Theme::resolve(Theme::line(), body.dark));
+    const QRectF rest(r.left(), r.top() + 31, r.width(), std::max(0.0, r.height() - 31));
+    if (exists) {
+        const QString excerpt = node.stringProp(QStringLiteral("excerpt")).value_or(QString());
+        TextLook text;
+        text.font = Theme::mono();
+        text.font.setPointSizeF(10.5);
+        text.color = Theme::resolve(Theme::text2(), body.dark);
+        text.wrap = false;
+        drawText(painter, excerpt.isEmpty() && preview ? preview->excerpt : excerpt, rest.adjusted(10, 10, -10, -24), text);
+        if (!preview) {
+            painter.restore();
+            return;
+        }
+        TextLook count = where;
+        const QRectF footer(rest.left() + 10, rest.bottom() - 6 - 14, rest.width() - 20, 14);
+        const QString lines = UIText::l(QStringLiteral("%lld 行"), {qint64(preview->lineCount)});
+        drawText(painter, lines, footer, count);
+        if (preview->unsaved) {
+            TextLook unsaved = title;
+            unsaved.font = Theme::font(10, QFont::Medium);
+            unsaved.color = Theme::resolve(Theme::waiting(), body.dark);
+            drawText(painter, UIText::l(QStringLiteral("未保存")),
+                     footer.adjusted(QFontMetricsF(count.font).horizontalAdvance(lines) + 6, 0, 0, 0), unsaved);
+        }
+    } else {
+        const double mid = rest.center().y();
+        SymbolIcon::paint(painter, QRectF(rest.center().x() - 10, mid - 30, 20, 20), QStringLiteral("questionmark.folder"),
+                          Theme::resolve(Theme::waiting(), body.dark), 16);
+        TextLook missing = title;
+        missing.font = Theme::font(11.5);
+        missing.color = Theme::resolve(Theme::text2(), body.dark);
+        missing.align = Qt::AlignHCenter | Qt::AlignVCenter;
+        drawText(painter, UIText::l(QStringLiteral("ファイルが見つかりません")), QRectF(rest.left() + 10, mid - 8, rest.width() - 20, 16),
+                 missing);
+        TextLook stored = where;
+        stored.align = Qt::AlignHCenter | Qt::AlignVCenter;
+        drawText(painter, QFontMetricsF(stored.font).elidedText(path, Qt::ElideMiddle, std::max(0.0, rest.width() - 20)),
+                 QRectF(rest.left() + 10, mid + 12, rest.width() - 20, 16), stored);
+    }
     painter.restore();
 }
 

@@ -37,6 +37,9 @@ namespace NodeBodies {
 void note(const NodeBody& body);
 void text(const NodeBody& body);
 void pathChips(const NodeBody& body);
+// The path of the chip under a board point of a path node's frame, and a chip's help text.
+std::optional<QString> pathChipAt(const BoardNode& node, const QRectF& frame, const QPointF& at);
+QString pathChipHelp(const QString& path, bool exists);
 void shape(const NodeBody& body);
 void iconTile(const NodeBody& body, const QString& name);
 void frame(const NodeBody& body);
@@ -44,6 +47,8 @@ void plainFrame(const NodeBody& body);
 void table(const NodeBody& body);
 void entity(const NodeBody& body);
 void fileCard(const NodeBody& body);
+// Where a file card of this frame draws its open button.
+QRectF fileCardOpenButton(const QRectF& frame);
 void question(const NodeBody& body);
 void action(const NodeBody& body);
 void image(const NodeBody& body);

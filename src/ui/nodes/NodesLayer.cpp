@@ -7,11 +7,18 @@
 #include "models/board/NodeState.h"
 #include "models/board/NodeStateSignals.h"
 #include "models/board/SlidePictures.h"
+#include "models/navigator/FileTreeModel.h"
+#include "models/project/FileReferences.h"
+#include "models/project/EditorTabs.h"
+#include "models/project/ProjectModel.h"
 #include "ui/canvas/BoardCanvasView.h"
+#include "ui/canvas/CanvasInput.h"
 #include "ui/canvas/DebugCounters.h"
+#include "services/localization/UIText.h"
 #include "ui/design/Appearance.h"
 #include "ui/nodes/BoardImageContent.h"
 #include "ui/nodes/InPlaceEditorHost.h"
+#include "ui/nodes/NodeBodies.h"
 #include "ui/nodes/NodeView.h"
 #include "ui/structured/DatabaseCardControls.h"
 #include "ui/asks/AskViewHost.h"
@@ -43,6 +50,40 @@ double pixelRatio(const QPainter& painter)
     return std::isfinite(ratio) && ratio > 0 ? ratio : 1.0;
 }
 
+// What file cards show: the project's previews and the navigator's file.
+void addFiles(RenderContext& detail, BoardCanvasView& view)
+{
+    detail.files = &view.model().references();
+    const QString selected = view.model().fileTree().selectedPath().value_or(QString());
+    const QString root = view.model().project().rootURL + u'/';
+    detail.selectedFile = selected.startsWith(root) ? selected.mid(root.size()) : QString();
+}
+
+// What a file card's button or a path chip under a board point says of itself.
+std::optional<QString> fileHelpAt(BoardModel& board, ProjectModel& model, Point at)
+{
+    const QPointF point(at.x, at.y);
+    const QList<QUuid>& ordered = board.orderedIDs();
+    for (auto id = ordered.crbegin(); id != ordered.crend(); ++id) {
+        const NodeState* state = board.state(*id);
+        if (!state)
+            continue;
+        const Rect frame = state->displayFrame();
+        const QRectF box(frame.minX(), frame.minY(), frame.width(), frame.height());
+        if (!box.contains(point))
+            continue;
+        const BoardNode& node = state->node();
+        if (node.kind == NodeKind::fileCard && NodeBodies::fileCardOpenButton(box).contains(point))
+            return UIText::l(QStringLiteral("エディタで開く"));
+        if (node.kind == NodeKind::text && node.role() == QLatin1String("path") && !state->isEditing()) {
+            if (const std::optional<QString> path = NodeBodies::pathChipAt(node, box, point))
+                return NodeBodies::pathChipHelp(*path, model.references().preview(*path).exists);
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 NodesLayer::NodesLayer(const CanvasContext& context, Kind kind) : CanvasLayer(context), m_kind(kind)
@@ -54,6 +95,9 @@ NodesLayer::NodesLayer(const CanvasContext& context, Kind kind) : CanvasLayer(co
         connect(&board, signal, this, repaint);
     // A new picture changes what the cached drawing of its slide shows.
     connect(&board.slidePictures(), &SlidePictures::slideThumbVersionChanged, this, &NodesLayer::stateChanged);
+    // File cards draw their files' previews and mark the navigator's file.
+    connect(&m_context.view.model().references(), &FileReferences::previewsChanged, this, &NodesLayer::stateChanged);
+    connect(&m_context.view.model().fileTree(), &FileTreeModel::selectedPathChanged, this, &NodesLayer::stateChanged);
     // New state objects: whatever was drawn from the old ones is void.
     connect(&board, &BoardModel::statesChanged, this, [this] {
         m_stale = true;
@@ -73,6 +117,26 @@ NodesLayer::NodesLayer(const CanvasContext& context, Kind kind) : CanvasLayer(co
         // An ask view's own state (ticks, draft, notice) is no board change either.
         connect(&AskViewHost::of(board), &AskViewHost::viewChanged, this, &NodesLayer::stateChanged);
         m_databaseControls = std::make_unique<DatabaseCardControls>(board, m_context.view);
+        // A file card's open button opens its file in the editor.
+        m_context.view.input().addPressTaker(this, [board = &board, model = &m_context.view.model()](Point at) {
+            for (const BoardNode& node : board->board().nodes) {
+                if (node.kind != NodeKind::fileCard || node.path().isEmpty())
+                    continue;
+                const NodeState* state = board->state(node.id);
+                const Rect frame = state ? state->displayFrame() : node.frame;
+                if (NodeBodies::fileCardOpenButton(QRectF(frame.minX(), frame.minY(), frame.width(), frame.height()))
+                        .contains(QPointF(at.x, at.y))) {
+                    model->tabs().openFile(node.path());
+                    return true;
+                }
+            }
+            return false;
+        });
+        m_context.view.input().addHelpTaker(this, [board = &board, model = &m_context.view.model()](Point at) {
+            if (std::optional<QString> text = DatabaseCards::of(*board).helpAt(at))
+                return text;
+            return fileHelpAt(*board, *model, at);
+        });
     }
     if (CanvasInteraction* interaction = board.interaction()) {
         connect(interaction, &CanvasInteraction::editingIDChanged, this, repaint);
@@ -196,6 +260,7 @@ void NodesLayer::paintLive(QPainter& painter)
     RenderContext detail;
     detail.dark = Appearance::isDark(&m_context.view);
     detail.visible = board.canvasBoardRect();
+    addFiles(detail, m_context.view);
     // A repaint of part of the canvas (the editor's rectangle after a keystroke) draws only
     // what meets that part.
     QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
@@ -245,6 +310,7 @@ void NodesLayer::paintLayer(QPainter& painter)
     detail.exporting = board.exporting();
     detail.visible = *area;
     detail.board = &board;
+    addFiles(detail, m_context.view);
 
     const TilePicture::Layout layout{*area, nodeLayerTile(board.canvasSize(), r, ratio), r, ratio};
     const QSize pixels = TilePicture::pixels(layout);

@@ -5,15 +5,20 @@
 #include "domain/content/TextList.h"
 #include "models/board/BoardModelSlots.h"
 #include "models/board/NodeState.h"
+#include "models/project/FileReferences.h"
+#include "services/localization/UIText.h"
+#include "ui/design/FileIconView.h"
 #include "ui/design/Shadow.h"
 #include "ui/design/Theme.h"
 #include "ui/nodes/NodeBodies.h"
 #include "ui/nodes/NodeStyleRendering.h"
+#include "ui/platform/SymbolIcon.h"
 
 #include <QtCore/QFileInfo>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPaintDevice>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
 #include <QtGui/QTransform>
 
@@ -314,32 +319,73 @@ void NodeBodies::text(const NodeBody& body)
     painter.restore();
 }
 
+QString NodeBodies::pathChipHelp(const QString& path, bool exists)
+{
+    return exists ? path : path + UIText::l(QStringLiteral("（見つかりません）"));
+}
+
+std::optional<QString> NodeBodies::pathChipAt(const BoardNode& node, const QRectF& frame, const QPointF& at)
+{
+    const QStringList paths = node.referencedPaths();
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QRectF chip(frame.left(), frame.top() + double(i) * 24, frame.width(), 20);
+        if (chip.top() >= frame.bottom())
+            break;
+        if (chip.contains(at))
+            return paths[i];
+    }
+    return std::nullopt;
+}
+
 void NodeBodies::pathChips(const NodeBody& body)
 {
     if (!body.showsText)
         return;
     QPainter& painter = body.painter;
-    const QStringList paths = body.state.node().text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList paths = body.state.node().referencedPaths();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(body.rect, Qt::IntersectClip);
-    TextLook look;
-    look.font = Theme::mono();
-    look.color = Theme::resolve(Theme::text(), body.dark);
-    look.singleLine = true;
-    look.align = Qt::AlignLeft | Qt::AlignVCenter;
-    const QFontMetricsF metrics(look.font);
+    TextLook name;
+    name.font = Theme::font(11, QFont::Medium);
+    name.singleLine = true;
+    name.align = Qt::AlignLeft | Qt::AlignVCenter;
+    TextLook rest = name;
+    rest.font = Theme::font(10);
+    rest.color = Theme::resolve(Theme::text3(), body.dark);
+    const QColor ink = Theme::resolve(Theme::ink(), body.dark);
+    const QColor waiting = Theme::resolve(Theme::waiting(), body.dark);
     double y = body.rect.top();
     for (const QString& path : paths) {
         if (y >= body.rect.bottom())
             break;
-        const QString name = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
-        const double width = std::min(body.rect.width(), metrics.horizontalAdvance(name) + 16);
-        const QRectF chip(body.rect.left(), y, width, 20);
-        painter.setPen(QPen(Theme::resolve(Theme::pillLine(), body.dark), 1));
-        painter.setBrush(Theme::resolve(Theme::pill(), body.dark));
-        painter.drawRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        drawText(painter, name, chip.adjusted(8, 0, -8, 0), look);
+        const std::optional<FileReferences::Preview> preview =
+            body.context.files ? std::optional(body.context.files->preview(path)) : std::nullopt;
+        // Without previews (a bare render) a chip is drawn as there.
+        const bool exists = !preview || preview->exists;
+        const QRectF chip(body.rect.left(), y, body.rect.width(), 20);
+        QPainterPath shape;
+        shape.addRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+        painter.fillPath(shape, withAlpha(ink, 0.05));
+        painter.strokePath(shape, QPen(exists ? withAlpha(ink, 0.08) : withAlpha(waiting, 0.4), 1));
+        const QString file = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
+        const QRectF icon(chip.left() + 6, chip.top() + 4, 12, 12);
+        if (!exists)
+            SymbolIcon::paint(painter, icon, QStringLiteral("questionmark.folder"), waiting, 10);
+        else if (preview && preview->isDirectory)
+            SymbolIcon::paint(painter, icon, QStringLiteral("folder"), Theme::resolve(Theme::text2(), body.dark), 10);
+        else
+            FileIconView::paint(painter, icon, file, 12, Theme::resolve(Theme::text2(), body.dark));
+        name.color = exists ? Theme::resolve(Theme::text(), body.dark) : waiting;
+        const double nameLeft = icon.right() + 6;
+        const double room = std::max(0.0, chip.right() - 6 - nameLeft);
+        const double nameWidth = std::min(room, QFontMetricsF(name.font).horizontalAdvance(file) + 1);
+        drawText(painter, file, QRectF(nameLeft, chip.top(), nameWidth, chip.height()), name);
+        const QString folder = path.left(std::max<qsizetype>(0, path.size() - file.size()));
+        const double folderLeft = nameLeft + nameWidth + 6;
+        if (!folder.isEmpty() && folderLeft < chip.right() - 6)
+            drawText(painter, QFontMetricsF(rest.font).elidedText(folder, Qt::ElideLeft, chip.right() - 6 - folderLeft),
+                     QRectF(folderLeft, chip.top(), chip.right() - 6 - folderLeft, chip.height()), rest);
         y += 24;
     }
     painter.restore();

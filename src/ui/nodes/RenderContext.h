@@ -7,9 +7,12 @@
 
 #include "domain/core/Geometry.h"
 
+#include <QtCore/QString>
+
 namespace wexly {
 
 class BoardModel;
+class FileReferences;
 
 struct RenderContext {
     bool boardSimple = false;     // flat bodies without text (zoom below 0.2)
@@ -20,6 +23,10 @@ struct RenderContext {
     bool exporting = false;       // the board is being captured
     Rect visible;                 // the board area being drawn; what lies far outside is cut off
     const BoardModel* board = nullptr; // for placeholders and the project root; none in bare renders
+    // The previews file cards show, and the file selected in the navigator (project-relative);
+    // none and empty in bare renders.
+    FileReferences* files = nullptr;
+    QString selectedFile;
 };
 
 } // namespace wexly

@@ -28,29 +28,18 @@ void PaletteHost::watchEntries(QObject*, std::function<void()>) {}
 
 QStringList PaletteHost::allFiles(qsizetype) const { return {}; }
 
-// ---- defaults that the project window's host does not fill yet
+// ---- inert defaults; the project window's host overrides them
 
-// Seam(the starter catalogue): no starters until the palette offers them.
 QList<PaletteStarter> PaletteHost::starters() const { return {}; }
-// Seam(the editor): no live editor until editor tabs arrive.
 std::optional<PaletteEditor> PaletteHost::activeEditor() const { return std::nullopt; }
-// Seam(language servers): no server until language servers arrive.
 bool PaletteHost::activeLanguageHasServer() const { return false; }
-// Seam(language servers): none started until language servers arrive.
 bool PaletteHost::languageServersStarted() const { return false; }
-// Seam(language servers): an empty list until language servers arrive.
 void PaletteHost::activeDocumentSymbols(std::function<void(QList<FlatSymbol>)> reply) { reply({}); }
-// Seam(language servers): an empty list until language servers arrive.
 void PaletteHost::workspaceSymbols(const QString&, std::function<void(QList<ProjectSymbol>)> reply) { reply({}); }
-// Seam(AI sessions): does nothing until sessions arrive.
 void PaletteHost::sendToAgent(const QString&, const QStringList&, const QStringList&) {}
-// Seam(the starter catalogue): does nothing until the palette offers starters.
 void PaletteHost::chooseStarter(const QString&) {}
-// Seam(AI sessions): does nothing until sessions arrive.
 void PaletteHost::newSession(const std::optional<QString>&, const std::optional<QUuid>&) {}
-// Seam(the editor): does nothing until editor tabs arrive.
 void PaletteHost::goTo(qint64, qint64, qint64) {}
-// Seam(the canvas tool bar): does nothing until the tool bar arrives.
 void PaletteHost::setTool(const QUuid&, CanvasTool, bool) {}
 // Seam(the canvas file picker): does nothing until the picker arrives.
 void PaletteHost::openFilePicker(const QUuid&) {}

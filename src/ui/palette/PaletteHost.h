@@ -44,9 +44,8 @@ struct PaletteEditor {
 };
 
 // What the command palette reads of its project window and what its entries call. Every
-// member answers "nothing there" and does nothing by default, so that a window can offer
-// what exists and the rest stays inert until it is built; the defaults that the project
-// window's host does not fill yet are marked as seams.
+// member answers "nothing there" and does nothing by default, so that a host offers what it
+// has; the project window's host fills every member but the file picker, a seam.
 class PaletteHost {
 public:
     virtual ~PaletteHost();
@@ -82,7 +81,7 @@ public:
     // The language servers' project-wide symbols for a query; empty without a server.
     virtual void workspaceSymbols(const QString& query, std::function<void(QList<ProjectSymbol>)> reply);
 
-    // Seam(AI sessions): does nothing until inline asks arrive.
+    // Opens a new request on the selection for the person to write.
     virtual void askInline() {}
     virtual void sendToAgent(const QString& prompt, const QStringList& chips, const QStringList& aiContext);
     virtual void togglePanel(PanelSide side);
@@ -93,7 +92,7 @@ public:
                           std::optional<qint64> length);
     virtual void createBoard(BoardKind kind);
     virtual void setSurface(Surface surface);
-    // Seam(language servers): does nothing until the problems list arrives.
+    // Shows or hides the navigator's problems list.
     virtual void toggleProblems() {}
     virtual void chooseStarter(const QString& starterID);
     virtual void newSession(const std::optional<QString>& name, const std::optional<QUuid>& boardID);

@@ -16,6 +16,12 @@
 
 namespace wexly {
 
+QString PaletteList::shownShortcut(const QString& shortcut)
+{
+    const std::optional<KeyChord> chord = KeyChord::fromGlyphs(shortcut);
+    return chord ? chord->shownText() : UIText::shownKeys(shortcut);
+}
+
 namespace {
 
 constexpr int sidePadding = 6;
@@ -143,8 +149,7 @@ void PaletteList::paintEvent(QPaintEvent*)
         if (item.shortcut) {
             painter.setFont(Theme::mono());
             painter.setPen(Theme::resolve(Theme::text3(), this));
-            const std::optional<KeyChord> chord = KeyChord::fromGlyphs(*item.shortcut);
-            const QString keys = chord ? chord->shownText() : UIText::shownKeys(*item.shortcut);
+            const QString keys = shownShortcut(*item.shortcut);
             const int w = painter.fontMetrics().horizontalAdvance(keys);
             painter.drawText(QRect(right - w, rect.top(), w, rect.height()), Qt::AlignVCenter, keys);
             right -= w + 8;

@@ -19,6 +19,8 @@ public:
     explicit PaletteList(CommandPaletteView& view, QWidget* parent = nullptr);
 
     static constexpr int rowHeight = 32;
+    // A row's shortcut as drawn: a chord named as the menus name it, other keys as texts do.
+    static QString shownShortcut(const QString& shortcut);
     // Recomputes the places of headers and rows for the shown list.
     void relayout();
     int contentHeight() const { return m_contentHeight; }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/palette/ProjectPaletteHost.h"
 
+#include "domain/project/Starter.h"
 #include "models/board/BoardModel.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/sessions/SessionsModel.h"
 #include "models/lsp/LanguageServers.h"
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
@@ -50,6 +53,14 @@ QStringList ProjectPaletteHost::allFiles(qsizetype limit) const
 {
     return m_model ? m_model->fileTree().allFiles(limit) : QStringList();
 }
+QList<PaletteStarter> ProjectPaletteHost::starters() const
+{
+    QList<PaletteStarter> out;
+    for (const Starter& starter : StarterRegistry::all())
+        out.append({starter.id, starter.name, label(starter.goal), starter.symbol});
+    return out;
+}
+
 Project ProjectPaletteHost::project() const { return m_model ? m_model->project() : Project(); }
 void ProjectPaletteHost::watchEntries(QObject* context, std::function<void()> changed)
 {
@@ -132,6 +143,32 @@ void ProjectPaletteHost::workspaceSymbols(const QString& query, std::function<vo
     m_model->languageServers().workspaceSymbols(query, std::move(reply));
 }
 
+void ProjectPaletteHost::askInline()
+{
+    if (m_model)
+        m_model->askInline();
+}
+
+void ProjectPaletteHost::sendToAgent(const QString& prompt, const QStringList& chips, const QStringList& aiContext)
+{
+    if (m_model)
+        m_model->sendToAgent(prompt, chips, aiContext);
+}
+
+void ProjectPaletteHost::chooseStarter(const QString& starterID)
+{
+    if (!m_model)
+        return;
+    if (const std::optional<Starter> starter = StarterRegistry::starter(starterID))
+        m_model->chooseStarter(*starter);
+}
+
+void ProjectPaletteHost::newSession(const std::optional<QString>& name, const std::optional<QUuid>& boardID)
+{
+    if (m_model)
+        m_model->sessions().newSession(name, boardID);
+}
+
 void ProjectPaletteHost::togglePanel(PanelSide side)
 {
     if (m_model)
@@ -186,6 +223,14 @@ void ProjectPaletteHost::fitAll(const QUuid& boardID)
 {
     if (currentBoardID() == boardID)
         m_model->boards().boardModel()->fitAll();
+}
+
+void ProjectPaletteHost::setTool(const QUuid& boardID, CanvasTool tool, bool locked)
+{
+    if (currentBoardID() != boardID)
+        return;
+    if (CanvasInteraction* interaction = m_model->boards().boardModel()->interaction())
+        interaction->setTool(tool, locked);
 }
 
 } // namespace wexly

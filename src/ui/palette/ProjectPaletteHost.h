@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The palette's host over a project window's model. What the model does not offer yet keeps
-// the host's inert default.
+// The palette's host over a project window's model. The file picker's entry keeps the host's
+// inert default until the picker arrives.
 
 #include "ui/palette/PaletteHost.h"
 
@@ -22,6 +22,7 @@ public:
     Surface surface() const override;
     PanelLayout layout() const override;
     QStringList allFiles(qsizetype limit) const override;
+    QList<PaletteStarter> starters() const override;
     Project project() const override;
     void watchEntries(QObject* context, std::function<void()> changed) override;
     std::optional<QString> activeTabPath() const override;
@@ -31,6 +32,10 @@ public:
     void activeDocumentSymbols(std::function<void(QList<FlatSymbol>)> reply) override;
     void workspaceSymbols(const QString& query, std::function<void(QList<ProjectSymbol>)> reply) override;
 
+    void askInline() override;
+    void sendToAgent(const QString& prompt, const QStringList& chips, const QStringList& aiContext) override;
+    void chooseStarter(const QString& starterID) override;
+    void newSession(const std::optional<QString>& name, const std::optional<QUuid>& boardID) override;
     void togglePanel(PanelSide side) override;
     void toggleFocusMode() override;
     void switchBoard(const QUuid& boardID) override;
@@ -43,6 +48,7 @@ public:
     void toggleProblems() override;
     void showOrigin(const QUuid& boardID) override;
     void fitAll(const QUuid& boardID) override;
+    void setTool(const QUuid& boardID, CanvasTool tool, bool locked) override;
 
 private:
     QPointer<ProjectModel> m_model;

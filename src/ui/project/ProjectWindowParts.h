@@ -93,10 +93,11 @@ public:
     virtual void openWindow(const QString&) {}
     // Seam(the settings window): does nothing until its pages arrive.
     virtual void openSettingsPage(const QString&) {}
-    // Seam(the report form): does nothing until the report form arrives.
+    // The topic ("question", "bug") the report window starts with; set before it opens. The
+    // application keeps it for its report window; without one it goes nowhere.
     virtual void setReportTopic(const QString&) {}
-    // Opens the web site's page at `path` in the browser.
-    // Seam(the application): does nothing until the application opens its site's pages.
+    // Opens the web site's page at `path` in the browser; the application does, a window
+    // without one does nothing.
     virtual void openSite(const QString&) {}
     // Opens (or brings forward) the window of another project.
     // Seam(the application): does nothing until the application hands its windows over.

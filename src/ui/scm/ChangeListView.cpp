@@ -401,30 +401,32 @@ void ChangeListView::contextMenuEvent(QContextMenuEvent* event)
         onMenu(m_rows[*at], event->globalPos());
 }
 
+QString ChangeListView::helpAt(const QPoint& point) const
+{
+    const std::optional<int> at = rowAt(point);
+    if (!at)
+        return {};
+    const Row& row = m_rows[*at];
+    if (const std::optional<Button> button = buttonAt(*at, point)) {
+        if (*button == Button::include)
+            return ScmTexts::includeHelp(*row.inclusion);
+        if (*button == Button::includeAll)
+            return *row.inclusion == Inclusion::included ? QStringLiteral("すべて外す") : QStringLiteral("すべて入れる");
+        return helpOf(*button);
+    }
+    if (row.kind == Row::Kind::change)
+        return point.x() > rowRect(*at).right() - 24 ? ScmTexts::kindHelp(row.change.kind) : ScmTexts::rowHelp(row.change);
+    return {};
+}
+
 bool ChangeListView::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
-        const QPoint point = static_cast<QHelpEvent*>(event)->pos();
         const auto* help = static_cast<QHelpEvent*>(event);
-        if (const std::optional<int> at = rowAt(point)) {
-            const Row& row = m_rows[*at];
-            QString text;
-            if (const std::optional<Button> button = buttonAt(*at, point)) {
-                if (*button == Button::include)
-                    text = ScmTexts::includeHelp(*row.inclusion);
-                else if (*button == Button::includeAll)
-                    text = *row.inclusion == Inclusion::included ? QStringLiteral("すべて外す") : QStringLiteral("すべて入れる");
-                else
-                    text = helpOf(*button);
-            } else if (row.kind == Row::Kind::change) {
-                text = point.x() > rowRect(*at).right() - 24 ? ScmTexts::kindHelp(row.change.kind) : ScmTexts::rowHelp(row.change);
-            }
-            if (!text.isEmpty()) {
-                QToolTip::showText(help->globalPos(), text, this);
-                return true;
-            }
-        }
-        QToolTip::hideText();
+        if (const QString text = helpAt(help->pos()); !text.isEmpty())
+            QToolTip::showText(help->globalPos(), text, this);
+        else
+            QToolTip::hideText();
         return true;
     }
     return QAbstractScrollArea::viewportEvent(event);

@@ -61,6 +61,8 @@ public:
     static QPair<QString, int> fittedName(const QFont& font, const QString& name, int room);
     // The accessible name of the row at a place on the screen (the rows are painted).
     std::optional<QString> accessibleNameAt(QPoint global) const;
+    // The help a point of the viewport shows when the pointer rests on it; empty for none.
+    QString helpAt(const QPoint& point) const;
     int accessibleRowCount() const override { return int(m_rows.size()); }
     QString accessibleRowText(int index) const override { return m_rows.value(index).accessibleName(); }
     QRect accessibleRowRect(int index) const override { return rowRect(index).translated(viewport()->pos()); }

@@ -23,6 +23,8 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QShortcut>
+#include <QtWidgets/QToolTip>
+#include <QtGui/QHelpEvent>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -432,7 +434,8 @@ QList<ConflictBlockList::Hit> ConflictBlockList::hits(int index) const
     found.append(Hit{prefix + QStringLiteral("both"),
                      QRectF(rect.right() - 12 - bothWidth, rect.top() + (blockHeader - PaintedButton::height) / 2, bothWidth,
                             PaintedButton::height),
-                     both, c == MergeConflict::Choice::both, true, [view, id] { view->choose(id, MergeConflict::Choice::both); }});
+                     both, c == MergeConflict::Choice::both, true, [view, id] { view->choose(id, MergeConflict::Choice::both); },
+                     UIText::l(QStringLiteral("こちらの後に取り込む側を続けて、両方残す"))});
     const double half = (rect.width() - 1) / 2;
     for (const bool ours : {true, false}) {
         const QRectF side(ours ? rect.left() : rect.left() + half + 1, rect.top() + blockHeader, half, rect.height() - blockHeader);
@@ -443,11 +446,11 @@ QList<ConflictBlockList::Hit> ConflictBlockList::hits(int index) const
             const QString use = UIText::l(QStringLiteral("これを使う"));
             const double w = PaintedButton::width(use);
             found.append(Hit{name, QRectF(side.right() - 12 - w, side.top() + (sideHeader - PaintedButton::height) / 2, w, PaintedButton::height),
-                             use, false, true, [view, id, choice] { view->choose(id, choice); }});
+                             use, false, true, [view, id, choice] { view->choose(id, choice); }, QString()});
         }
         // The whole side answers a click, empty parts included, even while buttons are off.
         found.append(Hit{selected ? name : name + QStringLiteral(".area"), side, QString(), false, false,
-                         [view, id, choice] { view->choose(id, choice); }});
+                         [view, id, choice] { view->choose(id, choice); }, QString()});
     }
     return found;
 }
@@ -503,6 +506,31 @@ void ConflictBlockList::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     relayout();
+}
+
+QString ConflictBlockList::helpAt(const QPointF& at) const
+{
+    const std::optional<int> index = blockAt(at.y());
+    if (!index || !blockRect(*index).contains(at))
+        return {};
+    for (const Hit& hit : hits(*index)) {
+        if (hit.rect.contains(at))
+            return hit.help;
+    }
+    return {};
+}
+
+bool ConflictBlockList::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (const QString text = helpAt(help->pos()); !text.isEmpty())
+            QToolTip::showText(help->globalPos(), text, this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void ConflictBlockList::mouseReleaseEvent(QMouseEvent* event)

@@ -111,8 +111,11 @@ public:
     QRect accessibleRowRect(int index) const override { return blockRect(index).toAlignedRect().translated(viewport()->pos()); }
     // The texts drawn for a side's lines.
     QStringList shownLines(int index, bool ours) const;
+    // The help a point of the viewport shows when the pointer rests on it; empty for none.
+    QString helpAt(const QPointF& at) const;
 
 protected:
+    bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -125,6 +128,7 @@ private:
         bool primary = false;
         bool button = false;
         std::function<void()> action;
+        QString help;
     };
     QRectF blockRect(int index) const;
     std::optional<int> blockAt(double y) const;

@@ -2,6 +2,7 @@
 #include "ui/scm/ScmTexts.h"
 #include "domain/core/TextControls.h"
 
+#include "services/localization/UIText.h"
 #include "ui/design/Theme.h"
 
 #include <QtCore/QSet>
@@ -198,6 +199,9 @@ const ThemeColor& kindColor(Change::Kind kind)
 
 QString rowHelp(const Change& change)
 {
+    // A conflicted file's row says how the conflict is resolved.
+    if (change.kind == Change::Kind::conflicted)
+        return UIText::l(QStringLiteral("ぶつかった所を直して保存し、入れると解決になります"));
     return change.originalPath ? plain(*change.originalPath) + QStringLiteral(" から名前を変えた") : plain(change.path);
 }
 

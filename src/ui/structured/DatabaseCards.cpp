@@ -86,6 +86,23 @@ std::optional<DatabaseCardLayout> DatabaseCards::layout(const QUuid& nodeID) con
                                     db ? std::optional<bool>(locked(*db)) : std::nullopt);
 }
 
+std::optional<QString> DatabaseCards::helpAt(Point p) const
+{
+    const std::optional<QUuid> nodeID = cardAt(p);
+    const std::optional<DatabaseCardLayout> l = nodeID ? layout(*nodeID) : std::nullopt;
+    const NodeState* s = nodeID ? m_board.state(*nodeID) : nullptr;
+    if (!l || !s)
+        return std::nullopt;
+    const Rect frame = s->displayFrame().standardized();
+    DatabaseCardState shown = state(*nodeID);
+    const DatabaseView view(m_board, *nodeID, shown);
+    switch (l->hit(Point{p.x - frame.origin.x, p.y - frame.origin.y}, view.database()).kind) {
+    case CardHit::Kind::viewMenu: return UIText::l(QStringLiteral("データベースの操作"));
+    case CardHit::Kind::laneHandle: return UIText::l(QStringLiteral("別のマスへドラッグして分類を変更"));
+    default: return std::nullopt;
+    }
+}
+
 std::optional<QUuid> DatabaseCards::cardAt(Point p) const
 {
     const QList<QUuid>& order = m_board.orderedIDs();

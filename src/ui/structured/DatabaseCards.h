@@ -66,6 +66,9 @@ public:
     const std::optional<QString>& draggedRecord() const { return m_draggedRecord; }
     // The open text editor, if any.
     DatabaseTextCell* editor() const;
+    // What the control under a board point names itself: the view menu "データベースの操作",
+    // a lane card's handle its drag; none elsewhere.
+    std::optional<QString> helpAt(Point board) const;
     // The entries of the menu a press on one of a card's menu controls opens; none for others.
     QList<PopUpItem> menuItems(const QUuid& nodeID, const DatabaseCardLayout::Hit& hit);
 

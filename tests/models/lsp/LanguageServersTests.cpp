@@ -451,6 +451,14 @@ TEST(LanguageServers, RequestFailuresAndTheLastError)
     peer.servers.formatting(QStringLiteral("/tmp/doc.h"), hostile(), 4, true, [&](auto r) { formatted = r; });
     ASSERT_TRUE(spinUntil([&] { return formatted.has_value(); }));
     EXPECT_EQ(formatted->error().message(), QStringLiteral("この言語サーバーは整形に対応していません"));
+    // Parameters that cannot be made (a diagnostic without the text the server sent): refused
+    // before anything is sent, and nothing recorded.
+    std::optional<LanguageServers::Result<QList<LanguageServers::FixAction>>> fixes;
+    peer.servers.codeActions(QStringLiteral("/tmp/doc.h"), hostile(), {{0, 0}, {0, 1}}, {LSPDiagnostic{}},
+                             [&](auto r) { fixes = r; });
+    ASSERT_TRUE(fixes && !*fixes);
+    EXPECT_EQ(fixes->error(), QueryError::server(QStringLiteral("要求を作れません")));
+    EXPECT_EQ(peer.servers.lastError(hostile()), QStringLiteral("textDocument/hover：言語サーバーが時間内に答えませんでした"));
     // A language without a server.
     std::optional<QList<LSPLocation>> none;
     peer.servers.definition("/tmp/x.txt", DocumentLanguage::detect("/tmp/x.txt"), {0, 0}, [&](auto r) { none = r; });

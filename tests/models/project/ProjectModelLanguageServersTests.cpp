@@ -41,39 +41,47 @@ JSONValue workspaceEdit(const QStringList& paths)
     return JSONObject{{QStringLiteral("changes"), changes}};
 }
 
-TEST_F(ProjectModelLanguageServersTest, AServersEditReachesOnlyLiveEditorsInsideTheProject)
+// A server's edit goes where a rename's edits go: a live editor takes its file's edits, a file
+// of the project without one becomes an unsaved tab, and files outside it are passed over. The
+// notice counts what changed; an edit that changes nothing is answered no and says nothing.
+TEST_F(ProjectModelLanguageServersTest, AServersEditChangesOpenAndClosedFilesOfTheProjectUnsaved)
 {
     ProjectModel& model = make().root();
     auto a = std::make_shared<RecordingEditor>();
-    auto b = std::make_shared<RecordingEditor>();
     model.editors()[QStringLiteral("src/a.c")] = a;
-    model.editors()[QStringLiteral("b.c")] = b;
-    const QString inA = root + QStringLiteral("/src/a.c"), inB = root + QStringLiteral("/b.c");
+    const QString inA = root + QStringLiteral("/src/a.c"), closed = root + QStringLiteral("/closed.c");
+    QFile file(closed);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x\nabcdef\n");
+    file.close();
 
-    struct Row {
-        const char* what;
-        QStringList paths;
-        bool applied;
-    };
-    const Row rows[] = {
-        {"two live editors", {inA, inB}, true},
-        {"a file outside the project", {inA, QStringLiteral("/etc/hosts")}, false},
-        {"a file of the project without a live editor", {inA, root + QStringLiteral("/closed.c")}, false},
-        {"the project folder itself", {root}, false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        a->applied.clear();
-        b->applied.clear();
-        EXPECT_EQ(model.languageServers().onApplyEdit(workspaceEdit(row.paths)), row.applied);
-        // Refused as a whole: not even the live editor of the list changes.
-        EXPECT_EQ(a->applied.size(), row.applied ? 1 : 0);
-    }
-    a->applied.clear();
-    ASSERT_TRUE(model.languageServers().onApplyEdit(workspaceEdit({inA})));
+    ASSERT_TRUE(model.languageServers().onApplyEdit(workspaceEdit({inA, closed, QStringLiteral("/etc/hosts")})));
     ASSERT_EQ(a->applied.size(), 1);
     EXPECT_EQ(a->applied.first(), (QList<EditorTextEdit>{{1, 2, 1, 5, QStringLiteral("new")}}));
-    EXPECT_FALSE(model.languageServers().onApplyEdit(JSONObject{}));
+    EXPECT_EQ(model.tabs().buffers().value(QStringLiteral("closed.c")), QStringLiteral("x\nabnewf\n"));
+    EXPECT_TRUE(model.tabs().dirtyTabs().contains(QStringLiteral("closed.c")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("x\nabcdef\n")) << "nothing is written before a save";
+    file.close();
+    EXPECT_EQ(model.tabs().editorNotice(),
+              std::optional<QString>(QStringLiteral("言語サーバーが 2 ファイル 2 か所を変えました（未保存。Ctrl+Z で戻せます）")));
+
+    const struct {
+        const char* what;
+        JSONValue edit;
+    } refused[] = {
+        {"a file outside the project", workspaceEdit({QStringLiteral("/etc/hosts")})},
+        {"the project folder itself", workspaceEdit({root})},
+        {"no edit at all", JSONObject{}},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.what);
+        model.tabs().clearEditorNotice();
+        a->applied.clear();
+        EXPECT_FALSE(model.languageServers().onApplyEdit(row.edit));
+        EXPECT_TRUE(a->applied.isEmpty());
+        EXPECT_FALSE(model.tabs().editorNotice().has_value());
+    }
 }
 
 TEST_F(ProjectModelLanguageServersTest, AutomaticDownloadsFollowTheSettingAndMessagesReachTheEditor)

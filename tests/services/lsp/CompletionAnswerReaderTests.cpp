@@ -113,7 +113,8 @@ TEST(CompletionAnswerReader, ABadItemFailsTheAnswerWithTheDecodersText)
     } rows[] = {
         {R"([{"label":"a"},{"kind":1},{"label":"c"}])", "応答に 1.label がない"},
         {R"({"items":[{"label":null}]})", "応答の 0.label が空（String）"},
-        {R"([{"label":"a","kind":1.5}])", "応答の 0.kind が Int でない：Expected to decode Int but found a number instead."},
+        {R"([{"label":"a","kind":1.5}])", "応答が読めない：0.kind Parsed JSON number <1.5> does not fit in Int."},
+        {R"([{"label":"a","kind":"1"}])", "応答の 0.kind が Int でない：Expected to decode Int but found a string instead."},
         {R"([{"label":"a","textEdit":{"newText":"x"}}])", "応答に 0.textEdit.range がない"},
         {R"([{"label":"a","documentation":{"kind":"markdown"}}])", "応答に 0.documentation.value がない"},
         // Found by the fuzz target: the list of an item that is no list was walked.

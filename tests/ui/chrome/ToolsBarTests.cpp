@@ -105,6 +105,20 @@ TEST_F(ToolsBarTest, ElevenButtonsInOrderWithTheirSymbolsNamesAndKeyCaps)
     EXPECT_EQ(b.height(), 44);
     for (CanvasTool hidden : {CanvasTool::connect, CanvasTool::part})
         EXPECT_FALSE(b.button(hidden));
+    // The tools' own names, which the bar's mode button words its own way.
+    const struct {
+        CanvasTool tool;
+        const char* label;
+        const char* cap;
+    } labels[] = {
+        {CanvasTool::connect, "線（X）", "X"},
+        {CanvasTool::part, "問い", ""},
+        {CanvasTool::mode, "モード（M）", "M"},
+    };
+    for (const auto& l : labels) {
+        EXPECT_EQ(ToolsBar::label(l.tool), QString::fromUtf8(l.label));
+        EXPECT_EQ(ToolsBar::keyCap(l.tool), QString::fromUtf8(l.cap));
+    }
 }
 
 // The database button arms the database tool; on a board that holds databases it offers a new

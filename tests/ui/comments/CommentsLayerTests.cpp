@@ -11,6 +11,7 @@
 #include "services/ai/MockProvider.h"
 #include "ui/comments/CommentAIStatus.h"
 #include "ui/comments/CommentWorkCard.h"
+#include "ui/design/HoverName.h"
 #include "ui/comments/CommentComposer.h"
 #include "ui/comments/CommentField.h"
 #include "ui/comments/CommentMessageRow.h"
@@ -390,6 +391,23 @@ TEST_F(CommentsLayerTest, AQuestionGetsTheAIsReplyAndItsWorkGoesToASessionNaming
     auto* work = layer().card()->findChild<CommentWorkCard*>();
     ASSERT_TRUE(work);
     EXPECT_EQ(work->header(), QStringLiteral("対応が必要な内容"));
+    // Both forms name what a press does, for the pointer and for assistive tools.
+    BoardComment handedThread = answered;
+    handedThread.handedOff = true;
+    const CommentWorkCard handedCard(model->root().seams(), handedThread, answered.work.value_or(QString()), nullptr);
+    const struct {
+        const CommentWorkCard* card;
+        const char* hover;
+        const char* accessible;
+    } forms[] = {
+        {work, "右パネルの AI に新しい会話で依頼", "右のパネルで頼む：付箋の横に図を足す"},
+        {&handedCard, "右パネルを開く", "右のパネルで作業中：付箋の横に図を足す"},
+    };
+    for (const auto& form : forms) {
+        ASSERT_TRUE(HoverName::of(form.card));
+        EXPECT_EQ(HoverName::of(form.card)->name(), QString::fromUtf8(form.hover));
+        EXPECT_EQ(form.card->accessibleName(), QString::fromUtf8(form.accessible));
+    }
 
     shown().setSelection({id(2)});
     QTest::mouseClick(work, Qt::LeftButton);

@@ -4,12 +4,18 @@
 
 #include "models/board/CanvasInteraction.h"
 #include "models/board/SlidePictures.h"
+#include "models/navigator/FileTreeModel.h"
+#include "models/project/EditorTabs.h"
+#include "models/project/ProjectModel.h"
+#include "ui/canvas/CanvasInput.h"
 #include "services/platform/FakeClock.h"
 #include "ui/canvas/StageLayout.h"
 #include "ui/design/Theme.h"
 #include "ui/nodes/NodesLayer.h"
 
+#include <QtCore/QDir>
 #include <QtGui/QPainter>
+#include <QtTest/QTest>
 
 #include <cmath>
 #include <functional>
@@ -466,6 +472,55 @@ TEST_F(NodesLayerTest, FarOutNotesFilledFromTheirFetchedPlacesShowWhatTheirViews
     EXPECT_EQ(differing(grab(), freshly({}, false)), 0) << "zoomed and back";
     Appearance::set(view.get(), true);
     EXPECT_EQ(differing(grab(), freshly({}, true)), 0) << "dark";
+}
+
+// A file card shows its file's text, and a missing file's card says so; its button opens the file
+// and names itself; path chips name their paths, a missing one as missing.
+TEST_F(NodesLayerTest, FileCardsShowTheirFilesAndTheirButtonOpensThem)
+{
+    QDir().mkpath(root + QStringLiteral("/src"));
+    QFile file(root + QStringLiteral("/src/app.c"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("int alpha_beta_gamma_delta;\nint beta_gamma_delta_alpha;\nint gamma_delta_alpha_beta;\n");
+    file.close();
+    BoardCanvasView& canvas = prepare({
+        node(1, NodeKind::fileCard, {}, {20, 20, 260, 160}, JSONObject{{QStringLiteral("path"), QStringLiteral("src/app.c")}}),
+        node(2, NodeKind::fileCard, {}, {300, 20, 260, 160}, JSONObject{{QStringLiteral("path"), QStringLiteral("gone.c")}}),
+        node(3, NodeKind::text, {}, {20, 220, 260, 44},
+             JSONObject{{QStringLiteral("role"), QStringLiteral("path")}, {QStringLiteral("text"), QStringLiteral("src/app.c\nmissing.md")}}),
+    });
+    canvas.resize(600, 300);
+    shown().setCanvasSize({600, 300});
+    viewport(0, 0, 1);
+    // The excerpt's lines are drawn below the header of the card whose file is there, and not
+    // on the card of the missing file, which says so in its middle instead.
+    const QImage picture = grab();
+    const QColor ground = test::pixel(picture, 270, 120);
+    const auto marked = [&](QRect area) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += test::distance(test::pixel(picture, x, y), ground) > 40 ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(marked(QRect(32, 62, 200, 40)), 40) << "the file's lines";
+    EXPECT_LT(marked(QRect(312, 62, 200, 20)), 5) << "no lines of a missing file";
+    EXPECT_GT(marked(QRect(312, 100, 236, 30)), 40) << "the missing file's words";
+
+    const auto help = [&](double x, double y) { return canvas.input().helpAt(Point{x, y}).value_or(QString()); };
+    EXPECT_EQ(help(280 - 15, 35), QStringLiteral("エディタで開く"));
+    EXPECT_EQ(help(100, 100), QString()) << "the card's body names nothing";
+    EXPECT_EQ(help(100, 230), QStringLiteral("src/app.c"));
+    EXPECT_EQ(help(100, 254), QStringLiteral("missing.md（見つかりません）"));
+
+    QTest::mouseClick(&canvas, Qt::LeftButton, {}, QPoint(280 - 15, 35));
+    EXPECT_EQ(model->root().tabs().activeTabPath(), std::optional<QString>(QStringLiteral("src/app.c")));
+
+    // The navigator's file gets the dark outline.
+    const QColor edge = test::pixel(grab(), 20, 100);
+    model->root().fileTree().setSelectedPath(root + QStringLiteral("/src/app.c"));
+    QCoreApplication::processEvents();
+    EXPECT_GT(test::distance(test::pixel(grab(), 20, 100), edge), 20);
 }
 
 } // namespace nodes_layer_tests

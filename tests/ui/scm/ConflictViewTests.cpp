@@ -7,6 +7,8 @@
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelSupport.h"
 #include "services/git/GitTestSupport.h"
+#include "ui/scm/ChangeListView.h"
+#include "ui/scm/SourceControlView.h"
 
 #include <QtCore/QFile>
 #include <QtGui/QAccessible>
@@ -115,6 +117,23 @@ TEST_F(ConflictViewTest, OursThenBothResolvesKeepingCRLFAndTheExecutableBit)
     EXPECT_EQ(counter(), QStringLiteral("ぶつかり 2 か所・選んだ 0"));
     EXPECT_FALSE(button(QStringLiteral("conflict.apply"))->isEnabled());
     EXPECT_EQ(view->list()->placeOnScreen(QStringLiteral("conflict.block.0.ours"))->second, QStringLiteral("これを使う"));
+    // Where the pointer rests: "両方" says what it keeps; the conflicted file's row in the
+    // source-control page says how it is resolved.
+    EXPECT_EQ(view->list()->helpAt(local(QStringLiteral("conflict.block.1.both"))),
+              QStringLiteral("こちらの後に取り込む側を続けて、両方残す"));
+    EXPECT_EQ(view->list()->helpAt(local(QStringLiteral("conflict.block.1.ours"))), QString());
+    {
+        SourceControlView page(*handle, &window);
+        page.resize(320, 600);
+        page.show();
+        QCoreApplication::processEvents();
+        ChangeListView* list = page.findChild<ChangeListView*>();
+        ASSERT_TRUE(list);
+        const auto row = list->placeOnScreen(QStringLiteral("scm.change.unstaged.f.txt"));
+        ASSERT_TRUE(row);
+        EXPECT_EQ(list->helpAt(list->viewport()->mapFromGlobal(row->first.center())),
+                  QStringLiteral("ぶつかった所を直して保存し、入れると解決になります"));
+    }
 
     click(QStringLiteral("conflict.block.0.ours"));
     EXPECT_EQ(view->choices().value(view->blocks()[0].id), Choice::ours);

@@ -235,6 +235,25 @@ TEST(DatabaseCards, ALockedViewMenuShowsItsRemoveEntryDisabled)
     }
 }
 
+// The painted view menu and a lane card's handle name themselves where the pointer rests.
+TEST(DatabaseCards, TheViewMenuAndALaneHandleNameThemselves)
+{
+    Scene s(3, JSONObject{{"view", "lanes"}, {"row_field", QString()}});
+    DatabaseCards& cards = DatabaseCards::of(*s.model);
+    const std::optional<DatabaseCardLayout> l = cards.layout(id(1));
+    ASSERT_TRUE(l);
+    const Point menu = l->viewMenu.center();
+    EXPECT_EQ(cards.helpAt(menu), std::optional<QString>(QStringLiteral("データベースの操作")));
+    std::optional<Point> handle;
+    for (double y = 0; y < 420 && !handle; y += 2)
+        for (double x = 0; x < 760 && !handle; x += 2)
+            if (l->hit({x, y}, s.model->board().database(s.db.id)).kind == DatabaseCardLayout::Hit::Kind::laneHandle)
+                handle = Point{x, y};
+    ASSERT_TRUE(handle) << "the lanes show a card with its handle";
+    EXPECT_EQ(cards.helpAt(*handle), std::optional<QString>(QStringLiteral("別のマスへドラッグして分類を変更")));
+    EXPECT_EQ(cards.helpAt({l->scrollArea.maxX() - 2, l->scrollArea.maxY() - 2}), std::nullopt);
+}
+
 TEST(DatabaseCards, APressOpensOneEditorWhoseReturnCommitsOnce)
 {
     Scene s;
