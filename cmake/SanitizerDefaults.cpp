@@ -8,11 +8,12 @@ extern "C" {
 // Leaks are checked at exit; a report fails the test. The search for a bad initialisation order
 // between our files costs nothing at run time.
 //
-// The application itself, as the end-to-end rows start it, is not checked for leaks: ended by
-// SIGTERM in the middle of its work, with the desktop's keyring and bus clients below it, it
-// leaves blocks whose owners are the platform libraries' (suppressed below) but whose contents
-// were allocated through Qt, whose frames the fast unwinder cannot follow, so no suppression
-// can name them. The same code runs leak-checked in the test binaries.
+// The application itself, as the end-to-end rows start it, is not checked for leaks by
+// default: ended by SIGTERM in the middle of its work, with the desktop's keyring and bus clients
+// below it, it leaves blocks whose owners are the platform libraries' (suppressed below) but
+// whose contents were allocated through Qt, whose frames the fast unwinder cannot follow, so no
+// suppression can name them. The rows that end it by its quit command (the editor's, a board
+// with slides, a terminal) turn the check on, with whole stacks, in its environment.
 //
 // Programs that hold the web engine (the application, the slide renderer's tests) do not check
 // that sizes of deletes match: the engine's own allocator frees with sized deletes of another
@@ -43,8 +44,9 @@ const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error
 
 // Memory the libraries below us keep for the life of the process, named by their modules:
 // fontconfig's caches, the PDF engine's global state, the keyring's client, the script engine's
-// blocks (held from its own mapped heap, which the leak check does not scan), and the D-Bus,
-// GLib and X clients of Qt's platform plugins. A block we allocate ourselves and lose still shows:
+// blocks (held from its own mapped heap, which the leak check does not scan), the D-Bus,
+// GLib and X clients of Qt's platform plugins, and the GL driver's strings that the X platform's
+// first context makes (the driver is unloaded by exit, so only the GL loader's frames name it). A block we allocate ourselves and lose still shows:
 // its stack runs through none of them.
 const char* __lsan_default_suppressions()
 {
@@ -56,7 +58,9 @@ const char* __lsan_default_suppressions()
            "leak:libdbus-1.so\n"
            "leak:libglib-2.0.so\n"
            "leak:libxcb.so\n"
-           "leak:libX11.so\n";
+           "leak:libX11.so\n"
+           "leak:libGLX.so\n"
+           "leak:libGLdispatch.so\n";
 }
 
 } // extern "C"

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A document in any language with a grammar, then a stream of edits: after each edit the
-// incremental captures equal those of a fresh parse of the same text when neither holds a syntax
-// error (the runtime's error recovery may settle otherwise), within the budget.
+// A document in any language with a grammar, then a stream of edits: after each edit the styling
+// outside the ranges the edit answers is the styling those bytes had before it, syntax errors or
+// not (the editor repaints only those ranges), and when neither the incremental nor a fresh
+// parse of the same text holds an error their captures are equal (error recovery may settle
+// differently).
 
 #include "languages/Highlighter.h"
 
@@ -66,8 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char* bytes = reinterpret_cast<const char*>(data);
     HighlightLimits limits;
     limits.parseBudget = std::chrono::milliseconds(2000);
+    // Two highlighters given the same edits: the second still holds the text before each one.
     Highlighter incremental(language, *model(), limits);
-    if (!incremental.setText(QByteArray(bytes + 3, qsizetype(documentLength))))
+    Highlighter before(language, *model(), limits);
+    const QByteArray document(bytes + 3, qsizetype(documentLength));
+    if (!incremental.setText(document) || !before.setText(document))
         return 0;
     size_t at = 3 + documentLength;
     int edits = 0;
@@ -78,13 +83,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const size_t pieceLength = std::min<size_t>(data[at + 3] % 16, size - at - 4);
         const QByteArrayView piece(bytes + at + 4, qsizetype(pieceLength));
         at += 4 + pieceLength;
-        incremental.edit(start, start + removed, piece);
+        const QList<ByteRange> changed = incremental.edit(start, start + removed, piece);
         if (!incremental.isCurrent())
+            return 0;
+        const uint32_t end = uint32_t(incremental.text().size());
+        const uint32_t inserted = start + uint32_t(pieceLength);
+        // The bytes between the answered ranges, each side of the edit on its own, against the
+        // same bytes before it.
+        uint32_t from = 0;
+        auto compareUpTo = [&](uint32_t to) {
+            for (uint32_t a = from, b; a < to; a = b) {
+                b = a < start ? std::min(to, start) : to;
+                check(b <= start || a >= inserted);
+                const uint32_t shift = a < start ? 0 : removed - uint32_t(pieceLength);
+                QList<HighlightRun> old = before.runs(a + shift, b + shift);
+                for (HighlightRun& run : old) {
+                    run.start -= shift;
+                    run.end -= shift;
+                }
+                check(incremental.runs(a, b) == old);
+            }
+        };
+        for (const ByteRange& range : changed) {
+            check(range.start <= range.end && range.end <= end && range.start >= from);
+            compareUpTo(range.start);
+            from = range.end;
+        }
+        compareUpTo(end);
+        before.edit(start, start + removed, piece);
+        if (!before.isCurrent())
             return 0;
         Highlighter fresh(language, *model(), limits);
         if (!fresh.setText(incremental.text()))
             return 0;
-        const uint32_t end = uint32_t(fresh.text().size());
         if (!incremental.hasErrors() && !fresh.hasErrors())
             check(incremental.captures(0, end) == fresh.captures(0, end));
         for (const HighlightRun& run : incremental.runs(0, end))

@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <utility>
 #include <optional>
 
 namespace completion_bench {
@@ -125,14 +126,20 @@ void wordIndexOfAMillionUnits(benchmark::State& state)
 BENCHMARK(wordIndexOfAMillionUnits)->Unit(benchmark::kMillisecond);
 
 // The whole keystroke with the list open: the typed letter refilters the server's items, the
-// window takes the rows and repaints. The figure beside 100 items is "x_100".
-std::map<int, double>& repaintedKeystrokes()
+// window takes the rows and repaints. Three keystrokes are timed: one the session answers from
+// the matches of the query before it ("do" and back to "d"), one that starts the word over, so
+// no earlier query's matches serve and every item is scored ("d" for "e" and back), and one
+// that brings a new server list (an incomplete list asks again on every letter), which the
+// session takes in and ranks from the start. The figure beside 100 items is "x_100".
+enum class Keystroke { cached, cacheMiss, newServerList };
+
+std::map<std::pair<Keystroke, int>, double>& repaintedKeystrokes()
 {
-    static std::map<int, double> fastest;
+    static std::map<std::pair<Keystroke, int>, double> fastest;
     return fastest;
 }
 
-void keystrokeToRepaintedWindow(benchmark::State& state)
+void keystrokeToRepaintedWindow(benchmark::State& state, Keystroke keystroke)
 {
     const int count = int(state.range(0));
     QList<LSPCompletionItem> items;
@@ -143,6 +150,7 @@ void keystrokeToRepaintedWindow(benchmark::State& state)
     }
     QString text = QStringLiteral("x = ");
     qsizetype cursor = text.size();
+    int asked = 0;
     CompletionHost host;
     host.text = [&text] { return text; };
     host.cursors = [&cursor] { return QList<qsizetype>{cursor}; };
@@ -151,8 +159,11 @@ void keystrokeToRepaintedWindow(benchmark::State& state)
     host.languageID = QStringLiteral("typescript");
     host.suggestsWords = false;
     host.server.supports = [] { return true; };
-    host.server.complete = [&items](const QString&, LSPPosition, const std::optional<QString>&, CompletionServer::Reply done) {
-        done(items, false);
+    const bool incomplete = keystroke == Keystroke::newServerList;
+    host.server.complete = [&items, &asked, incomplete](const QString&, LSPPosition, const std::optional<QString>&,
+                                                        CompletionServer::Reply done) {
+        ++asked;
+        done(items, incomplete);
         return std::function<void()>([] {});
     };
     auto owned = std::make_unique<CompletionWindow>();
@@ -177,24 +188,49 @@ void keystrokeToRepaintedWindow(benchmark::State& state)
         state.SkipWithError("the completion window never came on the screen");
         return;
     }
+    const int askedBefore = asked;
     double best = 1e9;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        // "do" then back to "d": two keystrokes, each repainted.
-        type(QStringLiteral("o"));
-        window->repaint();
-        erase();
-        window->repaint();
-        const double seconds = double(clock.nsecsElapsed()) / 2e9;
+        double seconds = 0;
+        if (keystroke == Keystroke::cacheMiss) {
+            // Back to the word's start, untimed; the other first letter is the keystroke.
+            erase();
+            window->repaint();
+            QElapsedTimer clock;
+            clock.start();
+            type(QStringLiteral("e"));
+            window->repaint();
+            seconds = double(clock.nsecsElapsed()) / 1e9;
+            erase();
+            type(QStringLiteral("d"));
+        } else {
+            QElapsedTimer clock;
+            clock.start();
+            // "do" then back to "d": two keystrokes, each repainted.
+            type(QStringLiteral("o"));
+            window->repaint();
+            erase();
+            window->repaint();
+            seconds = double(clock.nsecsElapsed()) / 2e9;
+        }
         best = std::min(best, seconds);
         state.SetIterationTime(seconds);
     }
-    repaintedKeystrokes()[count] = best;
-    if (count != 100 && repaintedKeystrokes().contains(100))
-        state.counters["x_100"] = best / repaintedKeystrokes()[100];
+    // Only an incomplete list is asked for again.
+    if ((asked > askedBefore) != incomplete || window->isHidden()) {
+        state.SkipWithError("the keystrokes did not do what they time");
+        return;
+    }
+    repaintedKeystrokes()[{keystroke, count}] = best;
+    if (count != 100 && repaintedKeystrokes().contains({keystroke, 100}))
+        state.counters["x_100"] = best / repaintedKeystrokes()[{keystroke, 100}];
 }
-BENCHMARK(keystrokeToRepaintedWindow)->Arg(100)->Arg(10'000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(keystrokeToRepaintedWindow, cached, Keystroke::cached)
+    ->Arg(100)->Arg(10'000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(keystrokeToRepaintedWindow, cacheMiss, Keystroke::cacheMiss)
+    ->Arg(100)->Arg(10'000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(keystrokeToRepaintedWindow, newServerList, Keystroke::newServerList)
+    ->Arg(100)->Arg(10'000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

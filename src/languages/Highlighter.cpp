@@ -904,6 +904,10 @@ QList<ByteRange> Highlighter::reparse()
             mergeInto(changed, {ranges[i].start_byte, ranges[i].end_byte});
         std::free(ranges);
         ts_tree_delete(kept);
+        // A node the edit falls inside keeps its place in the tree, so the changed ranges leave
+        // it out; yet its styling may change all over it (a predicate reads its new text, or it
+        // is now narrower than a capture around it).
+        widenToCaptures(changed);
     } else {
         mergeInto(changed, {0, static_cast<uint32_t>(text_.size())});
     }
@@ -922,6 +926,35 @@ QList<ByteRange> Highlighter::reparse()
     if (!current_)
         return {};
     return normalized(changed);
+}
+
+void Highlighter::widenToCaptures(QList<ByteRange>& changed) const
+{
+    if (!root_ || !root_->tree || !root_->query)
+        return;
+    const uint32_t size = static_cast<uint32_t>(text_.size());
+    const QList<ByteRange> edits = normalized(changed);
+    TSQueryCursor* cursor = ts_query_cursor_new();
+    ts_query_cursor_set_match_limit(cursor, limits_.matchLimit);
+    Deadline queryDeadline{std::chrono::steady_clock::now() + limits_.queryBudget};
+    const TSQueryCursorOptions queryOptions{&queryDeadline, queryPastDeadline};
+    for (const ByteRange& edit : edits) {
+        // A removal leaves an empty range: the nodes on either side of it.
+        const uint32_t from = edit.start == edit.end && edit.start > 0 ? edit.start - 1 : edit.start;
+        const uint32_t to = std::min(std::max(edit.end, from + 1), size);
+        if (from >= to)
+            continue;
+        ts_query_cursor_set_byte_range(cursor, from, to);
+        ts_query_cursor_exec_with_options(cursor, root_->query->query, ts_tree_root_node(root_->tree), &queryOptions);
+        TSQueryMatch match;
+        uint32_t index = 0;
+        // Every capture, whatever its predicates say of the text before or after the edit.
+        while (ts_query_cursor_next_capture(cursor, &match, &index)) {
+            const TSNode node = match.captures[index].node;
+            mergeInto(changed, {ts_node_start_byte(node), std::min(ts_node_end_byte(node), size)});
+        }
+    }
+    ts_query_cursor_delete(cursor);
 }
 
 bool Highlighter::resume()

@@ -136,6 +136,9 @@ private:
     // and only where it does is searched again.
     bool buildInjections(bool onlyChanged = false);
     LayerQuery* queryFor(TreeSitterLanguage language);
+    // Adds to changed (the edited bytes and the tree's changed ranges) every node of the
+    // document's own query that meets an edited byte.
+    void widenToCaptures(QList<ByteRange>& changed) const;
     // Calls found(layer, query, capture, start, end, pattern) in the order captures() answers.
     template <typename Found>
     void eachCapture(std::uint32_t start, std::uint32_t end, Found found) const;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real application on a fixture project, one case of the table per call: waits for
 // what the case expects (trace lines, board files, a whole PNG), ends the application with
-// SIGTERM and requires exit status 0. The application gets HOME and XDG folders of its own.
+// SIGTERM (or, in the rows that check it for leaks, with its quit command) and requires exit
+// status 0. The application gets HOME and XDG folders of its own.
 // A case may start it again on the same project and folders, or follow it through its own
 // relaunch (Work::app).
 //
@@ -200,6 +201,9 @@ struct Case {
     std::function<QString(const Work&)> beforeStart = {};
     // Changes to the application's environment beyond its own HOME and XDG folders.
     std::function<void(const Work&, QProcessEnvironment&)> environment = {};
+    // Set for a row whose application is checked for leaks at exit: it ends the application by
+    // its quit command (a signal would end it in the middle of its work) and says what failed.
+    std::function<QString(const Work&)> quit = {};
 };
 
 QString unless(bool holds, const QString& message)
@@ -518,6 +522,12 @@ QString pressKeysIn(const QString& name, const QStringList& keys)
 QString pressKeys(const Work& w, const QStringList& keys)
 {
     return pressKeysIn(QFileInfo(w.project).fileName(), keys);
+}
+
+// The quit command's keys in the project window.
+QString quitByKeys(const Work& w)
+{
+    return pressKeys(w, {QStringLiteral("ctrl+q")});
 }
 
 // Alt puts the menu bar into keyboard mode; Right walks the menus ("Wexly" first), Down opens
@@ -3050,7 +3060,8 @@ const QList<Case>& cases()
                  return failed;
              return unless(becomes([&] { return projectFile(w, "src/app.py") == "def f(): x = 1\n"; }),
                            "Ctrl+S did not write the typed text: " + QString::fromUtf8(projectFile(w, "src/app.py")));
-         }},
+         },
+         {}, {}, false, false, {}, {}, quitByKeys},
         {"editor-takes-its-keys-before-the-menus", projectFiles({{"src/app.py", "x = 1\n"}}),
          {"--project", "{project}", "--script", "editor,openFile:src/app.py,where:editor.text,where:editor.empty,where:qt_msgbox_label"},
          [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/app.py"); },
@@ -4157,7 +4168,7 @@ const QList<Case>& cases()
          }},
         {"terminal-keys-type-paste-and-closed-tab-token", {},
          {"--project", "{project}", "--script",
-          "where:terminal.area,where:terminal.tab.close,where:terminal.layoutMenu,where:terminal.divider"},
+          "where:canvas,where:terminal.area,where:terminal.tab.close,where:terminal.layoutMenu,where:terminal.divider"},
          [](const Work& w) { return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}), "no board file"); },
          300,
          [](const Work& w) {
@@ -4230,6 +4241,14 @@ const QList<Case>& cases()
                                       QStringLiteral("left");
                            }),
                            "the layout menu did not dock the panel on the left: " + QString::fromUtf8(readAll(preferences)));
+         },
+         {}, {}, false, false, {}, {},
+         [](const Work& w) {
+             // The shell takes Ctrl+Q: a click on the board takes the keys back first.
+             const std::optional<QRect> canvas = whereIs(w, QStringLiteral("canvas"));
+             if (!canvas || !clickAt(canvas->center()))
+                 return QStringLiteral("no click on the board");
+             return quitByKeys(w);
          }},
         {"terminal-osc-notification-posts-in-the-background", {},
          {"--project", "{project}", "--script", "where:terminal.area"},
@@ -6979,7 +6998,8 @@ const QList<Case>& cases()
                  return false;
              };
              return unless(becomes(titled), "the board file holds no slide titled スライド 2");
-         }},
+         },
+         {}, {}, false, false, {}, {}, quitByKeys},
         {"slide-text-typed-in-place-is-saved-in-one-step-and-undone",
          board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor", "--trace",
@@ -7959,6 +7979,14 @@ int run(const QString& executable, const Case& c)
         environment.insert("QT_QPA_PLATFORM", "offscreen");
     if (c.environment)
         c.environment(work, environment);
+    // Leaks are looked for at exit (the application's own defaults leave them out), with whole
+    // stacks: the libraries below us allocate through Qt, whose frames the fast unwinder cannot
+    // cross, and their suppressions name the library's module.
+    if (c.quit) {
+        const QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           (options.isEmpty() ? QString() : options + u':') + QStringLiteral("detect_leaks=1:fast_unwind_on_malloc=0"));
+    }
 
     // A bus of the case's own, so the keyring and its items go when the case ends.
     QProcess bus;
@@ -8073,8 +8101,13 @@ int run(const QString& executable, const Case& c)
         if (!inputMethod.waitForFinished(5000))
             inputMethod.kill();
     }
-    app.signal(SIGTERM);
-    const bool ended = app.waitFor(10000);
+    // A leak-checked row quits by its command once it holds; the leak check then takes a while.
+    QString quitFailed;
+    if (c.quit && missing.isEmpty() && stillRunning)
+        quitFailed = c.quit(work);
+    else
+        app.signal(SIGTERM);
+    const bool ended = quitFailed.isEmpty() && app.waitFor(c.quit ? 30000 : 10000);
     if (!ended) {
         app.signal(SIGKILL);
         app.waitFor(2000);
@@ -8086,8 +8119,13 @@ int run(const QString& executable, const Case& c)
         if (!bus.waitForFinished(5000))
             bus.kill();
     }
+    if (!quitFailed.isEmpty()) {
+        std::fprintf(stderr, "%s: the quit command failed: %s\n", qPrintable(c.name), qPrintable(quitFailed));
+        return 1;
+    }
     if (!ended) {
-        std::fprintf(stderr, "%s: did not end within 10 s of SIGTERM\n", qPrintable(c.name));
+        std::fprintf(stderr, "%s: did not end within %s\n", qPrintable(c.name),
+                     c.quit && missing.isEmpty() && stillRunning ? "30 s of its quit command" : "10 s of SIGTERM");
         return 1;
     }
     if (!missing.isEmpty()) {

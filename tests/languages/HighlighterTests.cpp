@@ -222,6 +222,21 @@ TEST(Highlighter, AnEditOutsideAnInjectionKeepsItAndReportsOnlyWhatChanged)
     EXPECT_TRUE(reached);
 }
 
+TEST(Highlighter, AnEditInsideANodeReportsTheWholeNodeWhoseStylingItChanges)
+{
+    // The argument keeps its place in the tree, but with a dash first the query's predicate
+    // takes it for an option: all of it is painted anew, not just the typed byte.
+    Highlighter bash(CodeLanguage::of(L::bash));
+    ASSERT_TRUE(bash.setText("ls x{a,b}\n"));
+    const QList<wexly::HighlightRun> before = bash.runs(4, 9);
+    const QList<wexly::ByteRange> changed = bash.edit(3, 4, "-");
+    ASSERT_NE(bash.runs(4, 9), before);
+    bool covered = false;
+    for (const wexly::ByteRange& range : changed)
+        covered = covered || (range.start <= 3 && 9 <= range.end);
+    EXPECT_TRUE(covered);
+}
+
 TEST(Highlighter, InjectionsStopAtTheDepthLimit)
 {
     wexly::HighlightLimits shallow;
