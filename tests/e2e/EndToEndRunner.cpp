@@ -682,8 +682,8 @@ QStringList typing(const QString& word)
     return keys;
 }
 
-// Places with a tool key and a real click in the middle of the canvas.
-QString placeWithTool(const Work& w, const QString& tool)
+// Places with a tool key and a real click in the middle of the canvas (moved by `offset`).
+QString placeWithTool(const Work& w, const QString& tool, QPoint offset = {})
 {
     const std::optional<QRect> canvas = waitForPlace(w, QStringLiteral("canvas"));
     if (!canvas)
@@ -696,7 +696,7 @@ QString placeWithTool(const Work& w, const QString& tool)
     if (const QString failed = pressKeys(w, {tool}); !failed.isEmpty())
         return failed;
     QThread::msleep(200);
-    return unless(clickAt(canvas->center()), "xdotool could not click the canvas");
+    return unless(clickAt(canvas->center() + offset), "xdotool could not click the canvas");
 }
 
 // ---- the canvas by hand: fixture boards, real pointer input, the screen and the board file
@@ -3170,6 +3170,51 @@ const QList<Case>& cases()
                  return failed;
              return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"hello world\"")}); }),
                            "the edit did not go on after the save");
+         }},
+        {"keys-typed-text-kept-by-closing-the-window-and-quitting-at-once", {},
+         {"--project", "{project}", "--script", "where:canvas"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk"); },
+         300,
+         [](const Work& w) {
+             const QStringList arguments{"--project", "{project}", "--script", "where:canvas"};
+             // Typed, then the window closes or the application quits a moment later, well
+             // before the pause in typing would have saved it.
+             struct Way {
+                 const char* tool;
+                 const char* word;
+                 const char* chord;
+                 QPoint offset;
+             };
+             const Way ways[] = {{"t", "closedtext", "ctrl+w", {}}, {"n", "quitnote", "ctrl+q", {0, -220}}};
+             for (const Way& way : ways) {
+                 const int shown = logCount(w, QStringLiteral("[where] canvas "));
+                 if (const QString failed = placeWithTool(w, QLatin1String(way.tool), way.offset); !failed.isEmpty())
+                     return failed;
+                 QThread::msleep(300);
+                 if (const QString failed = pressKeys(w, typing(QLatin1String(way.word)) << QLatin1String(way.chord));
+                     !failed.isEmpty())
+                     return failed;
+                 const QString saved = QStringLiteral("\"%1\"").arg(QLatin1String(way.word));
+                 if (QLatin1String(way.chord) == QLatin1String("ctrl+q")) {
+                     if (!w.app->waitFor(15000) || !w.app->endedWithZero())
+                         return "Ctrl+Q did not end the application with 0: " + w.app->ending();
+                     if (!boardFileHolds(w, {saved, QStringLiteral("\"closedtext\"")}))
+                         return QLatin1String(way.word) + " was lost by quitting: " + boardText(w);
+                     // Started again, the board read back from the file.
+                     if (const QString failed = w.app->start(arguments); !failed.isEmpty())
+                         return failed;
+                 } else {
+                     if (!becomes([&] { return visibleWindows(QFileInfo(w.project).fileName()).isEmpty(); }))
+                         return QStringLiteral("Ctrl+W did not close the project window");
+                     if (!becomes([&] { return boardFileHolds(w, {saved}); }))
+                         return QLatin1String(way.word) + " was lost by closing the window: " + boardText(w);
+                     if (const QString failed = w.app->restart(); !failed.isEmpty())
+                         return failed;
+                 }
+                 if (!becomesWithin(30, [&] { return logCount(w, QStringLiteral("[where] canvas ")) > shown; }))
+                     return QStringLiteral("the project did not open again");
+             }
+             return QString();
          }},
         {"keys-new-note-select-all-and-delete", {},
          {"--project", "{project}"},
@@ -7064,6 +7109,53 @@ const QList<Case>& cases()
              const QPoint corner(canvas.left() + 4, canvas.bottom() - 4);
              return unless(becomes([&] { return screenPixel(corner) != Qt::black; }),
                            "the canvas stayed black after the presenter's window closed");
+         }},
+        {"show-with-a-slide-or-the-deck-selected-ends-as-ctrl-w-closes-its-window", showDeck(1),
+         {"--project", "{project}", "--window-frame", "40,30,1200,800", "--script",
+          "closePanels,where:canvas,watchViewport,where:board.present,where:presenter.counter"},
+         [](const Work& w) { return unless(viewport(w) && whereIs(w, "board.present"), "no canvas or present button"); },
+         300,
+         [](const Work& w) {
+             // The show's end puts the selection back, which the window's views follow: closing the
+             // window must end it before they go.
+             struct Pick {
+                 const char* what;
+                 QPointF at; // a board point of the first slide, or of the deck beside its slides
+             };
+             const Pick picks[] = {{"a slide", {500, 350}}, {"the deck", {500, 660}}};
+             for (const Pick& pick : picks) {
+                 const std::optional<View> v = viewport(w);
+                 if (!v || !clickAt(v->at(pick.at.x(), pick.at.y())))
+                     return QStringLiteral("could not click %1").arg(QLatin1String(pick.what));
+                 QThread::msleep(400);
+                 const std::optional<QRect> present = waitForPlace(w, QStringLiteral("board.present"));
+                 if (!present || !clickAt(present->center()))
+                     return QStringLiteral("no present button to click");
+                 if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"); }))
+                     return QStringLiteral("no show began with %1 selected").arg(QLatin1String(pick.what));
+                 if (const QString failed = pressKeys(w, {QStringLiteral("Right")}); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("2 / 5"); }))
+                     return QStringLiteral("Right did not reach 2 / 5");
+                 if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+w")}); !failed.isEmpty())
+                     return failed;
+                 const bool homeAlone = becomes([&] {
+                     return visibleWindows(QFileInfo(w.project).fileName()).isEmpty() &&
+                            visibleWindows(QStringLiteral("発表者の画面")).isEmpty() &&
+                            visibleWindows(QStringLiteral("Wexly")).size() == 1;
+                 });
+                 if (!w.app->running() || w.app->waitFor(500))
+                     return QStringLiteral("closing the window during a show with %1 selected ended the application with %2")
+                         .arg(QLatin1String(pick.what), w.app->ending());
+                 if (!homeAlone)
+                     return QStringLiteral("Ctrl+W during the show did not leave just the home window");
+                 const int shown = logCount(w, QStringLiteral("[where] board.present "));
+                 if (const QString failed = w.app->restart(); !failed.isEmpty())
+                     return failed;
+                 if (!becomesWithin(30, [&] { return logCount(w, QStringLiteral("[where] board.present ")) > shown && viewport(w); }))
+                     return QStringLiteral("the project did not open again");
+             }
+             return QString();
          }},
         {"settings-window-keeps-its-keys-during-a-show", showDeck(1),
          {"--project", "{project}", "--window-frame", "40,30,1200,800", "--script",
