@@ -4019,7 +4019,61 @@ const QList<Case>& cases()
              if (!typeLine(QStringLiteral("echo still > still.txt")) ||
                  !becomes([&] { return fileText(w.project + QStringLiteral("/still.txt")) == QStringLiteral("still"); }))
                  return QStringLiteral("the shell took no line after Ctrl+Q");
-             return QString();
+             // Every Ctrl chord of a letter, digit or punctuation key, read raw by od, gives the
+             // bytes that xterm gives for the same keys on the same X server.
+             QStringList chords;
+             for (char c = 'a'; c <= 'z'; ++c)
+                 chords.append(QString(QLatin1Char(c)));
+             for (char c = '0'; c <= '9'; ++c)
+                 chords.append(QString(QLatin1Char(c)));
+             chords << QStringList{"grave", "asciitilde", "exclam", "at", "numbersign", "dollar", "percent",
+                                   "asciicircum", "ampersand", "asterisk", "parenleft", "parenright", "minus",
+                                   "underscore", "equal", "plus", "bracketleft", "braceleft", "bracketright",
+                                   "braceright", "backslash", "bar", "semicolon", "colon", "apostrophe", "quotedbl",
+                                   "comma", "less", "period", "greater", "slash", "question", "space"};
+             const QString capture = QStringLiteral("stty raw -echo; head -c %1 | od -An -tx1 -v > %2; stty sane")
+                                         .arg(chords.size());
+             const auto pressAll = [&] {
+                 for (const QString& chord : chords) {
+                     key(qPrintable("ctrl+" + chord));
+                     QThread::msleep(20);
+                 }
+             };
+             const auto bytesIn = [](const QString& path) {
+                 return fileText(path).simplified().split(u' ', Qt::SkipEmptyParts);
+             };
+             const QString ours = w.project + QStringLiteral("/ctrl-ours.od");
+             if (!typeLine(capture.arg(QStringLiteral("ctrl-ours.od"))))
+                 return QStringLiteral("xdotool could not type the raw capture");
+             QThread::msleep(800);
+             pressAll();
+             if (!becomes([&] { return bytesIn(ours).size() == chords.size(); }))
+                 return "od read no " + QString::number(chords.size()) + " bytes of the Ctrl chords: " + fileText(ours);
+             const QString theirs = w.root + QStringLiteral("/ctrl-xterm.od");
+             QProcess xterm;
+             xterm.setProcessChannelMode(QProcess::ForwardedChannels);
+             xterm.start(QStringLiteral("xterm"), {QStringLiteral("-title"), QStringLiteral("ctrl-keys-xterm"), QStringLiteral("-e"),
+                                                   QStringLiteral("sh"), QStringLiteral("-c"), capture.arg(theirs)});
+             const auto endXterm = qScopeGuard([&] {
+                 xterm.kill();
+                 xterm.waitForFinished(2000);
+             });
+             QStringList xterms;
+             if (!xterm.waitForStarted(10000) ||
+                 !becomes([&] { return !(xterms = visibleWindows(QStringLiteral("ctrl-keys-xterm"))).isEmpty(); }))
+                 return QStringLiteral("xterm did not start (scripts/setup installs it)");
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), xterms.first().trimmed()}))
+                 return QStringLiteral("xdotool could not focus xterm");
+             QThread::msleep(800);
+             pressAll();
+             if (!becomes([&] { return bytesIn(theirs).size() == chords.size(); }))
+                 return "xterm's od read no " + QString::number(chords.size()) + " bytes: " + fileText(theirs);
+             const QStringList expected = bytesIn(theirs), got = bytesIn(ours);
+             QStringList differ;
+             for (qsizetype i = 0; i < chords.size(); ++i)
+                 if (got[i] != expected[i])
+                     differ.append(QStringLiteral("Ctrl+%1 %2 (xterm %3)").arg(chords[i], got[i], expected[i]));
+             return unless(differ.isEmpty(), "the terminal sent other bytes than xterm: " + differ.join(QStringLiteral(", ")));
          }},
         {"terminal-repeat-as-first-output-keeps-the-app-going", [](const Work& w) { bashWithProfile(w, "\\033[b\\033[5b"); },
          {"--project", "{project}", "--script", "where:terminal.area"},
