@@ -4510,6 +4510,44 @@ const QList<Case>& cases()
                          return "two cards of the row lie over each other: " + text(frames[i]) + " and " + text(frames[j]);
              return QString();
          }},
+        {"canvas-note-held-over-a-row-frame-makes-room-before-it-lands", board({}),
+         {"--project", "{project}", "--script", "closePanels,demoFrames,where:canvas,watchViewport"},
+         [](const Work& w) {
+             if (const QString missing = canvasShown(w); !missing.isEmpty())
+                 return missing;
+             return unless(becomes([&] { return countOnDisk(w, "nodes") == 6; }), "the seeded frames are not on disk");
+         },
+         300,
+         [](const Work& w) {
+             // Held between the row's first two cards, the note has the cards after it move
+             // aside: the last one moves into the empty strip beyond it, away from the note.
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             double lastRight = 0, top = 0, bottom = 0;
+             for (const QJsonValue& value : boardOnDisk(w).value("nodes").toArray()) {
+                 const QJsonObject node = value.toObject();
+                 if (node.value("props").toObject().value("text").toString() != QStringLiteral("あと：見返す"))
+                     continue;
+                 const QJsonArray frame = node.value("frame").toArray();
+                 lastRight = frame.at(0).toArray().at(0).toDouble() + frame.at(1).toArray().at(0).toDouble();
+                 top = frame.at(0).toArray().at(1).toDouble();
+                 bottom = top + frame.at(1).toArray().at(1).toDouble();
+             }
+             if (lastRight == 0)
+                 return "no last card of the row on disk: " + boardText(w);
+             parkPointer(v);
+             const QRect room = v.rect(lastRight + 30, top + 20, 120, bottom - top - 40);
+             const QImage before = grabScreen(room);
+             if (!pressAndCarry(v.at(510, 468), v.at(570, 238)))
+                 return QStringLiteral("xdotool could not carry the note");
+             int changed = 0;
+             const bool made = becomes([&] { return (changed = changedPixels(before, grabScreen(room))) > 600; });
+             if (!releaseButton())
+                 return QStringLiteral("xdotool could not let the note go");
+             return unless(made, QStringLiteral("the row made no room while the note was held (%1 pixels changed beyond its last card)")
+                                     .arg(changed));
+         }},
         {"er-pasted-schema-shows-every-table-name", board({}), canvasArguments, canvasShown, 300,
          [](const Work& w) {
              const View v = *viewport(w);
