@@ -695,8 +695,8 @@ QStringList typing(const QString& word)
     return keys;
 }
 
-// Places with a tool key and a real click in the middle of the canvas.
-QString placeWithTool(const Work& w, const QString& tool)
+// Places with a tool key and a real click in the middle of the canvas (moved by `offset`).
+QString placeWithTool(const Work& w, const QString& tool, QPoint offset = {})
 {
     const std::optional<QRect> canvas = waitForPlace(w, QStringLiteral("canvas"));
     if (!canvas)
@@ -709,7 +709,7 @@ QString placeWithTool(const Work& w, const QString& tool)
     if (const QString failed = pressKeys(w, {tool}); !failed.isEmpty())
         return failed;
     QThread::msleep(200);
-    return unless(clickAt(canvas->center()), "xdotool could not click the canvas");
+    return unless(clickAt(canvas->center() + offset), "xdotool could not click the canvas");
 }
 
 // ---- the canvas by hand: fixture boards, real pointer input, the screen and the board file
@@ -3345,6 +3345,51 @@ const QList<Case>& cases()
              return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"hello world\"")}); }),
                            "the edit did not go on after the save");
          }},
+        {"keys-typed-text-kept-by-closing-the-window-and-quitting-at-once", {},
+         {"--project", "{project}", "--script", "where:canvas"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk"); },
+         300,
+         [](const Work& w) {
+             const QStringList arguments{"--project", "{project}", "--script", "where:canvas"};
+             // Typed, then the window closes or the application quits a moment later, well
+             // before the pause in typing would have saved it.
+             struct Way {
+                 const char* tool;
+                 const char* word;
+                 const char* chord;
+                 QPoint offset;
+             };
+             const Way ways[] = {{"t", "closedtext", "ctrl+w", {}}, {"n", "quitnote", "ctrl+q", {0, -220}}};
+             for (const Way& way : ways) {
+                 const int shown = logCount(w, QStringLiteral("[where] canvas "));
+                 if (const QString failed = placeWithTool(w, QLatin1String(way.tool), way.offset); !failed.isEmpty())
+                     return failed;
+                 QThread::msleep(300);
+                 if (const QString failed = pressKeys(w, typing(QLatin1String(way.word)) << QLatin1String(way.chord));
+                     !failed.isEmpty())
+                     return failed;
+                 const QString saved = QStringLiteral("\"%1\"").arg(QLatin1String(way.word));
+                 if (QLatin1String(way.chord) == QLatin1String("ctrl+q")) {
+                     if (!w.app->waitFor(15000) || !w.app->endedWithZero())
+                         return "Ctrl+Q did not end the application with 0: " + w.app->ending();
+                     if (!boardFileHolds(w, {saved, QStringLiteral("\"closedtext\"")}))
+                         return QLatin1String(way.word) + " was lost by quitting: " + boardText(w);
+                     // Started again, the board read back from the file.
+                     if (const QString failed = w.app->start(arguments); !failed.isEmpty())
+                         return failed;
+                 } else {
+                     if (!becomes([&] { return visibleWindows(QFileInfo(w.project).fileName()).isEmpty(); }))
+                         return QStringLiteral("Ctrl+W did not close the project window");
+                     if (!becomes([&] { return boardFileHolds(w, {saved}); }))
+                         return QLatin1String(way.word) + " was lost by closing the window: " + boardText(w);
+                     if (const QString failed = w.app->restart(); !failed.isEmpty())
+                         return failed;
+                 }
+                 if (!becomesWithin(30, [&] { return logCount(w, QStringLiteral("[where] canvas ")) > shown; }))
+                     return QStringLiteral("the project did not open again");
+             }
+             return QString();
+         }},
         {"keys-new-note-select-all-and-delete", {},
          {"--project", "{project}"},
          [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
@@ -4342,7 +4387,61 @@ const QList<Case>& cases()
              if (!typeLine(QStringLiteral("echo still > still.txt")) ||
                  !becomes([&] { return fileText(w.project + QStringLiteral("/still.txt")) == QStringLiteral("still"); }))
                  return QStringLiteral("the shell took no line after Ctrl+Q");
-             return QString();
+             // Every Ctrl chord of a letter, digit or punctuation key, read raw by od, gives the
+             // bytes that xterm gives for the same keys on the same X server.
+             QStringList chords;
+             for (char c = 'a'; c <= 'z'; ++c)
+                 chords.append(QString(QLatin1Char(c)));
+             for (char c = '0'; c <= '9'; ++c)
+                 chords.append(QString(QLatin1Char(c)));
+             chords << QStringList{"grave", "asciitilde", "exclam", "at", "numbersign", "dollar", "percent",
+                                   "asciicircum", "ampersand", "asterisk", "parenleft", "parenright", "minus",
+                                   "underscore", "equal", "plus", "bracketleft", "braceleft", "bracketright",
+                                   "braceright", "backslash", "bar", "semicolon", "colon", "apostrophe", "quotedbl",
+                                   "comma", "less", "period", "greater", "slash", "question", "space"};
+             const QString capture = QStringLiteral("stty raw -echo; head -c %1 | od -An -tx1 -v > %2; stty sane")
+                                         .arg(chords.size());
+             const auto pressAll = [&] {
+                 for (const QString& chord : chords) {
+                     key(qPrintable("ctrl+" + chord));
+                     QThread::msleep(20);
+                 }
+             };
+             const auto bytesIn = [](const QString& path) {
+                 return fileText(path).simplified().split(u' ', Qt::SkipEmptyParts);
+             };
+             const QString ours = w.project + QStringLiteral("/ctrl-ours.od");
+             if (!typeLine(capture.arg(QStringLiteral("ctrl-ours.od"))))
+                 return QStringLiteral("xdotool could not type the raw capture");
+             QThread::msleep(800);
+             pressAll();
+             if (!becomes([&] { return bytesIn(ours).size() == chords.size(); }))
+                 return "od read no " + QString::number(chords.size()) + " bytes of the Ctrl chords: " + fileText(ours);
+             const QString theirs = w.root + QStringLiteral("/ctrl-xterm.od");
+             QProcess xterm;
+             xterm.setProcessChannelMode(QProcess::ForwardedChannels);
+             xterm.start(QStringLiteral("xterm"), {QStringLiteral("-title"), QStringLiteral("ctrl-keys-xterm"), QStringLiteral("-e"),
+                                                   QStringLiteral("sh"), QStringLiteral("-c"), capture.arg(theirs)});
+             const auto endXterm = qScopeGuard([&] {
+                 xterm.kill();
+                 xterm.waitForFinished(2000);
+             });
+             QStringList xterms;
+             if (!xterm.waitForStarted(10000) ||
+                 !becomes([&] { return !(xterms = visibleWindows(QStringLiteral("ctrl-keys-xterm"))).isEmpty(); }))
+                 return QStringLiteral("xterm did not start (scripts/setup installs it)");
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), xterms.first().trimmed()}))
+                 return QStringLiteral("xdotool could not focus xterm");
+             QThread::msleep(800);
+             pressAll();
+             if (!becomes([&] { return bytesIn(theirs).size() == chords.size(); }))
+                 return "xterm's od read no " + QString::number(chords.size()) + " bytes: " + fileText(theirs);
+             const QStringList expected = bytesIn(theirs), got = bytesIn(ours);
+             QStringList differ;
+             for (qsizetype i = 0; i < chords.size(); ++i)
+                 if (got[i] != expected[i])
+                     differ.append(QStringLiteral("Ctrl+%1 %2 (xterm %3)").arg(chords[i], got[i], expected[i]));
+             return unless(differ.isEmpty(), "the terminal sent other bytes than xterm: " + differ.join(QStringLiteral(", ")));
          }},
         {"terminal-repeat-as-first-output-keeps-the-app-going", [](const Work& w) { bashWithProfile(w, "\\033[b\\033[5b"); },
          {"--project", "{project}", "--script", "where:terminal.area"},
@@ -4778,6 +4877,44 @@ const QList<Case>& cases()
                      if (frames[i].intersects(frames[j]))
                          return "two cards of the row lie over each other: " + text(frames[i]) + " and " + text(frames[j]);
              return QString();
+         }},
+        {"canvas-note-held-over-a-row-frame-makes-room-before-it-lands", board({}),
+         {"--project", "{project}", "--script", "closePanels,demoFrames,where:canvas,watchViewport"},
+         [](const Work& w) {
+             if (const QString missing = canvasShown(w); !missing.isEmpty())
+                 return missing;
+             return unless(becomes([&] { return countOnDisk(w, "nodes") == 6; }), "the seeded frames are not on disk");
+         },
+         300,
+         [](const Work& w) {
+             // Held between the row's first two cards, the note has the cards after it move
+             // aside: the last one moves into the empty strip beyond it, away from the note.
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             double lastRight = 0, top = 0, bottom = 0;
+             for (const QJsonValue& value : boardOnDisk(w).value("nodes").toArray()) {
+                 const QJsonObject node = value.toObject();
+                 if (node.value("props").toObject().value("text").toString() != QStringLiteral("あと：見返す"))
+                     continue;
+                 const QJsonArray frame = node.value("frame").toArray();
+                 lastRight = frame.at(0).toArray().at(0).toDouble() + frame.at(1).toArray().at(0).toDouble();
+                 top = frame.at(0).toArray().at(1).toDouble();
+                 bottom = top + frame.at(1).toArray().at(1).toDouble();
+             }
+             if (lastRight == 0)
+                 return "no last card of the row on disk: " + boardText(w);
+             parkPointer(v);
+             const QRect room = v.rect(lastRight + 30, top + 20, 120, bottom - top - 40);
+             const QImage before = grabScreen(room);
+             if (!pressAndCarry(v.at(510, 468), v.at(570, 238)))
+                 return QStringLiteral("xdotool could not carry the note");
+             int changed = 0;
+             const bool made = becomes([&] { return (changed = changedPixels(before, grabScreen(room))) > 600; });
+             if (!releaseButton())
+                 return QStringLiteral("xdotool could not let the note go");
+             return unless(made, QStringLiteral("the row made no room while the note was held (%1 pixels changed beyond its last card)")
+                                     .arg(changed));
          }},
         {"er-pasted-schema-shows-every-table-name", board({}), canvasArguments, canvasShown, 300,
          [](const Work& w) {
@@ -7433,6 +7570,53 @@ const QList<Case>& cases()
              const QPoint corner(canvas.left() + 4, canvas.bottom() - 4);
              return unless(becomes([&] { return screenPixel(corner) != Qt::black; }),
                            "the canvas stayed black after the presenter's window closed");
+         }},
+        {"show-with-a-slide-or-the-deck-selected-ends-as-ctrl-w-closes-its-window", showDeck(1),
+         {"--project", "{project}", "--window-frame", "40,30,1200,800", "--script",
+          "closePanels,where:canvas,watchViewport,where:board.present,where:presenter.counter"},
+         [](const Work& w) { return unless(viewport(w) && whereIs(w, "board.present"), "no canvas or present button"); },
+         300,
+         [](const Work& w) {
+             // The show's end puts the selection back, which the window's views follow: closing the
+             // window must end it before they go.
+             struct Pick {
+                 const char* what;
+                 QPointF at; // a board point of the first slide, or of the deck beside its slides
+             };
+             const Pick picks[] = {{"a slide", {500, 350}}, {"the deck", {500, 660}}};
+             for (const Pick& pick : picks) {
+                 const std::optional<View> v = viewport(w);
+                 if (!v || !clickAt(v->at(pick.at.x(), pick.at.y())))
+                     return QStringLiteral("could not click %1").arg(QLatin1String(pick.what));
+                 QThread::msleep(400);
+                 const std::optional<QRect> present = waitForPlace(w, QStringLiteral("board.present"));
+                 if (!present || !clickAt(present->center()))
+                     return QStringLiteral("no present button to click");
+                 if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"); }))
+                     return QStringLiteral("no show began with %1 selected").arg(QLatin1String(pick.what));
+                 if (const QString failed = pressKeys(w, {QStringLiteral("Right")}); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("2 / 5"); }))
+                     return QStringLiteral("Right did not reach 2 / 5");
+                 if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+w")}); !failed.isEmpty())
+                     return failed;
+                 const bool homeAlone = becomes([&] {
+                     return visibleWindows(QFileInfo(w.project).fileName()).isEmpty() &&
+                            visibleWindows(QStringLiteral("発表者の画面")).isEmpty() &&
+                            visibleWindows(QStringLiteral("Wexly")).size() == 1;
+                 });
+                 if (!w.app->running() || w.app->waitFor(500))
+                     return QStringLiteral("closing the window during a show with %1 selected ended the application with %2")
+                         .arg(QLatin1String(pick.what), w.app->ending());
+                 if (!homeAlone)
+                     return QStringLiteral("Ctrl+W during the show did not leave just the home window");
+                 const int shown = logCount(w, QStringLiteral("[where] board.present "));
+                 if (const QString failed = w.app->restart(); !failed.isEmpty())
+                     return failed;
+                 if (!becomesWithin(30, [&] { return logCount(w, QStringLiteral("[where] board.present ")) > shown && viewport(w); }))
+                     return QStringLiteral("the project did not open again");
+             }
+             return QString();
          }},
         {"settings-window-keeps-its-keys-during-a-show", showDeck(1),
          {"--project", "{project}", "--window-frame", "40,30,1200,800", "--script",

@@ -4,7 +4,7 @@
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelConnect.h"
 #include "models/board/BoardModelER.h"
-#include "models/board/CanvasInteraction.h"
+#include "models/board/BoardModelPlacement.h"
 
 #include "domain/diagrams/DiagramPlans.h"
 #include "domain/diagrams/DiagramQueries.h"
@@ -24,13 +24,6 @@ PlanContext context(const BoardModel& model) { return PlanContext{model.humanAut
 std::optional<QUuid> applied(BoardModel& model, const std::optional<DiagramPlan>& plan)
 {
     return plan ? applyPlan(model, *plan) : std::nullopt;
-}
-
-// Commits an open edit before a plan is made from the board it leaves.
-void commitOpenEdit(BoardModel& model)
-{
-    if (CanvasInteraction* interaction = model.interaction())
-        interaction->endEditing();
 }
 
 // A plan of changes only: true when the board took it.
@@ -123,19 +116,20 @@ std::optional<ModeDrop> modeDrop(const BoardModel& model, const BoardNode& frame
 std::optional<QUuid> addLaneItem(BoardModel& model, const QUuid& frameID, const LaneCell& cell,
                                  const std::optional<QUuid>& after)
 {
-    commitOpenEdit(model);
+    // An open edit commits before a plan is made from the board it leaves.
+    commitOpenEdit(model, true);
     return applied(model, wexly::addLaneItem(model.board(), context(model), frameID, cell, after));
 }
 
 std::optional<QUuid> addTimelineItem(BoardModel& model, const QUuid& frameID, const QString& when)
 {
-    commitOpenEdit(model);
+    commitOpenEdit(model, true);
     return applied(model, wexly::addTimelineItem(model.board(), context(model), frameID, when));
 }
 
 std::optional<QUuid> addFirstItem(BoardModel& model, const QUuid& frameID)
 {
-    commitOpenEdit(model);
+    commitOpenEdit(model, true);
     return applied(model, wexly::addFirstItem(model.board(), context(model), frameID));
 }
 

@@ -143,6 +143,17 @@ void commitDraft(BoardModel& model, const QUuid& id, bool final)
     }
 }
 
+void commitOpenEdit(BoardModel& model, bool ending)
+{
+    CanvasInteraction* interaction = model.interaction();
+    if (!interaction)
+        return;
+    if (ending)
+        interaction->endEditing();
+    else if (const std::optional<QUuid> id = interaction->editingID())
+        commitDraft(model, *id, false);
+}
+
 void commitText(BoardModel& model, const QUuid& id, const QString& text, std::optional<Size> size)
 {
     const BoardNode* node = model.board().node(id);

@@ -30,6 +30,9 @@ void setDraft(BoardModel& model, const QUuid& id, const QString& text);
 // of its cell) ends, which also clears the draft.
 void commitDraft(BoardModel& model, const QUuid& id, bool final);
 void commitText(BoardModel& model, const QUuid& id, const QString& text, std::optional<Size> size = std::nullopt);
+// Writes the open in-place edit's draft into the board at once, as a pause in typing does;
+// with `ending` the edit closes too, as the board leaves the screen.
+void commitOpenEdit(BoardModel& model, bool ending);
 // Removes a blank text node; when its placement is the newest step, that step goes too.
 void discardIfEmptyText(BoardModel& model, const QUuid& id);
 

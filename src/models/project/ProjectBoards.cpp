@@ -2,6 +2,7 @@
 #include "models/project/ProjectBoards.h"
 
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelPlacement.h"
 #include "models/board/TourPlayer.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/FileReferences.h"
@@ -284,8 +285,18 @@ void ProjectBoards::finishLoad(Expected<ProjectManifest, ProjectStoreError> mani
     emit loadFinished();
 }
 
+void ProjectBoards::commitOpenEdits(bool ending)
+{
+    if (m_boardModel)
+        commitOpenEdit(*m_boardModel, ending);
+    for (const QPointer<BoardModel>& live : std::as_const(m_liveModels))
+        if (live && live != m_boardModel)
+            commitOpenEdit(*live, ending);
+}
+
 void ProjectBoards::flushLocalState()
 {
+    commitOpenEdits(false);
     const QUuid current = m_boardModel->board().id;
     const bool shown = indexOf(current) >= 0;
     if (shown)
@@ -481,6 +492,8 @@ void ProjectBoards::switchBoard(const QUuid& id)
     const qsizetype at = indexOf(id);
     if (at < 0)
         return;
+    // What is being typed goes into the board it was typed on.
+    commitOpenEdit(*m_boardModel, true);
     const Board target = m_boards[at];
     BoardModel* current = m_boardModel;
     const QUuid currentID = current->board().id;

@@ -72,6 +72,10 @@ public:
     // Writes every pending local state at once, on this thread: visits, board saves, the
     // current board's undo file and the sessions. For the quit.
     void flushLocalState();
+    // The open in-place edits of the project's boards go into their boards at once (and close,
+    // with `ending`): before a quit, a window's close or a board switch, so that no typed text
+    // waits for a pause that never comes.
+    void commitOpenEdits(bool ending);
 
     // ---- board saving and outside changes
     const IdMap<quint64>& saveTasks() const { return m_saveTaskIDs; }

@@ -3,8 +3,11 @@
 
 #include <vterm.h>
 
+#include <QtCore/QString>
+
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -452,6 +455,8 @@ void TerminalScreen::feed(const char* bytes, qsizetype size)
                 m_csi.append(b);
             const QByteArrayView sequence = held ? QByteArrayView(m_csi)
                                                  : QByteArrayView(bytes + csiAt, i + (final ? 1 : 0) - csiAt);
+            if (final)
+                noteKeyboardMode(sequence);
             // With a leader or an intermediate byte the final `b` means nothing to libvterm.
             bool isRepeat = b == 'b';
             qsizetype separators = 0;
@@ -648,9 +653,80 @@ bool TerminalScreen::takeDamage()
     return was;
 }
 
+namespace {
+
+// What xterm sends for Ctrl and a character: the X rule (`@` to `~` and space to their low five
+// bits, 2 to 8 and `/` along the control row) and xterm's DEL for `?`; none for the rest,
+// which go out as themselves.
+std::optional<char> xtermControl(char32_t c)
+{
+    if ((c >= U'@' && c <= U'~') || c == U' ')
+        return char(c & 0x1f);
+    if (c == U'2')
+        return '\0';
+    if (c >= U'3' && c <= U'7')
+        return char(0x1b + (c - U'3'));
+    if (c == U'8' || c == U'?')
+        return '\x7f';
+    if (c == U'/')
+        return '\x1f';
+    return std::nullopt;
+}
+
+// The number after a leader byte, as in "\x1b[>4;2m" (0 when there is none).
+int argumentAt(QByteArrayView sequence, qsizetype at)
+{
+    int value = 0;
+    while (at < sequence.size() && sequence[at] >= '0' && sequence[at] <= '9' && value < 1000000)
+        value = value * 10 + (sequence[at++] - '0');
+    return value;
+}
+
+} // namespace
+
 void TerminalScreen::unichar(char32_t c, int modifiers)
 {
-    vterm_keyboard_unichar(m_impl->vt, c, VTermModifier(modifiers));
+    if (!(modifiers & ctrl) || extendedKeys()) {
+        vterm_keyboard_unichar(m_impl->vt, c, VTermModifier(modifiers));
+        return;
+    }
+    QByteArray bytes = (modifiers & alt) ? QByteArray("\x1b") : QByteArray();
+    if (const std::optional<char> control = xtermControl(c))
+        bytes.append(*control);
+    else
+        bytes.append(QString::fromUcs4(&c, 1).toUtf8());
+    if (onOutput)
+        onOutput(bytes.constData(), size_t(bytes.size()));
+}
+
+// xterm's modifyOtherKeys ("CSI > 4 ; n m") and the keyboard enhancement flags ("CSI > n u"
+// pushes, "CSI < u" pops, "CSI = n u" sets the current ones).
+void TerminalScreen::noteKeyboardMode(QByteArrayView sequence)
+{
+    if (sequence.size() < 4)
+        return;
+    const char leader = sequence[2];
+    const char final = sequence.back();
+    if (final == 'm' && leader == '>' && argumentAt(sequence, 3) == 4) {
+        const qsizetype separator = sequence.indexOf(';');
+        m_modifyOtherKeys = separator < 0 ? 0 : argumentAt(sequence, separator + 1);
+    } else if (final == 'u' && leader == '>') {
+        if (m_keyFlags.size() < 64)
+            m_keyFlags.append(argumentAt(sequence, 3));
+    } else if (final == 'u' && leader == '<') {
+        const int count = std::max(1, argumentAt(sequence, 3));
+        for (int i = 0; i < count && !m_keyFlags.isEmpty(); ++i)
+            m_keyFlags.removeLast();
+    } else if (final == 'u' && leader == '=') {
+        if (m_keyFlags.isEmpty())
+            m_keyFlags.append(0);
+        // Mode 1 sets the flags, 2 adds them, 3 takes them away.
+        const int flags = argumentAt(sequence, 3);
+        const qsizetype separator = sequence.indexOf(';');
+        const int mode = separator < 0 ? 1 : argumentAt(sequence, separator + 1);
+        int& current = m_keyFlags.last();
+        current = mode == 2 ? current | flags : mode == 3 ? current & ~flags : flags;
+    }
 }
 
 void TerminalScreen::key(Key key, int modifiers)

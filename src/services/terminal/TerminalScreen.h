@@ -83,7 +83,12 @@ public:
     // has changed and must be drawn again. Taking starts the next record.
     QList<int> takeRowOrigins();
 
+    // A character typed with its modifiers. With Ctrl it goes out as xterm sends it (the control
+    // byte where one exists, else the character itself), unless the program asked for the
+    // extended keyboard protocol, which gets the CSI u form.
     void unichar(char32_t c, int modifiers = none);
+    // Whether the program switched on modifyOtherKeys or pushed keyboard enhancement flags.
+    bool extendedKeys() const { return m_modifyOtherKeys > 0 || (!m_keyFlags.isEmpty() && m_keyFlags.last() > 0); }
     void key(Key key, int modifiers = none);
     // Whether the program has bracketed paste on.
     bool bracketedPaste();
@@ -105,6 +110,7 @@ private:
     void dispatchOSC();
     void noteText(const char* text, qsizetype size);
     void repeat(QByteArrayView sequence);
+    void noteKeyboardMode(QByteArrayView sequence);
 
     std::unique_ptr<Impl> m_impl;
     int m_rows;
@@ -113,6 +119,8 @@ private:
     bool m_cursorVisible = true;
     bool m_altScreen = false;
     int m_mouseMode = 0;
+    int m_modifyOtherKeys = 0;
+    QList<int> m_keyFlags; // the keyboard enhancement flags pushed, the current last
     bool m_damaged = true;
 
     // The scanner: outside, inside an escape, inside a control sequence, inside an OSC,

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/project/ProjectWindow.h"
 
+#include "models/board/BoardModel.h"
+#include "models/board/TourPlayer.h"
 #include "models/project/EditorTabs.h"
+#include "models/project/Presentation.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelEditorNotices.h"
@@ -17,6 +20,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTimer>
+#include <QtGui/QCloseEvent>
 #include <QtGui/QPalette>
 #include <QtGui/QShowEvent>
 #include <QtGui/QWindow>
@@ -44,6 +48,35 @@ ProjectWindow::ProjectWindow(ProjectModel& model, std::shared_ptr<ProjectWindowP
     setBlameDateText([](double seconds) {
         return RelativeDate::format(Date::fromUnixSeconds(seconds), Clock::shared().now(), UIText::language());
     });
+}
+
+ProjectWindow::~ProjectWindow()
+{
+    // Deleted without a close (the application's end): the same, while the window is whole.
+    leave(false);
+}
+
+void ProjectWindow::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        leave(true);
+}
+
+// What runs in the window ends while its views are whole: the show, whose end puts the
+// selection back for the views to follow, the tour, and the in-place edit, whose text goes
+// into the board and to disk.
+void ProjectWindow::leave(bool flush)
+{
+    if (m_left)
+        return;
+    m_left = true;
+    m_model.presentation().end();
+    if (BoardModel* board = m_model.boards().boardModel(); board && board->tour().phase() != TourPlayer::Phase::idle)
+        board->tour().end(false);
+    m_model.boards().commitOpenEdits(true);
+    if (flush)
+        m_model.boards().flushLocalState();
 }
 
 QString ProjectWindow::projectName(const QString& rootPath)

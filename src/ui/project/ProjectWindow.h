@@ -26,6 +26,7 @@ public:
     // `parts`: the child views and outside values of the layer stack; the defaults when none.
     explicit ProjectWindow(ProjectModel& model, std::shared_ptr<ProjectWindowParts> parts = {},
                            QWidget* parent = nullptr);
+    ~ProjectWindow() override;
 
     ProjectModel& model() const override { return m_model; }
     const QString& rootPath() const { return m_rootPath; }
@@ -48,8 +49,10 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void leave(bool flush);
     void firstLoadFinished();
     void showSaveFailure(const QString& message, const QString& informative);
 
@@ -59,6 +62,7 @@ private:
     WindowChrome* m_chrome = nullptr;
     bool m_shown = false;
     bool m_loaded = false;
+    bool m_left = false;
 };
 
 } // namespace wexly

@@ -107,6 +107,14 @@ ProjectWindowView::ProjectWindowView(ProjectModel& model, std::shared_ptr<Projec
 
 ProjectWindowView::~ProjectWindowView()
 {
+    // No model's notice reaches a view being destroyed: it would remake layers in a window
+    // that is going.
+    for (QMetaObject::Connection& connection : m_boardConnections)
+        disconnect(connection);
+    for (QObject* source : {static_cast<QObject*>(&m_model.layout()), static_cast<QObject*>(&m_model.boards()),
+                            static_cast<QObject*>(&m_model.tabs()), static_cast<QObject*>(&AppUpdater::shared()),
+                            static_cast<QObject*>(&m_model.terminals()), static_cast<QObject*>(&m_model.presentation())})
+        source->disconnect(this);
     // A show ends first: its filter goes and its windows are put back. Its views go with this
     // one, so none hears of it: they would remake themselves in a window being destroyed.
     {

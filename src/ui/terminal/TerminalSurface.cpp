@@ -522,8 +522,12 @@ void TerminalSurface::keyPressEvent(QKeyEvent* event)
         m_screen->key(Key::tab, m | TerminalScreen::shift);
     } else if (const auto key = keyOf(event->key())) {
         m_screen->key(*key, m);
-    } else if ((m & TerminalScreen::ctrl) && event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z) {
-        m_screen->unichar(char32_t(U'a' + (event->key() - Qt::Key_A)), m & ~TerminalScreen::shift);
+    } else if ((m & TerminalScreen::ctrl) && event->key() >= Qt::Key_Space && event->key() <= Qt::Key_AsciiTilde) {
+        // The key's own character (Qt names printable keys by it), which the screen turns into
+        // xterm's bytes: the text Qt gives with Ctrl is already changed for some keys only.
+        const int key = event->key();
+        const char32_t c = key >= Qt::Key_A && key <= Qt::Key_Z ? char32_t(U'a' + (key - Qt::Key_A)) : char32_t(key);
+        m_screen->unichar(c, m & ~TerminalScreen::shift);
     } else if (!event->text().isEmpty()) {
         const QString text = event->text();
         const bool control = text.size() == 1 && text[0].unicode() < 0x20;

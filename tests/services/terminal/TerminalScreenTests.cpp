@@ -196,6 +196,40 @@ TEST(TerminalScreen, KeysPastesAndTheMouseAreEncodedForTheProgram)
     EXPECT_EQ(t.sent, QByteArray("\x1b[1;1R"));
 }
 
+// Ctrl with every letter, digit and punctuation key, as xterm sends them (read from xterm
+// itself with `stty raw -echo` and od); CSI u only once the program asks for it.
+TEST(TerminalScreen, CtrlCharactersGoOutAsXtermSendsThemUntilTheProgramAsksForMore)
+{
+    const QByteArray typed = "abcdefghijklmnopqrstuvwxyz0123456789`~!@#$%^&*()-_=+[{]}\\|;:'\",<.>/? ";
+    const QByteArray xterm = QByteArray::fromHex("0102030405060708090a0b0c0d0e0f101112131415161718191a"
+                                                 "303100" "1b1c1d1e1f7f39" "001e21002324251e262a28292d1f3d2b"
+                                                 "1b1b1d1d1c1c3b3a27222c3c2e3e1f7f00");
+    ASSERT_EQ(typed.size(), xterm.size());
+    Term t;
+    for (const char c : typed)
+        t.screen.unichar(char32_t(uchar(c)), Screen::ctrl);
+    EXPECT_EQ(t.sent.toHex(), xterm.toHex());
+    // Alt puts ESC before; a character past ASCII goes as itself.
+    t.sent.clear();
+    t.screen.unichar(U'j', Screen::ctrl | Screen::alt);
+    t.screen.unichar(U'é', Screen::ctrl);
+    EXPECT_EQ(t.sent, QByteArray("\x1b\n") + QStringLiteral("é").toUtf8());
+
+    // modifyOtherKeys and the keyboard enhancement flags, on and off again.
+    const struct {
+        const char* program;
+        bool extended;
+    } modes[] = {{"\x1b[>4;2m", true}, {"\x1b[>4;0m", false}, {"\x1b[>4;1m", true}, {"\x1b[>4m", false},
+                 {"\x1b[>1u", true},   {"\x1b[=0u", false},  {"\x1b[=5;2u", true}, {"\x1b[<u", false},
+                 {"\x1b[>1u\x1b[>0u", false}, {"\x1b[<u", true}, {"\x1b[<5u", false}};
+    for (const auto& mode : modes) {
+        t.screen.feed(mode.program);
+        t.sent.clear();
+        t.screen.unichar(U'j', Screen::ctrl);
+        EXPECT_EQ(t.sent, QByteArray(mode.extended ? "\x1b[106;5u" : "\n")) << mode.program;
+    }
+}
+
 TEST(TerminalScreen, AlternateScreenAndResizeStormsKeepTheScreenSound)
 {
     Term t(5, 20);
