@@ -107,7 +107,7 @@ CommentsTray::CommentsTray(ProjectBoards& boards, QWidget* parent)
     m_button->setHorizontalPadding(10);
     m_button->setShapeHeight(28);
     m_button->setButtonStyle(std::make_shared<HoverButtonStyle>());
-    m_button->setToolTip(QStringLiteral("コメントと AI の問い。AI が読むのは、AI に聞いたコメントだけ"));
+    m_button->setToolTip(UIText::l(QStringLiteral("コメントと AI の問い。AI が読むのは、AI に聞いたコメントだけ")));
     m_button->setFocusPolicy(Qt::NoFocus);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
