@@ -18,6 +18,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
+#include <QtGui/QPaintDevice>
+#include <QtGui/QPaintEngine>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QComboBox>
@@ -82,6 +84,52 @@ QStringList japaneseShown(QWidget& window, const QStringList& typed, QStringList
     return found;
 }
 
+// A device that keeps the texts painted on it: what the widgets draw themselves (section
+// headers, segments, the canvas's own labels) is found as well.
+class PaintedTexts final : public QPaintDevice {
+public:
+    QStringList texts;
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return 1440;
+        case PdmHeight: return 900;
+        case PdmWidthMM: return 381;
+        case PdmHeightMM: return 238;
+        case PdmNumColors: return INT_MAX;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    class Engine final : public QPaintEngine {
+    public:
+        explicit Engine(QStringList& texts) : QPaintEngine(QPaintEngine::AllFeatures), m_texts(texts) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { m_texts.append(item.text()); }
+        Type type() const override { return QPaintEngine::User; }
+
+    private:
+        QStringList& m_texts;
+    };
+    mutable Engine m_engine{texts};
+};
+
 class EnglishScreensTest : public ProjectFixture {
 protected:
     void SetUp() override
@@ -120,7 +168,17 @@ protected:
     {
         rest();
         everything.clear();
-        return japaneseShown(*view, typed, everything);
+        QStringList found = japaneseShown(*view, typed, everything);
+        PaintedTexts painted;
+        view->render(&painted);
+        for (QString text : std::as_const(painted.texts)) {
+            everything.append(text);
+            for (const QString& name : typed)
+                text.remove(name);
+            if (isJapanese(text))
+                found.append(QStringLiteral("painted: ") + text);
+        }
+        return found;
     }
 
     ProjectHandle* model = nullptr;
