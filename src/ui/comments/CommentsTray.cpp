@@ -270,7 +270,8 @@ void CommentsTray::rebuildList()
             toggle();
             if (!target)
                 return;
-            target->focus({id});
+            // The camera goes to the question; the selection stays.
+            target->glideTo({id});
             if (asComment)
                 target->setOpenAskID(id);
         });

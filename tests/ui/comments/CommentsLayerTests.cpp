@@ -403,6 +403,14 @@ TEST_F(CommentsLayerTest, AQuestionGetsTheAIsReplyAndItsWorkGoesToASessionNaming
     EXPECT_TRUE(first.contains(uuidString(id(1)))) << qPrintable(first);
     EXPECT_EQ(shown().selection(), QList<QUuid>{id(2)}) << "the person's selection comes back";
     ASSERT_TRUE(waitFor([&] { return !model->root().sessions().isRunning(*handed.sessionID); }));
+    turn();
+    // The open card follows the session to its end, without being opened again.
+    ASSERT_TRUE(layer().card());
+    QStringList strip;
+    for (const QAbstractButton* button : layer().card()->status()->findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(layer().card()))
+            strip.append(button->text());
+    EXPECT_EQ(strip, QStringList{QStringLiteral("終わりました")});
 }
 
 TEST_F(CommentsLayerTest, TheTrayCountsOpenThreadsAndRevealsOneFarAway)
