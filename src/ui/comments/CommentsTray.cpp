@@ -279,6 +279,11 @@ void CommentsTray::rebuildList()
         m_entries.append(title);
     }
     m_rows->addStretch(1);
+    // Rows added to a list on screen would show a turn later, and until then the list's height
+    // leaves them out: it collapsed when the checkbox rebuilt it.
+    for (int i = 0; i < m_rows->count(); ++i)
+        if (QWidget* row = m_rows->itemAt(i)->widget())
+            row->show();
     if (auto* scroll = qobject_cast<QScrollArea*>(host->parentWidget() ? host->parentWidget()->parentWidget() : nullptr))
         scroll->setFixedHeight(std::min(380, host->sizeHint().height()));
     if (m_popover)
