@@ -5,6 +5,7 @@
 #include "domain/json/JSONCoding.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace wexly {
 
@@ -117,8 +118,11 @@ Point BoardComment::location(const std::optional<Rect>& targetFrame) const
 {
     if (!target || !targetFrame)
         return point;
-    return {targetFrame->minX() + targetFrame->width() * anchor.x,
-            targetFrame->minY() + targetFrame->height() * anchor.y};
+    // An anchor from a file or an agent may lie off its element, or be no number: the pin
+    // stays on the element's edge, at the top-right corner for no number.
+    const auto fraction = [](double value, double fallback) { return std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : fallback; };
+    return {targetFrame->minX() + targetFrame->width() * fraction(anchor.x, 1),
+            targetFrame->minY() + targetFrame->height() * fraction(anchor.y, 0)};
 }
 
 Point BoardComment::anchorFor(Point p, const Rect& frame)

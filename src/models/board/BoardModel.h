@@ -316,6 +316,8 @@ public:
     Point visibleCenter() const override;
     // Glides the view to show these nodes; nothing when none exists. Not stored in the board.
     void focus(const QList<QUuid>& ids) override;
+    // The same glide without the focus request, which the canvas answers by selecting.
+    void glideTo(const QList<QUuid>& ids);
     // Fits all content into the visible area at once.
     void fitAll();
     // ---- zoom steps about the middle of the visible area (BoardModelZoom.cpp)

@@ -217,8 +217,11 @@ void revealComment(BoardModel& model, const QUuid& id)
         const double scale = model.viewport().scale;
         const CanvasViewport next({screen.midX() - location.x * scale, screen.midY() - location.y * scale}, scale);
         // A thread read from a file may sit nowhere.
-        if (std::isfinite(next.offset.width) && std::isfinite(next.offset.height) && next != model.viewport())
+        if (std::isfinite(next.offset.width) && std::isfinite(next.offset.height) && next != model.viewport()) {
             model.setViewportAnimated(next, BoardModel::Animation{BoardModel::Animation::Curve::easeInOut, 0.3});
+            // Kept as a pan of the person's is: the board opens where the thread was shown.
+            model.persistViewport();
+        }
     }
     state.setOpenCommentID(id);
 }

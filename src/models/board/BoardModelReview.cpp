@@ -66,7 +66,7 @@ void BoardModel::showReview()
         ids.append(edge.to);
     }
     if (!ids.isEmpty())
-        focus(ids);
+        glideTo(ids);
 }
 
 void BoardModel::acknowledgeReview()

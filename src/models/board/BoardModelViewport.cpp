@@ -52,10 +52,17 @@ Point BoardModel::visibleCenter() const
 
 void BoardModel::focus(const QList<QUuid>& ids)
 {
+    if (!m_board.bounds(ids))
+        return;
+    setFocusRequest(ids);
+    glideTo(ids);
+}
+
+void BoardModel::glideTo(const QList<QUuid>& ids)
+{
     const std::optional<Rect> bounds = m_board.bounds(ids);
     if (!bounds)
         return;
-    setFocusRequest(ids);
     const Rect target = bounds->insetBy(-focusMargin, -focusMargin);
     const Rect visible = visibleScreenRect();
 

@@ -5,6 +5,7 @@
 #include "services/ai/AnthropicStreamReader.h"
 #include "services/ai/UsageLedger.h"
 #include "services/platform/Clock.h"
+#include "services/localization/UIText.h"
 #include "services/platform/Keychain.h"
 
 #include <QtCore/QCoreApplication>
@@ -68,6 +69,33 @@ bool isStatusError(QNetworkReply::NetworkError error)
            (code >= 401 && code <= 499);
 }
 
+// A failed transfer in the person's words: Qt's own descriptions are English.
+QString transferFailureText(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::HostNotFoundError:
+        return UIText::l(QStringLiteral("AI のサーバーが見つかりませんでした。ネットワークの接続を確かめてください。"));
+    case QNetworkReply::ConnectionRefusedError:
+        return UIText::l(QStringLiteral("AI のサーバーにつながりませんでした。少し待ってから試してください。"));
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return UIText::l(QStringLiteral("通信が途中で切れました。ネットワークの接続を確かめて、もう一度試してください。"));
+    case QNetworkReply::TimeoutError:
+        return UIText::l(QStringLiteral("AI のサーバーが応答しませんでした。少し待ってから試してください。"));
+    case QNetworkReply::SslHandshakeFailedError:
+        return UIText::l(QStringLiteral("安全な接続を確かめられませんでした。"));
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return UIText::l(QStringLiteral("プロキシにつながりませんでした。プロキシの設定を確かめてください。"));
+    default:
+        return UIText::l(QStringLiteral("AI と通信できませんでした。ネットワークの接続を確かめて、もう一度試してください。"));
+    }
+}
+
 // One call: the credential, the request, and the reply read as it comes.
 class AnthropicCall final : public ModelStream {
 public:
@@ -94,7 +122,7 @@ private:
     void begin()
     {
         if (!mayPost(m_endpoint)) {
-            end(StreamEnd::failedWith(QStringLiteral("暗号化されない接続なので送りませんでした: ") + m_endpoint.host()));
+            end(StreamEnd::failedWith(UIText::l(QStringLiteral("暗号化されない接続なので送りませんでした: ")) + m_endpoint.host()));
             return;
         }
         const QPointer<AnthropicCall> self(this);
@@ -113,12 +141,12 @@ private:
         if (!AnthropicProvider::isHeaderSafe(secret)) {
             end(StreamEnd::failedWith(m_auth.kind == AnthropicProvider::Auth::Kind::apiKey
                                           ? AnthropicProvider::unusableKeyText()
-                                          : QStringLiteral("サインインの情報に使えない文字が含まれています。もう一度サインインしてください。")));
+                                          : UIText::l(QStringLiteral("サインインの情報に使えない文字が含まれています。もう一度サインインしてください。"))));
             return;
         }
         const std::optional<QByteArray> body = AnthropicProvider::body(m_request).encoded(false);
         if (!body) {
-            end(StreamEnd::failedWith(QStringLiteral("依頼を JSON に書けませんでした")));
+            end(StreamEnd::failedWith(UIText::l(QStringLiteral("依頼を JSON に書けませんでした"))));
             return;
         }
         QNetworkRequest request(m_endpoint);
@@ -188,7 +216,8 @@ private:
         m_idle.reset();
         readStatus();
         const QNetworkReply::NetworkError error = m_reply->error();
-        const QString failure = m_timedOut ? QStringLiteral("応答が 600 秒途絶えたので打ち切りました") : m_reply->errorString();
+        const QString failure =
+            m_timedOut ? UIText::l(QStringLiteral("応答が 600 秒途絶えたので打ち切りました")) : transferFailureText(error);
         if (!m_status) {
             end(StreamEnd::failedWith(failure));
             return;
@@ -205,9 +234,16 @@ private:
         readSome();
         if (m_ended)
             return;
-        if (m_timedOut || !isStatusError(error)) {
+        if (m_timedOut) {
             recordUsage();
             end(StreamEnd::failedWith(failure));
+            return;
+        }
+        // A transfer broken off in the middle of the events (a reset, a chunked body that never
+        // ends) is a cut reply like one closed early: what came stays, and "続けて" goes on.
+        if (!isStatusError(error)) {
+            recordUsage();
+            end(StreamEnd::provider(ProviderError::stream(AnthropicStreamReader::cutType(), QString())));
             return;
         }
         QList<ModelEvent> events;
@@ -472,7 +508,7 @@ bool AnthropicProvider::isHeaderSafe(QStringView secret)
 
 QString AnthropicProvider::unusableKeyText()
 {
-    return QStringLiteral("保存されている API キーに使えない文字が含まれています。設定で保存し直してください。");
+    return UIText::l(QStringLiteral("保存されている API キーに使えない文字が含まれています。設定で保存し直してください。"));
 }
 
 QList<std::pair<QByteArray, QByteArray>> AnthropicProvider::headers(const ModelRequest& request, Auth::Kind kind,

@@ -51,7 +51,11 @@ void CommentAIStatus::show(const BoardComment& thread)
 {
     SessionsModel* sessions = m_seams.sessions();
     m_form = CommentPlacement::aiStatusForm(m_board, thread, sessions);
-    delete m_content;
+    // Later: the strip is rebuilt from its own stop button's click as well.
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
     m_content = nullptr;
     if (m_form == Form::none) {
         setVisible(false);

@@ -35,7 +35,7 @@ CommentField::CommentField(BoardModel& board, const QString& placeholder, Commen
     m_intentButton->setHorizontalPadding(8);
     m_intentButton->setShapeHeight(28);
     m_intentButton->setFocusPolicy(Qt::TabFocus);
-    m_intentButton->setAccessibleName(QStringLiteral("送信方法"));
+    m_intentButton->setAccessibleName(UIText::l(QStringLiteral("送信方法")));
     connect(m_intentButton, &QAbstractButton::clicked, this, [this] { openChooser(); });
     m_sendButton->setObjectName(QStringLiteral("commentSend"));
     m_sendButton->setSymbol(QStringLiteral("arrow.up"));
@@ -177,8 +177,8 @@ void CommentField::refresh()
 {
     const bool ai = toAI();
     const bool empty = isEmpty();
-    m_input->editor()->setPlaceholderText(ai ? label(intent()) : m_placeholder);
-    m_intentButton->setText(label(intent()));
+    m_input->editor()->setPlaceholderText(ai ? UIText::l(label(intent())) : m_placeholder);
+    m_intentButton->setText(UIText::l(label(intent())));
     m_intentButton->setSymbol(ai ? QStringLiteral("sparkles") : QStringLiteral("bubble.left"));
     m_intentButton->setLabelFill(Theme::ink().withOpacity(0.07), 6);
     m_sendButton->setEnabled(!empty && !(m_busy && ai));
@@ -217,7 +217,7 @@ void CommentField::openChooser()
 {
     QList<PopUpItem> items;
     for (const CommentIntent each : allCommentIntents)
-        items.append(PopUpItem::action(label(each), each == intent(), false, [this, each] { choose(each); }));
+        items.append(PopUpItem::action(UIText::l(label(each)), each == intent(), false, [this, each] { choose(each); }));
     if (m_offersSaveAction && intent() == CommentIntent::task) {
         items.append(PopUpItem::divider());
         PopUpItem save = PopUpItem::action(UIText::l(QStringLiteral("この依頼をボードに残す")), [this] {

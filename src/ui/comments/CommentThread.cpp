@@ -120,6 +120,19 @@ CommentThread::CommentThread(BoardModel& board, ProjectSeams& seams, const Board
     };
     m_field->onCancel = [this] { m_board.comments().setOpenCommentID(std::nullopt); };
     connect(&board, &BoardModel::boardChanged, m_chip, &CommentTargetChip::refresh);
+    // The session a thread was handed to moves on without the board changing: its state and
+    // its stop button follow it while the card is open.
+    if (SessionsModel* sessions = m_seams.sessions()) {
+        // A run reports its end before it lets go of its task: looked at again a turn later.
+        const auto follow = [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (sessionLook() != m_sessionLook)
+                    show(m_thread);
+            });
+        };
+        connect(sessions, &SessionsModel::sessionsChanged, this, follow);
+        connect(sessions, &SessionsModel::runnersChanged, this, follow);
+    }
     show(thread);
     markSeen();
     m_minute = Clock::shared().makeTimer(60000, Clock::TimerKind::repeating, [this] {
@@ -143,6 +156,7 @@ void CommentThread::show(const BoardComment& thread)
     HoverName::install(m_resolve, resolved ? UIText::l(QStringLiteral("未解決に戻す")) : QStringLiteral("解決（ピンを隠す）"));
     m_resolve->update();
     m_status->show(thread);
+    m_sessionLook = sessionLook();
     SessionsModel* sessions = m_seams.sessions();
     setBusy(m_board.comments().answeringComments().contains(thread.id)
             || (thread.sessionID && sessions && sessions->isRunning(*thread.sessionID)));
@@ -152,6 +166,17 @@ void CommentThread::show(const BoardComment& thread)
         fitList();
     if (countChanged && !first)
         markSeen();
+}
+
+QString CommentThread::sessionLook() const
+{
+    SessionsModel* sessions = m_seams.sessions();
+    if (!sessions || !m_thread.sessionID)
+        return {};
+    const std::optional<Session> session = sessions->session(*m_thread.sessionID);
+    if (!session)
+        return QStringLiteral("-");
+    return SessionsModel::stateText(*session) + (sessions->isRunning(session->id) ? QStringLiteral("+") : QString());
 }
 
 void CommentThread::setBusy(bool busy) { m_field->setBusy(busy); }

@@ -49,6 +49,8 @@ private:
     void markSeen();
     void openMenu();
     void toggleResolved();
+    // The handed-to session's state text and whether it runs, as the strip last showed them.
+    QString sessionLook() const;
 
     ProjectSeams& m_seams;
     BoardComment m_thread;
@@ -61,6 +63,7 @@ private:
     QVBoxLayout* m_rowsLayout;
     CommentAIStatus* m_status;
     CommentField* m_field;
+    QString m_sessionLook;
     // The messages' ages, written again each minute while the card is open.
     std::unique_ptr<Timer> m_minute;
 };

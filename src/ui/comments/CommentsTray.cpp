@@ -107,7 +107,7 @@ CommentsTray::CommentsTray(ProjectBoards& boards, QWidget* parent)
     m_button->setHorizontalPadding(10);
     m_button->setShapeHeight(28);
     m_button->setButtonStyle(std::make_shared<HoverButtonStyle>());
-    m_button->setToolTip(QStringLiteral("コメントと AI の問い。AI が読むのは、AI に聞いたコメントだけ"));
+    m_button->setToolTip(UIText::l(QStringLiteral("コメントと AI の問い。AI が読むのは、AI に聞いたコメントだけ")));
     m_button->setFocusPolicy(Qt::NoFocus);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -270,7 +270,8 @@ void CommentsTray::rebuildList()
             toggle();
             if (!target)
                 return;
-            target->focus({id});
+            // The camera goes to the question; the selection stays.
+            target->glideTo({id});
             if (asComment)
                 target->setOpenAskID(id);
         });
@@ -278,6 +279,11 @@ void CommentsTray::rebuildList()
         m_entries.append(title);
     }
     m_rows->addStretch(1);
+    // Rows added to a list on screen would show a turn later, and until then the list's height
+    // leaves them out: it collapsed when the checkbox rebuilt it.
+    for (int i = 0; i < m_rows->count(); ++i)
+        if (QWidget* row = m_rows->itemAt(i)->widget())
+            row->show();
     if (auto* scroll = qobject_cast<QScrollArea*>(host->parentWidget() ? host->parentWidget()->parentWidget() : nullptr))
         scroll->setFixedHeight(std::min(380, host->sizeHint().height()));
     if (m_popover)

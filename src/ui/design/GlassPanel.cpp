@@ -43,10 +43,11 @@ private:
 
 QColor glassFill(bool dark)
 {
-    // Our stand-in for the platform's glass: the panel colour, mostly opaque, so what lies
-    // behind shows through faintly.
+    // Our stand-in for the platform's glass, which blurs what lies behind: without the blur a
+    // see-through fill let a white slide wash out the white labels over it, so the panel colour
+    // is opaque.
     QColor fill = Theme::resolve(Theme::panel(), dark);
-    fill.setAlphaF(dark ? 0.8f : 0.75f);
+    fill.setAlphaF(1);
     return fill;
 }
 

@@ -4,9 +4,10 @@
 // The shared panel background: a rounded shape that is either translucent glass (no shadow,
 // no border) or a solid card with a small shadow and a hairline border, as the window's
 // glass style says ("--off glass" forces the solid look). The panel holds one content widget;
-// it keeps room around the shape for the solid look's shadow. Our translucent look is a
-// plain fill: it draws the same whether placed behind the content or applied to it, and does
-// not react to the pointer; both choices are kept for the callers that make them.
+// it keeps room around the shape for the solid look's shadow. Our regular look is a plain
+// opaque fill of the panel colour (there is no blurred material to show what lies behind): it
+// draws the same whether placed behind the content or applied to it, and does not react to
+// the pointer; both choices are kept for the callers that make them.
 
 #include "ui/design/Environment.h"
 
@@ -55,7 +56,7 @@ private:
 // Wraps `content` in a panel; the caller places the returned panel where the content was.
 GlassPanel* glassPanel(QWidget* content, double radius, bool interactive = false, bool behind = false);
 
-// The fill of the regular (translucent) look.
+// The fill of the regular look.
 QColor glassFill(bool dark);
 
 } // namespace wexly

@@ -7,6 +7,7 @@
 #include "models/project/ProjectSeams.h"
 #include "models/project/WindowLayout.h"
 #include "models/settings/AppSettings.h"
+#include "services/localization/UIText.h"
 #include "ui/canvas/CanvasInput.h"
 #include "ui/design/FileIconView.h"
 #include "ui/editor/DiffView.h"
@@ -152,8 +153,8 @@ EditorView::EditorView(ProjectModel& model, QWidget* parent) : QWidget(parent), 
     auto* icon = new FileIconView(QStringLiteral("document.txt"), 28, m_empty);
     icon->setTint(Theme::text3());
     empty->addWidget(icon, 0, Qt::AlignHCenter);
-    empty->addWidget(label(tr("ファイルを開くと、ここに表示されます"), 13, Theme::text2(), m_empty));
-    empty->addWidget(label(tr("左の木でクリック、Ctrl+K で探す、ボードのファイルカードの ⤢"), 11.5, Theme::text3(), m_empty));
+    empty->addWidget(label(UIText::l(QStringLiteral("ファイルを開くと、ここに表示されます")), 13, Theme::text2(), m_empty));
+    empty->addWidget(label(UIText::l(QStringLiteral("左の木でクリック、Ctrl+K で探す、ボードのファイルカードの ⤢")), 11.5, Theme::text3(), m_empty));
     empty->addStretch(1);
 
     EditorTabs& tabs = model.tabs();

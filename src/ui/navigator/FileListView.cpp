@@ -9,6 +9,7 @@
 #include "models/project/ProjectBoards.h"
 #include "models/project/WindowLayout.h"
 #include "domain/board/BoardKind.h"
+#include "services/localization/UIText.h"
 #include "ui/design/Motion.h"
 #include "ui/design/Theme.h"
 #include "ui/navigator/FileRow.h"
@@ -549,7 +550,7 @@ void FileListView::paintRow(QPainter& p, const Row& row, int index, const QRect&
     case Row::Kind::boardsHeader:
     case Row::Kind::filesHeader: {
         const bool boards = row.kind == Row::Kind::boardsHeader;
-        SectionRow section{boards ? QStringLiteral("ボード") : QStringLiteral("ファイル"), boards ? m_boardsExpanded : true,
+        SectionRow section{boards ? UIText::l(QStringLiteral("ボード")) : UIText::l(QStringLiteral("ファイル")), boards ? m_boardsExpanded : true,
                            boards, turn};
         section.paint(p, r, dark, hovered);
         const QList<HeaderButton> buttons = headerButtons(boards);

@@ -428,7 +428,7 @@ QString ReferencesView::detail(const std::optional<ReferenceResults>& results)
 {
     if (!results)
         return {};
-    return QStringLiteral("%1 件 / %2 ファイル").arg(results->total()).arg(results->files.size());
+    return UIText::l(QStringLiteral("%lld 件 / %lld ファイル"), {qint64(results->total()), qint64(results->files.size())});
 }
 
 ReferencesView::ReferencesView(ProjectModel& model, QWidget* parent) : QWidget(parent), m_model(model)

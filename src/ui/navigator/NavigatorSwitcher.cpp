@@ -4,6 +4,7 @@
 #include "models/git/GitStatus.h"
 #include "models/git/SourceControlModel.h"
 #include "models/project/WindowLayout.h"
+#include "services/localization/UIText.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Motion.h"
 #include "ui/design/Theme.h"
@@ -150,7 +151,7 @@ NavigatorSwitcher::NavigatorSwitcher(WindowLayout& layout, GitStatus* git, Sourc
         auto* button = new PillButton(pill, layout, [this, mode = pill.mode] { return mode == NavigatorMode::sourceControl ? badgeText() : std::nullopt; },
                                       this);
         HoverName::install(button, QString::fromUtf8(pill.help), HoverName::Edge::bottom);
-        button->setAccessibleName(QString::fromUtf8(pill.label));
+        button->setAccessibleName(UIText::l(QString::fromUtf8(pill.label)));
         connect(button, &QAbstractButton::clicked, this, [this, mode = pill.mode] { m_layout.toggleNavigator(mode); });
         row->addWidget(button, 1);
         m_pills.append(button);

@@ -279,13 +279,11 @@ std::optional<QString> SearchView::statusText(const ProjectSearchModel& search, 
     if (search.query().isEmpty())
         return QString();
     if (search.total() != 0)
-        return QStringLiteral("%1 件 / %2 ファイル%3")
-            .arg(search.total())
-            .arg(search.results().size())
-            .arg(search.truncated() ? QStringLiteral("+") : QString());
+        return UIText::l(QStringLiteral("%lld 件 / %lld ファイル"), {qint64(search.total()), qint64(search.results().size())}) +
+               (search.truncated() ? QStringLiteral("+") : QString());
     if (!boardHitsEmpty)
-        return QStringLiteral("ファイルの中はなし");
-    return QStringLiteral("なし");
+        return UIText::l(QStringLiteral("ファイルの中はなし"));
+    return UIText::l(QStringLiteral("なし"));
 }
 
 SearchView::SearchView(ProjectSearchModel& search, EditorTabs& tabs, WindowLayout& layout, QWidget* parent,
@@ -310,12 +308,12 @@ SearchView::SearchView(ProjectSearchModel& search, EditorTabs& tabs, WindowLayou
     searchRow->setSpacing(6);
     m_replaceToggle = plainButton(QStringLiteral("navigator.search.replaceToggle"), searchPill);
     m_replaceToggle->setFixedSize(10, 20);
-    m_replaceToggle->setToolTip(QStringLiteral("置換（Ctrl+Shift+H）"));
+    m_replaceToggle->setToolTip(UIText::shownKeys(UIText::l(QStringLiteral("置換（⇧⌘H）"))));
     searchRow->addWidget(m_replaceToggle);
     auto* glass = new QLabel(searchPill);
     glass->setPixmap(SymbolIcon::icon(QStringLiteral("magnifyingglass"), Theme::resolve(Theme::text3(), this), 11).pixmap(14, 14));
     searchRow->addWidget(glass);
-    m_field = plainField(QStringLiteral("navigator.search.field"), QStringLiteral("プロジェクトを検索"), searchPill);
+    m_field = plainField(QStringLiteral("navigator.search.field"), UIText::l(QStringLiteral("プロジェクトを検索")), searchPill);
     searchPill->field = m_field;
     searchRow->addWidget(m_field, 1);
     m_clear = plainButton(QStringLiteral("navigator.search.clear"), searchPill);
@@ -336,7 +334,7 @@ SearchView::SearchView(ProjectSearchModel& search, EditorTabs& tabs, WindowLayou
     arrows->setPixmap(
         SymbolIcon::icon(QStringLiteral("arrow.left.arrow.right"), Theme::resolve(Theme::text3(), this), 10).pixmap(14, 14));
     replaceRow->addWidget(arrows);
-    m_replaceField = plainField(QStringLiteral("navigator.search.replaceField"), QStringLiteral("置換後"), replacePill);
+    m_replaceField = plainField(QStringLiteral("navigator.search.replaceField"), UIText::l(QStringLiteral("置換後")), replacePill);
     replacePill->field = m_replaceField;
     replaceRow->addWidget(m_replaceField, 1);
     m_replaceAll = plainButton(QStringLiteral("navigator.search.replaceAll"), replacePill);
@@ -358,7 +356,7 @@ SearchView::SearchView(ProjectSearchModel& search, EditorTabs& tabs, WindowLayou
     for (int i = 0; i < 3; ++i) {
         QToolButton* button = plainButton(QString::fromLatin1(toggles[i].name), input);
         button->setText(QString::fromUtf8(toggles[i].label));
-        button->setToolTip(QString::fromUtf8(toggles[i].help));
+        button->setToolTip(UIText::l(QString::fromUtf8(toggles[i].help)));
         button->setCheckable(true);
         button->setFixedSize(26, 20);
         button->setFont(Theme::font(10.5, QFont::Medium, Theme::FontDesign::monospaced));
@@ -548,7 +546,7 @@ void SearchView::refresh()
     m_replaceAll->setEnabled(total > 0);
     m_replaceAll->setIcon(SymbolIcon::icon(QStringLiteral("arrow.2.squarepath"),
                                            Theme::resolve(total > 0 ? Theme::text() : Theme::text3(), this), 11));
-    m_replaceAll->setToolTip(QStringLiteral("すべて置換（%1 か所。未保存のまま変える）").arg(total));
+    m_replaceAll->setToolTip(UIText::l(QStringLiteral("すべて置換（%lld か所。未保存のまま変える）"), {qint64(total)}));
     const std::optional<QString> status = statusText(m_search, m_boardHits.isEmpty());
     m_busy->setVisible(!status.has_value());
     m_status->setText(status.value_or(QString()));

@@ -159,7 +159,7 @@ SourceControlView::SourceControlView(ProjectModel& model, QWidget* parent)
     m_branch->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_branch->setIcon(SymbolIcon::icon(QStringLiteral("arrow.triangle.branch"), Theme::resolve(Theme::text2(), this), 10.5));
     m_branch->setFont(Theme::font(12, QFont::DemiBold));
-    m_branch->setToolTip(QStringLiteral("ブランチを切り替える・作る"));
+    m_branch->setToolTip(UIText::l(QStringLiteral("ブランチを切り替える・作る")));
     m_branch->setFixedHeight(24);
     connect(m_branch, &QToolButton::clicked, this, [this] { openBranchPicker(); });
     headerRow->addWidget(m_branch, 0);
@@ -196,12 +196,12 @@ SourceControlView::SourceControlView(ProjectModel& model, QWidget* parent)
     auto* startColumn = new QVBoxLayout(start);
     startColumn->setContentsMargins(16, 16, 16, 16);
     startColumn->setSpacing(10);
-    auto* startTitle = textLabel(QStringLiteral("変更の記録を始める"), 13, Theme::text(), start);
+    auto* startTitle = textLabel(UIText::l(QStringLiteral("変更の記録を始める")), 13, Theme::text(), start);
     startTitle->setFont(Theme::font(13, QFont::DemiBold));
     startColumn->addWidget(startTitle);
-    startColumn->addWidget(textLabel(QStringLiteral("このフォルダはまだ Git で記録していません。始めると、いつ何を変えたかを残して、前の状態に戻れるようになります。"),
+    startColumn->addWidget(textLabel(UIText::l(QStringLiteral("このフォルダはまだ Git で記録していません。始めると、いつ何を変えたかを残して、前の状態に戻れるようになります。")),
                                      12, Theme::text2(), start));
-    m_init = new QPushButton(QStringLiteral("Git を始める"), start);
+    m_init = new QPushButton(UIText::l(QStringLiteral("Git を始める")), start);
     m_init->setObjectName(QStringLiteral("scm.init"));
     connect(m_init, &QPushButton::clicked, this, [this] { m_sc.initRepository(m_model.project().rootURL); });
     startColumn->addWidget(m_init, 0, Qt::AlignLeft);

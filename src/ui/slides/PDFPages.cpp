@@ -3,6 +3,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
+#include <QtCore/QString>
 
 #include <algorithm>
 #include <cmath>
@@ -438,6 +439,185 @@ void write(QByteArray& out, const Value& v, const QHash<int, int>& numbers)
     }
 }
 
+// Text maps name what each glyph of a font stands for. Qt's writer names, for a glyph reached
+// from several characters, the lowest of them, and the CJK faces draw a Kangxi radical (U+2F06
+// "⼆") with the glyph of its ideograph (U+4E8C "二"): what is typed as the ideograph would
+// extract, and be searched for, as the radical. Mapped targets name the ideograph instead.
+QByteArray unifiedTarget(const QByteArray& hex)
+{
+    if (hex.size() % 4 != 0)
+        return hex;
+    QString text;
+    for (qsizetype i = 0; i < hex.size(); i += 4) {
+        bool ok = false;
+        const uint unit = hex.mid(i, 4).toUInt(&ok, 16);
+        if (!ok)
+            return hex;
+        text.append(QChar(char16_t(unit)));
+    }
+    QString out;
+    bool changed = false;
+    for (const char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        if (c >= 0x2E80 && c <= 0x2FDF) {
+            const QString unified = one.normalized(QString::NormalizationForm_KC);
+            if (unified.toUcs4().size() == 1 && unified != one) {
+                out += unified;
+                changed = true;
+                continue;
+            }
+        }
+        out += one;
+    }
+    if (!changed)
+        return hex;
+    QByteArray written;
+    for (const QChar unit : std::as_const(out))
+        written += QByteArray::number(unit.unicode(), 16).rightJustified(4, '0').toUpper();
+    return written;
+}
+
+// The hex strings and brackets of a map's section, in order.
+QList<QByteArray> mapTokens(const QByteArray& section)
+{
+    QList<QByteArray> tokens;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const char c = section[i];
+        if (c == '[' || c == ']') {
+            tokens.append(QByteArray(1, c));
+        } else if (c == '<') {
+            const qsizetype end = section.indexOf('>', i);
+            if (end < 0)
+                return {};
+            tokens.append(section.mid(i + 1, end - i - 1).trimmed());
+            i = end;
+        }
+    }
+    return tokens;
+}
+
+std::optional<QByteArray> mendedSection(const QByteArray& section, bool ranges)
+{
+    if (section.contains('/'))
+        return std::nullopt; // targets given by glyph names: left as they are
+    const QList<QByteArray> tokens = mapTokens(section);
+    QByteArray out("\n");
+    bool changed = false;
+    const auto target = [&changed](const QByteArray& hex) {
+        const QByteArray mended = unifiedTarget(hex);
+        changed = changed || mended != hex;
+        return '<' + mended + '>';
+    };
+    for (qsizetype i = 0; i < tokens.size();) {
+        if (!ranges) {
+            if (i + 1 >= tokens.size())
+                return std::nullopt;
+            out += '<' + tokens[i] + "> " + target(tokens[i + 1]) + '\n';
+            i += 2;
+            continue;
+        }
+        if (i + 2 >= tokens.size())
+            return std::nullopt;
+        const QByteArray& low = tokens[i];
+        const QByteArray& high = tokens[i + 1];
+        out += '<' + low + "> <" + high + "> ";
+        i += 2;
+        if (tokens[i] == "[") {
+            out += '[';
+            for (++i; i < tokens.size() && tokens[i] != "]"; ++i)
+                out += target(tokens[i]) + ' ';
+            if (i >= tokens.size())
+                return std::nullopt;
+            ++i;
+            out += "]\n";
+            continue;
+        }
+        // A run of consecutive targets: spelt out one by one when one of them changes.
+        bool okLow = false, okHigh = false, okFirst = false;
+        const uint from = low.toUInt(&okLow, 16);
+        const uint to = high.toUInt(&okHigh, 16);
+        const uint first = tokens[i].toUInt(&okFirst, 16);
+        const QByteArray single = tokens[i++];
+        if (!okLow || !okHigh || !okFirst || to < from || to - from > 255 || single.size() != 4) {
+            out += '<' + single + ">\n";
+            continue;
+        }
+        QList<QByteArray> each;
+        bool differs = false;
+        for (uint n = 0; n <= to - from; ++n) {
+            const QByteArray hex = QByteArray::number(first + n, 16).rightJustified(4, '0').toUpper();
+            each.append(unifiedTarget(hex));
+            differs = differs || each.last() != hex;
+        }
+        if (!differs) {
+            out += '<' + single + ">\n";
+            continue;
+        }
+        changed = true;
+        out += '[';
+        for (const QByteArray& hex : std::as_const(each))
+            out += '<' + hex + "> ";
+        out += "]\n";
+    }
+    return changed ? std::optional(out) : std::nullopt;
+}
+
+// The map with every target that names a radical naming its ideograph; nothing when none does.
+std::optional<QByteArray> mendedTextMap(const QByteArray& map)
+{
+    QByteArray out;
+    bool changed = false;
+    qsizetype at = 0;
+    for (;;) {
+        const qsizetype chars = map.indexOf("beginbfchar", at);
+        const qsizetype rangesAt = map.indexOf("beginbfrange", at);
+        if (chars < 0 && rangesAt < 0)
+            break;
+        const bool ranges = chars < 0 || (rangesAt >= 0 && rangesAt < chars);
+        const qsizetype begin = (ranges ? rangesAt : chars) + qsizetype(qstrlen(ranges ? "beginbfrange" : "beginbfchar"));
+        const qsizetype end = map.indexOf(ranges ? "endbfrange" : "endbfchar", begin);
+        if (end < 0)
+            return std::nullopt;
+        out += map.mid(at, begin - at);
+        const QByteArray section = map.mid(begin, end - begin);
+        const std::optional<QByteArray> mended = mendedSection(section, ranges);
+        out += mended ? *mended : section;
+        changed = changed || mended.has_value();
+        at = end;
+    }
+    if (!changed)
+        return std::nullopt;
+    return out + map.mid(at);
+}
+
+// Mends the text maps of the fonts among `objects` in place.
+void mendTextMaps(std::vector<std::pair<int, Object>>& objects)
+{
+    QSet<int> maps;
+    for (const auto& [number, object] : objects) {
+        if (const Value* map = object.value.get("ToUnicode"); map && map->kind == Value::Kind::reference)
+            maps.insert(map->number);
+    }
+    for (auto& [number, object] : objects) {
+        if (!maps.contains(number) || !object.stream || object.value.kind != Value::Kind::dictionary ||
+            object.value.get("Filter"))
+            continue;
+        const std::optional<QByteArray> mended = mendedTextMap(*object.stream);
+        if (!mended)
+            continue;
+        auto entries = std::make_shared<Dictionary>();
+        for (const auto& [key, entry] : *object.value.entries) {
+            if (key != "/Length")
+                entries->emplace_back(key, entry);
+        }
+        Value length;
+        length.text = QByteArray::number(mended->size());
+        entries->emplace_back(QByteArray("/Length"), length);
+        object.value.entries = std::move(entries);
+        object.stream = *mended;
+    }
+}
+
 QByteArray decimal(double v)
 {
     return QByteArray::number(std::abs(v) < 1e-9 ? 0.0 : v, 'f', 6);
@@ -531,6 +711,7 @@ std::optional<Page> take(const QByteArray& pdf, int number)
         !collect(document, taken->contents, seen, taken->objects, 0) ||
         (group && !collect(document, *group, seen, taken->objects, 0)) || document.overread())
         return std::nullopt;
+    mendTextMaps(taken->objects);
     Page page;
     page.m_taken = std::move(taken);
     return page;

@@ -51,14 +51,15 @@ TEST(BoardCommentPoints, PinsFollowTheirNodes)
     } cases[] = {
         {"moved node", pinned(1, {0.75, 0.25}, {150, 25}), {190, 35}},
         {"top-right corner", pinned(1, {1, 0}, {0, 0}), {240, 10}},
-        {"anchor applied unclamped", pinned(1, {2, -1}, {0, 0}), {440, -90}},
+        {"anchor off the element stays on its edge", pinned(1, {2, -1}, {0, 0}), {240, 10}},
         {"negative size counts from its far corner", pinned(2, {1, 0}, {0, 0}), {100, 80}},
         {"first node with the id", pinned(3, {0.5, 0.5}, {0, 0}), {5, 5}},
         {"missing node keeps the last point", pinned(9, {0.5, 0.5}, {7, 8}), {7, 8}},
         {"free point", pinned(std::nullopt, {0.5, 0.5}, {7, 8}), {7, 8}},
         {"frame that is no number", pinned(4, {0.5, 0.5}, {7, 8}), {7, 8}},
         {"infinite frame", pinned(5, {0.5, 0.5}, {7, 8}), {7, 8}},
-        {"point too far to write", pinned(1, {1e308, 0}, {7, 8}), {7, 8}},
+        {"anchor far off the element", pinned(1, {1e308, 0}, {7, 8}), {240, 10}},
+        {"anchor that is no finite number", pinned(1, {-5, inf}, {7, 8}), {40, 10}},
     };
     for (const auto& c : cases)
         board.comments.append(c.comment);

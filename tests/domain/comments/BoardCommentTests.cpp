@@ -3,6 +3,9 @@
 #include "domain/json/JSONCoding.h"
 #include "domain/json/JSONValue.h"
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -173,8 +176,18 @@ TEST(BoardComment, TargetsAndPlacement)
     const Rect frame(10, 20, 100, 50);
     EXPECT_EQ(c.location(frame), (Point{110, 20}));
     EXPECT_EQ(c.location(std::nullopt), (Point{5, 6}));
-    c.anchor = {1.5, -1}; // applied as stored
-    EXPECT_EQ(c.location(frame), (Point{160, -30}));
+    // Anchors off the element, from a file or an agent, keep the pin on its edge.
+    const struct {
+        Point anchor;
+        Point location;
+    } offTheElement[] = {{{1.5, -1}, {110, 20}},
+                         {{-3, 0.5}, {10, 45}},
+                         {{1e300, 1e300}, {110, 70}},
+                         {{std::nan(""), std::numeric_limits<double>::infinity()}, {110, 20}}};
+    for (const auto& off : offTheElement) {
+        c.anchor = off.anchor;
+        EXPECT_EQ(c.location(frame), off.location) << off.anchor.x << ", " << off.anchor.y;
+    }
     c.target.reset();
     EXPECT_EQ(c.location(frame), (Point{5, 6}));
 

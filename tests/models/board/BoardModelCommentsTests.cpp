@@ -313,6 +313,8 @@ TEST(BoardModelCommentsTests, RevealingShowsResolvedThreadsAndScrollsOnlyWhenNea
     model->setViewport(CanvasViewport({0, 0}, 2));
     revealComment(*model, far);
     EXPECT_EQ(model->viewport(), CanvasViewport({400 - 10000, 300 - 10000}, 2)) << "the zoom is kept";
+    // Where the reveal took the view is where the board opens next time.
+    EXPECT_EQ(model->board().viewport, (Viewport{400 - 10000, 300 - 10000, 2}));
     revealComment(*model, QUuid::createUuid());
     EXPECT_EQ(model->comments().openCommentID(), far);
 }

@@ -121,8 +121,11 @@ TEST(BoardModelReviewTests, EdgeSelectionShowAndAcknowledge)
     EXPECT_EQ(model.review().nodes, IdSet{uid(1)}) << "a nested node is not the listed unit";
 
     model.setCanvasSize({800, 600});
+    const CanvasViewport before = model.viewport();
     model.showReview();
-    EXPECT_EQ(model.focusRequest(), QList<QUuid>({uid(1), uid(3), uid(1)}));
+    EXPECT_FALSE(model.viewport() == before);
+    // The canvas selects what a focus request names: showing makes none.
+    EXPECT_TRUE(model.focusRequest().isEmpty());
     EXPECT_EQ(model.selection(), QList<QUuid>{uid(2)}) << "showing selects nothing";
     EXPECT_FALSE(model.review().isEmpty()) << "and marks nothing as seen";
 
@@ -142,9 +145,9 @@ TEST(BoardModelReviewTests, EdgeSelectionShowAndAcknowledge)
     EXPECT_EQ(model.review(), AIReview());
     EXPECT_TRUE(model.reviewActivityIDs().isEmpty());
     EXPECT_TRUE(model.reviewSeen().isEmpty());
-    model.setFocusRequest({});
+    const CanvasViewport shownAt = model.viewport();
     model.showReview();
-    EXPECT_TRUE(model.focusRequest().isEmpty());
+    EXPECT_TRUE(model.viewport() == shownAt) << "nothing to show, nowhere to go";
 }
 
 TEST(BoardModelReviewTests, ProvenanceIsDatedByTheClock)

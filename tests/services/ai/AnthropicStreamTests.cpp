@@ -5,6 +5,7 @@
 #include "services/ai/AnthropicStreamReader.h"
 #include "services/ai/ProviderErrorText.h"
 #include "services/ai/UsageLedger.h"
+#include "services/localization/UIText.h"
 #include "services/platform/FakeClock.h"
 #include "support/BuildPaths.h"
 
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace anthropic_stream_tests {
@@ -193,6 +195,9 @@ TEST(AnthropicStream, failuresEndTheCallWithTheirErrorAndStatusErrorsRecordNothi
          std::nullopt, 1},
         {"cut inside a tool call, by the close", {200, "text/event-stream", toolCut, Framing::close, 64, 1}, cut, cutText, placing,
          std::nullopt, 1},
+        // Qt reports these as a failed transfer, in its own English words.
+        {"chunked and reset mid-stream", {200, "text/event-stream", toolCut, Framing::chunked, 9, 0, -1, true}, cut, cutText,
+         placing, std::nullopt, 1},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -212,6 +217,32 @@ TEST(AnthropicStream, failuresEndTheCallWithTheirErrorAndStatusErrorsRecordNothi
         EXPECT_EQ(result.usage.size(), test.usageRecords);
         EXPECT_EQ(result.requests, 1);
     }
+}
+
+// A failed transfer reads in the interface's language, never in Qt's own English words.
+TEST(AnthropicStream, transferFailuresReadInTheInterfacesLanguage)
+{
+    const QByteArray tool = fixture("tool.sse");
+    const QByteArray toolCut = tool.left(tool.indexOf("input_json_delta") + 40);
+    UIText::setLanguage(QStringLiteral("en"));
+    const auto japaneseAfter = qScopeGuard([] { UIText::setLanguage(QStringLiteral("ja")); });
+    const CallRun reset = run({200, "text/event-stream", toolCut, Framing::chunked, 9, 0, -1, true});
+    ASSERT_TRUE(reset.stream.end.has_value());
+    EXPECT_EQ(errorDescription(*reset.stream.end),
+              QStringLiteral("The connection broke off, so the reply stopped here. Send “continue” to go on from where it stopped"));
+
+    // Nothing listens on a port the server has just given up.
+    QString closed;
+    {
+        LoopbackHTTPServer server;
+        closed = server.url();
+    }
+    UsageLedger ledger(std::nullopt);
+    AnthropicProvider provider(AnthropicProvider::Auth::apiKey(QStringLiteral("k")), QUrl(closed), &ledger);
+    const CollectedStream refused = collect(provider.stream(request()));
+    ASSERT_TRUE(refused.end.has_value());
+    EXPECT_EQ(errorDescription(*refused.end), QStringLiteral("Could not connect to the AI server. Wait a moment and try again."));
+    EXPECT_TRUE(ledger.records().isEmpty());
 }
 
 TEST(AnthropicStream, anErrorBodyIsReadToOneMebibyte)

@@ -38,6 +38,8 @@ struct PreparedReply {
     int pauseMs = 0;    // between slices
     // Bytes after which the server goes silent, keeping the connection open; -1 for never.
     qsizetype stallAfter = -1;
+    // The connection is reset where the body ends: a chunked body gets no closing chunk.
+    bool reset = false;
 };
 
 class LoopbackHTTPServer {
@@ -140,6 +142,10 @@ private:
             }
             if (reply.stallAfter >= 0)
                 return; // silent, the connection kept open
+            if (reply.reset) {
+                guarded->abort();
+                return;
+            }
             if (reply.framing == PreparedReply::Framing::chunked)
                 guarded->write("0\r\n\r\n");
             guarded->disconnectFromHost();

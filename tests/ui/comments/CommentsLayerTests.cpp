@@ -30,7 +30,9 @@
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -421,6 +423,14 @@ TEST_F(CommentsLayerTest, AQuestionGetsTheAIsReplyAndItsWorkGoesToASessionNaming
     EXPECT_TRUE(first.contains(uuidString(id(1)))) << qPrintable(first);
     EXPECT_EQ(shown().selection(), QList<QUuid>{id(2)}) << "the person's selection comes back";
     ASSERT_TRUE(waitFor([&] { return !model->root().sessions().isRunning(*handed.sessionID); }));
+    turn();
+    // The open card follows the session to its end, without being opened again.
+    ASSERT_TRUE(layer().card());
+    QStringList strip;
+    for (const QAbstractButton* button : layer().card()->status()->findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(layer().card()))
+            strip.append(button->text());
+    EXPECT_EQ(strip, QStringList{QStringLiteral("終わりました")});
 }
 
 TEST_F(CommentsLayerTest, TheTrayCountsOpenThreadsAndRevealsOneFarAway)
@@ -453,6 +463,33 @@ TEST_F(CommentsLayerTest, TheTrayCountsOpenThreadsAndRevealsOneFarAway)
     EXPECT_TRUE(layer().card());
 }
 
+TEST_F(CommentsLayerTest, ShowingResolvedThreadsListsThemInTheOpenTray)
+{
+    const QUuid done = addThread({150, 150}, 1);
+    setCommentResolved(shown(), done, true);
+    CommentsTray tray(model->boards(), view.get());
+    tray.toggle();
+    turn();
+    ASSERT_TRUE(tray.list());
+    EXPECT_TRUE(tray.entries().isEmpty());
+    auto* box = tray.list()->findChild<QCheckBox*>(QStringLiteral("commentsTrayShowResolved"));
+    ASSERT_TRUE(box);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+    turn();
+    ASSERT_TRUE(tray.list()) << "the click keeps the popover open";
+    EXPECT_TRUE(shown().comments().showResolvedComments());
+    EXPECT_EQ(tray.entries(), QStringList{shown().board().comments.first().text()});
+    QList<QAbstractButton*> rows;
+    for (QAbstractButton* row : tray.list()->findChildren<QAbstractButton*>())
+        if (row->objectName() == u"commentsTrayRow" && row->isVisibleTo(tray.list()))
+            rows.append(row);
+    ASSERT_EQ(rows.size(), 1);
+    auto* scroll = tray.list()->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    EXPECT_GE(scroll->height(), rows.first()->sizeHint().height()) << "the list does not collapse to a strip";
+    EXPECT_EQ(tray.button()->text(), QStringLiteral("コメント")) << "a resolved thread does not count";
+}
+
 TEST_F(CommentsLayerTest, BrokenThreadsFromAFileShowWhatTheyCanAndNothingCrashes)
 {
     const QUuid twice = QUuid::createUuid();
@@ -475,7 +512,8 @@ TEST_F(CommentsLayerTest, BrokenThreadsFromAFileShowWhatTheyCanAndNothingCrashes
         return true;
     });
     turn();
-    EXPECT_EQ(layer().pins().size(), 1) << "one pin for the repeated id, none for places that are no number";
+    // The anchor that is no number puts its pin on its element's corner.
+    EXPECT_EQ(layer().pins().size(), 2) << "one pin for the repeated id, none for a point that is no number";
     shown().comments().setOpenCommentID(twice);
     turn();
     ASSERT_TRUE(layer().card());

@@ -77,10 +77,10 @@ struct PanelShot {
     QColor background;
 };
 
-PanelShot shoot(bool dark, GlassStyle style)
+PanelShot shoot(bool dark, GlassStyle style, std::optional<QColor> under = std::nullopt)
 {
     // In 8 bits per channel, as grabbed.
-    const QColor background = QColor::fromRgb(Theme::resolve(Theme::canvas(), dark).rgb());
+    const QColor background = QColor::fromRgb(under.value_or(Theme::resolve(Theme::canvas(), dark)).rgb());
     Host host(background, {200, 110});
     Appearance::set(&host, dark);
     setGlassStyle(&host, style);
@@ -113,18 +113,22 @@ TEST(GlassPanel, SolidLookHasFillShadowAndBorderInBothAppearances)
     }
 }
 
-TEST(GlassPanel, RegularLookIsATranslucentFillWithoutShadowOrBorder)
+// Without the platform's blurred material, the regular look is the panel colour itself: what
+// lies below (a white slide under a white label) never shows through.
+TEST(GlassPanel, RegularLookIsThePanelColourOverAnyContentWithoutShadowOrBorder)
 {
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        const PanelShot shot = shoot(dark, GlassStyle::regular);
-        const QPoint centre = shot.shape.center();
-        const QColor fill = test::over(glassFill(dark), shot.background);
-        EXPECT_LE(test::distance(test::pixel(shot.image, centre.x(), centre.y()), fill), 1);
-        EXPECT_LT(glassFill(dark).alphaF(), 1);
-        EXPECT_LE(test::distance(test::pixel(shot.image, centre.x(), shot.shape.top()), fill), 1);
-        for (const int offset : {1, 3, 6})
-            EXPECT_EQ(test::pixel(shot.image, centre.x(), shot.shape.bottom() + offset), shot.background) << offset;
+        const QColor panel = QColor::fromRgb(Theme::resolve(Theme::panel(), dark).rgb());
+        for (const QColor under : {QColor(Qt::white), QColor(Qt::black), QColor(Qt::red)}) {
+            SCOPED_TRACE(under.name().toStdString());
+            const PanelShot shot = shoot(dark, GlassStyle::regular, under);
+            const QPoint centre = shot.shape.center();
+            EXPECT_LE(test::distance(test::pixel(shot.image, centre.x(), centre.y()), panel), 1);
+            EXPECT_LE(test::distance(test::pixel(shot.image, centre.x(), shot.shape.top()), panel), 1);
+            for (const int offset : {1, 3, 6})
+                EXPECT_EQ(test::pixel(shot.image, centre.x(), shot.shape.bottom() + offset), shot.background) << offset;
+        }
     }
 }
 

@@ -102,6 +102,21 @@ TEST_F(ReviewBarTest, WorkBroughtIntoViewByTheAppStaysInTheReview)
     EXPECT_TRUE(shown().review().nodes.isEmpty());
 }
 
+TEST_F(ReviewBarTest, ShowMovesTheViewToTheWorkAndSelectsNothing)
+{
+    agentPlaces(2, {3000, 3000, 120, 96});
+    ASSERT_TRUE(bar());
+    shown().select(QList<QUuid>{id(1)});
+    const CanvasViewport before = shown().viewport();
+    auto* show = bar()->findChild<QAbstractButton*>(QStringLiteral("board.reviewShow"));
+    ASSERT_TRUE(show);
+    show->click();
+    turn();
+    EXPECT_FALSE(shown().viewport() == before) << "the view goes to the work";
+    EXPECT_EQ(shown().selection(), QList<QUuid>{id(1)}) << "and the selection stays";
+    EXPECT_EQ(shown().review().nodes, IdSet{id(2)}) << "showing marks nothing as seen";
+}
+
 TEST_F(ReviewBarTest, OnlyDeletionsLeaveTheSummaryAndAcknowledge)
 {
     ASSERT_TRUE(shown().apply({BoardCommand::delete_({id(1)})}, claudeAgent));

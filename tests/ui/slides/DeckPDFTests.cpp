@@ -247,6 +247,21 @@ TEST(DeckPDFPages, TextStaysTextFromShownPagesAndTheWebEnginesPDFAndTheRestIsCap
     EXPECT_FALSE(QFile::exists(path));
 }
 
+TEST(DeckPDFPages, ANativeSlidesTextExtractsAsTyped)
+{
+    // Noto's CJK faces draw a Kangxi radical and its ideograph with one glyph (⼆ and 二, ⽂ and 文,
+    // ⼈ and 人), so a text map built from the glyphs alone names the radical.
+    const QString typed = QStringLiteral("二枚目の字 文と人 ABC");
+    auto model = makeModel(board({withProps(frame(1, std::nullopt, Rect(0, 0, 2000, 1000)), {{"deck", true}}),
+                                  withProps(frame(2, 1, Rect(40, 40, 960, 540)), {{"slide", "16:9"}}),
+                                  withProps(node(21, NodeKind::text, 2, Rect(100, 100, 700, 80)), {{"text", typed}})}));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("deck.pdf"));
+    ASSERT_EQ(count(written(*model, id(1), path)), 1);
+    const QString extracted = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).simplified();
+    EXPECT_EQ(extracted, typed) << extracted.toStdString();
+}
+
 // A document of these objects, numbered from 1, with its cross-reference table.
 QByteArray handMade(const QList<QByteArray>& objects)
 {
