@@ -14,8 +14,6 @@
 #include <QtCore/QFile>
 
 #include <algorithm>
-#include <numeric>
-#include <tuple>
 
 namespace wexly {
 
@@ -45,7 +43,10 @@ std::optional<QString> currentTextOf(ProjectModel& model, const QString& relativ
 
 } // namespace
 
-QString textWithEdits(const QString& text, QList<EditorTextEdit> edits, int* applied)
+namespace {
+
+// Each edit's range in the text, by the search's line breaks; none for an edit past the text.
+QList<std::optional<TextRange>> editRanges(const QString& text, const QList<EditorTextEdit>& edits)
 {
     const QList<qsizetype> starts = lineStarts(text);
     const auto offset = [&](int line, int character) -> qsizetype {
@@ -55,29 +56,57 @@ QString textWithEdits(const QString& text, QList<EditorTextEdit> edits, int* app
         const qsizetype end = line + 1 < starts.size() ? starts[line + 1] : text.size();
         return at <= end ? at : -1;
     };
-    // Later starts first; of equal starts the later edit first, so inserts keep list order.
-    QList<qsizetype> order(edits.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const auto at = [&](qsizetype i) { return std::tuple(edits[i].startLine, edits[i].startCharacter, i); };
-        return at(a) > at(b);
-    });
-    QString out = text;
-    qsizetype limit = text.size();
-    int count = 0;
-    for (const qsizetype index : std::as_const(order)) {
-        const EditorTextEdit& edit = edits[index];
+    QList<std::optional<TextRange>> ranges;
+    ranges.reserve(edits.size());
+    for (const EditorTextEdit& edit : edits) {
         const qsizetype from = offset(edit.startLine, edit.startCharacter);
         const qsizetype to = offset(edit.endLine, edit.endCharacter);
-        // Overlapping edits and those outside the text are left out.
-        if (from < 0 || to < from || to > limit)
-            continue;
-        out.replace(from, to - from, edit.newText);
-        limit = from;
-        ++count;
+        if (from < 0 || to < from)
+            ranges.append(std::nullopt);
+        else
+            ranges.append(TextRange{from, to - from});
     }
+    return ranges;
+}
+
+bool overlapIn(const QString& text, const QList<EditorTextEdit>& edits)
+{
+    QList<TextRange> kept;
+    for (const std::optional<TextRange>& range : editRanges(text, edits))
+        if (range)
+            kept.append(*range);
+    return !TextEdits::order(kept);
+}
+
+} // namespace
+
+QString overlappingEditsNotice()
+{
+    return QStringLiteral("編集の範囲が重なっているため、何も変えていません");
+}
+
+QString textWithEdits(const QString& text, QList<EditorTextEdit> edits, int* applied)
+{
+    const QList<std::optional<TextRange>> all = editRanges(text, edits);
+    QList<TextRange> ranges;
+    QList<qsizetype> indices;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all[i]) {
+            ranges.append(*all[i]);
+            indices.append(i);
+        }
+    }
+    const std::optional<QList<qsizetype>> order = TextEdits::order(ranges);
+    if (!order) {
+        if (applied)
+            *applied = EditorHandle::refusedOverlapping;
+        return text;
+    }
+    QString out = text;
+    for (const qsizetype i : *order)
+        out.replace(ranges[i].location, ranges[i].length, edits[indices[i]].newText);
     if (applied)
-        *applied = count;
+        *applied = int(order->size());
     return out;
 }
 
@@ -139,7 +168,16 @@ LanguageServers::WorkspaceEdits mergedByRealPath(const LanguageServers::Workspac
 
 WorkspaceEditResult applyWorkspaceEdits(ProjectModel& model, const LanguageServers::WorkspaceEdits& edits)
 {
+    struct Target {
+        QString relative;
+        QString absolute;
+        QList<EditorTextEdit> edits;
+        std::shared_ptr<EditorHandle> editor;
+        std::optional<QString> disk;
+        bool buffered = false;
+    };
     WorkspaceEditResult result;
+    QList<Target> targets;
     const LanguageServers::WorkspaceEdits merged = mergedByRealPath(edits);
     for (auto it = merged.cbegin(); it != merged.cend(); ++it) {
         if (it.value().isEmpty())
@@ -150,29 +188,46 @@ WorkspaceEditResult applyWorkspaceEdits(ProjectModel& model, const LanguageServe
             ++result.skipped;
             continue;
         }
-        QList<EditorTextEdit> list;
-        list.reserve(it.value().size());
+        Target target;
+        target.relative = *relative;
+        target.absolute = QDir(model.project().rootURL).filePath(*relative);
+        target.edits.reserve(it.value().size());
         for (const TextEdit& edit : it.value())
-            list.append(editorEdit(edit));
-        int applied = 0;
-        if (const std::shared_ptr<EditorHandle> editor = EditorCommandText::liveEditor(model, *relative)) {
-            applied = editor->applyEdits(list);
+            target.edits.append(editorEdit(edit));
+        target.editor = EditorCommandText::liveEditor(model, *relative);
+        QString current;
+        if (target.editor) {
+            current = target.editor->text();
         } else {
-            const QString absolute = QDir(model.project().rootURL).filePath(*relative);
-            const std::optional<QString> disk = EditorCommandText::readUTF8(absolute);
-            const bool buffered = model.tabs().buffers().contains(*relative);
+            target.disk = EditorCommandText::readUTF8(target.absolute);
+            target.buffered = model.tabs().buffers().contains(*relative);
             // A file that is there but is no UTF-8 text would be replaced by the edits alone.
-            if (!disk && !buffered && EditorCommandText::exists(absolute)) {
+            if (!target.disk && !target.buffered && EditorCommandText::exists(target.absolute)) {
                 ++result.skipped;
                 continue;
             }
-            const QString current = buffered ? model.tabs().buffers().value(*relative) : disk.value_or(QString());
-            const QString edited = textWithEdits(current, list, &applied);
+            current = target.buffered ? model.tabs().buffers().value(*relative) : target.disk.value_or(QString());
+        }
+        // All or nothing: one file's overlapping edits refuse the whole change set.
+        if (overlapIn(current, target.edits)) {
+            model.tabs().showEditorNotice(overlappingEditsNotice());
+            return WorkspaceEditResult{0, 0, result.skipped, true};
+        }
+        targets.append(std::move(target));
+    }
+    for (const Target& target : std::as_const(targets)) {
+        int applied = 0;
+        if (target.editor) {
+            applied = target.editor->applyEdits(target.edits);
+        } else {
+            const QString current = target.buffered ? model.tabs().buffers().value(target.relative)
+                                                    : target.disk.value_or(QString());
+            const QString edited = textWithEdits(current, target.edits, &applied);
             if (applied > 0) {
-                model.tabs().appendTab(*relative, absolute);
-                if (!model.tabs().editorContents().contains(absolute))
-                    model.tabs().recordEditorContent(absolute, disk.value_or(QString()));
-                model.tabs().editorTextChanged(*relative, absolute, edited);
+                model.tabs().appendTab(target.relative, target.absolute);
+                if (!model.tabs().editorContents().contains(target.absolute))
+                    model.tabs().recordEditorContent(target.absolute, target.disk.value_or(QString()));
+                model.tabs().editorTextChanged(target.relative, target.absolute, edited);
             }
         }
         if (applied > 0) {

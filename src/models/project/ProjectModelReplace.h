@@ -16,6 +16,7 @@ struct WorkspaceEditResult {
     int files = 0;
     int places = 0;
     int skipped = 0; // URIs not applied: no file URI, outside the project, or not UTF-8 text
+    bool overlapping = false; // refused whole: two edits of one file overlap; nothing applied
     friend bool operator==(const WorkspaceEditResult&, const WorkspaceEditResult&) = default;
 };
 
@@ -24,7 +25,8 @@ struct WorkspaceEditResult {
 // file gets a background tab whose unsaved text is its unsaved or disk text (empty for a file
 // that does not exist) with the edits made. Nothing is written to disk. URIs of other schemes,
 // paths leading out of the project (by "..", or by links) and files that exist but are not
-// UTF-8 text are counted as skipped and left alone.
+// UTF-8 text are counted as skipped and left alone. When two edits of any one file overlap,
+// nothing at all is applied and the editor notice says so.
 WorkspaceEditResult applyWorkspaceEdits(ProjectModel& model, const LanguageServers::WorkspaceEdits& edits);
 // Edits by absolute file path, as the search's replacement makes them.
 WorkspaceEditResult applyWorkspaceEdits(ProjectModel& model, const QMap<QString, QList<EditorTextEdit>>& edits);
@@ -40,7 +42,10 @@ void replaceAllMatches(ProjectModel& model);
 void showReplace(ProjectModel& model);
 
 // The text with the edits made, from the end backwards (inserts at one place keep their
-// order); edits past the text, or overlapping one already made, are left out.
+// order); edits past the text are left out. When two edits overlap the text comes back
+// unchanged and `applied` is EditorHandle::refusedOverlapping.
 QString textWithEdits(const QString& text, QList<EditorTextEdit> edits, int* applied = nullptr);
+// The notice shown when a list of edits is refused for overlapping.
+QString overlappingEditsNotice();
 
 } // namespace wexly

@@ -29,9 +29,10 @@ TEST(TextWithEdits, EditsFromTheEndWithTheSearchesLineBreaks)
     const QList<Case> cases{
         {"size=1\nsize=2\n", {{0, 0, 0, 4, "width"}, {1, 0, 1, 4, "w"}}, "width=1\nw=2\n", 2},
         {"a\r\nb\rc", {{2, 0, 2, 1, "C"}, {1, 0, 1, 1, "B"}}, "a\r\nB\rC", 2},
-        // Past the end of a line or of the text, and overlapping: left out.
+        // Past the end of a line or of the text: left out.
         {"ab\ncd", {{0, 1, 0, 9, "x"}, {5, 0, 5, 1, "x"}}, "ab\ncd", 0},
-        {"abcd", {{0, 0, 0, 3, "x"}, {0, 2, 0, 4, "y"}}, "aby", 1},
+        // Overlapping: refused whole.
+        {"abcd", {{0, 0, 0, 3, "x"}, {0, 2, 0, 4, "y"}}, "abcd", EditorHandle::refusedOverlapping},
         // Inserts at one place keep their order.
         {"ab", {{0, 1, 0, 1, "X"}, {0, 1, 0, 1, "Y"}, {0, 1, 0, 1, "Z"}}, "aXYZb", 3},
         // Lines and characters far out of range.
