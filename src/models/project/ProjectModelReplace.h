@@ -8,6 +8,8 @@
 #include <QtCore/QMap>
 #include <QtCore/QString>
 
+#include <functional>
+
 namespace wexly {
 
 class ProjectModel;
@@ -35,8 +37,11 @@ WorkspaceEditResult applyWorkspaceEdits(ProjectModel& model, const QMap<QString,
 LanguageServers::WorkspaceEdits mergedByRealPath(const LanguageServers::WorkspaceEdits& edits);
 
 // Replaces the matches with the search's replacement, each only where its line still reads as
-// it did when it was found, shows what was done in the editor notice and searches again.
-void replaceMatches(ProjectModel& model, const QList<ProjectSearch::Match>& matches);
+// it did when it was found, shows what was done in the editor notice and searches again. Many
+// files are done a slice at a time (the search's replace progress shows how far, and stops
+// it); the files without an editor become tabs in one step at the end, and the first file
+// changed is shown. `done` runs once it has ended; a replace already under way takes no other.
+void replaceMatches(ProjectModel& model, const QList<ProjectSearch::Match>& matches, std::function<void()> done = {});
 void replaceAllMatches(ProjectModel& model);
 // The replace row on the search page, with the left panel open.
 void showReplace(ProjectModel& model);

@@ -82,7 +82,7 @@ TEST_F(ProjectModelReplaceTest, ReplacesOnlyLinesThatStillReadAsFoundAndSkipsOut
         match("a.txt", 40, "size=3", 0, 5),
         match("/etc/outside.txt", 1, "size=1", 0, 5),
     };
-    replaceMatches(model, matches);
+    ASSERT_TRUE(project_test::replaceAndWait(model, matches));
     // Opened as a tab, edited, not saved.
     EXPECT_EQ(model.tabs().buffers().value(QStringLiteral("a.txt")), QStringLiteral("size is 1\nsize=2\nsize is 3\n"));
     EXPECT_TRUE(model.tabs().isTabDirty(QStringLiteral("a.txt")));
@@ -98,10 +98,10 @@ TEST_F(ProjectModelReplaceTest, ReplacesOnlyLinesThatStillReadAsFoundAndSkipsOut
     model.search().setOptions(Options{});
     model.search().setQuery(QStringLiteral("size"));
     model.search().setReplacement(QStringLiteral("$1"));
-    replaceMatches(model, {match("a.txt", 2, "size=2", 0, 4)});
+    ASSERT_TRUE(project_test::replaceAndWait(model, {match("a.txt", 2, "size=2", 0, 4)}));
     EXPECT_EQ(model.tabs().buffers().value(QStringLiteral("a.txt")), QStringLiteral("size is 1\n$1=2\nsize is 3\n"));
     model.tabs().showEditorNotice(QStringLiteral("before"));
-    replaceMatches(model, {});
+    ASSERT_TRUE(project_test::replaceAndWait(model, {}));
     EXPECT_EQ(model.tabs().editorNotice(), QStringLiteral("before"));
 }
 
@@ -143,7 +143,7 @@ TEST_F(ProjectModelReplaceTest, FilesThatChangedUnderTheSearchAreLeftAsTheyAreNo
     ASSERT_TRUE(QFile::remove(root + "/folder.txt"));
     ASSERT_TRUE(QDir(root).mkdir("folder.txt"));
     write("bytes.txt", "size=1\xff\n");
-    replaceMatches(model, matches);
+    ASSERT_TRUE(project_test::replaceAndWait(model, matches));
 
     EXPECT_FALSE(QFileInfo::exists(root + "/gone.txt"));
     EXPECT_TRUE(QFileInfo(root + "/folder.txt").isDir());
