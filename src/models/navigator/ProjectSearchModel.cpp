@@ -71,6 +71,22 @@ void ProjectSearchModel::setReplacement(const QString& value)
     emit replacementChanged();
 }
 
+void ProjectSearchModel::setReplaceProgress(const std::optional<ReplaceProgress>& value)
+{
+    if (!value)
+        m_replaceStopAsked = false;
+    if (m_replaceProgress == value)
+        return;
+    m_replaceProgress = value;
+    emit replaceProgressChanged();
+}
+
+void ProjectSearchModel::stopReplace()
+{
+    if (m_replaceProgress)
+        m_replaceStopAsked = true;
+}
+
 void ProjectSearchModel::setSelected(const std::optional<ProjectSearch::Match>& value)
 {
     if (m_selected == value)

@@ -55,6 +55,18 @@ public:
                                                         const ProjectSearch::Cancelled& cancelled)>;
     void setRoutine(Routine routine) { m_routine = std::move(routine); }
 
+    // A replace of many files under way: files done of all, shown with a way to stop it.
+    struct ReplaceProgress {
+        int done = 0;
+        int total = 0;
+        friend bool operator==(const ReplaceProgress&, const ReplaceProgress&) = default;
+    };
+    const std::optional<ReplaceProgress>& replaceProgress() const { return m_replaceProgress; }
+    void setReplaceProgress(const std::optional<ReplaceProgress>& value);
+    // Asks the replace under way to stop after the file it is at; what is done stays.
+    void stopReplace();
+    bool replaceStopAsked() const { return m_replaceStopAsked; }
+
     // Starts a new run for the current query and options and drops the previous one. A query
     // shorter than two characters (one with `regex`) clears the results instead.
     void schedule();
@@ -69,6 +81,7 @@ signals:
     void truncatedChanged();
     void isSearchingChanged();
     void selectedChanged();
+    void replaceProgressChanged();
 
 private:
     void start();
@@ -85,6 +98,8 @@ private:
     bool m_truncated = false;
     bool m_isSearching = false;
     std::optional<ProjectSearch::Match> m_selected;
+    std::optional<ReplaceProgress> m_replaceProgress;
+    bool m_replaceStopAsked = false;
     Routine m_routine;
 
     // What the pending run searches, taken when it was scheduled.

@@ -58,11 +58,14 @@ struct EditorPosition {
 
 class EditorHandle {
 public:
+    static constexpr int refusedOverlapping = -1;
+
     virtual ~EditorHandle();
     virtual QString text() const = 0;
     // The first is the main selection; empty when no view is bound.
     virtual QList<EditorSelection> selections() const = 0;
-    // Applies the edits as one undo step, from the end of the text backwards; how many applied.
+    // Applies the edits as one undo step, from the end of the text backwards; how many applied,
+    // or `refusedOverlapping` (nothing applied) when two of them overlap.
     virtual int applyEdits(const QList<EditorTextEdit>& edits) = 0;
     virtual void moveCursor(const EditorPosition& position) = 0;
     // The identifier under the main caret; none when there is none.

@@ -92,6 +92,16 @@ public:
     // Puts back what was recorded before (nothing: no record), after a write that failed.
     void restoreEditorContent(const QString& absolutePath, const std::optional<QString>& text);
     void editorTextChanged(const QString& path, const QString& url, const QString& text);
+    // Texts edited without an editor (a replace, a server's edit), in one step: tabs added at
+    // the end without activating them, each file's baseline recorded when it has none, and the
+    // texts taken as unsaved, with one notice of the tabs and one of the dirty set.
+    struct EditedText {
+        QString path;
+        QString url;
+        QString baseline;
+        QString text;
+    };
+    void editedTextsChanged(const QList<EditedText>& texts);
     // The same from a live editor, which keeps its text until something asks for it. Whether
     // the tab is dirty is told from the change alone: how much of the recorded text's start and
     // end the editor still shares, then the changed middle compared in place.

@@ -4,6 +4,8 @@
 // documents and messages.
 #include "models/project/EditorTabs.h"
 
+#include <QtCore/QSet>
+
 #include "domain/project/Project.h"
 #include "models/project/FileReferences.h"
 #include "models/project/ProjectSeams.h"
@@ -163,6 +165,41 @@ void EditorTabs::editorTextChanged(const QString& path, const QString& url, cons
         setDirty(path, text);
     scheduleBackup(path, url);
     scheduleLivePreview(path);
+}
+
+void EditorTabs::editedTextsChanged(const QList<EditedText>& texts)
+{
+    QList<EditorTab> tabs = m_tabs;
+    QSet<QString> open;
+    for (const EditorTab& tab : std::as_const(tabs))
+        open.insert(tab.path);
+    for (const EditedText& edited : texts) {
+        if (!open.contains(edited.path)) {
+            open.insert(edited.path);
+            tabs.append(newTab(edited.path, edited.url));
+        }
+    }
+    setTabs(tabs);
+    bool dirtyChanged = false;
+    for (const EditedText& edited : texts) {
+        if (!m_editorContents.contains(edited.url))
+            recordEditorContent(edited.url, edited.baseline);
+        m_editorTexts.erase(edited.path);
+        if (m_editorContents.value(edited.url) == edited.text) {
+            m_buffers.remove(edited.path);
+            dirtyChanged |= m_dirtyTabs.remove(edited.path);
+        } else {
+            m_buffers.insert(edited.path, edited.text);
+            if (!m_dirtyTabs.contains(edited.path)) {
+                m_dirtyTabs.insert(edited.path);
+                dirtyChanged = true;
+            }
+        }
+        scheduleBackup(edited.path, edited.url);
+        scheduleLivePreview(edited.path);
+    }
+    if (dirtyChanged)
+        emit dirtyTabsChanged();
 }
 
 void EditorTabs::editorTextChanged(const QString& path, const QString& url, const EditorTextChange& change)

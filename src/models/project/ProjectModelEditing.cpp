@@ -90,7 +90,9 @@ void performRename(ProjectModel& model, const QString& newName, std::function<vo
                 return;
             }
             const WorkspaceEditResult result = applyWorkspaceEdits(*self, *answer);
-            if (result.places == 0) {
+            if (result.overlapping) {
+                // The refusal's notice stands.
+            } else if (result.places == 0) {
                 tabs.showEditorNotice(QStringLiteral("変える所が見つかりません"));
             } else {
                 QString notice = QStringLiteral("「%1」に変更：%2 ファイル %3 か所（未保存。Ctrl+Alt+S ですべて保存）")
@@ -184,11 +186,16 @@ void performCodeAction(ProjectModel& model, const LanguageServers::FixAction& ac
     model.languageServers().performCodeAction(
         action, language,
         [self](const JSONValue& edit) {
-            return self ? applyWorkspaceEdits(*self, LanguageServers::flatten(edit)).places : 0;
+            if (!self)
+                return 0;
+            const WorkspaceEditResult result = applyWorkspaceEdits(*self, LanguageServers::flatten(edit));
+            return result.overlapping ? EditorHandle::refusedOverlapping : result.places;
         },
         [self, title, done](LanguageServers::Result<std::optional<int>> answer) {
             if (self) {
-                if (!answer)
+                if (answer && *answer && **answer == EditorHandle::refusedOverlapping) {
+                    // The refusal's notice stands.
+                } else if (!answer)
                     self->tabs().showEditorNotice(QStringLiteral("「") + title + QStringLiteral("」を当てられません：") +
                                                   EditorCommandText::plainNotice(answer.error().message()));
                 else if (*answer && **answer > 0)
@@ -244,7 +251,10 @@ void format(ProjectModel& model, const EditorTab& tab, const std::shared_ptr<Edi
                                                     e.newText});
                     applied = edits.isEmpty() ? 0 : live->applyEdits(edits);
                 }
-                if (!quiet)
+                if (applied == EditorHandle::refusedOverlapping) {
+                    tabs.showEditorNotice(overlappingEditsNotice());
+                    applied = 0;
+                } else if (!quiet)
                     tabs.showEditorNotice(applied > 0 ? QStringLiteral("整形しました（%1 か所、Ctrl+Z で戻せます）").arg(applied)
                                                       : QStringLiteral("整形するところはありません"));
                 reply(applied);

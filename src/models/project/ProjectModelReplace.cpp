@@ -11,11 +11,12 @@
 #include "services/project/ProjectPaths.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 
 #include <algorithm>
-#include <numeric>
-#include <tuple>
 
 namespace wexly {
 
@@ -45,7 +46,10 @@ std::optional<QString> currentTextOf(ProjectModel& model, const QString& relativ
 
 } // namespace
 
-QString textWithEdits(const QString& text, QList<EditorTextEdit> edits, int* applied)
+namespace {
+
+// Each edit's range in the text, by the search's line breaks; none for an edit past the text.
+QList<std::optional<TextRange>> editRanges(const QString& text, const QList<EditorTextEdit>& edits)
 {
     const QList<qsizetype> starts = lineStarts(text);
     const auto offset = [&](int line, int character) -> qsizetype {
@@ -55,29 +59,57 @@ QString textWithEdits(const QString& text, QList<EditorTextEdit> edits, int* app
         const qsizetype end = line + 1 < starts.size() ? starts[line + 1] : text.size();
         return at <= end ? at : -1;
     };
-    // Later starts first; of equal starts the later edit first, so inserts keep list order.
-    QList<qsizetype> order(edits.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const auto at = [&](qsizetype i) { return std::tuple(edits[i].startLine, edits[i].startCharacter, i); };
-        return at(a) > at(b);
-    });
-    QString out = text;
-    qsizetype limit = text.size();
-    int count = 0;
-    for (const qsizetype index : std::as_const(order)) {
-        const EditorTextEdit& edit = edits[index];
+    QList<std::optional<TextRange>> ranges;
+    ranges.reserve(edits.size());
+    for (const EditorTextEdit& edit : edits) {
         const qsizetype from = offset(edit.startLine, edit.startCharacter);
         const qsizetype to = offset(edit.endLine, edit.endCharacter);
-        // Overlapping edits and those outside the text are left out.
-        if (from < 0 || to < from || to > limit)
-            continue;
-        out.replace(from, to - from, edit.newText);
-        limit = from;
-        ++count;
+        if (from < 0 || to < from)
+            ranges.append(std::nullopt);
+        else
+            ranges.append(TextRange{from, to - from});
     }
+    return ranges;
+}
+
+bool overlapIn(const QString& text, const QList<EditorTextEdit>& edits)
+{
+    QList<TextRange> kept;
+    for (const std::optional<TextRange>& range : editRanges(text, edits))
+        if (range)
+            kept.append(*range);
+    return !TextEdits::order(kept);
+}
+
+} // namespace
+
+QString overlappingEditsNotice()
+{
+    return QStringLiteral("編集の範囲が重なっているため、何も変えていません");
+}
+
+QString textWithEdits(const QString& text, QList<EditorTextEdit> edits, int* applied)
+{
+    const QList<std::optional<TextRange>> all = editRanges(text, edits);
+    QList<TextRange> ranges;
+    QList<qsizetype> indices;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all[i]) {
+            ranges.append(*all[i]);
+            indices.append(i);
+        }
+    }
+    const std::optional<QList<qsizetype>> order = TextEdits::order(ranges);
+    if (!order) {
+        if (applied)
+            *applied = EditorHandle::refusedOverlapping;
+        return text;
+    }
+    QString out = text;
+    for (const qsizetype i : *order)
+        out.replace(ranges[i].location, ranges[i].length, edits[indices[i]].newText);
     if (applied)
-        *applied = count;
+        *applied = int(order->size());
     return out;
 }
 
@@ -88,6 +120,18 @@ EditorTextEdit editorEdit(const TextEdit& edit)
     const auto narrow = [](qint64 v) { return int(std::clamp<qint64>(v, -1, std::numeric_limits<int>::max())); };
     return EditorTextEdit{narrow(edit.range.start.line), narrow(edit.range.start.character), narrow(edit.range.end.line),
                           narrow(edit.range.end.character), edit.newText};
+}
+
+LanguageServers::WorkspaceEdits applyEditsByPath(const QMap<QString, QList<EditorTextEdit>>& edits)
+{
+    LanguageServers::WorkspaceEdits changes;
+    for (auto it = edits.cbegin(); it != edits.cend(); ++it) {
+        QList<TextEdit>& list = changes[LanguageServers::uri(it.key())];
+        for (const EditorTextEdit& e : it.value())
+            list.append(TextEdit{LSPRange{LSPPosition{e.startLine, e.startCharacter}, LSPPosition{e.endLine, e.endCharacter}},
+                                 e.newText});
+    }
+    return changes;
 }
 
 // The tab path of a server's file path: through the project's containment (relative paths
@@ -137,9 +181,25 @@ LanguageServers::WorkspaceEdits mergedByRealPath(const LanguageServers::Workspac
     return merged;
 }
 
-WorkspaceEditResult applyWorkspaceEdits(ProjectModel& model, const LanguageServers::WorkspaceEdits& edits)
+namespace {
+
+struct Target {
+    QString relative;
+    QString absolute;
+    QList<EditorTextEdit> edits;
+    std::shared_ptr<EditorHandle> editor;
+    QString current;
+    std::optional<QString> disk;
+};
+
+using DiskReader = std::function<std::optional<QString>(const QString& absolute)>;
+
+// The files a change set names, each with its current text; none when two edits of any one
+// file overlap: then nothing is applied and the notice says so.
+std::optional<QList<Target>> preparedTargets(ProjectModel& model, const LanguageServers::WorkspaceEdits& edits,
+                                             WorkspaceEditResult& result, const DiskReader& readDisk)
 {
-    WorkspaceEditResult result;
+    QList<Target> targets;
     const LanguageServers::WorkspaceEdits merged = mergedByRealPath(edits);
     for (auto it = merged.cbegin(); it != merged.cend(); ++it) {
         if (it.value().isEmpty())
@@ -150,116 +210,227 @@ WorkspaceEditResult applyWorkspaceEdits(ProjectModel& model, const LanguageServe
             ++result.skipped;
             continue;
         }
-        QList<EditorTextEdit> list;
-        list.reserve(it.value().size());
+        Target target;
+        target.relative = *relative;
+        target.absolute = QDir(model.project().rootURL).filePath(*relative);
+        target.edits.reserve(it.value().size());
         for (const TextEdit& edit : it.value())
-            list.append(editorEdit(edit));
-        int applied = 0;
-        if (const std::shared_ptr<EditorHandle> editor = EditorCommandText::liveEditor(model, *relative)) {
-            applied = editor->applyEdits(list);
+            target.edits.append(editorEdit(edit));
+        target.editor = EditorCommandText::liveEditor(model, *relative);
+        if (target.editor) {
+            target.current = target.editor->text();
         } else {
-            const QString absolute = QDir(model.project().rootURL).filePath(*relative);
-            const std::optional<QString> disk = EditorCommandText::readUTF8(absolute);
             const bool buffered = model.tabs().buffers().contains(*relative);
+            // The baseline comes from disk only for a file that has none yet.
+            if (!buffered || !model.tabs().editorContents().contains(target.absolute))
+                target.disk = readDisk(target.absolute);
             // A file that is there but is no UTF-8 text would be replaced by the edits alone.
-            if (!disk && !buffered && EditorCommandText::exists(absolute)) {
+            if (!target.disk && !buffered && EditorCommandText::exists(target.absolute)) {
                 ++result.skipped;
                 continue;
             }
-            const QString current = buffered ? model.tabs().buffers().value(*relative) : disk.value_or(QString());
-            const QString edited = textWithEdits(current, list, &applied);
-            if (applied > 0) {
-                model.tabs().appendTab(*relative, absolute);
-                if (!model.tabs().editorContents().contains(absolute))
-                    model.tabs().recordEditorContent(absolute, disk.value_or(QString()));
-                model.tabs().editorTextChanged(*relative, absolute, edited);
-            }
+            target.current = buffered ? model.tabs().buffers().value(*relative) : target.disk.value_or(QString());
+        }
+        // All or nothing: one file's overlapping edits refuse the whole change set.
+        if (overlapIn(target.current, target.edits)) {
+            model.tabs().showEditorNotice(overlappingEditsNotice());
+            result = WorkspaceEditResult{0, 0, result.skipped, true};
+            return std::nullopt;
+        }
+        targets.append(std::move(target));
+    }
+    return targets;
+}
+
+// Live editors take their edits at once; the other files' texts are collected, for the tabs
+// to take them in one step. The first file changed is named in `first`.
+void applyTargets(const QList<Target>& targets, WorkspaceEditResult& result, QList<EditorTabs::EditedText>& edited,
+                  std::optional<QString>* first = nullptr)
+{
+    for (const Target& target : targets) {
+        int applied = 0;
+        if (target.editor) {
+            applied = target.editor->applyEdits(target.edits);
+        } else {
+            QString text = textWithEdits(target.current, target.edits, &applied);
+            if (applied > 0)
+                edited.append({target.relative, target.absolute, target.disk.value_or(QString()), std::move(text)});
         }
         if (applied > 0) {
             ++result.files;
             result.places += applied;
+            if (first && !*first)
+                *first = target.relative;
         }
     }
+}
+
+} // namespace
+
+WorkspaceEditResult applyWorkspaceEdits(ProjectModel& model, const LanguageServers::WorkspaceEdits& edits)
+{
+    WorkspaceEditResult result;
+    const std::optional<QList<Target>> targets = preparedTargets(model, edits, result, &EditorCommandText::readUTF8);
+    if (!targets)
+        return result;
+    QList<EditorTabs::EditedText> edited;
+    applyTargets(*targets, result, edited);
+    if (!edited.isEmpty())
+        model.tabs().editedTextsChanged(edited);
     return result;
 }
 
 WorkspaceEditResult applyWorkspaceEdits(ProjectModel& model, const QMap<QString, QList<EditorTextEdit>>& edits)
 {
-    LanguageServers::WorkspaceEdits changes;
-    for (auto it = edits.cbegin(); it != edits.cend(); ++it) {
-        QList<TextEdit>& list = changes[LanguageServers::uri(it.key())];
-        for (const EditorTextEdit& e : it.value())
-            list.append(TextEdit{LSPRange{LSPPosition{e.startLine, e.startCharacter}, LSPPosition{e.endLine, e.endCharacter}},
-                                 e.newText});
-    }
-    return applyWorkspaceEdits(model, changes);
+    return applyWorkspaceEdits(model, applyEditsByPath(edits));
 }
 
-void replaceMatches(ProjectModel& model, const QList<ProjectSearch::Match>& matches)
+namespace {
+
+// A replace of many files, done a slice at a time so that the window keeps answering.
+struct ReplaceRun {
+    QPointer<ProjectModel> model;
+    ProjectSearch::Replacement replacement;
+    // The files in the order their matches came, each with its matches.
+    QStringList files;
+    QHash<QString, QList<ProjectSearch::Match>> matches;
+    qsizetype next = 0;
+    WorkspaceEditResult result;
+    QList<EditorTabs::EditedText> edited;
+    std::optional<QString> first;
+    std::function<void()> done;
+};
+
+// A slice ends once it has run this long, so no turn of the event loop waits much longer.
+constexpr qint64 replaceSliceMs = 12;
+
+QString matchFileOf(const ProjectModel& model, const QString& path)
 {
-    if (matches.isEmpty())
-        return;
-    ProjectSearchModel& search = model.search();
-    const QString root = model.project().rootURL;
-    QMap<QString, QList<EditorTextEdit>> edits;
-    QHash<QString, std::optional<QList<QStringView>>> lines;
-    QHash<QString, QString> texts;
-    int stale = 0;
-    QString checkedPath;
-    QString checkedText;
+    return path.startsWith(u'/') ? path : QDir(model.project().rootURL).filePath(path);
+}
+
+// The edits of one file's matches, each only where its line still reads as it did when it was
+// found; none for a file outside the project or unreadable.
+QList<EditorTextEdit> matchEdits(ProjectModel& model, const ReplaceRun& run, const QString& absolute,
+                                 std::optional<QString>& text)
+{
+    QList<EditorTextEdit> edits;
+    const std::optional<QString> relative = FileTree::relativeIfInside(absolute, model.project());
+    text = relative ? currentTextOf(model, *relative, absolute) : std::nullopt;
+    if (!text)
+        return edits;
+    const QList<QStringView> current = TextPositions::lineContents(*text);
+    // The matches of one line share its text: a megabyte line is compared once, not once per match.
     int checkedLine = 0;
+    QString checkedText;
     bool checkedHolds = false;
-    const ProjectSearch::Replacement replacement(search.query(), search.options(), search.replacement());
-    for (const ProjectSearch::Match& match : matches) {
-        const QString absolute = match.path.startsWith(u'/') ? match.path : QDir(root).filePath(match.path);
-        if (!lines.contains(absolute)) {
-            const std::optional<QString> relative = FileTree::relativeIfInside(absolute, model.project());
-            std::optional<QString> text = relative ? currentTextOf(model, *relative, absolute) : std::nullopt;
-            if (text) {
-                texts.insert(absolute, *text);
-                lines.insert(absolute, TextPositions::lineContents(texts[absolute]));
-            } else {
-                lines.insert(absolute, std::nullopt);
-            }
-        }
-        const std::optional<QList<QStringView>>& current = lines[absolute];
-        if (!current) {
-            // Outside the project or unreadable: counted as a skipped file below.
-            edits[absolute];
-            continue;
-        }
-        // Only where the line still reads as it did when it was found. The matches of one
-        // line share its text: a megabyte line is compared once, not once per match.
-        const bool sameLine = match.line == checkedLine && absolute == checkedPath &&
-                              match.text.constData() == checkedText.constData() && match.text.size() == checkedText.size();
+    for (const ProjectSearch::Match& match : run.matches.value(absolute)) {
+        const bool sameLine = match.line == checkedLine && match.text.constData() == checkedText.constData() &&
+                              match.text.size() == checkedText.size();
         if (!sameLine) {
-            checkedPath = absolute;
             checkedLine = match.line;
             checkedText = match.text;
-            checkedHolds = match.line >= 1 && match.line <= current->size() && (*current)[match.line - 1] == match.text;
+            checkedHolds = match.line >= 1 && match.line <= current.size() && current[match.line - 1] == match.text;
         }
-        if (!checkedHolds) {
-            ++stale;
+        if (checkedHolds)
+            edits.append(EditorTextEdit{match.line - 1, int(match.range.location), match.line - 1,
+                                        int(match.range.location + match.range.length), run.replacement.textFor(match)});
+    }
+    return edits;
+}
+
+void finishReplace(const std::shared_ptr<ReplaceRun>& run, bool stopped)
+{
+    ProjectModel* model = run->model;
+    if (model) {
+        // The tabs come in one step, and the first changed file is shown.
+        if (!run->edited.isEmpty())
+            model->tabs().editedTextsChanged(run->edited);
+        if (run->first)
+            model->tabs().openFile(*run->first);
+        if (!run->result.overlapping) {
+            QString notice =
+                QStringLiteral("%1 か所を置き換えました（%2 ファイル、未保存。Ctrl+Alt+S ですべて保存、開いている本文は Ctrl+Z で戻せます）")
+                    .arg(run->result.places)
+                    .arg(run->result.files);
+            if (stopped)
+                notice += QStringLiteral("。残りは止めました");
+            model->tabs().showEditorNotice(notice);
+        }
+        model->search().setReplaceProgress(std::nullopt);
+        model->search().schedule();
+    }
+    if (run->done)
+        run->done();
+}
+
+void replaceSlice(const std::shared_ptr<ReplaceRun>& run)
+{
+    ProjectModel* model = run->model;
+    if (!model) {
+        finishReplace(run, true);
+        return;
+    }
+    if (model->search().replaceStopAsked()) {
+        finishReplace(run, true);
+        return;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (run->next < run->files.size() && (clock.elapsed() < replaceSliceMs || clock.elapsed() == 0)) {
+        const QString absolute = run->files[run->next++];
+        std::optional<QString> text;
+        const QList<EditorTextEdit> edits = matchEdits(*model, *run, absolute, text);
+        if (!text) {
+            // Outside the project or unreadable.
+            ++run->result.skipped;
             continue;
         }
-        edits[absolute].append(EditorTextEdit{match.line - 1, int(match.range.location), match.line - 1,
-                                              int(match.range.location + match.range.length),
-                                              replacement.textFor(match)});
+        if (edits.isEmpty())
+            continue;
+        WorkspaceEditResult part;
+        const std::optional<QList<Target>> targets = preparedTargets(
+            *model, applyEditsByPath({{absolute, edits}}), part,
+            [&](const QString& path) { return path == absolute && text ? std::move(text) : EditorCommandText::readUTF8(path); });
+        run->result.skipped += part.skipped;
+        if (!targets) {
+            run->result.overlapping = true;
+            continue;
+        }
+        applyTargets(*targets, run->result, run->edited, &run->first);
     }
-    // Files that only had stale matches are not opened.
-    for (auto it = edits.begin(); it != edits.end();) {
-        if (it.value().isEmpty() && lines[it.key()])
-            it = edits.erase(it);
-        else
-            ++it;
+    if (run->next >= run->files.size()) {
+        finishReplace(run, false);
+        return;
     }
-    const WorkspaceEditResult result = applyWorkspaceEdits(model, edits);
-    Q_UNUSED(stale);
-    model.tabs().showEditorNotice(
-        QStringLiteral("%1 か所を置き換えました（%2 ファイル、未保存。Ctrl+Alt+S ですべて保存、開いている本文は Ctrl+Z で戻せます）")
-            .arg(result.places)
-            .arg(result.files));
-    search.schedule();
+    model->search().setReplaceProgress(ProjectSearchModel::ReplaceProgress{int(run->next), int(run->files.size())});
+    QTimer::singleShot(0, model, [run] { replaceSlice(run); });
+}
+
+} // namespace
+
+void replaceMatches(ProjectModel& model, const QList<ProjectSearch::Match>& matches, std::function<void()> done)
+{
+    if (matches.isEmpty() || model.search().replaceProgress()) {
+        if (done)
+            done();
+        return;
+    }
+    ProjectSearchModel& search = model.search();
+    auto run = std::make_shared<ReplaceRun>(ReplaceRun{
+        &model, ProjectSearch::Replacement(search.query(), search.options(), search.replacement()), {}, {}, 0, {}, {},
+        std::nullopt, std::move(done)});
+    for (const ProjectSearch::Match& match : matches) {
+        const QString absolute = matchFileOf(model, match.path);
+        auto found = run->matches.find(absolute);
+        if (found == run->matches.end()) {
+            run->files.append(absolute);
+            found = run->matches.insert(absolute, {});
+        }
+        found->append(match);
+    }
+    search.setReplaceProgress(ProjectSearchModel::ReplaceProgress{0, int(run->files.size())});
+    replaceSlice(run);
 }
 
 void replaceAllMatches(ProjectModel& model)

@@ -2,6 +2,7 @@
 #include "services/lsp/TextPositions.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace wexly {
 
@@ -154,32 +155,39 @@ QList<QStringView> TextPositions::lineContents(QStringView text)
     return lines;
 }
 
-std::optional<QList<TextEdits::Replacement>> TextEdits::ordered(const QList<TextEdit>& edits,
-                                                                 const TextPositions& positions)
+std::optional<QList<qsizetype>> TextEdits::order(const QList<TextRange>& ranges)
 {
-    struct Entry {
-        qsizetype index;
-        TextRange range;
-    };
-    QList<Entry> entries;
-    entries.reserve(edits.size());
-    for (qsizetype i = 0; i < edits.size(); ++i)
-        entries.append({i, positions.range(edits[i].range)});
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.range.location != b.range.location)
-            return a.range.location > b.range.location;
-        return a.index > b.index;
+    QList<qsizetype> order(ranges.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        if (ranges[a].location != ranges[b].location)
+            return ranges[a].location > ranges[b].location;
+        return a > b;
     });
-    QList<Replacement> out;
-    out.reserve(entries.size());
-    for (qsizetype i = 0; i < entries.size(); ++i) {
+    for (qsizetype i = 1; i < order.size(); ++i) {
         // Sorted from the end: each range must end at or before the start of the one applied
         // just before it. An insert listed after a replacement at the same start would be
         // applied first and then replaced away, so that pair counts as overlapping too.
-        if (i > 0 && entries[i].range.end() > entries[i - 1].range.location)
+        if (ranges[order[i]].end() > ranges[order[i - 1]].location)
             return std::nullopt;
-        out.append({entries[i].range, edits[entries[i].index].newText});
     }
+    return order;
+}
+
+std::optional<QList<TextEdits::Replacement>> TextEdits::ordered(const QList<TextEdit>& edits,
+                                                                 const TextPositions& positions)
+{
+    QList<TextRange> ranges;
+    ranges.reserve(edits.size());
+    for (const TextEdit& edit : edits)
+        ranges.append(positions.range(edit.range));
+    const std::optional<QList<qsizetype>> sequence = order(ranges);
+    if (!sequence)
+        return std::nullopt;
+    QList<Replacement> out;
+    out.reserve(sequence->size());
+    for (const qsizetype i : *sequence)
+        out.append({ranges[i], edits[i].newText});
     return out;
 }
 

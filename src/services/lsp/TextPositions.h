@@ -64,6 +64,11 @@ struct Replacement {
     friend bool operator==(const Replacement&, const Replacement&) = default;
 };
 
+// The order in which ranges of one unedited text are replaced (indices into `ranges`): later
+// starts first, and for equal starts the later listed first, so inserts at one place keep
+// their list order. Nothing when two ranges overlap: every list of edits the application
+// applies passes here, and an overlapping one is refused whole.
+std::optional<QList<qsizetype>> order(const QList<TextRange>& ranges);
 // The replacements in the order they are applied: later starts first, and for equal starts
 // the later edit first, so inserts at one place keep their list order. Nothing when two
 // ranges overlap, since applying from the end cannot keep both.

@@ -3,6 +3,7 @@
 
 #include "models/settings/AppSettings.h"
 #include "services/platform/Clock.h"
+#include "services/lsp/TextPositions.h"
 #include "services/platform/TraceLog.h"
 #include "ui/editor/CodeActionMenu.h"
 #include "ui/editor/Hover.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 namespace wexly {
 
@@ -576,28 +578,28 @@ int EditorLanguageSupport::applyEdits(const QList<EditorTextEdit>& edits)
     SourceEditorView* view = m_controller;
     if (!view || edits.isEmpty() || readOnly)
         return 0;
-    struct Replacement {
-        int start;
-        int end;
-        QByteArray text;
-    };
-    std::vector<Replacement> replacements;
+    QList<TextRange> ranges;
+    ranges.reserve(edits.size());
     for (const EditorTextEdit& edit : edits) {
         const int start = EditorOffsets::bytesAt(*view, edit.startLine, edit.startCharacter);
         const int end = EditorOffsets::bytesAt(*view, edit.endLine, edit.endCharacter);
-        replacements.push_back({std::min(start, end), std::max(start, end), edit.newText.toUtf8()});
+        ranges.append(TextRange{std::min(start, end), std::abs(end - start)});
     }
-    // From the end backwards, so the earlier positions still hold.
-    std::stable_sort(replacements.begin(), replacements.end(),
-                     [](const Replacement& a, const Replacement& b) { return a.start > b.start; });
+    // From the end backwards, so the earlier positions still hold; overlapping edits are
+    // refused whole.
+    const std::optional<QList<qsizetype>> order = TextEdits::order(ranges);
+    if (!order)
+        return refusedOverlapping;
     view->beginUndoAction();
-    for (const Replacement& r : replacements) {
-        view->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(r.start), long(r.end));
-        view->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(r.text.size()),
-                            r.text.constData());
+    for (const qsizetype i : *order) {
+        const QByteArray text = edits[i].newText.toUtf8();
+        view->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(ranges[i].location),
+                            long(ranges[i].end()));
+        view->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(text.size()),
+                            text.constData());
     }
     view->endUndoAction();
-    return int(replacements.size());
+    return int(order->size());
 }
 
 void EditorLanguageSupport::placeCursor(const EditorPosition& position)

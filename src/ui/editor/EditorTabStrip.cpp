@@ -432,9 +432,11 @@ void EditorTabStrip::rebuild()
     m_views = std::move(kept);
     while (m_rowLayout->count() > 0)
         delete m_rowLayout->takeAt(0);
-    for (const EditorTab& each : tabs) {
+    const QList<TabTitle> titles = EditorTitles::tabTitles(tabs);
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        const EditorTab& each = tabs[i];
         EditorTabView* view = m_views[each.path];
-        view->show(each, EditorTitles::tabTitle(each, tabs));
+        view->show(each, titles[i]);
         view->setVisible(true);
         m_rowLayout->addWidget(view);
     }

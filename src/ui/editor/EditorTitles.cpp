@@ -2,6 +2,8 @@
 #include "ui/editor/EditorTitles.h"
 #include "domain/core/TextControls.h"
 
+#include <QtCore/QHash>
+
 namespace wexly::EditorTitles {
 
 namespace {
@@ -37,6 +39,21 @@ TabTitle tabTitle(const EditorTab& tab, const QList<EditorTab>& tabs)
     if (same >= 2)
         title.hint = lastComponent(folderOf(tab.url));
     return title;
+}
+
+QList<TabTitle> tabTitles(const QList<EditorTab>& tabs)
+{
+    QHash<QString, qsizetype> named;
+    QList<TabTitle> titles;
+    titles.reserve(tabs.size());
+    for (const EditorTab& tab : tabs) {
+        titles.append(TabTitle{lastComponent(tab.url), std::nullopt});
+        ++named[titles.last().name];
+    }
+    for (qsizetype i = 0; i < tabs.size(); ++i)
+        if (named.value(titles[i].name) >= 2)
+            titles[i].hint = lastComponent(folderOf(tabs[i].url));
+    return titles;
 }
 
 QStringList segments(const QString& path) { return path.split(u'/', Qt::SkipEmptyParts); }

@@ -22,6 +22,8 @@ namespace EditorTitles {
 
 // The file name, and the name of its folder when another open tab has the same file name.
 TabTitle tabTitle(const EditorTab& tab, const QList<EditorTab>& tabs);
+// Every tab's title at once, in the tabs' order, counting the names in one pass.
+QList<TabTitle> tabTitles(const QList<EditorTab>& tabs);
 // The path's pieces between "/", empty ones dropped.
 QStringList segments(const QString& path);
 // Control characters and the bidirectional embeddings, overrides and isolates as "\u202E".

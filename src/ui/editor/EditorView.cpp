@@ -18,6 +18,7 @@
 #include "ui/editor/EditorTitles.h"
 #include "ui/platform/ReduceMotion.h"
 
+#include <QtGui/QPainter>
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
@@ -53,8 +54,9 @@ EditorNoticeLabel::EditorNoticeLabel(QWidget* parent) : QLabel(parent), m_opacit
     setObjectName(QStringLiteral("editor.notice"));
     setFont(Theme::font(11));
     setTextFormat(Qt::PlainText);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    setMinimumWidth(0);
+    // As wide as its text while the row has room, then cut at its end: the breadcrumb beside
+    // it takes only what is left.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, Theme::resolve(Theme::text2(), parent));
     setPalette(colours);
@@ -62,6 +64,24 @@ EditorNoticeLabel::EditorNoticeLabel(QWidget* parent) : QLabel(parent), m_opacit
     m_effect->setOpacity(0);
     setGraphicsEffect(m_effect);
     hide();
+}
+
+QSize EditorNoticeLabel::minimumSizeHint() const
+{
+    return QSize(fontMetrics().horizontalAdvance(QStringLiteral("…")), QLabel::minimumSizeHint().height());
+}
+
+QString EditorNoticeLabel::shownText() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
+void EditorNoticeLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setFont(font());
+    painter.drawText(contentsRect(), int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextSingleLine, shownText());
 }
 
 double EditorNoticeLabel::opacity() const { return isVisibleTo(parentWidget()) ? m_effect->opacity() : 0; }

@@ -30,6 +30,12 @@ public:
     explicit EditorNoticeLabel(QWidget* parent = nullptr);
     void showNotice(const std::optional<QString>& notice);
     double opacity() const;
+    QSize minimumSizeHint() const override;
+    // The text as drawn: on one line, cut at its end with "…" when the row is too narrow.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void applyOpacity();

@@ -383,6 +383,29 @@ SearchView::SearchView(ProjectSearchModel& search, EditorTabs& tabs, WindowLayou
     optionRow->addWidget(m_status);
     rows->addLayout(optionRow);
 
+    // A replace of many files goes on in slices; this band shows how far, and stops it.
+    m_replaceProgress = new QWidget(input);
+    m_replaceProgress->setObjectName(QStringLiteral("navigator.search.replaceProgress"));
+    auto* progressRow = new QHBoxLayout(m_replaceProgress);
+    progressRow->setContentsMargins(2, 0, 2, 0);
+    progressRow->setSpacing(6);
+    m_replaceBar = new QProgressBar(m_replaceProgress);
+    m_replaceBar->setFixedSize(40, 6);
+    m_replaceBar->setTextVisible(false);
+    progressRow->addWidget(m_replaceBar);
+    m_replaceProgressText = new QLabel(m_replaceProgress);
+    m_replaceProgressText->setObjectName(QStringLiteral("navigator.search.replaceProgressText"));
+    m_replaceProgressText->setTextFormat(Qt::PlainText);
+    m_replaceProgressText->setFont(Theme::font(11));
+    progressRow->addWidget(m_replaceProgressText, 1);
+    m_replaceStop = new QToolButton(m_replaceProgress);
+    m_replaceStop->setObjectName(QStringLiteral("navigator.search.replaceStop"));
+    m_replaceStop->setText(QStringLiteral("止める"));
+    m_replaceStop->setAutoRaise(true);
+    m_replaceStop->setFont(Theme::font(11));
+    progressRow->addWidget(m_replaceStop);
+    rows->addWidget(m_replaceProgress);
+
     // The board section: computed once per change of the query, the options or the board.
     m_boardSection = new QWidget(this);
     m_boardSection->setObjectName(QStringLiteral("navigator.search.boardSection"));
@@ -450,12 +473,14 @@ SearchView::SearchView(ProjectSearchModel& search, EditorTabs& tabs, WindowLayou
     connect(m_replaceField, &QLineEdit::textEdited, &m_search, &ProjectSearchModel::setReplacement);
     connect(m_replaceField, &QLineEdit::returnPressed, this, &SearchView::replaceAll);
     connect(m_replaceAll, &QToolButton::clicked, this, &SearchView::replaceAll);
+    connect(m_replaceStop, &QToolButton::clicked, &m_search, &ProjectSearchModel::stopReplace);
     // Every change of the options restarts the search with the current query.
     connect(&search, &ProjectSearchModel::optionsChanged, &m_search, &ProjectSearchModel::schedule);
     for (auto signal : {&ProjectSearchModel::queryChanged, &ProjectSearchModel::optionsChanged,
                         &ProjectSearchModel::showsReplaceChanged, &ProjectSearchModel::replacementChanged,
                         &ProjectSearchModel::resultsChanged, &ProjectSearchModel::totalChanged,
-                        &ProjectSearchModel::truncatedChanged, &ProjectSearchModel::isSearchingChanged})
+                        &ProjectSearchModel::truncatedChanged, &ProjectSearchModel::isSearchingChanged,
+                        &ProjectSearchModel::replaceProgressChanged})
         connect(&search, signal, this, &SearchView::refresh);
     connect(&search, &ProjectSearchModel::queryChanged, this, &SearchView::refreshBoardHits);
     connect(&search, &ProjectSearchModel::optionsChanged, this, &SearchView::refreshBoardHits);
@@ -542,8 +567,16 @@ void SearchView::refresh()
         palette.setColor(QPalette::ButtonText, Theme::resolve(on[i] ? Theme::text() : Theme::text3(), this));
         m_optionButtons[i]->setPalette(palette);
     }
+    const std::optional<ProjectSearchModel::ReplaceProgress>& progress = m_search.replaceProgress();
+    m_replaceProgress->setVisible(progress.has_value());
+    if (progress) {
+        m_replaceBar->setRange(0, std::max(progress->total, 1));
+        m_replaceBar->setValue(progress->done);
+        m_replaceProgressText->setText(
+            QStringLiteral("置き換えています… %1 / %2 ファイル").arg(progress->done).arg(progress->total));
+    }
     const int total = m_search.total();
-    m_replaceAll->setEnabled(total > 0);
+    m_replaceAll->setEnabled(total > 0 && !progress);
     m_replaceAll->setIcon(SymbolIcon::icon(QStringLiteral("arrow.2.squarepath"),
                                            Theme::resolve(total > 0 ? Theme::text() : Theme::text3(), this), 11));
     m_replaceAll->setToolTip(UIText::l(QStringLiteral("すべて置換（%lld か所。未保存のまま変える）"), {qint64(total)}));

@@ -60,6 +60,10 @@ public:
     QToolButton* replaceAllButton() const { return m_replaceAll; }
     QToolButton* optionButton(int index) const { return m_optionButtons[index]; }
     QLabel* status() const { return m_status; }
+    // The band of a replace under way: how far it is, and its stop button.
+    QWidget* replaceProgressRow() const { return m_replaceProgress; }
+    QLabel* replaceProgressText() const { return m_replaceProgressText; }
+    QToolButton* replaceStopButton() const { return m_replaceStop; }
     SearchResultsView* results() const { return m_results; }
 
 protected:
@@ -84,6 +88,10 @@ private:
     QToolButton* m_optionButtons[3] = {};
     QLabel* m_status = nullptr;
     QProgressBar* m_busy = nullptr;
+    QWidget* m_replaceProgress = nullptr;
+    QProgressBar* m_replaceBar = nullptr;
+    QLabel* m_replaceProgressText = nullptr;
+    QToolButton* m_replaceStop = nullptr;
     SearchResultsView* m_results = nullptr;
     ProjectBoards* m_boards = nullptr;
     QList<BoardHit> m_boardHits;

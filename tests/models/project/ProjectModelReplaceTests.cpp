@@ -29,9 +29,10 @@ TEST(TextWithEdits, EditsFromTheEndWithTheSearchesLineBreaks)
     const QList<Case> cases{
         {"size=1\nsize=2\n", {{0, 0, 0, 4, "width"}, {1, 0, 1, 4, "w"}}, "width=1\nw=2\n", 2},
         {"a\r\nb\rc", {{2, 0, 2, 1, "C"}, {1, 0, 1, 1, "B"}}, "a\r\nB\rC", 2},
-        // Past the end of a line or of the text, and overlapping: left out.
+        // Past the end of a line or of the text: left out.
         {"ab\ncd", {{0, 1, 0, 9, "x"}, {5, 0, 5, 1, "x"}}, "ab\ncd", 0},
-        {"abcd", {{0, 0, 0, 3, "x"}, {0, 2, 0, 4, "y"}}, "aby", 1},
+        // Overlapping: refused whole.
+        {"abcd", {{0, 0, 0, 3, "x"}, {0, 2, 0, 4, "y"}}, "abcd", EditorHandle::refusedOverlapping},
         // Inserts at one place keep their order.
         {"ab", {{0, 1, 0, 1, "X"}, {0, 1, 0, 1, "Y"}, {0, 1, 0, 1, "Z"}}, "aXYZb", 3},
         // Lines and characters far out of range.
@@ -81,7 +82,7 @@ TEST_F(ProjectModelReplaceTest, ReplacesOnlyLinesThatStillReadAsFoundAndSkipsOut
         match("a.txt", 40, "size=3", 0, 5),
         match("/etc/outside.txt", 1, "size=1", 0, 5),
     };
-    replaceMatches(model, matches);
+    ASSERT_TRUE(project_test::replaceAndWait(model, matches));
     // Opened as a tab, edited, not saved.
     EXPECT_EQ(model.tabs().buffers().value(QStringLiteral("a.txt")), QStringLiteral("size is 1\nsize=2\nsize is 3\n"));
     EXPECT_TRUE(model.tabs().isTabDirty(QStringLiteral("a.txt")));
@@ -97,10 +98,10 @@ TEST_F(ProjectModelReplaceTest, ReplacesOnlyLinesThatStillReadAsFoundAndSkipsOut
     model.search().setOptions(Options{});
     model.search().setQuery(QStringLiteral("size"));
     model.search().setReplacement(QStringLiteral("$1"));
-    replaceMatches(model, {match("a.txt", 2, "size=2", 0, 4)});
+    ASSERT_TRUE(project_test::replaceAndWait(model, {match("a.txt", 2, "size=2", 0, 4)}));
     EXPECT_EQ(model.tabs().buffers().value(QStringLiteral("a.txt")), QStringLiteral("size is 1\n$1=2\nsize is 3\n"));
     model.tabs().showEditorNotice(QStringLiteral("before"));
-    replaceMatches(model, {});
+    ASSERT_TRUE(project_test::replaceAndWait(model, {}));
     EXPECT_EQ(model.tabs().editorNotice(), QStringLiteral("before"));
 }
 
@@ -142,7 +143,7 @@ TEST_F(ProjectModelReplaceTest, FilesThatChangedUnderTheSearchAreLeftAsTheyAreNo
     ASSERT_TRUE(QFile::remove(root + "/folder.txt"));
     ASSERT_TRUE(QDir(root).mkdir("folder.txt"));
     write("bytes.txt", "size=1\xff\n");
-    replaceMatches(model, matches);
+    ASSERT_TRUE(project_test::replaceAndWait(model, matches));
 
     EXPECT_FALSE(QFileInfo::exists(root + "/gone.txt"));
     EXPECT_TRUE(QFileInfo(root + "/folder.txt").isDir());

@@ -3,6 +3,7 @@
 
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/ProjectModelReplace.h"
 
 namespace wexly::project_test {
 
@@ -57,6 +58,13 @@ void ProjectFixture::load(ProjectModel& model)
         QCoreApplication::processEvents();
     }
     settle(model);
+}
+
+bool replaceAndWait(ProjectModel& model, const QList<ProjectSearch::Match>& matches)
+{
+    bool ended = false;
+    replaceMatches(model, matches, [&ended] { ended = true; });
+    return waitFor([&ended] { return ended; }, 60000);
 }
 
 } // namespace wexly::project_test

@@ -7,6 +7,7 @@
 #include "domain/board/BoardFile.h"
 #include "domain/edit/EditTestSupport.h"
 #include "models/settings/AppSettings.h"
+#include "services/search/ProjectSearch.h"
 #include "services/platform/Clock.h"
 #include "services/platform/Preferences.h"
 #include "services/project/ProjectLocalStore.h"
@@ -86,6 +87,8 @@ private:
 
 // Runs the store's queue and the main thread's queued calls until both are quiet.
 void settle(ProjectModel& model);
+// Replaces the matches and waits until the replace has ended (it runs in slices).
+bool replaceAndWait(ProjectModel& model, const QList<ProjectSearch::Match>& matches);
 // The board model the project shows.
 BoardModel* shownBoard(const ProjectModel& model);
 

@@ -74,7 +74,7 @@ protected:
         QList<ProjectSearch::Match> all;
         for (const ProjectSearch::FileMatches& file : ProjectSearch::search(query, options, root, {}).files)
             all += file.matches;
-        replaceMatches(model, all);
+        EXPECT_TRUE(project_test::replaceAndWait(model, all));
         for (const QString& path : paths)
             EXPECT_EQ(peerFileBytes(root + '/' + path), originals[paths.indexOf(path)]) << "saved before Ctrl+Alt+S";
         EXPECT_TRUE(model.tabs().saveAll());

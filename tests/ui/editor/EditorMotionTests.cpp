@@ -3,13 +3,17 @@
 #include "models/project/ProjectModelSupport.h"
 #include "services/platform/FakeClock.h"
 #include "ui/design/Theme.h"
+#include "ui/editor/Breadcrumb.h"
 #include "ui/editor/EditorTabStrip.h"
 #include "ui/editor/EditorView.h"
 #include "ui/platform/ReduceMotion.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 
 #include <gtest/gtest.h>
@@ -77,6 +81,61 @@ TEST(EditorNoticeMotion, TheNoticeFadesInWhenSetAndOutWhenClearedShowingItsTextU
     EXPECT_FALSE(notice.isVisible());
     notice.showNotice(QStringLiteral("c"));
     EXPECT_DOUBLE_EQ(notice.opacity(), 1);
+}
+
+class EditorNoticeRow : public project_test::ProjectFixture {};
+
+TEST_F(EditorNoticeRow, TheNoticeIsSeenWholeBesideALongPathAndServerLabelAndCutAtItsEndWhenTooLong)
+{
+    ReduceMotion::setOverride(true);
+    project_test::ProjectHandle& handle = make();
+    const QString path = QStringLiteral("src/components/editor/panes/SourceEditorPane.cpp");
+    QDir(root).mkpath(QStringLiteral("src/components/editor/panes"));
+    QFile file(QDir(root).filePath(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("int x;\n");
+    file.close();
+    EditorView view(handle.root());
+    auto* chip = new QLabel(QStringLiteral("clangd を起動しています… · エラー 2 · 警告 14"));
+    view.setStatusChip(chip);
+    view.resize(1000, 600);
+    view.show();
+    handle.tabs().openFile(path);
+    QCoreApplication::processEvents();
+    const auto* notice = static_cast<const EditorNoticeLabel*>(view.notice());
+    const QWidget* row = view.breadcrumbRow();
+    ASSERT_TRUE(row->isVisible());
+
+    const QString shortNotice = QStringLiteral("変える所が見つかりません");
+    handle.tabs().showEditorNotice(shortNotice);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(notice->isVisible());
+    const QRect shown = notice->geometry();
+    EXPECT_GE(shown.width(), notice->fontMetrics().horizontalAdvance(shortNotice));
+    EXPECT_EQ(notice->shownText(), shortNotice);
+    EXPECT_GE(shown.left(), view.breadcrumb().geometry().right());
+    EXPECT_LE(shown.right(), chip->parentWidget()->geometry().left());
+    EXPECT_GT(shown.height(), notice->fontMetrics().height() - 1);
+    EXPECT_DOUBLE_EQ(notice->opacity(), 1);
+    // The row keeps the path and the server label whole.
+    EXPECT_GE(view.breadcrumb().width(), view.breadcrumb().minimumSizeHint().width());
+    EXPECT_GE(chip->width(), chip->sizeHint().width());
+
+    // Longer than the room left: on one line, cut at its end, and still seen.
+    QString longNotice = QStringLiteral("「");
+    for (int i = 0; i < 40; ++i)
+        longNotice += QStringLiteral("長い名前%1").arg(i);
+    longNotice += QStringLiteral("」に変更：3 ファイル 12 か所（未保存。Ctrl+Alt+S ですべて保存）");
+    handle.tabs().showEditorNotice(longNotice);
+    QCoreApplication::processEvents();
+    const QRect cut = notice->geometry();
+    EXPECT_GT(cut.width(), 100);
+    EXPECT_LE(cut.right(), chip->parentWidget()->geometry().left());
+    EXPECT_LE(cut.right(), row->width());
+    EXPECT_TRUE(notice->shownText().endsWith(QStringLiteral("…"))) << notice->shownText().toStdString();
+    EXPECT_TRUE(notice->shownText().startsWith(QStringLiteral("「長い名前0")));
+    EXPECT_LE(notice->fontMetrics().horizontalAdvance(notice->shownText()), cut.width());
+    ReduceMotion::setOverride(std::nullopt);
 }
 
 TEST(EditorTabStripMotion, TheLeastScrollBringsATabIntoView)

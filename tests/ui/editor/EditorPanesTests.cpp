@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/ProjectModelReplace.h"
 #include "models/project/ProjectModelSupport.h"
 #include "ui/editor/DocumentHighlighting.h"
 #include "ui/editor/EditorLanguageSupport.h"
@@ -293,6 +294,79 @@ TEST_F(PanesTest, EditsApplyAsOneUndoStepFromTheEndBackwards)
     EXPECT_EQ(active()->text(), "1 2 3\n");
     active()->controller()->undo();
     EXPECT_EQ(active()->text(), "one two three\n");
+}
+
+// One rule for every list of edits, whether a live editor or a file without one takes it: a
+// list with two overlapping ranges is refused whole, nothing changes, and the notice says so.
+TEST_F(PanesTest, OverlappingEditsAreRefusedWholeInTheLiveEditorAndInAFileWithoutOne)
+{
+    struct Case {
+        const char* name;
+        QList<EditorTextEdit> edits;
+        const char* expected; // nullptr: refused
+    };
+    const QList<Case> cases{
+        {"disjoint, listed out of order", {{0, 0, 0, 3, "1"}, {0, 8, 0, 13, "3"}, {0, 4, 0, 7, "2"}}, "1 2 3\nend\n"},
+        {"touching ends", {{0, 0, 0, 3, "a"}, {0, 3, 0, 7, "b"}}, "ab three\nend\n"},
+        {"inserts at one place keep their order", {{0, 0, 0, 0, "X"}, {0, 0, 0, 0, "Y"}}, "XYone two three\nend\n"},
+        {"an insert listed before a replacement at its start", {{0, 0, 0, 0, "I"}, {0, 0, 0, 3, "Z"}},
+         "IZ two three\nend\n"},
+        {"crossing", {{0, 0, 0, 5, "x"}, {0, 4, 0, 9, "y"}}, nullptr},
+        {"one inside another", {{0, 0, 0, 13, "x"}, {0, 4, 0, 7, "y"}}, nullptr},
+        {"the same range twice", {{0, 4, 0, 7, "2"}, {0, 4, 0, 7, "II"}}, nullptr},
+        {"an insert listed after a replacement at its start", {{0, 0, 0, 3, "Z"}, {0, 0, 0, 0, "I"}}, nullptr},
+        {"across a line break", {{0, 8, 1, 1, "x"}, {1, 0, 1, 3, "y"}}, nullptr},
+    };
+    const QByteArray original = "one two three\nend\n";
+    EditorTabs& tabs = handle->tabs();
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const QString live = QStringLiteral("live%1.py").arg(i);
+        const QString cold = QStringLiteral("cold%1.py").arg(i);
+        write(live, original);
+        write(cold, original);
+        tabs.openFile(live);
+        apply();
+        ASSERT_TRUE(active());
+        tabs.showEditorNotice(QStringLiteral("前の知らせ"));
+        const WorkspaceEditResult result =
+            applyWorkspaceEdits(handle->root(), QMap<QString, QList<EditorTextEdit>>{{root + u'/' + live, c.edits}});
+        const WorkspaceEditResult coldResult =
+            applyWorkspaceEdits(handle->root(), QMap<QString, QList<EditorTextEdit>>{{root + u'/' + cold, c.edits}});
+        if (c.expected) {
+            EXPECT_FALSE(result.overlapping);
+            EXPECT_EQ(result.places, c.edits.size());
+            EXPECT_EQ(active()->text(), QString::fromUtf8(c.expected));
+            EXPECT_EQ(coldResult.places, c.edits.size());
+            EXPECT_EQ(tabs.buffers().value(cold), QString::fromUtf8(c.expected));
+            EXPECT_EQ(tabs.editorNotice(), QStringLiteral("前の知らせ"));
+        } else {
+            EXPECT_TRUE(result.overlapping);
+            EXPECT_TRUE(coldResult.overlapping);
+            EXPECT_EQ(result.places, 0);
+            EXPECT_EQ(active()->text(), QString::fromUtf8(original));
+            EXPECT_FALSE(tabs.buffers().contains(cold));
+            EXPECT_EQ(tabs.editorNotice(), overlappingEditsNotice());
+            // Formatting hands its edits to the live editor directly: refused the same way.
+            EXPECT_EQ(active()->applyEdits(c.edits), EditorHandle::refusedOverlapping);
+            EXPECT_EQ(active()->text(), QString::fromUtf8(original));
+        }
+        EXPECT_EQ(onDisk(cold), original);
+    }
+
+    // One file's overlap refuses the change set in every file it names.
+    write("a.py", original);
+    write("b.py", original);
+    tabs.openFile("a.py");
+    apply();
+    ASSERT_TRUE(active());
+    const WorkspaceEditResult both = applyWorkspaceEdits(
+        handle->root(), QMap<QString, QList<EditorTextEdit>>{{root + QStringLiteral("/a.py"), {{0, 0, 0, 3, "1"}}},
+                                                             {root + QStringLiteral("/b.py"), {{0, 0, 0, 5, "x"}, {0, 4, 0, 9, "y"}}}});
+    EXPECT_TRUE(both.overlapping);
+    EXPECT_EQ(active()->text(), QString::fromUtf8(original));
+    EXPECT_FALSE(tabs.buffers().contains("b.py"));
 }
 
 TEST_F(PanesTest, TheReportsOfABurstReachTheServerOnceAndTheShellEveryTime)

@@ -7,6 +7,7 @@
 #include "models/project/ProjectBoards.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/ProjectModelReplace.h"
 #include "models/project/ProjectModelSupport.h"
 #include "models/project/WindowLayout.h"
 #include "services/platform/FakeClock.h"
@@ -504,6 +505,76 @@ TEST_F(SearchViewTest, BadBoardInputIsShownBoundedAndAsPlainText)
     }
     const QString replacement(1 << 20, u'r');
     EXPECT_EQ(ProjectSearch::replacementText(matchIn("size=1", "size"), "size", {}, replacement), replacement);
+}
+
+// Replace all over many files: the button returns at once and the band shows how far the
+// replace is while the window keeps answering; the files become tabs in one step at the end,
+// and the first changed file is shown. The band's stop keeps what was done.
+TEST_F(SearchViewTest, ReplaceAllOfManyFilesGoesOnInSlicesWithABandAndAStopAndEndsOnTheFirstChangedFile)
+{
+    ProjectModel& model = handle->root();
+    const auto writeFiles = [this](int count) {
+        for (int f = 0; f < count; ++f) {
+            QFile file(QDir(root).filePath(QStringLiteral("f%1.txt").arg(f, 3, 10, QLatin1Char('0'))));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            for (int line = 0; line < 40; ++line)
+                file.write(line == 20 ? "value = TOKEN_a * 2\n" : "other = values[index] + offset\n");
+        }
+    };
+    writeFiles(400);
+    routineResult = [this](const QString& query) { return ProjectSearch::search(query, Options{true, false, false}, root, {}); };
+    view->replaceMatches = [&model](const QList<Match>& matches) { wexly::replaceMatches(model, matches); };
+    search().setShowsReplace(true);
+    search().setOptions(Options{true, false, false});
+    search().setQuery(QStringLiteral("TOKEN_"));
+    search().setReplacement(QStringLiteral("T_"));
+    search().schedule();
+    runOut(clock, search());
+    ASSERT_EQ(search().results().size(), 400);
+    QCoreApplication::processEvents();
+
+    int tabSteps = 0;
+    QObject::connect(&handle->tabs(), &EditorTabs::tabsChanged, view, [&tabSteps] { ++tabSteps; });
+    QTest::mouseClick(view->replaceAllButton(), Qt::LeftButton);
+    // Back from the click with the replace under way.
+    ASSERT_TRUE(search().replaceProgress().has_value());
+    EXPECT_TRUE(view->replaceProgressRow()->isVisible());
+    EXPECT_TRUE(view->replaceProgressText()->text().startsWith(QStringLiteral("置き換えています… ")));
+    EXPECT_TRUE(view->replaceProgressText()->text().endsWith(QStringLiteral(" / 400 ファイル")));
+    EXPECT_LT(search().replaceProgress()->done, 400);
+    EXPECT_TRUE(handle->tabs().list().isEmpty());
+    EXPECT_FALSE(view->replaceAllButton()->isEnabled());
+    ASSERT_TRUE(project_test::waitFor([&] { return !search().replaceProgress(); }, 60000));
+    EXPECT_FALSE(view->replaceProgressRow()->isVisible());
+    EXPECT_EQ(tabSteps, 1);
+    EXPECT_EQ(handle->tabs().list().size(), 400);
+    EXPECT_EQ(handle->tabs().dirtyTabs().size(), 400);
+    EXPECT_EQ(handle->tabs().activeTabPath(), QStringLiteral("f000.txt"));
+    EXPECT_EQ(handle->layout().surface(), Surface::editor);
+    EXPECT_EQ(handle->tabs().buffers().value(QStringLiteral("f399.txt")).split(u'\n').value(20), QStringLiteral("value = T_a * 2"));
+    EXPECT_EQ(handle->tabs().editorNotice(),
+              QStringLiteral("400 か所を置き換えました（400 ファイル、未保存。Ctrl+Alt+S ですべて保存、開いている本文は Ctrl+Z で戻せます）"));
+
+    // Stopped after its first slice: what was done stays, and the rest is left as it was.
+    const QList<EditorTab> replaced = handle->tabs().list();
+    for (const EditorTab& tab : replaced)
+        handle->tabs().revertFile(tab.path);
+    for (const EditorTab& tab : replaced)
+        handle->tabs().closeTab(tab.path);
+    ASSERT_TRUE(handle->tabs().list().isEmpty());
+    search().setReplacement(QStringLiteral("U_"));
+    search().schedule();
+    runOut(clock, search());
+    ASSERT_EQ(search().results().size(), 400);
+    QTest::mouseClick(view->replaceAllButton(), Qt::LeftButton);
+    ASSERT_TRUE(search().replaceProgress().has_value());
+    QTest::mouseClick(view->replaceStopButton(), Qt::LeftButton);
+    ASSERT_TRUE(project_test::waitFor([&] { return !search().replaceProgress(); }, 60000));
+    const qsizetype changed = handle->tabs().dirtyTabs().size();
+    EXPECT_GT(changed, 0);
+    EXPECT_LT(changed, 400);
+    EXPECT_FALSE(handle->tabs().buffers().contains(QStringLiteral("f399.txt")));
+    EXPECT_TRUE(handle->tabs().editorNotice()->endsWith(QStringLiteral("。残りは止めました")));
 }
 
 } // namespace wexly::search_view_tests
