@@ -4,6 +4,7 @@
 // documents and messages.
 #include "models/project/EditorTabs.h"
 
+#include "domain/core/NativePath.h"
 #include "domain/project/Project.h"
 #include "models/project/FileReferences.h"
 #include "models/project/ProjectSeams.h"
@@ -270,7 +271,7 @@ EditorTabs::PendingSave EditorTabs::pendingSave(const QString& path) const
     if (const QFileInfo info(save.url); info.isSymLink() && !info.canonicalFilePath().isEmpty())
         save.target = info.canonicalFilePath();
     struct stat status {};
-    if (::stat(QFile::encodeName(save.target).constData(), &status) == 0)
+    if (::stat(NativePath::encode(save.target).constData(), &status) == 0)
         save.mode = int(status.st_mode & 07777);
     return save;
 }
