@@ -50,10 +50,8 @@ GitError GitError::from(const GitOutput& output)
     const QString error = output.error.trimmed();
     const QString out = QString::fromUtf8(output.data).trimmed();
     // A pull tells its conflicts on standard output, under the fetch's lines on standard error.
-    if (!error.isEmpty() && !out.isEmpty() && !knownMessage(error)) {
-        if (const std::optional<QString> message = knownMessage(out))
-            return {*message, out + u'\n' + error};
-    }
+    if (!error.isEmpty() && out.contains(QLatin1String("CONFLICT (")) && !knownMessage(error))
+        return {humanize(out), out + u'\n' + error};
     const QString detail = error.isEmpty() ? out : error;
     return {humanize(detail), detail};
 }
