@@ -5,9 +5,12 @@
 #include "services/project/FileTree.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QStringDecoder>
+
+#include <sys/stat.h>
 
 namespace wexly {
 
@@ -112,6 +115,36 @@ void GitStatus::setRepository(bool value)
     emit isRepositoryChanged();
 }
 
+bool GitStatus::gitFolderIsThere(const QString& root)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(root + QStringLiteral("/.git")).constData(), &info) == 0;
+}
+
+void GitStatus::forgetRepository()
+{
+    m_repoRoot.reset();
+    m_headTexts.clear();
+    bool changed = false;
+    if (m_head) {
+        m_head.reset();
+        emit headChanged();
+        changed = true;
+    }
+    if (!m_files.isEmpty()) {
+        m_files.clear();
+        emit filesChanged();
+        changed = true;
+    }
+    if (!m_changedFolders.isEmpty()) {
+        m_changedFolders.clear();
+        emit changedFoldersChanged();
+    }
+    if (changed)
+        bumpVersion();
+    setRepository(false);
+}
+
 void GitStatus::bumpVersion()
 {
     ++m_version;
@@ -142,6 +175,10 @@ void GitStatus::refresh(std::function<void()> done)
         setRepository(false);
         return done();
     }
+    // A working tree whose ".git" was deleted, or whose folder went, is no repository any
+    // more: it is looked for again, and what it marked goes with it.
+    if (m_repoRoot && !gitFolderIsThere(*m_repoRoot))
+        forgetRepository();
     if (!m_repoRoot) {
         const QPointer<GitStatus> self(this);
         run({QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")}, m_project.rootURL,

@@ -70,6 +70,8 @@ signals:
 private:
     void setRepository(bool value);
     void bumpVersion();
+    static bool gitFolderIsThere(const QString& root);
+    void forgetRepository();
     void run(const QStringList& arguments, const QString& dir, std::function<void(GitOutput)> done);
     void readHead(std::function<void()> done);
     void readFiles(std::function<void()> done);

@@ -30,6 +30,35 @@ QList<QByteArray> gitPaths(const QList<GitRepository::Change>& changes)
 SourceControlModel::SourceControlModel(GitStatus& git, QObject* parent) : QObject(parent), m_git(git)
 {
     missingProviderNotice = [] { return UIText::l(QStringLiteral("AI を使うには、設定（⌘,）で API キーを保存してください。")); };
+    // A repository that went (its ".git" deleted, its folder gone) leaves nothing of itself on
+    // the page; one found again is read at once.
+    connect(&m_git, &GitStatus::isRepositoryChanged, this, [this] {
+        if (m_git.repository())
+            return refresh(true);
+        forgetRepository();
+    });
+}
+
+void SourceControlModel::forgetRepository()
+{
+    setStatus(std::nullopt);
+    setError(std::nullopt);
+    if (m_hasRemote) {
+        m_hasRemote = false;
+        emit hasRemoteChanged();
+    }
+    if (!m_branches.isEmpty()) {
+        m_branches.clear();
+        emit branchesChanged();
+    }
+    if (!m_commits.isEmpty()) {
+        m_commits.clear();
+        emit commitsChanged();
+    }
+    if (!m_stashes.isEmpty()) {
+        m_stashes.clear();
+        emit stashesChanged();
+    }
 }
 
 SourceControlModel::~SourceControlModel() = default;
@@ -459,6 +488,9 @@ void SourceControlModel::fetch(Finished finished)
 
 void SourceControlModel::sync(Finished finished)
 {
+    // A branch without upstream has nothing to pull from: it is published.
+    if (!m_status || !m_status->upstream)
+        return push(finished);
     perform(QStringLiteral("プルしています…"), [this](const GitRepository& repo, GitRepository::Done done) { repo.pull(this, done); },
             [this, finished](bool ok) {
                 if (!ok)

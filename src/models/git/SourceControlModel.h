@@ -149,6 +149,7 @@ private:
     void setBusy(std::optional<QString> busy);
     void setError(std::optional<GitError> error);
     void setStatus(std::optional<GitRepository::Status> status);
+    void forgetRepository();
     void setDone(std::optional<QString> done);
     void setSuggesting(bool suggesting);
     bool aiExcluded(const QString& path) const;

@@ -37,6 +37,23 @@ FileTreeModel::FileTreeModel(QString root, Preferences& defaults, Trash& trash, 
             m_expanded = QSet<QString>(stored->begin(), stored->end());
     }
     m_watcher = std::make_unique<FileWatcher>(m_root, [this](const QStringList& paths) { handleReport(paths); });
+    m_watcher->setOnMove([this](const QString& from, const QString& to) { followMove(from, to); });
+}
+
+void FileTreeModel::followMove(const QString& from, const QString& to)
+{
+    // Another program renamed an item: followed as a rename in the tree is.
+    for (const QString& path : {from, to}) {
+        if (path.contains(QStringLiteral("/.git/")) || path.contains(QStringLiteral("/.tessary/")) ||
+            !path.startsWith(m_root + u'/'))
+            return;
+    }
+    if (m_expanded.remove(from)) {
+        m_expanded.insert(to);
+        emit expandedChanged();
+    }
+    if (onMove)
+        onMove(relative(from), relative(to));
 }
 
 FileTreeModel::~FileTreeModel() { m_closed->store(true); }
@@ -84,14 +101,25 @@ void FileTreeModel::expand(const QString& folder)
     m_expanded.insert(folder);
     storeExpanded();
     emit expandedChanged();
+    explainUnlisted(folder);
+}
+
+void FileTreeModel::explainUnlisted(const QString& folder)
+{
+    // A folder that cannot be read opens onto nothing; the band says why.
+    if (const std::optional<QString> problem = FileTree::listingProblem(folder))
+        setErrorMessage(*problem);
 }
 
 void FileTreeModel::toggle(const QString& folder)
 {
-    if (!m_expanded.remove(folder))
+    const bool opening = !m_expanded.remove(folder);
+    if (opening)
         m_expanded.insert(folder);
     storeExpanded();
     emit expandedChanged();
+    if (opening)
+        explainUnlisted(folder);
 }
 
 QList<FileNode> FileTreeModel::children(const QString& folder) const

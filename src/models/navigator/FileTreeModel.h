@@ -183,6 +183,8 @@ signals:
 
 private:
     void storeExpanded();
+    void explainUnlisted(const QString& folder);
+    void followMove(const QString& from, const QString& to);
     std::optional<QString> validate(const QString& name, const QString& folder,
                                     const std::optional<QString>& excluding) const;
     bool moveItem(const QString& from, const QString& to);

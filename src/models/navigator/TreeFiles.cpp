@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/navigator/TreeFiles.h"
 
+#include "domain/core/NativePath.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -160,7 +162,7 @@ Expected<void, QString> copyEntry(int source, const QByteArray& name, int target
         }
         ::closedir(listing);
         for (const QByteArray& entry : names) {
-            auto copied = copyEntry(in.get(), entry, out.get(), entry, shown + u'/' + QFile::decodeName(entry), report,
+            auto copied = copyEntry(in.get(), entry, out.get(), entry, shown + u'/' + NativePath::decode(entry), report,
                                     cancelled, depth + 1);
             if (!copied)
                 return copied;
@@ -177,25 +179,25 @@ Expected<void, QString> copyEntry(int source, const QByteArray& name, int target
 bool exists(const QString& path)
 {
     struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+    return ::lstat(NativePath::encode(path).constData(), &info) == 0;
 }
 
 bool isFolder(const QString& path)
 {
     struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    return ::stat(NativePath::encode(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 Expected<void, QString> makeFolder(const QString& path)
 {
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
+    if (::mkdir(NativePath::encode(path).constData(), 0777) != 0)
         return failure(errno);
     return {};
 }
 
 Expected<void, QString> makeEmptyFile(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::open(NativePath::encode(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return failure(errno);
     ::close(fd);
@@ -204,8 +206,8 @@ Expected<void, QString> makeEmptyFile(const QString& path)
 
 Expected<void, QString> moveNoReplace(const QString& from, const QString& to)
 {
-    const QByteArray a = QFile::encodeName(from);
-    const QByteArray b = QFile::encodeName(to);
+    const QByteArray a = NativePath::encode(from);
+    const QByteArray b = NativePath::encode(to);
     if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
         return {};
     if (errno != EINVAL && errno != ENOSYS)
@@ -227,14 +229,14 @@ Expected<void, QString> copyItem(const QString& from, const QString& to, CopyRep
 {
     const QFileInfo source(from);
     const QFileInfo target(to);
-    Fd sourceFolder(::open(QFile::encodeName(source.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd sourceFolder(::open(NativePath::encode(source.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (sourceFolder.get() < 0)
         return failure(errno);
-    Fd targetFolder(::open(QFile::encodeName(target.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd targetFolder(::open(NativePath::encode(target.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (targetFolder.get() < 0)
         return failure(errno);
-    const QByteArray name = QFile::encodeName(source.fileName());
-    const QByteArray finalName = QFile::encodeName(target.fileName());
+    const QByteArray name = NativePath::encode(source.fileName());
+    const QByteArray finalName = NativePath::encode(target.fileName());
     const QByteArray building = ".wexly-copy-" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
     auto copied = copyEntry(sourceFolder.get(), name, targetFolder.get(), building, source.fileName(), report,
                             cancelled, 0);
@@ -246,9 +248,9 @@ Expected<void, QString> copyItem(const QString& from, const QString& to, CopyRep
     } else if (copied) {
         copied = unexpected(reason(ECANCELED));
     }
-    const QString left = target.path() + u'/' + QFile::decodeName(building);
+    const QString left = target.path() + u'/' + NativePath::decode(building);
     struct stat info {};
-    if (::lstat(QFile::encodeName(left).constData(), &info) == 0) {
+    if (::lstat(NativePath::encode(left).constData(), &info) == 0) {
         if (S_ISDIR(info.st_mode))
             QDir(left).removeRecursively();
         else

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/project/EditorCommandText.h"
 
+#include "domain/core/NativePath.h"
 #include "models/project/EditorHandle.h"
 #include "models/project/ProjectModel.h"
 #include "services/lsp/TextPositions.h"
@@ -35,7 +36,7 @@ std::optional<QString> readUTF8(const QString& path)
 bool exists(const QString& path)
 {
     struct stat status {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+    return ::lstat(NativePath::encode(path).constData(), &status) == 0;
 }
 
 std::optional<QString> fileURIPath(const QString& uri)

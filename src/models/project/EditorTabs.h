@@ -195,7 +195,7 @@ private:
     };
     PendingSave pendingSave(const QString& path) const;
     void saved(const PendingSave& save);
-    void saveFailed(const PendingSave& save);
+    void saveFailed(const PendingSave& save, int error);
     static constexpr size_t saveThreads = 16;
     // A regular file's text when it is valid UTF-8; FIFOs and devices are not opened blocking.
     static std::optional<QString> readUTF8(const QString& path);

@@ -4,8 +4,7 @@
 // documents and messages.
 #include "models/project/EditorTabs.h"
 
-#include <QtCore/QSet>
-
+#include "domain/core/NativePath.h"
 #include "domain/project/Project.h"
 #include "models/project/FileReferences.h"
 #include "models/project/ProjectSeams.h"
@@ -18,6 +17,7 @@
 #include "services/project/ProjectFiles.h"
 #include "services/project/SafeFile.h"
 
+#include <QtCore/QSet>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringDecoder>
@@ -25,6 +25,8 @@
 #include <QtGui/QWindow>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <atomic>
 #include <vector>
 
@@ -307,7 +309,7 @@ EditorTabs::PendingSave EditorTabs::pendingSave(const QString& path) const
     if (const QFileInfo info(save.url); info.isSymLink() && !info.canonicalFilePath().isEmpty())
         save.target = info.canonicalFilePath();
     struct stat status {};
-    if (::stat(QFile::encodeName(save.target).constData(), &status) == 0)
+    if (::stat(NativePath::encode(save.target).constData(), &status) == 0)
         save.mode = int(status.st_mode & 07777);
     return save;
 }
@@ -321,10 +323,19 @@ void EditorTabs::saved(const PendingSave& save)
     m_seams.languageServerDidSave(save.url, save.text);
 }
 
-void EditorTabs::saveFailed(const PendingSave& save)
+void EditorTabs::saveFailed(const PendingSave& save, int error)
 {
-    emit saveFailureAlert(UIText::l(QStringLiteral("「%@」を保存できませんでした"), {QFileInfo(save.url).fileName()}),
-                          QString());
+    // The system's reason; a folder that is gone (the project's own too) is named.
+    QString reason;
+    const QString folder = QFileInfo(save.target).path();
+    struct stat status {};
+    if (error == ENOENT && ::stat(NativePath::encode(folder).constData(), &status) != 0)
+        reason = UIText::l(QStringLiteral("保存先のフォルダ「%@」がありません"), {NativePath::shown(QFileInfo(folder).fileName())});
+    else if (error != 0)
+        reason = QString::fromLocal8Bit(std::strerror(error));
+    emit saveFailureAlert(
+        UIText::l(QStringLiteral("「%@」を保存できませんでした"), {NativePath::shown(QFileInfo(save.url).fileName())}),
+        reason);
 }
 
 bool EditorTabs::saveFile(const QString& path)
@@ -334,8 +345,9 @@ bool EditorTabs::saveFile(const QString& path)
         return check == SaveCheck::nothing;
     const PendingSave save = pendingSave(path);
     m_editorContents.insert(save.url, save.text);
+    errno = 0;
     if (!ProjectFiles::writeFile(m_project.rootURL, save.target, save.text.toUtf8(), save.mode)) {
-        saveFailed(save);
+        saveFailed(save, errno);
         return false;
     }
     saved(save);
@@ -404,6 +416,7 @@ bool EditorTabs::saveAll()
         if (hasTab(path) && m_buffers.contains(path))
             saves.push_back(pendingSave(path));
     std::vector<std::optional<SafeFile::PreparedWrite>> prepared(saves.size());
+    std::vector<int> failures(saves.size(), 0);
     {
         std::vector<QByteArray> bytes;
         bytes.reserve(saves.size());
@@ -412,16 +425,20 @@ bool EditorTabs::saveAll()
         const QString root = m_project.rootURL;
         std::atomic<size_t> next{0};
         const auto work = [&] {
-            for (size_t i = next++; i < saves.size(); i = next++)
+            for (size_t i = next++; i < saves.size(); i = next++) {
+                errno = 0;
                 prepared[i] = ProjectFiles::prepareFile(root, saves[i].target, bytes[i], saves[i].mode);
+                failures[i] = prepared[i] ? 0 : errno;
+            }
         };
         // The threads mostly wait for the disk, so their number follows the files, not the cores.
         runOnThreads(int(std::min<size_t>(saveThreads, saves.size())), work);
     }
     for (size_t i = 0; i < saves.size(); ++i) {
         m_editorContents.insert(saves[i].url, saves[i].text);
+        errno = failures[i];
         if (!prepared[i] || !prepared[i]->commit()) {
-            saveFailed(saves[i]);
+            saveFailed(saves[i], errno);
             return false; // the later temporary files go with `prepared`
         }
         prepared[i].reset();

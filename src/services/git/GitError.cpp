@@ -6,18 +6,13 @@
 #include <QtCore/QStringList>
 
 #include <array>
+#include <optional>
 
 namespace wexly {
 
-GitError GitError::from(const GitOutput& output)
-{
-    QString detail = output.error.trimmed();
-    if (detail.isEmpty())
-        detail = QString::fromUtf8(output.data).trimmed();
-    return {humanize(detail), detail};
-}
+namespace {
 
-QString GitError::humanize(const QString& text)
+std::optional<QString> knownMessage(const QString& text)
 {
     struct Row {
         std::array<const char*, 4> phrases;
@@ -45,6 +40,26 @@ QString GitError::humanize(const QString& text)
                 return UIText::l(QString::fromUtf8(row.message));
         }
     }
+    return std::nullopt;
+}
+
+} // namespace
+
+GitError GitError::from(const GitOutput& output)
+{
+    const QString error = output.error.trimmed();
+    const QString out = QString::fromUtf8(output.data).trimmed();
+    // A pull tells its conflicts on standard output, under the fetch's lines on standard error.
+    if (!error.isEmpty() && out.contains(QLatin1String("CONFLICT (")) && !knownMessage(error))
+        return {humanize(out), out + u'\n' + error};
+    const QString detail = error.isEmpty() ? out : error;
+    return {humanize(detail), detail};
+}
+
+QString GitError::humanize(const QString& text)
+{
+    if (const std::optional<QString> known = knownMessage(text))
+        return *known;
     const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
     if (lines.isEmpty())
         return UIText::l(QStringLiteral("git が失敗しました。"));

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/project/FileTree.h"
 
+#include "domain/core/NativePath.h"
 #include "domain/project/Project.h"
+#include "services/localization/UIText.h"
 #include "services/project/ProjectPaths.h"
 
 #include <QtCore/QCollator>
@@ -10,6 +12,8 @@
 #include <QtCore/QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -122,7 +126,7 @@ std::optional<QString> relativeIfInside(const QString& path, const Project& proj
 QList<FileNode> children(const QString& folder)
 {
     QList<FileNode> nodes;
-    const QByteArray encodedFolder = QFile::encodeName(folder);
+    const QByteArray encodedFolder = NativePath::encode(folder);
     DIR* dir = ::opendir(encodedFolder.constData());
     if (!dir)
         return nodes;
@@ -132,10 +136,8 @@ QList<FileNode> children(const QString& folder)
         // Dot names are never listed (".", ".." and hidden files alike).
         if (raw[0] == '.')
             continue;
-        const QString name = QFile::decodeName(raw);
-        // A name that does not read back as its bytes is no UTF-8: nothing could act on it.
-        if (QFile::encodeName(name) != QByteArrayView(raw))
-            continue;
+        // A name that is no UTF-8 keeps its bytes, so it can still be opened, renamed or trashed.
+        const QString name = NativePath::decode(raw);
         if (hidden().contains(name))
             continue;
         bool isDirectory = entry->d_type == DT_DIR;
@@ -154,6 +156,28 @@ QList<FileNode> children(const QString& folder)
         return naturalCompare(a.name, b.name) < 0;
     });
     return nodes;
+}
+
+QString cannotOpenMessage(const QString& path, int error)
+{
+    QString reason;
+    if (error == EACCES || error == EPERM)
+        reason = UIText::l(QStringLiteral("読む権限がありません"));
+    else if (error == ELOOP)
+        reason = UIText::l(QStringLiteral("リンクが自分自身をたどっています"));
+    else
+        reason = QString::fromLocal8Bit(std::strerror(error));
+    const QString name = NativePath::shown(QStringView(path).sliced(path.lastIndexOf(u'/') + 1));
+    return UIText::l(QStringLiteral("「%@」を開けません: %@"), {name, reason});
+}
+
+std::optional<QString> listingProblem(const QString& folder)
+{
+    DIR* dir = ::opendir(NativePath::encode(folder).constData());
+    if (!dir)
+        return cannotOpenMessage(folder, errno);
+    ::closedir(dir);
+    return std::nullopt;
 }
 
 int naturalCompare(const QString& a, const QString& b)

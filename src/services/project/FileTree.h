@@ -35,6 +35,11 @@ QString relativePath(const QString& location, const Project& project);
 std::optional<QString> relativeIfInside(const QString& path, const Project& project);
 // One level: no dot names, no hidden names; folders first, then names in natural order.
 QList<FileNode> children(const QString& folder);
+// Why an item cannot be opened, in one line: "「name」を開けません: " and the reason for the
+// system's error number (no permission, a link that leads back to itself, or the system's text).
+QString cannotOpenMessage(const QString& path, int error);
+// That line for a folder that cannot be listed; nothing when it can.
+std::optional<QString> listingProblem(const QString& folder);
 // The file browser's order of names and paths: runs of digits by their value, the rest by
 // the collator, case-insensitively. Negative, zero or positive.
 int naturalCompare(const QString& a, const QString& b);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/project/FileWatcher.h"
 
+#include "domain/core/NativePath.h"
 #include "services/platform/Clock.h"
 #include "services/project/FileTree.h"
 
@@ -44,7 +45,42 @@ FileWatcher::FileWatcher(const QString& path, std::function<void(const QStringLi
     QString root = path;
     while (root.size() > 1 && root.endsWith(u'/'))
         root.chop(1);
+    m_root = root;
     watchTree(root, false);
+    if (!m_watches.contains(m_root))
+        awaitRoot();
+}
+
+void FileWatcher::awaitRoot()
+{
+    if (m_fd < 0 || m_parentWatch >= 0)
+        return;
+    const qsizetype slash = m_root.lastIndexOf(u'/');
+    if (slash < 0)
+        return;
+    const QString parent = slash == 0 ? QStringLiteral("/") : m_root.left(slash);
+    m_parentWatch = ::inotify_add_watch(m_fd, NativePath::encode(parent).constData(),
+                                        IN_CREATE | IN_MOVED_TO | IN_ONLYDIR);
+    // Made again between the loss and this watch.
+    struct stat info {};
+    if (::stat(NativePath::encode(m_root).constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::inotify_rm_watch(m_fd, m_parentWatch);
+        m_parentWatch = -1;
+        watchTree(m_root, true);
+        report(m_root);
+    }
+}
+
+void FileWatcher::rootEvent(const inotify_event& event)
+{
+    if (event.len == 0 || !(event.mask & IN_ISDIR))
+        return;
+    if (NativePath::decode(static_cast<const char*>(event.name)) != m_root.mid(m_root.lastIndexOf(u'/') + 1))
+        return;
+    ::inotify_rm_watch(m_fd, m_parentWatch);
+    m_parentWatch = -1;
+    watchTree(m_root, true);
+    report(m_root);
 }
 
 FileWatcher::~FileWatcher()
@@ -60,23 +96,25 @@ void FileWatcher::stop()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    m_parentWatch = -1;
     m_folders.clear();
     m_watches.clear();
     m_pending.clear();
     m_pendingSet.clear();
+    m_moves.clear();
 }
 
 void FileWatcher::watchTree(const QString& folder, bool reportContents)
 {
     if (m_fd < 0 || m_watches.contains(folder))
         return;
-    const int wd = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), watchMask);
+    const int wd = ::inotify_add_watch(m_fd, NativePath::encode(folder).constData(), watchMask);
     if (wd < 0)
         return;
     m_folders.insert(wd, folder);
     m_watches.insert(folder, wd);
     // Scanned after the watch is in place, so nothing made meanwhile is missed.
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR* dir = ::opendir(NativePath::encode(folder).constData());
     if (!dir)
         return;
     QStringList subfolders;
@@ -88,14 +126,14 @@ void FileWatcher::watchTree(const QString& folder, bool reportContents)
         // files is then walked without a string per file.
         if (!reportContents && entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN)
             continue;
-        const QString name = QFile::decodeName(raw);
+        const QString name = NativePath::decode(raw);
         const QString child = folder + u'/' + name;
         if (reportContents)
             report(child);
         bool isFolder = entry->d_type == DT_DIR;
         if (entry->d_type == DT_UNKNOWN) {
             struct stat info {};
-            isFolder = ::lstat(QFile::encodeName(child).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+            isFolder = ::lstat(NativePath::encode(child).constData(), &info) == 0 && S_ISDIR(info.st_mode);
         }
         if (isFolder && entered(name))
             subfolders.append(child);
@@ -109,6 +147,7 @@ void FileWatcher::readEvents()
 {
     alignas(inotify_event) char buffer[64 * 1024];
     bool any = false;
+    QHash<uint32_t, QString> movedFrom;
     for (;;) {
         const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
         if (length <= 0)
@@ -122,21 +161,42 @@ void FileWatcher::readEvents()
                     report(folder);
                 continue;
             }
+            if (event->wd == m_parentWatch && m_parentWatch >= 0) {
+                any = true;
+                rootEvent(*event);
+                continue;
+            }
             const QString folder = m_folders.value(event->wd);
             if (folder.isEmpty())
                 continue;
             if (event->mask & IN_IGNORED) {
                 m_folders.remove(event->wd);
                 m_watches.remove(folder);
+                if (folder == m_root) {
+                    report(m_root);
+                    awaitRoot();
+                }
                 continue;
             }
             if (event->len == 0) {
                 report(folder);
+                if ((event->mask & IN_MOVE_SELF) && folder == m_root) {
+                    // The watches went with the tree; its place is watched for a folder made anew.
+                    for (auto it = m_folders.cbegin(); it != m_folders.cend(); ++it)
+                        ::inotify_rm_watch(m_fd, it.key());
+                    m_folders.clear();
+                    m_watches.clear();
+                    awaitRoot();
+                }
                 continue;
             }
-            const QString name = QFile::decodeName(event->name);
+            const QString name = NativePath::decode(static_cast<const char*>(event->name));
             const QString path = folder + u'/' + name;
             report(path);
+            if (event->mask & IN_MOVED_FROM)
+                movedFrom.insert(event->cookie, path);
+            else if ((event->mask & IN_MOVED_TO) && movedFrom.contains(event->cookie))
+                m_moves.append({movedFrom.take(event->cookie), path});
             if ((event->mask & IN_ISDIR) && (event->mask & (IN_CREATE | IN_MOVED_TO)) && entered(name))
                 watchTree(path, true);
             if ((event->mask & IN_ISDIR) && (event->mask & IN_MOVED_FROM)) {
@@ -155,7 +215,10 @@ void FileWatcher::readEvents()
         }
     }
     if (any && !m_pending.isEmpty() && !m_window->isActive()) {
-        deliver();
+        // A rename waits out the window: a program that saves by renaming the file aside and
+        // writing it anew has made it again by then, and that is no move.
+        if (m_moves.isEmpty())
+            deliver();
         m_window->start();
     }
 }
@@ -170,6 +233,13 @@ void FileWatcher::report(const QString& path)
 
 void FileWatcher::deliver()
 {
+    const QList<std::pair<QString, QString>> moves = std::move(m_moves);
+    m_moves.clear();
+    for (const auto& [from, to] : moves) {
+        struct stat info {};
+        if (m_onMove && ::lstat(NativePath::encode(from).constData(), &info) != 0)
+            m_onMove(from, to);
+    }
     const QStringList paths = std::move(m_pending);
     m_pending.clear();
     m_pendingSet.clear();

@@ -8,8 +8,10 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QSocketNotifier;
+struct inotify_event;
 
 namespace wexly {
 
@@ -21,6 +23,10 @@ class Timer;
 // and ".tessary"; a new folder is watched and then scanned, so files made in it before the
 // watch are reported too. The first change after a quiet time is delivered at once, later
 // ones gathered for 0.25 s. An overflow reports every watched folder. Nothing after stop().
+// A rename within the tree is also told as a move, with its changes and before them, when
+// nothing has taken the old name again by then. When the
+// folder itself goes, its parent is watched until a folder of that name is back, which is
+// then watched and reported again.
 class FileWatcher {
 public:
     static constexpr int latencyMs = 250;
@@ -30,6 +36,9 @@ public:
     ~FileWatcher();
     FileWatcher(const FileWatcher&) = delete;
     FileWatcher& operator=(const FileWatcher&) = delete;
+
+    // Told of each rename from one watched place to another (old path, new path).
+    void setOnMove(std::function<void(const QString&, const QString&)> onMove) { m_onMove = std::move(onMove); }
 
     void stop();
     bool isWatching() const { return m_fd >= 0; }
@@ -41,8 +50,13 @@ private:
     void report(const QString& path);
     void deliver();
     void flushWindow();
+    void awaitRoot();
+    void rootEvent(const inotify_event& event);
 
     std::function<void(const QStringList&)> m_onChange;
+    std::function<void(const QString&, const QString&)> m_onMove;
+    QString m_root;
+    int m_parentWatch = -1; // on the root's parent while the root is gone
     int m_fd = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::unique_ptr<Timer> m_window;
@@ -50,6 +64,7 @@ private:
     QHash<QString, int> m_watches;
     QStringList m_pending;
     QSet<QString> m_pendingSet;
+    QList<std::pair<QString, QString>> m_moves; // renames waiting for the next delivery
 };
 
 } // namespace wexly

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/project/ProjectFiles.h"
 
+#include "domain/core/NativePath.h"
 #include "services/project/ProjectPaths.h"
 
 #include <QtCore/QFile>
@@ -54,7 +55,7 @@ Expected<Opened, WriteError> openFor(const Place& place, int mode, bool makeFold
         return unexpected(WriteError{WriteError::Kind::failed, reached, error.code});
     }
     struct stat info {};
-    const bool found = ::fstatat(folder->get(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool found = ::fstatat(folder->get(), NativePath::encode(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
     if (found && S_ISDIR(info.st_mode))
         return unexpected(WriteError{WriteError::Kind::isFolder, place.path(), EISDIR});
     // A file written over keeps its permissions (an executable script stays executable).

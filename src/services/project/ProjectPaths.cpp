@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/project/ProjectPaths.h"
 
+#include "domain/core/NativePath.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QStringList>
@@ -44,7 +46,7 @@ std::optional<QString> resolved(const QString& path)
             current = parentOf(current);
             // Past a missing folder the rest is looked at again once the path exists.
             struct stat info {};
-            exists = exists || ::lstat(QFile::encodeName(current).constData(), &info) == 0;
+            exists = exists || ::lstat(NativePath::encode(current).constData(), &info) == 0;
             continue;
         }
         const QString next = joined(current, component);
@@ -52,7 +54,7 @@ std::optional<QString> resolved(const QString& path)
             current = next;
             continue;
         }
-        const QByteArray encoded = QFile::encodeName(next);
+        const QByteArray encoded = NativePath::encode(next);
         struct stat info {};
         if (::lstat(encoded.constData(), &info) != 0) {
             exists = false;
@@ -70,7 +72,7 @@ std::optional<QString> resolved(const QString& path)
         if (length < 0)
             return std::nullopt;
         target.truncate(length);
-        const QString text = QFile::decodeName(target);
+        const QString text = NativePath::decode(target);
         QStringList rest = text.split(u'/', Qt::SkipEmptyParts);
         rest += pending;
         pending = rest;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/project/ProjectWalk.h"
 
+#include "domain/core/NativePath.h"
+
 #include <QtCore/QFile>
 
 #include <algorithm>
@@ -68,7 +70,7 @@ bool walkFolder(int fd, const QString& path, const std::function<Step(const Item
         Item item;
         item.folder = folder;
         item.name = entry.name.c_str();
-        item.fileName = QFile::decodeName(entry.name.c_str());
+        item.fileName = NativePath::decode(entry.name.c_str());
         item.folderPath = &path;
         item.kind = kindOf(folder, entry);
         const Step step = visit(item);
@@ -102,7 +104,7 @@ QString joined(const QString& folder, const QString& name)
 
 bool walk(const QString& root, const QString& canonicalRoot, const std::function<Step(const Item&)>& visit)
 {
-    const int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(NativePath::encode(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     walkFolder(fd, canonicalRoot, visit);

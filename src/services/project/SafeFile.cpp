@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/project/SafeFile.h"
 
+#include "domain/core/NativePath.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -286,7 +288,7 @@ std::optional<Parent> parentOf(const QString& path)
     const QString name = target.fileName();
     if (!isPlainName(name))
         return std::nullopt;
-    Descriptor folder = openAt(AT_FDCWD, QFile::encodeName(target.path()), O_RDONLY | O_DIRECTORY);
+    Descriptor folder = openAt(AT_FDCWD, NativePath::encode(target.path()), O_RDONLY | O_DIRECTORY);
     if (!folder.valid())
         return std::nullopt;
     return Parent{std::move(folder), name};
@@ -342,7 +344,7 @@ Expected<Descriptor, FolderError> openFolder(const QString& anchor, const QStrin
         return unexpected(FolderError{EINVAL, -1});
     if (makeMode && !makeFolders(anchor, *makeMode))
         return unexpected(FolderError{errno, -1});
-    const Descriptor folder = openAt(AT_FDCWD, QFile::encodeName(anchor), O_RDONLY | O_DIRECTORY);
+    const Descriptor folder = openAt(AT_FDCWD, NativePath::encode(anchor), O_RDONLY | O_DIRECTORY);
     if (!folder.valid())
         return unexpected(FolderError{errno, -1});
     return openFolder(folder.get(), folders, makeMode);
@@ -356,7 +358,7 @@ Expected<Descriptor, FolderError> openFolder(int base, const QStringList& folder
     for (qsizetype depth = 0; depth < folders.size(); ++depth) {
         if (!isPlainName(folders[depth]))
             return unexpected(FolderError{EINVAL, depth});
-        const QByteArray name = QFile::encodeName(folders[depth]);
+        const QByteArray name = NativePath::encode(folders[depth]);
         bool made = false;
         if (makeMode) {
             made = ::mkdirat(folder.get(), name.constData(), *makeMode == umaskMode ? 0777 : mode_t(*makeMode)) == 0;
@@ -380,7 +382,7 @@ Expected<Descriptor, FolderError> openFolderWithin(int base, const QString& name
     auto plain = openFolder(base, {name}, makeMode);
     if (plain || plain.error().code != ELOOP)
         return plain;
-    Descriptor followed = openAt(base, QFile::encodeName(name), O_RDONLY | O_DIRECTORY);
+    Descriptor followed = openAt(base, NativePath::encode(name), O_RDONLY | O_DIRECTORY);
     if (!followed.valid())
         return unexpected(FolderError{ELOOP, 0});
     // Judged by the folder that was opened: a link changed meanwhile cannot lead elsewhere.
@@ -395,7 +397,7 @@ Expected<QByteArray, ReadError> readAt(int folder, const QString& name, qint64 m
 {
     if (!isPlainName(name))
         return unexpected(ReadError{ReadError::Kind::failed, EINVAL});
-    const QByteArray encoded = QFile::encodeName(name);
+    const QByteArray encoded = NativePath::encode(name);
     const Descriptor fd =
         openAt(folder, encoded, O_RDONLY | O_NONBLOCK | O_NOCTTY | (link == Link::refuse ? O_NOFOLLOW : 0));
     if (!fd.valid()) {
@@ -466,7 +468,7 @@ std::optional<QString> openedPath(int fd)
     // entry is told by a suffix that cannot be distinguished from a real name's end.
     if (!target.startsWith('/') || target.endsWith(" (deleted)"))
         return std::nullopt;
-    return QFile::decodeName(target);
+    return NativePath::decode(target);
 }
 
 bool liesIn(const QString& path, const QString& folder)
@@ -482,7 +484,7 @@ std::optional<QByteArray> readRegular(const QString& path, qint64 maxBytes)
 {
     if (holdsNul(path))
         return std::nullopt;
-    const Descriptor fd = openAt(AT_FDCWD, QFile::encodeName(path), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    const Descriptor fd = openAt(AT_FDCWD, NativePath::encode(path), O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (!fd.valid())
         return std::nullopt;
     struct stat info {};
@@ -510,14 +512,14 @@ bool makeFolders(const QString& path, int mode)
     }
     const QString clean = QDir::cleanPath(path);
     struct stat info {};
-    if (::stat(QFile::encodeName(clean).constData(), &info) == 0) {
+    if (::stat(NativePath::encode(clean).constData(), &info) == 0) {
         errno = S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
         return S_ISDIR(info.st_mode);
     }
     const QString parent = QFileInfo(clean).path();
     if (parent != clean && !makeFolders(parent, mode))
         return false;
-    const QByteArray encoded = QFile::encodeName(clean);
+    const QByteArray encoded = NativePath::encode(clean);
     if (::mkdir(encoded.constData(), mode == umaskMode ? 0777 : mode_t(mode)) != 0 && errno != EEXIST)
         return false;
     if (mode != umaskMode)
@@ -540,7 +542,7 @@ bool writeAt(int folder, const QString& name, const QByteArray& bytes, quint64 t
     const std::optional<FolderKey> key = keyOf(folder);
     if (!key)
         return false;
-    const QByteArray encoded = QFile::encodeName(name);
+    const QByteArray encoded = NativePath::encode(name);
     FileLane& lane = laneFor({*key, encoded});
     const std::lock_guard lock(lane.mutex);
     if (ticket < lane.landed) {
@@ -665,7 +667,7 @@ std::optional<PreparedWrite> prepareAt(int folder, const QString& name, const QB
     prepared.m_folder = Descriptor(::fcntl(folder, F_DUPFD_CLOEXEC, 0));
     if (!prepared.m_folder.valid())
         return std::nullopt;
-    prepared.m_name = QFile::encodeName(name);
+    prepared.m_name = NativePath::encode(name);
     prepared.m_ticket = ticket;
     prepared.m_sync = sync;
     Descriptor fd;
@@ -741,7 +743,7 @@ Placed placeAt(int folder, const QString& name, const std::function<bool(int fd)
     const std::optional<FolderKey> key = keyOf(folder);
     if (!key)
         return Placed::failed;
-    const QByteArray encoded = QFile::encodeName(name);
+    const QByteArray encoded = NativePath::encode(name);
     FileLane& lane = laneFor({*key, encoded});
     const std::lock_guard lock(lane.mutex);
     struct stat info {};
@@ -785,10 +787,10 @@ std::optional<QString> moveAside(int folder, const QString& name, const QString&
 {
     if (!isPlainName(name) || !isPlainName(aside))
         return std::nullopt;
-    const QByteArray from = QFile::encodeName(name);
+    const QByteArray from = NativePath::encode(name);
     for (int n = 1; n < 1000; ++n) {
         const QString candidate = n == 1 ? aside : aside + u'-' + QString::number(n);
-        const QByteArray to = QFile::encodeName(candidate);
+        const QByteArray to = NativePath::encode(candidate);
         if (::renameat2(folder, from.constData(), folder, to.constData(), RENAME_NOREPLACE) == 0)
             return candidate;
         if (errno == EINVAL || errno == ENOSYS) {

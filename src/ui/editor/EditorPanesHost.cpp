@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/editor/EditorPanesHost.h"
 
+#include "domain/core/NativePath.h"
 #include "domain/project/Project.h"
 #include "models/project/EditorTabs.h"
 #include "models/settings/AppSettings.h"
@@ -14,30 +15,50 @@
 
 #include <QtCore/QSet>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace wexly {
 
 namespace {
 
 struct DiskText {
     QString text;
-    // The file is there but is no UTF-8 text.
+    // The file is there but cannot be shown: no UTF-8 text, or not readable.
     bool unreadable = false;
+    // Why, in one line, when it is not readable at all.
+    QString reason;
 };
 
 DiskText readDisk(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile())
+    const QByteArray native = NativePath::encode(path);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0) {
+        // A link that leads back to itself is there, but never reaches a file.
+        if (errno == ELOOP)
+            return {{}, true, FileTree::cannotOpenMessage(path, errno)};
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, true};
+    }
+    if (!S_ISREG(info.st_mode))
+        return {};
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return {{}, true, FileTree::cannotOpenMessage(path, errno)};
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {{}, true, {}};
+    }
     const QByteArray bytes = file.readAll();
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
-        return {{}, true};
-    return {std::move(text), false};
+        return {{}, true, {}};
+    return {std::move(text), false, {}};
 }
 
 // The text with every line longer than the limit cut there and marked; none when no line is.
@@ -236,7 +257,7 @@ EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std:
     if (didOpen)
         didOpen(tab.url, text, language);
     if (disk.unreadable)
-        m_tabs.showEditorNotice(QString::fromUtf8(unreadableNotice));
+        m_tabs.showEditorNotice(disk.reason.isEmpty() ? QString::fromUtf8(unreadableNotice) : disk.reason);
     else if (cut)
         m_tabs.showEditorNotice(QString::fromUtf8(longLinesNotice));
 

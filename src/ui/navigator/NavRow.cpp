@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/navigator/NavRow.h"
+#include "domain/core/NativePath.h"
 #include "domain/core/TextControls.h"
 
 #include "ui/design/FileIcon.h"
@@ -48,7 +49,8 @@ QString shownName(const QString& name)
 {
     QString out;
     out.reserve(name.size());
-    for (const QChar c : name) {
+    const QString kept = NativePath::shown(name);
+    for (const QChar c : kept) {
         const bool control = c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line ||
                              c.category() == QChar::Separator_Paragraph;
         out.append(control || reorders(c.unicode()) ? QChar(QChar::ReplacementCharacter) : c);

@@ -356,7 +356,7 @@ void ConflictView::refreshNoMarkers()
     }
     const std::optional<GitError>& error = m_sc.error();
     m_error->setVisible(error.has_value());
-    m_error->setText(error ? ScmTexts::plain(error->message) : QString());
+    m_error->setText(error ? ScmTexts::plainMessage(error->message) : QString());
 }
 
 void ConflictView::changeEvent(QEvent* event)

@@ -88,6 +88,9 @@ QString codeText(const QString& text, int limit)
 {
     const bool cut = text.size() > limit;
     QString shown = cut ? text.left(limit) : text;
+    // The line end of a CRLF file is no character of the line.
+    if (!cut && shown.endsWith(u'\r'))
+        shown.chop(1);
     shown.replace(u'\t', QStringLiteral("    "));
     for (QChar& c : shown)
         if (c.category() == QChar::Other_Control || isDirectionalFormatting(c.unicode()))

@@ -137,7 +137,7 @@ std::optional<QString> errorDetail(const GitError& error)
     if (lines.size() > 4)
         lines = lines.mid(0, 4);
     for (QString& line : lines)
-        line = plain(line);
+        line = plainMessage(line);
     return lines.join(u'\n');
 }
 
@@ -216,6 +216,14 @@ QString plain(const QString& text)
     }
     out += QChar(0x2069);
     return out;
+}
+
+QString plainMessage(const QString& text)
+{
+    QString spaced = text;
+    if (spaced.endsWith(u'\r'))
+        spaced.chop(1);
+    return plain(spaced.replace(u'\t', QStringLiteral("    ")));
 }
 
 } // namespace wexly::ScmTexts

@@ -65,6 +65,8 @@ QString rowHelp(const Change& change);
 // Text from git or files made safe to draw: control characters become U+FFFD and the whole is
 // isolated so that a right-to-left override cannot reorder what follows it.
 QString plain(const QString& text);
+// The same for git's messages, whose tabs indent (drawn as spaces) and whose lines may end in CR.
+QString plainMessage(const QString& text);
 
 } // namespace ScmTexts
 } // namespace wexly

@@ -561,7 +561,7 @@ void SourceControlView::refreshBanner()
     switch (kind) {
     case ScmTexts::Banner::none: break;
     case ScmTexts::Banner::error: {
-        m_bannerText->setText(ScmTexts::plain(m_sc.error()->message));
+        m_bannerText->setText(ScmTexts::plainMessage(m_sc.error()->message));
         const std::optional<QString> detail = ScmTexts::errorDetail(*m_sc.error());
         m_bannerDetail->setText(detail.value_or(QString()));
         m_bannerDetail->setVisible(detail.has_value());

@@ -347,11 +347,10 @@ TEST(SourceControlModelTest, SyncPushesOrSaysSynced)
     Project_ p(dir);
     Model& model = p.model;
 
-    // No upstream yet: the pull fails with git's reason and nothing is pushed.
+    // No upstream yet: the sync publishes the branch with its upstream, pulling nothing first;
+    // then it syncs, then it is ahead by one.
     p.run([&](auto done) { model.sync(done); });
-    EXPECT_NE(model.error(), std::nullopt);
-    // Published with its upstream, then synced, then ahead by one.
-    p.run([&](auto done) { model.push(done); });
+    EXPECT_EQ(model.error(), std::nullopt);
     EXPECT_EQ(model.done(), QStringLiteral("プッシュしました"));
     EXPECT_EQ(git(dir, {"rev-parse", "--abbrev-ref", "@{upstream}"}).trimmed(), QByteArray("origin/main"));
     p.run([&](auto done) { model.sync(done); });
@@ -364,6 +363,65 @@ TEST(SourceControlModelTest, SyncPushesOrSaysSynced)
     // Fetch prunes; nothing to commit reads as git says.
     p.run([&](auto done) { model.fetch(done); });
     EXPECT_EQ(model.done(), QStringLiteral("フェッチしました"));
+}
+
+TEST(SourceControlModelTest, APullStoppedByAConflictSaysSoAndShowsGitsConflictLines)
+{
+    GitHome home;
+    const QString top = home.repositories();
+    const QString bare = top + QStringLiteral("/remote.git");
+    git(top, {"init", "-q", "--bare", bare});
+    const QString dir = top + QStringLiteral("/detached");
+    git(dir, {"checkout", "-q", "main"});
+    git(dir, {"remote", "add", "origin", QStringLiteral("file://") + bare});
+    git(dir, {"push", "-q", "--set-upstream", "origin", "main"});
+    const QString other = top + QStringLiteral("/other");
+    git(top, {"clone", "-q", QStringLiteral("file://") + bare, other});
+    write(other + QStringLiteral("/x.txt"), "theirs\n");
+    git(other, {"commit", "-q", "-am", "theirs"});
+    git(other, {"push", "-q"});
+    write(dir + QStringLiteral("/x.txt"), "mine\n");
+    git(dir, {"commit", "-q", "-am", "mine"});
+    Project_ p(dir);
+    Model& model = p.model;
+
+    p.run([&](auto done) { model.pull(done); });
+    ASSERT_TRUE(model.error());
+    EXPECT_EQ(model.error()->message, QStringLiteral("ぶつかりがあります。ぶつかったファイルを直してから続けてください。"));
+    EXPECT_TRUE(model.error()->detail.startsWith(QStringLiteral("Auto-merging x.txt\nCONFLICT (content)")))
+        << model.error()->detail.toStdString();
+}
+
+TEST(SourceControlModelTest, ARepositoryWhoseGitFolderWentLeavesNothingOfItselfOnThePage)
+{
+    GitHome home;
+    const QString dir = home.repositories() + QStringLiteral("/detached");
+    git(dir, {"checkout", "-q", "main"});
+    Project_ p(dir);
+    Model& model = p.model;
+    ASSERT_TRUE(p.status.isRepository());
+    ASSERT_FALSE(model.branches().isEmpty());
+    write(dir + QStringLiteral("/x.txt"), "changed\n");
+    p.ready();
+    ASSERT_FALSE(p.status.files().isEmpty());
+    p.run([&](auto done) { model.switchTo({QStringLiteral("nowhere"), false, false}, done); });
+    ASSERT_TRUE(model.error());
+
+    ASSERT_TRUE(QDir(dir + QStringLiteral("/.git")).removeRecursively());
+    p.ready();
+    EXPECT_FALSE(p.status.isRepository());
+    EXPECT_FALSE(model.repository());
+    EXPECT_EQ(model.status(), std::nullopt);
+    EXPECT_EQ(model.error(), std::nullopt);
+    EXPECT_TRUE(model.branches().isEmpty());
+    EXPECT_TRUE(p.status.files().isEmpty());
+    EXPECT_EQ(p.status.head(), std::nullopt);
+
+    // Made again: found and read at once.
+    git(dir, {"init", "-q"});
+    p.ready();
+    EXPECT_TRUE(p.status.isRepository());
+    EXPECT_TRUE(model.status());
 }
 
 TEST(SourceControlModelTest, ConfirmationsLastThreeSecondsEach)

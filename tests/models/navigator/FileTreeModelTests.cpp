@@ -2,9 +2,11 @@
 #include "models/navigator/FileTreeModel.h"
 #include "models/navigator/TreeFiles.h"
 
+#include "domain/core/NativePath.h"
 #include "services/platform/FakeClock.h"
 #include "services/platform/Preferences.h"
 #include "services/platform/Trash.h"
+#include "services/project/SafeFile.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -131,6 +133,47 @@ TEST_F(FileTreeModelTest, ReportsReachTheirCallbacksAndDropOnlyTheListingsTheyNa
     tree->handleReport({at("src/a.txt")});
     EXPECT_EQ(names(tree->children(at("src"))), (QStringList{"a.txt", "c.txt"}));
     EXPECT_EQ(names(tree->children(at("docs"))), QStringList{"b.txt"}) << "other folders keep their lists";
+}
+
+TEST_F(FileTreeModelTest, RenamesByOtherProgramsAreFollowedAsRenamesInTheTree)
+{
+    write(at("src/a.txt"));
+    write(at(".git/HEAD"));
+    tree->expand(at("src"));
+    QList<std::pair<QString, QString>> moved;
+    tree->onMove = [&](const QString& from, const QString& to) { moved.append({from, to}); };
+    // The new folders' watches are in place first.
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        clock.advance(300);
+    }
+    ASSERT_EQ(::system(QStringLiteral("cd '%1' && mv src/a.txt src/b.txt && mv src lib && mv .git/HEAD .git/HEAD.old")
+                           .arg(root).toLocal8Bit().constData()),
+              0);
+    const QList<std::pair<QString, QString>> wanted{{"src/a.txt", "src/b.txt"}, {"src", "lib"}};
+    for (int i = 0; i < 500 && moved.size() < wanted.size(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        clock.advance(300);
+        QThread::msleep(2);
+    }
+    EXPECT_EQ(moved, wanted);
+    EXPECT_TRUE(tree->isExpanded(at("lib")));
+    EXPECT_FALSE(tree->isExpanded(at("src")));
+}
+
+TEST_F(FileTreeModelTest, AFolderThatCannotBeReadSaysWhyWhenOpened)
+{
+    ASSERT_EQ(::symlink("loop", QFile::encodeName(at("loop")).constData()), 0);
+    write(at("src/a.txt"));
+    tree->toggle(at("src"));
+    EXPECT_FALSE(tree->errorMessage());
+    tree->toggle(at("loop"));
+    EXPECT_EQ(tree->errorMessage(), QStringLiteral("「loop」を開けません: リンクが自分自身をたどっています"));
+    tree->setErrorMessage(std::nullopt);
+    tree->toggle(at("loop"));
+    EXPECT_FALSE(tree->errorMessage()) << "closing says nothing";
+    tree->expand(at("loop"));
+    EXPECT_TRUE(tree->errorMessage());
 }
 
 TEST_F(FileTreeModelTest, LargeFoldersAndReportBurstsCostOneRevision)
@@ -286,26 +329,38 @@ TEST_F(FileTreeModelTest, RenamesAndMovesNeverReplaceAndReportTheirPaths)
     EXPECT_EQ(moves.last(), (QPair<QString, QString>{"src", "dst/src"}));
 }
 
-TEST_F(FileTreeModelTest, NamesThatAreNotUTF8AreNeverActedOn)
+TEST_F(FileTreeModelTest, NamesThatAreNotUTF8AreListedAndActedOnByTheirBytes)
 {
-    // "bad\xff.txt" would read as "bad\uFFFD.txt", the name of the other file: the listing
-    // leaves it out, and what is done to its neighbour leaves it alone.
-    const QByteArray raw = QFile::encodeName(root) + "/bad\xff.txt";
+    // "bad\xff.txt" shows as "bad\uFFFD.txt", the name of the other file, yet each keeps its
+    // own bytes: opening, renaming and trashing one never touches the other.
+    const QByteArray raw = NativePath::encode(root) + "/bad\xff.txt";
     const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT, 0644);
     ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "stray", 5), 5);
     ::close(fd);
     const QString other = at(QString::fromUtf16(u"bad\uFFFD.txt"));
     write(other, "other");
     const QList<FileNode> listed = tree->children(root);
-    ASSERT_EQ(listed.size(), 1);
-    EXPECT_EQ(listed[0].url, other);
-    tree->beginRenaming(other);
-    tree->commitRename(other, QStringLiteral("renamed.txt"));
-    EXPECT_EQ(read(at("renamed.txt")), "other");
-    tree->confirmTrash(at("renamed.txt"));
+    ASSERT_EQ(listed.size(), 2);
+    const FileNode stray = listed[0].url == other ? listed[1] : listed[0];
+    EXPECT_EQ(NativePath::encode(stray.url), raw);
+    EXPECT_EQ(NativePath::shown(stray.name), QString::fromUtf16(u"bad\uFFFD.txt"));
+    EXPECT_EQ(SafeFile::readRegular(stray.url), QByteArray("stray"));
+
+    tree->beginRenaming(stray.url);
+    tree->commitRename(stray.url, QStringLiteral("renamed.txt"));
+    EXPECT_EQ(read(at("renamed.txt")), "stray");
+    EXPECT_EQ(read(other), "other");
+
+    // Back under its old bytes, then into the trash, by those bytes.
+    ASSERT_TRUE(TreeFiles::moveNoReplace(at("renamed.txt"), stray.url));
+    tree->invalidate({root});
+    tree->confirmTrash(stray.url);
     tree->trash();
-    EXPECT_EQ(bin.trashed(), QStringList{at("renamed.txt")});
-    EXPECT_EQ(::access(raw.constData(), F_OK), 0);
+    EXPECT_EQ(bin.trashed(), QStringList{stray.url});
+    EXPECT_NE(::access(raw.constData(), F_OK), 0);
+    EXPECT_EQ(read(bin.placeOf(0)), "stray");
+    EXPECT_EQ(read(other), "other");
 }
 
 TEST_F(FileTreeModelTest, FreeNamesCountFromTwo)

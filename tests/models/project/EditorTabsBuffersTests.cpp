@@ -143,8 +143,11 @@ TEST_F(EditorTabsBuffersTest, SaveAllStopsAtTheFirstFailureAndKeepsItsText)
         model.tabs().editorTextChanged(QString::fromLatin1(path), url, QStringLiteral("new\n"));
     ASSERT_TRUE(QDir(root + QStringLiteral("/gone")).removeRecursively());
     QStringList alerts;
-    QObject::connect(&model.tabs(), &EditorTabs::saveFailureAlert,
-                     [&](const QString& message, const QString&) { alerts.append(message); });
+    QStringList reasons;
+    QObject::connect(&model.tabs(), &EditorTabs::saveFailureAlert, [&](const QString& message, const QString& reason) {
+        alerts.append(message);
+        reasons.append(reason);
+    });
 
     EXPECT_FALSE(model.tabs().saveAll());
     EXPECT_EQ(read(a), QByteArray("new\n"));
@@ -152,6 +155,10 @@ TEST_F(EditorTabsBuffersTest, SaveAllStopsAtTheFirstFailureAndKeepsItsText)
     EXPECT_EQ(read(c), QByteArray("c\n"));
     EXPECT_EQ(model.tabs().dirtyTabs(), (QSet<QString>{QStringLiteral("gone/b.txt"), QStringLiteral("c.sh")}));
     EXPECT_EQ(alerts, QStringList{QStringLiteral("「b.txt」を保存できませんでした")});
+    EXPECT_EQ(reasons, QStringList{QStringLiteral("保存先のフォルダ「gone」がありません")});
+    // One file saved alone says why as well.
+    EXPECT_FALSE(model.tabs().saveFile(QStringLiteral("gone/b.txt")));
+    EXPECT_EQ(reasons.value(1), QStringLiteral("保存先のフォルダ「gone」がありません"));
 
     // The save command works on the editor only; a saved file keeps its permissions.
     model.tabs().setActiveTabPath(QStringLiteral("c.sh"));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/platform/Trash.h"
 
+#include "domain/core/NativePath.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -8,6 +10,11 @@
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace wexly::trash_tests {
 
@@ -56,6 +63,35 @@ TEST_F(SystemTrashTest, ItemsGoToTheHomeTrashWithTheirOriginalPlace)
     const auto missing = Trash::standard().moveToTrash(home.path() + "/project/none.md");
     ASSERT_FALSE(missing);
     EXPECT_FALSE(missing.error().isEmpty());
+}
+
+TEST_F(SystemTrashTest, ANameThatIsNoUTF8GoesInByItsBytesAndTwiceUnderFreeNames)
+{
+    QDir().mkpath(home.path() + "/project");
+    const QByteArray raw = NativePath::encode(home.path()) + "/project/bad\xff.md";
+    const QString path = NativePath::decode(raw);
+    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";
+    const QByteArray files = NativePath::encode(trash) + "/files/";
+    for (const char* leaf : {"bad\xff.md", "bad\xff.md.1"}) {
+        const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, leaf, std::strlen(leaf)), qsizetype(std::strlen(leaf)));
+        ::close(fd);
+        ASSERT_TRUE(Trash::standard().moveToTrash(path));
+        EXPECT_NE(::access(raw.constData(), F_OK), 0);
+        const QByteArray landed = files + leaf;
+        const int back = ::open(landed.constData(), O_RDONLY);
+        ASSERT_GE(back, 0) << leaf;
+        QFile kept;
+        ASSERT_TRUE(kept.open(back, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+        EXPECT_EQ(kept.readAll(), QByteArray(leaf));
+        const QByteArray infoPath = NativePath::encode(trash) + "/info/" + leaf + ".trashinfo";
+        QFile info;
+        ASSERT_TRUE(info.open(::open(infoPath.constData(), O_RDONLY), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            << leaf;
+        EXPECT_TRUE(info.readAll().contains("Path=" + raw.toPercentEncoding("/") + "\n"));
+    }
+    EXPECT_FALSE(Trash::standard().moveToTrash(path)) << "nothing left there";
 }
 
 TEST(FakeTrash, KeepsWhatItTookAndFailsWhenToldTo)

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ProjectTestSupport.h"
 
+#include "domain/core/NativePath.h"
 #include "domain/project/Project.h"
 #include "services/project/FileTree.h"
 #include "services/project/ProjectInstructionFiles.h"
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+#include <cerrno>
+#include <cstring>
+
 namespace file_tree_tests {
 
 using namespace wexly;
@@ -87,6 +91,23 @@ TEST(FileTree, childrenSortAsTheNaturalComparisonDoes)
                      [](const QString& a, const QString& b) { return FileTree::naturalCompare(a, b) < 0; });
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(listed.size(), names.size());
+}
+
+TEST(FileTree, aFolderThatCannotBeListedSaysWhyInOneLine)
+{
+    TempTree tree;
+    tree.mkdir(QStringLiteral("src"));
+    tree.link(QStringLiteral("loop"), QStringLiteral("loop"));
+    tree.write(QStringLiteral("file.txt"), "x");
+    EXPECT_EQ(FileTree::listingProblem(tree.path(QStringLiteral("src"))), std::nullopt);
+    EXPECT_EQ(FileTree::listingProblem(tree.path(QStringLiteral("loop"))),
+              QStringLiteral("「loop」を開けません: リンクが自分自身をたどっています"));
+    EXPECT_EQ(FileTree::listingProblem(tree.path(QStringLiteral("file.txt"))),
+              QStringLiteral("「file.txt」を開けません: ") + QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+    EXPECT_EQ(FileTree::cannotOpenMessage(tree.path(QStringLiteral("locked")), EACCES),
+              QStringLiteral("「locked」を開けません: 読む権限がありません"));
+    EXPECT_EQ(FileTree::cannotOpenMessage(NativePath::decode(NativePath::encode(tree.root()) + "/bad\xff"), EACCES),
+              QString::fromUtf16(u"「bad\uFFFD」を開けません: 読む権限がありません"));
 }
 
 TEST(ProjectInstructionFiles, sectionsOfTheFilesWithContent)

@@ -197,6 +197,61 @@ TEST(FileWatcher, reportsEverythingAGitCheckoutChangesLikeInotifywait)
         EXPECT_TRUE(seen.contains(path)) << "seen by inotifywait: " << path.toStdString();
 }
 
+TEST(FileWatcher, renamesByOtherProgramsAreToldAsMovesButARenameAsideAndRewriteIsNot)
+{
+    TempTree tree;
+    tree.mkdir(QStringLiteral("src"));
+    tree.write(QStringLiteral("a.txt"), "a");
+    tree.write(QStringLiteral("kept.txt"), "old");
+    FakeClock clock;
+    Recorder recorder;
+    QList<std::pair<QString, QString>> moves;
+    FileWatcher watcher(tree.root(), [&](const QStringList& paths) { recorder.calls.append(paths); }, clock);
+    watcher.setOnMove([&](const QString& from, const QString& to) { moves.append({from, to}); });
+
+    // A rename into another folder; then an editor's save that moves the file aside first.
+    ASSERT_EQ(::system(QStringLiteral("cd '%1' && mv a.txt src/b.txt && mv kept.txt kept.txt~ && echo new > kept.txt")
+                           .arg(tree.root()).toLocal8Bit().constData()),
+              0);
+    ASSERT_TRUE(spinUntil([&] {
+        clock.advance(FileWatcher::latencyMs);
+        return recorder.all().contains(tree.path(QStringLiteral("kept.txt")));
+    }));
+    const QList<std::pair<QString, QString>> wanted{{tree.path(QStringLiteral("a.txt")), tree.path(QStringLiteral("src/b.txt"))}};
+    EXPECT_EQ(moves, wanted);
+    EXPECT_TRUE(recorder.all().contains(tree.path(QStringLiteral("src/b.txt"))));
+}
+
+TEST(FileWatcher, theRootDeletedAndMadeAgainIsWatchedAgain)
+{
+    TempTree tree;
+    const QString root = tree.path(QStringLiteral("proj"));
+    tree.write(QStringLiteral("proj/a.txt"), "a");
+    FakeClock clock;
+    Recorder recorder;
+    FileWatcher watcher(root, [&](const QStringList& paths) { recorder.calls.append(paths); }, clock);
+    const auto reported = [&](const QString& path) {
+        return spinUntil([&] {
+            clock.advance(FileWatcher::latencyMs);
+            return recorder.all().contains(path);
+        });
+    };
+    for (const char* command : {"rm -rf '%1'", "mv '%1' '%1.gone'"}) {
+        recorder.calls.clear();
+        ASSERT_EQ(::system(QString::fromLatin1(command).arg(root).toLocal8Bit().constData()), 0);
+        ASSERT_TRUE(reported(root)) << command;
+        spinFor(50);
+        recorder.calls.clear();
+        // Made again with a file in it at once, then a file made later.
+        ASSERT_EQ(::system(QStringLiteral("mkdir -p '%1/src' && echo b > '%1/src/b.txt'").arg(root).toLocal8Bit().constData()),
+                  0);
+        EXPECT_TRUE(reported(root)) << command;
+        EXPECT_TRUE(reported(root + QStringLiteral("/src/b.txt"))) << command;
+        tree.write(QStringLiteral("proj/later.txt"), "c");
+        EXPECT_TRUE(reported(root + QStringLiteral("/later.txt"))) << command;
+    }
+}
+
 } // namespace
 
 } // namespace file_watcher_tests

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/core/NativePath.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelReplace.h"
@@ -16,6 +17,9 @@
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QInputMethodEvent>
 #include <QtTest/QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace editor_panes_tests {
 
@@ -191,6 +195,39 @@ TEST_F(PanesTest, AFileThatIsNoUTF8TextOpensReadOnlyWithTheNoticeAndIsNeverWritt
     EXPECT_FALSE(handle->tabs().isTabDirty("blob.txt"));
     handle->tabs().saveActiveFile();
     EXPECT_EQ(onDisk("blob.txt"), bytes);
+}
+
+TEST_F(PanesTest, AFileOpensByItsOwnBytesOrSaysInOneLineWhyItCannot)
+{
+    // A name that is no UTF-8 opens, edits and saves under its own bytes; a link to itself
+    // opens read-only with the reason.
+    const QByteArray rawName = "bad\xff.txt";
+    const QByteArray rawPath = NativePath::encode(root) + '/' + rawName;
+    const int fd = ::open(rawPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "hello\n", 6), 6);
+    ::close(fd);
+    ASSERT_EQ(::symlink("self", NativePath::encode(root + "/self").constData()), 0);
+    const QString strayName = NativePath::decode(rawName);
+
+    handle->tabs().openFile(strayName);
+    apply();
+    ASSERT_TRUE(active());
+    EXPECT_FALSE(active()->readOnly);
+    EXPECT_EQ(active()->text(), "hello\n");
+    host->show();
+    QTest::keyClicks(active()->controller(), "x");
+    ASSERT_TRUE(handle->tabs().saveFile(strayName));
+    QFile saved;
+    ASSERT_TRUE(saved.open(::open(rawPath.constData(), O_RDONLY), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    EXPECT_EQ(saved.readAll(), "xhello\n");
+
+    handle->tabs().openFile("self");
+    apply();
+    ASSERT_TRUE(active());
+    EXPECT_TRUE(active()->readOnly);
+    EXPECT_EQ(active()->text(), QString());
+    EXPECT_EQ(handle->tabs().editorNotice(), QStringLiteral("「self」を開けません: リンクが自分自身をたどっています"));
 }
 
 TEST_F(PanesTest, AnApplyAskedForWhileAnEditorIsMadeWaitsAndMakesNoSecondEditor)

@@ -175,6 +175,28 @@ TEST(ScmTexts, CodeLinesShowEveryDirectionalFormattingCharacterAsTheReplacementG
     EXPECT_EQ(PaintedButton::codeText(QStringLiteral("\tx\u0007")), QStringLiteral("    x\uFFFD"));
 }
 
+TEST(ScmTexts, GitsTabsIndentAndALinesCarriageReturnEndsIt)
+{
+    struct Row {
+        QString in;
+        QString code;    // a line of a diff or a conflict block
+        QString message; // a line of git's error text
+    };
+    const QList<Row> rows{
+        {QStringLiteral("int x;\r"), QStringLiteral("int x;"), QStringLiteral("\u2068int x;\u2069")},
+        {QStringLiteral("a\rb"), QStringLiteral("a\uFFFDb"), QStringLiteral("\u2068a\uFFFDb\u2069")},
+        {QStringLiteral("\tmodified:   a.txt"), QStringLiteral("    modified:   a.txt"),
+         QStringLiteral("\u2068    modified:   a.txt\u2069")},
+        {QStringLiteral("x\u202E\t"), QStringLiteral("x\uFFFD    "), QStringLiteral("\u2068x\uFFFD    \u2069")},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(PaintedButton::codeText(row.in), row.code) << row.in.toStdString();
+        EXPECT_EQ(ScmTexts::plainMessage(row.in), row.message) << row.in.toStdString();
+    }
+    const GitError error{QStringLiteral("hint:\tsee"), QStringLiteral("line one\r\n\tline two")};
+    EXPECT_EQ(ScmTexts::errorDetail(error), QStringLiteral("\u2068line one\u2069\n\u2068    line two\u2069"));
+}
+
 TEST(ChangeRowNames, AWholeNameIsCutOnlyWhenTheRowHasNoRoomForIt)
 {
     QFont deleted = Theme::font(12);
