@@ -319,7 +319,10 @@ QList<CommandItem> boardMenu()
         // The export sheet arrives with the export views; the surface switch is already here.
         item("書き出す…", chord(u'e', true, false, true), Condition::always,
              onModel([](ProjectModel& m) { m.layout().setSurface(Surface::board); })),
-        pending("選んだ物を書き出す…", std::nullopt, Condition::boardSelection),
+        item("選んだ物を書き出す…", std::nullopt, Condition::boardSelection, onModel([](ProjectModel& m) {
+                 m.layout().setSurface(Surface::board);
+                 m.layout().setExportSheet(WindowLayout::ExportRequest{QUuid::createUuid(), true, std::nullopt});
+             })),
         separator(),
         pending("発表する", chord(u'p', true, false, true), Condition::canPresent),
         pending("ウィンドウで発表する（画面共有用）", std::nullopt, Condition::canPresent),

@@ -420,6 +420,20 @@ TEST_F(AppCommandsTest, EditKeysFromATextFieldReachTheBoard)
     EXPECT_EQ(entry->menu, QStringLiteral("ファイル"));
 }
 
+TEST_F(AppCommandsTest, ExportingTheSelectionOpensTheSheetForIt)
+{
+    ProjectModel& model = loaded();
+    run("選んだ物を書き出す…", on(model));
+    EXPECT_FALSE(model.layout().exportSheet()) << "nothing selected";
+    model.boards().boardModel()->select({addNote(model)});
+    run("選んだ物を書き出す…", on(model));
+    const std::optional<WindowLayout::ExportRequest> request = model.layout().exportSheet();
+    ASSERT_TRUE(request);
+    EXPECT_TRUE(request->selectionOnly);
+    EXPECT_EQ(request->deckID, std::nullopt);
+    EXPECT_FALSE(request->id.isNull());
+}
+
 TEST_F(AppCommandsTest, FindTogglesThePaletteFromAnyMode)
 {
     ProjectModel& model = loaded();
