@@ -328,12 +328,17 @@ QList<CommandItem> boardMenu()
         item("リンクをコピー", chord(u'c', true, false, true), Condition::boardSelection,
              onBoard([](BoardModel& b) { copySelectionLink(b); })),
         separator(),
-        // The sheet arrives with the history views; opening it before would only dim the window.
-        pending("バージョン履歴…", std::nullopt, Condition::always),
+        item("バージョン履歴…", std::nullopt, Condition::always, onModel([](ProjectModel& m) {
+                 m.layout().setSurface(Surface::board);
+                 m.layout().setHistorySheetOpen(true);
+             })),
         // The export sheet arrives with the export views; the surface switch is already here.
         item("書き出す…", chord(u'e', true, false, true), Condition::always,
              onModel([](ProjectModel& m) { m.layout().setSurface(Surface::board); })),
-        pending("選んだ物を書き出す…", std::nullopt, Condition::boardSelection),
+        item("選んだ物を書き出す…", std::nullopt, Condition::boardSelection, onModel([](ProjectModel& m) {
+                 m.layout().setSurface(Surface::board);
+                 m.layout().setExportSheet(WindowLayout::ExportRequest{QUuid::createUuid(), true, std::nullopt});
+             })),
         separator(),
         item("発表する", chord(u'p', true, false, true), Condition::canPresent, present(Presentation::Style::fullScreen)),
         item("ウィンドウで発表する（画面共有用）", std::nullopt, Condition::canPresent,

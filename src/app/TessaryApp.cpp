@@ -32,6 +32,7 @@
 #include "ui/account/IssueReportView.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/BoardImageCapture.h"
+#include "ui/slides/DeckPDF.h"
 #include "ui/design/Environment.h"
 #include "ui/design/PerfFlags.h"
 #include "ui/home/FolderChooser.h"
@@ -115,8 +116,10 @@ public:
     {
         QWidget* made = ProjectWindowParts::make(piece, parent, waiting);
         // The project model draws board pictures with the window's canvas.
-        if (auto* canvas = qobject_cast<BoardCanvasView*>(made))
+        if (auto* canvas = qobject_cast<BoardCanvasView*>(made)) {
             BoardImageCapture::install(*canvas);
+            DeckPDF::install(canvas->model());
+        }
         return made;
     }
 

@@ -296,12 +296,10 @@ TEST_F(AppCommandsTest, ItemsOfFeaturesNotBuiltDoNothing)
 {
     ProjectModel& model = loaded();
     model.layout().setSurface(Surface::editor);
-    for (const char* label : {"バージョン履歴…"}) {
-        const CommandItem* item = findItem(QString::fromUtf8(label));
-        ASSERT_TRUE(item) << label;
-        EXPECT_TRUE(item->pending) << label;
-        run(QString::fromUtf8(label), on(model));
-    }
+    for (const CommandMenu& menu : AppCommands::menus())
+        for (const CommandItem& item : menu.items)
+            if (item.pending)
+                run(item.label, on(model));
     EXPECT_FALSE(model.layout().historySheetOpen());
     EXPECT_EQ(model.layout().surface(), Surface::editor);
     EXPECT_TRUE(model.boards().boardModel()->board().nodes.isEmpty());
@@ -418,6 +416,29 @@ TEST_F(AppCommandsTest, EditKeysFromATextFieldReachTheBoard)
     EXPECT_FALSE(entry->enabled);
     EXPECT_EQ(entry->shortcut, QStringLiteral("⌘S"));
     EXPECT_EQ(entry->menu, QStringLiteral("ファイル"));
+}
+
+TEST_F(AppCommandsTest, VersionHistoryOpensItsSheetOverTheBoard)
+{
+    ProjectModel& model = loaded();
+    model.layout().setSurface(Surface::editor);
+    run("バージョン履歴…", on(model));
+    EXPECT_EQ(model.layout().surface(), Surface::board);
+    EXPECT_TRUE(model.layout().historySheetOpen());
+}
+
+TEST_F(AppCommandsTest, ExportingTheSelectionOpensTheSheetForIt)
+{
+    ProjectModel& model = loaded();
+    run("選んだ物を書き出す…", on(model));
+    EXPECT_FALSE(model.layout().exportSheet()) << "nothing selected";
+    model.boards().boardModel()->select({addNote(model)});
+    run("選んだ物を書き出す…", on(model));
+    const std::optional<WindowLayout::ExportRequest> request = model.layout().exportSheet();
+    ASSERT_TRUE(request);
+    EXPECT_TRUE(request->selectionOnly);
+    EXPECT_EQ(request->deckID, std::nullopt);
+    EXPECT_FALSE(request->id.isNull());
 }
 
 TEST_F(AppCommandsTest, FindTogglesThePaletteFromAnyMode)

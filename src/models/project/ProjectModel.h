@@ -39,6 +39,7 @@ namespace wexly {
 
 enum class ExternalAgent;
 class AppSettings;
+struct DeckStyle;
 class EditorHandle;
 class EditorTabs;
 class FileReferences;
@@ -167,6 +168,12 @@ public:
     using BoardCapture = std::function<void(const Rect& bounds, double scale, double margin, RenderReply reply)>;
     void setBoardCapture(BoardCapture capture) { m_boardCapture = std::move(capture); }
     const BoardCapture& boardCapture() const { return m_boardCapture; }
+    // Slides of the shown board as one PDF in a deck style (pixels per point for the pages
+    // that are captured); installed with the capture.
+    using SlidesPDF = std::function<void(const QList<BoardNode>& slides, const DeckStyle& style, double pixelsPerPoint,
+                                         std::function<void(Expected<QByteArray, QString>)> done)>;
+    void setSlidesPDF(SlidesPDF writer) { m_slidesPDF = std::move(writer); }
+    const SlidesPDF& slidesPDF() const { return m_slidesPDF; }
     // The area with 32 points around it; busy while the window shows no board, the canvas is
     // in a gesture or a text is being edited on it.
     void renderBoardImage(const Rect& bounds, double scale, RenderReply reply);
@@ -250,6 +257,7 @@ private:
     std::unique_ptr<SnippetStore> m_snippets;
     std::unique_ptr<ProjectSearchModel> m_search;
     BoardCapture m_boardCapture;
+    SlidesPDF m_slidesPDF;
 
     std::map<QString, std::weak_ptr<EditorHandle>> m_editors;
     QList<Mention> m_mentions;

@@ -10,6 +10,7 @@
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/Presentation.h"
+#include "models/project/ProjectModelBoardFiles.h"
 #include "models/project/ProjectModelEditing.h"
 #include "models/settings/AppSettings.h"
 #include "models/project/WindowLayout.h"
@@ -196,10 +197,17 @@ void ProjectSeams::exportDeck(const QUuid& deck)
 }
 std::optional<QString> ProjectSeams::treeFolder(Point windowPoint) const
 {
-    return m_model ? m_model->fileTree().folder(windowPoint) : std::nullopt;
+    return m_model ? wexly::treeFolder(*m_model, windowPoint) : std::nullopt;
 }
-void ProjectSeams::saveBoardItems(const QList<QUuid>&, const QString&) {}
-bool ProjectSeams::saveBoardClip(const Clip&, const QString&) { return false; }
+void ProjectSeams::saveBoardItems(const QList<QUuid>& ids, const QString& folder)
+{
+    if (m_model)
+        wexly::saveBoardItems(*m_model, ids, folder);
+}
+bool ProjectSeams::saveBoardClip(const Clip& clip, const QString& folder)
+{
+    return m_model && wexly::saveBoardClip(*m_model, clip, folder);
+}
 std::optional<Asks::Delivery> ProjectSeams::deliver(const QString& text, const BoardNode& node)
 {
     return m_model ? m_model->deliver(text, node) : std::nullopt;

@@ -82,12 +82,12 @@ public:
     void reloadSnippets();
 
     // ---- dragging board items onto the file tree
-    // The tree's folder under a window point (top-left origin), from the rows it shows.
+    // The tree's folder under a window point (top-left origin), while the navigator shows the tree.
     std::optional<QString> treeFolder(Point windowPoint) const;
-    // Seam(file tree view): writes nothing until board items can be dropped into the tree.
+    // The items become files of the folder, written in the background.
     void saveBoardItems(const QList<QUuid>& ids, const QString& folder);
-    // Seam(board files): copied board items pasted into the tree's folder; false (the paste
-    // goes on as an ordinary one) until board items can be written as files.
+    // Copied board items pasted into the tree's folder; false (the paste goes on as an
+    // ordinary one) for a clip without nodes.
     bool saveBoardClip(const Clip& clip, const QString& folder);
 
     // ---- what board models hand over

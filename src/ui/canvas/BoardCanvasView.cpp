@@ -25,6 +25,7 @@
 #include "ui/canvas/GridLayer.h"
 #include "ui/canvas/IslandsLayer.h"
 #include "ui/canvas/NoticeLayer.h"
+#include "ui/canvas/PlacementGhost.h"
 #include "ui/canvas/PreviewsLayer.h"
 #include "ui/canvas/SelectionOverlay.h"
 #include "ui/canvas/RipplesLayer.h"
@@ -56,6 +57,7 @@ std::unique_ptr<CanvasLayer> makeLayer(BoardCanvasView::Slot slot, const CanvasC
     case Slot::echo: return std::make_unique<EchoLayer>(context);
     case Slot::agentCursors: return std::make_unique<AgentCursorsLayer>(context);
     case Slot::previews: return std::make_unique<PreviewsLayer>(context);
+    case Slot::placementGhost: return std::make_unique<PlacementGhost>(context);
     case Slot::selection: return std::make_unique<SelectionOverlay>(context);
     case Slot::notice: return std::make_unique<NoticeLayer>(context);
     default: return nullptr;

@@ -16,6 +16,7 @@
 #include <QtGui/QRegion>
 
 #include <cmath>
+#include <deque>
 #include <memory>
 
 namespace wexly::BoardImageCapture {
@@ -174,10 +175,33 @@ void capture(BoardCanvasView* view, const Rect& bounds, double pixelsPerPoint, d
 
 void install(BoardCanvasView& view)
 {
-    view.model().setBoardCapture(
-        [canvas = QPointer<BoardCanvasView>(&view)](const Rect& bounds, double scale, double margin, RenderReply reply) {
-            capture(canvas.data(), bounds, scale, margin, std::move(reply));
-        });
+    // Callers (exports, agents' snapshots, files made from board items) share one canvas:
+    // captures run one after another in the order asked, each finding the state the one
+    // before restored.
+    struct Queue {
+        bool busy = false;
+        std::deque<std::function<void()>> waiting;
+    };
+    auto queue = std::make_shared<Queue>();
+    const QPointer<BoardCanvasView> canvas(&view);
+    view.model().setBoardCapture([canvas, queue](const Rect& bounds, double scale, double margin, RenderReply reply) {
+        auto run = [canvas, queue, bounds, scale, margin, reply = std::move(reply)]() mutable {
+            queue->busy = true;
+            capture(canvas.data(), bounds, scale, margin, [queue, reply = std::move(reply)](RenderResult result) {
+                reply(std::move(result));
+                queue->busy = false;
+                if (!queue->waiting.empty()) {
+                    const std::function<void()> next = std::move(queue->waiting.front());
+                    queue->waiting.pop_front();
+                    next();
+                }
+            });
+        };
+        if (queue->busy)
+            queue->waiting.push_back(std::move(run));
+        else
+            run();
+    });
 }
 
 } // namespace wexly::BoardImageCapture

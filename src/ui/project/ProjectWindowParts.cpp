@@ -42,6 +42,7 @@
 #include "ui/present/PresentationWindows.h"
 #include "ui/project/AIWorkingEdge.h"
 #include "ui/project/ExportSheet.h"
+#include "ui/project/HistorySheet.h"
 #include "ui/project/FileDropBadge.h"
 #include "ui/project/HelpCapsule.h"
 #include "ui/project/MorphGhost.h"
@@ -250,6 +251,7 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
         if (const std::optional<WindowLayout::ExportRequest>& request = model.layout().exportSheet())
             return new ExportSheet(model, *request, parent);
         return nullptr;
+    case Piece::historySheet: return new HistorySheet(model, parent);
     case Piece::commentsTray: return new CommentsTray(model.boards(), parent);
     case Piece::slideShow: return new PresentationColumn(model, parent);
     case Piece::canvas: {

@@ -5,6 +5,8 @@
 #include "domain/slides/BoardSlides.h"
 #include "domain/slides/SlideRenderOutputs.h"
 #include "models/board/BoardModel.h"
+#include "models/project/ProjectBoards.h"
+#include "models/project/ProjectModel.h"
 #include "services/localization/UIText.h"
 #include "services/project/ProjectPaths.h"
 #include "services/tools/SlideWebRenderer.h"
@@ -73,11 +75,10 @@ std::optional<PDFPages::Page> shownPage(const BoardModel& board, const BoardNode
 
 struct Writing {
     QPointer<BoardModel> board;
-    QString path;
     double pixelsPerPoint = 3;
     DeckPDF::Capture capture;
     std::function<void(double)> progress;
-    DeckPDF::Done done;
+    DeckPDF::Bytes done;
     DeckStyle style;
     QList<BoardNode> slides;
     QList<PDFPages::Placed> pages;
@@ -122,12 +123,10 @@ void next(const std::shared_ptr<Writing>& w)
         return w->done(unexpected(message(BoardExportError::noWindow)));
     BoardModel& board = *w->board;
     if (w->pages.size() == w->slides.size()) {
-        const std::optional<QByteArray> bytes = PDFPages::join(w->pages);
-        QSaveFile file(w->path);
-        if (!bytes || !file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
-            return w->done(
-                unexpected(UIText::l(QStringLiteral("「%@」を保存できませんでした"), {QFileInfo(w->path).fileName()})));
-        return w->done(int(w->pages.size()));
+        std::optional<QByteArray> bytes = PDFPages::join(w->pages);
+        if (!bytes)
+            return w->done(unexpected(message(BoardExportError::tooLarge)));
+        return w->done(std::move(*bytes));
     }
     const BoardNode& slide = w->slides[w->pages.size()];
     const bool holds = !board.board().children(slide.id).isEmpty();
@@ -158,6 +157,38 @@ void next(const std::shared_ptr<Writing>& w)
 
 } // namespace
 
+void DeckPDF::slidesPDF(BoardModel& board, const QList<BoardNode>& slides, const DeckStyle& style, double pixelsPerPoint,
+                        Capture capture, std::function<void(double)> progress, Bytes done)
+{
+    if (slides.isEmpty())
+        return done(unexpected(message(BoardExportError::empty)));
+    auto w = std::make_shared<Writing>();
+    w->board = &board;
+    w->pixelsPerPoint = pixelsPerPoint;
+    w->capture = std::move(capture);
+    w->progress = std::move(progress);
+    w->done = std::move(done);
+    w->style = style;
+    w->slides = slides;
+    next(w);
+}
+
+void DeckPDF::writeSlides(BoardModel& board, const QList<BoardNode>& slides, const DeckStyle& style, const QString& path,
+                          double pixelsPerPoint, Capture capture, std::function<void(double)> progress, Done done)
+{
+    const qsizetype count = slides.size();
+    slidesPDF(board, slides, style, pixelsPerPoint, std::move(capture), std::move(progress),
+              [path, count, done = std::move(done)](Expected<QByteArray, QString> bytes) {
+                  if (!bytes)
+                      return done(unexpected(bytes.error()));
+                  QSaveFile file(path);
+                  if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit())
+                      return done(unexpected(
+                          UIText::l(QStringLiteral("「%@」を保存できませんでした"), {QFileInfo(path).fileName()})));
+                  done(int(count));
+              });
+}
+
 void DeckPDF::write(BoardModel& board, const QUuid& deckID, const QString& path, double pixelsPerPoint, Capture capture,
                     std::function<void(double)> progress, Done done)
 {
@@ -165,16 +196,26 @@ void DeckPDF::write(BoardModel& board, const QUuid& deckID, const QString& path,
     const QList<BoardNode> pages = deckNode && isDeck(*deckNode) ? slides(board.board(), deckID) : QList<BoardNode>();
     if (pages.isEmpty())
         return done(unexpected(message(BoardExportError::empty)));
-    auto w = std::make_shared<Writing>();
-    w->board = &board;
-    w->path = path;
-    w->pixelsPerPoint = pixelsPerPoint;
-    w->capture = std::move(capture);
-    w->progress = std::move(progress);
-    w->done = std::move(done);
-    w->style = DeckStyle{deckTheme(*deckNode), deckAccent(*deckNode)};
-    w->slides = pages;
-    next(w);
+    writeSlides(board, pages, DeckStyle{deckTheme(*deckNode), deckAccent(*deckNode)}, path, pixelsPerPoint,
+                std::move(capture), std::move(progress), std::move(done));
+}
+
+void DeckPDF::install(ProjectModel& model)
+{
+    model.setSlidesPDF([model = QPointer<ProjectModel>(&model)](const QList<BoardNode>& slides, const DeckStyle& style,
+                                                                double pixelsPerPoint, Bytes done) {
+        BoardModel* board = model ? model->boards().boardModel() : nullptr;
+        if (!board)
+            return done(unexpected(message(BoardExportError::noWindow)));
+        slidesPDF(
+            *board, slides, style, pixelsPerPoint,
+            [model](const Rect& frame, double scale, RenderReply reply) {
+                if (!model || !model->boardCapture())
+                    return reply(unexpected(message(BoardExportError::noWindow)));
+                model->boardCapture()(frame, scale, 0, std::move(reply));
+            },
+            {}, std::move(done));
+    });
 }
 
 } // namespace wexly

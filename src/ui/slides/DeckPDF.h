@@ -7,9 +7,13 @@
 // board nodes. Any other slide (HTML with nodes over it, a picture, a page that cannot be
 // read) is photographed from the live canvas as it shows it.
 
+#include "domain/board/BoardNode.h"
 #include "domain/core/Geometry.h"
+#include "domain/slides/DeckStyle.h"
 #include "services/tools/RenderFunction.h"
 
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QUuid>
 
@@ -18,6 +22,7 @@
 namespace wexly {
 
 class BoardModel;
+class ProjectModel;
 
 namespace DeckPDF {
 
@@ -26,10 +31,22 @@ using Capture = std::function<void(const Rect& frame, double pixelsPerPoint, Ren
 // The pages written, or why there are none: nothing is left behind then.
 using Done = std::function<void(Expected<int, QString>)>;
 
-// `progress` hears the share of slides drawn after each page. `done` runs once, on the main
-// thread, at once or later.
+// The document's bytes, or why there are none.
+using Bytes = std::function<void(Expected<QByteArray, QString>)>;
+
+// Any slides of the board, in this order, in one deck style. `progress` hears the share of
+// slides drawn after each page. `done` runs once, on the main thread, at once or later.
+void slidesPDF(BoardModel& board, const QList<BoardNode>& slides, const DeckStyle& style, double pixelsPerPoint,
+               Capture capture, std::function<void(double)> progress, Bytes done);
+// The same saved at `path`.
+void writeSlides(BoardModel& board, const QList<BoardNode>& slides, const DeckStyle& style, const QString& path,
+                 double pixelsPerPoint, Capture capture, std::function<void(double)> progress, Done done);
+// The deck's slides in its style.
 void write(BoardModel& board, const QUuid& deck, const QString& path, double pixelsPerPoint, Capture capture,
            std::function<void(double)> progress, Done done);
+
+// Makes the project model write slides of its shown board through its installed capture.
+void install(ProjectModel& model);
 
 } // namespace DeckPDF
 

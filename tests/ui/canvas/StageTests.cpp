@@ -8,6 +8,7 @@
 #include "models/project/ProjectBoards.h"
 #include "services/platform/FakeClock.h"
 #include "ui/canvas/NoticeLayer.h"
+#include "ui/canvas/PlacementGhost.h"
 #include "ui/canvas/StageLayout.h"
 #include "ui/design/Theme.h"
 #include "ui/nodes/NodesLayer.h"
@@ -238,7 +239,7 @@ TEST_F(StageViewTest, LayersFollowTheObservedState)
     const QList<Slot> normal = base() + overlayGroup + chromeGroup;
     EXPECT_EQ(canvas.presentSlots(), normal);
     EXPECT_TRUE(dynamic_cast<NodesLayer*>(canvas.layer(Slot::frontNodes)));
-    EXPECT_EQ(canvas.layer(Slot::placementGhost), nullptr) << "a slot without its view yet holds no layer";
+    EXPECT_TRUE(dynamic_cast<PlacementGhost*>(canvas.layer(Slot::placementGhost)));
 
     shown().setExporting(true);
     const QList<Slot> exportingSet = base() + QList<Slot>{Slot::frameLabels, Slot::frameFiles};

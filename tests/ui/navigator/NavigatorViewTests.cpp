@@ -330,6 +330,28 @@ TEST_F(NavigatorViewTest, WindowPointsMapToTheHeaderRowsAndTheSpaceBelow)
     EXPECT_FALSE(seams.treeFolder(Point{2000, 10}));
 }
 
+TEST_F(NavigatorViewTest, BoardItemsFindAFolderOnlyWhileTheTreeIsShown)
+{
+    tree().expand(root + "/docs");
+    settleList();
+    const QPoint inWindow = list().viewport()->mapTo(&window, centreOf(root + "/docs/sub"));
+    const Point point{double(inWindow.x()), double(inWindow.y())};
+    ProjectSeams& seams = handle->seams();
+    WindowLayout& layout = handle->layout();
+    layout.setLeftOpen(true);
+    ASSERT_EQ(seams.treeFolder(point), root + "/docs/sub");
+    for (NavigatorMode mode :
+         {NavigatorMode::search, NavigatorMode::references, NavigatorMode::problems, NavigatorMode::sourceControl}) {
+        layout.setNavigatorMode(mode);
+        EXPECT_FALSE(seams.treeFolder(point)) << int(mode);
+    }
+    layout.setNavigatorMode(NavigatorMode::tree);
+    layout.setLeftOpen(false);
+    EXPECT_FALSE(seams.treeFolder(point)) << "the panel closed";
+    layout.setPeeking(PanelSide::left);
+    EXPECT_EQ(seams.treeFolder(point), root + "/docs/sub") << "the closed panel peeking";
+}
+
 TEST_F(NavigatorViewTest, AFolderOpensAndClosesOverAFifthOfASecondAndAtOnceWithReducedMotion)
 {
     FakeClock clock;
