@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/project/ProjectWindow.h"
 
+#include "models/board/BoardModel.h"
+#include "models/board/TourPlayer.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
@@ -24,6 +26,14 @@
 #include <QtWidgets/QWidget>
 
 namespace wexly {
+
+// A running tour ends while the window's views still stand: closing the window hides them
+// first, and the canvas would remake its layers in a window being destroyed.
+ProjectWindow::~ProjectWindow()
+{
+    if (BoardModel* board = m_model.boards().boardModel(); board && board->tour().isActive())
+        board->tour().end(false);
+}
 
 ProjectWindow::ProjectWindow(ProjectModel& model, std::shared_ptr<ProjectWindowParts> parts, QWidget* parent)
     : QMainWindow(parent), m_model(model),

@@ -26,6 +26,7 @@ public:
     // `parts`: the child views and outside values of the layer stack; the defaults when none.
     explicit ProjectWindow(ProjectModel& model, std::shared_ptr<ProjectWindowParts> parts = {},
                            QWidget* parent = nullptr);
+    ~ProjectWindow() override;
 
     ProjectModel& model() const override { return m_model; }
     const QString& rootPath() const { return m_rootPath; }
