@@ -1221,6 +1221,70 @@ void writePreferences(const Work& w, const QJsonObject& values)
         preferences.write(QJsonDocument(values).toJson());
 }
 
+// Tours read as text: the voice is off before the first start.
+void tourWithoutVoice(const Work& w)
+{
+    writePreferences(w, QJsonObject{{QStringLiteral("tour.voice"), false}});
+}
+
+// The tours' script: the agent probe's three notes awaiting review, the viewport lines, the
+// review bar's catch-up button and, with `composer`, the AI panel's input.
+QStringList tourArguments(bool composer)
+{
+    return {"--project", "{project}", "--script",
+            composer ? "openPanels,agentProbe,where:canvas,watchViewport,where:board.reviewTour,where:composer.input"
+                     : "closePanels,agentProbe,where:canvas,watchViewport,where:board.reviewTour"};
+}
+
+QString catchUpShown(const Work& w)
+{
+    return unless(whereIs(w, QStringLiteral("board.reviewTour")).has_value() && viewport(w).has_value(),
+                  "the review bar offers no キャッチアップ for the agent's notes");
+}
+
+// The three notes the agent probe placed (400 + 240 i, 620) all on the canvas at the last viewport.
+bool probeNotesInView(const Work& w)
+{
+    const std::optional<View> v = viewport(w);
+    const std::optional<QRect> canvas = whereIs(w, QStringLiteral("canvas"));
+    return v && canvas && v->scale > 0.3 && canvas->contains(v->at(400 + 20, 620 + 20)) &&
+           canvas->contains(v->at(880 + 20, 620 + 20));
+}
+
+// The last viewport line without its time.
+QString viewportText(const Work& w)
+{
+    return lastLogLine(w, QStringLiteral("[viewport] ")).section(QStringLiteral("[viewport] "), 1);
+}
+
+// Presses キャッチアップ and waits until the camera has flown to the notes; `before` is the
+// viewport line from before the tour.
+QString startCatchUp(const Work& w, QString& before)
+{
+    const std::optional<QRect> button = waitForPlace(w, QStringLiteral("board.reviewTour"));
+    if (!button)
+        return QStringLiteral("no キャッチアップ button on the review bar");
+    QThread::msleep(600);
+    before = viewportText(w);
+    if (!clickAt(button->center()))
+        return QStringLiteral("could not click キャッチアップ");
+    if (!becomes([&] { return viewportText(w) != before && probeNotesInView(w); }))
+        return "the camera did not fly to the agent's notes: " + viewportText(w);
+    QThread::msleep(1200); // the flight has ended and a line has been written since
+    return {};
+}
+
+// The camera stays at the notes for a while: the tour neither moved on to its end nor closed.
+bool cameraStaysAtTheNotes(const Work& w, const QString& before)
+{
+    for (int i = 0; i < 8; ++i) {
+        QThread::msleep(250);
+        if (!probeNotesInView(w) || viewportText(w) == before)
+            return false;
+    }
+    return true;
+}
+
 // The agent's calls for a request that runs a long command (which asks first), then says so.
 void writeWaitingScript(const Work& w)
 {
@@ -6615,6 +6679,86 @@ const QList<Case>& cases()
              if (!revert || !clickAt(revert->center()))
                  return QStringLiteral("could not click the revert button");
              return unless(becomes([&] { return emptyBoardOnDisk(w); }), "the revert left the agent's notes in the board file");
+         }},
+        {"tour-catch-up-flies-to-the-agents-notes", tourWithoutVoice, tourArguments(false), catchUpShown, 300,
+         [](const Work& w) {
+             QString before;
+             return startCatchUp(w, before);
+         }},
+        {"tour-space-pauses-and-right-goes-to-the-next-stop", tourWithoutVoice, tourArguments(false), catchUpShown, 300,
+         [](const Work& w) {
+             QString before;
+             if (const QString failed = startCatchUp(w, before); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
+                 return failed;
+             // Paused, the tour stays on its first stop however long the text-mode wait is.
+             QThread::msleep(7000);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Right")}); !failed.isEmpty())
+                 return failed;
+             // The second stop (the summary) keeps the camera; a third press passes the last stop.
+             if (!cameraStaysAtTheNotes(w, before))
+                 return "Right after Space did not go to the tour's second stop: " + viewportText(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Right")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return viewportText(w) == before; }),
+                           "Right on the last stop did not end the tour: " + viewportText(w));
+         }},
+        {"tour-canvas-click-pauses-and-the-composer-keeps-its-keys", tourWithoutVoice, tourArguments(true),
+         [](const Work& w) {
+             return unless(catchUpShown(w).isEmpty() && whereIs(w, QStringLiteral("composer.input")).has_value(),
+                           "no キャッチアップ button or no composer on screen");
+         },
+         300,
+         [](const Work& w) {
+             QString before;
+             if (const QString failed = startCatchUp(w, before); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> canvas = whereIs(w, QStringLiteral("canvas"));
+             const std::optional<View> v = viewport(w);
+             // An empty spot of the board above the notes.
+             if (!canvas || !v || !clickAt(v->at(400, 620 - 200)))
+                 return QStringLiteral("could not click the canvas");
+             QThread::msleep(7000);
+             if (!probeNotesInView(w))
+                 return QStringLiteral("the click did not pause the tour on its stop");
+             const std::optional<QRect> composer = waitForPlace(w, QStringLiteral("composer.input"));
+             if (!composer || !clickAt(composer->center()))
+                 return QStringLiteral("could not click the composer");
+             // Typed into the composer, Space and the arrows leave the tour where it is.
+             if (const QString failed = pressKeys(w, {QStringLiteral("space"), QStringLiteral("Right"), QStringLiteral("Right"),
+                                                      QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Right")});
+                 !failed.isEmpty())
+                 return failed;
+             return unless(cameraStaysAtTheNotes(w, before),
+                           "keys typed into the composer moved the tour: " + viewportText(w));
+         }},
+        {"tour-escape-flies-the-camera-back", tourWithoutVoice, tourArguments(false), catchUpShown, 300,
+         [](const Work& w) {
+             QString before;
+             if (const QString failed = startCatchUp(w, before); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return viewportText(w) == before; }),
+                           "Escape did not fly the camera back: " + viewportText(w) +
+                               " after " + before);
+         }},
+        {"tour-voice-without-a-speech-service-goes-on-in-text", {}, tourArguments(false), catchUpShown, 300,
+         [](const Work& w) {
+             QString before;
+             if (const QString failed = startCatchUp(w, before); !failed.isEmpty())
+                 return failed;
+             // The system voice says nothing: asked once more, then the stop goes on as text.
+             return unless(becomesWithin(40, [&] { return logCount(w, "[tour] 声が鳴り出さない（文字で進める）") == 1; }),
+                           "no text-mode line in the trace log: " + QString::number(logCount(w, "[tour] ")) + " tour lines");
+         },
+         {}, {}, false, false, {},
+         [](const Work& w, QProcessEnvironment& environment) {
+             // No sound server, and a speech service address where none listens: the engine
+             // starts no service of its own that would outlive the case.
+             environment.remove(QStringLiteral("PULSE_SERVER"));
+             environment.insert(QStringLiteral("SPEECHD_ADDRESS"), QStringLiteral("unix_socket:") + w.root + QStringLiteral("/none.sock"));
          }},
         {"languages-settings-download-and-remove-reopen-the-open-tab", writeFooAddon,
          {"--project", "{project}", "--addon-catalog", "{work}/catalog", "--script",

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/tours/TourWriter.h"
 
+#include "domain/core/Uuid.h"
+
+#include <QtCore/QStringList>
+
 namespace wexly::TourWriter {
 
 const QString& system()
@@ -23,6 +27,36 @@ const QString& system()
         "- 書いてあることだけを根拠にする。推測は「〜と思われます」と書く。ボードに無いことは「ボードには書かれていません」と言い切る。\n"
         "- テーマ（頼み）と同じ言葉で書く。テーマが無ければ、ボードに書いてある言葉で。具体的に。要素の名前は引用符で引く（日本語なら「」）。挨拶や前置きは書かない。");
     return text;
+}
+
+namespace {
+
+constexpr qsizetype scopeNames = 6;
+constexpr qsizetype digestLimit = 260;
+
+} // namespace
+
+QString prompt(const QString& subject, Tour::Kind, const Board& board, const TourPlan::Scope& scope,
+               const std::optional<QString>& context)
+{
+    QStringList parts;
+    const QString theme = subject.isEmpty()
+                              ? QStringLiteral("このボードが扱っているテーマの要点（何が分かっていて、何が決まっていないか）")
+                              : subject;
+    parts.append(QStringLiteral("テーマ：") + theme +
+                 QStringLiteral("\nこのテーマについて、ボードに書かれていることを材料に解説してください。"));
+    if (context && !context->isEmpty())
+        parts.append(*context);
+    if (const auto* nodes = std::get_if<TourPlan::Scope::Nodes>(&scope.value)) {
+        QStringList names;
+        for (const QUuid& id : nodes->ids.mid(0, scopeNames))
+            names.append(QStringLiteral("「") + board.displayName(id) + QStringLiteral("」（") + uuidString(id).left(8) +
+                         QStringLiteral("）"));
+        parts.append(QStringLiteral("範囲：") + names.join(QStringLiteral("、")) +
+                     QStringLiteral("。この中を中心に巡る（外は関係するときだけ）。"));
+    }
+    parts.append(TourPlan::digest(board, scope, digestLimit));
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 } // namespace wexly::TourWriter

@@ -19,6 +19,7 @@
 #include "models/board/BoardModelSlots.h"
 #include "models/board/BoardModelTableCursor.h"
 #include "models/board/CanvasInteraction.h"
+#include "models/board/TourPlayer.h"
 #include "models/board/CommentState.h"
 #include "models/board/NodeState.h"
 
@@ -32,8 +33,8 @@ namespace {
 constexpr double slideUnits = 960;
 constexpr double keySlotWidth = 26;
 
-// Seam(tour engine): nothing to stop until tours play on their own.
-void tourTouched(BoardModel&) {}
+// A press on the canvas pauses a tour that plays on its own.
+void tourTouched(BoardModel& board) { board.tour().touched(); }
 
 } // namespace
 

@@ -31,6 +31,7 @@
 #include "ui/canvas/RipplesLayer.h"
 #include "ui/canvas/StageLayout.h"
 #include "ui/design/PerfFlags.h"
+#include "ui/platform/ReduceMotion.h"
 
 #include <QtGui/QAccessible>
 #include <QtGui/QPainter>
@@ -122,6 +123,8 @@ void BoardCanvasView::watchBoard()
                         &BoardModel::originDismissedChanged, &BoardModel::originForcedChanged,
                         &BoardModel::activitiesChanged, &BoardModel::lastVisitChanged, &BoardModel::openedAtChanged})
         connect(shown, signal, context, refresh);
+    // Models do not read the desktop: the canvas tells the player.
+    shown->tour().setReduceMotion(ReduceMotion::enabled());
     connect(&shown->tour(), &TourPlayer::phaseChanged, context, refresh);
     connect(&shown->tour(), &TourPlayer::receivedBannerShownChanged, context, refresh);
     if (CanvasInteraction* controller = shown->interaction()) {

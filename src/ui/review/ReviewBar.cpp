@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/review/ReviewBar.h"
 
+#include "models/board/BoardModelTours.h"
+
 #include "models/board/BoardModel.h"
 #include "models/project/ProjectSeams.h"
 #include "services/localization/UIText.h"
@@ -121,9 +123,9 @@ void ReviewBar::refresh()
         } else if (title == QStringLiteral("キャッチアップ")) {
             connect(button(title, QStringLiteral("board.reviewTour"), false,
                            QStringLiteral("変えた所を一か所ずつ、何をしたかと一緒に見る")),
-                    &QAbstractButton::clicked, this, [this, board] {
+                    &QAbstractButton::clicked, this, [board] {
                         if (board)
-                            m_seams.startTour(board->review().activityIDs);
+                            startChangesTour(*board);
                     });
         } else if (title == QStringLiteral("戻す")) {
             connect(button(title, QStringLiteral("board.reviewRevert"), false,

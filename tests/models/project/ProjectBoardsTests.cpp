@@ -329,7 +329,7 @@ TEST_F(ProjectBoardsTest, SwitchingBoardsEndsATourWithoutMovingTheCameraBack)
     const QUuid b = model.boards().list()[1].id;
     BoardModel* first = model.boards().boardModel();
     first->setViewport(CanvasViewport({0, 0}, 1));
-    first->tour().setPhase(TourPlayer::Phase::playing);
+    first->tour().beginWriting(QString(), TourPlan::Scope::nodes({}));
     const CanvasViewport during({-300, -200}, 2); // the tour moved the view
     first->setViewport(during);
     model.boards().switchBoard(b);
@@ -339,10 +339,13 @@ TEST_F(ProjectBoardsTest, SwitchingBoardsEndsATourWithoutMovingTheCameraBack)
     // Ending with the camera restored goes back to where the tour began.
     BoardModel* second = model.boards().boardModel();
     second->setViewport(CanvasViewport({10, 10}, 1));
-    second->tour().setPhase(TourPlayer::Phase::writing);
+    second->tour().beginWriting(QString(), TourPlan::Scope::nodes({}));
     second->setViewport(during);
+    FakeClock clock;
+    const SharedClockScope flight(clock);
     second->tour().end(true);
     EXPECT_EQ(second->tour().phase(), TourPlayer::Phase::idle);
+    clock.advance(600);
     EXPECT_EQ(second->viewport(), CanvasViewport({10, 10}, 1));
 }
 

@@ -248,10 +248,10 @@ TEST_F(StageViewTest, LayersFollowTheObservedState)
     shown().setExporting(false);
     EXPECT_EQ(canvas.presentSlots(), normal);
 
-    shown().tour().setPhase(TourPlayer::Phase::playing);
+    shown().tour().beginWriting(QString(), TourPlan::Scope::nodes({}));
     EXPECT_TRUE(canvas.presentSlots().contains(Slot::tourOverlay));
     EXPECT_FALSE(canvas.presentSlots().contains(Slot::toolsBar));
-    shown().tour().setPhase(TourPlayer::Phase::idle);
+    shown().tour().end(false);
 
     AIReview review;
     review.removed = 1;

@@ -583,9 +583,9 @@ TEST_F(ProjectWindowViewTest, UpdateBandSitsBetweenTheOpenPanelsAndGivesWayToASh
     EXPECT_TRUE(view->layer(Layer::updateBand)) << "a catch-up card without updates covers nothing";
 
     // A running tour and the board's start panel keep it away; on the editor the panel does not.
-    model->boards().boardModel()->tour().setPhase(TourPlayer::Phase::playing);
+    model->boards().boardModel()->tour().beginWriting(QString(), TourPlan::Scope::nodes({}));
     EXPECT_FALSE(view->layer(Layer::updateBand));
-    model->boards().boardModel()->tour().setPhase(TourPlayer::Phase::idle);
+    model->boards().boardModel()->tour().end(false);
     EXPECT_TRUE(view->layer(Layer::updateBand));
     parts->startPanel = true;
     view->refresh();
@@ -1103,7 +1103,7 @@ TEST_F(ProjectWindowViewTest, LeavingTheScreenEndsARunningTourWhereItStands)
 {
     BoardModel& board = *model->boards().boardModel();
     TourPlayer& tour = board.tour();
-    tour.setPhase(TourPlayer::Phase::playing);
+    tour.beginWriting(QString(), TourPlan::Scope::nodes({}));
     CanvasViewport moved = board.viewport();
     moved.scale *= 2;
     board.setViewport(moved);
@@ -1112,7 +1112,7 @@ TEST_F(ProjectWindowViewTest, LeavingTheScreenEndsARunningTourWhereItStands)
     EXPECT_EQ(board.viewport(), moved) << "the camera stays where the tour left it";
 
     view->show();
-    tour.setPhase(TourPlayer::Phase::writing);
+    tour.beginWriting(QString(), TourPlan::Scope::nodes({}));
     view.reset();
     EXPECT_EQ(tour.phase(), TourPlayer::Phase::idle) << "closing the window ends it too";
 }

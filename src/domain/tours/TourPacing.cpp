@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "domain/tours/TourPacing.h"
+
+#include "domain/tours/TourGesture.h"
+
+#include <QtCore/QTextBoundaryFinder>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wexly::TourPacing {
+
+qsizetype characters(QStringView text)
+{
+    if (text.isEmpty())
+        return 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype count = 0;
+    while (finder.toNextBoundary() >= 0)
+        ++count;
+    return count;
+}
+
+double dwell(const TourStop& stop, qsizetype sentence)
+{
+    double sum = 0;
+    for (const TourBeat& beat : stop.beats) {
+        if (beat.sentence == sentence)
+            sum += TourGesture::estimate(beat);
+    }
+    return std::max(sum, minimumDwell);
+}
+
+double wait(const TourStop& stop)
+{
+    const qsizetype n = std::max<qsizetype>(stop.sentences().size(), 1);
+    double beatTime = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        beatTime += dwell(stop, i);
+    const double byText = double(characters(stop.body)) * secondsPerCharacter + textBase;
+    const double byBeats = beatTime + revealDelay + beatsTail;
+    return std::max(byText, byBeats);
+}
+
+QList<double> revealTimes(const TourStop& stop)
+{
+    const qsizetype n = std::max<qsizetype>(stop.sentences().size(), 1);
+    QList<double> times;
+    double at = revealDelay;
+    for (qsizetype i = 0; i < n; ++i) {
+        times.append(at);
+        at += dwell(stop, i);
+    }
+    return times;
+}
+
+QList<qsizetype> sentenceLengths(const QStringList& sentences)
+{
+    QList<qsizetype> lengths;
+    lengths.reserve(sentences.size());
+    for (const QString& sentence : sentences)
+        lengths.append(std::max<qsizetype>(characters(sentence), 1));
+    return lengths;
+}
+
+std::optional<double> progress(const QList<qsizetype>& lengths, qsizetype sentence, double fraction)
+{
+    if (sentence < 0 || sentence >= lengths.size())
+        return std::nullopt;
+    qsizetype total = 0, before = 0;
+    for (qsizetype i = 0; i < lengths.size(); ++i) {
+        total += lengths[i];
+        if (i < sentence)
+            before += lengths[i];
+    }
+    if (total < 1)
+        return std::nullopt;
+    const double x = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
+    return std::min((x * double(lengths[sentence]) + double(before)) / double(total), 1.0);
+}
+
+std::optional<qsizetype> reachedBeat(const TourStop& stop, qsizetype sentence, double fraction)
+{
+    std::optional<qsizetype> reached;
+    for (qsizetype b = 0; b < stop.beats.size(); ++b) {
+        const TourBeat& beat = stop.beats[b];
+        if (beat.sentence < sentence || (beat.sentence == sentence && beat.at <= fraction + beatTolerance))
+            reached = b;
+    }
+    return reached;
+}
+
+} // namespace wexly::TourPacing

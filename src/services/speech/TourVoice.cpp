@@ -1,0 +1,387 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/speech/TourVoice.h"
+
+#include "domain/tours/TourPacing.h"
+#include "domain/tours/TourTexts.h"
+#include "services/platform/Clock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace wexly {
+
+namespace {
+
+struct Reading {
+    const char* from;
+    const char* to;
+};
+
+// In this order: "UUID" goes before "UI", so the "UI" inside it is never read on its own.
+constexpr Reading readings[] = {
+    {"uuid", "ユーユーアイディー"}, {"UUID", "ユーユーアイディー"}, {"ER 図", "イーアール図"}, {"ER図", "イーアール図"},
+    {"AI", "エーアイ"},            {"MCP", "エムシーピー"},       {"UI", "ユーアイ"},          {"API", "エーピーアイ"},
+    {"SQL", "エスキューエル"},     {"→", "から"},
+};
+
+int qualityRank(SpeechSynth::Quality quality)
+{
+    switch (quality) {
+    case SpeechSynth::Quality::premium: return 3;
+    case SpeechSynth::Quality::enhanced: return 2;
+    case SpeechSynth::Quality::standard: return 1;
+    }
+    return 1;
+}
+
+QString qualityLabel(SpeechSynth::Quality quality)
+{
+    switch (quality) {
+    case SpeechSynth::Quality::premium: return TourTexts::localized("プレミアム");
+    case SpeechSynth::Quality::enhanced: return TourTexts::localized("拡張");
+    case SpeechSynth::Quality::standard: break;
+    }
+    return TourTexts::localized("標準品質");
+}
+
+bool eloquence(const SpeechSynth::Voice& voice) { return voice.id.contains(QStringLiteral("eloquence")); }
+
+bool stopIsJapanese(const TourStop& stop) { return TourVoice::isJapanese(stop.title + stop.body); }
+
+} // namespace
+
+TourVoice::TourVoice(SpeechSynth::Factory makeSynth)
+    : premiumVoiceID(premiumVoices().first().id), m_makeSynth(std::move(makeSynth))
+{
+}
+
+TourVoice::~TourVoice()
+{
+    m_ticker.reset();
+    m_deadline.reset();
+    if (m_synth)
+        m_synth->disconnect();
+}
+
+SpeechSynth& TourVoice::synth()
+{
+    if (!m_synth) {
+        m_synth = m_makeSynth ? m_makeSynth() : SpeechSynth::make();
+        QObject::connect(m_synth.get(), &SpeechSynth::started, m_synth.get(), [this] { started(); });
+        QObject::connect(m_synth.get(), &SpeechSynth::finished, m_synth.get(), [this] { finished(); });
+    }
+    return *m_synth;
+}
+
+bool TourVoice::isJapanese(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x3040 && c.unicode() <= 0x30FF)
+            return true;
+    }
+    return false;
+}
+
+QString TourVoice::spoken(QString text, bool japanese)
+{
+    if (!japanese)
+        return text;
+    for (const Reading& r : readings)
+        text.replace(QString::fromUtf8(r.from), QString::fromUtf8(r.to));
+    return text;
+}
+
+const QList<double>& TourVoice::speeds()
+{
+    static const QList<double> list{0.8, 1.0, 1.2, 1.5};
+    return list;
+}
+
+const QList<TourVoice::VoiceOption>& TourVoice::premiumVoices()
+{
+    static const QList<VoiceOption> list = [] {
+        const struct {
+            const char* name;
+            const char* character;
+            const char* gender;
+        } rows[] = {{"Aoede", "軽やか", "女性"},     {"Kore", "しっかり", "女性"},          {"Achernar", "やわらか", "女性"},
+                    {"Sulafat", "あたたか", "女性"}, {"Vindemiatrix", "おだやか", "女性"}, {"Charon", "説明向き", "男性"},
+                    {"Iapetus", "はっきり", "男性"}, {"Achird", "親しみ", "男性"},          {"Schedar", "落ち着き", "男性"}};
+        QList<VoiceOption> out;
+        for (const auto& row : rows)
+            out.append({QStringLiteral("ja-JP-Chirp3-HD-") + QString::fromLatin1(row.name), TourTexts::localized(row.character),
+                        TourTexts::localized(row.gender), QString::fromLatin1(row.name)});
+        return out;
+    }();
+    return list;
+}
+
+double TourVoice::rate(double factor) { return std::clamp(std::isfinite(factor) ? factor - 1 : 0.0, -1.0, 1.0); }
+
+const QList<SpeechSynth::Voice>& TourVoice::installedVoices()
+{
+    if (!m_voices)
+        m_voices = synth().voices();
+    return *m_voices;
+}
+
+QList<TourVoice::VoiceOption> TourVoice::systemVoices()
+{
+    QList<SpeechSynth::Voice> kept;
+    for (const SpeechSynth::Voice& voice : installedVoices()) {
+        if (voice.language.startsWith(QStringLiteral("ja")) && !eloquence(voice) && !voice.novelty)
+            kept.append(voice);
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const SpeechSynth::Voice& a, const SpeechSynth::Voice& b) {
+        return qualityRank(a.quality) > qualityRank(b.quality);
+    });
+    QList<VoiceOption> out;
+    for (const SpeechSynth::Voice& voice : kept)
+        out.append({voice.id, voice.name, qualityLabel(voice.quality), voice.name});
+    return out;
+}
+
+std::optional<SpeechSynth::Voice> TourVoice::bestVoice()
+{
+    if (m_best)
+        return *m_best;
+    std::optional<SpeechSynth::Voice> best;
+    int bestScore = -1;
+    for (const SpeechSynth::Voice& voice : installedVoices()) {
+        if (!voice.language.startsWith(QStringLiteral("ja")) || voice.novelty)
+            continue;
+        const int score = qualityRank(voice.quality) * 10 + (eloquence(voice) ? 0 : 5);
+        if (score > bestScore) {
+            best = voice;
+            bestScore = score;
+        }
+    }
+    m_best = best;
+    return best;
+}
+
+void TourVoice::refreshVoices()
+{
+    m_voices.reset();
+    m_best.reset();
+}
+
+void TourVoice::speak(const TourStop& stop, Engine engine)
+{
+    if (engine == Engine::premium && !stopIsJapanese(stop) && onPremiumFailed)
+        onPremiumFailed(TourTexts::localized("Wexly の音声は日本語のみです。システムの音声で読み上げます"));
+    speak(stop, 1, -1);
+}
+
+void TourVoice::speak(const TourStop& stop, double rateFactor, qsizetype from)
+{
+    stopSpeaking();
+    m_stopped = false;
+    const bool japanese = stopIsJapanese(stop);
+    QStringList sentences;
+    for (const QString& sentence : stop.sentences())
+        sentences.append(spoken(sentence, japanese));
+    m_sentenceBase = from < 0 ? 0 : std::min<qsizetype>(from, sentences.size());
+    m_text.clear();
+    m_queue.clear();
+    const double pace = secondsPerCharacter / std::max(speed * (std::isfinite(rateFactor) ? rateFactor : 1), 0.5);
+    if (from < 0) {
+        const QString title = spoken(stop.title, japanese);
+        m_text = title + (japanese ? QStringLiteral("。") : QStringLiteral(". "));
+        if (!title.trimmed().isEmpty())
+            m_queue.append({title, -1, double(TourPacing::characters(title)) * pace});
+    }
+    m_sentenceStarts.clear();
+    for (qsizetype i = m_sentenceBase; i < sentences.size(); ++i) {
+        m_sentenceStarts.append(m_text.size());
+        m_text += sentences[i];
+        m_queue.append({sentences[i], i, double(TourPacing::characters(sentences[i])) * pace});
+    }
+    m_speakingStop = stop;
+    SpeechSynth& engine = synth();
+    const std::optional<SpeechSynth::Voice> best = bestVoice();
+    QString voiceID;
+    if (japanese) {
+        const auto installed = std::find_if(installedVoices().begin(), installedVoices().end(),
+                                            [this](const SpeechSynth::Voice& v) { return systemVoiceID && v.id == *systemVoiceID; });
+        voiceID = installed != installedVoices().end() ? installed->id : best ? best->id : QString();
+    }
+    engine.setVoice(voiceID);
+    engine.setRate(rate(speed * (std::isfinite(rateFactor) ? rateFactor : 1)));
+    m_next = 0;
+    sayNext();
+}
+
+void TourVoice::sayNext()
+{
+    m_ticker.reset();
+    m_deadline.reset();
+    m_waiting = m_sounding = false;
+    if (m_next >= m_queue.size()) {
+        m_speakingStop.reset();
+        if (onSentence)
+            onSentence(m_sentenceStarts.size() + m_sentenceBase);
+        if (onFinish)
+            onFinish();
+        return;
+    }
+    m_waiting = true;
+    synth().say(m_queue[m_next].text.left(10000));
+}
+
+void TourVoice::started()
+{
+    if (m_stopped || !m_waiting || m_next >= m_queue.size())
+        return;
+    m_waiting = false;
+    m_sounding = true;
+    m_soundedMs = 0;
+    m_soundingSinceMs = Clock::shared().monotonicMs();
+    const qsizetype sentence = m_queue[m_next].sentence;
+    if (sentence < 0) {
+        if (onSentence)
+            onSentence(m_sentenceBase);
+        if (onProgress)
+            onProgress(-1, 0);
+        if (m_stopped || !m_sounding)
+            return;
+    } else {
+        if (onSentence)
+            onSentence(sentence + 1);
+        if (onProgress)
+            onProgress(sentence, 0);
+        if (m_stopped || !m_sounding)
+            return;
+        m_ticker = Clock::shared().makeTimer(tickMs, Clock::TimerKind::repeating, [this] { tick(); });
+        m_ticker->start();
+    }
+    armDeadline();
+}
+
+void TourVoice::armDeadline()
+{
+    const Utterance& u = m_queue[m_next];
+    const qint64 total = qint64((2 * u.estimate + deadlineSlack) * 1000);
+    m_deadline = Clock::shared().startSingleShot(int(std::max<qint64>(total - m_soundedMs, 0)), [this] { silent(); });
+}
+
+void TourVoice::tick()
+{
+    if (!m_sounding || m_paused || m_next >= m_queue.size())
+        return;
+    const Utterance& u = m_queue[m_next];
+    const double sounded = double(m_soundedMs + Clock::shared().monotonicMs() - m_soundingSinceMs) / 1000;
+    const double fraction = u.estimate > 0 ? std::min(sounded / u.estimate, progressCap) : progressCap;
+    if (onProgress)
+        onProgress(u.sentence, fraction);
+}
+
+void TourVoice::finished()
+{
+    if (m_stopped || !m_sounding || m_next >= m_queue.size())
+        return;
+    const qsizetype sentence = m_queue[m_next].sentence;
+    m_sounding = false;
+    if (sentence >= 0 && onProgress)
+        onProgress(sentence, 1);
+    if (m_stopped)
+        return;
+    ++m_next;
+    sayNext();
+}
+
+void TourVoice::silent()
+{
+    stopSpeaking();
+    if (onSilent)
+        onSilent();
+}
+
+void TourVoice::pause()
+{
+    if (m_stopped || m_paused)
+        return;
+    m_paused = true;
+    if (m_sounding)
+        m_soundedMs += Clock::shared().monotonicMs() - m_soundingSinceMs;
+    m_ticker.reset();
+    m_deadline.reset();
+    if (m_synth)
+        m_synth->pause();
+}
+
+bool TourVoice::resume()
+{
+    if (!m_paused || m_stopped)
+        return false;
+    m_paused = false;
+    if (m_restartOnResume && m_speakingStop) {
+        const qsizetype from = *m_restartOnResume;
+        m_restartOnResume.reset();
+        const TourStop stop = *m_speakingStop;
+        speak(stop, 1, from);
+        return true;
+    }
+    if (m_waiting || m_sounding) {
+        synth().resume();
+        if (m_sounding) {
+            m_soundingSinceMs = Clock::shared().monotonicMs();
+            if (m_queue[m_next].sentence >= 0) {
+                m_ticker = Clock::shared().makeTimer(tickMs, Clock::TimerKind::repeating, [this] { tick(); });
+                m_ticker->start();
+            }
+            armDeadline();
+        }
+        return true;
+    }
+    return false;
+}
+
+void TourVoice::stopSpeaking()
+{
+    m_ticker.reset();
+    m_deadline.reset();
+    m_stopped = true;
+    m_paused = false;
+    m_restartOnResume.reset();
+    m_waiting = m_sounding = false;
+    if (m_synth)
+        m_synth->stop();
+}
+
+void TourVoice::changeSpeed(double value, qsizetype readingSentence)
+{
+    speed = value;
+    if (!m_speakingStop || m_stopped)
+        return;
+    if (m_paused) {
+        m_restartOnResume = readingSentence;
+        return;
+    }
+    if (isSpeaking()) {
+        const TourStop stop = *m_speakingStop;
+        speak(stop, 1, readingSentence);
+    }
+}
+
+void TourVoice::preview(Engine, const QString& voiceID)
+{
+    TourStop sample;
+    sample.id = QUuid::createUuid();
+    sample.kind = TourStop::Kind::place;
+    sample.title = TourTexts::localized("キャッチアップの読み上げです");
+    sample.body = TourTexts::localized("この声で読みます。");
+    onSentence = nullptr;
+    onProgress = nullptr;
+    onFinish = nullptr;
+    onPremiumFailed = nullptr;
+    onSilent = nullptr;
+    const std::optional<QString> previous = systemVoiceID;
+    systemVoiceID = voiceID;
+    speak(sample, 1, -1);
+    systemVoiceID = previous;
+}
+
+bool TourVoice::isSpeaking() const { return m_waiting || m_sounding; }
+
+} // namespace wexly

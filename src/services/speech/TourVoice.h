@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Reads one tour stop aloud and reports, sentence by sentence, how far it has come. The
+// system engine speaks each sentence as one utterance (the title first, as sentence −1): the
+// synthesizer reports only when an utterance starts and ends, so the fraction within a
+// sentence is the time spoken over the sentence's estimated reading time. An utterance that
+// has not ended by twice that estimate plus 3 s counts as silent. Main thread only.
+
+#include "domain/tours/Tour.h"
+#include "services/speech/SpeechSynth.h"
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace wexly {
+
+class Timer;
+
+class TourVoice final {
+public:
+    enum class Engine { system, premium };
+    // A voice the person can choose. A system voice: its id, name, quality label and name
+    // again; a premium voice: the service's voice name, a character word, a gender word and
+    // a short name.
+    struct VoiceOption {
+        QString id;
+        QString character;
+        QString gender;
+        QString name;
+        friend bool operator==(const VoiceOption&, const VoiceOption&) = default;
+    };
+
+    // A sentence's estimated reading time: this much a character at speed 1.
+    static constexpr double secondsPerCharacter = 0.12;
+    // An utterance still sounding after twice its estimate plus this much counts as silent.
+    static constexpr double deadlineSlack = 3;
+    // Progress is reported at this interval while an utterance sounds, and never reaches
+    // the end of a sentence before the utterance does.
+    static constexpr int tickMs = 80;
+    static constexpr double progressCap = 0.99;
+
+    // `makeSynth` makes the synthesizer at the first reading (SpeechSynth::make by default).
+    explicit TourVoice(SpeechSynth::Factory makeSynth = {});
+    ~TourVoice();
+    TourVoice(const TourVoice&) = delete;
+    TourVoice& operator=(const TourVoice&) = delete;
+
+    // Reads the stop from its title with the engine. The premium voice reads Japanese stops
+    // only; any other stop is read by the system's voice with a notice.
+    void speak(const TourStop& stop, Engine engine);
+    // The system engine from sentence `from` on; a negative `from` reads the title first.
+    void speak(const TourStop& stop, double rate, qsizetype from);
+    void pause();
+    // Whether anything resumed or is still on its way.
+    bool resume();
+    // Ends the reading at once; it reports nothing more.
+    void stopSpeaking();
+    // Goes on at the new speed from the sentence shown as being read.
+    void changeSpeed(double speed, qsizetype readingSentence);
+    // Reads a fixed sample with the engine and voice; the chosen voices stay as they were and
+    // the four reports are cleared.
+    void preview(Engine engine, const QString& voiceID);
+
+    bool isSpeaking() const;
+    bool paused() const { return m_paused; }
+
+    // Chosen voices and speed, set by the owner before each reading.
+    std::optional<QString> systemVoiceID;
+    QString premiumVoiceID;
+    double speed = 1;
+
+    // Reports, on the main thread: sentences begun (0 while the title is read); the sentence
+    // read (−1 for the title) and the fraction of it read; the end of the reading; a notice for
+    // the person about the premium voice; an utterance that started and never ended.
+    std::function<void(qsizetype)> onSentence;
+    std::function<void(qsizetype, double)> onProgress;
+    std::function<void()> onFinish;
+    std::function<void(const QString&)> onPremiumFailed;
+    std::function<void()> onSilent;
+
+    // The reading as one text: the spoken title and sentences, where each sentence starts in
+    // it (UTF-16 offsets), the index of its first sentence and its length.
+    const QString& utteranceText() const { return m_text; }
+    const QList<qsizetype>& sentenceStarts() const { return m_sentenceStarts; }
+    qsizetype sentenceBase() const { return m_sentenceBase; }
+    qsizetype utteranceLength() const { return m_text.size(); }
+
+    static bool isJapanese(QStringView text);
+    // The Japanese readings of abbreviations, only for Japanese text.
+    static QString spoken(QString text, bool japanese);
+    static const QList<double>& speeds();
+    static const QList<VoiceOption>& premiumVoices();
+    // The synthesizer's rate for a speed factor.
+    static double rate(double speed);
+
+    // The Japanese voices offered, best first; the automatic voice; forgotten by refreshVoices.
+    QList<VoiceOption> systemVoices();
+    std::optional<SpeechSynth::Voice> bestVoice();
+    void refreshVoices();
+
+private:
+    struct Utterance {
+        QString text;
+        qsizetype sentence; // −1: the title
+        double estimate;    // seconds at the speed of the reading
+    };
+    SpeechSynth& synth();
+    const QList<SpeechSynth::Voice>& installedVoices();
+    void sayNext();
+    void started();
+    void finished();
+    void tick();
+    void armDeadline();
+    void silent();
+
+    SpeechSynth::Factory m_makeSynth;
+    std::unique_ptr<SpeechSynth> m_synth;
+    std::optional<QList<SpeechSynth::Voice>> m_voices;
+    std::optional<std::optional<SpeechSynth::Voice>> m_best;
+
+    QString m_text;
+    QList<qsizetype> m_sentenceStarts;
+    qsizetype m_sentenceBase = 0;
+    std::optional<TourStop> m_speakingStop;
+    QList<Utterance> m_queue;
+    qsizetype m_next = 0;        // the utterance to say after the current one
+    bool m_waiting = false;      // said, not yet sounding
+    bool m_sounding = false;
+    bool m_stopped = false;
+    bool m_paused = false;
+    std::optional<qsizetype> m_restartOnResume;
+    qint64 m_soundingSinceMs = 0; // monotonic, while not paused
+    qint64 m_soundedMs = 0;       // sounded before the last pause
+    std::unique_ptr<Timer> m_ticker;
+    std::unique_ptr<Timer> m_deadline;
+};
+
+} // namespace wexly
