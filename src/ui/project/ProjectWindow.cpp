@@ -31,12 +31,6 @@ namespace wexly {
 
 // A running tour ends while the window's views still stand: closing the window hides them
 // first, and the canvas would remake its layers in a window being destroyed.
-ProjectWindow::~ProjectWindow()
-{
-    if (BoardModel* board = m_model.boards().boardModel(); board && board->tour().isActive())
-        board->tour().end(false);
-}
-
 ProjectWindow::ProjectWindow(ProjectModel& model, std::shared_ptr<ProjectWindowParts> parts, QWidget* parent)
     : QMainWindow(parent), m_model(model),
       m_rootPath(QDir::cleanPath(QFileInfo(model.project().rootURL).absoluteFilePath()))
