@@ -7,6 +7,7 @@
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
 #include "models/project/ProjectBoards.h"
+#include "models/project/Presentation.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelSupport.h"
 #include "models/project/WindowLayout.h"
@@ -173,6 +174,21 @@ TEST_F(AppCommandsTest, ChordsAndConditionsPerSurface)
     const QUuid frame = *addNode(*model.boards().boardModel(), NodeKind::frame, {}, Rect(400, 0, 300, 200), false);
     model.boards().boardModel()->select({frame});
     EXPECT_TRUE(AppCommands::enabled(*findItem("枠を外す"), on(model)));
+
+    // A deck with a slide can be presented, until a show runs.
+    BoardModel& board = *model.boards().boardModel();
+    ASSERT_FALSE(board.act({BoardCommand::create(edit_test::node(90, NodeKind::frame, {}, Rect(0, 400, 1100, 700),
+                                                                  JSONObject{{QStringLiteral("deck"), true}})),
+                            BoardCommand::create(edit_test::node(91, NodeKind::frame, 90u, Rect(50, 480, 960, 540),
+                                                                  JSONObject{{QStringLiteral("slide"), QStringLiteral("16:9")}}))},
+                           QStringLiteral("資料を置く")));
+    for (const char* label : {"発表する", "ウィンドウで発表する（画面共有用）"})
+        EXPECT_TRUE(AppCommands::enabled(*findItem(QString::fromUtf8(label)), on(model))) << label;
+    run("発表する", on(model));
+    ASSERT_TRUE(model.presentation().isActive());
+    for (const char* label : {"発表する", "ウィンドウで発表する（画面共有用）"})
+        EXPECT_FALSE(AppCommands::enabled(*findItem(QString::fromUtf8(label)), on(model))) << label << " during a show";
+    model.presentation().end();
 }
 
 TEST(AppCommands, NoTwoItemsShareAKeySequence)

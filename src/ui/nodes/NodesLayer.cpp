@@ -15,6 +15,7 @@
 #include "ui/canvas/CanvasInput.h"
 #include "ui/canvas/DebugCounters.h"
 #include "services/localization/UIText.h"
+#include "services/project/ProjectPaths.h"
 #include "ui/design/Appearance.h"
 #include "ui/nodes/BoardImageContent.h"
 #include "ui/nodes/InPlaceEditorHost.h"
@@ -126,7 +127,9 @@ NodesLayer::NodesLayer(const CanvasContext& context, Kind kind) : CanvasLayer(co
                 const Rect frame = state ? state->displayFrame() : node.frame;
                 if (NodeBodies::fileCardOpenButton(QRectF(frame.minX(), frame.minY(), frame.width(), frame.height()))
                         .contains(QPointF(at.x, at.y))) {
-                    model->tabs().openFile(node.path());
+                    // A board's path opens only inside the project.
+                    if (ProjectPaths::contained(node.path(), model->project().rootURL))
+                        model->tabs().openFile(node.path());
                     return true;
                 }
             }

@@ -105,6 +105,14 @@ TEST_F(SlideControlsTest, AFrameThatIsBothShowsTheSlideGroupThenTheDeckGroup)
     ASSERT_GE(size, 0);
     ASSERT_GE(deck, 0);
     EXPECT_LT(size, deck);
+    // Both present buttons name the chord the board menu's "発表する" binds, as Linux names it.
+    for (const char* name : {"presentSlide", "presentDeck"}) {
+        const Button* button = bar.findChild<Button*>(QString::fromLatin1(name));
+        ASSERT_TRUE(button && HoverName::of(button)) << name;
+        const HoverName::Split shown = HoverName::shown(HoverName::of(button)->name());
+        EXPECT_TRUE((shown.label + shown.keys.value_or(QString())).contains(QStringLiteral("Ctrl+Alt+P")))
+            << name << ": " << shown.label.toStdString();
+    }
 }
 
 TEST_F(SlideControlsTest, AccentKeysThatNameNoAccentChangeNothing)

@@ -488,6 +488,7 @@ TEST_F(NodesLayerTest, FileCardsShowTheirFilesAndTheirButtonOpensThem)
         node(2, NodeKind::fileCard, {}, {300, 20, 260, 160}, JSONObject{{QStringLiteral("path"), QStringLiteral("gone.c")}}),
         node(3, NodeKind::text, {}, {20, 220, 260, 44},
              JSONObject{{QStringLiteral("role"), QStringLiteral("path")}, {QStringLiteral("text"), QStringLiteral("src/app.c\nmissing.md")}}),
+        node(4, NodeKind::fileCard, {}, {300, 190, 260, 100}, JSONObject{{QStringLiteral("path"), QStringLiteral("../outside.c")}}),
     });
     canvas.resize(600, 300);
     shown().setCanvasSize({600, 300});
@@ -515,6 +516,9 @@ TEST_F(NodesLayerTest, FileCardsShowTheirFilesAndTheirButtonOpensThem)
 
     QTest::mouseClick(&canvas, Qt::LeftButton, {}, QPoint(280 - 15, 35));
     EXPECT_EQ(model->root().tabs().activeTabPath(), std::optional<QString>(QStringLiteral("src/app.c")));
+    // A path that leads out of the project opens nothing.
+    QTest::mouseClick(&canvas, Qt::LeftButton, {}, QPoint(560 - 15, 205), 600);
+    EXPECT_EQ(model->root().tabs().list().size(), 1);
 
     // The navigator's file gets the dark outline.
     const QColor edge = test::pixel(grab(), 20, 100);
