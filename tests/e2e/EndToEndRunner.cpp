@@ -4393,6 +4393,49 @@ const QList<Case>& cases()
              return unless(becomes([&] { return cells().at(3).toArray().at(0).toString() == QStringLiteral("一"); }),
                            "the row did not move two rows down: " + QString::fromUtf8(QJsonDocument(cells()).toJson()));
          }},
+        {"table-cell-size-from-the-bar-while-typing-is-stored-step-by-step",
+         board({{1,
+                 {300, 300, 300, 160},
+                 {{"cells", QJsonArray{QJsonArray{"見出し", "値"}, QJsonArray{"一", "1"}, QJsonArray{"二", "2"},
+                                       QJsonArray{"三", "3"}}},
+                  {"rowHeight", 40},
+                  {"widths", QJsonArray{150, 150}}},
+                 QStringLiteral("table")}}),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:sizeMenu,where:larger,where:20"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // Typing in a cell, the size is chosen from the bar's list, then raised twice by "+":
+             // each choice lands in the cell, and the bar stays for the next.
+             const QPoint cell = v.at(375, 360);
+             if (!xdotool({QStringLiteral("mousemove"), QString::number(cell.x()), QString::number(cell.y()),
+                           QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}))
+                 return QStringLiteral("xdotool could not double-click the cell");
+             QThread::msleep(600);
+             xdotool({QStringLiteral("key"), QStringLiteral("x")});
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"一x\"")}); }))
+                 return "the typed letter did not reach the cell: " + boardText(w);
+             const auto sized = [&](int size) {
+                 const std::optional<QJsonObject> node = nodeOnDisk(w, 1);
+                 const QByteArray props = node ? QJsonDocument(node->value("props").toObject()).toJson(QJsonDocument::Compact)
+                                               : QByteArray();
+                 return props.contains("\"size\":" + QByteArray::number(size));
+             };
+             for (const char* place : {"sizeMenu", "20"})
+                 if (const QString failed = clickPlace(w, QLatin1String(place)); !failed.isEmpty())
+                     return failed;
+             if (!becomes([&] { return sized(20); }))
+                 return "20 chosen in the bar's list left the cell's size alone: " + boardText(w);
+             for (const int size : {24, 28}) {
+                 if (const QString failed = clickPlace(w, QStringLiteral("larger")); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return sized(size); }))
+                     return QStringLiteral("\"+\" did not raise the cell's size to %1: ").arg(size) + boardText(w);
+             }
+             return QString();
+         }},
         {"canvas-port-drag-connects",
          board({{1, {300, 300, 180, 96}, {{"text", "元"}}}, {2, {640, 300, 180, 96}, {{"text", "先"}}}}),
          canvasArguments, canvasShown, 300,
