@@ -6839,6 +6839,41 @@ const QList<Case>& cases()
              return unless(becomes([&] { return html() == QStringLiteral("<h1>題</h1>"); }),
                            QStringLiteral("Ctrl+Z did not bring the slide's text back: ") + html());
          }},
+        {"slide-live-editor-shows-the-typed-text-and-the-selection",
+         board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor", "--trace",
+          "slides"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(600, 400)) +
+                     QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+             const std::optional<QRect> editor = waitForPlace(w, QStringLiteral("slide.liveEditor"));
+             if (!editor)
+                 return QStringLiteral("no live editor over the double-clicked slide");
+             if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: caret placed")) > 0; }))
+                 return QStringLiteral("the live editor never placed its caret");
+             // What the person sees of the page while typing, on this software-drawn screen: the
+             // typed letters, then the selection of Ctrl+A, each a plain change of the picture.
+             parkPointer(v);
+             QThread::msleep(500);
+             const QImage before = grabScreen(*editor);
+             if (!typeText(QStringLiteral("WWWWWW"), 80))
+                 return QStringLiteral("xdotool could not type");
+             if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: key W")) >= 6; }))
+                 return QStringLiteral("the live editor never took the typed keys");
+             int typed = 0;
+             if (!becomes([&] { return (typed = changedPixels(before, grabScreen(*editor))) > 600; }))
+                 return QStringLiteral("the typed text does not show in the live editor (%1 pixels changed)").arg(typed);
+             const QImage written = grabScreen(*editor);
+             xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+             int selected = 0;
+             if (!becomes([&] { return (selected = changedPixels(written, grabScreen(*editor))) > 600; }))
+                 return QStringLiteral("Ctrl+A shows no selection in the live editor (%1 pixels changed)").arg(selected);
+             return pressKeys(w, {QStringLiteral("Escape")});
+         }},
         {"slide-editor-opened-under-a-held-button-lets-the-window-close",
          board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor", "--trace",
