@@ -6872,7 +6872,17 @@ const QList<Case>& cases()
              int selected = 0;
              if (!becomes([&] { return (selected = changedPixels(written, grabScreen(*editor))) > 600; }))
                  return QStringLiteral("Ctrl+A shows no selection in the live editor (%1 pixels changed)").arg(selected);
-             return pressKeys(w, {QStringLiteral("Escape")});
+             // The window closed while the editor is open: the edit ends with it, and the
+             // application goes on with its home window.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+w")}); !failed.isEmpty())
+                 return failed;
+             const bool closed = becomes([&] {
+                 return visibleWindows(QFileInfo(w.project).fileName()).isEmpty() &&
+                        visibleWindows(QStringLiteral("Wexly")).size() == 1;
+             });
+             if (!w.app->running() || w.app->waitFor(500))
+                 return "closing the window during the edit ended the application with " + w.app->ending();
+             return unless(closed, QStringLiteral("Ctrl+W during the edit did not leave just the home window"));
          }},
         {"slide-editor-opened-under-a-held-button-lets-the-window-close",
          board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
