@@ -4825,6 +4825,49 @@ const QList<Case>& cases()
              return unless(becomes([&] { return cells().at(3).toArray().at(0).toString() == QStringLiteral("一"); }),
                            "the row did not move two rows down: " + QString::fromUtf8(QJsonDocument(cells()).toJson()));
          }},
+        {"table-cell-size-from-the-bar-while-typing-is-stored-step-by-step",
+         board({{1,
+                 {300, 300, 300, 160},
+                 {{"cells", QJsonArray{QJsonArray{"見出し", "値"}, QJsonArray{"一", "1"}, QJsonArray{"二", "2"},
+                                       QJsonArray{"三", "3"}}},
+                  {"rowHeight", 40},
+                  {"widths", QJsonArray{150, 150}}},
+                 QStringLiteral("table")}}),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:sizeMenu,where:larger,where:20"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // Typing in a cell, the size is chosen from the bar's list, then raised twice by "+":
+             // each choice lands in the cell, and the bar stays for the next.
+             const QPoint cell = v.at(375, 360);
+             if (!xdotool({QStringLiteral("mousemove"), QString::number(cell.x()), QString::number(cell.y()),
+                           QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}))
+                 return QStringLiteral("xdotool could not double-click the cell");
+             QThread::msleep(600);
+             xdotool({QStringLiteral("key"), QStringLiteral("x")});
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"一x\"")}); }))
+                 return "the typed letter did not reach the cell: " + boardText(w);
+             const auto sized = [&](int size) {
+                 const std::optional<QJsonObject> node = nodeOnDisk(w, 1);
+                 const QByteArray props = node ? QJsonDocument(node->value("props").toObject()).toJson(QJsonDocument::Compact)
+                                               : QByteArray();
+                 return props.contains("\"size\":" + QByteArray::number(size));
+             };
+             for (const char* place : {"sizeMenu", "20"})
+                 if (const QString failed = clickPlace(w, QLatin1String(place)); !failed.isEmpty())
+                     return failed;
+             if (!becomes([&] { return sized(20); }))
+                 return "20 chosen in the bar's list left the cell's size alone: " + boardText(w);
+             for (const int size : {24, 28}) {
+                 if (const QString failed = clickPlace(w, QStringLiteral("larger")); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return sized(size); }))
+                     return QStringLiteral("\"+\" did not raise the cell's size to %1: ").arg(size) + boardText(w);
+             }
+             return QString();
+         }},
         {"canvas-port-drag-connects",
          board({{1, {300, 300, 180, 96}, {{"text", "元"}}}, {2, {640, 300, 180, 96}, {{"text", "先"}}}}),
          canvasArguments, canvasShown, 300,
@@ -7308,6 +7351,51 @@ const QList<Case>& cases()
                  return failed;
              return unless(becomes([&] { return html() == QStringLiteral("<h1>題</h1>"); }),
                            QStringLiteral("Ctrl+Z did not bring the slide's text back: ") + html());
+         }},
+        {"slide-live-editor-shows-the-typed-text-and-the-selection",
+         board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor", "--trace",
+          "slides"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(600, 400)) +
+                     QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+             const std::optional<QRect> editor = waitForPlace(w, QStringLiteral("slide.liveEditor"));
+             if (!editor)
+                 return QStringLiteral("no live editor over the double-clicked slide");
+             if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: caret placed")) > 0; }))
+                 return QStringLiteral("the live editor never placed its caret");
+             // What the person sees of the page while typing, on this software-drawn screen: the
+             // typed letters, then the selection of Ctrl+A, each a plain change of the picture.
+             parkPointer(v);
+             QThread::msleep(500);
+             const QImage before = grabScreen(*editor);
+             if (!typeText(QStringLiteral("WWWWWW"), 80))
+                 return QStringLiteral("xdotool could not type");
+             if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: key W")) >= 6; }))
+                 return QStringLiteral("the live editor never took the typed keys");
+             int typed = 0;
+             if (!becomes([&] { return (typed = changedPixels(before, grabScreen(*editor))) > 600; }))
+                 return QStringLiteral("the typed text does not show in the live editor (%1 pixels changed)").arg(typed);
+             const QImage written = grabScreen(*editor);
+             xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+             int selected = 0;
+             if (!becomes([&] { return (selected = changedPixels(written, grabScreen(*editor))) > 600; }))
+                 return QStringLiteral("Ctrl+A shows no selection in the live editor (%1 pixels changed)").arg(selected);
+             // The window closed while the editor is open: the edit ends with it, and the
+             // application goes on with its home window.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+w")}); !failed.isEmpty())
+                 return failed;
+             const bool closed = becomes([&] {
+                 return visibleWindows(QFileInfo(w.project).fileName()).isEmpty() &&
+                        visibleWindows(QStringLiteral("Wexly")).size() == 1;
+             });
+             if (!w.app->running() || w.app->waitFor(500))
+                 return "closing the window during the edit ended the application with " + w.app->ending();
+             return unless(closed, QStringLiteral("Ctrl+W during the edit did not leave just the home window"));
          }},
         {"slide-editor-opened-under-a-held-button-lets-the-window-close",
          board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),

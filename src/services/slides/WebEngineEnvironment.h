@@ -23,6 +23,11 @@ inline void prepareWebEngineEnvironment()
         flags += flags.isEmpty() ? "--disable-gpu" : " --disable-gpu";
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     }
+    // Its frames are pictures then, and the live editor's view shows them with Qt Quick's
+    // software renderer: on a software GL (a machine without a GPU, Xvfb) the GL scene graph
+    // kept showing the page's first frame, and nothing typed, no caret, no selection appeared.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
 }
 
 } // namespace wexly

@@ -6,8 +6,10 @@
 #include "ui/design/PerfFlags.h"
 #include "ui/design/Theme.h"
 
+#include <QtGui/QFocusEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 
 #include <cmath>
@@ -45,6 +47,22 @@ ChromeBar::ChromeBar(double radius, QWidget* parent) : QWidget(parent), m_radius
     m_row->setContentsMargins(4, 4, 4, 4);
     m_row->setSpacing(2);
     m_row->setSizeConstraint(QLayout::SetFixedSize);
+    // A press on the bar leaves the keyboard where it was (with an in-place editor being typed
+    // into): Qt hands it to the first ancestor that takes click focus, which would be the
+    // canvas below, and the edit would end. The bar takes it and gives it straight back.
+    setFocusPolicy(Qt::ClickFocus);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now != this && !isAncestorOf(now))
+            m_focusBefore = now;
+    });
+    m_focusBefore = QApplication::focusWidget();
+}
+
+void ChromeBar::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (event->reason() == Qt::MouseFocusReason && m_focusBefore && m_focusBefore->window() == window())
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
 }
 
 void ChromeBar::clear()

@@ -5,6 +5,7 @@
 // apart and padded 4 points, on the glass panel's fill. It takes every press, drag and
 // release on its rectangle, so none reaches the canvas beneath and starts a gesture there.
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
 class QHBoxLayout;
@@ -34,8 +35,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
+    void focusInEvent(QFocusEvent* event) override;
+
 private:
     double m_radius;
+    QPointer<QWidget> m_focusBefore; // the last widget outside the bar that had the keyboard
     QHBoxLayout* m_row;
 };
 

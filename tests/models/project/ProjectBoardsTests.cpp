@@ -4,6 +4,8 @@
 #include "models/project/ProjectModelSupport.h"
 
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelPlacement.h"
+#include "models/board/CanvasInteraction.h"
 #include "models/board/TourPlayer.h"
 #include "models/project/ProjectBoards.h"
 #include "services/platform/FakeClock.h"
@@ -347,6 +349,32 @@ TEST_F(ProjectBoardsTest, SwitchingBoardsEndsATourWithoutMovingTheCameraBack)
     EXPECT_EQ(second->tour().phase(), TourPlayer::Phase::idle);
     clock.advance(600);
     EXPECT_EQ(second->viewport(), CanvasViewport({10, 10}, 1));
+}
+
+// What is being typed in place goes into its board before the board leaves the screen, and
+// the quit's flush writes it while the edit goes on (the quit may yet be cancelled).
+TEST_F(ProjectBoardsTest, AnOpenEditGoesIntoItsBoardOnASwitchAndIntoTheFileOnTheQuitFlush)
+{
+    writeOutside(namedBoard(QStringLiteral("A"), 1, {node(1)}));
+    writeOutside(namedBoard(QStringLiteral("B"), 2, {node(2)}));
+    ProjectHandle& model = loaded();
+    const QUuid a = model.boards().list()[0].id, b = model.boards().list()[1].id;
+    const auto typeInto = [&](unsigned n, const QString& text) {
+        BoardModel* shown = model.boards().boardModel();
+        shown->interaction()->beginEditing(id(n));
+        setDraft(*shown, id(n), text);
+        return shown;
+    };
+    BoardModel* first = typeInto(1, QStringLiteral("typed on A"));
+    model.boards().switchBoard(b);
+    EXPECT_EQ(first->board().node(id(1))->text(), QStringLiteral("typed on A"));
+    EXPECT_FALSE(first->interaction()->editingID());
+
+    BoardModel* second = typeInto(2, QStringLiteral("typed on B"));
+    model.boards().flushLocalState();
+    EXPECT_EQ(fileBoard(b)->node(id(2))->text(), QStringLiteral("typed on B"));
+    EXPECT_EQ(fileBoard(a)->node(id(1))->text(), QStringLiteral("typed on A"));
+    EXPECT_EQ(second->interaction()->editingID(), std::optional(id(2)));
 }
 
 TEST_F(ProjectBoardsTest, DigestsKeepTheNewestEight)
