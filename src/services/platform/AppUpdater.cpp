@@ -209,6 +209,7 @@ void AppUpdater::recordLaunch(const QString& build, const std::optional<QString>
 
 void AppUpdater::showPendingForTesting(const QString& version, bool ready)
 {
+    installNow = {};
     setPending(ready ? Pending::ready(version) : Pending::available(version));
 }
 
