@@ -25,6 +25,7 @@
 #include "models/project/WindowLayout.h"
 #include "models/settings/AppSettings.h"
 #include "services/localization/UIText.h"
+#include "services/platform/AppUpdater.h"
 #include "services/platform/NotificationCenter.h"
 #include "services/terminal/ExternalAgent.h"
 
@@ -127,7 +128,8 @@ QList<CommandItem> applicationMenu()
 {
     return {
         // The restart form takes its place while a downloaded update is ready.
-        pending("アップデートを確認…", std::nullopt, Condition::canCheckUpdates),
+        item("アップデートを確認…", std::nullopt, Condition::canCheckUpdates,
+             [](const CommandContext&) { AppUpdater::shared().checkForUpdates(); }),
         // The settings window on the page chosen last.
         item("設定…", chord(u',', true), Condition::always,
              onApp([](TessaryApp& app) { app.openSettings(std::nullopt); })),
@@ -460,9 +462,8 @@ bool AppCommands::enabled(CommandCondition condition, const CommandContext& c)
         return board && !slides(board->board()).isEmpty() && !m->presentation().isActive();
     case Condition::anyDirty:
         return m && m->tabs().hasDirtyTab();
-    // Seam(the update backend): false until an updater can check.
     case Condition::canCheckUpdates:
-        return false;
+        return AppUpdater::shared().canCheck();
     }
     return false;
 }

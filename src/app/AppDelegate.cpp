@@ -7,14 +7,27 @@
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/sessions/SessionsModel.h"
 #include "models/settings/AppAppearance.h"
+#include "models/terminals/TerminalsModel.h"
+#include "services/account/WexlyServer.h"
+#include "services/localization/UIText.h"
+#include "services/platform/AppInfo.h"
+#include "services/platform/AppRelauncher.h"
+#include "services/platform/AppUpdater.h"
+#include "services/platform/FeedUpdater.h"
 #include "services/platform/Preferences.h"
 #include "services/project/ProjectStore.h"
 #include "ui/account/CrashPrompt.h"
 #include "ui/design/Appearance.h"
 #include "ui/editor/EditorTabStrip.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QFileInfo>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QTimer>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 #include <QtGui/QWindow>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QPalette>
@@ -74,12 +87,72 @@ void AppDelegate::applicationWillFinishLaunching()
         Appearance::setApplicationDark(requestedDark(*name).value_or(systemIsDark()));
 }
 
-// Seam(the updater): nothing to start until it arrives.
 void AppDelegate::applicationDidFinishLaunching()
 {
-    // URLs arrive through the launch channel, wired by the application. A crash of the last
-    // run is offered once the first windows are up.
+    // URLs arrive through the launch channel, wired by the application.
+    startUpdater();
+    // A crash of the last run is offered once the first windows are up.
     QTimer::singleShot(1500, &m_app, [] { CrashPrompt::checkOnLaunch(); });
+}
+
+void AppDelegate::startUpdater()
+{
+    AppUpdater& updater = AppUpdater::shared();
+    updater.openWork = [] {
+        AppUpdater::OpenWork work;
+        for (ProjectModel* model : ProjectRegistry::shared().allModels()) {
+            for (const TerminalsModel::Tab& tab : model->terminals().tabs())
+                work.terminals += tab.finished ? 0 : 1;
+            if (!work.aiWorking)
+                for (const Session& session : model->sessions().sessions())
+                    if (session.state == SessionState::running) {
+                        work.aiWorking = true;
+                        break;
+                    }
+        }
+        return work;
+    };
+    updater.askRestart = [](const QString& version, const QString& warning) {
+        QMessageBox box;
+        box.setObjectName(QStringLiteral("update.restartAlert"));
+        box.setWindowModality(Qt::ApplicationModal);
+        box.setText(UIText::l(QStringLiteral("再起動して %@ に更新しますか？"), {version}));
+        box.setInformativeText(warning);
+        QPushButton* restart = box.addButton(UIText::l(QStringLiteral("再起動")), QMessageBox::AcceptRole);
+        restart->setObjectName(QStringLiteral("update.restart"));
+        box.addButton(UIText::l(QStringLiteral("キャンセル")), QMessageBox::RejectRole);
+        box.setDefaultButton(restart);
+        box.exec();
+        return box.clickedButton() == restart;
+    };
+    // A restart asks about unsaved texts as a quit does.
+    updater.mayQuit = [this] { return applicationShouldTerminate() != TerminateReply::cancel; };
+
+    const std::optional<WexlyServer>& server = WexlyServer::current();
+    QUrl feed = server ? server->updates : QUrl();
+    if (const QByteArray overridden = qgetenv("WEXLY_UPDATE_FEED"); !overridden.isEmpty())
+        feed = QUrl(QString::fromUtf8(overridden));
+    if (server && !feed.isEmpty()) {
+        // The program as it was started, so that a copy run through its "current" link is found.
+        const QString started = QCoreApplication::arguments().value(0);
+        FeedUpdater::Settings settings{feed,
+                                       server->updateKey,
+                                       AppInfo::build().toLongLong(),
+                                       started.contains(u'/') ? QFileInfo(started).absoluteFilePath()
+                                                              : QStandardPaths::findExecutable(started),
+                                       QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/Updates"),
+                                       server->isEmulator};
+        auto backend = std::make_unique<FeedUpdater>(updater, std::move(settings));
+        backend->relaunch = [](const QString& program) {
+            AppRelauncher::startWaitingShell(QCoreApplication::applicationPid(), program,
+                                             QCoreApplication::arguments().mid(1));
+            QCoreApplication::quit();
+        };
+        updater.setBackend(std::move(backend));
+        if (updater.automaticallyChecks())
+            QTimer::singleShot(5000, &m_app, [] { AppUpdater::shared().checkForUpdates(); });
+    }
+    updater.recordLaunch(AppInfo::build(), AppInfo::version());
 }
 
 void AppDelegate::open(const QList<QUrl>& urls)

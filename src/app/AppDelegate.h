@@ -24,6 +24,8 @@ public:
     // The appearance: the stored one (always dark for now), unless "--appearance" names one.
     void applicationWillFinishLaunching();
     void applicationDidFinishLaunching();
+    // The update controller: its feed when the configuration names one, and this launch recorded.
+    void startUpdater();
     // Only "wexly://auth" is taken, and handed to the account's sign-in; the rest is dropped.
     void open(const QList<QUrl>& urls);
     // Projects with unsaved editor texts are asked about first.

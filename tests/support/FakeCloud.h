@@ -114,6 +114,26 @@ public:
         };
         return part(R"({"alg":"none","typ":"JWT"})") + '.' + part(QJsonDocument(claims).toJson(QJsonDocument::Compact)) + '.';
     }
+    // A mono 16-bit WAV of a quiet tone, `seconds` long: what "ttsProxy" answers with.
+    static QByteArray wav(double seconds)
+    {
+        const int rate = 8000;
+        const int samples = int(seconds * rate);
+        QByteArray data;
+        for (int i = 0; i < samples; ++i) {
+            const qint16 value = qint16((i / 8 % 2 ? 1 : -1) * 2000);
+            data.append(char(value & 0xff)).append(char((value >> 8) & 0xff));
+        }
+        const auto le32 = [](quint32 v) {
+            QByteArray out;
+            for (int shift = 0; shift < 32; shift += 8)
+                out.append(char((v >> shift) & 0xff));
+            return out;
+        };
+        const auto le16 = [](quint16 v) { return QByteArray().append(char(v & 0xff)).append(char(v >> 8)); };
+        return "RIFF" + le32(quint32(36 + data.size())) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(rate) +
+               le32(rate * 2) + le16(2) + le16(16) + "data" + le32(quint32(data.size())) + data;
+    }
     static QByteArray challengeOf(const QByteArray& verifier)
     {
         return QCryptographicHash::hash(verifier, QCryptographicHash::Sha256)
@@ -202,6 +222,8 @@ private:
                 return envelopeError(QStringLiteral("sign in required"), 401);
             if (path == u"/functions/account")
                 return {200, json({{"result", QJsonObject{{"uid", uid}, {"email", email}}}})};
+            if (path == u"/functions/ttsProxy")
+                return {200, json({{"audio", QString::fromLatin1(wav(0.25).toBase64())}})};
             if (path == u"/functions/deleteAccount")
                 return {200, json({{"result", QJsonObject{{"deleted", true}}}})};
         }

@@ -26,6 +26,7 @@
 #include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 #include "models/terminals/TerminalsModel.h"
+#include "services/platform/AppUpdater.h"
 #include "services/tools/BoardTools.h"
 #include "ui/asks/AskPinsLayer.h"
 #include "ui/canvas/BoardCanvasView.h"
@@ -621,12 +622,11 @@ const QList<Entry>& table()
              }},
             {"updateProbe",
              [](const Step& s) {
-                 // The update band comes with the updater; the board file and its row act now.
-                 notYet(s);
+                 AppUpdater::shared().showPendingForTesting(QStringLiteral("0.3.0"), false);
                  writeNewerBoardFile(s.model);
              }},
-            {"updateReady", later},
-            {"updated", later},
+            {"updateReady", [](const Step&) { AppUpdater::shared().showPendingForTesting(QStringLiteral("0.3.0"), true); }},
+            {"updated", [](const Step&) { AppUpdater::shared().showUpdatedForTesting(QStringLiteral("0.3.0")); }},
             {"closeRight", [](const Step& s) { s.model.layout().setRightOpen(false); }},
             {"select", selectFirst},
             {"askInline", later},

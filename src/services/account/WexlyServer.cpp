@@ -97,6 +97,18 @@ std::optional<WexlyServer> WexlyServer::fromJSON(const QByteArray& json)
         server.signInHost = text(u"signInHost");
     if (object.findString(u"tokenHost"))
         server.tokenHost = text(u"tokenHost");
+    if (object.findString(u"updates")) {
+        server.updates = QUrl(text(u"updates"), QUrl::StrictMode);
+        if (!acceptable(server.updates, server.isEmulator))
+            return std::nullopt;
+    }
+    if (object.findString(u"updateKey")) {
+        const QByteArray::FromBase64Result key = QByteArray::fromBase64Encoding(text(u"updateKey").toLatin1(),
+                                                                                QByteArray::AbortOnBase64DecodingErrors);
+        if (!key || key.decoded.size() != 32)
+            return std::nullopt;
+        server.updateKey = *key;
+    }
     if (!acceptable(server.functions, server.isEmulator) || !acceptable(server.web, server.isEmulator))
         return std::nullopt;
     if (server.isEmulator && !acceptable(server.auth, true))

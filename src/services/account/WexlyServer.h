@@ -26,6 +26,10 @@ struct WexlyServer {
     bool isEmulator = false;
     QString signInHost = QStringLiteral("identitytoolkit.googleapis.com");
     QString tokenHost = QStringLiteral("securetoken.googleapis.com");
+    // The update feed and the Ed25519 public key its packages are signed with (raw 32 bytes);
+    // without both, the application offers no updates.
+    QUrl updates;
+    QByteArray updateKey;
 
     // `functions` with the name appended as one path component.
     QUrl function(const QString& name) const;

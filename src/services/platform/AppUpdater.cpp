@@ -11,12 +11,29 @@ namespace {
 
 const QString automaticallyChecksKey = QStringLiteral("update.automaticallyChecks");
 const QString automaticallyDownloadsKey = QStringLiteral("update.automaticallyDownloads");
+const QString lastLaunchedBuildKey = QStringLiteral("update.lastLaunchedBuild");
+
+// A base-10 whole number with an optional sign, nothing else.
+std::optional<qint64> wholeNumber(const QString& text)
+{
+    qsizetype at = 0;
+    if (at < text.size() && (text[at] == u'+' || text[at] == u'-'))
+        ++at;
+    if (at == text.size())
+        return std::nullopt;
+    for (qsizetype i = at; i < text.size(); ++i)
+        if (text[i] < u'0' || text[i] > u'9')
+            return std::nullopt;
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
 
 } // namespace
 
 AppUpdater::Backend::~Backend() = default;
 
-// Seam(the update backend): never goes ahead until the backend asks the person.
+// The inert backend never restarts.
 bool AppUpdater::Backend::confirmRestart(const QString&) { return false; }
 
 AppUpdater::AppUpdater() : m_backend(std::make_unique<Backend>()) {}
@@ -147,6 +164,58 @@ void AppUpdater::restartToUpdate()
         return;
     if (m_backend->confirmRestart(m_pending->version))
         installNow();
+}
+
+std::optional<QString> AppUpdater::restartWarning(int openTerminals, bool aiWorking)
+{
+    if (openTerminals <= 0 && !aiWorking)
+        return std::nullopt;
+    if (openTerminals <= 0)
+        return UIText::l(QStringLiteral("作業中の Wexly AI は止まります。"));
+    if (!aiWorking)
+        return UIText::l(QStringLiteral("開いているターミナルは終了します。"));
+    return UIText::l(QStringLiteral("開いているターミナルは終了し、作業中の Wexly AI は止まります。"));
+}
+
+bool AppUpdater::wasUpdated(std::optional<qint64> previousBuild, qint64 currentBuild)
+{
+    return previousBuild && *previousBuild < currentBuild;
+}
+
+bool AppUpdater::confirmRestartAsking(const QString& version) const
+{
+    const OpenWork work = openWork ? openWork() : OpenWork{};
+    if (const std::optional<QString> warning = restartWarning(work.terminals, work.aiWorking))
+        if (!askRestart || !askRestart(version, *warning))
+            return false;
+    // Unsaved texts are asked about as for any quit.
+    return !mayQuit || mayQuit();
+}
+
+void AppUpdater::recordLaunch(const QString& build, const std::optional<QString>& shortVersion)
+{
+    const std::optional<qint64> current = wholeNumber(build);
+    if (!current)
+        return;
+    Preferences& preferences = Preferences::standard();
+    std::optional<qint64> previous;
+    if (const std::optional<JSONValue> stored = preferences.object(lastLaunchedBuildKey);
+        stored && stored->isNumber() && stored->number() == double(qint64(stored->number())))
+        previous = qint64(stored->number());
+    if (wasUpdated(previous, *current))
+        setJustUpdated(shortVersion);
+    preferences.setInteger(lastLaunchedBuildKey, *current);
+}
+
+void AppUpdater::showPendingForTesting(const QString& version, bool ready)
+{
+    installNow = {};
+    setPending(ready ? Pending::ready(version) : Pending::available(version));
+}
+
+void AppUpdater::showUpdatedForTesting(const QString& version)
+{
+    setJustUpdated(version);
 }
 
 void AppUpdater::primaryAction()

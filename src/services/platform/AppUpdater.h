@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The one shared, observed wrapper of the software-update machinery. The backend that finds,
-// downloads and installs updates comes later; until then the default backend does nothing,
-// so no update is ever pending and the actions are inert.
+// The one shared, observed wrapper of the software-update machinery. The backend finds,
+// downloads and installs updates (FeedUpdater, when the configuration names a feed); the
+// default backend does nothing, so no update is ever pending and the actions are inert.
 
 #include "domain/core/Date.h"
 
@@ -36,15 +36,12 @@ public:
     class Backend {
     public:
         virtual ~Backend();
-        // A check the person asked for; the machinery shows its own window.
-        // Seam(the update backend): does nothing until an update server is reachable.
+        // A check the person asked for.
         virtual void checkForUpdates() {}
         // Asks before restarting to install `version`; true to go ahead.
         virtual bool confirmRestart(const QString& version);
         // The person's switches, passed on when they differ from the machinery's own.
-        // Seam(the update backend): keeps nothing until an update server is reachable.
         virtual void setAutomaticallyChecks(bool) {}
-        // Seam(the update backend): keeps nothing until an update server is reachable.
         virtual void setAutomaticallyDownloads(bool) {}
     };
 
@@ -86,6 +83,27 @@ public:
 
     void checkForUpdates();
     void restartToUpdate();
+
+    // What a restart would end, counted by the application over its open projects.
+    struct OpenWork {
+        int terminals = 0; // terminal tabs whose process still runs
+        bool aiWorking = false;
+    };
+    std::function<OpenWork()> openWork;
+    // The application's restart alert: "再起動して … に更新しますか？" with the warning; true for "再起動".
+    std::function<bool(const QString& version, const QString& warning)> askRestart;
+    // Whether the application may quit now (it asks about unsaved texts).
+    std::function<bool()> mayQuit;
+    // A restart to `version`, asked as the open work calls for, then cleared with unsaved texts.
+    bool confirmRestartAsking(const QString& version) const;
+    static std::optional<QString> restartWarning(int openTerminals, bool aiWorking);
+    static bool wasUpdated(std::optional<qint64> previousBuild, qint64 currentBuild);
+    // Compares this launch's build with the last one's ("update.lastLaunchedBuild") and stores
+    // it; a build that is not a whole number stores nothing.
+    void recordLaunch(const QString& build, const std::optional<QString>& shortVersion);
+    // For the automation harness.
+    void showPendingForTesting(const QString& version, bool ready);
+    void showUpdatedForTesting(const QString& version);
     // Restarts into a ready update when it can, else checks.
     void primaryAction();
 

@@ -229,7 +229,8 @@ QString reportFromRecord(const QByteArray& record, const QString& home)
             images.append(name);
             index = images.size() - 1;
         }
-        JSONObject object{{QStringLiteral("symbol"), JSONValue(symbol)}};
+        JSONObject object;
+        object.insert(u"symbol"_qs, JSONValue(symbol));
         if (index >= 0)
             object.insert(QStringLiteral("imageIndex"), JSONValue(qint64(index)));
         frameObjects.append(JSONValue(std::move(object)));
