@@ -2,6 +2,7 @@
 #include "models/terminals/TerminalsModel.h"
 
 #include "services/localization/UIText.h"
+#include "services/platform/BlockingWork.h"
 #include "services/platform/Clock.h"
 #include "services/platform/LoginShell.h"
 #include "services/platform/Preferences.h"
@@ -13,7 +14,6 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtCore/QTextBoundaryFinder>
-#include <QtCore/QThreadPool>
 
 #include <array>
 #include <cmath>
@@ -421,8 +421,9 @@ void TerminalsModel::probeAgents()
             },
             Qt::QueuedConnection);
     };
-    // Each probe is a login shell of its own: after the first frame.
-    StartupWork::later([probe] { QThreadPool::globalInstance()->start(probe); });
+    // Each probe is a login shell of its own: after the first frame, and on a thread of the
+    // blocking pool, so a slow shell never holds a thread that painting waits for.
+    StartupWork::later([probe] { BlockingWork::start(probe); });
 }
 
 void TerminalsModel::registerShell(const QUuid& tab, qint32 pid)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/terminals/TerminalsModel.h"
+#include "services/platform/BlockingWork.h"
 #include "services/platform/FakeClock.h"
 #include "services/platform/Preferences.h"
 
@@ -11,6 +12,8 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThreadPool>
+#include <atomic>
+#include <QtCore/QScopeGuard>
 
 #include <algorithm>
 #include <cerrno>
@@ -74,7 +77,7 @@ void waitForProbe(TerminalsModel& model)
 {
     QDeadlineTimer deadline(30'000);
     while (model.installedAgents().isEmpty() && !deadline.hasExpired()) {
-        QThreadPool::globalInstance()->waitForDone(50);
+        BlockingWork::pool().waitForDone(50);
         QCoreApplication::processEvents();
     }
 }
@@ -161,15 +164,51 @@ TEST(TerminalsAgents, AResultGivenWhileTheProbeRunsStands)
     f.model.probeAgents();
     const QMap<ExternalAgent, bool> given{{ExternalAgent::claudeCode, true}, {ExternalAgent::codex, false}};
     f.model.setInstalledAgents(given);
-    QThreadPool::globalInstance()->waitForDone(30'000);
+    BlockingWork::pool().waitForDone(30'000);
     QCoreApplication::processEvents();
     EXPECT_EQ(f.model.installedAgents(), given);
     EXPECT_EQ(changes, 1);
     // Asking again once the probe is over starts none.
     f.model.probeAgents();
-    QThreadPool::globalInstance()->waitForDone(30'000);
+    BlockingWork::pool().waitForDone(30'000);
     QCoreApplication::processEvents();
     EXPECT_EQ(f.model.installedAgents(), given);
+}
+
+// A probe whose shell takes 2 s keeps no thread of the global pool, which painting shares: with
+// that pool at one thread, work put on it runs while the probe still waits.
+TEST(TerminalsAgents, ASlowProbeLeavesTheGlobalPoolFree)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shellPath = dir.filePath(QStringLiteral("sleepysh"));
+    QFile script(shellPath);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nsleep 2\nexit 1\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const EnvScope shell("SHELL", shellPath.toUtf8());
+    QThreadPool* global = QThreadPool::globalInstance();
+    const int before = global->maxThreadCount();
+    global->setMaxThreadCount(1);
+    const auto restore = qScopeGuard([&] {
+        BlockingWork::pool().waitForDone(30'000);
+        QCoreApplication::processEvents();
+        global->setMaxThreadCount(before);
+    });
+
+    Fixture f;
+    f.model.probeAgents();
+    // The probe starts once the start-up work runs.
+    QDeadlineTimer started(10'000);
+    while (BlockingWork::pool().activeThreadCount() == 0 && !started.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_GT(BlockingWork::pool().activeThreadCount(), 0) << "the probe did not start";
+    std::atomic<bool> ran{false};
+    global->start([&ran] { ran = true; });
+    ASSERT_TRUE(global->waitForDone(30'000));
+    EXPECT_TRUE(ran);
+    EXPECT_GT(BlockingWork::pool().activeThreadCount(), 0) << "the fill ran only after the probe";
 }
 
 TEST(TerminalsAgents, PollingFindsAnUnconnectedToolAndAConnectionClearsTheBand)
