@@ -76,15 +76,6 @@ CommandItem item(const char* label, std::optional<KeyChord> key, Condition condi
     return it;
 }
 
-// An item whose operation belongs to a part of the application still to come.
-// Seam(each command's own part): an item whose action does nothing until its operation arrives.
-CommandItem pending(const char* label, std::optional<KeyChord> key, Condition condition)
-{
-    CommandItem it = item(label, std::move(key), condition, {});
-    it.pending = true;
-    return it;
-}
-
 // An action on the focused project; nothing without one.
 Action onModel(std::function<void(ProjectModel&)> work)
 {
