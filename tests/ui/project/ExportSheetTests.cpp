@@ -15,6 +15,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPageLayout>
 #include <QtGui/QPageSize>
@@ -218,6 +219,19 @@ TEST_F(ExportSheetTest, ADeckIsWrittenAsAPDFOfItsSlidesWithTheirTextAndTheHTMLSl
     // Return presses 閉じる, which ends the request.
     QTest::keyClick(&shown, Qt::Key_Return);
     EXPECT_FALSE(handle->layout().exportSheet().has_value());
+}
+
+TEST(ExportSheetFolder, TheSaveDialogStartsInTheProjectNeverInTheWorkingFolder)
+{
+    QTemporaryDir project;
+    ASSERT_TRUE(project.isValid());
+    EXPECT_EQ(ExportSheet::saveFolder(project.path()), project.path());
+    const QString gone = project.path() + QStringLiteral("/gone");
+    for (const QString& root : {gone, QString()}) {
+        const QString folder = ExportSheet::saveFolder(root);
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+        EXPECT_NE(folder, QDir::currentPath()) << "a dialog without a folder opens in the working folder";
+    }
 }
 
 TEST_F(ExportSheetTest, EachTextFormatSuggestsItsNameAndWritesItsBytesForTheChosenScope)
