@@ -316,7 +316,17 @@ TEST_F(PagesTest, UpdateRowFollowsTheUpdater)
 {
     test::ClockScope time;
     AppUpdater& updater = AppUpdater::shared();
+    // The application's default, larger than the page's texts as on a desktop that sets it so.
+    const QFont appFont = QApplication::font();
+    QFont large = appFont;
+    large.setPointSizeF(20);
+    QApplication::setFont(large);
     UpdateRow row(updater);
+    QApplication::setFont(appFont);
+    // The switches' texts read at the size of the page's controls (its segments, its values),
+    // not at the larger default of the application.
+    for (const QCheckBox* box : {row.checksSwitch(), row.downloadsSwitch()})
+        EXPECT_EQ(box->font().pointSizeF(), Theme::font(12).pointSizeF()) << box->objectName().toStdString();
     EXPECT_TRUE(SettingAnchor::of(&row));
     EXPECT_EQ(SettingAnchor::of(&row)->key(), QStringLiteral("アップデート"));
     const struct {
