@@ -417,9 +417,11 @@ AskViewLayout AskQuestionView::layout(const BoardNode& node, const AskViewFlags&
         }
     } else {
         const QString answer = cut(stringProp(props, u"answer"), maxShownText);
-        const double w = std::min(textWidth(answer, 12.5, QFont::Medium), column - 20 - 16);
+        // The tick takes its size and 8 points before the text (as the parts are drawn).
+        constexpr double tick = 10 + 2 + 6;
+        const double w = std::min(textWidth(answer, 12.5, QFont::Medium), column - 20 - tick);
         const double h = textHeight(answer, 12.5, QFont::Medium, std::max(w, 1.0)) + 10;
-        AskPart shown = plainText(Rect(indent, y, w + 20 + 16, h), answer, 12.5, QFont::Medium, Theme::text(), true);
+        AskPart shown = plainText(Rect(indent, y, w + 20 + tick, h), answer, 12.5, QFont::Medium, Theme::text(), true);
         shown.symbol = QStringLiteral("checkmark");
         shown.symbolSize = 10;
         shown.symbolWeight = QFont::Bold;

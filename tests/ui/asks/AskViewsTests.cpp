@@ -16,6 +16,7 @@
 #include "ui/canvas/CanvasTestSupport.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -200,6 +201,25 @@ TEST(AskViewsTests, AnAnsweredQuestionShowsItsAnswerAndOnlyAnAnsweredOneCanBeTak
     const AskViewLayout answered = question(answeredProps(base, false));
     EXPECT_EQ(answered.find(Role::retract)->text, QStringLiteral("取り消す"));
     EXPECT_EQ(answered.find(Role::retract)->hoverName, QStringLiteral("答え・頼みを取り消す（相手に届く前なら引っ込める）"));
+}
+
+TEST(AskViewsTests, AnAnsweredChipHasRoomForItsWholeAnswerBesideItsTick)
+{
+    for (const char* answer : {"はい", "B案", "いいえ", "A"}) {
+        SCOPED_TRACE(answer);
+        JSONObject answered = answeredProps(props({{"text", QStringLiteral("q")}, {"form", QStringLiteral("choice")}}), false);
+        answered.insert(QStringLiteral("answer"), QString::fromUtf8(answer));
+        const AskViewLayout got = question(answered);
+        const AskPart* chip = nullptr;
+        for (const AskPart& part : got.parts)
+            if (part.text == QString::fromUtf8(answer) && part.symbol == u"checkmark")
+                chip = &part;
+        ASSERT_TRUE(chip);
+        // The tick and its gap come before the text, inside the chip's insets.
+        const double room = chip->rect.width() - 2 * chip->inset - (chip->symbolSize + 2 + 6);
+        const double needed = QFontMetricsF(Theme::font(chip->size, chip->weight)).horizontalAdvance(chip->text);
+        EXPECT_GE(room, needed) << "the last character would wrap out of the chip";
+    }
 }
 
 TEST(AskViewsTests, TheCloseButtonShowsOnlyOnAnAgentsWaitingAskWhileHoveredOrSelectedOutsideThePopover)
