@@ -299,6 +299,9 @@ ExportSheet::ExportSheet(ProjectModel& model, const WindowLayout::ExportRequest&
     column->addWidget(m_done);
 
     refresh();
+    // At the sheet's size: a push button takes the desktop's larger default.
+    for (QPushButton* button : {m_cancel, m_run, reveal, m_close})
+        button->setFont(Theme::font(13));
 }
 
 BoardModel* ExportSheet::board() const { return m_model.boards().boardModel(); }

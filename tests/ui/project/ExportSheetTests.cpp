@@ -11,6 +11,7 @@
 #include "models/project/WindowLayout.h"
 #include "services/tools/SlideWebRenderer.h"
 #include "ui/UiTestSupport.h"
+#include "ui/design/Theme.h"
 #include "ui/settings/SettingsControls.h"
 
 #include <QtCore/QBuffer>
@@ -23,6 +24,7 @@
 #include <QtGui/QPdfWriter>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
@@ -231,6 +233,22 @@ TEST(ExportSheetFolder, TheSaveDialogStartsInTheProjectNeverInTheWorkingFolder)
         const QString folder = ExportSheet::saveFolder(root);
         EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
         EXPECT_NE(folder, QDir::currentPath()) << "a dialog without a folder opens in the working folder";
+    }
+}
+
+TEST_F(ExportSheetTest, TheButtonsReadAtTheSheetsSizeNotTheDesktopsLargerDefault)
+{
+    open(QStringLiteral("ボード"), {node(1, NodeKind::note, std::nullopt, Rect(0, 0, 100, 100))});
+    const QFont appFont = QApplication::font();
+    QFont large = appFont;
+    large.setPointSizeF(20);
+    QApplication::setFont(large);
+    ExportSheet& made = sheet();
+    QApplication::setFont(appFont);
+    for (const char* name : {"export.cancel", "export.run", "export.close"}) {
+        const QPushButton* b = made.findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(b) << name;
+        EXPECT_EQ(b->font().pointSizeF(), Theme::font(13).pointSizeF()) << name;
     }
 }
 
