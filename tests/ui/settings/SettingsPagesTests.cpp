@@ -412,6 +412,31 @@ TEST_F(PagesTest, MegabyteInstructionsOpen)
     EXPECT_EQ(page.instructions()->text().size(), big.size());
 }
 
+// A long message under the key wraps within the key's own line: it never widens the control
+// column until the row's description is squeezed to a few characters a line.
+TEST_F(PagesTest, TheKeyMessageWrapsWithinTheKeyLine)
+{
+    AIPage page(*settings);
+    page.resize(820, 600);
+    page.show();
+    QCoreApplication::processEvents();
+    const QLabel* description = nullptr;
+    for (const QLabel* label : page.findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("Anthropic の API キー")))
+            description = label;
+    ASSERT_TRUE(description);
+    const int before = description->width();
+    page.keyField()->setText(QStringLiteral("sk-ant-\u3042"));
+    page.saveKeyButton()->click();
+    settle();
+    QCoreApplication::processEvents();
+    const QLabel* message = page.keyMessageLabel();
+    ASSERT_TRUE(message->isVisible());
+    EXPECT_EQ(description->width(), before) << "the row's description keeps its column";
+    const int line = page.removeKeyButton()->geometry().right() - page.keyField()->geometry().left() + 1;
+    EXPECT_LE(message->width(), line) << "the message is " << message->width() << " wide, the key line " << line;
+}
+
 TEST_F(PagesTest, TheKeyGoesToTheSecretStoreOnlyAndIsNeverShown)
 {
     AIPage page(*settings);
