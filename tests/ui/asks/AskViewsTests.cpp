@@ -361,9 +361,21 @@ TEST(AskViewsTests, TheSharedPiecesKeepTheirSizesAndColours)
     EXPECT_TRUE(empty.parts.isEmpty());
     // The notice hangs 4 points below its owner.
     AskViewLayout noted;
-    AskNotice{QStringLiteral("取り消した")}.add(noted, 100);
+    AskNotice{QStringLiteral("取り消した")}.add(noted, 100, 240);
     EXPECT_EQ(noted.parts.constFirst().rect.minY(), 104);
     EXPECT_EQ(noted.parts.constFirst().rect.height(), 20);
+    // A notice longer than its owner is wide wraps under it instead of running past its edge,
+    // where the owner's picture ends and the notice with it.
+    AskViewLayout long_;
+    const QString taken = QStringLiteral("記録は戻した。Claude には届いているので、変えるなら伝える");
+    AskNotice{taken}.add(long_, 100, 240);
+    const AskPart& notice = long_.parts.constFirst();
+    EXPECT_LE(notice.rect.width(), 240);
+    EXPECT_TRUE(notice.wrap);
+    const QFontMetricsF metrics(Theme::font(notice.size, notice.weight));
+    const QRectF needed = metrics.boundingRect(QRectF(0, 0, notice.rect.width() - 2 * notice.inset, 1e6),
+                                               Qt::TextWordWrap | Qt::AlignLeft, taken);
+    EXPECT_GE(notice.rect.height(), needed.height()) << "every line of it shows";
     EXPECT_EQ(AskDismissButton::hoverName(QStringLiteral("提案")), QStringLiteral("この提案を片づける（消す。取り消せる）"));
     // The done surface follows the appearance without being made again.
     EXPECT_EQ(&AskLook::surfaceDone(), &AskLook::surfaceDone());
