@@ -108,6 +108,8 @@ std::optional<SlideWebOutput> LateSlideRenderer::anyOutput(const QString& html, 
     return m_renderer ? m_renderer->anyOutput(html, width, height, theme, accent) : std::nullopt;
 }
 
+bool LateSlideRenderer::failed(const SlideRenderKey& key) const { return m_renderer && m_renderer->failed(key); }
+
 const SlideRenderOutputs* LateSlideRenderer::renderOutputs() const { return m_view.get(); }
 
 void LateSlideRenderer::watch(QObject* context, std::function<void()> changed)

@@ -40,6 +40,8 @@ public:
     void render(const SlideRenderKey& key, std::function<void(std::optional<SlideWebOutput>)> done) override;
     std::optional<SlideWebOutput> anyOutput(const QString& html, int width, int height, DeckTheme theme,
                                             DeckAccent accent) const override;
+    // What the renderer gave up on; nothing before it is attached.
+    bool failed(const SlideRenderKey& key) const override;
     const SlideRenderOutputs* renderOutputs() const override;
     void watch(QObject* context, std::function<void()> changed) override;
     void changedHTML(const SlideRenderKey& key, const QString& script,

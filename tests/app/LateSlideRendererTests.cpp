@@ -42,6 +42,7 @@ public:
     {
         return finished.contains(html) ? std::optional<SlideWebOutput>(finished.value(html)) : std::nullopt;
     }
+    bool failed(const SlideRenderKey& k) const override { return k.html == u"given up"; }
     void watch(QObject*, std::function<void()> changed) override
     {
         calls << QStringLiteral("watch");
@@ -79,6 +80,7 @@ TEST(LateSlideRenderer, KeepsWhatWasAskedAndHandsItOverInOrderOnceAttached)
     }
     EXPECT_FALSE(late.anyOutput(QStringLiteral("a"), 960, 540, DeckTheme::light, DeckAccent::indigo));
     EXPECT_FALSE(late.renderOutputs()->output(key("a")));
+    EXPECT_FALSE(late.failed(key("given up"))) << "nothing has failed before a renderer is there";
     EXPECT_EQ(loads, 0);
 
     // A render and a script wait for answers: they load at once, once.
@@ -114,6 +116,8 @@ TEST(LateSlideRenderer, KeepsWhatWasAskedAndHandsItOverInOrderOnceAttached)
     real.finished.insert(QStringLiteral("a"), SlideWebOutput{});
     EXPECT_TRUE(late.output(key("a")));
     EXPECT_TRUE(late.anyOutput(QStringLiteral("a"), 960, 540, DeckTheme::light, DeckAccent::indigo));
+    EXPECT_TRUE(late.failed(key("given up"))) << "what the renderer gave up on, the board shows as such";
+    EXPECT_FALSE(late.failed(key("a")));
     late.watch(&context, [] {});
     late.render(key("d"), [](std::optional<SlideWebOutput>) {});
     late.pdf(key("f"), [](std::optional<QByteArray>) {});

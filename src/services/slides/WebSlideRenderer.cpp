@@ -156,6 +156,65 @@ std::optional<SlideWebOutput> WebSlideRenderer::output(const SlideRenderKey& key
     return std::nullopt;
 }
 
+namespace {
+
+SlideRenderKey unscaled(SlideRenderKey key)
+{
+    key.scale = 0;
+    return key;
+}
+
+// Whether the fragment's elements nest deeper than `limit`, read from its tags: the engine
+// lays such a page out flat and draws it blank, after a long time and much memory.
+bool nestsDeeperThan(const QString& html, int limit)
+{
+    static const QStringList empty{QStringLiteral("area"), QStringLiteral("base"), QStringLiteral("br"), QStringLiteral("col"),
+                                   QStringLiteral("embed"), QStringLiteral("hr"), QStringLiteral("img"), QStringLiteral("input"),
+                                   QStringLiteral("link"), QStringLiteral("meta"), QStringLiteral("source"),
+                                   QStringLiteral("track"), QStringLiteral("wbr")};
+    int depth = 0;
+    const qsizetype n = html.size();
+    for (qsizetype i = 0; i + 1 < n; ++i) {
+        if (html[i] != u'<')
+            continue;
+        if (html[i + 1] == u'/') {
+            depth = std::max(0, depth - 1);
+            continue;
+        }
+        if (!html[i + 1].isLetter())
+            continue;
+        qsizetype end = i + 1;
+        while (end < n && (html[end].isLetterOrNumber() || html[end] == u'-'))
+            ++end;
+        const QString name = html.mid(i + 1, end - i - 1).toLower();
+        const qsizetype close = html.indexOf(u'>', end);
+        if (close < 0)
+            break;
+        if (empty.contains(name) || html[close - 1] == u'/')
+            continue;
+        if (++depth > limit)
+            return true;
+        i = close;
+    }
+    return false;
+}
+
+} // namespace
+
+bool WebSlideRenderer::failed(const SlideRenderKey& key) const
+{
+    return key.html.size() > largestFragment || m_failures.value(unscaled(key)) >= triesPerSlide;
+}
+
+void WebSlideRenderer::countFailure(const SlideRenderKey& key)
+{
+    // Kept small: a forgotten failure costs one more try.
+    if (m_failures.size() >= 256)
+        m_failures.clear();
+    ++m_failures[unscaled(key)];
+}
+
+
 std::optional<SlideWebOutput> WebSlideRenderer::anyOutput(const QString& html, int width, int height,
                                                           DeckTheme theme, DeckAccent accent) const
 {
@@ -173,7 +232,7 @@ std::optional<SlideWebOutput> WebSlideRenderer::anyOutput(const QString& html, i
 
 void WebSlideRenderer::request(const SlideRenderKey& key, bool urgent)
 {
-    if (m_outputs.contains(key))
+    if (m_outputs.contains(key) || failed(key))
         return;
     const qsizetype at = m_queue.indexOf(key);
     if (at >= 0) {
@@ -196,12 +255,20 @@ void WebSlideRenderer::render(const SlideRenderKey& key, std::function<void(std:
         QTimer::singleShot(0, this, [done = std::move(done), output] { done(output); });
         return;
     }
+    if (failed(key)) {
+        QTimer::singleShot(0, this, [done = std::move(done)] { done(std::nullopt); });
+        return;
+    }
     m_direct.append(Job{key, false, std::move(done), {}, {}, {}});
     QTimer::singleShot(0, this, &WebSlideRenderer::pump);
 }
 
 void WebSlideRenderer::pdf(const SlideRenderKey& key, std::function<void(std::optional<QByteArray>)> done)
 {
+    if (failed(key)) {
+        QTimer::singleShot(0, this, [done = std::move(done)] { done(std::nullopt); });
+        return;
+    }
     m_direct.append(Job{key, true, {}, std::move(done), {}, {}});
     QTimer::singleShot(0, this, &WebSlideRenderer::pump);
 }
@@ -209,6 +276,10 @@ void WebSlideRenderer::pdf(const SlideRenderKey& key, std::function<void(std::op
 void WebSlideRenderer::changedHTML(const SlideRenderKey& key, const QString& script,
                                    std::function<void(std::optional<QString>)> done)
 {
+    if (failed(key)) {
+        QTimer::singleShot(0, this, [done = std::move(done)] { done(std::nullopt); });
+        return;
+    }
     Job job{key, true, {}, {}, {}, {}};
     job.script = script;
     job.scripted = std::move(done);
@@ -223,6 +294,16 @@ void WebSlideRenderer::pump()
         return;
     if (!m_direct.isEmpty()) {
         Job job = m_direct.takeFirst();
+        if (failed(job.key)) {
+            if (job.picture)
+                job.picture(std::nullopt);
+            if (job.pdf)
+                job.pdf(std::nullopt);
+            if (job.scripted)
+                job.scripted(std::nullopt);
+            QTimer::singleShot(0, this, &WebSlideRenderer::pump);
+            return;
+        }
         if (!job.pdfOnly && m_outputs.contains(job.key)) {
             const SlideWebOutput output = m_outputs.value(job.key);
             job.picture(output);
@@ -234,7 +315,7 @@ void WebSlideRenderer::pump()
     }
     while (!m_queue.isEmpty()) {
         const SlideRenderKey key = m_queue.takeFirst();
-        if (m_outputs.contains(key))
+        if (m_outputs.contains(key) || failed(key))
             continue;
         start(Job{key, false, {}, {}, {}, {}});
         return;
@@ -243,6 +324,18 @@ void WebSlideRenderer::pump()
 
 void WebSlideRenderer::start(Job job)
 {
+    if (nestsDeeperThan(job.key.html, deepestNesting)) {
+        for (int i = 0; i < triesPerSlide; ++i)
+            countFailure(job.key);
+        if (job.picture)
+            job.picture(std::nullopt);
+        if (job.pdf)
+            job.pdf(std::nullopt);
+        if (job.scripted)
+            job.scripted(std::nullopt);
+        QTimer::singleShot(0, this, &WebSlideRenderer::pump);
+        return;
+    }
     if (!m_page)
         makePage();
     const quint64 generation = ++m_generation;
@@ -410,6 +503,7 @@ void WebSlideRenderer::fail(quint64 generation)
     QWebEnginePage* page = m_page;
     m_page = nullptr;
     retire(page);
+    countFailure(m_current->key);
     finish(generation, std::nullopt, std::nullopt);
 }
 

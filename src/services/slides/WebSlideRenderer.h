@@ -55,6 +55,13 @@ public:
     void changedHTML(const SlideRenderKey& key, const QString& script,
                      std::function<void(std::optional<QString>)> done) override;
 
+    // A fragment longer than this, or one whose drawing failed this many times, is not drawn.
+    static constexpr qsizetype largestFragment = qsizetype(16) << 20;
+    static constexpr int triesPerSlide = 2;
+    // Elements nested deeper than this are not drawn either.
+    static constexpr int deepestNesting = 1000;
+    bool failed(const SlideRenderKey& key) const override;
+
     // The reading side as the domain and the board see it.
     const SlideRenderOutputs& outputs() const;
 
@@ -110,6 +117,11 @@ private:
     QTimer* m_memoryTimer = nullptr;
     std::chrono::milliseconds m_jobLimit{10000};
     qint64 m_memoryLimit = qint64(1) << 30;
+
+    // Failed drawings by key without its scale: a slide that kills or outgrows its render
+    // process would otherwise be queued again by every redraw that asks for it.
+    QHash<SlideRenderKey, int> m_failures;
+    void countFailure(const SlideRenderKey& key);
 
     QHash<SlideRenderKey, SlideWebOutput> m_outputs;
     QList<SlideRenderKey> m_order;

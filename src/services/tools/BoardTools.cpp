@@ -282,7 +282,12 @@ QString placedMap(const Board& board, Point visibleCenter, int limit)
     Point near{visibleCenter.x - 300, visibleCenter.y - 200};
     if (!std::isfinite(near.x) || !std::isfinite(near.y))
         near = {0, 0};
-    const Point free = LayoutEngine::freeSpot({600, 400}, near, top, true, 32);
+    // The map leaves questions and actions out, but what it suggests must not cover them.
+    QList<BoardNode> avoiding = top;
+    for (const BoardNode& node : board.nodes)
+        if (!node.parent && (node.kind == NodeKind::question || node.kind == NodeKind::action))
+            avoiding.append(node);
+    const Point free = LayoutEngine::freeSpot({600, 400}, near, avoiding, true, 32);
     const qint64 left = rounded(extent.minX()), right = rounded(extent.maxX());
     const qint64 upper = rounded(extent.minY()), lower = rounded(extent.maxY());
     QStringList lines;

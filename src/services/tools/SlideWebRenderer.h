@@ -39,6 +39,9 @@ public:
     // The finished output, or the key drawn now; `done` runs once on the main thread, with
     // nothing when drawing fails.
     virtual void render(const SlideRenderKey& key, std::function<void(std::optional<SlideWebOutput>)> done) = 0;
+    // Whether the slide cannot be drawn (too large, or its drawing failed again and again): it
+    // is not tried any more, and views show why instead of its picture.
+    virtual bool failed(const SlideRenderKey&) const { return false; }
     // Among finished outputs of these fields, the one of the largest scale; queues nothing.
     virtual std::optional<SlideWebOutput> anyOutput(const QString&, int, int, DeckTheme, DeckAccent) const
     {

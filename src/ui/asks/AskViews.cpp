@@ -191,10 +191,14 @@ void AskStatusRow::add(AskViewLayout& layout, Point origin, double width) const
 
 QString AskStatusRow::retractHover() { return UIText::l(QStringLiteral("答え・頼みを取り消す（相手に届く前なら引っ込める）")); }
 
-void AskNotice::add(AskViewLayout& layout, double ownerHeight) const
+void AskNotice::add(AskViewLayout& layout, double ownerHeight, double ownerWidth) const
 {
-    AskPart part = plainText(Rect(0, ownerHeight - 20 + 24, textWidth(text, 10.5, QFont::Normal) + 16, 20), text, 10.5,
-                             QFont::Normal, Theme::text2(), false);
+    // One line when it fits under the owner; past the owner's edge its picture ends, and the
+    // notice was cut there.
+    const double width = std::min(textWidth(text, 10.5, QFont::Normal) + 16, std::max(ownerWidth, 40.0));
+    const bool oneLine = width >= textWidth(text, 10.5, QFont::Normal) + 16;
+    const double height = oneLine ? 20 : textHeight(text, 10.5, QFont::Normal, width - 16) + 12;
+    AskPart part = plainText(Rect(0, ownerHeight - 20 + 24, width, height), text, 10.5, QFont::Normal, Theme::text2(), !oneLine);
     part.role = Role::notice;
     part.fill = Theme::card();
     part.outline = Theme::line();
@@ -417,9 +421,11 @@ AskViewLayout AskQuestionView::layout(const BoardNode& node, const AskViewFlags&
         }
     } else {
         const QString answer = cut(stringProp(props, u"answer"), maxShownText);
-        const double w = std::min(textWidth(answer, 12.5, QFont::Medium), column - 20 - 16);
+        // The tick takes its size and 8 points before the text (as the parts are drawn).
+        constexpr double tick = 10 + 2 + 6;
+        const double w = std::min(textWidth(answer, 12.5, QFont::Medium), column - 20 - tick);
         const double h = textHeight(answer, 12.5, QFont::Medium, std::max(w, 1.0)) + 10;
-        AskPart shown = plainText(Rect(indent, y, w + 20 + 16, h), answer, 12.5, QFont::Medium, Theme::text(), true);
+        AskPart shown = plainText(Rect(indent, y, w + 20 + tick, h), answer, 12.5, QFont::Medium, Theme::text(), true);
         shown.symbol = QStringLiteral("checkmark");
         shown.symbolSize = 10;
         shown.symbolWeight = QFont::Bold;
@@ -435,7 +441,7 @@ AskViewLayout AskQuestionView::layout(const BoardNode& node, const AskViewFlags&
     if (!flags.inPopover && waiting && node.author.isAgent() && (flags.hovered || flags.selected))
         AskDismissButton{UIText::l(QStringLiteral("問い"))}.add(out, width);
     if (state.notice)
-        AskNotice{*state.notice}.add(out, size.height);
+        AskNotice{*state.notice}.add(out, size.height, size.width);
     return out;
 }
 
@@ -501,7 +507,7 @@ AskViewLayout AskActionView::layout(const BoardNode& node, const AskViewFlags& f
     if (waiting && node.author.isAgent() && (flags.hovered || flags.selected))
         AskDismissButton{UIText::l(QStringLiteral("提案"))}.add(out, width);
     if (state.notice)
-        AskNotice{*state.notice}.add(out, size.height);
+        AskNotice{*state.notice}.add(out, size.height, size.width);
     return out;
 }
 

@@ -119,7 +119,8 @@ struct AskStatusRow {
 // The short-lived note after a take-back; hangs just below its owner's lower edge.
 struct AskNotice {
     QString text;
-    void add(AskViewLayout& layout, double ownerHeight) const;
+    // Below the owner, wrapped within its width.
+    void add(AskViewLayout& layout, double ownerHeight, double ownerWidth) const;
 };
 
 // The close button in the corner of an agent's waiting ask.

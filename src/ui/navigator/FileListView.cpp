@@ -1076,19 +1076,19 @@ void FileListView::renameBoardAt(int row)
 
 QString FileListView::unreadableHelp(bool newer)
 {
-    return newer ? QStringLiteral("新しいバージョンの Wexly で保存されたボード") : QStringLiteral("読めなかったボード");
+    return newer ? UIText::l(QStringLiteral("新しいバージョンの Wexly で保存されたボード")) : UIText::l(QStringLiteral("読めなかったボード"));
 }
 
 QString FileListView::unreadableText(bool newer)
 {
-    return newer ? QStringLiteral("このボードは新しいバージョンの Wexly で保存されています。アップデートすると開けます。")
-                 : QStringLiteral("このボードのファイルを読めませんでした。Git の衝突の印が残っているなど、ファイルの形が崩れている可能性があります。");
+    return newer ? UIText::l(QStringLiteral("このボードは新しいバージョンの Wexly で保存されています。アップデートすると開けます。"))
+                 : UIText::l(QStringLiteral("このボードのファイルを読めませんでした。Git の衝突の印が残っているなど、ファイルの形が崩れている可能性があります。"));
 }
 
 QString FileListView::updateButtonTitle()
 {
     const std::optional<AppUpdater::Pending>& pending = AppUpdater::shared().pending();
-    return pending && pending->isReady() ? QStringLiteral("再起動して更新") : QStringLiteral("アップデートを確認");
+    return pending && pending->isReady() ? UIText::l(QStringLiteral("再起動して更新")) : UIText::l(QStringLiteral("アップデートを確認"));
 }
 
 void FileListView::explainUnreadable(int row)
@@ -1113,7 +1113,7 @@ void FileListView::explainUnreadable(int row)
     column->addWidget(text);
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    auto* reveal = new QPushButton(QStringLiteral("ファイルマネージャで表示"), popover);
+    auto* reveal = new QPushButton(UIText::l(QStringLiteral("ファイルマネージャで表示")), popover);
     reveal->setObjectName(QStringLiteral("navigator.unreadableReveal"));
     connect(reveal, &QPushButton::clicked, popover, [popover, url = board.url] {
         FileReveal::reveal(url);
@@ -1131,6 +1131,12 @@ void FileListView::explainUnreadable(int row)
         buttons->addWidget(update);
     }
     column->addLayout(buttons);
+    // At the popover's size, not the desktop's larger default for buttons.
+    for (QPushButton* button : popover->findChildren<QPushButton*>())
+        button->setFont(Theme::font(13));
+    // A popup takes its plain size hint, which leaves a wrapped text the height of fewer lines.
+    text->setMinimumHeight(text->heightForWidth(popover->width() - 28));
+    popover->adjustSize();
     m_explanation = popover;
     const QRect at = rowRectAt(row);
     popover->move(viewport()->mapToGlobal(QPoint(at.right(), at.top())));

@@ -9,6 +9,8 @@
 #include "models/board/BoardModel.h"
 #include "models/board/NodeState.h"
 #include "models/board/SlidePictures.h"
+#include "services/localization/UIText.h"
+#include "services/tools/SlideWebRenderer.h"
 #include "ui/design/Theme.h"
 #include "ui/nodes/NodeBodies.h"
 #include "ui/nodes/NodeStyleRendering.h"
@@ -211,8 +213,21 @@ void htmlPicture(const NodeBody& body)
     const SlideRenderKey key = slideRenderKey(*html, node.frame.size, body.state.paper().value_or(DeckStyle{}),
                                               body.context.boardPixelScale);
     const QImage picture = body.context.board->slideWebPicture(key);
-    if (!picture.isNull())
+    if (!picture.isNull()) {
         fillWithPicture(body, picture);
+        return;
+    }
+    // A slide the renderer gave up on says so in one line, instead of staying blank.
+    const SlideWebRenderer* renderer = body.context.board->slideRenderer();
+    if (!renderer || !renderer->failed(key))
+        return;
+    QPainter& painter = body.painter;
+    painter.save();
+    painter.setPen(Theme::resolve(Theme::text3(), body.dark));
+    painter.setFont(Theme::font(std::max(12.0, body.rect.height() / 28)));
+    painter.drawText(body.rect.adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap,
+                     UIText::l(QStringLiteral("このスライドは描けません（大きすぎるか、複雑すぎます）")));
+    painter.restore();
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
@@ -144,6 +145,11 @@ void PresentationWindows::setFullScreen(bool on)
             m_stateBefore = w->windowState() & ~Qt::WindowFullScreen;
             m_frameBefore = w->geometry();
         }
+        // The menu bar would stay over the show, a row of the window's own.
+        if (auto* bar = w->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly); bar && !bar->isHidden()) {
+            bar->hide();
+            m_hiddenMenuBar = bar;
+        }
         w->setWindowState(w->windowState() | Qt::WindowFullScreen);
         w->show();
         const QPointer<QWidget> target(w);
@@ -158,6 +164,9 @@ void PresentationWindows::setFullScreen(bool on)
         return;
     }
     m_fullScreenCheck.reset();
+    if (m_hiddenMenuBar)
+        m_hiddenMenuBar->show();
+    m_hiddenMenuBar = nullptr;
     w->setWindowState(m_stateBefore & ~Qt::WindowFullScreen);
     w->show();
     if (m_frameBefore && !(m_stateBefore & Qt::WindowMaximized))

@@ -61,6 +61,8 @@ private:
     bool m_monitoring = false;
     Qt::WindowStates m_stateBefore = Qt::WindowNoState;
     std::optional<QRect> m_frameBefore;
+    // The window's menu bar, hidden while the show fills the screen.
+    QPointer<QWidget> m_hiddenMenuBar;
     std::unique_ptr<Timer> m_fullScreenCheck;
 };
 

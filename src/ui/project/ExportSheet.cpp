@@ -72,7 +72,7 @@ QWidget* optionRow(const QString& name, SegmentedPicker* picker, QWidget* parent
 }
 
 // Qt's own dialog, so that it looks alike on every desktop.
-std::optional<QString> dialogPanel(QWidget* parent, const QString& name, const QString& extension)
+std::optional<QString> dialogPanel(QWidget* parent, const QString& name, const QString& extension, const QString& folder)
 {
     QFileDialog dialog(parent, UIText::l(QStringLiteral("書き出す")));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -80,10 +80,8 @@ std::optional<QString> dialogPanel(QWidget* parent, const QString& name, const Q
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(extension);
     dialog.setNameFilter(QStringLiteral("*.") + extension);
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!documents.isEmpty() && QDir(documents).exists())
-        dialog.setDirectory(documents);
-    dialog.selectFile(name);
+    dialog.setDirectory(folder);
+    dialog.selectFile(QDir(folder).filePath(name));
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QStringList files = dialog.selectedFiles();
@@ -171,7 +169,10 @@ QString ExportSheet::fileExtension(BoardExport::Format format)
 }
 
 ExportSheet::ExportSheet(ProjectModel& model, const WindowLayout::ExportRequest& request, QWidget* parent)
-    : QWidget(parent), m_model(model), m_request(request), m_savePanel(dialogPanel)
+    : QWidget(parent), m_model(model), m_request(request),
+      m_savePanel([root = model.project().rootURL](QWidget* parent, const QString& name, const QString& extension) {
+          return dialogPanel(parent, name, extension, saveFolder(root));
+      })
 {
     setObjectName(QStringLiteral("exportSheet"));
     setFixedWidth(460);
@@ -298,6 +299,9 @@ ExportSheet::ExportSheet(ProjectModel& model, const WindowLayout::ExportRequest&
     column->addWidget(m_done);
 
     refresh();
+    // At the sheet's size: a push button takes the desktop's larger default.
+    for (QPushButton* button : {m_cancel, m_run, reveal, m_close})
+        button->setFont(Theme::font(13));
 }
 
 BoardModel* ExportSheet::board() const { return m_model.boards().boardModel(); }
@@ -357,6 +361,16 @@ void ExportSheet::refresh()
     if (m_saved)
         m_fileName->setText(QFileInfo(*m_saved).fileName());
     adjustSize();
+}
+
+QString ExportSheet::saveFolder(const QString& projectRoot)
+{
+    if (!projectRoot.isEmpty() && QFileInfo(projectRoot).isDir())
+        return projectRoot;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
 }
 
 std::optional<QString> ExportSheet::askWhere(const QString& name, const QString& extension)

@@ -40,6 +40,9 @@ public:
 
     // Qt's own save dialog unless a test puts another in place.
     void setSavePanel(SavePanel panel) { m_savePanel = std::move(panel); }
+    // Where Qt's dialog starts: the project's folder, else the documents folder, else home;
+    // never the process's working folder.
+    static QString saveFolder(const QString& projectRoot);
     // Runs one export as the sheet is set.
     void exportNow();
 

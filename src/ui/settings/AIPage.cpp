@@ -114,6 +114,9 @@ AIPage::AIPage(AppSettings& settings, QWidget* parent) : QWidget(parent), m_sett
     m_keyMessageLabel->setObjectName(QStringLiteral("settings.ai.keyMessage"));
     m_keyMessageLabel->setTextFormat(Qt::PlainText);
     m_keyMessageLabel->setFont(Theme::font(11.5));
+    // Wrapped within the key's line: a long message unwrapped widened the control column
+    // until the row's description had a few characters a line.
+    m_keyMessageLabel->setWordWrap(true);
     tintLabel(m_keyMessageLabel, Theme::text2());
     keyColumn->addWidget(m_keyMessageLabel);
     connect(m_keyField, &QLineEdit::textChanged, this, &AIPage::refreshKey);
@@ -173,6 +176,10 @@ void AIPage::refreshKey()
     std::optional<QString> shown = m_keyMessage;
     if (!shown && m_settings.hasAPIKey())
         shown = UIText::l(QStringLiteral("保存済みのキーがあります"));
+    // As wide as the key's line at most (measured once the page has styled its buttons).
+    if (m_keyMessage)
+        m_keyMessageLabel->setMaximumWidth(m_keyField->width() + m_saveKey->sizeHint().width() +
+                                           m_removeKey->sizeHint().width() + 16);
     m_keyMessageLabel->setText(shown.value_or(QString()));
     m_keyMessageLabel->setVisible(shown.has_value());
 }

@@ -80,6 +80,9 @@ UpdateRow::UpdateRow(AppUpdater& updater, QWidget* parent) : QWidget(parent), m_
     m_downloads = makeSwitch(QStringLiteral("settings.update.downloads"), updater.automaticallyDownloads(),
                              [this](bool on) { m_updater.setAutomaticallyDownloads(on); });
     m_downloads->setText(UIText::l(QStringLiteral("自動でダウンロードする")));
+    // At the page's size: a switch with a title takes the application's larger default.
+    m_checks->setFont(Theme::font(12));
+    m_downloads->setFont(Theme::font(12));
     switches->addWidget(m_checks);
     switches->addWidget(m_downloads);
     group->addLayout(switches);

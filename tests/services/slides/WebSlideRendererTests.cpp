@@ -164,10 +164,11 @@ TEST(WebSlideRendererTests, ABrokenJobFailsAndTheNextRenders)
     EXPECT_FALSE(stalled.output);
     renderer.setJobLimit(std::chrono::milliseconds(10000));
 
-    // Deep nesting keeps the page busy long enough to kill its process in the middle.
+    // Many elements keep the page busy long enough to kill its process in the middle (deep
+    // nesting is refused before it loads).
     QString deep;
-    for (int i = 0; i < 20000; ++i)
-        deep += QStringLiteral("<div style=\"padding-left:1px\">");
+    for (int i = 0; i < 100000; ++i)
+        deep += QStringLiteral("<div style=\"padding-left:1px\">x</div>");
     auto killed = std::make_shared<Result>();
     renderer.render(keyOf(deep), [killed](std::optional<SlideWebOutput> output) {
         killed->answered = true;
@@ -181,6 +182,51 @@ TEST(WebSlideRendererTests, ABrokenJobFailsAndTheNextRenders)
     const auto after = renderNow(renderer, keyOf(QStringLiteral("<p>after</p>")));
     ASSERT_TRUE(after.output);
     EXPECT_EQ(after.output->image.size(), QSize(960, 540));
+}
+
+// A slide that cannot be drawn is given up on: a fragment past the bound is never loaded, and
+// one whose drawing fails twice is not queued again by the redraws that ask for it, so its
+// render process is not made anew again and again.
+TEST(WebSlideRendererTests, ASlideThatCannotBeDrawnIsGivenUpOn)
+{
+    WebSlideRenderer renderer;
+    const SlideRenderKey huge = keyOf(QStringLiteral("<p>") + QString(WebSlideRenderer::largestFragment, u'x') + QStringLiteral("</p>"));
+    EXPECT_TRUE(renderer.failed(huge));
+    const auto refused = renderNow(renderer, huge, 5000);
+    EXPECT_TRUE(refused.answered);
+    EXPECT_FALSE(refused.output);
+    EXPECT_FALSE(renderer.output(huge));
+    spinUntil([] { return false; }, 200);
+    EXPECT_EQ(renderer.renderProcessPid(), 0) << "no page was made for it";
+
+    QString nested;
+    for (int i = 0; i < 100000; ++i)
+        nested += QStringLiteral("<div>");
+    const SlideRenderKey deep = keyOf(nested);
+    EXPECT_FALSE(renderNow(renderer, deep, 5000).output);
+    EXPECT_TRUE(renderer.failed(deep));
+    EXPECT_EQ(renderer.renderProcessPid(), 0) << "nor for elements nested past the bound";
+
+    renderer.setJobLimit(std::chrono::milliseconds(1));
+    const SlideRenderKey stalling = keyOf(QStringLiteral("<p>stalls</p>"));
+    for (int attempt = 0; attempt < WebSlideRenderer::triesPerSlide; ++attempt) {
+        EXPECT_FALSE(renderer.failed(stalling)) << attempt;
+        const auto stalled = renderNow(renderer, stalling, 5000);
+        EXPECT_TRUE(stalled.answered);
+        EXPECT_FALSE(stalled.output);
+    }
+    EXPECT_TRUE(renderer.failed(stalling));
+    EXPECT_TRUE(renderer.failed(keyOf(stalling.html, 4))) << "at any scale";
+    renderer.setJobLimit(std::chrono::milliseconds(10000));
+    // Asked for by redraws, it stays undrawn, and no page is made for it.
+    for (int redraw = 0; redraw < 5; ++redraw)
+        EXPECT_FALSE(renderer.output(stalling));
+    spinUntil([] { return false; }, 300);
+    EXPECT_EQ(renderer.renderProcessPid(), 0) << "the failed job's page went and none came for the slide again";
+    EXPECT_FALSE(renderNow(renderer, stalling, 5000).output);
+
+    const auto other = renderNow(renderer, keyOf(QStringLiteral("<p>other</p>")));
+    ASSERT_TRUE(other.output) << "the renderer stays usable";
 }
 
 // Overflow and slots come from the same load as the picture.

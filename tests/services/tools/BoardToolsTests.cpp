@@ -6,6 +6,8 @@
 #include "services/tools/CommentTools.h"
 #include "services/tools/FakeToolHost.h"
 
+#include <QtCore/QRegularExpression>
+
 #include <gtest/gtest.h>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -296,6 +298,23 @@ TEST(BoardToolDescribe, placementMap)
     EXPECT_EQ(BoardTools::placedMap(makeBoard({makeNode(uid(1), NodeKind::question), makeNode(uid(2), NodeKind::action)}),
                                     {0, 0}, 30),
               QString());
+}
+
+// The free spot the map suggests keeps off the question and action boxes too, which the map
+// itself does not list: a spot on one would put the agent's work over it.
+TEST(BoardToolDescribe, theSuggestedFreeSpotKeepsOffQuestionsAndActions)
+{
+    static const QRegularExpression spot(QStringLiteral("見えている範囲の近く \\(x (-?\\d+), y (-?\\d+)\\)"));
+    for (const NodeKind kind : {NodeKind::question, NodeKind::action}) {
+        SCOPED_TRACE(toString(kind).toStdString());
+        const Rect box{-320, -220, 640, 440};
+        const Board board = makeBoard({makeNode(uid(1), NodeKind::note, std::nullopt, {2000, 2000, 100, 100}),
+                                       makeNode(uid(2), kind, std::nullopt, box)});
+        const QRegularExpressionMatch m = spot.match(BoardTools::placedMap(board, {0, 0}, 30));
+        ASSERT_TRUE(m.hasMatch());
+        const Rect suggested{m.captured(1).toDouble(), m.captured(2).toDouble(), 600, 400};
+        EXPECT_FALSE(suggested.intersects(box)) << suggested.minX() << ", " << suggested.minY();
+    }
 }
 
 TEST(BoardToolRead, readSetsAndRows)

@@ -16,6 +16,7 @@
 #include "ui/canvas/CanvasTestSupport.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -202,6 +203,25 @@ TEST(AskViewsTests, AnAnsweredQuestionShowsItsAnswerAndOnlyAnAnsweredOneCanBeTak
     EXPECT_EQ(answered.find(Role::retract)->hoverName, QStringLiteral("答え・頼みを取り消す（相手に届く前なら引っ込める）"));
 }
 
+TEST(AskViewsTests, AnAnsweredChipHasRoomForItsWholeAnswerBesideItsTick)
+{
+    for (const char* answer : {"はい", "B案", "いいえ", "A"}) {
+        SCOPED_TRACE(answer);
+        JSONObject answered = answeredProps(props({{"text", QStringLiteral("q")}, {"form", QStringLiteral("choice")}}), false);
+        answered.insert(QStringLiteral("answer"), QString::fromUtf8(answer));
+        const AskViewLayout got = question(answered);
+        const AskPart* chip = nullptr;
+        for (const AskPart& part : got.parts)
+            if (part.text == QString::fromUtf8(answer) && part.symbol == u"checkmark")
+                chip = &part;
+        ASSERT_TRUE(chip);
+        // The tick and its gap come before the text, inside the chip's insets.
+        const double room = chip->rect.width() - 2 * chip->inset - (chip->symbolSize + 2 + 6);
+        const double needed = QFontMetricsF(Theme::font(chip->size, chip->weight)).horizontalAdvance(chip->text);
+        EXPECT_GE(room, needed) << "the last character would wrap out of the chip";
+    }
+}
+
 TEST(AskViewsTests, TheCloseButtonShowsOnlyOnAnAgentsWaitingAskWhileHoveredOrSelectedOutsideThePopover)
 {
     const Author person = Author::human(QStringLiteral("私"));
@@ -341,9 +361,21 @@ TEST(AskViewsTests, TheSharedPiecesKeepTheirSizesAndColours)
     EXPECT_TRUE(empty.parts.isEmpty());
     // The notice hangs 4 points below its owner.
     AskViewLayout noted;
-    AskNotice{QStringLiteral("取り消した")}.add(noted, 100);
+    AskNotice{QStringLiteral("取り消した")}.add(noted, 100, 240);
     EXPECT_EQ(noted.parts.constFirst().rect.minY(), 104);
     EXPECT_EQ(noted.parts.constFirst().rect.height(), 20);
+    // A notice longer than its owner is wide wraps under it instead of running past its edge,
+    // where the owner's picture ends and the notice with it.
+    AskViewLayout long_;
+    const QString taken = QStringLiteral("記録は戻した。Claude には届いているので、変えるなら伝える");
+    AskNotice{taken}.add(long_, 100, 240);
+    const AskPart& notice = long_.parts.constFirst();
+    EXPECT_LE(notice.rect.width(), 240);
+    EXPECT_TRUE(notice.wrap);
+    const QFontMetricsF metrics(Theme::font(notice.size, notice.weight));
+    const QRectF needed = metrics.boundingRect(QRectF(0, 0, notice.rect.width() - 2 * notice.inset, 1e6),
+                                               Qt::TextWordWrap | Qt::AlignLeft, taken);
+    EXPECT_GE(notice.rect.height(), needed.height()) << "every line of it shows";
     EXPECT_EQ(AskDismissButton::hoverName(QStringLiteral("提案")), QStringLiteral("この提案を片づける（消す。取り消せる）"));
     // The done surface follows the appearance without being made again.
     EXPECT_EQ(&AskLook::surfaceDone(), &AskLook::surfaceDone());

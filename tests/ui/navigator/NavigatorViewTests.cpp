@@ -1106,8 +1106,13 @@ TEST_F(NavigatorViewTest, UnreadableBoardsExplainThemselvesAndNeverOpen)
         settleList();
         QWidget* popover = list().unreadableExplanation();
         ASSERT_TRUE(popover);
-        EXPECT_EQ(popover->findChild<QLabel*>("navigator.unreadableText")->text(), QString::fromUtf8(c.text));
-        EXPECT_TRUE(popover->findChild<QPushButton*>("navigator.unreadableReveal"));
+        const QLabel* text = popover->findChild<QLabel*>("navigator.unreadableText");
+        EXPECT_EQ(text->text(), QString::fromUtf8(c.text));
+        // Every wrapped line has its room, none cut at the top or the bottom.
+        EXPECT_GE(text->height(), text->heightForWidth(text->width()));
+        QPushButton* reveal = popover->findChild<QPushButton*>("navigator.unreadableReveal");
+        ASSERT_TRUE(reveal);
+        EXPECT_EQ(reveal->font().pointSizeF(), Theme::font(13).pointSizeF()) << "the popover's size, not the desktop's";
         QPushButton* update = popover->findChild<QPushButton*>("navigator.unreadableUpdate");
         EXPECT_EQ(update != nullptr, c.update);
         if (update) {

@@ -10,7 +10,10 @@
 #include "domain/content/BoardText.h"
 #include "domain/content/NoteMetrics.h"
 #include "domain/table/TableSizing.h"
+#include "models/board/BoardModel.h"
+#include "models/board/BoardModelTestSupport.h"
 #include "models/board/NodeState.h"
+#include "services/tools/SlideWebRenderer.h"
 #include "ui/design/Theme.h"
 #include "ui/nodes/NodeBodies.h"
 #include "ui/nodes/NodeView.h"
@@ -397,6 +400,41 @@ TEST(NodeViewBodies, ShapeOutlinesAndIconPlacement)
         EXPECT_LE(bounds.width(), 24.01);
     }
     EXPECT_TRUE(NodeBodies::iconPath(QStringLiteral("no-such-icon"), QRectF(0, 0, 48, 24)).isEmpty());
+}
+
+// A renderer that draws nothing, and may have given up on every slide.
+class UndrawingRenderer final : public SlideWebRenderer {
+public:
+    bool gaveUp = false;
+    std::optional<SlideWebOutput> output(const SlideRenderKey&) override { return std::nullopt; }
+    void render(const SlideRenderKey&, std::function<void(std::optional<SlideWebOutput>)> done) override { done(std::nullopt); }
+    bool failed(const SlideRenderKey&) const override { return gaveUp; }
+};
+
+TEST(NodeViewBodies, AnHTMLSlideTheRendererGaveUpOnSaysSoInsteadOfStayingBlank)
+{
+    BoardNode slide = make(1, NodeKind::frame, Rect(0, 0, 480, 270), R"({"slide":"16:9","html":"<h1>big</h1>"})");
+    auto model = model_test::makeModel(model_test::board({slide}));
+    UndrawingRenderer renderer;
+    model->setSlideRenderer(&renderer);
+    const auto paint = [&] {
+        QImage image(QSize(480, 270), QImage::Format_ARGB32);
+        image.fill(Theme::paper());
+        QPainter painter(&image);
+        RenderContext context;
+        context.board = model.get();
+        context.visible = Rect(0, 0, 480, 270);
+        NodeState state(slide);
+        state.setPaper(DeckStyle{});
+        NodeView::paint(painter, state, context);
+        painter.end();
+        return image;
+    };
+    const QImage waiting = paint();
+    renderer.gaveUp = true;
+    const QImage givenUp = paint();
+    EXPECT_GT(differing(waiting, givenUp), 0.002) << "a line of text says why";
+    model->setSlideRenderer(nullptr);
 }
 
 TEST(NodeViewBodies, BadNodesDrawBoundedAndNeverCrash)

@@ -29,9 +29,11 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -650,6 +652,20 @@ TEST_F(PresentationKeyMonitor, TakesKeysOfTheShowsWindowsOnlyAndGoesWithTheCanva
     EXPECT_EQ(show->windows(), nullptr);
 }
 
+
+TEST_F(PresentationKeyMonitor, AFullScreenShowHidesTheWindowsMenuBarUntilItEnds)
+{
+    auto* layout = new QVBoxLayout(window.get());
+    auto* bar = new QMenuBar(window.get());
+    bar->addMenu(QStringLiteral("ボード"));
+    layout->setMenuBar(bar);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(bar->isVisible());
+    windows->setFullScreen(true);
+    EXPECT_FALSE(bar->isVisible()) << "nothing of the window's own stands over the show";
+    windows->setFullScreen(false);
+    EXPECT_TRUE(bar->isVisible());
+}
 
 // The window that holds a running show goes: the show ends first and nothing of it remakes
 // itself in the window being destroyed.

@@ -16,6 +16,7 @@
 #include "ui/project/ProjectWindowView.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QPaintDevice>
@@ -135,6 +136,7 @@ protected:
     void SetUp() override
     {
         // As the application puts it in force: the table, and the translator behind tr().
+        locale = QLocale();
         UIText::install(QStringLiteral("en"));
         ProjectFixture::SetUp();
         QFile file(root + QStringLiteral("/notes.txt"));
@@ -154,6 +156,7 @@ protected:
         view.reset();
         ProjectFixture::TearDown();
         UIText::install(QStringLiteral("ja"));
+        QLocale::setDefault(locale);
     }
     // Lets queued work and layouts run.
     void rest()
@@ -181,6 +184,7 @@ protected:
         return found;
     }
 
+    QLocale locale;
     ProjectHandle* model = nullptr;
     QStringList typed;
     QStringList everything;

@@ -11,10 +11,12 @@
 #include "models/project/WindowLayout.h"
 #include "services/tools/SlideWebRenderer.h"
 #include "ui/UiTestSupport.h"
+#include "ui/design/Theme.h"
 #include "ui/settings/SettingsControls.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPageLayout>
 #include <QtGui/QPageSize>
@@ -22,6 +24,7 @@
 #include <QtGui/QPdfWriter>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
@@ -218,6 +221,35 @@ TEST_F(ExportSheetTest, ADeckIsWrittenAsAPDFOfItsSlidesWithTheirTextAndTheHTMLSl
     // Return presses 閉じる, which ends the request.
     QTest::keyClick(&shown, Qt::Key_Return);
     EXPECT_FALSE(handle->layout().exportSheet().has_value());
+}
+
+TEST(ExportSheetFolder, TheSaveDialogStartsInTheProjectNeverInTheWorkingFolder)
+{
+    QTemporaryDir project;
+    ASSERT_TRUE(project.isValid());
+    EXPECT_EQ(ExportSheet::saveFolder(project.path()), project.path());
+    const QString gone = project.path() + QStringLiteral("/gone");
+    for (const QString& root : {gone, QString()}) {
+        const QString folder = ExportSheet::saveFolder(root);
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+        EXPECT_NE(folder, QDir::currentPath()) << "a dialog without a folder opens in the working folder";
+    }
+}
+
+TEST_F(ExportSheetTest, TheButtonsReadAtTheSheetsSizeNotTheDesktopsLargerDefault)
+{
+    open(QStringLiteral("ボード"), {node(1, NodeKind::note, std::nullopt, Rect(0, 0, 100, 100))});
+    const QFont appFont = QApplication::font();
+    QFont large = appFont;
+    large.setPointSizeF(20);
+    QApplication::setFont(large);
+    ExportSheet& made = sheet();
+    QApplication::setFont(appFont);
+    for (const char* name : {"export.cancel", "export.run", "export.close"}) {
+        const QPushButton* b = made.findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_TRUE(b) << name;
+        EXPECT_EQ(b->font().pointSizeF(), Theme::font(13).pointSizeF()) << name;
+    }
 }
 
 TEST_F(ExportSheetTest, EachTextFormatSuggestsItsNameAndWritesItsBytesForTheChosenScope)

@@ -316,7 +316,17 @@ TEST_F(PagesTest, UpdateRowFollowsTheUpdater)
 {
     test::ClockScope time;
     AppUpdater& updater = AppUpdater::shared();
+    // The application's default, larger than the page's texts as on a desktop that sets it so.
+    const QFont appFont = QApplication::font();
+    QFont large = appFont;
+    large.setPointSizeF(20);
+    QApplication::setFont(large);
     UpdateRow row(updater);
+    QApplication::setFont(appFont);
+    // The switches' texts read at the size of the page's controls (its segments, its values),
+    // not at the larger default of the application.
+    for (const QCheckBox* box : {row.checksSwitch(), row.downloadsSwitch()})
+        EXPECT_EQ(box->font().pointSizeF(), Theme::font(12).pointSizeF()) << box->objectName().toStdString();
     EXPECT_TRUE(SettingAnchor::of(&row));
     EXPECT_EQ(SettingAnchor::of(&row)->key(), QStringLiteral("アップデート"));
     const struct {
@@ -400,6 +410,31 @@ TEST_F(PagesTest, MegabyteInstructionsOpen)
     settings->setGlobalInstructions(big);
     AIPage page(*settings);
     EXPECT_EQ(page.instructions()->text().size(), big.size());
+}
+
+// A long message under the key wraps within the key's own line: it never widens the control
+// column until the row's description is squeezed to a few characters a line.
+TEST_F(PagesTest, TheKeyMessageWrapsWithinTheKeyLine)
+{
+    AIPage page(*settings);
+    page.resize(820, 600);
+    page.show();
+    QCoreApplication::processEvents();
+    const QLabel* description = nullptr;
+    for (const QLabel* label : page.findChildren<QLabel*>())
+        if (label->text().startsWith(QStringLiteral("Anthropic の API キー")))
+            description = label;
+    ASSERT_TRUE(description);
+    const int before = description->width();
+    page.keyField()->setText(QStringLiteral("sk-ant-\u3042"));
+    page.saveKeyButton()->click();
+    settle();
+    QCoreApplication::processEvents();
+    const QLabel* message = page.keyMessageLabel();
+    ASSERT_TRUE(message->isVisible());
+    EXPECT_EQ(description->width(), before) << "the row's description keeps its column";
+    const int line = page.removeKeyButton()->geometry().right() - page.keyField()->geometry().left() + 1;
+    EXPECT_LE(message->width(), line) << "the message is " << message->width() << " wide, the key line " << line;
 }
 
 TEST_F(PagesTest, TheKeyGoesToTheSecretStoreOnlyAndIsNeverShown)
