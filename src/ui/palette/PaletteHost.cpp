@@ -52,7 +52,7 @@ void PaletteHost::newSession(const std::optional<QString>&, const std::optional<
 void PaletteHost::goTo(qint64, qint64, qint64) {}
 // Seam(the canvas tool bar): does nothing until the tool bar arrives.
 void PaletteHost::setTool(const QUuid&, CanvasTool, bool) {}
-// Seam(the canvas file picker): does nothing until the picker arrives.
+// Nothing without a board to place files on.
 void PaletteHost::openFilePicker(const QUuid&) {}
 
 } // namespace wexly

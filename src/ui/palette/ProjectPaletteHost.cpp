@@ -2,6 +2,7 @@
 #include "ui/palette/ProjectPaletteHost.h"
 
 #include "models/board/BoardModel.h"
+#include "models/board/CanvasInteraction.h"
 #include "models/lsp/LanguageServers.h"
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
@@ -186,6 +187,13 @@ void ProjectPaletteHost::fitAll(const QUuid& boardID)
 {
     if (currentBoardID() == boardID)
         m_model->boards().boardModel()->fitAll();
+}
+
+void ProjectPaletteHost::openFilePicker(const QUuid& boardID)
+{
+    if (currentBoardID() == boardID)
+        if (CanvasInteraction* interaction = m_model->boards().boardModel()->interaction())
+            interaction->openFilePicker();
 }
 
 } // namespace wexly

@@ -43,6 +43,7 @@ public:
     void toggleProblems() override;
     void showOrigin(const QUuid& boardID) override;
     void fitAll(const QUuid& boardID) override;
+    void openFilePicker(const QUuid& boardID) override;
 
 private:
     QPointer<ProjectModel> m_model;
