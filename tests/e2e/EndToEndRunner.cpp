@@ -7121,6 +7121,82 @@ const QList<Case>& cases()
                                       .normalized(QString::NormalizationForm_KC);
              return unless(text.contains(QStringLiteral("売上の見通し")), "the PDF's text lacks the note's words: " + text);
          }},
+        {"board-files-a-copied-deck-pasted-into-a-tree-folder-becomes-its-pdf",
+         [](const Work& w) {
+             board({{1, {100, 100, 700, 400}, {{"deck", true}}, "frame"},
+                    {2, {140, 160, 480, 270}, {{"slide", "16:9"}}, "frame", 1},
+                    {21, {180, 200, 200, 100}, {{"text", "売上の見通し"}}, "note", 2}})(w);
+             QDir().mkpath(w.project + "/docs");
+         },
+         treeArguments({"where:canvas", "watchViewport", "where:" + treeRow("docs")}),
+         [](const Work& w) {
+             return unless(viewport(w).has_value() && whereIs(w, treeRow("docs")).has_value(), "no canvas or docs row");
+         },
+         300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // The deck's own area beside its slide selects the deck; Ctrl+C copies it.
+             if (!clickWith(v.at(720, 460)))
+                 return QStringLiteral("xdotool could not click the deck");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+c")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([] { return clipboardOf(QStringLiteral("io.wexly.Wexly.nodes")).has_value(); }))
+                 return QStringLiteral("the clipboard holds no board items");
+             if (const QString failed = clickRow(w, "docs"); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+v")}); !failed.isEmpty())
+                 return failed;
+             const QString path = w.project + QStringLiteral("/docs/資料.pdf");
+             if (!becomesWithin(30, [&] { return outputOf(QStringLiteral("pdfinfo"), {path}).value_or(QString()).contains(QStringLiteral("Pages:")); }))
+                 return "docs holds no 資料.pdf: " + QDir(w.project + "/docs").entryList(QDir::Files).join(u',');
+             const QString info = outputOf(QStringLiteral("pdfinfo"), {path}).value_or(QString());
+             if (!info.contains(QStringLiteral("Pages:           1")) || !info.contains(QStringLiteral("480 x 270 pts")))
+                 return "the PDF is not the deck's one slide: " + info;
+             const QString text = outputOf(QStringLiteral("pdftotext"), {path, QStringLiteral("-")})
+                                      .value_or(QString())
+                                      .normalized(QString::NormalizationForm_KC);
+             return unless(text.contains(QStringLiteral("売上の見通し")), "the PDF's text lacks the note's words: " + text);
+         }},
+        {"board-files-a-table-and-a-note-dragged-onto-a-tree-folder-become-csv-and-markdown",
+         [](const Work& w) {
+             // Right of the open navigator, which floats over the canvas's left side.
+             board({{1, {500, 100, 240, 120}, {{"title", "表"}, {"cells", QJsonArray{QJsonArray{"月", "売上"}, QJsonArray{"1月", "10"}}}}, "table"},
+                    {2, {500, 300, 160, 120}, {{"text", "次回の議題"}}, "note"}})(w);
+             QDir().mkpath(w.project + "/docs");
+         },
+         treeArguments({"where:canvas", "watchViewport", "where:" + treeRow("docs"), "where:" + treeRow("docs/次回の議題.md")}),
+         [](const Work& w) {
+             return unless(viewport(w).has_value() && whereIs(w, treeRow("docs")).has_value(), "no canvas or docs row");
+         },
+         300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // A marquee from the bare board around both, then the note carried onto docs.
+             if (!pressAndCarry(v.at(460, 60), v.at(760, 460)) || !releaseButton())
+                 return QStringLiteral("xdotool could not draw the marquee");
+             const std::optional<QRect> docs = waitForPlace(w, treeRow("docs"));
+             if (!docs)
+                 return QStringLiteral("no docs row on the screen");
+             // Ctrl, taken once the drag is under way, arms the drop onto the folder.
+             if (!pressAndCarry(v.at(580, 360), v.at(420, 360)) || !xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")}))
+                 return QStringLiteral("xdotool could not drag the items");
+             for (int i = 1; i <= 12; ++i)
+                 moveTo(v.at(420, 360) + (docs->center() - v.at(420, 360)) * i / 12);
+             QThread::msleep(300);
+             if (!releaseButton({QStringLiteral("ctrl")}))
+                 return QStringLiteral("xdotool could not drop the items");
+             const QString csv = w.project + QStringLiteral("/docs/表.csv");
+             if (!becomes([&] { return QFile::exists(csv) && QFile::exists(w.project + "/docs/次回の議題.md"); }))
+                 return "docs holds " + QDir(w.project + "/docs").entryList(QDir::Files).join(u',');
+             if (readAll(csv) != QByteArray("\xEF\xBB\xBF月,売上\r\n1月,10\r\n"))
+                 return "the CSV holds " + QString::fromUtf8(readAll(csv));
+             return unless(becomes([&] { return rowShows(w, "docs/次回の議題.md", "selected"); }),
+                           "the first written file is not selected: " + shownBy(w, treeRow("docs/次回の議題.md")).value_or("nothing"));
+         }},
         {"slide-text-composed-with-the-input-method-is-kept-in-the-edit",
          board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor", "--trace",
