@@ -7197,6 +7197,101 @@ const QList<Case>& cases()
              return unless(becomes([&] { return rowShows(w, "docs/次回の議題.md", "selected"); }),
                            "the first written file is not selected: " + shownBy(w, treeRow("docs/次回の議題.md")).value_or("nothing"));
          }},
+        {"file-palette-picks-two-files-and-places-them-as-two-cards",
+         [](const Work& w) {
+             board({{1, {900, 600, 160, 120}, {{"text", "ここ"}}, "note"}})(w);
+             writeTreeFile(w.project + "/docs/alpha.md");
+             writeTreeFile(w.project + "/docs/alpine.md");
+             writeTreeFile(w.project + "/src/other.txt");
+         },
+         {"--project", "{project}", "--script",
+          "closePanels,where:canvas,watchViewport,where:filePicker.search,where:filePicker.row.docs/alpha.md,"
+          "where:filePicker.row.docs/alpine.md,where:filePicker.footer,where:filePicker.list"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w) || !clickWith(v.at(300, 300)))
+                 return QStringLiteral("xdotool could not click the canvas");
+             if (const QString failed = pressKeys(w, {QStringLiteral("d")}); !failed.isEmpty())
+                 return failed;
+             if (!waitForPlace(w, QStringLiteral("filePicker.search")))
+                 return QStringLiteral("d opened no file palette");
+             if (const QString failed = typeIntoFocus(QStringLiteral("alp")); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> alpha = waitForPlace(w, QStringLiteral("filePicker.row.docs/alpha.md"));
+             const std::optional<QRect> alpine = waitForPlace(w, QStringLiteral("filePicker.row.docs/alpine.md"));
+             if (!alpha || !alpine)
+                 return QStringLiteral("the search lists no alpha.md and alpine.md rows");
+             if (!clickWith(alpha->center(), {QStringLiteral("ctrl")}) || !clickWith(alpine->center(), {QStringLiteral("ctrl")}))
+                 return QStringLiteral("xdotool could not Ctrl-click the rows");
+             if (!becomes([&] { return shownBy(w, QStringLiteral("filePicker.footer")) == QStringLiteral("2 件を選択中"); }))
+                 return "the footer reads " + shownBy(w, QStringLiteral("filePicker.footer")).value_or("nothing");
+             // The wheel over the palette leaves the board where it was.
+             const std::optional<QRect> list = whereIs(w, QStringLiteral("filePicker.list"));
+             const View before = *viewport(w);
+             if (!list || !xdotool({QStringLiteral("mousemove"), QString::number(list->center().x()), QString::number(list->center().y()),
+                                    QStringLiteral("click"), QStringLiteral("5"), QStringLiteral("click"), QStringLiteral("5")}))
+                 return QStringLiteral("xdotool could not turn the wheel over the palette");
+             QThread::msleep(600);
+             if (viewport(w)->offset != before.offset || viewport(w)->scale != before.scale)
+                 return "the wheel over the palette moved the board: " + lastLogLine(w, QStringLiteral("[viewport] "));
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!clickWith(v.at(500, 250)) || !clickWith(v.at(500, 550)))
+                 return QStringLiteral("xdotool could not click the board");
+             return unless(becomes([&] {
+                               const QByteArray file = readAll(fixturePath(w));
+                               return file.count("\"kind\": \"fileCard\"") == 2 && file.contains("docs/alpha.md") &&
+                                      file.contains("docs/alpine.md");
+                           }),
+                           "the board file holds no two cards of the picked files: " + QString::fromUtf8(readAll(fixturePath(w))));
+         }},
+        {"version-history-names-a-version-and-restores-it-undoably",
+         board({{1, {500, 300, 160, 120}, {{"text", "最初の付箋"}}, "note"}}),
+         {"--project", "{project}", "--script",
+          "closePanels,where:canvas,watchViewport,where:history.name,where:history.row,where:history.restore,"
+          "where:history.confirmRestore,where:history.close"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // "バージョン履歴…" is third from the end of the board menu's enabled items, with
+             // nothing selected.
+             const QStringList fromTheEnd(3, QStringLiteral("Up"));
+             if (const QString failed = pressKeys(w, menuKeys(boardMenu, fromTheEnd)); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("history.name")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = typeIntoFocus(QStringLiteral("first")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return whereIs(w, QStringLiteral("history.row")).has_value(); }))
+                 return QStringLiteral("the named version is not listed");
+             if (const QString failed = clickPlace(w, QStringLiteral("history.close")); !failed.isEmpty())
+                 return failed;
+             // The note goes; the stored version brings it back, and Ctrl+Z takes it away again.
+             if (!clickWith(v.at(580, 360)) || !pressKeys(w, {QStringLiteral("Delete")}).isEmpty())
+                 return QStringLiteral("xdotool could not delete the note");
+             if (!becomes([&] { return !readAll(fixturePath(w)).contains("最初の付箋"); }))
+                 return QStringLiteral("the deleted note stayed in the board file");
+             if (const QString failed = pressKeys(w, menuKeys(boardMenu, fromTheEnd)); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(500);
+             if (const QString failed = clickPlace(w, QStringLiteral("history.row")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("history.restore")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("history.confirmRestore")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return readAll(fixturePath(w)).contains("最初の付箋"); }))
+                 return QStringLiteral("the restored version's note is not in the board file");
+             if (!clickWith(v.at(1200, 800)) || !pressKeys(w, {QStringLiteral("ctrl+z")}).isEmpty())
+                 return QStringLiteral("xdotool could not press Ctrl+Z on the board");
+             return unless(becomes([&] { return !readAll(fixturePath(w)).contains("最初の付箋"); }),
+                           "Ctrl+Z did not bring back the state before the restore");
+         }},
         {"slide-text-composed-with-the-input-method-is-kept-in-the-edit",
          board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor", "--trace",

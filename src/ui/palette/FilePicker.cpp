@@ -71,7 +71,8 @@ public:
     RowView(FilePicker& picker, int index, const Row& row, int references, QWidget* parent)
         : QWidget(parent), m_picker(picker), m_index(index), m_path(row.path), m_references(references)
     {
-        setObjectName(QStringLiteral("filePicker.row"));
+        // Found by the harness's where: step, as the tree's rows are.
+        setObjectName(QStringLiteral("filePicker.row.") + row.path);
         setAccessibleName(row.path);
         setFixedHeight(rowHeight);
         setMouseTracking(true);
@@ -425,6 +426,8 @@ void FilePicker::tap(const QString& path, bool control)
         return hold(path);
     if (!m_picked.removeOne(path))
         m_picked.append(path);
+    // The palette's keys stay with its search field, so Return holds what was picked.
+    m_field->setFocus(Qt::OtherFocusReason);
     refreshFooter();
     for (RowView* view : std::as_const(m_rowViews))
         if (view->path() == path)

@@ -114,7 +114,7 @@ protected:
     QLineEdit* field() const { return picker->findChild<QLineEdit*>(QStringLiteral("filePicker.search")); }
     QWidget* row(const QString& path) const
     {
-        for (QWidget* w : picker->findChildren<QWidget*>(QStringLiteral("filePicker.row")))
+        for (QWidget* w : picker->findChildren<QWidget*>(QStringLiteral("filePicker.row.") + path))
             if (w->accessibleName() == path && !w->isHidden())
                 return w;
         return nullptr;
