@@ -1615,6 +1615,8 @@ QString clickPlace(const Work& w, const QString& name)
 // Selects the deck by a click at `deck` (its own area beside its slides), opens the export
 // sheet from its bar and saves through Qt's save dialog to `path`; empty once the file is written
 // and the sheet says so.
+QString saveThroughSheet(const Work& w, const QString& path);
+
 QString exportDeckThroughSheet(const Work& w, const QPoint& deck, const QString& path)
 {
     if (!clickWith(deck))
@@ -1622,6 +1624,12 @@ QString exportDeckThroughSheet(const Work& w, const QPoint& deck, const QString&
     const std::optional<QRect> exporting = waitForPlace(w, QStringLiteral("exportDeck"));
     if (!exporting || !clickAt(exporting->center()))
         return QStringLiteral("the selected deck's bar shows no export button");
+    return saveThroughSheet(w, path);
+}
+
+// From the open export sheet through Qt's save dialog to `path`.
+QString saveThroughSheet(const Work& w, const QString& path)
+{
     // Qt's save dialog opens on its name field; a whole path typed there is taken as it is.
     const auto dialogShown = [] { return !visibleWindows(QStringLiteral("書き出す")).isEmpty(); };
     // The sheet slides down into the window; under load its motion can stall long enough to
@@ -1650,7 +1658,7 @@ QString exportDeckThroughSheet(const Work& w, const QPoint& deck, const QString&
         !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
         return QStringLiteral("xdotool could not type the path into the save dialog");
     if (!becomes([&] { return QFile::exists(path) && whereIs(w, QStringLiteral("export.saved")).has_value(); }))
-        return QStringLiteral("the sheet wrote no deck.pdf and showed no 書き出しました");
+        return "the sheet wrote no " + QFileInfo(path).fileName() + " and showed no 書き出しました";
     return {};
 }
 
@@ -7291,6 +7299,33 @@ const QList<Case>& cases()
                  return QStringLiteral("xdotool could not press Ctrl+Z on the board");
              return unless(becomes([&] { return !readAll(fixturePath(w)).contains("最初の付箋"); }),
                            "Ctrl+Z did not bring back the state before the restore");
+         }},
+        {"menu-export-selection-writes-only-the-selected-items",
+         board({{1, {500, 200, 160, 120}, {{"text", "一"}}, "note"},
+                {2, {700, 200, 160, 120}, {{"text", "二"}}, "note"},
+                {3, {1200, 700, 160, 120}, {{"text", "選ばない"}}, "note"}}),
+         {"--project", "{project}", "--script",
+          "closePanels,where:canvas,watchViewport,where:export.scope,where:export.run,where:export.saved"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (!pressAndCarry(v.at(460, 160), v.at(900, 360)) || !releaseButton())
+                 return QStringLiteral("xdotool could not draw the marquee");
+             // "選んだ物を書き出す…" is second from the end of the board menu's enabled items.
+             if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Up"), QStringLiteral("Up")}));
+                 !failed.isEmpty())
+                 return failed;
+             if (!waitForPlace(w, QStringLiteral("export.scope")))
+                 return QStringLiteral("the menu item opened no export sheet");
+             const QString path = w.root + QStringLiteral("/selection.png");
+             if (const QString failed = saveThroughSheet(w, path); !failed.isEmpty())
+                 return failed;
+             // The two notes with the sheet's 32 points around them, at 2 pixels a point.
+             const QSize size = QImage(path).size();
+             return unless(size == QSize((360 + 64) * 2, (120 + 64) * 2),
+                           QStringLiteral("the picture is %1 × %2, not the selection's").arg(size.width()).arg(size.height()));
          }},
         {"slide-text-composed-with-the-input-method-is-kept-in-the-edit",
          board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
