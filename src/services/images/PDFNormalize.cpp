@@ -3,48 +3,85 @@
 
 #include "services/images/PDFPageTree.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
-
-// The library's smart pointers in their final form, without its transition warning.
-#define POINTERHOLDER_TRANSITION 4
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <atomic>
 #include <memory>
 
 namespace wexly::PDFNormalize {
 
+namespace {
+
+// qpdf's exit status for a file that is encrypted, with --is-encrypted.
+constexpr int encrypted = 0;
+
+// The program's standard output, or nothing when it failed or ran past the time limit.
+std::optional<QByteArray> qpdf(const QStringList& arguments, int* status = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral("qpdf"), arguments);
+    if (!process.waitForStarted(timeLimitMs))
+        return std::nullopt;
+    QByteArray out;
+    while (process.state() != QProcess::NotRunning) {
+        if (!process.waitForReadyRead(timeLimitMs) && process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(1000);
+            return std::nullopt;
+        }
+        out += process.readAllStandardOutput();
+        if (out.size() > 2 * largestInput) {
+            process.kill();
+            process.waitForFinished(1000);
+            return std::nullopt;
+        }
+    }
+    out += process.readAllStandardOutput();
+    if (process.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    if (status)
+        *status = process.exitCode();
+    else if (process.exitCode() != 0)
+        return std::nullopt;
+    return out;
+}
+
+} // namespace
+
 std::optional<QByteArray> rewritten(QByteArrayView pdf)
 {
-    // The page tree is looked at before the library opens the file and again after it wrote one.
-    if (pdf.size() > largestInput || !PDFPageTree::walkable(pdf))
+    // The page tree is looked at before qpdf reads the file and again after it wrote one.
+    if (pdf.isEmpty() || pdf.size() > largestInput || !PDFPageTree::walkable(pdf))
         return std::nullopt;
-    try {
-        QPDF document;
-        document.setSuppressWarnings(true);
-        const std::string bytes(pdf.data(), size_t(pdf.size()));
-        document.processMemoryFile("imported.pdf", bytes.data(), bytes.size());
-        if (document.isEncrypted())
-            return std::nullopt;
-        QPDFWriter writer(document);
-        writer.setOutputMemory();
-        writer.setObjectStreamMode(qpdf_o_disable);
-        writer.setSuppressOriginalObjectIDs(true);
-        writer.write();
-        std::unique_ptr<Buffer> buffer(writer.getBuffer());
-        QByteArray out(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
-        if (!PDFPageTree::walkable(out))
-            return std::nullopt;
-        return out;
-    } catch (...) {
-        // Damaged or hostile files end as exceptions inside the library; none leaves here.
+    // A private folder (0700), removed with what it holds; its path is absolute, so qpdf never
+    // reads the file's name as an option.
+    const QTemporaryDir folder;
+    if (!folder.isValid())
         return std::nullopt;
+    const QString input = folder.filePath(QStringLiteral("imported.pdf"));
+    {
+        QFile file(input);
+        if (!file.open(QIODevice::WriteOnly) || file.write(pdf.data(), pdf.size()) != pdf.size())
+            return std::nullopt;
     }
+    int status = -1;
+    if (!qpdf({QStringLiteral("--is-encrypted"), input}, &status) || status == encrypted)
+        return std::nullopt;
+    // Warnings stay with qpdf; a file it repaired with warnings is still taken.
+    const std::optional<QByteArray> out =
+        qpdf({QStringLiteral("--object-streams=disable"), QStringLiteral("--no-original-object-ids"),
+              QStringLiteral("--no-warn"), QStringLiteral("--warning-exit-0"), input, QStringLiteral("-")});
+    if (!out || !out->startsWith("%PDF-") || !PDFPageTree::walkable(*out))
+        return std::nullopt;
+    return out;
 }
 
 void rewrite(QByteArray pdf, QObject* context, std::function<void(std::optional<QByteArray>)> done)
