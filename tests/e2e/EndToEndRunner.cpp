@@ -7327,6 +7327,37 @@ const QList<Case>& cases()
              return unless(size == QSize((360 + 64) * 2, (120 + 64) * 2),
                            QStringLiteral("the picture is %1 × %2, not the selection's").arg(size.width()).arg(size.height()));
          }},
+        {"deck-export-keeps-the-text-of-a-shown-page-from-a-pdf-with-object-streams",
+         [](const Work& w) {
+             board({{1, {100, 100, 700, 400}, {{"deck", true}, {"title", "配布"}}, "frame"},
+                    {2, {140, 160, 480, 270}, {{"slide", "16:9"}, {"image", "handout.pdf"}, {"page", 2}}, "frame", 1}})(w);
+             // Saved as PDF 1.5 writers do: a cross-reference stream and objects packed in streams.
+             QProcess qpdf;
+             qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--object-streams=generate"),
+                                                 wexly::build::sourceTree("/tests/fixtures/pdf/mixed-4.pdf"),
+                                                 w.project + QStringLiteral("/handout.pdf")});
+             qpdf.waitForFinished(20000);
+         },
+         {"--project", "{project}", "--script",
+          "closePanels,where:canvas,watchViewport,where:exportDeck,where:export.run,where:export.saved"},
+         canvasShown, 300,
+         [](const Work& w) {
+             if (!readAll(w.project + QStringLiteral("/handout.pdf")).contains("/ObjStm"))
+                 return QStringLiteral("qpdf wrote no handout with object streams");
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const QString path = w.root + QStringLiteral("/deck.pdf");
+             if (const QString failed = exportDeckThroughSheet(w, v.at(720, 460), path); !failed.isEmpty())
+                 return failed;
+             const QString text = outputOf(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).value_or(QString());
+             if (!text.contains(QStringLiteral("Tall")))
+                 return "the page lost the handout's text: " + text;
+             const QStringList images = outputOf(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
+                                            .value_or(QString())
+                                            .split(u'\n', Qt::SkipEmptyParts);
+             return unless(images.size() == 2, "the page holds a picture: " + images.join(u'\n'));
+         }},
         {"slide-text-composed-with-the-input-method-is-kept-in-the-edit",
          board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor", "--trace",
