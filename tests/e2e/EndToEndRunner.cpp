@@ -1711,6 +1711,8 @@ QString clickPlace(const Work& w, const QString& name)
 // Selects the deck by a click at `deck` (its own area beside its slides), opens the export
 // sheet from its bar and saves through Qt's save dialog to `path`; empty once the file is written
 // and the sheet says so.
+QString saveThroughSheet(const Work& w, const QString& path);
+
 QString exportDeckThroughSheet(const Work& w, const QPoint& deck, const QString& path)
 {
     if (!clickWith(deck))
@@ -1718,6 +1720,12 @@ QString exportDeckThroughSheet(const Work& w, const QPoint& deck, const QString&
     const std::optional<QRect> exporting = waitForPlace(w, QStringLiteral("exportDeck"));
     if (!exporting || !clickAt(exporting->center()))
         return QStringLiteral("the selected deck's bar shows no export button");
+    return saveThroughSheet(w, path);
+}
+
+// From the open export sheet through Qt's save dialog to `path`.
+QString saveThroughSheet(const Work& w, const QString& path)
+{
     // Qt's save dialog opens on its name field; a whole path typed there is taken as it is.
     const auto dialogShown = [] { return !visibleWindows(QStringLiteral("書き出す")).isEmpty(); };
     // The sheet slides down into the window; under load its motion can stall long enough to
@@ -1746,7 +1754,7 @@ QString exportDeckThroughSheet(const Work& w, const QPoint& deck, const QString&
         !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
         return QStringLiteral("xdotool could not type the path into the save dialog");
     if (!becomes([&] { return QFile::exists(path) && whereIs(w, QStringLiteral("export.saved")).has_value(); }))
-        return QStringLiteral("the sheet wrote no deck.pdf and showed no 書き出しました");
+        return "the sheet wrote no " + QFileInfo(path).fileName() + " and showed no 書き出しました";
     return {};
 }
 
@@ -7905,6 +7913,235 @@ const QList<Case>& cases()
                                       .value_or(QString())
                                       .normalized(QString::NormalizationForm_KC);
              return unless(text.contains(QStringLiteral("売上の見通し")), "the PDF's text lacks the note's words: " + text);
+         }},
+        {"board-files-a-copied-deck-pasted-into-a-tree-folder-becomes-its-pdf",
+         [](const Work& w) {
+             board({{1, {100, 100, 700, 400}, {{"deck", true}}, "frame"},
+                    {2, {140, 160, 480, 270}, {{"slide", "16:9"}}, "frame", 1},
+                    {21, {180, 200, 200, 100}, {{"text", "売上の見通し"}}, "note", 2}})(w);
+             QDir().mkpath(w.project + "/docs");
+         },
+         treeArguments({"where:canvas", "watchViewport", "where:" + treeRow("docs")}),
+         [](const Work& w) {
+             return unless(viewport(w).has_value() && whereIs(w, treeRow("docs")).has_value(), "no canvas or docs row");
+         },
+         300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // The deck's own area beside its slide selects the deck; Ctrl+C copies it.
+             if (!clickWith(v.at(720, 460)))
+                 return QStringLiteral("xdotool could not click the deck");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+c")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([] { return clipboardOf(QStringLiteral("io.wexly.Wexly.nodes")).has_value(); }))
+                 return QStringLiteral("the clipboard holds no board items");
+             if (const QString failed = clickRow(w, "docs"); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+v")}); !failed.isEmpty())
+                 return failed;
+             const QString path = w.project + QStringLiteral("/docs/資料.pdf");
+             if (!becomesWithin(30, [&] { return outputOf(QStringLiteral("pdfinfo"), {path}).value_or(QString()).contains(QStringLiteral("Pages:")); }))
+                 return "docs holds no 資料.pdf: " + QDir(w.project + "/docs").entryList(QDir::Files).join(u',');
+             const QString info = outputOf(QStringLiteral("pdfinfo"), {path}).value_or(QString());
+             if (!info.contains(QStringLiteral("Pages:           1")) || !info.contains(QStringLiteral("480 x 270 pts")))
+                 return "the PDF is not the deck's one slide: " + info;
+             const QString text = outputOf(QStringLiteral("pdftotext"), {path, QStringLiteral("-")})
+                                      .value_or(QString())
+                                      .normalized(QString::NormalizationForm_KC);
+             return unless(text.contains(QStringLiteral("売上の見通し")), "the PDF's text lacks the note's words: " + text);
+         }},
+        {"board-files-a-table-and-a-note-dragged-onto-a-tree-folder-become-csv-and-markdown",
+         [](const Work& w) {
+             // Right of the open navigator, which floats over the canvas's left side.
+             board({{1, {500, 100, 240, 120}, {{"title", "表"}, {"cells", QJsonArray{QJsonArray{"月", "売上"}, QJsonArray{"1月", "10"}}}}, "table"},
+                    {2, {500, 300, 160, 120}, {{"text", "次回の議題"}}, "note"}})(w);
+             QDir().mkpath(w.project + "/docs");
+         },
+         treeArguments({"where:canvas", "watchViewport", "where:" + treeRow("docs"), "where:" + treeRow("docs/次回の議題.md")}),
+         [](const Work& w) {
+             return unless(viewport(w).has_value() && whereIs(w, treeRow("docs")).has_value(), "no canvas or docs row");
+         },
+         300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // A marquee from the bare board around both, then the note carried onto docs.
+             if (!pressAndCarry(v.at(460, 60), v.at(760, 460)) || !releaseButton())
+                 return QStringLiteral("xdotool could not draw the marquee");
+             const std::optional<QRect> docs = waitForPlace(w, treeRow("docs"));
+             if (!docs)
+                 return QStringLiteral("no docs row on the screen");
+             // Ctrl, taken once the drag is under way, arms the drop onto the folder.
+             if (!pressAndCarry(v.at(580, 360), v.at(420, 360)) || !xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")}))
+                 return QStringLiteral("xdotool could not drag the items");
+             for (int i = 1; i <= 12; ++i)
+                 moveTo(v.at(420, 360) + (docs->center() - v.at(420, 360)) * i / 12);
+             QThread::msleep(300);
+             if (!releaseButton({QStringLiteral("ctrl")}))
+                 return QStringLiteral("xdotool could not drop the items");
+             const QString csv = w.project + QStringLiteral("/docs/表.csv");
+             if (!becomes([&] { return QFile::exists(csv) && QFile::exists(w.project + "/docs/次回の議題.md"); }))
+                 return "docs holds " + QDir(w.project + "/docs").entryList(QDir::Files).join(u',');
+             if (readAll(csv) != QByteArray("\xEF\xBB\xBF月,売上\r\n1月,10\r\n"))
+                 return "the CSV holds " + QString::fromUtf8(readAll(csv));
+             return unless(becomes([&] { return rowShows(w, "docs/次回の議題.md", "selected"); }),
+                           "the first written file is not selected: " + shownBy(w, treeRow("docs/次回の議題.md")).value_or("nothing"));
+         }},
+        {"file-palette-picks-two-files-and-places-them-as-two-cards",
+         [](const Work& w) {
+             board({{1, {900, 600, 160, 120}, {{"text", "ここ"}}, "note"}})(w);
+             writeTreeFile(w.project + "/docs/alpha.md");
+             writeTreeFile(w.project + "/docs/alpine.md");
+             writeTreeFile(w.project + "/src/other.txt");
+         },
+         {"--project", "{project}", "--script",
+          "closePanels,where:canvas,watchViewport,where:filePicker.search,where:filePicker.row.docs/alpha.md,"
+          "where:filePicker.row.docs/alpine.md,where:filePicker.footer,where:filePicker.list"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w) || !clickWith(v.at(300, 300)))
+                 return QStringLiteral("xdotool could not click the canvas");
+             if (const QString failed = pressKeys(w, {QStringLiteral("d")}); !failed.isEmpty())
+                 return failed;
+             if (!waitForPlace(w, QStringLiteral("filePicker.search")))
+                 return QStringLiteral("d opened no file palette");
+             if (const QString failed = typeIntoFocus(QStringLiteral("alp")); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> alpha = waitForPlace(w, QStringLiteral("filePicker.row.docs/alpha.md"));
+             const std::optional<QRect> alpine = waitForPlace(w, QStringLiteral("filePicker.row.docs/alpine.md"));
+             if (!alpha || !alpine)
+                 return QStringLiteral("the search lists no alpha.md and alpine.md rows");
+             if (!clickWith(alpha->center(), {QStringLiteral("ctrl")}) || !clickWith(alpine->center(), {QStringLiteral("ctrl")}))
+                 return QStringLiteral("xdotool could not Ctrl-click the rows");
+             if (!becomes([&] { return shownBy(w, QStringLiteral("filePicker.footer")) == QStringLiteral("2 件を選択中"); }))
+                 return "the footer reads " + shownBy(w, QStringLiteral("filePicker.footer")).value_or("nothing");
+             // The wheel over the palette leaves the board where it was.
+             const std::optional<QRect> list = whereIs(w, QStringLiteral("filePicker.list"));
+             const View before = *viewport(w);
+             if (!list || !xdotool({QStringLiteral("mousemove"), QString::number(list->center().x()), QString::number(list->center().y()),
+                                    QStringLiteral("click"), QStringLiteral("5"), QStringLiteral("click"), QStringLiteral("5")}))
+                 return QStringLiteral("xdotool could not turn the wheel over the palette");
+             QThread::msleep(600);
+             if (viewport(w)->offset != before.offset || viewport(w)->scale != before.scale)
+                 return "the wheel over the palette moved the board: " + lastLogLine(w, QStringLiteral("[viewport] "));
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!clickWith(v.at(500, 250)) || !clickWith(v.at(500, 550)))
+                 return QStringLiteral("xdotool could not click the board");
+             return unless(becomes([&] {
+                               const QByteArray file = readAll(fixturePath(w));
+                               return file.count("\"kind\": \"fileCard\"") == 2 && file.contains("docs/alpha.md") &&
+                                      file.contains("docs/alpine.md");
+                           }),
+                           "the board file holds no two cards of the picked files: " + QString::fromUtf8(readAll(fixturePath(w))));
+         }},
+        {"version-history-names-a-version-and-restores-it-undoably",
+         board({{1, {500, 300, 160, 120}, {{"text", "最初の付箋"}}, "note"}}),
+         {"--project", "{project}", "--script",
+          "closePanels,where:canvas,watchViewport,where:history.name,where:history.row,where:history.restore,"
+          "where:history.confirmRestore,where:history.close"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // "バージョン履歴…" is third from the end of the board menu's enabled items, with
+             // nothing selected.
+             const QStringList fromTheEnd(3, QStringLiteral("Up"));
+             if (const QString failed = pressKeys(w, menuKeys(boardMenu, fromTheEnd)); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("history.name")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = typeIntoFocus(QStringLiteral("first")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return whereIs(w, QStringLiteral("history.row")).has_value(); }))
+                 return QStringLiteral("the named version is not listed");
+             if (const QString failed = clickPlace(w, QStringLiteral("history.close")); !failed.isEmpty())
+                 return failed;
+             // The note goes; the stored version brings it back, and Ctrl+Z takes it away again.
+             if (!clickWith(v.at(580, 360)) || !pressKeys(w, {QStringLiteral("Delete")}).isEmpty())
+                 return QStringLiteral("xdotool could not delete the note");
+             if (!becomes([&] { return !readAll(fixturePath(w)).contains("最初の付箋"); }))
+                 return QStringLiteral("the deleted note stayed in the board file");
+             if (const QString failed = pressKeys(w, menuKeys(boardMenu, fromTheEnd)); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(500);
+             if (const QString failed = clickPlace(w, QStringLiteral("history.row")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("history.restore")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("history.confirmRestore")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return readAll(fixturePath(w)).contains("最初の付箋"); }))
+                 return QStringLiteral("the restored version's note is not in the board file");
+             if (!clickWith(v.at(1200, 800)) || !pressKeys(w, {QStringLiteral("ctrl+z")}).isEmpty())
+                 return QStringLiteral("xdotool could not press Ctrl+Z on the board");
+             return unless(becomes([&] { return !readAll(fixturePath(w)).contains("最初の付箋"); }),
+                           "Ctrl+Z did not bring back the state before the restore");
+         }},
+        {"menu-export-selection-writes-only-the-selected-items",
+         board({{1, {500, 200, 160, 120}, {{"text", "一"}}, "note"},
+                {2, {700, 200, 160, 120}, {{"text", "二"}}, "note"},
+                {3, {1200, 700, 160, 120}, {{"text", "選ばない"}}, "note"}}),
+         {"--project", "{project}", "--script",
+          "closePanels,where:canvas,watchViewport,where:export.scope,where:export.run,where:export.saved"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (!pressAndCarry(v.at(460, 160), v.at(900, 360)) || !releaseButton())
+                 return QStringLiteral("xdotool could not draw the marquee");
+             // "選んだ物を書き出す…" is second from the end of the board menu's enabled items.
+             if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Up"), QStringLiteral("Up")}));
+                 !failed.isEmpty())
+                 return failed;
+             if (!waitForPlace(w, QStringLiteral("export.scope")))
+                 return QStringLiteral("the menu item opened no export sheet");
+             const QString path = w.root + QStringLiteral("/selection.png");
+             if (const QString failed = saveThroughSheet(w, path); !failed.isEmpty())
+                 return failed;
+             // The two notes with the sheet's 32 points around them, at 2 pixels a point.
+             const QSize size = QImage(path).size();
+             return unless(size == QSize((360 + 64) * 2, (120 + 64) * 2),
+                           QStringLiteral("the picture is %1 × %2, not the selection's").arg(size.width()).arg(size.height()));
+         }},
+        {"deck-export-keeps-the-text-of-a-shown-page-from-a-pdf-with-object-streams",
+         [](const Work& w) {
+             board({{1, {100, 100, 700, 400}, {{"deck", true}, {"title", "配布"}}, "frame"},
+                    {2, {140, 160, 480, 270}, {{"slide", "16:9"}, {"image", "handout.pdf"}, {"page", 2}}, "frame", 1}})(w);
+             // Saved as PDF 1.5 writers do: a cross-reference stream and objects packed in streams.
+             QProcess qpdf;
+             qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--object-streams=generate"),
+                                                 wexly::build::sourceTree("/tests/fixtures/pdf/mixed-4.pdf"),
+                                                 w.project + QStringLiteral("/handout.pdf")});
+             qpdf.waitForFinished(20000);
+         },
+         {"--project", "{project}", "--script",
+          "closePanels,where:canvas,watchViewport,where:exportDeck,where:export.run,where:export.saved"},
+         canvasShown, 300,
+         [](const Work& w) {
+             if (!readAll(w.project + QStringLiteral("/handout.pdf")).contains("/ObjStm"))
+                 return QStringLiteral("qpdf wrote no handout with object streams");
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const QString path = w.root + QStringLiteral("/deck.pdf");
+             if (const QString failed = exportDeckThroughSheet(w, v.at(720, 460), path); !failed.isEmpty())
+                 return failed;
+             const QString text = outputOf(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).value_or(QString());
+             if (!text.contains(QStringLiteral("Tall")))
+                 return "the page lost the handout's text: " + text;
+             const QStringList images = outputOf(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})
+                                            .value_or(QString())
+                                            .split(u'\n', Qt::SkipEmptyParts);
+             return unless(images.size() == 2, "the page holds a picture: " + images.join(u'\n'));
          }},
         {"slide-text-composed-with-the-input-method-is-kept-in-the-edit",
          board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),

@@ -116,7 +116,8 @@ QWidget* iconPicker(BoardModel& model, Popover::Edge edge)
 
 } // namespace
 
-// Seam(file picker): no factory, so no widget, until the file picker lands.
+// The file palette scores with the command palette, above this folder: the project window
+// puts its factory in place.
 ChromeParts& ChromeParts::shared()
 {
     static ChromeParts parts = [] {

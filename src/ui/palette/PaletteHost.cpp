@@ -41,7 +41,7 @@ void PaletteHost::chooseStarter(const QString&) {}
 void PaletteHost::newSession(const std::optional<QString>&, const std::optional<QUuid>&) {}
 void PaletteHost::goTo(qint64, qint64, qint64) {}
 void PaletteHost::setTool(const QUuid&, CanvasTool, bool) {}
-// Seam(the canvas file picker): does nothing until the picker arrives.
+// Nothing without a board to place files on.
 void PaletteHost::openFilePicker(const QUuid&) {}
 
 } // namespace wexly

@@ -233,4 +233,11 @@ void ProjectPaletteHost::setTool(const QUuid& boardID, CanvasTool tool, bool loc
         interaction->setTool(tool, locked);
 }
 
+void ProjectPaletteHost::openFilePicker(const QUuid& boardID)
+{
+    if (currentBoardID() == boardID)
+        if (CanvasInteraction* interaction = m_model->boards().boardModel()->interaction())
+            interaction->openFilePicker();
+}
+
 } // namespace wexly

@@ -49,6 +49,7 @@ public:
     void showOrigin(const QUuid& boardID) override;
     void fitAll(const QUuid& boardID) override;
     void setTool(const QUuid& boardID, CanvasTool tool, bool locked) override;
+    void openFilePicker(const QUuid& boardID) override;
 
 private:
     QPointer<ProjectModel> m_model;

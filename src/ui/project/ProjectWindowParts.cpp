@@ -36,7 +36,9 @@
 #include "models/project/ProjectModelReplace.h"
 #include "ui/navigator/LocationsView.h"
 #include "ui/navigator/NavigatorView.h"
+#include "ui/chrome/ChromeParts.h"
 #include "ui/palette/CommandPaletteView.h"
+#include "ui/palette/FilePicker.h"
 #include "ui/palette/ProjectPaletteHost.h"
 #include "ui/present/PresentationColumn.h"
 #include "ui/present/PresentationWindows.h"
@@ -255,6 +257,7 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
     case Piece::commentsTray: return new CommentsTray(model.boards(), parent);
     case Piece::slideShow: return new PresentationColumn(model, parent);
     case Piece::canvas: {
+        ChromeParts::shared().filePicker = [](ProjectModel& project) -> QWidget* { return new FilePicker(project); };
         auto* canvas = new BoardCanvasView(model, stageLayers(), parent);
         canvas->setOpenSettingsPage([this](const QString& page) { openSettingsPage(page); });
         // Every way into a show finds the canvas's windows.

@@ -8,6 +8,7 @@
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "services/localization/UIText.h"
+#include "services/images/PDFNormalize.h"
 #include "services/project/ProjectPaths.h"
 #include "services/tools/SlideWebRenderer.h"
 #include "ui/slides/PDFPages.h"
@@ -57,8 +58,13 @@ std::optional<PDFPages::Page> ownPage(QSizeF box, const std::function<void(QPain
     return PDFPages::take(bytes, 1);
 }
 
-// The shown page of a slide that shows a page of a PDF in the project and holds nothing.
-std::optional<PDFPages::Page> shownPage(const BoardModel& board, const BoardNode& slide)
+// The PDF a slide shows and the page it shows, when the slide shows a page of a PDF in the
+// project and holds nothing.
+struct Shown {
+    QByteArray bytes;
+    int number = 1;
+};
+std::optional<Shown> shownPDF(const BoardModel& board, const BoardNode& slide)
 {
     const std::optional<SlideImage> image = slideImage(slide);
     if (!image || slideHTML(slide) || !board.board().children(slide.id).isEmpty() ||
@@ -70,7 +76,7 @@ std::optional<PDFPages::Page> shownPage(const BoardModel& board, const BoardNode
     QFile file(*path);
     if (file.size() > largestShownPDF || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return PDFPages::take(file.readAll(), int(std::clamp<qint64>(image->page.value_or(1), 1, 1 << 20)));
+    return Shown{file.readAll(), int(std::clamp<qint64>(image->page.value_or(1), 1, 1 << 20))};
 }
 
 struct Writing {
@@ -85,6 +91,7 @@ struct Writing {
 };
 
 void next(const std::shared_ptr<Writing>& w);
+void drawnOtherwise(const std::shared_ptr<Writing>& w);
 
 void placed(const std::shared_ptr<Writing>& w, const std::optional<PDFPages::Page>& page, PDFPages::Fit fit)
 {
@@ -129,11 +136,33 @@ void next(const std::shared_ptr<Writing>& w)
         return w->done(std::move(*bytes));
     }
     const BoardNode& slide = w->slides[w->pages.size()];
+    if (std::optional<Shown> shown = shownPDF(board, slide)) {
+        if (const std::optional<PDFPages::Page> page = PDFPages::take(shown->bytes, shown->number))
+            return placed(w, page, PDFPages::Fit::centre);
+        // A document that reads lacks the page; one that does not (a cross-reference stream,
+        // objects packed in streams) is read again once rewritten.
+        if (PDFPages::take(shown->bytes, 1))
+            return drawnOtherwise(w);
+        const int number = shown->number;
+        return PDFNormalize::rewrite(std::move(shown->bytes), &board, [w, number](std::optional<QByteArray> bytes) {
+            const std::optional<PDFPages::Page> page = bytes ? PDFPages::take(*bytes, number) : std::nullopt;
+            if (page)
+                return placed(w, page, PDFPages::Fit::centre);
+            drawnOtherwise(w);
+        });
+    }
+    drawnOtherwise(w);
+}
+
+// Rules after the shown page: the web engine's PDF, the canvas's own painters, the capture.
+void drawnOtherwise(const std::shared_ptr<Writing>& w)
+{
+    if (!w->board)
+        return w->done(unexpected(message(BoardExportError::noWindow)));
+    BoardModel& board = *w->board;
+    const BoardNode& slide = w->slides[w->pages.size()];
     const bool holds = !board.board().children(slide.id).isEmpty();
     const std::optional<QString> html = slideHTML(slide);
-
-    if (const std::optional<PDFPages::Page> shown = shownPage(board, slide))
-        return placed(w, shown, PDFPages::Fit::centre);
     if (html && !holds) {
         SlideWebRenderer* renderer = board.slideRenderer();
         if (!renderer)

@@ -3,7 +3,8 @@
 
 // Pages taken from PDF documents and joined into one document, kept as they were drawn (text
 // stays text). Only documents with a classic cross-reference table are read: what the web
-// engine and the app's own PDF writer make, and most files; anything else gives nothing.
+// engine and the app's own PDF writer make; others are rewritten in that form first
+// (PDFNormalize).
 
 #include <QtCore/QByteArray>
 #include <QtCore/QList>

@@ -14,6 +14,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 #include <QtGui/QImage>
 #include <QtGui/QPageLayout>
 #include <QtGui/QPageSize>
@@ -403,6 +404,45 @@ public:
         return out;
     }
 };
+
+TEST(DeckPDFPages, APageOfAFileWithObjectStreamsIsDrawnAsVectorOnceRewritten)
+{
+    QTemporaryDir root;
+    {
+        QFile plain(root.filePath(QStringLiteral("plain.pdf")));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+        plain.write(pdfOf({{QStringLiteral("first"), Qt::yellow}, {QStringLiteral("packed two"), Qt::cyan}}));
+    }
+    // As PDF 1.5 writers save: a cross-reference stream, objects packed in object streams.
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--object-streams=generate"), root.filePath(QStringLiteral("plain.pdf")),
+                                        root.filePath(QStringLiteral("packed.pdf"))});
+    ASSERT_TRUE(qpdf.waitForFinished(20000) && qpdf.exitCode() == 0) << qpdf.readAllStandardError().toStdString();
+    QFile packedFile(root.filePath(QStringLiteral("packed.pdf")));
+    ASSERT_TRUE(packedFile.open(QIODevice::ReadOnly));
+    const QByteArray packed = packedFile.readAll();
+    ASSERT_TRUE(packed.contains("/ObjStm"));
+    ASSERT_FALSE(PDFPages::take(packed, 2)) << "the page reader itself reads classic tables only";
+
+    auto model = std::make_unique<BoardModel>(
+        board({withProps(frame(1, std::nullopt, Rect(0, 0, 2000, 1000)), {{"deck", true}}),
+               withProps(frame(2, 1, Rect(0, 0, 960, 540)), {{"slide", "16:9"}, {"image", "packed.pdf"}, {"page", 2}})}),
+        model_test::person, root.path(), QStringList{});
+    bool captured = false;
+    const auto capture = [&captured](const Rect&, double, RenderReply reply) {
+        captured = true;
+        reply(unexpected(QStringLiteral("no canvas")));
+    };
+    const QString path = root.filePath(QStringLiteral("deck.pdf"));
+    std::optional<Expected<int, QString>> answer;
+    DeckPDF::write(*model, id(1), path, 3, capture, {}, [&answer](Expected<int, QString> result) { answer = std::move(result); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 15000));
+    ASSERT_EQ(count(*answer), 1);
+    EXPECT_FALSE(captured);
+    EXPECT_EQ(textOf(path, 1).trimmed(), QStringLiteral("packed two"));
+    const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(images.size(), 2) << "the two heading lines of the list, and no image: " << images.join(u'\n').toStdString();
+}
 
 class DeckPDFCanvasTest : public canvas_test::CanvasFixture {};
 
