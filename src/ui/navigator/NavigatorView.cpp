@@ -3,6 +3,7 @@
 
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/WindowLayout.h"
+#include "services/localization/UIText.h"
 #include "ui/design/Theme.h"
 #include "ui/navigator/FileListView.h"
 #include "ui/navigator/NavigatorDialogs.h"
@@ -12,6 +13,7 @@
 #include "ui/navigator/SearchView.h"
 #include "ui/platform/SymbolIcon.h"
 
+#include <QtCore/QLocale>
 #include <QtCore/QMimeData>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QMouseEvent>
@@ -145,6 +147,7 @@ NavigatorView::NavigatorView(NavigatorContext context, QWidget* parent) : QWidge
     column->addWidget(m_footer);
 
     connect(&tree, &FileTreeModel::isCopyingInChanged, this, &NavigatorView::refreshBands);
+    connect(&tree, &FileTreeModel::copiedBytesChanged, this, &NavigatorView::refreshBands);
     connect(&tree, &FileTreeModel::isWritingBoardFilesChanged, this, &NavigatorView::refreshBands);
     connect(&tree, &FileTreeModel::errorMessageChanged, this, &NavigatorView::refreshBands);
     connect(&tree, &FileTreeModel::pendingIncomingChanged, this, [this] {
@@ -167,6 +170,15 @@ NavigatorView::~NavigatorView()
 }
 
 QString NavigatorView::errorText() const { return m_errorText->text(); }
+
+QString NavigatorView::copyingText(qint64 copied)
+{
+    if (copied <= 0)
+        return QStringLiteral("コピーしています…");
+    // Bytes as people read them, in the units of the interface's own locale.
+    return UIText::l(QStringLiteral("コピーしています…（%@）"),
+                     {QLocale().formattedDataSize(copied, 1, QLocale::DataSizeSIFormat)});
+}
 
 void NavigatorView::showPage()
 {
@@ -213,7 +225,7 @@ void NavigatorView::refreshBands()
 {
     const FileTreeModel& tree = m_context.tree;
     const bool busy = tree.isCopyingIn() || tree.isWritingBoardFiles();
-    m_progressText->setText(tree.isWritingBoardFiles() ? QStringLiteral("保存しています…") : QStringLiteral("コピーしています…"));
+    m_progressText->setText(tree.isWritingBoardFiles() ? QStringLiteral("保存しています…") : copyingText(tree.copiedBytes()));
     m_progress->setVisible(busy);
     m_errorText->setText(tree.errorMessage().value_or(QString()));
     m_error->setVisible(tree.errorMessage().has_value());

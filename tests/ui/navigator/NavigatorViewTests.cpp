@@ -517,6 +517,7 @@ TEST_F(NavigatorViewTest, TheBandsFollowTheCopyTheBoardWriterAndTheLastError)
     QTemporaryDir outside;
     QFile in(outside.path() + "/in.md");
     ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write(QByteArray(2 << 20, 'x'));
     in.close();
     // Under another page too: the bands belong to the column.
     handle->layout().toggleNavigator(NavigatorMode::search);
@@ -524,12 +525,19 @@ TEST_F(NavigatorViewTest, TheBandsFollowTheCopyTheBoardWriterAndTheLastError)
     clock.advance(400);
     EXPECT_TRUE(tree().isCopyingIn());
     EXPECT_FALSE(view->progressBand()->isHidden());
+    auto* text = view->progressBand()->findChild<QLabel*>();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), QStringLiteral("コピーしています…"));
+    // The amount written so far, read while the copy's report is still on its way.
+    for (int i = 0; i < 1000 && QThreadPool::globalInstance()->activeThreadCount() > 0; ++i)
+        QThread::msleep(2);
+    clock.advance(250);
+    EXPECT_EQ(text->text(), NavigatorView::copyingText(2 << 20));
+    EXPECT_TRUE(text->text().startsWith(QStringLiteral("コピーしています…（2.1 "))) << text->text().toStdString();
     EXPECT_TRUE(project_test::waitFor([&] { return !tree().isCopyingIn(); }));
     EXPECT_TRUE(view->progressBand()->isHidden());
     tree().setWritingBoardFiles(true);
     EXPECT_FALSE(view->progressBand()->isHidden());
-    auto* text = view->progressBand()->findChild<QLabel*>();
-    ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), QStringLiteral("保存しています…"));
     tree().setWritingBoardFiles(false);
 
