@@ -2,6 +2,7 @@
 // Tables, entities, file cards, images, asks and the hosted kinds.
 #include "domain/content/EntityMetrics.h"
 #include "domain/content/NodeStyle.h"
+#include "domain/core/TextControls.h"
 #include "domain/table/TableColorScale.h"
 #include "domain/table/TableSizing.h"
 #include "models/board/BoardModel.h"
@@ -339,12 +340,13 @@ void NodeBodies::fileCard(const NodeBody& body)
     name.font = Theme::font(13, QFont::DemiBold);
     name.color = Theme::resolve(Theme::text(), body.dark);
     name.singleLine = true;
-    const QString title = node.title().isEmpty() ? QFileInfo(path).fileName() : node.title();
+    // The path comes from the board, which agents write: nothing in it may reorder what is drawn.
+    const QString title = escapedControls(node.title().isEmpty() ? QFileInfo(path).fileName() : node.title());
     drawText(painter, title, body.rect.adjusted(12, 10, -12, -10), name);
     TextLook sub = name;
     sub.font = Theme::mono();
     sub.color = Theme::resolve(Theme::text3(), body.dark);
-    drawText(painter, path, body.rect.adjusted(12, 30, -12, -10), sub);
+    drawText(painter, escapedControls(path), body.rect.adjusted(12, 30, -12, -10), sub);
     painter.restore();
 }
 

@@ -3,6 +3,7 @@
 #include "domain/content/BoardText.h"
 #include "domain/content/NodeStyle.h"
 #include "domain/content/TextList.h"
+#include "domain/core/TextControls.h"
 #include "models/board/BoardModelSlots.h"
 #include "models/board/NodeState.h"
 #include "ui/design/Shadow.h"
@@ -333,7 +334,7 @@ void NodeBodies::pathChips(const NodeBody& body)
     for (const QString& path : paths) {
         if (y >= body.rect.bottom())
             break;
-        const QString name = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
+        const QString name = escapedControls(QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName());
         const double width = std::min(body.rect.width(), metrics.horizontalAdvance(name) + 16);
         const QRectF chip(body.rect.left(), y, width, 20);
         painter.setPen(QPen(Theme::resolve(Theme::pillLine(), body.dark), 1));
