@@ -17,6 +17,7 @@
 #include <Qsci/qsciscintillabase.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThreadPool>
 #include <QtGui/QKeyEvent>
@@ -590,6 +591,8 @@ int EditorLanguageSupport::applyEdits(const QList<EditorTextEdit>& edits)
     // From the end backwards, so the earlier positions still hold.
     std::stable_sort(replacements.begin(), replacements.end(),
                      [](const Replacement& a, const Replacement& b) { return a.start > b.start; });
+    // A rename's, a fix's or a server's edits are no typing: they open no completion.
+    const QScopedValueRollback<bool> notTyped(m_applyingCompletion, true);
     view->beginUndoAction();
     for (const Replacement& r : replacements) {
         view->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(r.start), long(r.end));
