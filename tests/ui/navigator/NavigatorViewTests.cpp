@@ -656,7 +656,7 @@ TEST_F(NavigatorViewTest, TheSwitcherHasThreePillsThatTogglePagesAndOpenThePanel
         const char* help; // where the chord's names do not hang on the platform's translator
     } shown[] = {{"navigator.switch.tree", "ファイル", "ファイルとボード（⇧⌘E）", "ファイルとボード（Ctrl+Shift+E）"},
                  {"navigator.switch.search", "検索", "検索（⇧⌘F）", "検索（Ctrl+Shift+F）"},
-                 {"navigator.switch.sourceControl", "ソース管理", "ソース管理（⌃⇧G）", nullptr}};
+                 {"navigator.switch.sourceControl", "ソース管理", "ソース管理（⇧⌘B）", nullptr}};
     QList<QAbstractButton*> byPlace = pills;
     std::sort(byPlace.begin(), byPlace.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
     for (int i = 0; i < 3; ++i) {
