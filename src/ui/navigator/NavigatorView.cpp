@@ -124,7 +124,6 @@ NavigatorView::NavigatorView(NavigatorContext context, QWidget* parent) : QWidge
     auto* error = new QHBoxLayout(m_error);
     error->setContentsMargins(10, 10, 10, 10);
     error->setSpacing(6);
-    error->setAlignment(Qt::AlignTop);
     auto* mark = new QLabel(m_error);
     mark->setPixmap(SymbolIcon::icon(QStringLiteral("exclamationmark.triangle.fill"), Theme::resolve(Theme::waiting(), false), 11)
                         .pixmap(14, 14));
@@ -134,6 +133,8 @@ NavigatorView::NavigatorView(NavigatorContext context, QWidget* parent) : QWidge
     m_errorText->setTextFormat(Qt::PlainText);
     m_errorText->setWordWrap(true);
     m_errorText->setFont(Theme::font(11));
+    // Its items sit at the top one by one: aligning the whole row would hold the band at the
+    // height of one line, clipping a message that wraps.
     error->addWidget(m_errorText, 1);
     auto* close = new QToolButton(m_error);
     close->setObjectName(QStringLiteral("navigator.errorClose"));

@@ -549,6 +549,22 @@ TEST_F(NavigatorViewTest, TheBandsFollowTheCopyTheBoardWriterAndTheLastError)
     EXPECT_TRUE(view->errorBand()->isHidden());
 }
 
+TEST_F(NavigatorViewTest, TheErrorBandGrowsWithItsMessage)
+{
+    // Two lines and more at the sidebar's width: the band is as tall as its wrapped text.
+    for (const QString& message : {QStringLiteral("コピーできませんでした: とても長いフォルダの名前の中にあるファイルが読めませんでした"),
+                                   QStringLiteral("「loop」を開けません:\nリンクが自分自身をたどっています\n三行目")}) {
+        tree().setErrorMessage(message);
+        settleList();
+        auto* text = view->errorBand()->findChild<QLabel*>(QStringLiteral("navigator.errorText"));
+        ASSERT_TRUE(text);
+        const int wanted = text->heightForWidth(text->width());
+        EXPECT_GE(wanted, 2 * text->fontMetrics().height()) << "a message of more than one line";
+        EXPECT_GE(text->height(), wanted) << message.toStdString();
+        EXPECT_LE(text->geometry().bottom(), view->errorBand()->height());
+    }
+}
+
 TEST_F(NavigatorViewTest, DropsOnTheTopRowAndBelowTheRowsGoIntoTheRoot)
 {
     QTemporaryDir outside;
