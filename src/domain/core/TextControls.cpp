@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/core/TextControls.h"
 
+#include <QtCore/QList>
+
 namespace wexly {
 
 QString escapedControls(QStringView text)
