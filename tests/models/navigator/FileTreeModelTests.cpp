@@ -147,7 +147,9 @@ TEST_F(FileTreeModelTest, RenamesByOtherProgramsAreFollowedAsRenamesInTheTree)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         clock.advance(300);
     }
-    ASSERT_EQ(::system(QStringLiteral("cd '%1' && mv src/a.txt src/b.txt && mv src lib && mv .git/HEAD .git/HEAD.old")
+    write(at("src/.a.txt.tmp"), "saved");
+    ASSERT_EQ(::system(QStringLiteral("cd '%1' && mv src/.a.txt.tmp src/a.txt && mv src/a.txt src/b.txt && mv src lib && "
+                                      "mv .git/HEAD .git/HEAD.old")
                            .arg(root).toLocal8Bit().constData()),
               0);
     const QList<std::pair<QString, QString>> wanted{{"src/a.txt", "src/b.txt"}, {"src", "lib"}};
