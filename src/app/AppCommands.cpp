@@ -227,7 +227,7 @@ QList<CommandItem> viewMenu()
              onModel([](ProjectModel& m) { m.layout().toggleNavigator(NavigatorMode::tree); })),
         item("プロジェクトを検索", chord(u'f', true, true), Condition::always,
              onModel([](ProjectModel& m) { m.layout().toggleProjectSearch(); })),
-        item("ソース管理", chord(u'g', false, true, false, true), Condition::always,
+        item("ソース管理", chord(u'b', true, true), Condition::always,
              onModel([](ProjectModel& m) { m.layout().toggleSourceControl(); })),
         item("プロジェクトで置換", chord(u'h', true, true), Condition::always,
              onModel([](ProjectModel& m) { showReplace(m); })),
@@ -258,7 +258,7 @@ QList<CommandItem> viewMenu()
 QList<CommandItem> goMenu()
 {
     return {
-        item("行へ移動…", chord(u'g', false, false, false, true), Condition::editorReady,
+        item("行へ移動…", chord(u'g', false, false, true), Condition::editorReady,
              onModel([](ProjectModel& m) { m.layout().openPalette(PaletteMode::goToLine); })),
         item("記号へ移動…", chord(u'o', true, true), Condition::editorReady,
              onModel([](ProjectModel& m) { m.layout().openPalette(PaletteMode::symbols); })),
@@ -268,8 +268,8 @@ QList<CommandItem> goMenu()
         item("定義へ移動", chord(f12, false), Condition::editorReady, onModel([](ProjectModel& m) { goToDefinition(m); })),
         item("参照を探す", chord(f12, false, true), Condition::editorReady, onModel([](ProjectModel& m) { findReferences(m); })),
         separator(),
-        item("戻る", chord(u'-', false, false, false, true), Condition::always, onModel([](ProjectModel& m) { goBack(m); })),
-        item("進む", chord(u'-', false, true, false, true), Condition::always, onModel([](ProjectModel& m) { goForward(m); })),
+        item("戻る", chord(u'b', true, false, true), Condition::always, onModel([](ProjectModel& m) { goBack(m); })),
+        item("進む", chord(u'f', true, false, true), Condition::always, onModel([](ProjectModel& m) { goForward(m); })),
         separator(),
         item("この行の最後の変更", std::nullopt, Condition::lineHistory,
              onModel([](ProjectModel& m) { showBlameOfCurrentLine(m); })),

@@ -4,6 +4,7 @@
 #include "app/TessaryApp.h"
 #include "app/harness/DebugSnapshot.h"
 #include "app/harness/DebugTabFrames.h"
+#include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
@@ -165,6 +166,12 @@ void AppDelegate::open(const QList<QUrl>& urls)
 
 AppDelegate::TerminateReply AppDelegate::applicationShouldTerminate()
 {
+    QStringList copying;
+    for (ProjectModel* model : ProjectRegistry::shared().allModels())
+        if (model->fileTree().isCopying())
+            copying.append(QFileInfo(model->project().rootURL).fileName());
+    if (!copying.isEmpty() && copyPrompt && !copyPrompt(copying))
+        return TerminateReply::cancel;
     QList<ProjectModel*> unsaved;
     for (ProjectModel* model : ProjectRegistry::shared().allModels())
         if (model->tabs().hasDirtyTab())

@@ -28,7 +28,7 @@ public:
     void startUpdater();
     // Only "wexly://auth" is taken, and handed to the account's sign-in; the rest is dropped.
     void open(const QList<QUrl>& urls);
-    // Projects with unsaved editor texts are asked about first.
+    // A copy into a project's tree is asked about first, then projects with unsaved editor texts.
     TerminateReply applicationShouldTerminate();
     // Writes every project's pending state now and waits for its store.
     void applicationWillTerminate();
@@ -37,6 +37,9 @@ public:
     std::function<void(const QUrl&)> receiveAuthCallback;
     // Asks about unsaved editor texts of these projects; answers now without it.
     std::function<TerminateReply(const QList<ProjectModel*>&)> unsavedPrompt;
+    // Asks whether to quit while files are copied into these projects (their folder names):
+    // true quits, and the copies are given up. Quits without asking without it.
+    std::function<bool(const QStringList&)> copyPrompt;
 
     // The appearance "--appearance <name>" asks for: dark or light for a name the platform
     // knows ("NSAppearanceName" and the name with its first letter in upper case); nothing

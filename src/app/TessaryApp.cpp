@@ -54,6 +54,8 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMessageBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
@@ -61,6 +63,7 @@ namespace wexly {
 
 namespace {
 AppDelegate::TerminateReply askAboutUnsaved(TessaryApp& app, const QList<ProjectModel*>& models);
+bool askAboutCopies(const QStringList& projects);
 } // namespace
 
 namespace {
@@ -167,6 +170,7 @@ TessaryApp::TessaryApp(const QStringList& arguments, Options options)
     StartupWork::later([] { EmmetScriptHost::install(); });
     m_delegate = std::make_unique<AppDelegate>(*this, m_arguments);
     m_delegate->unsavedPrompt = [this](const QList<ProjectModel*>& models) { return askAboutUnsaved(*this, models); };
+    m_delegate->copyPrompt = [](const QStringList& projects) { return askAboutCopies(projects); };
     AppRelauncher::setQuitRequest([this] { terminate(); });
     AppRelauncher::setRelaunchArguments(HarnessOptions::carried(m_arguments));
 
@@ -561,6 +565,24 @@ void TessaryApp::terminate()
 namespace {
 
 // The quit question about unsaved editor texts, and what its answer does.
+// Quitting ends a copy into the tree half way: the half-made copy is removed, so it is lost.
+bool askAboutCopies(const QStringList& projects)
+{
+    QMessageBox box(QMessageBox::Warning, UIText::l(QStringLiteral("ファイルをコピーしています")),
+                    UIText::l(QStringLiteral("ファイルをコピーしています")), QMessageBox::NoButton);
+    box.setObjectName(QStringLiteral("quitDuringCopyAlert"));
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(UIText::l(QStringLiteral("今終了すると、%@ へのコピーは途中で取り消されます。"),
+                                     {projects.join(QStringLiteral("、"))}));
+    QPushButton* quit = box.addButton(UIText::l(QStringLiteral("終了")), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(UIText::l(QStringLiteral("キャンセル")), QMessageBox::RejectRole);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    return box.clickedButton() == quit;
+}
+
 AppDelegate::TerminateReply askAboutUnsaved(TessaryApp& app, const QList<ProjectModel*>& models)
 {
     QStringList names;

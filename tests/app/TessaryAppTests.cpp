@@ -8,12 +8,14 @@
 #include "app/TessaryApp.h"
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelPlacement.h"
+#include "models/navigator/FileTreeModel.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelSupport.h"
 #include "models/project/WindowLayout.h"
 #include "services/images/BoardImageCache.h"
 #include "services/platform/StartupWork.h"
+#include "services/project/DroppedItem.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/Environment.h"
 #include "ui/design/NoticeBand.h"
@@ -23,10 +25,12 @@
 #include "ui/project/WindowChrome.h"
 
 #include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QTextBrowser>
@@ -379,6 +383,49 @@ TEST_F(TessaryAppTest, TheQuitKeyEndsTheLoopWithZero)
     QTimer::singleShot(0, [home] { QTest::keyClick(home, Qt::Key_Q, Qt::ControlModifier); });
     QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
     EXPECT_EQ(QApplication::exec(), 0);
+}
+
+// A quit while files are copied into the tree asks first: the copy would be given up.
+TEST_F(TessaryAppTest, QuittingDuringACopyIntoTheTreeAsksFirst)
+{
+    TessaryApp app({"wexly"}, quiet);
+    ASSERT_TRUE(app.launch());
+    ProjectWindow* window = app.openWindow(project);
+    ASSERT_TRUE(waitFor([&] { return window->model().boards().loadState() == ProjectBoards::LoadState::loaded; }));
+    FileTreeModel& tree = window->model().fileTree();
+    QTemporaryDir outside;
+    for (const char* name : {"/a.bin", "/b.bin"}) {
+        QFile source(outside.path() + QString::fromLatin1(name));
+        ASSERT_TRUE(source.open(QIODevice::WriteOnly));
+        source.write(QByteArray(1 << 20, 'x'));
+    }
+
+    // The copy counts as running until its report reaches the main thread.
+    ASSERT_TRUE(tree.receiveDropped({DroppedItem::fromFile(outside.path() + QStringLiteral("/a.bin"))}, root));
+    ASSERT_TRUE(tree.isCopying());
+    const auto answer = [&](const QString& text) {
+        QTimer::singleShot(0, [text] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || box->objectName() != QStringLiteral("quitDuringCopyAlert"))
+                    continue;
+                EXPECT_EQ(box->text(), QStringLiteral("ファイルをコピーしています"));
+                for (QAbstractButton* button : box->buttons())
+                    if (button->text() == text)
+                        return button->click();
+            }
+            ADD_FAILURE() << "no question with " << text.toStdString();
+        });
+    };
+    answer(QStringLiteral("キャンセル"));
+    EXPECT_EQ(app.delegate().applicationShouldTerminate(), AppDelegate::TerminateReply::cancel);
+    ASSERT_TRUE(waitFor([&] { return !tree.isCopying(); }));
+    EXPECT_TRUE(QFileInfo::exists(root + QStringLiteral("/a.bin"))) << "the copy went on";
+    ASSERT_TRUE(tree.receiveDropped({DroppedItem::fromFile(outside.path() + QStringLiteral("/b.bin"))}, root));
+    answer(QStringLiteral("終了"));
+    EXPECT_EQ(app.delegate().applicationShouldTerminate(), AppDelegate::TerminateReply::now);
+    ASSERT_TRUE(waitFor([&] { return !tree.isCopying(); }));
+    EXPECT_EQ(app.delegate().applicationShouldTerminate(), AppDelegate::TerminateReply::now) << "nothing to ask";
 }
 
 // Warm-ups held at the start go once the window has painted what its first load brought.

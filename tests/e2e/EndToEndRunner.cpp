@@ -2814,7 +2814,7 @@ const QList<Case>& cases()
          [](const Work& w) {
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
-             if (const QString failed = pressKeys(w, {QStringLiteral("super+shift+g")}); !failed.isEmpty())
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+b")}); !failed.isEmpty())
                  return failed;
              for (const QString& path : {QStringLiteral("a.txt"), QStringLiteral("c.txt")}) {
                  if (const QString failed = clickPlace(w, "scm.include." + path); !failed.isEmpty())
@@ -6311,7 +6311,7 @@ const QList<Case>& cases()
          [](const Work& w) {
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
-             if (const QString failed = pressKeys(w, {QStringLiteral("super+shift+g")}); !failed.isEmpty())
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+b")}); !failed.isEmpty())
                  return failed;
              if (const QString failed = clickPlace(w, QStringLiteral("scm.item.f.txt")); !failed.isEmpty())
                  return failed;
@@ -6351,7 +6351,7 @@ const QList<Case>& cases()
          [](const Work& w) {
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
-             if (const QString failed = pressKeys(w, {QStringLiteral("super+shift+g")}); !failed.isEmpty())
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+b")}); !failed.isEmpty())
                  return failed;
              if (const QString failed = clickPlace(w, QStringLiteral("scm.change.unstaged.f.sh")); !failed.isEmpty())
                  return failed;
@@ -6380,7 +6380,7 @@ const QList<Case>& cases()
          [](const Work& w) {
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
-             if (const QString failed = pressKeys(w, {QStringLiteral("super+shift+g")}); !failed.isEmpty())
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+b")}); !failed.isEmpty())
                  return failed;
              if (const QString failed = clickPlace(w, QStringLiteral("scm.branch")); !failed.isEmpty())
                  return failed;
@@ -6402,7 +6402,7 @@ const QList<Case>& cases()
          [](const Work& w) {
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
-             if (const QString failed = pressKeys(w, {QStringLiteral("super+shift+g")}); !failed.isEmpty())
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+b")}); !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return shownBy(w, QStringLiteral("scm.sync")) == QStringLiteral("↓3 ↑2"); }))
                  return "the sync label reads " + shownBy(w, QStringLiteral("scm.sync")).value_or("nothing");
@@ -6428,7 +6428,7 @@ const QList<Case>& cases()
          [](const Work& w) {
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
-             if (const QString failed = pressKeys(w, {QStringLiteral("super+shift+g")}); !failed.isEmpty())
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+b")}); !failed.isEmpty())
                  return failed;
              if (const QString failed = clickPlace(w, QStringLiteral("scm.more")); !failed.isEmpty())
                  return failed;
@@ -6879,8 +6879,8 @@ const QList<Case>& cases()
                  return failed;
              if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
                  return failed;
-             // Super+G: line 8's start.
-             if (const QString failed = paletteChoice(w, QStringLiteral("super+g"), QStringLiteral("8")); !failed.isEmpty())
+             // Alt+G: line 8's start.
+             if (const QString failed = paletteChoice(w, QStringLiteral("alt+g"), QStringLiteral("8")); !failed.isEmpty())
                  return failed;
              if (const QString failed = pressKeys(w, keysOf(QStringLiteral("zz"))); !failed.isEmpty())
                  return failed;
@@ -6943,7 +6943,7 @@ const QList<Case>& cases()
              if (!becomes([&] { return projectFile(w, "src/util.c").contains("\nQint " + QByteArray(longHelper)); }))
                  return "typing after the jump did not land on the definition: " + QString::fromUtf8(projectFile(w, "src/util.c"));
              // Back returns to the call in main.c.
-             if (const QString failed = pressKeys(w, {"super+minus"}); !failed.isEmpty())
+             if (const QString failed = pressKeys(w, {"ctrl+alt+b"}); !failed.isEmpty())
                  return failed;
              QThread::msleep(500);
              if (const QString failed = pressIntoFocus({"Home", "R", "ctrl+s"}); !failed.isEmpty())

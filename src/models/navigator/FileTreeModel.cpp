@@ -48,6 +48,10 @@ void FileTreeModel::followMove(const QString& from, const QString& to)
             !path.startsWith(m_root + u'/'))
             return;
     }
+    // A hidden name renamed into place is a program's atomic save (ours too), not a move of
+    // anything the tree shows.
+    if (from.mid(from.lastIndexOf(u'/') + 1).startsWith(u'.'))
+        return;
     if (m_expanded.remove(from)) {
         m_expanded.insert(to);
         emit expandedChanged();

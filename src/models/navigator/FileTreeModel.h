@@ -113,6 +113,10 @@ public:
     const std::optional<IncomingFiles>& pendingIncoming() const { return m_pendingIncoming; }
     const std::optional<QString>& dropTargetPath() const { return m_dropTargetPath; }
     bool isCopyingIn() const { return m_isCopyingIn; }
+    // Whether a copy into the project runs, however briefly, and how many bytes it has written
+    // (read four times a second while it runs).
+    bool isCopying() const { return m_copyToken.has_value(); }
+    qint64 copiedBytes() const { return m_copiedBytes; }
     bool isWritingBoardFiles() const { return m_isWritingBoardFiles; }
     void setWritingBoardFiles(bool value);
     double rootHighlightTop() const { return m_rootHighlightTop; }
@@ -178,6 +182,7 @@ signals:
     void pendingIncomingChanged();
     void dropTargetPathChanged();
     void isCopyingInChanged();
+    void copiedBytesChanged();
     void isWritingBoardFilesChanged();
     void rootHighlightTopChanged();
 
@@ -192,6 +197,7 @@ private:
     void copyIn(const QStringList& urls, const QString& folder, bool replacing);
     void setPendingIncoming(const std::optional<IncomingFiles>& value);
     void setCopyingIn(bool value);
+    void setCopiedBytes(qint64 value);
     void refreshDropTarget();
     void setDropTargetPath(const std::optional<QString>& value);
 
@@ -218,6 +224,9 @@ private:
     double m_rootHighlightTop = 0;
     std::optional<QUuid> m_copyToken;
     std::unique_ptr<Timer> m_copyFlag;
+    std::unique_ptr<Timer> m_copyProgress;
+    std::shared_ptr<std::atomic<qint64>> m_copyCounter;
+    qint64 m_copiedBytes = 0;
     // Set when the model goes, so a copy still running stops at its next step.
     std::shared_ptr<std::atomic_bool> m_closed = std::make_shared<std::atomic_bool>(false);
     bool m_rowPressed = false;

@@ -147,6 +147,14 @@ void FileTreeModel::resolveIncoming(std::optional<ConflictChoice> choice)
     copyIn(incoming.urls, incoming.directory, *choice == ConflictChoice::replace);
 }
 
+void FileTreeModel::setCopiedBytes(qint64 value)
+{
+    if (m_copiedBytes == value)
+        return;
+    m_copiedBytes = value;
+    emit copiedBytesChanged();
+}
+
 void FileTreeModel::copyIn(const QStringList& urls, const QString& folder, bool replacing)
 {
     expand(folder);
@@ -165,7 +173,15 @@ void FileTreeModel::copyIn(const QStringList& urls, const QString& folder, bool 
     const QPointer<FileTreeModel> self(this);
     std::shared_ptr<std::atomic_bool> closed = m_closed;
     Trash* trash = &m_trash;
-    QThreadPool::globalInstance()->start([self, closed, trash, urls, folder, replacing, token] {
+    auto counter = std::make_shared<std::atomic<qint64>>(0);
+    m_copyCounter = counter;
+    setCopiedBytes(0);
+    m_copyProgress = Clock::shared().makeTimer(250, Clock::TimerKind::repeating, [this, counter] {
+        if (m_copyCounter == counter)
+            setCopiedBytes(counter->load(std::memory_order_relaxed));
+    });
+    m_copyProgress->start();
+    QThreadPool::globalInstance()->start([self, closed, trash, urls, folder, replacing, token, counter] {
         std::optional<QString> first;
         std::optional<QString> failure;
         for (const QString& url : urls) {
@@ -188,6 +204,7 @@ void FileTreeModel::copyIn(const QStringList& urls, const QString& folder, bool 
             }
             if (!skip) {
                 TreeFiles::CopyReport report;
+                report.copiedBytes = counter.get();
                 const Expected<void, QString> copied = TreeFiles::copyItem(url, destination, report, closed.get());
                 if (!copied)
                     failure = QStringLiteral("コピーできませんでした: ") + copied.error();
@@ -207,6 +224,8 @@ void FileTreeModel::copyIn(const QStringList& urls, const QString& folder, bool 
                 if (self->m_copyToken == token) {
                     self->m_copyToken.reset();
                     self->m_copyFlag.reset();
+                    self->m_copyProgress.reset();
+                    self->m_copyCounter.reset();
                     self->setCopyingIn(false);
                 }
                 self->invalidate({folder});

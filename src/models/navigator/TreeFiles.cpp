@@ -52,7 +52,7 @@ bool cancelledNow(const std::atomic_bool* cancelled) { return cancelled && cance
 
 // Copies the bytes of [from, to) (to the end with `to` < 0) at the same places.
 Expected<void, QString> copyRange(int from, int out, off_t at, off_t to, std::vector<char>& buffer,
-                                  const std::atomic_bool* cancelled)
+                                  const std::atomic_bool* cancelled, std::atomic<qint64>* copied)
 {
     while (to < 0 || at < to) {
         if (cancelledNow(cancelled))
@@ -74,13 +74,16 @@ Expected<void, QString> copyRange(int from, int out, off_t at, off_t to, std::ve
             done += w;
         }
         at += n;
+        if (copied)
+            copied->fetch_add(n, std::memory_order_relaxed);
     }
     return {};
 }
 
 // Copies a regular file. Only its data is read and written: the holes of a sparse file (a
 // disk image, a 4 GB file that is mostly unwritten) stay holes in the copy.
-Expected<void, QString> copyFile(int from, int folder, const char* name, mode_t mode, const std::atomic_bool* cancelled)
+Expected<void, QString> copyFile(int from, int folder, const char* name, mode_t mode, const std::atomic_bool* cancelled,
+                                 std::atomic<qint64>* copied)
 {
     Fd out(::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 07777));
     if (out.get() < 0)
@@ -96,13 +99,13 @@ Expected<void, QString> copyFile(int from, int folder, const char* name, mode_t 
         if (data < 0 && errno == ENXIO)
             break; // nothing but a hole up to the end
         if (data < 0)
-            return copyRange(from, out.get(), at, -1, buffer, cancelled); // a file system without holes
+            return copyRange(from, out.get(), at, -1, buffer, cancelled, copied); // a file system without holes
         off_t hole = ::lseek(from, data, SEEK_HOLE);
         if (hole < 0)
             hole = size;
-        auto copied = copyRange(from, out.get(), data, std::min(hole, size), buffer, cancelled);
-        if (!copied)
-            return copied;
+        auto range = copyRange(from, out.get(), data, std::min(hole, size), buffer, cancelled, copied);
+        if (!range)
+            return range;
         at = hole;
     }
     if (cancelledNow(cancelled))
@@ -111,7 +114,7 @@ Expected<void, QString> copyFile(int from, int folder, const char* name, mode_t 
     if (::ftruncate(out.get(), size) != 0)
         return failure(errno);
     // Bytes the file gained while it was copied come along.
-    return copyRange(from, out.get(), size, -1, buffer, cancelled);
+    return copyRange(from, out.get(), size, -1, buffer, cancelled, copied);
 }
 
 // Copies the entry `name` of the open folder `source` to `name` of the open folder `target`.
@@ -138,7 +141,7 @@ Expected<void, QString> copyEntry(int source, const QByteArray& name, int target
         Fd in(::openat(source, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (in.get() < 0)
             return failure(errno);
-        return copyFile(in.get(), target, as.constData(), info.st_mode, cancelled);
+        return copyFile(in.get(), target, as.constData(), info.st_mode, cancelled, report.copiedBytes);
     }
     if (S_ISDIR(info.st_mode)) {
         if (depth > 4096)

@@ -20,6 +20,8 @@ Expected<void, QString> moveNoReplace(const QString& from, const QString& to);
 struct CopyReport {
     // Items left out (FIFOs, sockets, devices), each with its reason.
     QStringList skipped;
+    // Counts the bytes written so far, when given; another thread may read it meanwhile.
+    std::atomic<qint64>* copiedBytes = nullptr;
 };
 // Copies a file, a link (as a link) or a folder with its contents to `to`, which must not
 // exist: the copy is built under a hidden name beside `to` and takes the name only when whole,

@@ -15,6 +15,18 @@ namespace wexly {
 
 namespace {
 
+// A path below the project's data folder or below clangd's index folder, at any depth.
+bool writtenForItself(const QByteArray& path)
+{
+    const QList<QByteArray> parts = path.split('/');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (parts[i] == ".tessary" || (parts[i] == ".cache" && i + 1 < parts.size() && parts[i + 1] == "clangd"))
+            return true;
+    }
+    return false;
+}
+
+
 // One git process from start to its reply. It reads both pipes as they fill and deletes itself
 // after the reply; the application holds it, so a run still going at exit is ended and freed.
 class GitRun final : public QObject {
@@ -179,9 +191,14 @@ void GitRepository::status(QObject* context, Reply<Expected<Status, GitError>> d
          QStringLiteral("--untracked-files=all")},
         {}, context, [done = std::move(done)](const Output& output) {
             if (output.status != 0)
-                done(unexpected(GitError::from(output)));
-            else
-                done(parseStatus(output.data));
+                return done(unexpected(GitError::from(output)));
+            Status status = parseStatus(output.data);
+            // What the app and its language servers write for themselves is no change of the
+            // person's: the project's own data folder and clangd's index, while untracked.
+            status.unstaged.removeIf([](const Change& change) {
+                return change.kind == Change::Kind::untracked && writtenForItself(change.gitPath());
+            });
+            done(std::move(status));
         });
 }
 

@@ -7,11 +7,43 @@
 #include "ui/editor/EditorTitles.h"
 
 #include <QtCore/QDir>
+#include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
 namespace wexly {
+
+namespace {
+
+// A segment that gives up width when the row is short of it, its name cut in the middle with
+// "…" rather than clipped.
+class Segment final : public QPushButton {
+public:
+    Segment(const QString& text, const QColor& ink, QWidget* parent) : QPushButton(text, parent), m_ink(ink) {}
+    QSize sizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(text()) + 2, fontMetrics().height()};
+    }
+    QSize minimumSizeHint() const override
+    {
+        return {fontMetrics().horizontalAdvance(QStringLiteral("…")) + 2, fontMetrics().height()};
+    }
+    QString shown() const { return fontMetrics().elidedText(text(), Qt::ElideMiddle, width()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(m_ink);
+        painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown());
+    }
+
+private:
+    QColor m_ink;
+};
+
+} // namespace
 
 Breadcrumb::Breadcrumb(FileTreeModel& tree, WindowLayout& layout, const QString& root, QWidget* parent)
     : QWidget(parent), m_tree(tree), m_layout(layout), m_root(root)
@@ -43,18 +75,27 @@ void Breadcrumb::setPath(const QString& path)
             chevron->setPalette(palette);
             m_row->addWidget(chevron);
         }
-        auto* button = new QPushButton(EditorTitles::plain(segments[i]), this);
+        auto* button = new Segment(EditorTitles::plain(segments[i]), Theme::resolve(last ? Theme::text() : Theme::text2(), this),
+                                   this);
         button->setObjectName(QStringLiteral("editor.breadcrumb.segment"));
         button->setFlat(true);
         button->setFocusPolicy(Qt::NoFocus);
         button->setCursor(Qt::ArrowCursor);
         button->setFont(Theme::font(11.5, last ? QFont::Medium : QFont::Normal));
-        button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; color: %1; }")
-                                  .arg(Theme::resolve(last ? Theme::text() : Theme::text2(), this).name()));
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         connect(button, &QPushButton::clicked, this, [this, i] { reveal(i); });
         m_row->addWidget(button);
     }
     m_row->addStretch(1);
+}
+
+QStringList Breadcrumb::drawnSegments() const
+{
+    QStringList list;
+    for (const QPushButton* button : findChildren<QPushButton*>(QStringLiteral("editor.breadcrumb.segment")))
+        if (const auto* segment = dynamic_cast<const Segment*>(button))
+            list.append(segment->shown());
+    return list;
 }
 
 QStringList Breadcrumb::shownSegments() const

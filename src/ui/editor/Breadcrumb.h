@@ -18,6 +18,8 @@ public:
     void setPath(const QString& path);
     const QString& path() const { return m_path; }
     QStringList shownSegments() const;
+    // The segments as drawn at the present width: a name without room cut with "…".
+    QStringList drawnSegments() const;
     // Reveals the folder of segment position i; the last segment does nothing.
     void reveal(int position);
 

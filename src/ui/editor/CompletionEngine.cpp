@@ -242,8 +242,12 @@ void CompletionEngine::askServer(qsizetype cursor, const std::optional<QString>&
             QList<Suggestion> suggestions = CompletionProviders::fromServer(items, *positions, CompletionProviders::serverBase);
             const bool any = !suggestions.isEmpty();
             m_session->replace(std::move(suggestions), Suggestion::Source::server, isIncomplete);
-            if (any)
+            // Server candidates push out the HTML and CSS data, and the document's words, which
+            // the next keystroke would drop anyway: a name the server knows is listed once.
+            if (any) {
                 m_session->replace({}, Suggestion::Source::data, false);
+                m_session->replace({}, Suggestion::Source::word, false);
+            }
             TraceLog::trace(u"completion", [&] {
                 return QStringLiteral("server %1 件（incomplete=%2）→ 表示 %3 件")
                     .arg(items.size())

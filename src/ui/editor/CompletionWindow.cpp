@@ -63,6 +63,8 @@ KindLook look(Suggestion::Kind kind)
 
 } // namespace
 
+QString CompletionWindow::kindSymbol(Suggestion::Kind kind) { return QString::fromLatin1(look(kind).symbol); }
+
 CompletionWindow::CompletionWindow(QWidget* parent)
     : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
 {

@@ -18,6 +18,8 @@ class CompletionWindow final : public QWidget, public CompletionPresenter {
     Q_OBJECT
 public:
     static constexpr int width = 420;
+    // The symbol a row of this kind shows.
+    static QString kindSymbol(Suggestion::Kind kind);
     static constexpr int rowHeight = 22;
     static constexpr int visibleRows = 10;
     static constexpr int listPadding = 8;

@@ -18,6 +18,7 @@
 #include <Qsci/qsciscintillabase.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QThreadPool>
 #include <QtGui/QKeyEvent>
@@ -590,6 +591,8 @@ int EditorLanguageSupport::applyEdits(const QList<EditorTextEdit>& edits)
     const std::optional<QList<qsizetype>> order = TextEdits::order(ranges);
     if (!order)
         return refusedOverlapping;
+    // A rename's, a fix's or a server's edits are no typing: they open no completion.
+    const QScopedValueRollback<bool> notTyped(m_applyingCompletion, true);
     view->beginUndoAction();
     for (const qsizetype i : *order) {
         const QByteArray text = edits[i].newText.toUtf8();

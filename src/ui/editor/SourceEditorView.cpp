@@ -175,6 +175,10 @@ void SourceEditorView::applyConfiguration(const EditorConfiguration& c)
     setSelectionForegroundColor(t.text);
     SendScintilla(SCI_SETSELFORE, 0UL, 0L);
     SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(braceIndicator), over(c.bracketEmphasis, t.background));
+    // The input method's underlines are the text's colour: their default black is lost on a dark
+    // background.
+    for (int indicator = INDIC_IME; indicator <= INDIC_IME_MAX; ++indicator)
+        SendScintilla(SCI_INDICSETFORE, static_cast<unsigned long>(indicator), t.text);
     setMatchedBraceBackgroundColor(t.background);
     setMatchedBraceForegroundColor(t.text);
     // A line height of 1.3 through the space above and below the glyphs.

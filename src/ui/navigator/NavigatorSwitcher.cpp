@@ -123,7 +123,7 @@ const QList<NavigatorSwitcher::Pill>& NavigatorSwitcher::pills()
     static const QList<Pill> list{
         {NavigatorMode::tree, "doc.on.doc", "ファイル", "ファイルとボード（⇧⌘E）"},
         {NavigatorMode::search, "magnifyingglass", "検索", "検索（⇧⌘F）"},
-        {NavigatorMode::sourceControl, "arrow.triangle.branch", "ソース管理", "ソース管理（⌃⇧G）"},
+        {NavigatorMode::sourceControl, "arrow.triangle.branch", "ソース管理", "ソース管理（⇧⌘B）"},
     };
     return list;
 }

@@ -3,6 +3,7 @@
 
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/WindowLayout.h"
+#include "services/localization/UIText.h"
 #include "ui/design/Theme.h"
 #include "ui/navigator/FileListView.h"
 #include "ui/navigator/NavigatorDialogs.h"
@@ -12,6 +13,7 @@
 #include "ui/navigator/SearchView.h"
 #include "ui/platform/SymbolIcon.h"
 
+#include <QtCore/QLocale>
 #include <QtCore/QMimeData>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QMouseEvent>
@@ -123,7 +125,6 @@ NavigatorView::NavigatorView(NavigatorContext context, QWidget* parent) : QWidge
     auto* error = new QHBoxLayout(m_error);
     error->setContentsMargins(10, 10, 10, 10);
     error->setSpacing(6);
-    error->setAlignment(Qt::AlignTop);
     auto* mark = new QLabel(m_error);
     mark->setPixmap(SymbolIcon::icon(QStringLiteral("exclamationmark.triangle.fill"), Theme::resolve(Theme::waiting(), false), 11)
                         .pixmap(14, 14));
@@ -133,6 +134,8 @@ NavigatorView::NavigatorView(NavigatorContext context, QWidget* parent) : QWidge
     m_errorText->setTextFormat(Qt::PlainText);
     m_errorText->setWordWrap(true);
     m_errorText->setFont(Theme::font(11));
+    // Its items sit at the top one by one: aligning the whole row would hold the band at the
+    // height of one line, clipping a message that wraps.
     error->addWidget(m_errorText, 1);
     auto* close = new QToolButton(m_error);
     close->setObjectName(QStringLiteral("navigator.errorClose"));
@@ -146,6 +149,7 @@ NavigatorView::NavigatorView(NavigatorContext context, QWidget* parent) : QWidge
     column->addWidget(m_footer);
 
     connect(&tree, &FileTreeModel::isCopyingInChanged, this, &NavigatorView::refreshBands);
+    connect(&tree, &FileTreeModel::copiedBytesChanged, this, &NavigatorView::refreshBands);
     connect(&tree, &FileTreeModel::isWritingBoardFilesChanged, this, &NavigatorView::refreshBands);
     connect(&tree, &FileTreeModel::errorMessageChanged, this, &NavigatorView::refreshBands);
     connect(&tree, &FileTreeModel::pendingIncomingChanged, this, [this] {
@@ -168,6 +172,15 @@ NavigatorView::~NavigatorView()
 }
 
 QString NavigatorView::errorText() const { return m_errorText->text(); }
+
+QString NavigatorView::copyingText(qint64 copied)
+{
+    if (copied <= 0)
+        return QStringLiteral("コピーしています…");
+    // Bytes as people read them, in the units of the interface's own locale.
+    return UIText::l(QStringLiteral("コピーしています…（%@）"),
+                     {QLocale().formattedDataSize(copied, 1, QLocale::DataSizeSIFormat)});
+}
 
 void NavigatorView::showPage()
 {
@@ -214,7 +227,7 @@ void NavigatorView::refreshBands()
 {
     const FileTreeModel& tree = m_context.tree;
     const bool busy = tree.isCopyingIn() || tree.isWritingBoardFiles();
-    m_progressText->setText(tree.isWritingBoardFiles() ? QStringLiteral("保存しています…") : QStringLiteral("コピーしています…"));
+    m_progressText->setText(tree.isWritingBoardFiles() ? QStringLiteral("保存しています…") : copyingText(tree.copiedBytes()));
     m_progress->setVisible(busy);
     m_errorText->setText(tree.errorMessage().value_or(QString()));
     m_error->setVisible(tree.errorMessage().has_value());

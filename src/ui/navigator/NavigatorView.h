@@ -32,6 +32,8 @@ public:
     QWidget* progressBand() const { return m_progress; }
     QWidget* errorBand() const { return m_error; }
     QString errorText() const;
+    // The copy band's text: how much a copy into the project has written so far.
+    static QString copyingText(qint64 copied);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

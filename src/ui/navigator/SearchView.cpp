@@ -9,6 +9,7 @@
 #include "models/project/ProjectBoards.h"
 #include "services/localization/UIText.h"
 #include "models/project/WindowLayout.h"
+#include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
 #include "ui/navigator/SearchResultsView.h"
 #include "ui/platform/SymbolIcon.h"
@@ -308,7 +309,8 @@ SearchView::SearchView(ProjectSearchModel& search, EditorTabs& tabs, WindowLayou
     searchRow->setSpacing(6);
     m_replaceToggle = plainButton(QStringLiteral("navigator.search.replaceToggle"), searchPill);
     m_replaceToggle->setFixedSize(10, 20);
-    m_replaceToggle->setToolTip(UIText::shownKeys(UIText::l(QStringLiteral("置換（⇧⌘H）"))));
+    // Its name shows above the row: a tip under the pointer would lie over the search field.
+    HoverName::install(m_replaceToggle, QStringLiteral("置換（⇧⌘H）"), HoverName::Edge::top);
     searchRow->addWidget(m_replaceToggle);
     auto* glass = new QLabel(searchPill);
     glass->setPixmap(SymbolIcon::icon(QStringLiteral("magnifyingglass"), Theme::resolve(Theme::text3(), this), 11).pixmap(14, 14));

@@ -2,6 +2,7 @@
 // Tables, entities, file cards, images, asks and the hosted kinds.
 #include "domain/content/EntityMetrics.h"
 #include "domain/content/NodeStyle.h"
+#include "domain/core/TextControls.h"
 #include "domain/table/TableColorScale.h"
 #include "domain/table/TableSizing.h"
 #include "models/board/BoardModel.h"
@@ -365,9 +366,11 @@ void NodeBodies::fileCard(const NodeBody& body)
     painter.setClipRect(body.rect, Qt::IntersectClip);
     const QRectF r = body.rect;
     // Header: icon, name, folder, open button.
-    const QString name = QFileInfo(path).fileName();
-    const QString folder = path.left(std::max<qsizetype>(0, path.size() - name.size()));
-    FileIconView::paint(painter, QRectF(r.left() + 10, r.top() + 8, 14, 14), name, 14, Theme::resolve(Theme::text2(), body.dark));
+    const QString fileName = QFileInfo(path).fileName();
+    // The path comes from the board, which agents write: nothing in it may reorder what is drawn.
+    const QString name = escapedControls(fileName);
+    const QString folder = escapedControls(path.left(std::max<qsizetype>(0, path.size() - fileName.size())));
+    FileIconView::paint(painter, QRectF(r.left() + 10, r.top() + 8, 14, 14), fileName, 14, Theme::resolve(Theme::text2(), body.dark));
     const QRectF button = fileCardOpenButton(r);
     TextLook title;
     title.font = Theme::font(12, QFont::Medium);
@@ -426,7 +429,7 @@ void NodeBodies::fileCard(const NodeBody& body)
                  missing);
         TextLook stored = where;
         stored.align = Qt::AlignHCenter | Qt::AlignVCenter;
-        drawText(painter, QFontMetricsF(stored.font).elidedText(path, Qt::ElideMiddle, std::max(0.0, rest.width() - 20)),
+        drawText(painter, QFontMetricsF(stored.font).elidedText(escapedControls(path), Qt::ElideMiddle, std::max(0.0, rest.width() - 20)),
                  QRectF(rest.left() + 10, mid + 12, rest.width() - 20, 16), stored);
     }
     painter.restore();

@@ -3,6 +3,7 @@
 #include "domain/content/BoardText.h"
 #include "domain/content/NodeStyle.h"
 #include "domain/content/TextList.h"
+#include "domain/core/TextControls.h"
 #include "models/board/BoardModelSlots.h"
 #include "models/board/NodeState.h"
 #include "models/project/FileReferences.h"
@@ -368,20 +369,22 @@ void NodeBodies::pathChips(const NodeBody& body)
         shape.addRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
         painter.fillPath(shape, withAlpha(ink, 0.05));
         painter.strokePath(shape, QPen(exists ? withAlpha(ink, 0.08) : withAlpha(waiting, 0.4), 1));
-        const QString file = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
+        const QString rawFile = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
+        // Paths come from the board, which agents write: nothing in them may reorder what is drawn.
+        const QString file = escapedControls(rawFile);
         const QRectF icon(chip.left() + 6, chip.top() + 4, 12, 12);
         if (!exists)
             SymbolIcon::paint(painter, icon, QStringLiteral("questionmark.folder"), waiting, 10);
         else if (preview && preview->isDirectory)
             SymbolIcon::paint(painter, icon, QStringLiteral("folder"), Theme::resolve(Theme::text2(), body.dark), 10);
         else
-            FileIconView::paint(painter, icon, file, 12, Theme::resolve(Theme::text2(), body.dark));
+            FileIconView::paint(painter, icon, rawFile, 12, Theme::resolve(Theme::text2(), body.dark));
         name.color = exists ? Theme::resolve(Theme::text(), body.dark) : waiting;
         const double nameLeft = icon.right() + 6;
         const double room = std::max(0.0, chip.right() - 6 - nameLeft);
         const double nameWidth = std::min(room, QFontMetricsF(name.font).horizontalAdvance(file) + 1);
         drawText(painter, file, QRectF(nameLeft, chip.top(), nameWidth, chip.height()), name);
-        const QString folder = path.left(std::max<qsizetype>(0, path.size() - file.size()));
+        const QString folder = escapedControls(path.left(std::max<qsizetype>(0, path.size() - rawFile.size())));
         const double folderLeft = nameLeft + nameWidth + 6;
         if (!folder.isEmpty() && folderLeft < chip.right() - 6)
             drawText(painter, QFontMetricsF(rest.font).elidedText(folder, Qt::ElideLeft, chip.right() - 6 - folderLeft),

@@ -99,7 +99,7 @@ const std::array<Command, 17> commands{{
              openRightPanel(host);
          };
      }},
-    {"行へ移動…", "arrow.down.to.line", "⌃G",
+    {"行へ移動…", "arrow.down.to.line", "⌥G",
      [](PaletteHost* host, QUuid) -> std::function<void()> { return [host] { openLater(host, PaletteMode::goToLine); }; }},
     {"記号へ移動…", "number", "⇧⌘O",
      [](PaletteHost* host, QUuid) -> std::function<void()> { return [host] { openLater(host, PaletteMode::symbols); }; }},

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/palette/PaletteList.h"
 
+#include "domain/core/TextControls.h"
 #include "services/localization/UIText.h"
 #include "ui/design/FileIconView.h"
 #include "ui/design/Theme.h"
@@ -23,6 +24,10 @@ QString PaletteList::shownShortcut(const QString& shortcut)
 }
 
 namespace {
+
+// File names and lines are others' text: a line's tabs are spaces, every other control and
+// direction character an escape.
+QString inert(QString text) { return escapedControls(text.replace(u'\t', u' ')); }
 
 constexpr int sidePadding = 6;
 constexpr int bottomPadding = 8;
@@ -156,14 +161,15 @@ void PaletteList::paintEvent(QPaintEvent*)
         }
         painter.setFont(Theme::font(13));
         painter.setPen(Theme::resolve(ai ? Theme::ai() : Theme::text(), this));
-        const QString title = painter.fontMetrics().elidedText(UIText::l(item.title), Qt::ElideRight, std::max(0, right - x));
+        const QString title =
+            painter.fontMetrics().elidedText(inert(UIText::l(item.title)), Qt::ElideRight, std::max(0, right - x));
         painter.drawText(QRect(x, rect.top(), std::max(0, right - x), rect.height()), Qt::AlignVCenter, title);
         x += painter.fontMetrics().horizontalAdvance(title) + 10;
         if (item.subtitle && x < right) {
             painter.setFont(Theme::font(11.5));
             painter.setPen(Theme::resolve(Theme::text3(), this));
             // Cut at the head so the end of a long path stays visible.
-            const QString sub = painter.fontMetrics().elidedText(UIText::l(*item.subtitle), Qt::ElideLeft, right - x);
+            const QString sub = painter.fontMetrics().elidedText(inert(UIText::l(*item.subtitle)), Qt::ElideLeft, right - x);
             painter.drawText(QRect(x, rect.top(), right - x, rect.height()), Qt::AlignVCenter, sub);
         }
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/sessions/SessionChips.h"
+#include "domain/core/TextControls.h"
 
 #include "domain/project/Starter.h"
 #include "models/sessions/SessionsModel.h"
@@ -72,9 +73,11 @@ QWidget* chip(const QString& text, const QString& symbol, bool ai, QWidget* pare
     row->setContentsMargins(7, 0, 7, 0);
     row->setSpacing(4);
     row->addWidget(SessionsPieces::symbol(symbol, 9, colour, box));
-    QLabel* label = SessionsPieces::elidedLabel(UIText::l(text), 11, colour, box, Qt::ElideMiddle);
+    // File and board names are others' text: nothing in them may reorder or hide what is shown.
+    const QString shown = escapedControls(UIText::l(text));
+    QLabel* label = SessionsPieces::elidedLabel(shown, 11, colour, box, Qt::ElideMiddle);
     label->setObjectName(QStringLiteral("composer.chipText"));
-    label->setAccessibleName(UIText::l(text));
+    label->setAccessibleName(shown);
     row->addWidget(label, 1);
     box->setFixedHeight(21);
     box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -91,7 +94,7 @@ QWidget* mentionChip(const QString& name, const QString& symbol, std::function<v
     row->setContentsMargins(7, 0, 7, 0);
     row->setSpacing(4);
     row->addWidget(SessionsPieces::symbol(symbol, 9.5, Theme::text(), box));
-    row->addWidget(SessionsPieces::label(QStringLiteral("@") + name, 11, Theme::text(), box, QFont::Medium));
+    row->addWidget(SessionsPieces::label(QStringLiteral("@") + escapedControls(name), 11, Theme::text(), box, QFont::Medium));
     Button* close = cross(8, Theme::text(), box);
     close->setObjectName(QStringLiteral("composer.mentionRemove"));
     QObject::connect(close, &QAbstractButton::clicked, box, [box, remove = std::move(remove)] {

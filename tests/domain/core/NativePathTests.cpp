@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/core/NativePath.h"
 
+#include <QtCore/QList>
+
 #include <gtest/gtest.h>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).

@@ -147,7 +147,9 @@ TEST_F(FileTreeModelTest, RenamesByOtherProgramsAreFollowedAsRenamesInTheTree)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         clock.advance(300);
     }
-    ASSERT_EQ(::system(QStringLiteral("cd '%1' && mv src/a.txt src/b.txt && mv src lib && mv .git/HEAD .git/HEAD.old")
+    write(at("src/.a.txt.tmp"), "saved");
+    ASSERT_EQ(::system(QStringLiteral("cd '%1' && mv src/.a.txt.tmp src/a.txt && mv src/a.txt src/b.txt && mv src lib && "
+                                      "mv .git/HEAD .git/HEAD.old")
                            .arg(root).toLocal8Bit().constData()),
               0);
     const QList<std::pair<QString, QString>> wanted{{"src/a.txt", "src/b.txt"}, {"src", "lib"}};
@@ -676,6 +678,27 @@ TEST_F(FileTreeModelTest, TheCopyFlagRisesOnlyAfterPointFourSeconds)
     settleCopies();
     EXPECT_FALSE(tree->isCopyingIn());
     EXPECT_TRUE(QFileInfo::exists(at("slow.txt")));
+}
+
+TEST_F(FileTreeModelTest, ARunningCopyTellsHowMuchItHasWritten)
+{
+    const qint64 size = 3 << 20;
+    write(outside + QStringLiteral("/data.bin"), QByteArray(size, 'd'));
+    QList<qint64> told;
+    QObject::connect(tree.get(), &FileTreeModel::copiedBytesChanged, [&] { told.append(tree->copiedBytes()); });
+    EXPECT_TRUE(tree->receiveDropped({DroppedItem::fromFile(outside + QStringLiteral("/data.bin"))}, root));
+    EXPECT_TRUE(tree->isCopying());
+    for (int i = 0; i < 1000 && QThreadPool::globalInstance()->activeThreadCount() > 0; ++i)
+        QThread::msleep(2);
+    // Read on the clock while the copy's report has not reached the tree.
+    EXPECT_TRUE(told.isEmpty());
+    clock.advance(250);
+    EXPECT_EQ(told, QList<qint64>{size});
+    EXPECT_TRUE(tree->isCopying());
+    settleCopies();
+    EXPECT_FALSE(tree->isCopying());
+    clock.advance(1000);
+    EXPECT_EQ(told, QList<qint64>{size}) << "no reading once it ended";
 }
 
 // A sparse file of 4 GB holding a few bytes at its start, middle and end.

@@ -214,6 +214,35 @@ TEST(GitRepositoryTest, StatusAgreesWithASecondReader)
     }
 }
 
+TEST(GitRepositoryTest, WhatTheAppAndClangdWriteForThemselvesIsNoChangeOfThePersons)
+{
+    GitHome home;
+    const QString dir = home.repositories() + QStringLiteral("/detached");
+    git(dir, {"checkout", "-q", "main"});
+    QDir(dir).mkpath(QStringLiteral(".tessary/boards"));
+    QDir(dir).mkpath(QStringLiteral(".cache/clangd/index"));
+    QDir(dir).mkpath(QStringLiteral("sub/.tessary"));
+    QDir(dir).mkpath(QStringLiteral("docs/.cache"));
+    write(dir + QStringLiteral("/.tessary/project.json"), "{}\n");
+    git(dir, {"add", ".tessary/project.json"});
+    git(dir, {"commit", "-q", "-m", "project"});
+    write(dir + QStringLiteral("/.tessary/project.json"), "{\"v\":2}\n");
+    write(dir + QStringLiteral("/.tessary/boards/b.json"), "{}\n");
+    write(dir + QStringLiteral("/.cache/clangd/index/a.cpp.idx"), "idx");
+    write(dir + QStringLiteral("/sub/.tessary/x.json"), "{}");
+    write(dir + QStringLiteral("/docs/.cache/notes.md"), "mine");
+    write(dir + QStringLiteral("/new.txt"), "new\n");
+    const GitRepository repo{gitPath(), dir};
+    const auto status = await<Expected<GitRepository::Status, GitError>>([&](auto done) { repo.status(nullptr, done); });
+    ASSERT_TRUE(status.hasValue());
+    QStringList listed;
+    for (const GitRepository::Change& change : status->unstaged)
+        listed.append(change.path);
+    listed.sort();
+    // A tracked file of the data folder that changed is still the person's to commit.
+    EXPECT_EQ(listed, (QStringList{".tessary/project.json", "docs/.cache/notes.md", "new.txt"}));
+}
+
 TEST(GitRepositoryTest, OddNamesAreStagedAndDiscardedAsNamesNeverAsPatterns)
 {
     GitHome home;

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "services/completion/DocumentWords.h"
 #include "ui/editor/CompletionEngine.h"
+
+#include <QtTest/QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -62,7 +65,7 @@ struct Fixture {
     FakePresenter* presenter = nullptr;
     std::unique_ptr<CompletionEngine> engine;
 
-    explicit Fixture(const QString& highlighting)
+    explicit Fixture(const QString& highlighting, DocumentWords* words = nullptr)
     {
         CompletionHost host;
         host.text = [this] { return text; };
@@ -78,7 +81,8 @@ struct Fixture {
         };
         host.highlighting = highlighting;
         host.languageID = highlighting;
-        host.suggestsWords = false;
+        host.suggestsWords = words != nullptr;
+        host.words = words;
         host.server.supports = [this] { return serverOn; };
         host.server.triggerCharacters = [] { return QSet<QString>{QStringLiteral(".")}; };
         host.server.complete = [this](const QString& t, LSPPosition p, const std::optional<QString>& trigger,
@@ -145,6 +149,27 @@ TEST(CompletionEngine, lettersStartAndRefreshAndASpaceCloses)
     EXPECT_FALSE(f.engine->session());
     EXPECT_FALSE(f.presenter->visible);
     EXPECT_TRUE(f.requests[0]->cancelled == false);
+}
+
+TEST(CompletionEngine, theServersAnswerPushesOutTheDocumentsWordsAtOnce)
+{
+    // The words come first, while the server thinks; its "name" then stands alone.
+    const QString text = QStringLiteral("const name = 1;\nconst nameless = 2;\n");
+    DocumentWords words;
+    QSignalSpy built(&words, &DocumentWords::built);
+    words.items(text, 0, {});
+    ASSERT_TRUE(built.wait(5000));
+    Fixture f(QStringLiteral("typescript"), &words);
+    f.serverOn = true;
+    f.text = text;
+    f.cursor = f.text.size();
+    f.type(QStringLiteral("na"));
+    EXPECT_EQ(f.shown(), (QStringList{"name", "nameless"}));
+    ASSERT_EQ(f.requests.size(), 1);
+    f.reply(0, {QStringLiteral("name"), QStringLiteral("namespace")});
+    EXPECT_EQ(f.shown(), (QStringList{"name", "namespace"}));
+    f.type(QStringLiteral("m"));
+    EXPECT_EQ(f.shown(), (QStringList{"name", "namespace"}));
 }
 
 TEST(CompletionEngine, triggerCharactersByLanguage)

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/editor/CompletionWindow.h"
 
+#include "domain/icons/IconLibrary.h"
+#include "ui/platform/SymbolIcon.h"
+
 #include <QtGui/QWheelEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -26,6 +29,18 @@ QList<Suggestion> rows(int count, int documentedRow = -1)
         out.append(s);
     }
     return out;
+}
+
+TEST(CompletionWindow, everyKindDrawsAnIconOfTheSetNotTheFallbackGlyph)
+{
+    using Kind = Suggestion::Kind;
+    for (const Kind kind : {Kind::function, Kind::variable, Kind::type, Kind::keyword, Kind::value, Kind::tag, Kind::attribute,
+                            Kind::property, Kind::snippet, Kind::file, Kind::word, Kind::other}) {
+        const QString symbol = CompletionWindow::kindSymbol(kind);
+        const std::optional<QString> icon = SymbolIcon::iconName(symbol);
+        ASSERT_TRUE(icon) << symbol.toStdString();
+        EXPECT_TRUE(IconLibrary::exists(*icon)) << symbol.toStdString();
+    }
 }
 
 TEST(CompletionWindow, frames)

@@ -5,6 +5,7 @@
 #include "ui/editor/EditorTabStrip.h"
 #include "ui/editor/EditorTitles.h"
 #include "ui/editor/EditorView.h"
+#include "ui/editor/SourceEditorView.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,19 @@ TEST_F(EditorAppearanceTest, MarkdownAndPlainTextWrapUnlessTheSettingSaysOtherwi
     EXPECT_FALSE(EditorAppearance::configuration(markdown, settings, indent, false).wrapLines);
     settings.setEditorWrap(true);
     EXPECT_TRUE(EditorAppearance::configuration(python, settings, indent, false).wrapLines);
+}
+
+TEST_F(EditorAppearanceTest, TheInputMethodsUnderlineIsDrawnInTheTextColourOfEitherTheme)
+{
+    SourceEditorView view;
+    for (const bool dark : {true, false}) {
+        const EditorConfiguration c = EditorAppearance::configuration(false, 13, false, IndentStyle{}, dark);
+        view.applyConfiguration(c);
+        const long text = view.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::STYLE_DEFAULT);
+        for (int indicator = QsciScintillaBase::INDIC_IME; indicator <= QsciScintillaBase::INDIC_IME_MAX; ++indicator)
+            EXPECT_EQ(view.SendScintilla(QsciScintillaBase::SCI_INDICGETFORE, static_cast<unsigned long>(indicator)), text)
+                << (dark ? "dark " : "light ") << indicator;
+    }
 }
 
 TEST_F(EditorAppearanceTest, IndentationWidthsBelowOneDrawAndIndentByOne)

@@ -81,6 +81,21 @@ TEST(EditorCompletion, escapeClosesAndTheNextEscapeReachesTheEditor)
     EXPECT_EQ(editor.support.text(), u"do\n");
 }
 
+TEST(EditorCompletion, editsThatAreNotTypedNeverOpenThePopup)
+{
+    // A rename ends with Return in its own field: the new name lands through the edits.
+    Editor editor(QStringLiteral("/nowhere/a.ts"), QStringLiteral("let x = 1;\nx + x;\n"));
+    EXPECT_EQ(editor.support.applyEdits({EditorTextEdit{0, 4, 0, 5, "docs"}, EditorTextEdit{1, 0, 1, 1, "docs"},
+                                         EditorTextEdit{1, 4, 1, 5, "docs"}}),
+              3);
+    EXPECT_EQ(editor.support.text(), u"let docs = 1;\ndocs + docs;\n");
+    EXPECT_FALSE(editor.support.completion().session());
+    EXPECT_TRUE(editor.asked.isEmpty());
+    // Typing still opens it.
+    QTest::keyClicks(&editor.view, "do");
+    EXPECT_TRUE(editor.support.completion().session());
+}
+
 TEST(EditorCompletion, undoNeverOpensThePopup)
 {
     Editor editor(QStringLiteral("/nowhere/a.ts"), QStringLiteral(""));

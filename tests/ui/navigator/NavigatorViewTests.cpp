@@ -32,6 +32,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
+#include <QtCore/QThread>
+#include <QtCore/QThreadPool>
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
 #include <QtGui/QDragEnterEvent>
@@ -539,6 +541,7 @@ TEST_F(NavigatorViewTest, TheBandsFollowTheCopyTheBoardWriterAndTheLastError)
     QTemporaryDir outside;
     QFile in(outside.path() + "/in.md");
     ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write(QByteArray(2 << 20, 'x'));
     in.close();
     // Under another page too: the bands belong to the column.
     handle->layout().toggleNavigator(NavigatorMode::search);
@@ -546,12 +549,19 @@ TEST_F(NavigatorViewTest, TheBandsFollowTheCopyTheBoardWriterAndTheLastError)
     clock.advance(400);
     EXPECT_TRUE(tree().isCopyingIn());
     EXPECT_FALSE(view->progressBand()->isHidden());
+    auto* text = view->progressBand()->findChild<QLabel*>();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->text(), QStringLiteral("コピーしています…"));
+    // The amount written so far, read while the copy's report is still on its way.
+    for (int i = 0; i < 1000 && QThreadPool::globalInstance()->activeThreadCount() > 0; ++i)
+        QThread::msleep(2);
+    clock.advance(250);
+    EXPECT_EQ(text->text(), NavigatorView::copyingText(2 << 20));
+    EXPECT_TRUE(text->text().startsWith(QStringLiteral("コピーしています…（2.1 "))) << text->text().toStdString();
     EXPECT_TRUE(project_test::waitFor([&] { return !tree().isCopyingIn(); }));
     EXPECT_TRUE(view->progressBand()->isHidden());
     tree().setWritingBoardFiles(true);
     EXPECT_FALSE(view->progressBand()->isHidden());
-    auto* text = view->progressBand()->findChild<QLabel*>();
-    ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), QStringLiteral("保存しています…"));
     tree().setWritingBoardFiles(false);
 
@@ -561,6 +571,22 @@ TEST_F(NavigatorViewTest, TheBandsFollowTheCopyTheBoardWriterAndTheLastError)
     view->errorBand()->findChild<QToolButton*>("navigator.errorClose")->click();
     EXPECT_FALSE(tree().errorMessage());
     EXPECT_TRUE(view->errorBand()->isHidden());
+}
+
+TEST_F(NavigatorViewTest, TheErrorBandGrowsWithItsMessage)
+{
+    // Two lines and more at the sidebar's width: the band is as tall as its wrapped text.
+    for (const QString& message : {QStringLiteral("コピーできませんでした: とても長いフォルダの名前の中にあるファイルが読めませんでした"),
+                                   QStringLiteral("「loop」を開けません:\nリンクが自分自身をたどっています\n三行目")}) {
+        tree().setErrorMessage(message);
+        settleList();
+        auto* text = view->errorBand()->findChild<QLabel*>(QStringLiteral("navigator.errorText"));
+        ASSERT_TRUE(text);
+        const int wanted = text->heightForWidth(text->width());
+        EXPECT_GE(wanted, 2 * text->fontMetrics().height()) << "a message of more than one line";
+        EXPECT_GE(text->height(), wanted) << message.toStdString();
+        EXPECT_LE(text->geometry().bottom(), view->errorBand()->height());
+    }
 }
 
 TEST_F(NavigatorViewTest, DropsOnTheTopRowAndBelowTheRowsGoIntoTheRoot)
@@ -670,7 +696,7 @@ TEST_F(NavigatorViewTest, TheSwitcherHasThreePillsThatTogglePagesAndOpenThePanel
         const char* help; // where the chord's names do not hang on the platform's translator
     } shown[] = {{"navigator.switch.tree", "ファイル", "ファイルとボード（⇧⌘E）", "ファイルとボード（Ctrl+Shift+E）"},
                  {"navigator.switch.search", "検索", "検索（⇧⌘F）", "検索（Ctrl+Shift+F）"},
-                 {"navigator.switch.sourceControl", "ソース管理", "ソース管理（⌃⇧G）", nullptr}};
+                 {"navigator.switch.sourceControl", "ソース管理", "ソース管理（⇧⌘B）", nullptr}};
     QList<QAbstractButton*> byPlace = pills;
     std::sort(byPlace.begin(), byPlace.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
     for (int i = 0; i < 3; ++i) {

@@ -11,6 +11,7 @@
 #include "models/project/ProjectModelSupport.h"
 #include "models/project/WindowLayout.h"
 #include "services/platform/FakeClock.h"
+#include "ui/design/HoverName.h"
 #include "ui/navigator/SearchResultsView.h"
 
 #include <QtCore/QDeadlineTimer>
@@ -19,6 +20,8 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
+
+#include <QtGui/QEnterEvent>
 
 #include <gtest/gtest.h>
 
@@ -259,6 +262,26 @@ TEST_F(SearchViewTest, TogglesAndTheReplaceRow)
     EXPECT_TRUE(view->replaceRow()->isVisible());
     EXPECT_FALSE(view->replaceAllButton()->isEnabled());
     EXPECT_EQ(view->replaceAllButton()->toolTip(), QStringLiteral("すべて置換（0 か所。未保存のまま変える）"));
+    // The replace toggle's name shows clear of the search field beside it.
+    // Below the title row and the page switcher, as in the window.
+    window.resize(view->width(), view->height() + 60);
+    view->move(0, 60);
+    QApplication::processEvents();
+    auto* toggle = view->findChild<QToolButton*>(QStringLiteral("navigator.search.replaceToggle"));
+    EXPECT_TRUE(toggle->toolTip().isEmpty()) << "a tip under the pointer would cover the field";
+    const QPointF centre = QRectF(toggle->rect()).center();
+    QEnterEvent entered(centre, toggle->mapTo(toggle->window(), centre), toggle->mapToGlobal(centre));
+    QApplication::sendEvent(toggle, &entered);
+    clock.advance(HoverName::showDelayMs);
+    HoverName* name = HoverName::of(toggle);
+    ASSERT_TRUE(name && name->card());
+    EXPECT_EQ(name->effectiveEdge(), HoverName::Edge::top);
+    // The card window keeps 12 points around the card for its shadow.
+    const QRect card = name->card()->geometry().marginsRemoved(QMargins(12, 12, 12, 12));
+    EXPECT_FALSE(card.intersects(QRect(view->field()->mapToGlobal(QPoint()), view->field()->size())));
+    EXPECT_LE(card.bottom(), toggle->mapToGlobal(QPoint()).y());
+    QEvent left(QEvent::Leave);
+    QApplication::sendEvent(toggle, &left);
     QTest::keyClicks(view->replaceField(), QStringLiteral("sum"));
     EXPECT_EQ(search().replacement(), QStringLiteral("sum"));
     // Return in the replace field replaces all, which with no matches replaces nothing.

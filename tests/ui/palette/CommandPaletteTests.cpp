@@ -311,7 +311,7 @@ TEST_F(CommandPaletteTest, CommandsRunTheirActions)
         {"道具：データベース", "externaldrive", std::nullopt,
          {"setSurface board", QStringLiteral("setTool %1 %2 0").arg(b).arg(int(CanvasTool::database))}},
         {"新しいセッション", "sparkles", std::nullopt, {"newSession - " + b, "togglePanel right"}},
-        {"行へ移動…", "arrow.down.to.line", "⌃G", {}},
+        {"行へ移動…", "arrow.down.to.line", "⌥G", {}},
         {"記号へ移動…", "number", "⇧⌘O", {}},
         {"問題の一覧", "exclamationmark.triangle", "⇧⌘M", {"toggleProblems"}},
     };

@@ -848,6 +848,12 @@ TEST_F(SessionsPanelTest, ChipsFollowTheSelectionTheSurfaceAndTheMentions)
     // The editor without an active tab still shows the board.
     model().layout().setSurface(Surface::editor);
     EXPECT_EQ(chips(), QStringList{board.board().name});
+    // A file name that would read reversed shows its override as an escape.
+    model().tabs().openFile(QStringLiteral("exe.\u202Etxt.md"));
+    drain();
+    EXPECT_EQ(chips(), QStringList{QStringLiteral("exe.\\u202Etxt.md")});
+    model().tabs().closeTab(QStringLiteral("exe.\u202Etxt.md"));
+    drain();
     model().setMentions({{QUuid::createUuid(), QStringLiteral("箱"), QStringLiteral("rectangle.dashed"), id(1), std::nullopt}});
     auto* remove = composer->chipRow()->findChild<Button*>(QStringLiteral("composer.mentionRemove"));
     ASSERT_TRUE(remove);
