@@ -439,10 +439,14 @@ QStringList TourVoice::chunks(const QString& sentence)
     const QString comma = QStringLiteral("、");
     QStringList joined;
     QString current;
+    // Nothing collected yet, rather than an empty piece: separators at the start or side by
+    // side are kept, so the segments always join back to the sentence.
+    bool started = false;
     for (const QString& piece : sentence.split(comma)) {
-        if (current.isEmpty())
+        if (!started) {
             current = piece;
-        else if (count(current) + 1 + count(piece) <= segmentLength)
+            started = true;
+        } else if (count(current) + 1 + count(piece) <= segmentLength)
             current += comma + piece;
         else {
             joined.append(current + comma);

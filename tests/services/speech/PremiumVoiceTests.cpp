@@ -103,6 +103,10 @@ TEST(PremiumSegmentsTest, Chunks)
     EXPECT_EQ(lengths(kana(141)), (QList<qsizetype>{70, 70, 1}));
     EXPECT_EQ(lengths(kana(40) + comma + kana(40)), (QList<qsizetype>{41, 40}));
     EXPECT_EQ(lengths(kana(30) + comma + kana(30) + comma + kana(30)), (QList<qsizetype>{62, 30}));
+    // Separators at the start and side by side stay: the segments join back to the sentence.
+    const QString leading = comma + comma + kana(70) + comma + kana(10);
+    EXPECT_EQ(TourVoice::chunks(leading).join(QString()), leading);
+    EXPECT_EQ(lengths(leading), (QList<qsizetype>{2, 71, 10}));
     // Characters, not code units: 71 joined emoji are 71 characters, one stretch.
     QString emoji;
     for (int i = 0; i < 71; ++i)
