@@ -71,6 +71,7 @@ SpeechSynth& TourVoice::synth()
         m_synth = m_makeSynth ? m_makeSynth() : SpeechSynth::make();
         QObject::connect(m_synth.get(), &SpeechSynth::started, m_synth.get(), [this] { started(); });
         QObject::connect(m_synth.get(), &SpeechSynth::finished, m_synth.get(), [this] { finished(); });
+        QObject::connect(m_synth.get(), &SpeechSynth::voicesChanged, m_synth.get(), [this] { refreshVoices(); });
     }
     return *m_synth;
 }
