@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A count gesture's frames over a board of 1 000 notes (seeded as the performance probe seeds
-// them), each a 16 ms step of a fake clock and a full paint of the canvas into a 1280 × 800
-// picture, beside the same canvas's idle repaint (goal: at most 1.3×).
+// The tour over a board of 1 000 notes (seeded as the performance probe seeds them), frame by
+// frame: each frame a 16 ms step of a fake clock and a full paint of the canvas into a
+// 1280 × 800 picture.
+// - A tour's camera flights between two stops beside the same viewport flights without a tour
+//   (goal: at most 1.1×).
+// - A count gesture's frames beside the same canvas's idle repaint (goal: at most 1.3×).
 #include "app/harness/PerfProbe.h"
 #include "models/board/BoardModel.h"
 #include "models/board/TourPlayer.h"
+#include "models/board/ViewportFlight.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/settings/AppSettings.h"
@@ -17,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QEasingCurve>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 
@@ -84,6 +89,32 @@ public:
         clock.advance(1000);
     }
 
+    // Two place stops at opposite corners of the board, resting on the first.
+    void twoStops(FakeClock& clock)
+    {
+        const QList<QUuid> ids = board().orderedIDs();
+        Tour tour;
+        tour.id = QUuid::createUuid();
+        for (const QUuid& target : {ids.first(), ids.last()}) {
+            TourStop stop;
+            stop.id = QUuid::createUuid();
+            stop.targets = {target};
+            stop.title = QStringLiteral("角");
+            stop.body = QStringLiteral("ここです。");
+            tour.stops.append(stop);
+        }
+        board().tour().play(tour);
+        board().tour().setAuto(false);
+        clock.advance(1000);
+    }
+    void frames(FakeClock& clock, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            clock.advance(16);
+            paint();
+        }
+    }
+
 private:
     QTemporaryDir m_folder;
     MemoryPreferences m_preferences;
@@ -92,6 +123,47 @@ private:
     std::unique_ptr<BoardCanvasView> m_view;
     QImage m_image;
 };
+
+constexpr int flightFrames = 54; // 0.85 s
+
+void tourFlightFrames(benchmark::State& state)
+{
+    FakeClock clock;
+    const SharedClockScope scope(clock);
+    Canvas canvas;
+    canvas.twoStops(clock);
+    TourPlayer& player = canvas.board().tour();
+    for (auto _ : state) {
+        player.next();
+        canvas.frames(clock, flightFrames);
+        player.previous();
+        canvas.frames(clock, flightFrames);
+    }
+}
+BENCHMARK(tourFlightFrames)->Unit(benchmark::kMillisecond);
+
+void viewportFlightFrames(benchmark::State& state)
+{
+    FakeClock clock;
+    const SharedClockScope scope(clock);
+    Canvas canvas;
+    canvas.twoStops(clock);
+    TourPlayer& player = canvas.board().tour();
+    const CanvasViewport first = canvas.board().viewport();
+    player.next();
+    clock.advance(1000);
+    const CanvasViewport second = canvas.board().viewport();
+    player.end(false);
+    ViewportFlight flight;
+    const QEasingCurve curve(QEasingCurve::InOutCubic);
+    for (auto _ : state) {
+        flight.fly(canvas.board(), first, 0.85, curve);
+        canvas.frames(clock, flightFrames);
+        flight.fly(canvas.board(), second, 0.85, curve);
+        canvas.frames(clock, flightFrames);
+    }
+}
+BENCHMARK(viewportFlightFrames)->Unit(benchmark::kMillisecond);
 
 void countGestureFrames(benchmark::State& state)
 {

@@ -18,7 +18,9 @@
 #include <list>
 #include <unordered_map>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace wexly {
 
@@ -62,15 +64,6 @@ QString& folderOverride()
 }
 
 std::u16string indexKey(const QString& key) { return key.toStdU16String(); }
-
-// A regular file, not followed through a link.
-std::optional<qint64> regularSize(const QString& path)
-{
-    struct stat info {};
-    if (lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    return qint64(info.st_size);
-}
 
 QThreadPool& trimmer()
 {
@@ -178,14 +171,26 @@ std::optional<QByteArray> read(const QString& k)
     const QString dir = folder();
     if (dir.isEmpty())
         return std::nullopt;
-    const QString path = dir + u'/' + fileName(k);
-    const std::optional<qint64> size = regularSize(path);
-    if (!size || *size > fileLimit || *size == 0)
+    // Opened without following a link or blocking on a FIFO; only a regular file is read.
+    const int fd = ::open(QFile::encodeName(dir + u'/' + fileName(k)).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.read(fileLimit);
+    struct stat info {};
+    std::optional<QByteArray> out;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && info.st_size <= fileLimit) {
+        QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
+        qsizetype at = 0;
+        while (at < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + at, size_t(bytes.size() - at));
+            if (got <= 0)
+                break;
+            at += got;
+        }
+        if (at == bytes.size())
+            out = std::move(bytes);
+    }
+    ::close(fd);
+    return out;
 }
 
 void store(const QString& k, const QByteArray& audio, bool trimNow)
