@@ -46,8 +46,9 @@ const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error
 // Memory the libraries below us keep for the life of the process, named by their modules:
 // fontconfig's caches, the PDF engine's global state, the keyring's client, the script engine's
 // blocks (held from its own mapped heap, which the leak check does not scan), and the D-Bus,
-// GLib and X clients of Qt's platform plugins, and the speech service's client (whose texts made
-// with vasprintf show stacks cut short inside the C library; no code of ours calls it). A block
+// GLib and X clients of Qt's platform plugins, the speech service's client (whose texts made
+// with vasprintf show stacks cut short inside the C library; no code of ours calls it) and the
+// FFmpeg buffers that Qt's media player plugin keeps after a segment played from memory. A block
 // we allocate ourselves and lose still shows: its stack runs through none of them.
 const char* __lsan_default_suppressions()
 {
@@ -61,7 +62,8 @@ const char* __lsan_default_suppressions()
            "leak:libxcb.so\n"
            "leak:libX11.so\n"
            "leak:libspeechd.so\n"
-           "leak:__vasprintf_internal\n";
+           "leak:__vasprintf_internal\n"
+           "leak:libavutil.so\n";
 }
 
 } // extern "C"

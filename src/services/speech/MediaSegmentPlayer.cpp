@@ -10,7 +10,18 @@
 
 namespace wexly {
 
-MediaSegmentPlayer::MediaSegmentPlayer() = default;
+// Qt's GStreamer backend hangs at its first player where Debian's GStreamer plugins are not
+// installed (measured); the FFmpeg backend plays from memory with what Qt brings. It is chosen
+// before the first player unless the person chose one.
+MediaSegmentPlayer::MediaSegmentPlayer()
+{
+    static const bool chosen = [] {
+        if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
+            qputenv("QT_MEDIA_BACKEND", "ffmpeg");
+        return true;
+    }();
+    (void)chosen;
+}
 
 MediaSegmentPlayer::~MediaSegmentPlayer()
 {

@@ -5,6 +5,7 @@
 #include "models/board/TourPlayer.h"
 #include "services/platform/Preferences.h"
 #include "services/platform/TraceLog.h"
+#include "services/speech/MediaSegmentPlayer.h"
 #include "services/speech/QtSpeechSynth.h"
 #include "services/speech/TourVoice.h"
 
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <cmath>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace tour_real_speech_tests {
@@ -119,7 +122,49 @@ protected:
     }
 };
 
+// Half a second of a 440 Hz tone: 16-bit mono WAV at 16 kHz.
+QByteArray tone()
+{
+    const int rate = 16000, samples = rate / 2;
+    QByteArray pcm;
+    for (int i = 0; i < samples; ++i) {
+        const auto v = qint16(8000 * std::sin(2 * 3.14159265 * 440 * i / rate));
+        pcm.append(char(v & 0xff)).append(char((v >> 8) & 0xff));
+    }
+    const auto bytes = [](quint32 v, int count) {
+        QByteArray out;
+        for (int i = 0; i < count; ++i)
+            out.append(char((v >> (8 * i)) & 0xff));
+        return out;
+    };
+    return "RIFF" + bytes(quint32(36 + pcm.size()), 4) + "WAVEfmt " + bytes(16, 4) + bytes(1, 2) + bytes(1, 2) +
+           bytes(rate, 4) + bytes(rate * 2, 4) + bytes(2, 2) + bytes(16, 2) + "data" + bytes(quint32(pcm.size()), 4) + pcm;
+}
+
 } // namespace
+
+TEST_F(RealSpeechTest, ASegmentOfWAVPlaysUnderANullSink)
+{
+    startSound();
+    MediaSegmentPlayer player;
+    bool finished = false, failed = false;
+    QObject::connect(&player, &AudioSegmentPlayer::finished, [&] { finished = true; });
+    QObject::connect(&player, &AudioSegmentPlayer::failed, [&] { failed = true; });
+    player.play(tone(), 1);
+    double furthest = 0;
+    EXPECT_TRUE(waitFor(10000, [&] {
+        furthest = std::max(furthest, player.position());
+        return finished || failed;
+    }));
+    EXPECT_FALSE(failed);
+    EXPECT_GT(furthest, 0.1);
+    // Bytes it cannot open count as missing audio.
+    MediaSegmentPlayer junk;
+    bool junkFailed = false;
+    QObject::connect(&junk, &AudioSegmentPlayer::failed, [&] { junkFailed = true; });
+    junk.play(QByteArray("junk, not audio"), 1);
+    EXPECT_TRUE(waitFor(10000, [&] { return junkFailed; }));
+}
 
 TEST_F(RealSpeechTest, TheSystemVoiceReadsBothSentencesUnderANullSink)
 {
