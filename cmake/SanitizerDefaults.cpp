@@ -30,12 +30,14 @@ extern "C" {
 #else
 #define WEXLY_WEB_ENGINE_OPTIONS ""
 #endif
+// strstr is not intercepted: the speech service's client reads its replies with it, which the
+// interceptor's checks made quadratic (listing espeak-ng's voices took minutes).
 const char* __asan_default_options()
 {
 #if defined(WEXLY_SANITIZE_APPLICATION)
-    return "detect_leaks=0:print_suppressions=0:check_initialization_order=1" WEXLY_WEB_ENGINE_OPTIONS;
+    return "detect_leaks=0:print_suppressions=0:check_initialization_order=1:intercept_strstr=0" WEXLY_WEB_ENGINE_OPTIONS;
 #else
-    return "detect_leaks=1:print_suppressions=0:check_initialization_order=1" WEXLY_WEB_ENGINE_OPTIONS;
+    return "detect_leaks=1:print_suppressions=0:check_initialization_order=1:intercept_strstr=0" WEXLY_WEB_ENGINE_OPTIONS;
 #endif
 }
 
@@ -45,9 +47,12 @@ const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error
 // Memory the libraries below us keep for the life of the process, named by their modules:
 // fontconfig's caches, the PDF engine's global state, the keyring's client, the script engine's
 // blocks (held from its own mapped heap, which the leak check does not scan), the D-Bus,
-// GLib and X clients of Qt's platform plugins, and the GL driver's strings that the X platform's
-// first context makes (the driver is unloaded by exit, so only the GL loader's frames name it). A block we allocate ourselves and lose still shows:
-// its stack runs through none of them.
+// GLib and X clients of Qt's platform plugins, the GL driver's strings that the X platform's
+// first context makes (the driver is unloaded by exit, so only the GL loader's frames name it),
+// the speech service's client (whose texts made with vasprintf show stacks cut short inside the
+// C library; no code of ours calls it) and the FFmpeg buffers that Qt's media player plugin keeps
+// after a segment played from memory. A block we allocate ourselves and lose still shows: its
+// stack runs through none of them.
 const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n"
@@ -60,7 +65,10 @@ const char* __lsan_default_suppressions()
            "leak:libxcb.so\n"
            "leak:libX11.so\n"
            "leak:libGLX.so\n"
-           "leak:libGLdispatch.so\n";
+           "leak:libGLdispatch.so\n"
+           "leak:libspeechd.so\n"
+           "leak:__vasprintf_internal\n"
+           "leak:libavutil.so\n";
 }
 
 } // extern "C"

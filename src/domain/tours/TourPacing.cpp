@@ -3,6 +3,7 @@
 
 #include "domain/tours/TourGesture.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QTextBoundaryFinder>
 
 #include <algorithm>
@@ -21,6 +22,50 @@ qsizetype characters(QStringView text)
     return count;
 }
 
+Measure measure(QStringView body)
+{
+    Measure m;
+    if (body.isEmpty())
+        return m;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, body.data(), body.size());
+    qsizetype start = 0;
+    bool content = false; // the sentence so far holds more than white space
+    for (qsizetype end = finder.toNextBoundary(); end >= 0; end = finder.toNextBoundary()) {
+        ++m.characters;
+        const qsizetype length = end - start;
+        const char16_t first = body[start].unicode();
+        for (qsizetype i = start; i < end && !content; ++i)
+            content = !body[i].isSpace();
+        start = end;
+        const bool mark = length == 1 && (first == u'。' || first == u'！' || first == u'？' || first == u'!' ||
+                                          first == u'?' || first == u'\n');
+        if (mark) {
+            m.sentences += content ? 1 : 0;
+            content = false;
+        }
+    }
+    m.sentences += content ? 1 : 0;
+    return m;
+}
+
+namespace {
+
+// The dwells of sentences 0 … n − 1 together, in one pass over the beats.
+double beatTime(const TourStop& stop, qsizetype n)
+{
+    QHash<qint64, double> estimates;
+    for (const TourBeat& beat : stop.beats) {
+        if (beat.sentence >= 0 && beat.sentence < n)
+            estimates[beat.sentence] += TourGesture::estimate(beat);
+    }
+    double total = double(n - estimates.size()) * minimumDwell;
+    for (const double sum : std::as_const(estimates))
+        total += std::max(sum, minimumDwell);
+    return total;
+}
+
+} // namespace
+
 double dwell(const TourStop& stop, qsizetype sentence)
 {
     double sum = 0;
@@ -33,18 +78,15 @@ double dwell(const TourStop& stop, qsizetype sentence)
 
 double wait(const TourStop& stop)
 {
-    const qsizetype n = std::max<qsizetype>(stop.sentences().size(), 1);
-    double beatTime = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        beatTime += dwell(stop, i);
-    const double byText = double(characters(stop.body)) * secondsPerCharacter + textBase;
-    const double byBeats = beatTime + revealDelay + beatsTail;
+    const Measure m = measure(stop.body);
+    const double byText = double(m.characters) * secondsPerCharacter + textBase;
+    const double byBeats = beatTime(stop, std::max<qsizetype>(m.sentences, 1)) + revealDelay + beatsTail;
     return std::max(byText, byBeats);
 }
 
 QList<double> revealTimes(const TourStop& stop)
 {
-    const qsizetype n = std::max<qsizetype>(stop.sentences().size(), 1);
+    const qsizetype n = std::max<qsizetype>(measure(stop.body).sentences, 1);
     QList<double> times;
     double at = revealDelay;
     for (qsizetype i = 0; i < n; ++i) {

@@ -35,6 +35,12 @@ inline constexpr double beatsAfterFlight = 0.9;
 inline constexpr double settleSeconds = 4;
 
 qsizetype characters(QStringView text);
+// A body's characters and sentences (as TourStop::sentences cuts them), in one pass.
+struct Measure {
+    qsizetype characters = 0;
+    qsizetype sentences = 0;
+};
+Measure measure(QStringView body);
 
 // Seconds the sentence is given: its beats' gesture estimates, at least 0.85 s.
 double dwell(const TourStop& stop, qsizetype sentence);

@@ -2,56 +2,108 @@
 #include "services/speech/QtSpeechSynth.h"
 
 #include <QtCore/QLocale>
-
-#include <algorithm>
+#include <QtCore/QPointer>
+#include <QtCore/QThread>
 #include <QtTextToSpeech/QTextToSpeech>
 #include <QtTextToSpeech/QVoice>
 
+#include <algorithm>
+
 namespace wexly {
 
-QtSpeechSynth::QtSpeechSynth() = default;
+// The engine and what it reports, on the synthesizer's thread.
+class QtSpeechSynth::Engine final : public QObject {
+public:
+    explicit Engine(QtSpeechSynth& owner) : m_owner(&owner) {}
+    ~Engine() override
+    {
+        if (m_tts) {
+            m_tts->disconnect(this);
+            m_tts->stop(QTextToSpeech::BoundaryHint::Immediate);
+        }
+    }
+
+    QTextToSpeech* tts()
+    {
+        if (m_made)
+            return m_failed ? nullptr : m_tts.get();
+        m_made = true;
+        const QString name = QString::fromLatin1(engineName);
+        if (!QTextToSpeech::availableEngines().contains(name)) {
+            m_failed = true;
+            return nullptr;
+        }
+        m_tts = std::make_unique<QTextToSpeech>(name);
+        if (m_tts->state() == QTextToSpeech::Error) {
+            m_failed = true;
+            return nullptr;
+        }
+        m_tts->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
+        connect(m_tts.get(), &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) { report(int(state)); });
+        connect(m_tts.get(), &QTextToSpeech::errorOccurred, this, [this] {
+            m_failed = true;
+            report(int(QTextToSpeech::Error));
+        });
+        QList<Voice> voices;
+        for (const QVoice& voice : m_tts->availableVoices())
+            voices.append({voice.name(), voice.name(), voice.locale().bcp47Name(), Quality::standard, false});
+        QMetaObject::invokeMethod(m_owner, [owner = m_owner, voices] {
+            if (owner) {
+                owner->m_voices = voices;
+                emit owner->voicesChanged();
+            }
+        }, Qt::QueuedConnection);
+        return m_tts.get();
+    }
+
+    void report(int state)
+    {
+        const quint64 utterance = m_utterance;
+        QMetaObject::invokeMethod(m_owner, [owner = m_owner, utterance, state] {
+            if (owner)
+                owner->stateChanged(utterance, state);
+        }, Qt::QueuedConnection);
+    }
+
+    QPointer<QtSpeechSynth> m_owner;
+    std::unique_ptr<QTextToSpeech> m_tts;
+    bool m_made = false;
+    bool m_failed = false;
+    quint64 m_utterance = 0;
+};
+
+QtSpeechSynth::QtSpeechSynth() : m_thread(std::make_unique<QThread>())
+{
+    m_thread->setObjectName(QStringLiteral("speech"));
+    m_engine = new Engine(*this);
+    m_engine->moveToThread(m_thread.get());
+    m_thread->start();
+    // The engine is made at once, so its voices are listed before the first reading.
+    post([](Engine& engine) { (void)engine.tts(); });
+}
 
 QtSpeechSynth::~QtSpeechSynth()
 {
-    if (m_engine) {
-        m_engine->disconnect(this);
-        m_engine->stop();
-    }
+    Engine* engine = m_engine;
+    QMetaObject::invokeMethod(engine, [engine] { delete engine; }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
 }
 
-QTextToSpeech* QtSpeechSynth::engine()
+void QtSpeechSynth::post(std::function<void(Engine&)> work)
 {
-    if (m_made)
-        return m_failed ? nullptr : m_engine.get();
-    m_made = true;
-    const QString name = QString::fromLatin1(engineName);
-    if (!QTextToSpeech::availableEngines().contains(name)) {
-        m_failed = true;
-        return nullptr;
-    }
-    m_engine = std::make_unique<QTextToSpeech>(name);
-    if (m_engine->state() == QTextToSpeech::Error) {
-        m_failed = true;
-        return nullptr;
-    }
-    m_engine->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
-    connect(m_engine.get(), &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) { stateChanged(int(state)); });
-    connect(m_engine.get(), &QTextToSpeech::errorOccurred, this, [this] {
-        m_failed = true;
-        m_waiting = m_sounding = false;
-    });
-    return m_engine.get();
+    Engine* engine = m_engine;
+    QMetaObject::invokeMethod(engine, [engine, work = std::move(work)] { work(*engine); }, Qt::QueuedConnection);
 }
 
-void QtSpeechSynth::stateChanged(int value)
+void QtSpeechSynth::stateChanged(quint64 utterance, int value)
 {
+    if (utterance != m_utterance)
+        return;
     const auto state = QTextToSpeech::State(value);
     if (state == QTextToSpeech::Error) {
-        m_failed = true;
         m_waiting = m_sounding = false;
-        return;
-    }
-    if (state == QTextToSpeech::Speaking && m_waiting) {
+    } else if (state == QTextToSpeech::Speaking && m_waiting) {
         m_waiting = false;
         m_sounding = true;
         emit started();
@@ -61,74 +113,70 @@ void QtSpeechSynth::stateChanged(int value)
     }
 }
 
-QList<SpeechSynth::Voice> QtSpeechSynth::voices()
-{
-    QTextToSpeech* tts = engine();
-    if (!tts)
-        return {};
-    QList<Voice> out;
-    for (const QLocale& locale : tts->availableLocales()) {
-        if (locale.language() != QLocale::Japanese)
-            continue;
-        const QLocale previous = tts->locale();
-        tts->setLocale(locale);
-        for (const QVoice& voice : tts->availableVoices())
-            out.append({voice.name(), voice.name(), voice.locale().bcp47Name(), Quality::standard, false});
-        tts->setLocale(previous);
-    }
-    return out;
-}
-
 void QtSpeechSynth::say(const QString& text)
 {
-    QTextToSpeech* tts = engine();
-    if (!tts)
-        return;
-    m_waiting = false;
+    const quint64 utterance = ++m_utterance;
     m_sounding = false;
-    tts->stop();
     m_waiting = true;
-    tts->say(text.left(maximumText));
+    post([utterance, text = text.left(maximumText)](Engine& engine) {
+        QTextToSpeech* tts = engine.tts();
+        if (!tts)
+            return;
+        engine.m_utterance = utterance - 1; // the stop's report belongs to the one before
+        tts->stop(QTextToSpeech::BoundaryHint::Immediate);
+        engine.m_utterance = utterance;
+        tts->say(text);
+    });
 }
 
 void QtSpeechSynth::setVoice(const QString& id)
 {
-    QTextToSpeech* tts = engine();
-    if (!tts)
-        return;
-    for (const QVoice& voice : tts->availableVoices()) {
-        if (voice.name() == id) {
-            tts->setVoice(voice);
+    post([id](Engine& engine) {
+        QTextToSpeech* tts = engine.tts();
+        if (!tts)
             return;
+        for (const QVoice& voice : tts->availableVoices()) {
+            if (voice.name() == id) {
+                tts->setVoice(voice);
+                return;
+            }
         }
-    }
+    });
 }
 
 void QtSpeechSynth::setRate(double rate)
 {
-    if (QTextToSpeech* tts = engine())
-        tts->setRate(std::clamp(rate, -1.0, 1.0));
+    post([rate = std::clamp(rate, -1.0, 1.0)](Engine& engine) {
+        if (QTextToSpeech* tts = engine.tts())
+            tts->setRate(rate);
+    });
 }
 
 void QtSpeechSynth::pause()
 {
-    if (QTextToSpeech* tts = engine())
-        tts->pause(QTextToSpeech::BoundaryHint::Immediate);
+    post([](Engine& engine) {
+        if (QTextToSpeech* tts = engine.tts())
+            tts->pause(QTextToSpeech::BoundaryHint::Immediate);
+    });
 }
 
 void QtSpeechSynth::resume()
 {
-    if (QTextToSpeech* tts = engine())
-        tts->resume();
+    post([](Engine& engine) {
+        if (QTextToSpeech* tts = engine.tts())
+            tts->resume();
+    });
 }
 
 void QtSpeechSynth::stop()
 {
+    const quint64 utterance = ++m_utterance;
     m_waiting = m_sounding = false;
-    if (m_engine && !m_failed)
-        m_engine->stop(QTextToSpeech::BoundaryHint::Immediate);
+    post([utterance](Engine& engine) {
+        engine.m_utterance = utterance;
+        if (engine.m_tts && !engine.m_failed)
+            engine.m_tts->stop(QTextToSpeech::BoundaryHint::Immediate);
+    });
 }
-
-bool QtSpeechSynth::isSpeaking() const { return m_sounding; }
 
 } // namespace wexly

@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The system synthesizer over Qt's text to speech with the speech-dispatcher engine. Without
-// that engine, or once it reports an error, it stays silent: it reports nothing, and the tour
-// goes on in text.
+// The system synthesizer over Qt's text to speech with the speech-dispatcher engine, on a
+// thread of its own: the engine starts the user's speech service and lists its voices when
+// it is made, which takes seconds. Without that engine, or once it reports an error, it stays
+// silent: it reports nothing, and the tour goes on in text.
 
 #include "services/speech/SpeechSynth.h"
 
 #include <memory>
 
-class QTextToSpeech;
+class QThread;
 
 namespace wexly {
 
@@ -24,24 +25,27 @@ public:
     QtSpeechSynth();
     ~QtSpeechSynth() override;
 
-    QList<Voice> voices() override;
+    // The Japanese voices once the engine has listed them (voicesChanged follows); none before.
+    QList<Voice> voices() override { return m_voices; }
     void say(const QString& text) override;
     void setVoice(const QString& id) override;
     void setRate(double rate) override;
     void pause() override;
     void resume() override;
     void stop() override;
-    bool isSpeaking() const override;
+    bool isSpeaking() const override { return m_sounding; }
 
 private:
-    // Made at the first use, since the engine starts the user's speech service.
-    QTextToSpeech* engine();
-    void stateChanged(int state);
+    class Engine;
+    // Runs on the engine's thread, in order.
+    void post(std::function<void(Engine&)> work);
+    void stateChanged(quint64 utterance, int state);
 
-    std::unique_ptr<QTextToSpeech> m_engine;
-    bool m_made = false;
-    bool m_failed = false;
-    // The utterance asked for and not yet reported as started, and the one sounding.
+    std::unique_ptr<QThread> m_thread;
+    Engine* m_engine = nullptr; // lives on m_thread
+    QList<Voice> m_voices;
+    // Reports of any other utterance than the last one said are dropped.
+    quint64 m_utterance = 0;
     bool m_waiting = false;
     bool m_sounding = false;
 };

@@ -52,6 +52,8 @@ signals:
     void started();
     // It ended by itself.
     void finished();
+    // The installed voices changed (or were listed for the first time).
+    void voicesChanged();
 };
 
 } // namespace wexly

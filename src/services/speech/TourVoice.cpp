@@ -3,7 +3,9 @@
 
 #include "domain/tours/TourPacing.h"
 #include "domain/tours/TourTexts.h"
+#include "domain/slides/Graphemes.h"
 #include "services/platform/Clock.h"
+#include "services/platform/TraceLog.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +71,7 @@ SpeechSynth& TourVoice::synth()
         m_synth = m_makeSynth ? m_makeSynth() : SpeechSynth::make();
         QObject::connect(m_synth.get(), &SpeechSynth::started, m_synth.get(), [this] { started(); });
         QObject::connect(m_synth.get(), &SpeechSynth::finished, m_synth.get(), [this] { finished(); });
+        QObject::connect(m_synth.get(), &SpeechSynth::voicesChanged, m_synth.get(), [this] { refreshVoices(); });
     }
     return *m_synth;
 }
@@ -168,7 +171,11 @@ void TourVoice::refreshVoices()
 
 void TourVoice::speak(const TourStop& stop, Engine engine)
 {
-    if (engine == Engine::premium && !stopIsJapanese(stop) && onPremiumFailed)
+    if (engine == Engine::premium && stopIsJapanese(stop)) {
+        speakPremium(stop);
+        return;
+    }
+    if (engine == Engine::premium && onPremiumFailed)
         onPremiumFailed(TourTexts::localized("Wexly の音声は日本語のみです。システムの音声で読み上げます"));
     speak(stop, 1, -1);
 }
@@ -306,7 +313,9 @@ void TourVoice::pause()
         m_soundedMs += Clock::shared().monotonicMs() - m_soundingSinceMs;
     m_ticker.reset();
     m_deadline.reset();
-    if (m_synth)
+    if (m_player)
+        m_player->pause();
+    if (m_synth && !m_premium)
         m_synth->pause();
 }
 
@@ -321,6 +330,19 @@ bool TourVoice::resume()
         const TourStop stop = *m_speakingStop;
         speak(stop, 1, from);
         return true;
+    }
+    if (m_premium) {
+        if (m_player) {
+            m_player->resume();
+            return true;
+        }
+        if (m_heldSegment) {
+            const qsizetype held = *m_heldSegment;
+            m_heldSegment.reset();
+            playSegment(held);
+            return true;
+        }
+        return m_segmentIndex >= 0 && m_segmentIndex < m_segments.size();
     }
     if (m_waiting || m_sounding) {
         synth().resume();
@@ -339,6 +361,19 @@ bool TourVoice::resume()
 
 void TourVoice::stopSpeaking()
 {
+    ++m_generation;
+    m_premium = false;
+    if (m_player) {
+        m_player->disconnect();
+        m_player->stop();
+        m_player.reset();
+    }
+    m_premiumTicker.reset();
+    m_silentPause.reset();
+    m_retries.clear();
+    m_fetches.clear();
+    m_waitingFor.reset();
+    m_heldSegment.reset();
     m_ticker.reset();
     m_deadline.reset();
     m_stopped = true;
@@ -352,6 +387,10 @@ void TourVoice::stopSpeaking()
 void TourVoice::changeSpeed(double value, qsizetype readingSentence)
 {
     speed = value;
+    if (m_player) {
+        m_player->setRate(value);
+        return;
+    }
     if (!m_speakingStop || m_stopped)
         return;
     if (m_paused) {
@@ -364,7 +403,7 @@ void TourVoice::changeSpeed(double value, qsizetype readingSentence)
     }
 }
 
-void TourVoice::preview(Engine, const QString& voiceID)
+void TourVoice::preview(Engine engine, const QString& voiceID)
 {
     TourStop sample;
     sample.id = QUuid::createUuid();
@@ -376,12 +415,252 @@ void TourVoice::preview(Engine, const QString& voiceID)
     onFinish = nullptr;
     onPremiumFailed = nullptr;
     onSilent = nullptr;
+    if (engine == Engine::premium) {
+        const QString previous = premiumVoiceID;
+        premiumVoiceID = voiceID;
+        speakPremium(sample);
+        premiumVoiceID = previous;
+        return;
+    }
     const std::optional<QString> previous = systemVoiceID;
     systemVoiceID = voiceID;
     speak(sample, 1, -1);
     systemVoiceID = previous;
 }
 
-bool TourVoice::isSpeaking() const { return m_waiting || m_sounding; }
+bool TourVoice::isSpeaking() const { return m_waiting || m_sounding || (m_player && m_player->isPlaying()); }
+
+// ---- the premium engine
+
+QStringList TourVoice::chunks(const QString& sentence)
+{
+    const auto count = [](const QString& text) { return Graphemes(text).size(); };
+    if (count(sentence) <= segmentLength)
+        return {sentence};
+    const QString comma = QStringLiteral("、");
+    QStringList joined;
+    QString current;
+    // Nothing collected yet, rather than an empty piece: separators at the start or side by
+    // side are kept, so the segments always join back to the sentence.
+    bool started = false;
+    for (const QString& piece : sentence.split(comma)) {
+        if (!started) {
+            current = piece;
+            started = true;
+        } else if (count(current) + 1 + count(piece) <= segmentLength)
+            current += comma + piece;
+        else {
+            joined.append(current + comma);
+            current = piece;
+        }
+    }
+    if (!current.isEmpty())
+        joined.append(current);
+    QStringList out;
+    for (const QString& piece : joined) {
+        const Graphemes characters(piece);
+        if (characters.size() <= wholeStretch) {
+            out.append(piece);
+            continue;
+        }
+        for (qsizetype from = 0; from < characters.size(); from += segmentLength)
+            out.append(characters.slice(from, std::min(from + segmentLength, characters.size())).toString());
+    }
+    return out;
+}
+
+void TourVoice::speakPremium(const TourStop& stop)
+{
+    stopSpeaking();
+    m_stopped = false;
+    m_premium = true;
+    m_speakingStop.reset();
+    m_skippedNotice = false;
+    m_segments = {spoken(stop.title, true)};
+    m_segmentSentence = {0};
+    m_spans = {{-1, 0, 1}};
+    const QStringList sentences = stop.sentences();
+    for (qsizetype s = 0; s < sentences.size(); ++s) {
+        const QStringList pieces = chunks(spoken(sentences[s], true));
+        qsizetype total = 0;
+        for (const QString& piece : pieces)
+            total += Graphemes(piece).size();
+        const double t = double(std::max<qsizetype>(total, 1));
+        qsizetype before = 0;
+        for (const QString& piece : pieces) {
+            const qsizetype c = Graphemes(piece).size();
+            m_segments.append(piece);
+            m_segmentSentence.append(s + 1);
+            m_spans.append({s, double(before) / t, double(before + c) / t});
+            before += c;
+        }
+    }
+    m_sentenceCount = sentences.size();
+    m_segmentIndex = 0;
+    for (qsizetype i = 0; i < std::min<qsizetype>(fetchAhead, m_segments.size()); ++i)
+        fetch(i);
+    playSegment(0);
+}
+
+void TourVoice::fetch(qsizetype i)
+{
+    if (i < 0 || i >= m_segments.size() || m_fetches.contains(i))
+        return;
+    const QString key = PremiumAudioCache::key(premiumVoiceID, m_segments[i]);
+    m_fetches.insert(i, Fetch{key, false, std::nullopt});
+    std::optional<QByteArray> audio = PremiumAudioCache::memory(key);
+    if (!audio)
+        audio = PremiumAudioCache::read(key);
+    if (audio) {
+        PremiumAudioCache::remember(key, *audio);
+        fetched(i, m_generation, audio);
+        return;
+    }
+    attempt(i, m_generation, 1);
+}
+
+void TourVoice::attempt(qsizetype i, quint64 generation, int number)
+{
+    PremiumAudioSource& source = PremiumAudioSource::shared();
+    if (generation != m_generation)
+        return;
+    if (!source.available()) {
+        fetched(i, generation, std::nullopt);
+        return;
+    }
+    const QString text = m_segments[i];
+    const QString voiceID = premiumVoiceID;
+    source.request(text, voiceID, [this, i, generation, number, text](PremiumAudioSource::Reply reply) {
+        if (generation != m_generation)
+            return;
+        if (reply.status == 200 && reply.audio && !reply.audio->isEmpty()) {
+            const QString key = m_fetches.value(i).key;
+            PremiumAudioCache::remember(key, *reply.audio);
+            PremiumAudioCache::store(key, *reply.audio);
+            fetched(i, generation, reply.audio);
+            return;
+        }
+        TraceLog::log(QStringLiteral("[tts] 失敗 %1 試み %2 字数 %3\n").arg(reply.status).arg(number).arg(Graphemes(text).size()));
+        const int status = reply.status;
+        if (status == 400 || status == 401 || status == 402 || status == 403 || status == 429 || number >= fetchAttempts) {
+            fetched(i, generation, std::nullopt);
+            return;
+        }
+        m_retries.append(Clock::shared().startSingleShot(retryMs, [this, i, generation, number] { attempt(i, generation, number + 1); }));
+    });
+}
+
+void TourVoice::fetched(qsizetype i, quint64 generation, std::optional<QByteArray> audio)
+{
+    if (generation != m_generation || !m_fetches.contains(i))
+        return;
+    Fetch& f = m_fetches[i];
+    f.done = true;
+    f.audio = std::move(audio);
+    if (m_waitingFor == i) {
+        m_waitingFor.reset();
+        segmentReady(i);
+    }
+}
+
+void TourVoice::playSegment(qsizetype i)
+{
+    if (i < 0 || i >= m_segments.size() || !m_fetches.contains(i))
+        return;
+    if (!m_fetches[i].done) {
+        m_waitingFor = i;
+        return;
+    }
+    segmentReady(i);
+}
+
+void TourVoice::segmentReady(qsizetype i)
+{
+    if (m_stopped || m_segmentIndex != i)
+        return;
+    if (m_paused) {
+        m_heldSegment = i;
+        return;
+    }
+    if (onSentence)
+        onSentence(m_segmentSentence[i]);
+    if (m_stopped || m_segmentIndex != i)
+        return;
+    fetch(i + fetchAhead);
+    const std::optional<QByteArray> audio = m_fetches.value(i).audio;
+    const quint64 generation = m_generation;
+    const auto missing = [this, i, generation] {
+        if (generation != m_generation)
+            return;
+        if (m_player) {
+            m_player->disconnect();
+            m_player.release()->deleteLater();
+        }
+        m_premiumTicker.reset();
+        const SegmentSpan span = m_spans[i];
+        if (onProgress)
+            onProgress(span.sentence, span.to);
+        if (!m_skippedNotice) {
+            m_skippedNotice = true;
+            if (onPremiumFailed)
+                onPremiumFailed(TourTexts::localized("一部の文を読み上げられませんでした"));
+        }
+        if (generation != m_generation)
+            return;
+        const double wait = double(Graphemes(m_segments[i]).size()) * silentSecondsPerCharacter / std::max(speed, 0.5);
+        m_silentPause = Clock::shared().startSingleShot(int(wait * 1000), [this, i, generation] {
+            m_silentPause.reset();
+            if (generation != m_generation || m_stopped || m_segmentIndex != i)
+                return;
+            if (m_paused) {
+                m_heldSegment = i;
+                return;
+            }
+            segmentFinished();
+        });
+    };
+    if (!audio) {
+        missing();
+        return;
+    }
+    m_player = AudioSegmentPlayer::make();
+    QObject::connect(m_player.get(), &AudioSegmentPlayer::finished, m_player.get(), [this, generation] {
+        if (generation == m_generation && !m_stopped)
+            segmentFinished();
+    });
+    QObject::connect(m_player.get(), &AudioSegmentPlayer::failed, m_player.get(), missing);
+    m_premiumTicker = Clock::shared().makeTimer(tickMs, Clock::TimerKind::repeating, [this] { premiumTick(); });
+    m_premiumTicker->start();
+    m_player->play(*audio, speed);
+}
+
+void TourVoice::premiumTick()
+{
+    if (!m_player || m_segmentIndex < 0 || m_segmentIndex >= m_spans.size())
+        return;
+    const SegmentSpan span = m_spans[m_segmentIndex];
+    const double duration = m_player->duration();
+    const double f = duration > 0 ? std::clamp(m_player->position() / duration, 0.0, 1.0) : 0.0;
+    if (onProgress)
+        onProgress(span.sentence, span.from + f * (span.to - span.from));
+}
+
+void TourVoice::segmentFinished()
+{
+    if (m_player) {
+        m_player->disconnect();
+        m_player.release()->deleteLater();
+    }
+    m_premiumTicker.reset();
+    ++m_segmentIndex;
+    if (m_segmentIndex < m_segments.size()) {
+        playSegment(m_segmentIndex);
+        return;
+    }
+    if (onSentence)
+        onSentence(m_sentenceCount);
+    if (onFinish)
+        onFinish();
+}
 
 } // namespace wexly

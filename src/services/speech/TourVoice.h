@@ -8,8 +8,10 @@
 // has not ended by twice that estimate plus 3 s counts as silent. Main thread only.
 
 #include "domain/tours/Tour.h"
+#include "services/speech/PremiumAudio.h"
 #include "services/speech/SpeechSynth.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -44,6 +46,15 @@ public:
     // the end of a sentence before the utterance does.
     static constexpr int tickMs = 80;
     static constexpr double progressCap = 0.99;
+    // Premium segments: at most 70 characters, split at "、"; a stretch of up to 140 without one
+    // stays whole. Two are fetched ahead; a fetch is tried twice, 0.4 s apart, unless refused.
+    static constexpr qsizetype segmentLength = 70;
+    static constexpr qsizetype wholeStretch = 140;
+    static constexpr int fetchAhead = 2;
+    static constexpr int fetchAttempts = 2;
+    static constexpr int retryMs = 400;
+    // A segment without audio pauses this long a character (at speed 1, no faster than 2×).
+    static constexpr double silentSecondsPerCharacter = 0.12;
 
     // `makeSynth` makes the synthesizer at the first reading (SpeechSynth::make by default).
     explicit TourVoice(SpeechSynth::Factory makeSynth = {});
@@ -84,6 +95,17 @@ public:
     std::function<void(const QString&)> onPremiumFailed;
     std::function<void()> onSilent;
 
+    struct SegmentSpan {
+        qsizetype sentence; // −1: the title
+        double from;
+        double to;
+        friend bool operator==(const SegmentSpan&, const SegmentSpan&) = default;
+    };
+    // The premium reading's segments and what part of which sentence each covers.
+    const QStringList& segments() const { return m_segments; }
+    const QList<SegmentSpan>& segmentSpans() const { return m_spans; }
+    static QStringList chunks(const QString& sentence);
+
     // The reading as one text: the spoken title and sentences, where each sentence starts in
     // it (UTF-16 offsets), the index of its first sentence and its length.
     const QString& utteranceText() const { return m_text; }
@@ -118,6 +140,17 @@ private:
     void tick();
     void armDeadline();
     void silent();
+    // The premium engine; every reading has its own generation, so work of an earlier one
+    // does nothing.
+    void speakPremium(const TourStop& stop);
+    void fetch(qsizetype i);
+    void attempt(qsizetype i, quint64 generation, int number);
+    void fetched(qsizetype i, quint64 generation, std::optional<QByteArray> audio);
+    void playSegment(qsizetype i);
+    void segmentReady(qsizetype i);
+    void segmentFinished();
+    void premiumTick();
+    bool premiumReading() const { return !m_segments.isEmpty() && m_premium; }
 
     SpeechSynth::Factory m_makeSynth;
     std::unique_ptr<SpeechSynth> m_synth;
@@ -139,6 +172,27 @@ private:
     qint64 m_soundedMs = 0;       // sounded before the last pause
     std::unique_ptr<Timer> m_ticker;
     std::unique_ptr<Timer> m_deadline;
+
+    bool m_premium = false;
+    quint64 m_generation = 0;
+    QStringList m_segments;
+    QList<qsizetype> m_segmentSentence;
+    QList<SegmentSpan> m_spans;
+    qsizetype m_sentenceCount = 0;
+    qsizetype m_segmentIndex = 0;
+    bool m_skippedNotice = false;
+    struct Fetch {
+        QString key;
+        bool done = false;
+        std::optional<QByteArray> audio;
+    };
+    QHash<qsizetype, Fetch> m_fetches;
+    std::optional<qsizetype> m_waitingFor; // the segment to play once its audio is in
+    std::optional<qsizetype> m_heldSegment;
+    std::unique_ptr<AudioSegmentPlayer> m_player;
+    std::unique_ptr<Timer> m_premiumTicker;
+    std::unique_ptr<Timer> m_silentPause;
+    QList<std::shared_ptr<Timer>> m_retries;
 };
 
 } // namespace wexly

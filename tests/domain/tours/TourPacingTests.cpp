@@ -75,6 +75,16 @@ TEST(TourPacingTest, AdvanceWaits)
     EXPECT_EQ(TourPacing::characters(QStringLiteral("👨‍👩‍👧‍👦e\u0301")), 2);
 }
 
+TEST(TourPacingTest, TheMeasureCountsSentencesAsTheStopCutsThem)
+{
+    for (const char* body : {"", "一。二！三？", "a?b", "一行目\n\n  二行目  ", " \n \n", "。。", "終わりのない文", "e\u0301。\u3000。x",
+                             "👨‍👩‍👧‍👦。\u202E!", "\u00A0\n"}) {
+        const TourStop s = stop(QString::fromUtf8(body));
+        EXPECT_EQ(TourPacing::measure(s.body).sentences, s.sentences().size()) << body;
+        EXPECT_EQ(TourPacing::measure(s.body).characters, TourPacing::characters(s.body)) << body;
+    }
+}
+
 TEST(TourPacingTest, RevealShowsTheFirstSentenceAfterItsDelayAndEachAfterTheDwellBefore)
 {
     EXPECT_EQ(TourPacing::revealTimes(stop(QString())), QList<double>{0.38});
