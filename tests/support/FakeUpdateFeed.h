@@ -5,7 +5,7 @@
 // key pair made for the test. Modes serve a newer, an equal, an older or a critical item, a
 // 500, a stall, a wrong digest and a bad signature.
 
-#include "support/FakeCloud.h"
+#include "FakeCloud.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>

@@ -243,8 +243,9 @@ TEST_F(CloudAccountTest, CallbacksThatDoNotMatchFailOrAreIgnored)
         account.receiveAuthCallback(QUrl(u"wexly://auth?"_qs + query));
         ASSERT_TRUE(spinUntil([&] { return result.has_value(); })) << qPrintable(row.query);
         EXPECT_EQ(bool(*result), row.succeeds) << qPrintable(row.query);
-        if (!row.succeeds)
+        if (!row.succeeds) {
             EXPECT_EQ(result->error().message, u"サーバの応答を読めませんでした：callback"_qs);
+        }
         EXPECT_FALSE(account.isSigningIn());
     }
 }
@@ -415,10 +416,11 @@ TEST(CallableEnvelopeTest, RepliesReadAsTheServiceMeantThem)
     for (const Row& row : rows) {
         const Expected<JSONValue, AccountError> decoded =
             CallableEnvelope::decode(QByteArrayView(row.body), u"deleteAccount"_qs, object);
-        if (row.error.isEmpty())
+        if (row.error.isEmpty()) {
             EXPECT_TRUE(decoded) << row.body;
-        else
+        } else {
             EXPECT_EQ(decoded ? QString() : decoded.error().message, row.error) << row.body;
+        }
     }
 }
 

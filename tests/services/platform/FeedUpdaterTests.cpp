@@ -104,12 +104,13 @@ TEST_F(UpdaterTest, LaunchesRecordTheirBuild)
         updater.recordLaunch(row.build, u"0.4.2"_qs);
         EXPECT_EQ(updater.justUpdated().has_value(), row.justUpdated) << row.name;
         const std::optional<JSONValue> stored = preferences.object(u"update.lastLaunchedBuild"_qs);
-        if (row.after == 41 && !row.stored)
+        if (row.after == 41 && !row.stored) {
             EXPECT_EQ(stored, JSONValue(41)) << row.name;
-        else if (QStringView(row.build).contains(u'.') || row.build.isEmpty())
+        } else if (QStringView(row.build).contains(u'.') || row.build.isEmpty()) {
             EXPECT_EQ(stored, row.stored) << row.name << " stores nothing";
-        else
+        } else {
             EXPECT_EQ(stored, JSONValue(qint64(*row.after))) << row.name;
+        }
     }
 }
 
