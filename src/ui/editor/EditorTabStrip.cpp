@@ -420,6 +420,14 @@ void EditorTabStrip::rebuild()
 {
     const QList<EditorTab>& tabs = m_context.tabs.list();
     std::map<QString, EditorTabView*> kept;
+    // Shown one by one inside a shown row, each new tab lays the whole row out again: the row
+    // is hidden while they come and shown once.
+    bool adds = false;
+    for (const EditorTab& each : tabs)
+        adds |= !tab(each.path);
+    const bool rowShown = m_row->isVisible();
+    if (adds && rowShown)
+        m_row->hide();
     for (const EditorTab& each : tabs) {
         EditorTabView* view = tab(each.path);
         if (!view)
@@ -441,6 +449,8 @@ void EditorTabStrip::rebuild()
         m_rowLayout->addWidget(view);
     }
     m_rowLayout->addWidget(m_filler, 1);
+    if (adds && rowShown)
+        m_row->show();
     QTimer::singleShot(0, this, &EditorTabStrip::reportFrames);
 }
 
