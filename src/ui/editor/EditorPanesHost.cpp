@@ -294,7 +294,7 @@ void EditorPanesHost::distribute(int focusRequest)
     if (old < 0)
         return;
     if (EditorLanguageSupport* support = activeSupport())
-        support->focus(false, 0);
+        support->focusNow();
 }
 
 void EditorPanesHost::resizeEvent(QResizeEvent* event)
