@@ -3031,7 +3031,7 @@ const QList<Case>& cases()
         {"editor-unreadable-file-stays-unchanged", projectFiles({{"blob.txt", QByteArray("\xff\xfe\x00\x41 bytes\x80\n", 11)}}),
          {"--project", "{project}", "--script", "editor,openFile:blob.txt,where:editor.text,where:editor.notice"},
          [](const Work& w) {
-             return unless(shownBy(w, "editor.notice") == QStringLiteral("UTF-8 のテキストとして読めないため、編集できません"),
+             return unless(shownBy(w, "editor.notice") == QStringLiteral("テキストのファイルではないため、表示も編集もできません"),
                            "the editor never showed the notice of a file that is no text");
          },
          300,

@@ -20,8 +20,8 @@ namespace {
 
 struct DiskText {
     QString text;
-    // The file is there but is no UTF-8 text.
-    bool unreadable = false;
+    // The file is there but cannot be shown: why, in one line.
+    std::optional<QString> unreadable;
 };
 
 DiskText readDisk(const QString& path)
@@ -31,13 +31,25 @@ DiskText readDisk(const QString& path)
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {{}, true};
-    const QByteArray bytes = file.readAll();
+        return {{}, QString::fromUtf8(EditorPanesHost::unreadableNotice)};
+    if (info.size() > EditorPanesHost::largestFile)
+        return {{}, QString::fromUtf8(EditorPanesHost::tooLargeNotice)};
+    // Decided from the first bytes, before reading the rest: a file of bytes is told at once
+    // however big it is.
+    const QByteArray head = file.read(EditorPanesHost::textProbeBytes);
+    if (head.contains('\0'))
+        return {{}, QString::fromUtf8(EditorPanesHost::notTextNotice)};
+    // A sequence cut at the prefix's end is no error yet: the decoder keeps it for more bytes.
+    QStringDecoder probe(QStringDecoder::Utf8);
+    (void)probe.decode(head);
+    if (probe.hasError())
+        return {{}, QString::fromUtf8(EditorPanesHost::unreadableNotice)};
+    const QByteArray bytes = head + file.readAll();
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
-        return {{}, true};
-    return {std::move(text), false};
+        return {{}, QString::fromUtf8(EditorPanesHost::unreadableNotice)};
+    return {std::move(text), std::nullopt};
 }
 
 // The text with every line longer than the limit cut there and marked; none when no line is.
@@ -188,7 +200,7 @@ EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std:
     const std::optional<QString> cut = cutLongLines(text, longLineLimit);
     if (cut)
         text = *cut;
-    const bool readOnly = disk.unreadable || cut;
+    const bool readOnly = disk.unreadable.has_value() || cut;
     auto support = std::make_shared<EditorLanguageSupport>(tab.url, language, text, m_settings);
     support->readOnly = readOnly;
     support->useServers(languageServers);
@@ -236,7 +248,7 @@ EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std:
     if (didOpen)
         didOpen(tab.url, text, language);
     if (disk.unreadable)
-        m_tabs.showEditorNotice(QString::fromUtf8(unreadableNotice));
+        m_tabs.showEditorNotice(*disk.unreadable);
     else if (cut)
         m_tabs.showEditorNotice(QString::fromUtf8(longLinesNotice));
 
