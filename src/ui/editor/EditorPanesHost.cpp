@@ -41,7 +41,9 @@ DiskText readDisk(const QString& path)
         return {{}, QString::fromUtf8(EditorPanesHost::notTextNotice)};
     // A sequence cut at the prefix's end is no error yet: the decoder keeps it for more bytes.
     QStringDecoder probe(QStringDecoder::Utf8);
-    (void)probe.decode(head);
+    // (The decoder works when its answer is taken as a text.)
+    const QString probed = probe.decode(head);
+    Q_UNUSED(probed);
     if (probe.hasError())
         return {{}, QString::fromUtf8(EditorPanesHost::unreadableNotice)};
     const QByteArray bytes = head + file.readAll();
