@@ -6,6 +6,9 @@
 //   the same tree and a QListView painting the same 2,000 lines;
 // - replace-all of those 2,000 matches in the 200 files, then every tab saved, beside
 //   `sed -i` over the same files;
+// - replace-all of TOKEN_ (two matches a file) in 250, 500 and 1,000 files with the tab strip
+//   shown, until the first changed file is shown, with the longest turn of the event loop,
+//   beside `sed -i` over the same files;
 // - the board section's hits on a generated 10,000-node board, beside `rg -F` over that
 //   board's file, and on the same board with 1,000 comment threads of 100 messages each.
 #include "domain/board/BoardFile.h"
@@ -14,12 +17,15 @@
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelReplace.h"
+#include "models/project/ProjectBoards.h"
+#include "models/project/WindowLayout.h"
 #include "models/settings/AppSettings.h"
 #include "services/platform/Preferences.h"
 #include "services/project/ProjectLocalStore.h"
 #include "services/platform/FakeClock.h"
 #include "services/search/ProjectSearch.h"
 #include "support/BoardJSONGenerator.h"
+#include "ui/editor/EditorTabStrip.h"
 #include "ui/navigator/SearchResultsView.h"
 #include "ui/navigator/SearchView.h"
 
@@ -31,6 +37,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QStringListModel>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QListView>
@@ -186,7 +193,10 @@ void BM_ReplaceAll2000MatchesIn200FilesSaved(benchmark::State& state)
             for (const ProjectSearch::FileMatches& file : ProjectSearch::search(QStringLiteral("compute"), {}, root, {}).files)
                 all += file.matches;
             state.ResumeTiming();
-            replaceMatches(model, all);
+            bool ended = false;
+            replaceMatches(model, all, [&ended] { ended = true; });
+            while (!ended)
+                QCoreApplication::processEvents();
             if (!model.tabs().saveAll())
                 state.SkipWithError("save failed");
             state.PauseTiming();
@@ -200,6 +210,110 @@ void BM_ReplaceAll2000MatchesIn200FilesSaved(benchmark::State& state)
     Preferences::setStandard(nullptr);
 }
 BENCHMARK(BM_ReplaceAll2000MatchesIn200FilesSaved)->Unit(benchmark::kMillisecond);
+
+// Files of 40 lines, two of them holding TOKEN_.
+QStringList writeTokenFiles(const QString& root, int count)
+{
+    QStringList paths;
+    for (int f = 0; f < count; ++f) {
+        const QString path = QStringLiteral("%1/src/d%2/part%3.c").arg(root).arg(f % 25).arg(f);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            for (int line = 0; line < 40; ++line)
+                file.write(line % 20 == 3 ? "    int value = TOKEN_first + offset;\n" : "    other = values[index] * 2;\n");
+        paths.append(path);
+    }
+    return paths;
+}
+
+void BM_ReplaceAllInFilesWithTheTabStrip(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    QTemporaryDir folder;
+    QTemporaryDir storeFolder;
+    MemoryPreferences preferences;
+    Preferences::setStandard(&preferences);
+    ProjectLocalStore::setRootOverride(storeFolder.path());
+    AppSettings settings(preferences);
+    double longestTurn = 0;
+    {
+        const QString root = QDir(folder.path()).canonicalPath();
+        const QStringList paths = writeTokenFiles(root, count);
+        Project project;
+        project.rootURL = root;
+        ProjectModel model(project, settings);
+        EditorTabStrip strip(EditorTabContext{model.tabs(), model.layout(), model.references(), model.boards(),
+                                              [](const QString&) { return std::optional<GitFileState>(); }});
+        strip.resize(900, 40);
+        strip.show();
+        model.search().setQuery(QStringLiteral("TOKEN_"));
+        model.search().setOptions(ProjectSearch::Options{true, false, false});
+        model.search().setReplacement(QStringLiteral("T_"));
+        for (auto _ : state) {
+            state.PauseTiming();
+            writeTokenFiles(root, count);
+            QList<ProjectSearch::Match> all;
+            for (const ProjectSearch::FileMatches& file :
+                 ProjectSearch::search(QStringLiteral("TOKEN_"), ProjectSearch::Options{true, false, false}, root, {}).files)
+                all += file.matches;
+            if (all.size() != 2 * count) {
+                state.SkipWithError("the search did not find every match");
+                break;
+            }
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+            bool ended = false;
+            QElapsedTimer turn;
+            turn.start();
+            QTimer ticks;
+            QObject::connect(&ticks, &QTimer::timeout, [&] {
+                longestTurn = std::max(longestTurn, turn.nsecsElapsed() / 1e6);
+                turn.restart();
+            });
+            ticks.start(0);
+            turn.restart();
+            replaceMatches(model, all, [&ended] { ended = true; });
+            longestTurn = std::max(longestTurn, turn.nsecsElapsed() / 1e6);
+            turn.restart();
+            while (!ended)
+                QCoreApplication::processEvents();
+            // The strip lays out the new tabs before the window shows them.
+            QCoreApplication::processEvents();
+            ticks.stop();
+            if (model.tabs().list().size() != count || model.tabs().activeTabPath() != paths.first().mid(root.size() + 1))
+                state.SkipWithError("the replace did not end on the first changed file");
+            state.PauseTiming();
+            for (const EditorTab& tab : QList<EditorTab>(model.tabs().list()))
+                model.tabs().revertFile(tab.path);
+            for (const QString& path : paths)
+                model.tabs().closeTab(path.mid(root.size() + 1));
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["files"] = count;
+    state.counters["longest_turn_ms"] = longestTurn;
+    ProjectLocalStore::setRootOverride(std::nullopt);
+    Preferences::setStandard(nullptr);
+}
+BENCHMARK(BM_ReplaceAllInFilesWithTheTabStrip)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_PeerSedInPlaceOverTokenFiles(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QStringList paths = writeTokenFiles(folder.path(), int(state.range(0)));
+    for (auto _ : state) {
+        writeTokenFiles(folder.path(), int(state.range(0)));
+        const std::optional<double> seconds = timedRun(QStringLiteral("sed"), QStringList{"-i", "s/TOKEN_/T_/g"} + paths);
+        if (!seconds) {
+            state.SkipWithError("sed did not run");
+            return;
+        }
+        state.SetIterationTime(*seconds);
+    }
+}
+BENCHMARK(BM_PeerSedInPlaceOverTokenFiles)->Arg(250)->Arg(500)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_PeerSedInPlaceOverThe200Files(benchmark::State& state)
 {

@@ -2879,6 +2879,34 @@ const QList<Case>& cases()
              return unless(becomes([&] { return readAll(w.project + "/docs/a 2.txt") == "a\n" && readAll(w.project + "/docs/b 2.txt") == "b\n"; }),
                            QStringLiteral("keeping both did not copy a 2.txt and b 2.txt"));
          }},
+        {"tree-keys-typed-while-a-file-opens-reach-it",
+         [](const Work& w) {
+             // Big enough that its open takes a while.
+             writeTreeFile(w.project + "/a-first.txt", "x\n" + QByteArray("int padding = 0; // a line of a big file\n").repeated(300000));
+             writeTreeFile(w.project + "/b.txt", "b\n");
+             for (int i = 0; i < 3000; ++i)
+                 writeTreeFile(w.project + QStringLiteral("/many/f%1.txt").arg(i, 4, 10, QLatin1Char('0')));
+         },
+         // In the editor already, where one click on a file row opens it.
+         treeArguments({"editor", "openFile:b.txt", "where:" + treeRow("a-first.txt")}),
+         [](const Work& w) { return unless(whereIs(w, treeRow("a-first.txt")).has_value(), "the tree shows no a-first.txt row"); }, 300,
+         [](const Work& w) {
+             if (const QString failed = pressKeys(w, {}); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> row = waitForPlace(w, treeRow("a-first.txt"));
+             if (!row)
+                 return QStringLiteral("no a-first.txt row on the screen");
+             // The keys follow the click at once, as a quick hand's do, while the file still opens.
+             if (!xdotool(QStringList{QStringLiteral("mousemove")} + point(row->center()) +
+                          QStringList{QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("type"), QStringLiteral("--delay"),
+                                      QStringLiteral("10"), QStringLiteral("f0999")}))
+                 return QStringLiteral("xdotool could not click the row and type");
+             QThread::msleep(1000);
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+s")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return projectFile(w, "a-first.txt").startsWith("f0999x\nint padding"); }),
+                           "the file begins " + QString::fromUtf8(projectFile(w, "a-first.txt").left(20)).toHtmlEscaped());
+         }},
         {"tree-create-file-from-the-row-menu",
          [](const Work& w) { QDir().mkpath(w.project + "/docs"); },
          treeArguments({"where:" + treeRow("docs"), "where:新しいファイル", "where:" + treeRow("docs/report.md")}),
@@ -3249,7 +3277,7 @@ const QList<Case>& cases()
         {"editor-unreadable-file-stays-unchanged", projectFiles({{"blob.txt", QByteArray("\xff\xfe\x00\x41 bytes\x80\n", 11)}}),
          {"--project", "{project}", "--script", "editor,openFile:blob.txt,where:editor.text,where:editor.notice"},
          [](const Work& w) {
-             return unless(shownBy(w, "editor.notice") == QStringLiteral("UTF-8 のテキストとして読めないため、編集できません"),
+             return unless(shownBy(w, "editor.notice") == QStringLiteral("テキストのファイルではないため、表示も編集もできません"),
                            "the editor never showed the notice of a file that is no text");
          },
          300,

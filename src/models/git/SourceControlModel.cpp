@@ -116,6 +116,7 @@ void SourceControlModel::setStatus(std::optional<GitRepository::Status> status)
     if (m_status == status)
         return;
     m_status = std::move(status);
+    m_items.reset();
     emit statusChanged();
 }
 
@@ -147,6 +148,13 @@ void SourceControlModel::flash(const QString& text)
 }
 
 // ---- derived
+
+const QList<SourceControlModel::Item>& SourceControlModel::items() const
+{
+    if (!m_items)
+        m_items = items(m_status);
+    return *m_items;
+}
 
 QList<SourceControlModel::Item> SourceControlModel::items(const std::optional<GitRepository::Status>& status)
 {

@@ -76,7 +76,8 @@ public:
     std::function<bool(const QString&)> excludedFromAI;
 
     // ---- derived
-    QList<Item> items() const { return items(m_status); }
+    // Worked out once per status: the page, the commit area and the diff view all ask.
+    const QList<Item>& items() const;
     QString branchLabel() const { return branchLabel(m_status); }
     bool canCommit() const { return canCommit(m_status, m_busy, m_message, m_amend); }
     static QList<Item> items(const std::optional<GitRepository::Status>& status);
@@ -157,6 +158,7 @@ private:
 
     GitStatus& m_git;
     std::optional<GitRepository::Status> m_status;
+    mutable std::optional<QList<Item>> m_items;
     QString m_message;
     bool m_amend = false;
     std::optional<QString> m_busy;

@@ -343,10 +343,10 @@ void finishReplace(const std::shared_ptr<ReplaceRun>& run, bool stopped)
 {
     ProjectModel* model = run->model;
     if (model) {
-        // The tabs come in one step, and the first changed file is shown.
+        // The tabs come in one step; without an editor in front, the first changed file is shown.
         if (!run->edited.isEmpty())
             model->tabs().editedTextsChanged(run->edited);
-        if (run->first)
+        if (run->first && !model->tabs().activeTab())
             model->tabs().openFile(*run->first);
         if (!run->result.overlapping) {
             QString notice =

@@ -39,8 +39,9 @@ LanguageServers::WorkspaceEdits mergedByRealPath(const LanguageServers::Workspac
 // Replaces the matches with the search's replacement, each only where its line still reads as
 // it did when it was found, shows what was done in the editor notice and searches again. Many
 // files are done a slice at a time (the search's replace progress shows how far, and stops
-// it); the files without an editor become tabs in one step at the end, and the first file
-// changed is shown. `done` runs once it has ended; a replace already under way takes no other.
+// it); the files without an editor become tabs in one step at the end, and when no tab is
+// active the first file changed is shown. `done` runs once it has ended; a replace already
+// under way takes no other.
 void replaceMatches(ProjectModel& model, const QList<ProjectSearch::Match>& matches, std::function<void()> done = {});
 void replaceAllMatches(ProjectModel& model);
 // The replace row on the search page, with the left panel open.

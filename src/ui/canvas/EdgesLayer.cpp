@@ -45,7 +45,7 @@ Rect toCanvas(const CanvasViewport& viewport, const Rect& frame)
 }
 
 // Closed overlap, so that a flat box (a straight horizontal edge) still meets the canvas.
-bool meets(const Rect& a, const Rect& b)
+bool edgeBoxMeetsCanvas(const Rect& a, const Rect& b)
 {
     return a.minX() <= b.maxX() && a.maxX() >= b.minX() && a.minY() <= b.maxY() && a.maxY() >= b.minY();
 }
@@ -261,7 +261,7 @@ public:
             if (!state)
                 continue;
             const Rect r = toCanvas(viewport, state->displayFrame());
-            if (r.isFinite() && meets(r, reach))
+            if (r.isFinite() && edgeBoxMeetsCanvas(r, reach))
                 items.append({node.id, r});
         }
         m_obstacles = ScreenRectIndex(std::move(items));
@@ -967,7 +967,7 @@ void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, cons
         const Label& label = *labels[i];
         // A plate well away from the part drawn paints none of its pixels: its text is not laid out.
         const double plateMargin = std::max(8.0, label.plate.height());
-        if (!meets(label.plate.insetBy(-plateMargin, -plateMargin), drawn))
+        if (!edgeBoxMeetsCanvas(label.plate.insetBy(-plateMargin, -plateMargin), drawn))
             continue;
         const QRectF plateRect = qt(label.plate);
         painter.setPen(Qt::NoPen);

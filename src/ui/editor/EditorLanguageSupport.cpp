@@ -674,6 +674,17 @@ void EditorLanguageSupport::focus(bool onlyIfEditorHadFocus, int attempt)
     });
 }
 
+void EditorLanguageSupport::focusNow()
+{
+    SourceEditorView* view = m_controller;
+    if (m_active && view && view->isVisible()) {
+        ++m_focusAttempts;
+        view->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    focus(false, 0);
+}
+
 void EditorLanguageSupport::resignFocus()
 {
     if (SourceEditorView* view = m_controller; view && view->hasFocus())

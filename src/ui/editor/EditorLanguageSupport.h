@@ -244,6 +244,9 @@ public:
     std::optional<CursorLocation> cursorLocation() const;
     // On the next turn; retried every 0.1 s up to ten times while the view has no window.
     void focus(bool onlyIfEditorHadFocus, int attempt = 0);
+    // At once when the view is shown, so that keys already typed (an open from the tree that
+    // took a while) reach the editor and not the control that had the focus; else as focus().
+    void focusNow();
     void resignFocus();
     bool hasMarkedText() const;
     // The key routing of the view's key-down hook.

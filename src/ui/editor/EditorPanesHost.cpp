@@ -27,10 +27,8 @@ namespace {
 
 struct DiskText {
     QString text;
-    // The file is there but cannot be shown: no UTF-8 text, or not readable.
-    bool unreadable = false;
-    // Why, in one line, when it is not readable at all.
-    QString reason;
+    // The file is there but cannot be shown: why, in one line.
+    std::optional<QString> unreadable;
 };
 
 DiskText readDisk(const QString& path)
@@ -40,25 +38,39 @@ DiskText readDisk(const QString& path)
     if (::stat(native.constData(), &info) != 0) {
         // A link that leads back to itself is there, but never reaches a file.
         if (errno == ELOOP)
-            return {{}, true, FileTree::cannotOpenMessage(path, errno)};
+            return {{}, FileTree::cannotOpenMessage(path, errno)};
         return {};
     }
     if (!S_ISREG(info.st_mode))
         return {};
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return {{}, true, FileTree::cannotOpenMessage(path, errno)};
+        return {{}, FileTree::cannotOpenMessage(path, errno)};
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return {{}, true, {}};
+        return {{}, QString::fromUtf8(EditorPanesHost::unreadableNotice)};
     }
-    const QByteArray bytes = file.readAll();
+    if (qint64(info.st_size) > EditorPanesHost::largestFile)
+        return {{}, QString::fromUtf8(EditorPanesHost::tooLargeNotice)};
+    // Decided from the first bytes, before reading the rest: a file of bytes is told at once
+    // however big it is.
+    const QByteArray head = file.read(EditorPanesHost::textProbeBytes);
+    if (head.contains('\0'))
+        return {{}, QString::fromUtf8(EditorPanesHost::notTextNotice)};
+    // A sequence cut at the prefix's end is no error yet: the decoder keeps it for more bytes.
+    QStringDecoder probe(QStringDecoder::Utf8);
+    // (The decoder works when its answer is taken as a text.)
+    const QString probed = probe.decode(head);
+    Q_UNUSED(probed);
+    if (probe.hasError())
+        return {{}, QString::fromUtf8(EditorPanesHost::unreadableNotice)};
+    const QByteArray bytes = head + file.readAll();
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
-        return {{}, true, {}};
-    return {std::move(text), false, {}};
+        return {{}, QString::fromUtf8(EditorPanesHost::unreadableNotice)};
+    return {std::move(text), std::nullopt};
 }
 
 // The text with every line longer than the limit cut there and marked; none when no line is.
@@ -209,7 +221,7 @@ EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std:
     const std::optional<QString> cut = cutLongLines(text, longLineLimit);
     if (cut)
         text = *cut;
-    const bool readOnly = disk.unreadable || cut;
+    const bool readOnly = disk.unreadable.has_value() || cut;
     auto support = std::make_shared<EditorLanguageSupport>(tab.url, language, text, m_settings);
     support->readOnly = readOnly;
     support->useServers(languageServers);
@@ -257,7 +269,7 @@ EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std:
     if (didOpen)
         didOpen(tab.url, text, language);
     if (disk.unreadable)
-        m_tabs.showEditorNotice(disk.reason.isEmpty() ? QString::fromUtf8(unreadableNotice) : disk.reason);
+        m_tabs.showEditorNotice(*disk.unreadable);
     else if (cut)
         m_tabs.showEditorNotice(QString::fromUtf8(longLinesNotice));
 
@@ -315,7 +327,7 @@ void EditorPanesHost::distribute(int focusRequest)
     if (old < 0)
         return;
     if (EditorLanguageSupport* support = activeSupport())
-        support->focus(false, 0);
+        support->focusNow();
 }
 
 void EditorPanesHost::resizeEvent(QResizeEvent* event)

@@ -77,6 +77,12 @@ public:
     static bool isActive(const EditorTab& tab, const std::optional<QString>& activePath, bool editorShown,
                          const std::optional<QString>& diffTarget);
     static constexpr const char* unreadableNotice = "UTF-8 のテキストとして読めないため、編集できません";
+    // Whether a file is text is told from this many first bytes: a NUL among them says it is not.
+    static constexpr qint64 textProbeBytes = 65536;
+    static constexpr const char* notTextNotice = "テキストのファイルではないため、表示も編集もできません";
+    // Files past this size are not read into an editor at all.
+    static constexpr qint64 largestFile = qint64(64) << 20;
+    static constexpr const char* tooLargeNotice = "64 MB より大きいファイルのため、開いていません";
     // Lines longer than this many UTF-16 units are shown cut, and the document read-only.
     static constexpr qsizetype longLineLimit = 65536;
     static constexpr const char* longLinesNotice = "とても長い行を途中までしか表示していないため、編集できません";

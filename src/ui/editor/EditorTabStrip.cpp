@@ -26,6 +26,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QToolButton>
 
 #include <algorithm>
@@ -386,6 +387,7 @@ EditorTabStrip::EditorTabStrip(EditorTabContext context, QWidget* parent)
     m_rowLayout->addWidget(m_filler, 1);
     m_scroll->setWidget(m_row);
     m_row->installEventFilter(this);
+    m_scroll->viewport()->installEventFilter(this);
 
     connect(&m_context.tabs, &EditorTabs::tabsChanged, this, &EditorTabStrip::rebuild);
     connect(&m_context.tabs, &EditorTabs::activeTabPathChanged, this, [this] {
@@ -420,6 +422,14 @@ void EditorTabStrip::rebuild()
 {
     const QList<EditorTab>& tabs = m_context.tabs.list();
     std::map<QString, EditorTabView*> kept;
+    // Shown one by one inside a shown row, each new tab lays the whole row out again: the row
+    // is hidden while they come and shown once.
+    bool adds = false;
+    for (const EditorTab& each : tabs)
+        adds |= !tab(each.path);
+    const bool rowShown = m_row->isVisible();
+    if (adds && rowShown)
+        m_row->hide();
     for (const EditorTab& each : tabs) {
         EditorTabView* view = tab(each.path);
         if (!view)
@@ -441,6 +451,8 @@ void EditorTabStrip::rebuild()
         m_rowLayout->addWidget(view);
     }
     m_rowLayout->addWidget(m_filler, 1);
+    if (adds && rowShown)
+        m_row->show();
     QTimer::singleShot(0, this, &EditorTabStrip::reportFrames);
 }
 
@@ -457,6 +469,12 @@ void EditorTabStrip::revealActive(bool animated)
     if (!path)
         return;
     if (EditorTabView* view = tab(*path)) {
+        // A tab just added is not yet in the row's width nor in the bar's range: both are
+        // brought up to date first, or the reveal stops short of the new tab.
+        m_rowLayout->activate();
+        const QSize wanted(std::max(m_row->sizeHint().width(), m_scroll->viewport()->width()), m_scroll->viewport()->height());
+        if (m_row->size() != wanted)
+            m_row->resize(wanted);
         QScrollBar* bar = m_scroll->horizontalScrollBar();
         const int from = m_scrollMotion.isRunning() ? int(std::lround(m_scrollMotion.target())) : bar->value();
         const int to = std::clamp(revealedScroll(from, m_scroll->viewport()->width(), view->x(), view->x() + view->width()),
@@ -493,6 +511,22 @@ void EditorTabStrip::reportFrames()
 
 bool EditorTabStrip::eventFilter(QObject* watched, QEvent* event)
 {
+    // A vertical wheel, the only one most mice have, scrolls the strip sideways too.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint pixels = wheel->pixelDelta();
+        const QPoint angle = wheel->angleDelta();
+        const int along = pixels.isNull() ? (angle.x() != 0 ? angle.x() : angle.y()) * 40 / 120
+                                          : (pixels.x() != 0 ? pixels.x() : pixels.y());
+        if (along != 0) {
+            QScrollBar* bar = m_scroll->horizontalScrollBar();
+            const int to = std::clamp(bar->value() - along, bar->minimum(), bar->maximum());
+            m_scrollMotion.jumpTo(to);
+            bar->setValue(to);
+        }
+        event->accept();
+        return true;
+    }
     if (watched == m_row && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
                              event->type() == QEvent::LayoutRequest))
         QTimer::singleShot(0, this, &EditorTabStrip::reportFrames);

@@ -285,12 +285,9 @@ void EditorView::applyPanes()
     WindowLayout& layout = m_model.layout();
     m_panes->apply(tabs.livePanes(), tabs.activeTabPath(), layout.surface() == Surface::editor, m_model.diffTarget(),
                    m_model.settings().indentVersion());
-    const int focusRequest = layout.editorFocusRequest();
-    QPointer<EditorPanesHost> panes(m_panes);
-    QTimer::singleShot(0, m_panes, [panes, focusRequest] {
-        if (panes)
-            panes->distribute(focusRequest);
-    });
+    // The focus moves before this turn ends: keys typed meanwhile wait in the window system's
+    // queue and must find the editor, not the tree row that was clicked.
+    m_panes->distribute(layout.editorFocusRequest());
 }
 
 void EditorView::placeBody()

@@ -611,11 +611,18 @@ void SourceControlView::refreshList()
     if (!status)
         return;
     QVector<Row> rows;
-    const auto changeRow = [this](const Change& change, const QString& name) {
+    // Which rows show the file in front, told by the repository paths of the two files it can
+    // be, found once: resolving each row's path on disk took seconds in a big repository.
+    const std::optional<QString> diffShown = repositoryPath(m_model.diffTarget());
+    const std::optional<QString> editorShown =
+        m_model.layout().surface() == Surface::editor && !m_model.diffTarget() ? repositoryPath(m_model.tabs().activeTabPath())
+                                                                               : std::nullopt;
+    const auto changeRow = [&diffShown, &editorShown](const Change& change, const QString& name) {
         Row row;
         row.kind = Row::Kind::change;
         row.change = change;
-        row.selected = isShown(change);
+        row.selected = change.kind == Kind::added || change.kind == Kind::untracked ? editorShown == change.path
+                                                                                     : diffShown == change.path;
         row.name = name + change.path;
         return row;
     };
@@ -761,14 +768,17 @@ void SourceControlView::open(const Change& change)
         showDiff(m_model, *path);
 }
 
-bool SourceControlView::isShown(const Change& change) const
+std::optional<QString> SourceControlView::repositoryPath(const std::optional<QString>& projectPath) const
 {
-    const std::optional<QString> path = projectPath(change.path);
-    if (!path)
-        return false;
-    if (change.kind == Kind::added || change.kind == Kind::untracked)
-        return m_model.tabs().activeTabPath() == *path && m_model.layout().surface() == Surface::editor && !m_model.diffTarget();
-    return m_model.diffTarget() == *path;
+    const std::optional<GitRepository> repo = m_sc.repository();
+    if (!projectPath || projectPath->isEmpty() || !repo)
+        return std::nullopt;
+    const QString file = FileTree::canonicalPath(QDir(m_model.project().rootURL).filePath(*projectPath));
+    const QString root = FileTree::canonicalPath(repo->root);
+    const QString prefix = root == u"/" ? root : root + u'/';
+    if (!file.startsWith(prefix))
+        return std::nullopt;
+    return file.mid(prefix.size());
 }
 
 void SourceControlView::rowMenu(const Change& change, const std::optional<Change>& discardable, QPoint global)

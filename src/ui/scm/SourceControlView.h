@@ -81,7 +81,8 @@ private:
     void followBannerMotion();
     void refreshList();
     void open(const Change& change);
-    bool isShown(const Change& change) const;
+    // The path inside the repository of a project path, through links as git sees it.
+    std::optional<QString> repositoryPath(const std::optional<QString>& projectPath) const;
     void rowMenu(const Change& change, const std::optional<Change>& discardable, QPoint global);
     void fillMoreMenu();
     void fillCommitMenu();

@@ -13,6 +13,7 @@
 #include <QtCore/QFile>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
+#include <QtGui/QWheelEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 
@@ -211,6 +212,62 @@ TEST_F(EditorTabStripScroll, ActivatingAHiddenTabScrollsToItWithAnEaseOutOfAFift
     EXPECT_EQ(strip.scrollTarget(), target);
     clock.advance(220);
     EXPECT_EQ(strip.scrollValue(), target);
+}
+
+// Eighteen tabs, the last opened and active: the strip scrolls it whole into view, and a
+// vertical wheel scrolls the strip back and forth.
+TEST_F(EditorTabStripScroll, ANewTabScrollsIntoViewAndTheVerticalWheelScrolls)
+{
+    project_test::ProjectHandle& handle = make();
+    EditorTabs& tabs = handle.tabs();
+    const auto file = [this](int i) {
+        const QString name = QStringLiteral("note%1.txt").arg(i);
+        QFile out(QDir(root).filePath(name));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("x\n");
+        return name;
+    };
+    for (int i = 1; i < 18; ++i)
+        tabs.openFile(file(i));
+    tabs.setActiveTabPath(QStringLiteral("note1.txt"));
+    const EditorTabContext context{tabs, handle.layout(), handle.references(), handle.boards(),
+                                   [](const QString&) { return std::optional<GitFileState>(); }};
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    QWidget window;
+    window.resize(420, 40);
+    EditorTabStrip strip(context, &window);
+    strip.setGeometry(0, 0, 420, 40);
+    window.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(strip.scrollValue(), 0);
+
+    // Opened while the strip shows the first ones: the new last tab comes into view.
+    tabs.openFile(file(18));
+    for (int step = 0; step < 12; ++step) {
+        clock.advance(20);
+        QCoreApplication::processEvents();
+    }
+    const EditorTabView* last = strip.tab(QStringLiteral("note18.txt"));
+    ASSERT_NE(last, nullptr);
+    const auto* scroll = strip.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(strip.scrollValue(), 0);
+    EXPECT_GE(last->x(), strip.scrollValue());
+    EXPECT_LE(last->x() + last->width() - strip.scrollValue(), scroll->viewport()->width());
+
+    // A vertical wheel: up scrolls towards the first tab, down back towards the last.
+    const int end = strip.scrollValue();
+    const QPoint inside(100, 20);
+    QWheelEvent up(inside, scroll->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(scroll->viewport(), &up);
+    EXPECT_LT(strip.scrollValue(), end);
+    const int back = strip.scrollValue();
+    QWheelEvent down(inside, scroll->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(scroll->viewport(), &down);
+    EXPECT_GT(strip.scrollValue(), back);
 }
 
 TEST_F(EditorTabStripScroll, AHoveredTabsBackgroundComesAndGoesWithAnEaseOut)

@@ -185,7 +185,8 @@ TEST_F(PanesTest, AFileThatIsNoUTF8TextOpensReadOnlyWithTheNoticeAndIsNeverWritt
     apply();
     ASSERT_TRUE(active());
     EXPECT_TRUE(active()->readOnly);
-    EXPECT_EQ(handle->tabs().editorNotice(), QString::fromUtf8(EditorPanesHost::unreadableNotice));
+    // A NUL among its first bytes: no text at all.
+    EXPECT_EQ(handle->tabs().editorNotice(), QString::fromUtf8(EditorPanesHost::notTextNotice));
     EXPECT_EQ(handle->tabs().editorContents().value(root + "/blob.txt", "unset"), QString());
     host->show();
     SourceEditorView* view = active()->controller();
@@ -316,6 +317,52 @@ TEST_F(PanesTest, PlainTextWrapsUnlessTheDocumentIsLarge)
     };
     EXPECT_TRUE(wraps("small.log"));
     EXPECT_FALSE(wraps("large.log"));
+}
+
+// A file that cannot be shown opens as an empty read-only document whose notice says why, told
+// from its first bytes (a file of bytes or one too big is never read whole); a character cut at
+// the end of those bytes is still text.
+TEST_F(PanesTest, AFileThatCannotBeShownSaysWhyFromItsFirstBytes)
+{
+    QByteArray straddling = QByteArray(63, 'a').append('\n').repeated(EditorPanesHost::textProbeBytes / 64);
+    straddling.chop(1);
+    straddling += "\xe3\x81\x82 end\n"; // "あ" across the end of the probe
+    QByteArray binary("\x7f" "ELF\x02\x01\x01\x00", 8);
+    binary += QByteArray(40 << 20, '\x90');
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        qint64 size; // grown to this size, sparse, when above the bytes
+        const char* notice; // nullptr: shown as text
+    };
+    const QList<Case> cases{
+        {"bytes.bin", binary, 0, EditorPanesHost::notTextNotice},
+        {"sjis.txt", QByteArray("\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x65\x83\x4c\x83\x58\x83\x67\n"), 0,
+         EditorPanesHost::unreadableNotice},
+        {"huge.log", QByteArray("a line\n"), EditorPanesHost::largestFile + 1, EditorPanesHost::tooLargeNotice},
+        {"straddling.txt", straddling, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(c.name, c.bytes);
+        if (c.size > 0) {
+            QFile grow(root + u'/' + QString::fromUtf8(c.name));
+            ASSERT_TRUE(grow.resize(c.size));
+        }
+        handle->tabs().showEditorNotice(QStringLiteral("前の知らせ"));
+        handle->tabs().openFile(QString::fromUtf8(c.name));
+        apply();
+        ASSERT_TRUE(active());
+        if (c.notice) {
+            EXPECT_TRUE(active()->readOnly);
+            EXPECT_EQ(active()->text(), QString());
+            EXPECT_EQ(handle->tabs().editorNotice(), QString::fromUtf8(c.notice));
+        } else {
+            EXPECT_FALSE(active()->readOnly);
+            EXPECT_EQ(active()->text(), QString::fromUtf8(c.bytes));
+            EXPECT_EQ(handle->tabs().editorNotice(), QStringLiteral("前の知らせ"));
+        }
+    }
 }
 
 TEST_F(PanesTest, EditsApplyAsOneUndoStepFromTheEndBackwards)
