@@ -39,9 +39,20 @@ endfunction()
 # list and compiles on its own.
 option(WEXLY_UNITY "Compile in unity batches" ON)
 set(WEXLY_UNITY_BATCH 16 CACHE STRING "Files in one unity batch")
+# Test and benchmark files compile at -O0, where reading GoogleTest's, Qt's and our headers is a
+# large part of a batch; each keeps its cases in a namespace of its own, so twice as many files
+# share those reads (a tenth less processor time for the test binaries). The libraries keep 16:
+# at -O1 a larger batch cost the views more than it saved, and their files' file-local helpers
+# may share names.
+set(WEXLY_UNITY_EXECUTABLE_BATCH 32 CACHE STRING "Files in one unity batch of a test or benchmark executable")
 function(wexly_unity target)
   if(WEXLY_UNITY)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${WEXLY_UNITY_BATCH})
+    get_target_property(type ${target} TYPE)
+    set(batch ${WEXLY_UNITY_BATCH})
+    if(type STREQUAL "EXECUTABLE")
+      set(batch ${WEXLY_UNITY_EXECUTABLE_BATCH})
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
     # GCC takes a batch's files for headers and warns of every test fixture in an anonymous
     # namespace; a build without batches still checks this.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")

@@ -939,9 +939,9 @@ void Highlighter::widenToCaptures(QList<ByteRange>& changed) const
     Deadline queryDeadline{std::chrono::steady_clock::now() + limits_.queryBudget};
     const TSQueryCursorOptions queryOptions{&queryDeadline, queryPastDeadline};
     for (const ByteRange& edit : edits) {
-        // A removal leaves an empty range: the nodes on either side of it.
-        const uint32_t from = edit.start == edit.end && edit.start > 0 ? edit.start - 1 : edit.start;
-        const uint32_t to = std::min(std::max(edit.end, from + 1), size);
+        // With the nodes that end or start where the edit does: their extent changed too.
+        const uint32_t from = edit.start > 0 ? edit.start - 1 : 0;
+        const uint32_t to = std::min(edit.end + 1, size);
         if (from >= to)
             continue;
         ts_query_cursor_set_byte_range(cursor, from, to);

@@ -222,19 +222,31 @@ TEST(Highlighter, AnEditOutsideAnInjectionKeepsItAndReportsOnlyWhatChanged)
     EXPECT_TRUE(reached);
 }
 
-TEST(Highlighter, AnEditInsideANodeReportsTheWholeNodeWhoseStylingItChanges)
+TEST(Highlighter, AnEditReportsTheWholeNodesWhoseStylingItChanges)
 {
-    // The argument keeps its place in the tree, but with a dash first the query's predicate
-    // takes it for an option: all of it is painted anew, not just the typed byte.
-    Highlighter bash(CodeLanguage::of(L::bash));
-    ASSERT_TRUE(bash.setText("ls x{a,b}\n"));
-    const QList<wexly::HighlightRun> before = bash.runs(4, 9);
-    const QList<wexly::ByteRange> changed = bash.edit(3, 4, "-");
-    ASSERT_NE(bash.runs(4, 9), before);
-    bool covered = false;
-    for (const wexly::ByteRange& range : changed)
-        covered = covered || (range.start <= 3 && 9 <= range.end);
-    EXPECT_TRUE(covered);
+    // The nodes keep their places in the tree, but the query's predicates read their new text:
+    // an argument given a dash first is an option, and a name cut to one capital no constant.
+    // All of each is painted anew, not just the edited bytes.
+    struct Edit {
+        L language;
+        const char* text;
+        uint32_t start, end;
+        const char* replacement;
+        // The bytes whose styling changes.
+        uint32_t from, to;
+    };
+    for (const Edit& e : {Edit{L::bash, "ls x{a,b}\n", 3, 4, "-", 4, 9}, Edit{L::php, "<?php\nABC;\n", 7, 9, ";", 6, 7}}) {
+        SCOPED_TRACE(e.text);
+        Highlighter highlighter(CodeLanguage::of(e.language));
+        ASSERT_TRUE(highlighter.setText(e.text));
+        const QList<wexly::HighlightRun> before = highlighter.runs(e.from, e.to);
+        const QList<wexly::ByteRange> changed = highlighter.edit(e.start, e.end, e.replacement);
+        ASSERT_NE(highlighter.runs(e.from, e.to), before);
+        bool covered = false;
+        for (const wexly::ByteRange& range : changed)
+            covered = covered || (range.start <= e.from && e.to <= range.end);
+        EXPECT_TRUE(covered);
+    }
 }
 
 TEST(Highlighter, InjectionsStopAtTheDepthLimit)
