@@ -12,6 +12,7 @@
 #include "services/project/ProjectStore.h"
 #include "ui/design/Appearance.h"
 #include "ui/editor/EditorTabStrip.h"
+#include "ui/intro/IntroHost.h"
 
 #include <QtGui/QWindow>
 #include <QtGui/QGuiApplication>
@@ -59,7 +60,6 @@ std::optional<bool> AppDelegate::requestedDark(const QString& name)
 
 void AppDelegate::applicationWillFinishLaunching()
 {
-    // The first-run introduction's bookkeeping arrives with the introduction.
     Appearance::installSettingsApplier();
     // Views cannot see the harness: the tab strip reports its frames through this hook.
     if (DebugTabFrames::enabledFor(m_arguments))
@@ -76,6 +76,7 @@ void AppDelegate::applicationWillFinishLaunching()
 void AppDelegate::applicationDidFinishLaunching()
 {
     // URLs arrive through the launch channel, wired by the application.
+    IntroHost::skipForReturningUsers();
 }
 
 void AppDelegate::open(const QList<QUrl>& urls)
