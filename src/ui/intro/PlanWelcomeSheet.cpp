@@ -82,8 +82,9 @@ QList<PlanWelcomeSlide> IntroSlides::slides()
 {
     return {
         {l("ボードもコードも、このプロジェクトの中に！"),
-         l("左にボードとファイルの一覧、真ん中にボード（上の切り替えでエディタ）、右に Wexly AI、⌘J で下にターミナルが開きます。"
-           "ボードはプロジェクトのフォルダ（.tessary）に保存されるので、コードと一緒に置いておけます。"),
+         // The key is shown with this system's names.
+         UIText::shownKeys(l("左にボードとファイルの一覧、真ん中にボード（上の切り替えでエディタ）、右に Wexly AI、⌘J で下にターミナルが開きます。"
+                             "ボードはプロジェクトのフォルダ（.tessary）に保存されるので、コードと一緒に置いておけます。")),
          PlanWelcomeArt::workspace()},
         {l("Wexly AI と Claude Code・Codex が、ボードに図や表を描ける！"),
          l("右のパネルの Wexly AI に頼めるほか、ターミナルからお使いの Claude Code・Codex をつなげます。"

@@ -88,7 +88,7 @@ void Stage::workspaceScene()
     chip(UIText::l(QStringLiteral("ボード")), QPointF(n.left() - 4, n.bottom() + 8), fill, ink, pop(0.3, 0.42), 10.5);
     chip(UIText::l(QStringLiteral("エディタ")), QPointF(g.right() + 6, g.top() - 1), fill, ink, pop(0.8, 0.42), 10.5);
     chip(QStringLiteral("Wexly AI"), QPointF(r.left() + 30, r.top() + 132), fill, ink, pop(1.2, 0.42), 10.5);
-    chip(UIText::l(QStringLiteral("ターミナル")) + QStringLiteral("  ⌘J"), QPointF(b.left() + 150, b.bottom() - 40), fill,
+    chip(UIText::l(QStringLiteral("ターミナル")) + UIText::shownKeys(QStringLiteral("  ⌘J")), QPointF(b.left() + 150, b.bottom() - 40), fill,
          ink, pop(1.9, 0.42), 10.5);
     chip(QStringLiteral(".tessary"), QPointF(s.left() + 10, s.bottom() - 34), color(Theme::panel()),
          color(Theme::text2()), pop(2.4, 0.42), 10, color(Theme::ai()), color(Theme::line()));
