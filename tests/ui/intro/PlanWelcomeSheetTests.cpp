@@ -19,7 +19,7 @@ using namespace wexly;
 
 namespace {
 
-class SheetTest : public ::testing::Test {
+class IntroSheetTest : public ::testing::Test {
 protected:
     void SetUp() override { ReduceMotion::setOverride(false); }
     void TearDown() override { ReduceMotion::setOverride(std::nullopt); }
@@ -49,7 +49,7 @@ TEST(IntroSlides, FourSlidesInOrderWithTheirArt)
     EXPECT_FALSE(slides[0].art.isFull());
 }
 
-TEST_F(SheetTest, PagesForwardToDoneAndBack)
+TEST_F(IntroSheetTest, PagesForwardToDoneAndBack)
 {
     PlanWelcomeSheet sheet(IntroSlides::slides());
     sheet.show();
@@ -83,7 +83,7 @@ TEST_F(SheetTest, PagesForwardToDoneAndBack)
     EXPECT_EQ(sheet.page(), 2);
 }
 
-TEST_F(SheetTest, EveryWayOutClosesTheSheet)
+TEST_F(IntroSheetTest, EveryWayOutClosesTheSheet)
 {
     struct Row {
         const char* way;
@@ -114,7 +114,7 @@ TEST_F(SheetTest, EveryWayOutClosesTheSheet)
     EXPECT_EQ(sheet.closeButton()->geometry().topRight() + QPoint(1, 0), QPoint(600 - 14, 14));
 }
 
-TEST_F(SheetTest, SlidesArePushedInFromTheSideTheyComeFrom)
+TEST_F(IntroSheetTest, SlidesArePushedInFromTheSideTheyComeFrom)
 {
     PlanWelcomeSheet sheet(IntroSlides::slides(), 2);
     sheet.show();
@@ -140,7 +140,7 @@ TEST_F(SheetTest, SlidesArePushedInFromTheSideTheyComeFrom)
     EXPECT_NEAR(sheet.slideView()->artView()->sceneTime(), 0.06, 0.001);
 }
 
-TEST_F(SheetTest, ASingleSlideIsDoneFromTheStart)
+TEST_F(IntroSheetTest, ASingleSlideIsDoneFromTheStart)
 {
     PlanWelcomeSheet sheet({IntroSlides::slides().first()});
     sheet.show();
@@ -151,7 +151,7 @@ TEST_F(SheetTest, ASingleSlideIsDoneFromTheStart)
     EXPECT_FALSE(sheet.isVisible());
 }
 
-TEST_F(SheetTest, StillShowsEverySlideAtItsEnd)
+TEST_F(IntroSheetTest, StillShowsEverySlideAtItsEnd)
 {
     PlanWelcomeSheet sheet(IntroSlides::slides(), 3, true);
     sheet.show();

@@ -2,6 +2,7 @@
 // A slide's two layouts, the reveal of the words over the full illustration, and the art
 // view's clock: still frames, ticking while the scene moves, and stopping once it rests.
 #include "ui/UiTestSupport.h"
+#include "ui/design/Button.h"
 #include "ui/intro/PlanWelcomeArtView.h"
 #include "ui/intro/PlanWelcomeSheet.h"
 #include "ui/intro/PlanWelcomeSlideView.h"
@@ -18,7 +19,7 @@ using namespace wexly;
 
 namespace {
 
-class SlideViewTest : public ::testing::Test {
+class IntroSlideViewTest : public ::testing::Test {
 protected:
     void SetUp() override { ReduceMotion::setOverride(false); }
     void TearDown() override { ReduceMotion::setOverride(std::nullopt); }
@@ -30,7 +31,7 @@ PlanWelcomeSlide slide(int index) { return IntroSlides::slides()[index]; }
 
 } // namespace
 
-TEST_F(SlideViewTest, TheWordsComeInOverTheEnsemble)
+TEST_F(IntroSlideViewTest, TheWordsComeInOverTheEnsemble)
 {
     PlanWelcomeSlideView view(slide(3), false);
     view.show();
@@ -49,7 +50,7 @@ TEST_F(SlideViewTest, TheWordsComeInOverTheEnsemble)
     EXPECT_EQ(view.artView()->size(), QSize(600, 450));
 }
 
-TEST_F(SlideViewTest, StillOrReducedMotionShowsTheWordsAtOnce)
+TEST_F(IntroSlideViewTest, StillOrReducedMotionShowsTheWordsAtOnce)
 {
     for (const bool reduced : {false, true}) {
         ReduceMotion::setOverride(reduced);
@@ -63,7 +64,7 @@ TEST_F(SlideViewTest, StillOrReducedMotionShowsTheWordsAtOnce)
     }
 }
 
-TEST_F(SlideViewTest, OtherSlidesStackTheirWordsUnderTheArt)
+TEST_F(IntroSlideViewTest, OtherSlidesStackTheirWordsUnderTheArt)
 {
     for (int index : {0, 1, 2}) {
         PlanWelcomeSlideView view(slide(index), false);
@@ -75,7 +76,7 @@ TEST_F(SlideViewTest, OtherSlidesStackTheirWordsUnderTheArt)
     }
 }
 
-TEST_F(SlideViewTest, ComingBackToTheEnsembleStartsItsRevealAnew)
+TEST_F(IntroSlideViewTest, ComingBackToTheEnsembleStartsItsRevealAnew)
 {
     PlanWelcomeSheet sheet(IntroSlides::slides(), 3);
     sheet.show();
@@ -90,7 +91,7 @@ TEST_F(SlideViewTest, ComingBackToTheEnsembleStartsItsRevealAnew)
     EXPECT_EQ(sheet.slideView()->wordsOpacity(), 1);
 }
 
-TEST_F(SlideViewTest, TheArtTicksUntilItsSceneRests)
+TEST_F(IntroSlideViewTest, TheArtTicksUntilItsSceneRests)
 {
     PlanWelcomeArtView cursors(PlanWelcomeArt::cursors(true));
     PlanWelcomeArtView voice(PlanWelcomeArt::commentAndCatchUp());
