@@ -53,9 +53,7 @@ void PlanWelcomeArtView::paintEvent(QPaintEvent*)
 
 void PlanWelcomeArtView::showEvent(QShowEvent*)
 {
-    if (!isStill() && sceneTime() < m_art.duration() + 0.1)
-        m_timer->start();
-    else if (!isStill() && m_art.movesForever())
+    if (!isStill() && (m_art.movesForever() || sceneTime() <= m_art.duration()))
         m_timer->start();
 }
 
