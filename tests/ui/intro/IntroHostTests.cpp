@@ -155,6 +155,31 @@ TEST_F(IntroHostTest, NoAutomaticIntroUnderAutomationOrOnceSeen)
     EXPECT_FALSE(returning.host->shown());
 }
 
+TEST_F(IntroHostTest, AStoredSeenOfAnotherTypeReadsByThePreferencesRules)
+{
+    struct Row {
+        const char* stored;
+        JSONValue value;
+        bool shows;
+    };
+    const QList<Row> rows{
+        {"a list", JSONValue(JSONArray{JSONValue(true)}), true},
+        {"a text of no", JSONValue(QStringLiteral("no")), true},
+        {"the number 0", JSONValue(0.0), true},
+        {"a text of yes", JSONValue(QStringLiteral("yes")), false},
+        {"the number 2", JSONValue(2.0), false},
+    };
+    for (const Row& row : rows) {
+        preferences.setObject(seen, row.value);
+        Window window;
+        window.window->show();
+        time.clock.advance(IntroHost::waitMs);
+        EXPECT_EQ(window.host->shown(), row.shows) << row.stored;
+        if (row.shows)
+            EXPECT_EQ(preferences.storedBool(seen), std::optional(true)) << row.stored;
+    }
+}
+
 TEST_F(IntroHostTest, TwentyWindowsAtOnceShowOneIntro)
 {
     std::vector<std::unique_ptr<Window>> windows;
