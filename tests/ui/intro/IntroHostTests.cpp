@@ -175,8 +175,9 @@ TEST_F(IntroHostTest, AStoredSeenOfAnotherTypeReadsByThePreferencesRules)
         window.window->show();
         time.clock.advance(IntroHost::waitMs);
         EXPECT_EQ(window.host->shown(), row.shows) << row.stored;
-        if (row.shows)
+        if (row.shows) {
             EXPECT_EQ(preferences.storedBool(seen), std::optional(true)) << row.stored;
+        }
     }
 }
 
