@@ -153,7 +153,8 @@ void Stage::ground(double height, const QColor& tint)
 
 void Stage::glow(QPointF center, double radius, const QColor& c, double opacity)
 {
-    if (!(radius > 0))
+    // A clear glow leaves nothing to see.
+    if (!(radius > 0) || !(opacity > 0))
         return;
     Saved saved(m_painter);
     QRadialGradient gradient(center, radius);
