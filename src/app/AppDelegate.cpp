@@ -22,6 +22,7 @@
 #include "ui/account/CrashPrompt.h"
 #include "ui/design/Appearance.h"
 #include "ui/editor/EditorTabStrip.h"
+#include "ui/intro/IntroHost.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
@@ -75,7 +76,6 @@ std::optional<bool> AppDelegate::requestedDark(const QString& name)
 
 void AppDelegate::applicationWillFinishLaunching()
 {
-    // The first-run introduction's bookkeeping arrives with the introduction.
     Appearance::installSettingsApplier();
     // Views cannot see the harness: the tab strip reports its frames through this hook.
     if (DebugTabFrames::enabledFor(m_arguments))
@@ -92,6 +92,7 @@ void AppDelegate::applicationDidFinishLaunching()
 {
     // URLs arrive through the launch channel, wired by the application.
     startUpdater();
+    IntroHost::skipForReturningUsers();
     // A crash of the last run is offered once the first windows are up.
     QTimer::singleShot(1500, &m_app, [] { CrashPrompt::checkOnLaunch(); });
 }

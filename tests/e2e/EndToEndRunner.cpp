@@ -1213,12 +1213,17 @@ QString lastLineFrom(const Work& w, qsizetype from, const QString& text)
 }
 
 // The stored preferences before the first start.
+// Adds to the preferences the application starts with.
 void writePreferences(const Work& w, const QJsonObject& values)
 {
     QDir().mkpath(w.root + QStringLiteral("/config/Wexly/Wexly"));
-    QFile preferences(w.root + QStringLiteral("/config/Wexly/Wexly/io.wexly.Wexly.json"));
+    const QString path = w.root + QStringLiteral("/config/Wexly/Wexly/io.wexly.Wexly.json");
+    QJsonObject merged = QJsonDocument::fromJson(readAll(path)).object();
+    for (auto it = values.begin(); it != values.end(); ++it)
+        merged.insert(it.key(), it.value());
+    QFile preferences(path);
     if (preferences.open(QIODevice::WriteOnly))
-        preferences.write(QJsonDocument(values).toJson());
+        preferences.write(QJsonDocument(merged).toJson());
 }
 
 // Tours read as text: the voice is off before the first start.
@@ -1400,12 +1405,7 @@ quint16 freeServerPort()
 
 void allowOutsideTerminals(const Work& w, quint16 port)
 {
-    QDir().mkpath(w.root + QStringLiteral("/config/Wexly/Wexly"));
-    QFile preferences(w.root + QStringLiteral("/config/Wexly/Wexly/io.wexly.Wexly.json"));
-    if (preferences.open(QIODevice::WriteOnly))
-        preferences.write(QJsonDocument(QJsonObject{{QStringLiteral("mcp.externalAllowed"), true},
-                                                    {QStringLiteral("mcp.port.") + w.project, int(port)}})
-                              .toJson());
+    writePreferences(w, {{QStringLiteral("mcp.externalAllowed"), true}, {QStringLiteral("mcp.port.") + w.project, int(port)}});
 }
 
 bool listensOn(quint16 port)
@@ -1848,6 +1848,89 @@ QStringList tinyWindows(const QSize& least)
                             .arg(values.value("X")).arg(values.value("Y")));
     }
     return tiny;
+}
+
+// ---- the first-run introduction
+
+// Where the window is on the screen.
+std::optional<QRect> windowGeometry(const QString& window)
+{
+    const std::optional<QString> shell =
+        outputOf(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window.trimmed()});
+    if (!shell)
+        return std::nullopt;
+    QHash<QString, int> values;
+    for (const QString& line : shell->split('\n', Qt::SkipEmptyParts))
+        values.insert(line.section(u'=', 0, 0), line.section(u'=', 1).toInt());
+    return QRect(values.value("X"), values.value("Y"), values.value("WIDTH"), values.value("HEIGHT"));
+}
+
+const QString introTitle = QStringLiteral("Wexly の紹介");
+
+bool introShown() { return !visibleWindows(introTitle).isEmpty(); }
+
+// "新しいプロジェクト…" on the home window, the folder "made" typed into the dialog: the new
+// project's window is on screen; `shownAt` is when it was first seen.
+QString createProjectFromHome(const Work& w, QElapsedTimer& shownAt)
+{
+    QStringList homes;
+    if (!becomesWithin(30, [&] { return !(homes = visibleWindows(QStringLiteral("Wexly"))).isEmpty(); }))
+        return QStringLiteral("no home window");
+    const std::optional<QRect> home = windowGeometry(homes.first());
+    if (!home)
+        return QStringLiteral("the home window has no geometry");
+    // The button row is centred on the window, "新しいプロジェクト…" its left half.
+    if (!clickAt(QPoint(home->center().x() - 134, home->center().y() + 114)))
+        return QStringLiteral("could not click the home window");
+    QStringList dialogs;
+    if (!becomes([&] { return !(dialogs = visibleWindows(QStringLiteral("新しいプロジェクト"))).isEmpty(); }))
+        return QStringLiteral("\"新しいプロジェクト…\" opened no dialog");
+    runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialogs.first().trimmed()});
+    (void)caughtUp(dialogs.first());
+    runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    if (!typeLine(w.root + QStringLiteral("/made")))
+        return QStringLiteral("could not type the new folder");
+    if (!becomesWithin(30, [&] { return !visibleWindows(QStringLiteral("made")).isEmpty(); }))
+        return QStringLiteral("no project window for the new folder");
+    shownAt.start();
+    return {};
+}
+
+QJsonObject preferencesOnDisk(const Work& w)
+{
+    return QJsonDocument::fromJson(readAll(w.root + QStringLiteral("/config/Wexly/Wexly/io.wexly.Wexly.json"))).object();
+}
+
+// The sheet's main button ("次へ", "完了" on the last slide), at the right of its bottom bar.
+QString clickIntroMain()
+{
+    const QStringList sheets = visibleWindows(introTitle);
+    if (sheets.isEmpty())
+        return QStringLiteral("no intro sheet to click");
+    const std::optional<QRect> sheet = windowGeometry(sheets.first());
+    if (!sheet || sheet->size() != QSize(600, 516))
+        return QStringLiteral("the intro sheet is not 600 × 516");
+    if (!clickAt(sheet->topLeft() + QPoint(600 - 28 - 20, 450 + 33)))
+        return QStringLiteral("could not click the sheet");
+    (void)caughtUp(sheets.first());
+    // The push to the next slide.
+    QThread::msleep(700);
+    return {};
+}
+
+QString firstIntroAppears(const Work& w)
+{
+    QElapsedTimer shown;
+    if (const QString failed = createProjectFromHome(w, shown); !failed.isEmpty())
+        return failed;
+    // Not at once: it waits 1.2 s after the window's content is on screen.
+    while (shown.elapsed() < 800)
+        if (introShown())
+            return QStringLiteral("the intro came %1 ms after the window, before its wait").arg(shown.elapsed());
+    if (!becomes(introShown))
+        return QStringLiteral("no intro sheet after the new project's window");
+    return unless(becomes([&] { return preferencesOnDisk(w).value(QStringLiteral("intro.seen")).toBool(); }),
+                  "\"intro.seen\" is not set once the intro shows");
 }
 
 // ---- structured views: a database card, a table with its chart and a relation
@@ -8617,6 +8700,34 @@ const QList<Case>& cases()
              return unless(text.contains(QStringLiteral("四半期の売上")) && text.contains(QStringLiteral("前年より伸びた")),
                            "the HTML slide's page lacks its words as text: " + text);
          }},
+        {"intro-shows-in-the-first-new-project", {}, {}, [](const Work&) { return QString(); }, 0,
+         [](const Work& w) { return firstIntroAppears(w); }},
+        {"intro-pages-to-done-and-help-shows-it-again", {}, {}, [](const Work&) { return QString(); }, 0,
+         [](const Work& w) {
+             if (const QString failed = firstIntroAppears(w); !failed.isEmpty())
+                 return failed;
+             for (int i = 0; i < 3; ++i)
+                 if (const QString failed = clickIntroMain(); !failed.isEmpty())
+                     return failed;
+             if (!introShown())
+                 return QStringLiteral("three clicks on \"次へ\" closed the sheet before its last slide");
+             if (const QString failed = clickIntroMain(); !failed.isEmpty())
+                 return failed;
+             if (!becomes([] { return !introShown(); }))
+                 return QStringLiteral("\"完了\" on the last slide did not close the sheet");
+             if (!preferencesOnDisk(w).value(QStringLiteral("intro.seen")).toBool())
+                 return QStringLiteral("\"intro.seen\" is not set after \"完了\"");
+             // Help (the last menu), its first item.
+             if (const QString failed = pressKeysIn(QStringLiteral("made"), menuKeys(6, {})); !failed.isEmpty())
+                 return failed;
+             QStringList sheets;
+             if (!becomes([&] { return !(sheets = visibleWindows(introTitle)).isEmpty(); }))
+                 return QStringLiteral("Help → \"Wexly の紹介\" showed no sheet");
+             runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), sheets.first().trimmed()});
+             (void)caughtUp(sheets.first());
+             runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+             return unless(becomes([] { return !introShown(); }), QStringLiteral("Escape did not close the sheet"));
+         }},
     };
     return table;
 }
@@ -8647,6 +8758,9 @@ int run(const QString& executable, const Case& c)
     for (const char* folder : {"home", "config", "data", "cache", "project"})
         makeFolder(work.root + '/' + QLatin1String(folder));
     makeFolder(work.runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The first-run intro would cover the window of every case but its own.
+    if (!c.name.startsWith(QStringLiteral("intro-")))
+        writePreferences(work, {{QStringLiteral("intro.seen"), true}});
     if (c.fixture)
         c.fixture(work);
 

@@ -106,6 +106,11 @@ def main():
         env[name] = path
     project = os.path.join(work, "project")
     os.makedirs(project)
+    # A returning user: the first-run intro would cover the board.
+    preferences = os.path.join(work, "config", "Wexly", "Wexly")
+    os.makedirs(preferences)
+    with open(os.path.join(preferences, "io.wexly.Wexly.json"), "w", encoding="utf-8") as stored:
+        stored.write('{"intro.seen": true}\n')
     env["QT_QPA_PLATFORM"] = "xcb"
     env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
 

@@ -14,6 +14,7 @@
 #include "ui/design/NoticeBand.h"
 #include "ui/editor/UnsavedPrompt.h"
 #include "ui/home/RelativeDate.h"
+#include "ui/intro/IntroHost.h"
 #include "ui/project/ProjectWindowView.h"
 #include "ui/project/WindowChrome.h"
 
@@ -39,6 +40,7 @@ ProjectWindow::ProjectWindow(ProjectModel& model, std::shared_ptr<ProjectWindowP
 
     m_boardArea = new ProjectWindowView(m_model, std::move(parts), this);
     setCentralWidget(m_boardArea);
+    IntroHost::install(m_boardArea);
 
     m_chrome = new WindowChrome(this);
     m_chrome->onWindow = [this](QWidget* window) { m_model.layout().window = window->windowHandle(); };
