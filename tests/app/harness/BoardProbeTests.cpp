@@ -321,16 +321,37 @@ TEST_F(BoardProbes, ConnectionProbesDriveFromThePorts)
     EXPECT_EQ(interaction.hoveredID(), cards->first.id);
     EXPECT_EQ(interaction.hoveredPort(), EdgeRoute::Side::right);
 
+    // Into empty board from the left card, and onto the free frame from the loose note: the
+    // line is left drawn, nothing is connected yet.
+    for (const bool toFrame : {false, true}) {
+        script(model, "clearBoard,demoFrames");
+        const QUuid from = toFrame ? VisualProbe::loose(board)->id : VisualProbe::twoCards(board)->first.id;
+        script(model, toFrame ? "connectFrame" : "connectEmpty");
+        const Phase::Connecting* connecting = interaction.phase().as<Phase::Connecting>();
+        ASSERT_TRUE(connecting) << toFrame;
+        EXPECT_EQ(connecting->from, from) << toFrame;
+        EXPECT_TRUE(board.board().edges.isEmpty());
+        interaction.mouseUp(Point{0, 0}, Point{-5000, -5000}, false);
+    }
+    script(model, "clearBoard,demoFrames");
+    const qsizetype edges = board.board().edges.size();
     script(model, "connectDrag");
-    EXPECT_FALSE(interaction.isIdle());
-    EXPECT_TRUE(board.board().edges.isEmpty());
+    ASSERT_TRUE(interaction.phase().as<Phase::Connecting>());
+    // Held over the right card, not yet connected to it.
+    EXPECT_EQ(interaction.phase().as<Phase::Connecting>()->target, VisualProbe::twoCards(board)->second.id);
+    EXPECT_EQ(board.board().edges.size(), edges);
     interaction.mouseUp(board.viewport().toScreen(Point{460, 488}), Point{460, 488}, false);
+    // Whatever the release above made goes; the demonstration frames come back.
+    script(model, "clearBoard,demoFrames");
+    const auto fresh = VisualProbe::twoCards(board);
+    ASSERT_TRUE(fresh);
 
     script(model, "connectDone");
     Board after = saved(model);
     ASSERT_FALSE(after.edges.isEmpty());
-    EXPECT_EQ(after.edges.last().from, cards->first.id);
-    EXPECT_EQ(after.edges.last().to, cards->second.id);
+    ASSERT_EQ(after.edges.size(), 1);
+    EXPECT_EQ(after.edges.last().from, fresh->first.id);
+    EXPECT_EQ(after.edges.last().to, fresh->second.id);
     EXPECT_TRUE(interaction.isIdle());
 
     const qsizetype activities = board.activities().size();
