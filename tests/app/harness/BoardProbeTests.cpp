@@ -172,6 +172,22 @@ TEST_F(BoardProbes, TableProbeSelectsFormatsAndFillsCellsThenWritesItsLine)
             }
         }
     }
+
+    // "partial" double-clicks the cell "映る" at 0.6 s and looks 0.7 s later: with no window
+    // the responder is none, nothing is formatted, and the result line follows.
+    QFile::remove(logPath());
+    script(model, "clearBoard,tableProbe:partial");
+    const BoardNode table = board.board().nodes.last();
+    fitSize(board, table.id, TableMetrics::size(table.props));
+    flushFits(board);
+    clock.advance(1299);
+    EXPECT_FALSE(QFile::exists(logPath()));
+    clock.advance(1);
+    const QStringList lines = logLines(logPath());
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], "[tableProbe] responder=nil editors=0");
+    EXPECT_TRUE(lines[1].startsWith("[tableProbe] partial range=")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(" runs=nil")) << lines[1].toStdString();
     EXPECT_EQ(DebugSnapshot::runningTasks(), 0);
 }
 
