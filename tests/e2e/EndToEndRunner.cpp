@@ -3450,16 +3450,31 @@ const QList<Case>& cases()
              return unless(windows.contains('"' + name + '"'), "xwininfo shows no window titled " + name);
          }},
         {"not-yet-steps-traced", {},
-         {"--project", "{project}", "--script", "echo,noSuchStep,board,connectFrame:x", "--trace", "harness"},
+         {"--project", "{project}", "--script", "holdFiles,noSuchStep,board,placeHeld:x", "--trace", "harness"},
          [](const Work& w) {
-             return unless(logCount(w, "[trace:harness] echo does nothing yet") == 1
-                               && logCount(w, "[trace:harness] connectFrame does nothing yet") == 1
+             return unless(logCount(w, "[trace:harness] holdFiles does nothing yet") == 1
+                               && logCount(w, "[trace:harness] placeHeld does nothing yet") == 1
                                && logCount(w, "noSuchStep") == 0,
                            "one trace line per step that does nothing yet");
          }},
         {"agent-probe-places-three-notes", {},
          {"--project", "{project}", "--script", "agentProbe"},
          agentNotesMissing},
+        {"text-typing-probe-then-keys", {},
+         {"--project", "{project}", "--script", "closePanels,textTyping:hello"},
+         // The probe typed into the editor it left open.
+         [](const Work& w) {
+             return unless(logCount(w, "[text] 編集中 preview=") == 1 && logCount(w, "入力欄が見つからない") == 0,
+                           "the text probe typed into no editor");
+         },
+         300,
+         [](const Work& w) {
+             if (const QString failed = pressKeys(w, typing(QStringLiteral(" world")) << QStringLiteral("Escape"));
+                 !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"hello world\"")}); }),
+                           "the board file does not hold \"hello world\"");
+         }},
         {"update-probe-board-file", {},
          {"--project", "{project}", "--script", "updateProbe"},
          [](const Work& w) {

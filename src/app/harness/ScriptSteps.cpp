@@ -277,6 +277,59 @@ void agentProbe(const Step& step)
     });
 }
 
+// 1.5 s later the first path a node of the board shown refers to is echoed, when one does.
+void echo(const Step& step)
+{
+    QPointer<ProjectModel> model = &step.model;
+    HarnessTasks::after(1500, [model] {
+        BoardModel* board = model ? model->boards().boardModel() : nullptr;
+        if (!board)
+            return;
+        for (const BoardNode& node : board->board().nodes) {
+            const QStringList paths = node.referencedPaths();
+            if (!paths.isEmpty()) {
+                model->layout().setEcho(WindowLayout::Echo{paths.first(), {}});
+                return;
+            }
+        }
+    });
+}
+
+// 1 s later the first shape of the board shown is selected alone, when there is one.
+void selectShape(const Step& step)
+{
+    QPointer<ProjectModel> model = &step.model;
+    HarnessTasks::after(1000, [model] {
+        if (BoardModel* board = model ? model->boards().boardModel() : nullptr)
+            selectAlone(*board, firstNode(board->board(), [](const BoardNode& n) { return n.kind == NodeKind::shape; }));
+    });
+}
+
+// The frame tool's drag, left pressed.
+void drawFrame(const Step& step)
+{
+    BoardModel* board = step.board();
+    if (!board || !board->interaction())
+        return;
+    board->interaction()->setTool(CanvasTool::frame, false);
+    VisualProbe::drive(*board, Point{420, 560}, Point{640, 700}, false, false);
+}
+
+void connectOpen(BoardModel& board) { VisualProbe::connectDrag(board, false); }
+void connectReleased(BoardModel& board) { VisualProbe::connectDrag(board, true); }
+
+// The text probe types into the window named by --project's folder (none without it).
+void textProbe(const Step& step, bool finish)
+{
+    BoardModel* board = step.board();
+    if (!board)
+        return;
+    const std::optional<QString> project = argument(QStringLiteral("--project"));
+    const std::optional<QString> title =
+        project ? std::optional(QFileInfo(QDir::cleanPath(*project)).fileName()) : std::nullopt;
+    VisualProbe::textClick(*board, step.argument().value_or(QString()), finish, title);
+}
+
 void logMenus(const Step& step)
 {
     HarnessHost* host = &step.host;
@@ -631,8 +684,12 @@ const QList<Entry>& table()
             {"select", selectFirst},
             {"askInline", later},
             {"placePDF", later},
-            {"demoSlides", later},
-            {"demoHTMLDeck", later},
+            {"demoSlides", onBoard<VisualProbe::seedSlides>},
+            {"demoHTMLDeck",
+             [](const Step& s) {
+                 if (BoardModel* board = s.board())
+                     VisualProbe::seedHTMLDeck(*board, s.argument() == QStringLiteral("dark"));
+             }},
             {"selectSlide",
              [](const Step& s) {
                  if (BoardModel* board = s.board()) {
@@ -653,24 +710,40 @@ const QList<Entry>& table()
              }},
             {"presentNext", later},
             {"presentFullScreenBriefly", later},
-            {"tableProbe", later},
-            {"edgeProbe", later},
-            {"listProbe", later},
-            {"echo", later},
+            {"tableProbe",
+             [](const Step& s) {
+                 if (BoardModel* board = s.board())
+                     VisualProbe::tableProbe(*board, s.argument().value_or(QStringLiteral("cells")), s.projectName());
+             }},
+            {"edgeProbe", onBoard<VisualProbe::edgeProbe>},
+            {"listProbe",
+             [](const Step& s) {
+                 if (BoardModel* board = s.board())
+                     VisualProbe::listProbe(*board, s.projectName());
+             }},
+            {"echo", echo},
             {"agentProbe", agentProbe},
-            {"commentProbe", later},
+            {"commentProbe",
+             [](const Step& s) {
+                 if (BoardModel* board = s.board())
+                     VisualProbe::commentProbe(*board, s.argument().value_or(QStringLiteral("thread")));
+             }},
             {"ttsCheck", later},
             {"tourProbe", later},
             {"terminalDock", terminalDock},
-            {"erProbe", later},
-            {"cardProbe", later},
-            {"bandProbe", later},
+            {"erProbe",
+             [](const Step& s) {
+                 if (BoardModel* board = s.board())
+                     VisualProbe::erProbe(*board, s.argument().value_or(QStringLiteral("hover")));
+             }},
+            {"cardProbe", onBoard<VisualProbe::cardProbe>},
+            {"bandProbe", onBoard<VisualProbe::bandProbe>},
             {"demoFrames", onBoard<VisualProbe::seedFrames>},
             {"dragIntoRow", onBoard<VisualProbe::dragIntoRow>},
             {"dragOutOfRow", onBoard<VisualProbe::dragOutOfRow>},
             {"hoverLoose", onBoard<VisualProbe::hoverLoose>},
             {"selectLoose", onBoard<VisualProbe::selectLoose>},
-            {"drawFrame", later},
+            {"drawFrame", drawFrame},
             {"expandSources",
              [](const Step& s) { s.model.fileTree().expand(s.model.project().rootURL + QStringLiteral("/Sources")); }},
             {"expandAll",
@@ -693,7 +766,7 @@ const QList<Entry>& table()
             {"dirty", later},
             {"probeScroll", later},
             {"placeFiles", placeFiles},
-            {"selectShape", later},
+            {"selectShape", selectShape},
             {"selectCard",
              [](const Step& s) {
                  if (BoardModel* board = s.board())
@@ -701,19 +774,19 @@ const QList<Entry>& table()
                                      return n.kind == NodeKind::fileCard;
                                  }));
              }},
-            {"palette", later},
+            {"palette", [](const Step& s) { s.model.layout().openPalette(PaletteMode::all); }},
             {"filePicker", later},
             {"holdFiles", later},
             {"placeHeld", later},
-            {"textClick", later},
-            {"textEmpty", later},
-            {"textTyping", later},
-            {"snapMove", later},
-            {"snapGap", later},
-            {"connectDrag", later},
-            {"connectDone", later},
-            {"connectEmpty", later},
-            {"hoverPort", later},
+            {"textClick", [](const Step& s) { textProbe(s, true); }},
+            {"textEmpty", onBoard<VisualProbe::textEmpty>},
+            {"textTyping", [](const Step& s) { textProbe(s, false); }},
+            {"snapMove", onBoard<VisualProbe::snapMove>},
+            {"snapGap", onBoard<VisualProbe::snapGap>},
+            {"connectDrag", onBoard<connectOpen>},
+            {"connectDone", onBoard<connectReleased>},
+            {"connectEmpty", onBoard<VisualProbe::connectToEmpty>},
+            {"hoverPort", onBoard<VisualProbe::hoverPort>},
             {"selectEdge", onBoard<VisualProbe::selectEdge>},
             {"selectFrame",
              [](const Step& s) {
@@ -755,7 +828,7 @@ const QList<Entry>& table()
             {"zoom", zoom},
             {"grabFrame", onBoard<VisualProbe::grabFrame>},
             {"optionDrag", onBoard<VisualProbe::optionDrag>},
-            {"connectFrame", later},
+            {"connectFrame", onBoard<VisualProbe::connectToFrame>},
             {"fullscreen",
              [](const Step& s) {
                  windowsTitled(s, s.projectName(), [&](const HarnessWindow& w) { s.host.toggleFullScreen(w.id); }, true);
@@ -771,9 +844,9 @@ const QList<Entry>& table()
                                [&](const HarnessWindow& w) { s.host.setContentSize(w.id, QSize(880, 400)); }, true);
              }},
             {"textSize", later},
-            {"nestFrames", later},
-            {"sideResize", later},
-            {"portClick", later},
+            {"nestFrames", onBoard<VisualProbe::nestFrames>},
+            {"sideResize", onBoard<VisualProbe::sideResize>},
+            {"portClick", onBoard<VisualProbe::portClick>},
             {"typePrompt", later},
             {"typeCode", [](const Step& s) { typeCode(s.model, s.argument()); }},
             {"lspComplete", [](const Step& s) { LanguageServerProbes::lspComplete(s.model.languageServers(), activeDocument(s.model), s.argument()); }},

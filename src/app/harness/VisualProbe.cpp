@@ -34,9 +34,20 @@ QList<BoardNode> rowChildren(const BoardModel& model, const BoardNode& row)
     return children;
 }
 
-BoardNode seeded(NodeKind kind, Rect frame, std::optional<QUuid> parent, JSONObject props, const Author& author,
-                 const Date& now)
+
+} // namespace
+
+JSONObject textProps(std::initializer_list<std::pair<const char*, const char*>> pairs)
 {
+    JSONObject out;
+    for (const auto& [key, value] : pairs)
+        out.insert(QString::fromUtf8(key), JSONValue(QString::fromUtf8(value)));
+    return out;
+}
+
+BoardNode probeNode(NodeKind kind, Rect frame, std::optional<QUuid> parent, JSONObject props, const Author& author)
+{
+    const Date now = Clock::shared().now();
     BoardNode node;
     node.id = QUuid::createUuid();
     node.kind = kind;
@@ -49,15 +60,14 @@ BoardNode seeded(NodeKind kind, Rect frame, std::optional<QUuid> parent, JSONObj
     return node;
 }
 
-JSONObject props(std::initializer_list<std::pair<const char*, const char*>> pairs)
+void seedBoard(BoardModel& model, const QList<BoardNode>& nodes, const QString& summary)
 {
-    JSONObject out;
-    for (const auto& [key, value] : pairs)
-        out.insert(QString::fromUtf8(key), JSONValue(QString::fromUtf8(value)));
-    return out;
+    QList<BoardCommand> commands;
+    for (const BoardNode& node : nodes)
+        commands.append(BoardCommand::create(node));
+    // A refusal leaves the board as it was; the probe goes on with whatever it holds.
+    (void)model.act(commands, summary);
 }
-
-} // namespace
 
 void drive(BoardModel& model, Point from, Point to, bool release, bool option)
 {
@@ -108,24 +118,20 @@ std::optional<BoardNode> firstFreeFrame(const BoardModel& model)
 void seedFrames(BoardModel& model)
 {
     const Author& author = model.humanAuthor();
-    const Date now = Clock::shared().now();
-    const BoardNode row = seeded(NodeKind::frame, Rect(320, 140, 640, 180), std::nullopt,
-                                 props({{"title", "体験の流れ"}, {"layout", "row"}}), author, now);
-    const QList<BoardNode> nodes{
-        row,
-        seeded(NodeKind::note, Rect(340, 190, 180, 96), row.id, props({{"text", "計画：候補を集める"}}), author, now),
-        seeded(NodeKind::note, Rect(540, 190, 180, 96), row.id, props({{"text", "当日：集合と共有"}}), author, now),
-        seeded(NodeKind::note, Rect(740, 190, 180, 96), row.id, props({{"text", "あと：見返す"}}), author, now),
-        seeded(NodeKind::note, Rect(420, 420, 180, 96), std::nullopt,
-               props({{"text", "写真を後から一緒に見返したい"}, {"color", "blue"}}), author, now),
-        seeded(NodeKind::frame, Rect(700, 400, 300, 220), std::nullopt, props({{"title", "メモ"}, {"layout", "free"}}),
-               author, now),
-    };
-    QList<BoardCommand> commands;
-    for (const BoardNode& node : nodes)
-        commands.append(BoardCommand::create(node));
-    // A refusal leaves the board as it was; the probe reports nothing.
-    (void)model.act(commands, QStringLiteral("見た目の確認用"));
+    const BoardNode row = probeNode(NodeKind::frame, Rect(320, 140, 640, 180), std::nullopt,
+                                    textProps({{"title", "体験の流れ"}, {"layout", "row"}}), author);
+    seedBoard(model,
+              {
+                  row,
+                  probeNode(NodeKind::note, Rect(340, 190, 180, 96), row.id, textProps({{"text", "計画：候補を集める"}}), author),
+                  probeNode(NodeKind::note, Rect(540, 190, 180, 96), row.id, textProps({{"text", "当日：集合と共有"}}), author),
+                  probeNode(NodeKind::note, Rect(740, 190, 180, 96), row.id, textProps({{"text", "あと：見返す"}}), author),
+                  probeNode(NodeKind::note, Rect(420, 420, 180, 96), std::nullopt,
+                            textProps({{"text", "写真を後から一緒に見返したい"}, {"color", "blue"}}), author),
+                  probeNode(NodeKind::frame, Rect(700, 400, 300, 220), std::nullopt,
+                            textProps({{"title", "メモ"}, {"layout", "free"}}), author),
+              },
+              QStringLiteral("見た目の確認用"));
     model.setViewport(CanvasViewport());
 }
 

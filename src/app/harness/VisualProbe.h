@@ -7,6 +7,8 @@
 #include "domain/board/BoardNode.h"
 #include "domain/core/Geometry.h"
 
+#include <QtCore/QString>
+
 #include <optional>
 #include <utility>
 
@@ -29,8 +31,19 @@ std::optional<std::pair<BoardNode, BoardNode>> twoCards(const BoardModel& model)
 // The first frame laid out freely.
 std::optional<BoardNode> firstFreeFrame(const BoardModel& model);
 
+// Props of text values.
+JSONObject textProps(std::initializer_list<std::pair<const char*, const char*>> pairs);
+// A node of a probe board: a new id, the dates now, no last editor.
+BoardNode probeNode(NodeKind kind, Rect frame, std::optional<QUuid> parent, JSONObject props, const Author& author);
+// The nodes as one person's edit under `summary`, not animated; a refusal is ignored.
+void seedBoard(BoardModel& model, const QList<BoardNode>& nodes, const QString& summary);
+
 // Two frames and four notes in one edit; the viewport back to its start.
 void seedFrames(BoardModel& model);
+// A deck of three slides placed through the board tools, the view fitted to every deck.
+void seedSlides(BoardModel& model);
+// An empty deck, dark or light, placed the same way.
+void seedHTMLDeck(BoardModel& model, bool dark);
 
 void dragIntoRow(BoardModel& model);
 void dragOutOfRow(BoardModel& model);
@@ -39,5 +52,34 @@ void selectLoose(BoardModel& model);
 void optionDrag(BoardModel& model);
 void grabFrame(BoardModel& model);
 void selectEdge(BoardModel& model);
+
+// Content to look at and states to leave open (BoardProbes.cpp).
+void tableProbe(BoardModel& model, const QString& variant, const QString& windowTitle);
+void listProbe(BoardModel& model, const QString& windowTitle);
+void edgeProbe(BoardModel& model);
+void erProbe(BoardModel& model, const QString& variant);
+void cardProbe(BoardModel& model);
+void bandProbe(BoardModel& model);
+
+// The connection ports: the pointer on them, connections drawn from them (ConnectProbes.cpp).
+void connectDrag(BoardModel& model, bool release);
+void connectToEmpty(BoardModel& model);
+void hoverPort(BoardModel& model);
+void connectToFrame(BoardModel& model);
+void portClick(BoardModel& model);
+
+// Snapping, resizing and nesting gestures held open over boards of their own.
+void snapMove(BoardModel& model);
+void snapGap(BoardModel& model);
+void sideResize(BoardModel& model);
+void nestFrames(BoardModel& model);
+
+// A text box placed with a click and typed into through the window titled `windowTitle`
+// (none: no window counts); with `finish`, the editor is left afterwards.
+void textClick(BoardModel& model, const QString& typing, bool finish, const std::optional<QString>& windowTitle);
+void textEmpty(BoardModel& model);
+
+// A payment scene with comment threads, the comment interface left in the variant's state.
+void commentProbe(BoardModel& model, const QString& variant);
 
 } // namespace wexly::VisualProbe

@@ -275,6 +275,9 @@ public:
     void restoreContent(const Board& from, const QString& summary);
     UndoFile undoSnapshot() const;
     bool restoreUndo(const UndoFile& file);
+    // For the harness's checks only: the board put in place with no history behind it; the open
+    // ask, the arrangement preview, the redo stack and the selection go too. Reports nothing.
+    void replaceForCheck(const Board& board);
 
     // ---- node view states and board indexes (BoardModelStates.cpp)
     // Builds every view state, the drawing order and the deck styles from the board.

@@ -200,4 +200,16 @@ bool BoardModel::restoreUndo(const UndoFile& file)
     return true;
 }
 
+void BoardModel::replaceForCheck(const Board& board)
+{
+    setOpenAskID(std::nullopt);
+    setArrangementPreview({});
+    setBoard(board);
+    setActivities({});
+    setRedoStack({});
+    setSelection({});
+    rebuildStates();
+    select(QList<QUuid>{});
+}
+
 } // namespace wexly

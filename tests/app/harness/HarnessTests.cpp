@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/harness/FakeHarnessHost.h"
+#include "app/harness/HarnessRun.h"
 #include "models/project/ProjectModelSupport.h"
 
 #include "app/harness/DebugSnapshot.h"
@@ -31,25 +31,9 @@ namespace harness_tests {
 using namespace wexly;
 using namespace wexly::project_test;
 using wexly::harness_test::FakeHarnessHost;
-
-namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The trace log's lines without their time of day.
-QStringList logLines(const QString& path)
-{
-    QStringList lines;
-    for (const QString& line : QString::fromUtf8(readAll(path)).split(u'\n', Qt::SkipEmptyParts))
-        lines.append(line.mid(9));
-    return lines;
-}
-
-} // namespace
+using wexly::harness_test::HarnessRun;
+using wexly::harness_test::logLines;
+using wexly::harness_test::readAll;
 
 TEST(HarnessScript, ReadsPiecesIntoNameAndArgument)
 {
@@ -212,44 +196,6 @@ TEST(HarnessWatch, WindowsLineQuotesTitles)
     EXPECT_EQ(DebugSnapshot::windowsLine(host),
               "[windows] [\"Wexly:false\", \"demo:true\", \"say \\\"hi\\\"\\\\\\n:true\"]\n");
 }
-
-class HarnessRun : public ProjectFixture {
-protected:
-    void SetUp() override
-    {
-        ProjectFixture::SetUp();
-        runtime = folder.path() + "/run";
-        QDir().mkpath(runtime);
-        ::chmod(QFile::encodeName(runtime).constData(), 0700);
-        previousRuntime = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-        DebugSnapshot::resetScriptedRanForTesting();
-    }
-    void TearDown() override
-    {
-        DebugSnapshot::stopTasksForTesting();
-        TraceLog::setTracedForTesting({});
-        qputenv("XDG_RUNTIME_DIR", previousRuntime);
-        DebugSnapshot::resetScriptedRanForTesting();
-        ProjectFixture::TearDown();
-    }
-    QString projectName() const { return QFileInfo(root).fileName(); }
-    ProjectHandle& loadedWith(QList<BoardNode> nodes)
-    {
-        writeOutside(namedBoard("B", 1, std::move(nodes)));
-        return loaded();
-    }
-    void run(ProjectHandle& model, const QStringList& options)
-    {
-        DebugSnapshot::runScriptedActions(model, host, QStringList{"wexly", "--project", root} + options);
-    }
-    void script(ProjectHandle& model, const QString& text) { DebugSnapshot::runScript(model, host, text); }
-    QString logPath() const { return runtime + "/tsry-dev.log"; }
-
-    FakeHarnessHost host;
-    QString runtime;
-    QByteArray previousRuntime;
-};
 
 TEST_F(HarnessRun, RunsOnceAndOnlyForTheFolderNamed)
 {
@@ -475,12 +421,12 @@ TEST_F(HarnessRun, UpdateProbeWritesANewBoardFileEachTimeOnlyInTheBoardsFolder)
 TEST_F(HarnessRun, StepsWithoutTheirTargetYetWriteOneTraceLine)
 {
     ProjectHandle& model = loadedWith({});
-    script(model, "echo");
+    script(model, "holdFiles");
     EXPECT_FALSE(QFile::exists(logPath()));
     TraceLog::setTracedForTesting({"harness"});
-    script(model, "echo,noSuchStep,board,connectFrame:x,select:1,openFile");
+    script(model, "holdFiles,noSuchStep,board,placeHeld:x,select:1,openFile");
     EXPECT_EQ(logLines(logPath()),
-              (QStringList{"[trace:harness] echo does nothing yet", "[trace:harness] connectFrame does nothing yet"}));
+              (QStringList{"[trace:harness] holdFiles does nothing yet", "[trace:harness] placeHeld does nothing yet"}));
 }
 
 TEST_F(HarnessRun, WatchStepsSampleOnTheirClock)
