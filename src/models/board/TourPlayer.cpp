@@ -13,6 +13,7 @@
 #include "services/platform/TraceLog.h"
 
 #include <QtCore/QEasingCurve>
+#include <QtCore/QPointF>
 
 #include <algorithm>
 #include <cmath>

@@ -19,8 +19,9 @@ TEST(TourWriterTest, SystemTextIsTheGoldenByteForByte)
 {
     const QString path = wexly::build::testData("/fixtures/tours/system-text.txt");
     const QByteArray written = TourWriter::system().toUtf8();
-    if (updatingGoldens())
+    if (updatingGoldens()) {
         ASSERT_TRUE(writeGolden(path, written));
+    }
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray golden = file.readAll();

@@ -13,6 +13,7 @@
 #include <QtCore/QFile>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
+#include <QtGui/QEnterEvent>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
