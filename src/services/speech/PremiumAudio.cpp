@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/speech/PremiumAudio.h"
 
+#include "services/account/WexlyAccount.h"
+
 #include "domain/core/Sha256.h"
 #include "services/speech/MediaSegmentPlayer.h"
 
+#include <QtNetwork/QNetworkAccessManager>
+#include <QtNetwork/QNetworkReply>
+#include <QtNetwork/QNetworkRequest>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
 #include <QtCore/QFileInfo>
@@ -26,10 +31,70 @@ namespace wexly {
 
 namespace {
 
-class NoServer final : public PremiumAudioSource {
+// "ttsProxy" of the application's cloud account: a JSON body with the text and the voice, the
+// bearer ID token in its header only, no redirect followed, 30 s. Nothing but the status and the
+// byte count is ever told about a request.
+class CloudSource final : public PremiumAudioSource {
 public:
-    bool available() const override { return false; }
-    void request(const QString&, const QString&, std::function<void(Reply)> done) override { done({}); }
+    bool available() const override
+    {
+        const WexlyAccount* account = WexlyAccount::shared();
+        return account && account->server() && account->isSignedIn();
+    }
+    void request(const QString& text, const QString& voice, std::function<void(Reply)> done) override
+    {
+        WexlyAccount* account = WexlyAccount::shared();
+        const std::optional<WexlyServer> server = account ? account->server() : std::nullopt;
+        if (!server || !account->isSignedIn()) {
+            done({});
+            return;
+        }
+        const QUrl url = server->function(QStringLiteral("ttsProxy"));
+        if (!server->allows(url)) {
+            done({});
+            return;
+        }
+        const QByteArray body =
+            QJsonDocument(QJsonObject{{QStringLiteral("text"), text}, {QStringLiteral("voice"), voice}}).toJson(QJsonDocument::Compact);
+        account->currentIDToken([this, url, body, done = std::move(done)](Expected<QString, AccountError> token) mutable {
+            if (!token) {
+                done({});
+                return;
+            }
+            QNetworkRequest request(url);
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+            request.setRawHeader("Authorization", "Bearer " + token.value().toUtf8());
+            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+            request.setTransferTimeout(30000);
+            QNetworkReply* reply = network().post(request, body);
+            auto received = std::make_shared<QByteArray>();
+            QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, received] {
+                received->append(reply->readAll());
+                // Audio of one segment is a few hundred kilobytes; far more is no answer.
+                if (received->size() > replyLimit)
+                    reply->abort();
+            });
+            QObject::connect(reply, &QNetworkReply::finished, reply, [reply, received, done = std::move(done)] {
+                reply->deleteLater();
+                received->append(reply->readAll());
+                Reply answer;
+                answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                if (answer.status == 200 && received->size() <= replyLimit)
+                    answer.audio = decodeReply(*received);
+                done(std::move(answer));
+            });
+        });
+    }
+
+private:
+    static constexpr qsizetype replyLimit = 32 * 1024 * 1024;
+    QNetworkAccessManager& network()
+    {
+        if (!m_network)
+            m_network = std::make_unique<QNetworkAccessManager>();
+        return *m_network;
+    }
+    std::unique_ptr<QNetworkAccessManager> m_network;
 };
 
 PremiumAudioSource*& sharedSource()
@@ -81,8 +146,8 @@ PremiumAudioSource::~PremiumAudioSource() = default;
 
 PremiumAudioSource& PremiumAudioSource::shared()
 {
-    static NoServer none;
-    return sharedSource() ? *sharedSource() : none;
+    static CloudSource* cloud = new CloudSource; // its network access lives with the process
+    return sharedSource() ? *sharedSource() : *cloud;
 }
 
 void PremiumAudioSource::setShared(PremiumAudioSource* source) { sharedSource() = source; }

@@ -29,7 +29,7 @@ public:
     // Calls `done` once on the main thread. `cancelled` is asked before the reply is taken.
     virtual void request(const QString& text, const QString& voice, std::function<void(Reply)> done) = 0;
 
-    // Seam(cloud account): no server until the account's callable client arrives, so every
+    // The cloud account's "ttsProxy"; without a configured server or a signed-in person every
     // segment not in the cache goes without audio.
     static PremiumAudioSource& shared();
     // Tests; null restores the default.

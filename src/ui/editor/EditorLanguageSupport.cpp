@@ -119,6 +119,8 @@ SignatureHelpController& EditorLanguageSupport::signatureHelp()
     return *m_signatureHelp;
 }
 
+SourceEditorView* EditorLanguageSupport::controller() const { return m_controller; }
+
 void EditorLanguageSupport::attach(SourceEditorView* view)
 {
     if (m_controller == view)

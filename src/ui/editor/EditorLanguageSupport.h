@@ -140,7 +140,7 @@ public:
     // ---- binding
     void attach(SourceEditorView* view);
     void detach();
-    SourceEditorView* controller() const { return m_controller; }
+    SourceEditorView* controller() const;
 
     // ---- text
     void textDidChange();

@@ -145,9 +145,12 @@ void PresentationWindows::setFullScreen(bool on)
             m_stateBefore = w->windowState() & ~Qt::WindowFullScreen;
             m_frameBefore = w->geometry();
         }
-        // The menu bar would stay over the show, a row of the window's own.
-        if (auto* bar = w->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly); bar && !bar->isHidden()) {
-            bar->hide();
+        // The menu bar would stay over the show, a row of the window's own. It folds to no
+        // height rather than hiding: a hidden bar's items stop answering their keys (Ctrl+W,
+        // Ctrl+, and the rest must still work during the show).
+        if (auto* bar = w->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly); bar && !bar->isHidden() && !m_hiddenMenuBar) {
+            m_menuBarHeightBefore = bar->maximumHeight();
+            bar->setMaximumHeight(0);
             m_hiddenMenuBar = bar;
         }
         w->setWindowState(w->windowState() | Qt::WindowFullScreen);
@@ -165,7 +168,7 @@ void PresentationWindows::setFullScreen(bool on)
     }
     m_fullScreenCheck.reset();
     if (m_hiddenMenuBar)
-        m_hiddenMenuBar->show();
+        m_hiddenMenuBar->setMaximumHeight(m_menuBarHeightBefore);
     m_hiddenMenuBar = nullptr;
     w->setWindowState(m_stateBefore & ~Qt::WindowFullScreen);
     w->show();

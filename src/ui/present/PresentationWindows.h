@@ -11,6 +11,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
+#include <QtWidgets/QWidget>
 
 #include <memory>
 #include <optional>
@@ -61,8 +62,9 @@ private:
     bool m_monitoring = false;
     Qt::WindowStates m_stateBefore = Qt::WindowNoState;
     std::optional<QRect> m_frameBefore;
-    // The window's menu bar, hidden while the show fills the screen.
+    // The window's menu bar, folded to no height while the show fills the screen.
     QPointer<QWidget> m_hiddenMenuBar;
+    int m_menuBarHeightBefore = 0;
     std::unique_ptr<Timer> m_fullScreenCheck;
 };
 

@@ -10,6 +10,7 @@
 #include "models/board/CanvasInteraction.h"
 #include "models/board/CanvasViewport.h"
 #include "models/project/ProjectBoards.h"
+#include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 #include "models/sessions/SessionsModel.h"
 #include "services/ai/MockProvider.h"

@@ -661,10 +661,15 @@ TEST_F(PresentationKeyMonitor, AFullScreenShowHidesTheWindowsMenuBarUntilItEnds)
     layout->setMenuBar(bar);
     QCoreApplication::processEvents();
     ASSERT_TRUE(bar->isVisible());
+    const int height = bar->sizeHint().height();
+    ASSERT_GT(height, 0);
     windows->setFullScreen(true);
-    EXPECT_FALSE(bar->isVisible()) << "nothing of the window's own stands over the show";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->height(), 0) << "nothing of the window's own stands over the show";
+    EXPECT_TRUE(bar->isVisible()) << "its items still answer their keys";
     windows->setFullScreen(false);
-    EXPECT_TRUE(bar->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->height(), height);
 }
 
 // The window that holds a running show goes: the show ends first and nothing of it remakes
