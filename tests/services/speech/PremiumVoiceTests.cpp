@@ -148,8 +148,9 @@ TEST_F(PremiumVoiceTest, StatusesOfTheService)
         clock.advance(2000);
         EXPECT_EQ(source.requests.size(), c.requests) << c.status;
         EXPECT_EQ(traceSince(trace).count(QStringLiteral("[tts] 失敗 %1 試み").arg(c.status)), c.lines) << c.status;
-        if (c.requests == 2 && source.requestedAtMs.size() == 2)
+        if (c.requests == 2 && source.requestedAtMs.size() == 2) {
             EXPECT_EQ(source.requestedAtMs[1] - source.requestedAtMs[0], 400) << c.status;
+        }
         EXPECT_FALSE(traceSince(trace).contains(QStringLiteral("だい"))) << "the text stays out of the log";
     }
     // Audio that cannot be decoded or played goes as missing, with the notice once a stop.
