@@ -71,11 +71,15 @@ QString collect(Date now, const QString& crashFolder)
         for (const LogRing::Entry& entry : entries) {
             const qint64 second = qint64(std::floor(entry.time.unixSeconds() + offset));
             const int ofDay = int(((second % 86400) + 86400) % 86400);
-            lines.append(QStringLiteral("%1:%2:%3 [")
-                             .arg(ofDay / 3600, 2, 10, QLatin1Char('0'))
-                             .arg(ofDay / 60 % 60, 2, 10, QLatin1Char('0'))
-                             .arg(ofDay % 60, 2, 10, QLatin1Char('0')) +
-                         entry.category + QStringLiteral("] ") + redacted(entry.message));
+            const char time[] = {char('0' + ofDay / 36000), char('0' + ofDay / 3600 % 10), ':',
+                                 char('0' + ofDay / 600 % 6), char('0' + ofDay / 60 % 10), ':',
+                                 char('0' + ofDay % 60 / 10), char('0' + ofDay % 10)};
+            const QString message = redacted(entry.message);
+            QString line;
+            line.reserve(12 + entry.category.size() + message.size());
+            line.append(QLatin1StringView(time, sizeof time)).append(QLatin1StringView(" [")).append(entry.category);
+            line.append(QLatin1StringView("] ")).append(message);
+            lines.append(std::move(line));
         }
     }
     return lines.join(u'\n');

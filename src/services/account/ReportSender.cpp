@@ -67,7 +67,9 @@ QString appVersion()
 
 QString osVersion()
 {
-    return QStringLiteral("Linux ") + QSysInfo::prettyProductName();
+    // The system's name is read from its release file: once a run is enough.
+    static const QString name = QStringLiteral("Linux ") + QSysInfo::prettyProductName();
+    return name;
 }
 
 QString serverError(int status)

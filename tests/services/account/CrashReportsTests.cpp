@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDateTime>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -226,6 +229,8 @@ TEST(ReportAttachmentsTest, VersionsTheWeeksCrashAndTheRecentLog)
     EXPECT_EQ(lines[3], u"最近の記録"_qs);
     EXPECT_EQ(lines.size(), 4 + 200);
     EXPECT_TRUE(lines[4].endsWith(u"[io.wexly.test] entry 151"_qs)) << qPrintable(lines[4]);
+    const QString localTime = QDateTime::fromSecsSinceEpoch(qint64(std::floor(now.unixSeconds()))).toString(u"HH:mm:ss"_qs);
+    EXPECT_EQ(lines[4], localTime + u" [io.wexly.test] entry 151"_qs);
     EXPECT_FALSE(text.contains(u"not ours"_qs));
     EXPECT_FALSE(text.contains(u"abc.def"_qs));
     EXPECT_FALSE(text.contains(u"XYZ"_qs));
