@@ -204,6 +204,8 @@ struct Case {
     // Set for a row whose application is checked for leaks at exit: it ends the application by
     // its quit command (a signal would end it in the middle of its work) and says what failed.
     std::function<QString(const Work&)> quit = {};
+    // A sound server with a null sink and the speech service, both in the case's runtime folder.
+    bool sound = false;
 };
 
 QString unless(bool holds, const QString& message)
@@ -6921,6 +6923,18 @@ const QList<Case>& cases()
                            "Escape did not fly the camera back: " + viewportText(w) +
                                " after " + before);
          }},
+        {"tour-voice-reads-the-stop-through-the-speech-service", {}, tourArguments(false), catchUpShown, 300,
+         [](const Work& w) {
+             QString before;
+             if (const QString failed = startCatchUp(w, before); !failed.isEmpty())
+                 return failed;
+             // The system voice reads the stop to its end, through the null sink.
+             if (!becomesWithin(40, [&] { return logCount(w, "[tour] 読み上げ終わり") >= 1; }))
+                 return "the speech service never finished reading the stop: " + QString::number(logCount(w, "[tour] ")) +
+                        " tour lines";
+             return unless(logCount(w, "[tour] 声が鳴り出さない") == 0, QStringLiteral("the voice was taken for silent"));
+         },
+         {}, {}, false, false, {}, {}, {}, true},
         {"tour-voice-without-a-speech-service-goes-on-in-text", {}, tourArguments(false), catchUpShown, 300,
          [](const Work& w) {
              QString before;
@@ -8846,6 +8860,46 @@ int run(const QString& executable, const Case& c)
         }
     }
 
+    // The sound server and the speech service, in the foreground so that their ids are ours.
+    QProcess soundServer;
+    QProcess speechService;
+    const auto endServices = [&] {
+        for (QProcess* service : {&speechService, &soundServer}) {
+            if (service->state() == QProcess::NotRunning)
+                continue;
+            service->terminate();
+            if (!service->waitForFinished(3000)) {
+                service->kill();
+                service->waitForFinished(2000);
+            }
+        }
+    };
+    if (c.sound) {
+        environment.remove(QStringLiteral("PULSE_SERVER"));
+        environment.remove(QStringLiteral("SPEECHD_ADDRESS"));
+        soundServer.setProcessEnvironment(environment);
+        soundServer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        soundServer.start(QStringLiteral("pulseaudio"),
+                          {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                           QStringLiteral("--load=module-null-sink"), QStringLiteral("--load=module-native-protocol-unix")});
+        const bool soundUp = soundServer.waitForStarted(5000) &&
+                             becomes([&] { return QFileInfo::exists(work.runtime + QStringLiteral("/pulse/native")); });
+        if (soundUp) {
+            speechService.setProcessEnvironment(environment);
+            speechService.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            speechService.start(QStringLiteral("speech-dispatcher"), {QStringLiteral("-s"), QStringLiteral("-t"), QStringLiteral("120")});
+        }
+        const bool speechUp = soundUp && speechService.waitForStarted(5000) && becomes([&] {
+            return QFileInfo::exists(work.runtime + QStringLiteral("/speech-dispatcher/speechd.sock"));
+        });
+        if (!speechUp) {
+            std::fprintf(stderr, "%s: %s did not start (scripts/setup installs it)\n", qPrintable(c.name),
+                         soundUp ? "speech-dispatcher" : "pulseaudio");
+            endServices();
+            return 1;
+        }
+    }
+
     // The input method in the same session, its Anthy engine in the default group.
     QProcess inputMethod;
     if (c.inputMethod && environment.value("QT_QPA_PLATFORM") == "xcb") {
@@ -8923,6 +8977,7 @@ int run(const QString& executable, const Case& c)
         app.waitFor(2000);
     }
     work.app = nullptr;
+    endServices();
     // The keyring leaves with its bus.
     if (bus.state() == QProcess::Running) {
         bus.terminate();

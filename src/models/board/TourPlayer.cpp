@@ -817,6 +817,7 @@ void TourPlayer::respeak()
 
 void TourPlayer::voiceFinished(const QUuid& stopID)
 {
+    TraceLog::log(QStringLiteral("[tour] 読み上げ終わり\n"));
     setSpeaking(false);
     setProgress(1);
     m_voiceWatch.reset();
