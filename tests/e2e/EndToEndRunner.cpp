@@ -8139,7 +8139,7 @@ const QList<Case>& cases()
          },
          {"--project", "{project}", "--script",
           "closePanels,where:canvas,watchViewport,where:filePicker.search,where:filePicker.row.docs/alpha.md,"
-          "where:filePicker.row.docs/alpine.md,where:filePicker.footer,where:filePicker.list"},
+          "where:filePicker.row.docs/alpine.md,where:filePicker.footer,where:filePicker.list,where:placementGhost"},
          canvasShown, 300,
          [](const Work& w) {
              const View v = *viewport(w);
@@ -8170,6 +8170,14 @@ const QList<Case>& cases()
                  return "the wheel over the palette moved the board: " + lastLogLine(w, QStringLiteral("[viewport] "));
              if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
                  return failed;
+             // The ghost follows the pointer with the one more file held.
+             if (!moveTo(v.at(500, 250)))
+                 return QStringLiteral("xdotool could not move the pointer");
+             if (!becomes([&] {
+                     const std::optional<QRect> ghost = whereIs(w, QStringLiteral("placementGhost"));
+                     return ghost && ghost->contains(v.at(500, 250)) && shownBy(w, QStringLiteral("placementGhost")) == u"+1";
+                 }))
+                 return "no ghost with +1 under the pointer: " + shownBy(w, QStringLiteral("placementGhost")).value_or("nothing");
              if (!clickWith(v.at(500, 250)) || !clickWith(v.at(500, 550)))
                  return QStringLiteral("xdotool could not click the board");
              return unless(becomes([&] {

@@ -30,6 +30,7 @@
 #include "services/tools/BoardTools.h"
 #include "ui/asks/AskPinsLayer.h"
 #include "ui/canvas/BoardCanvasView.h"
+#include "ui/canvas/PlacementGhost.h"
 #include "ui/design/HoverName.h"
 #include "ui/sessions/ReplyText.h"
 #include "ui/sessions/SessionTabs.h"
@@ -450,6 +451,22 @@ std::optional<Place> placeOf(const QString& name)
                     continue;
                 if (const auto place = pins->placeOnScreen(name))
                     return Place{place->first, place->second};
+            }
+        }
+    }
+    // And the held files' ghost, with its "+N" badge (or the first file's path with one).
+    if (name == QStringLiteral("placementGhost")) {
+        for (QWidget* top : tops) {
+            if (!top->isVisible())
+                continue;
+            for (const BoardCanvasView* canvas : top->findChildren<BoardCanvasView*>()) {
+                const CanvasInteraction* interaction = canvas->interaction();
+                const BoardModel* board = canvas->board();
+                if (!canvas->isVisible() || !interaction || !board)
+                    continue;
+                if (const auto ghost = PlacementGhost::shown(*interaction, board->viewport()))
+                    return Place{QRect(canvas->mapToGlobal(ghost->box.topLeft().toPoint()), ghost->box.size().toSize()),
+                                 ghost->badge.isEmpty() ? ghost->path : ghost->badge};
             }
         }
     }
