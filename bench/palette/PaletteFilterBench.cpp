@@ -95,7 +95,7 @@ Million& million()
 }
 
 // Queries without spaces, which fzf would read as several terms.
-const char* const queries[] = {"m", "main", "srcui", "palettescore", "ctrl.h", "qzxj", "設計", "cafe", "résumé"};
+const char* const queries[] = {"m", "main", "srcui", "palettescore", "ctrl.h", "qzxj", "設計", "cafe", "résumé", "cmakelists", "boardmodel"};
 
 void BM_FilteredAll(benchmark::State& state)
 {

@@ -4,7 +4,9 @@
 // height at two widths, placing it and handling what it posted after every piece, as a message
 // in the transcript does. A piece at the end of the 3,000th section beside one in the first
 // (within 2×); the whole reply streamed in three pieces a section beside the view built once
-// from the whole text (within 3×); parsing its blocks once for scale.
+// from the whole text (within 3×); parsing its blocks once for scale. A reply of 3,200 sections
+// streamed in 40-character deltas, parsed on at each delta as the reply view parses it, beside
+// parsing the whole reply once (processor time within 3×).
 #include "domain/session/ReplyMarkdown.h"
 #include "ui/sessions/ReplyText.h"
 
@@ -26,10 +28,10 @@ namespace {
 constexpr int sectionCount = 3000;
 
 // The pieces of the reply, in order.
-QStringList pieces()
+QStringList pieces(int sections = sectionCount)
 {
     QStringList out;
-    for (int i = 0; i < sectionCount; ++i) {
+    for (int i = 0; i < sections; ++i) {
         out.append(QStringLiteral("## 節 %1\n").arg(i));
         out.append(QStringLiteral("認証の流れは **%1** 段目で、`login()` を呼びます。\n\n").arg(i));
         QString list = QStringLiteral("- 一つ目\n- 二つ目\n\n");
@@ -139,6 +141,42 @@ void BM_ReplyParsedOnce(benchmark::State& state)
         benchmark::DoNotOptimize(ReplyMarkdown::blocks(text).size());
 }
 BENCHMARK(BM_ReplyParsedOnce)->Unit(benchmark::kMillisecond);
+
+// The reply of 3,200 sections whole, and cut into deltas of 40 characters.
+const QString& longReply()
+{
+    static const QString text = pieces(3200).join(QString());
+    return text;
+}
+
+constexpr qsizetype deltaSize = 40;
+
+void BM_ReplyParsedInDeltas(benchmark::State& state)
+{
+    const QString& whole = longReply();
+    for (auto _ : state) {
+        QList<ReplyMarkdown::Block> blocks;
+        ReplyMarkdown::Resume resume;
+        QString text;
+        for (qsizetype at = 0; at < whole.size(); at += deltaSize) {
+            text += QStringView(whole).sliced(at, std::min(deltaSize, whole.size() - at));
+            ReplyMarkdown::Resume next;
+            ReplyMarkdown::parseOn(blocks, resume, QStringView(text), next);
+            resume = next;
+        }
+        benchmark::DoNotOptimize(blocks.size());
+    }
+    state.counters["deltas"] = double((whole.size() + deltaSize - 1) / deltaSize);
+}
+BENCHMARK(BM_ReplyParsedInDeltas)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LongReplyParsedOnce(benchmark::State& state)
+{
+    const QString& whole = longReply();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReplyMarkdown::blocks(whole).size());
+}
+BENCHMARK(BM_LongReplyParsedOnce)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

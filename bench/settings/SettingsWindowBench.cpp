@@ -3,6 +3,7 @@
 // search keystroke beside Qt's normalisation of the catalogue's texts alone, in the same run.
 #include "models/settings/AppSettings.h"
 #include "models/settings/SettingsCatalog.h"
+#include "services/platform/BlockingWork.h"
 #include "services/platform/Keychain.h"
 #include "services/platform/Preferences.h"
 #include "ui/settings/SettingsWindow.h"
@@ -30,7 +31,7 @@ struct Scope {
     }
     ~Scope()
     {
-        QThreadPool::globalInstance()->waitForDone();
+        BlockingWork::pool().waitForDone();
         QCoreApplication::processEvents();
         Preferences::setStandard(nullptr);
         Keychain::setStore(previous);

@@ -7,6 +7,7 @@
 #include "domain/project/Starter.h"
 #include "models/project/ProjectModel.h"
 #include "models/settings/AppSettings.h"
+#include "services/platform/BlockingWork.h"
 #include "services/platform/Preferences.h"
 #include "services/project/ProjectLocalStore.h"
 #include "ui/start/OriginView.h"
@@ -49,6 +50,7 @@ public:
         // The model's start-up work off the main thread (a login shell looks for agents) ends
         // before anything is timed, and reads no start-up file of the account: what those
         // leave running would take the benchmark's core.
+        BlockingWork::pool().waitForDone();
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
     }

@@ -3,6 +3,7 @@
 #include "models/navigator/FileTreeModel.h"
 #include "models/navigator/TreeFiles.h"
 
+#include "services/platform/BlockingWork.h"
 #include "services/platform/Clock.h"
 #include "services/platform/Trash.h"
 #include "services/project/ProjectPaths.h"
@@ -11,7 +12,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
-#include <QtCore/QThreadPool>
 #include <QtCore/QUrl>
 
 namespace wexly {
@@ -181,7 +181,7 @@ void FileTreeModel::copyIn(const QStringList& urls, const QString& folder, bool 
             setCopiedBytes(counter->load(std::memory_order_relaxed));
     });
     m_copyProgress->start();
-    QThreadPool::globalInstance()->start([self, closed, trash, urls, folder, replacing, token, counter] {
+    BlockingWork::start([self, closed, trash, urls, folder, replacing, token, counter] {
         std::optional<QString> first;
         std::optional<QString> failure;
         for (const QString& url : urls) {

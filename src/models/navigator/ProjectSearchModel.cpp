@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/navigator/ProjectSearchModel.h"
 
+#include "services/platform/BlockingWork.h"
 #include "services/platform/Clock.h"
 
 #include <QtCore/QFutureWatcher>
 #include <QtCore/QPromise>
 #include <QtCore/QTextBoundaryFinder>
-#include <QtCore/QThreadPool>
 
 namespace wexly {
 
@@ -143,8 +143,8 @@ void ProjectSearchModel::start()
     watcher->setFuture(promise->future());
     promise->start();
     // The routine works on copies: nothing it reads changes while it runs.
-    QThreadPool::globalInstance()->start([promise, cancel, routine = m_routine, query = m_runQuery,
-                                          options = m_runOptions, root = m_root, unsaved = std::move(m_runUnsaved)] {
+    BlockingWork::start([promise, cancel, routine = m_routine, query = m_runQuery, options = m_runOptions,
+                          root = m_root, unsaved = std::move(m_runUnsaved)] {
         promise->addResult(routine(query, options, root, unsaved, [cancel] { return cancel->load(); }));
         promise->finish();
     });

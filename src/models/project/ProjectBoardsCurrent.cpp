@@ -17,6 +17,7 @@
 #include "models/project/WindowLayout.h"
 #include "models/settings/AppSettings.h"
 #include "services/localization/UIText.h"
+#include "services/platform/BlockingWork.h"
 #include "services/platform/Clock.h"
 #include "services/platform/Preferences.h"
 #include "services/project/AIExclusion.h"
@@ -29,7 +30,6 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QLocale>
 #include <QtCore/QTextBoundaryFinder>
-#include <QtCore/QThreadPool>
 #include <QtGui/QWindow>
 
 #include <algorithm>
@@ -254,7 +254,7 @@ void ProjectBoards::checkpointBeforeAgent(const Board& board)
     emit lastAgentCheckpointChanged();
     const QString root = m_project.rootURL;
     const Date now = Clock::shared().now();
-    QThreadPool::globalInstance()->start([root, board, now] {
+    BlockingWork::start([root, board, now] {
         BoardHistoryStore(root).save(board, BoardVersion::Kind::beforeAgent, std::nullopt, now);
     });
 }
@@ -329,7 +329,7 @@ void ProjectBoards::rescanFacts()
     const std::shared_ptr<std::atomic<quint64>> newest = m_factsGeneration;
     const QPointer<ProjectBoards> self(this);
     const QString root = m_project.rootURL;
-    QThreadPool::globalInstance()->start([self, newest, generation, root, patterns] {
+    BlockingWork::start([self, newest, generation, root, patterns] {
         // A scan overtaken before it began is skipped; the newer one answers for it.
         if (newest->load() != generation)
             return;

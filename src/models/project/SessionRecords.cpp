@@ -3,13 +3,13 @@
 
 #include "models/settings/AppSettings.h"
 #include "services/localization/UIText.h"
+#include "services/platform/BlockingWork.h"
 #include "services/platform/Clock.h"
 #include "services/project/ProjectLocalStore.h"
 #include "services/project/SafeFile.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
-#include <QtCore/QThreadPool>
 
 namespace wexly {
 
@@ -79,7 +79,7 @@ void SessionRecords::scheduleSessionsSave()
         const ProjectLocalStore local = self->m_localStore;
         const quint64 ticket = SafeFile::takeTicket();
         const qint64 bound = self->m_sessionsBound;
-        QThreadPool::globalInstance()->start([self, local, snapshot, ticket, bound] {
+        BlockingWork::start([self, local, snapshot, ticket, bound] {
             const std::optional<qsizetype> leftOut = local.saveSessions(snapshot, ticket, bound);
             if (leftOut == qsizetype(0))
                 return;

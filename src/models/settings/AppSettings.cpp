@@ -6,6 +6,7 @@
 #include "services/ai/AnthropicProvider.h"
 #include "services/ai/ScenarioProvider.h"
 #include "services/localization/UIText.h"
+#include "services/platform/BlockingWork.h"
 #include "services/platform/Keychain.h"
 #include "services/platform/NotificationCenter.h"
 #include "services/platform/Preferences.h"
@@ -13,7 +14,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
-#include <QtCore/QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -169,7 +169,7 @@ void AppSettings::checkAPIKey()
 {
     // The secret store may wait on an unlock prompt: no window waits for it.
     QPointer<AppSettings> self(this);
-    QThreadPool::globalInstance()->start([self] {
+    BlockingWork::start([self] {
         const bool present = Keychain::exists(apiKeyAccount);
         QCoreApplication* application = QCoreApplication::instance();
         if (!application)

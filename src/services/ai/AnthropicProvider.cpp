@@ -4,13 +4,13 @@
 #include "services/account/WexlyAccount.h"
 #include "services/ai/AnthropicStreamReader.h"
 #include "services/ai/UsageLedger.h"
+#include "services/platform/BlockingWork.h"
 #include "services/platform/Clock.h"
 #include "services/localization/UIText.h"
 #include "services/platform/Keychain.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
-#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QNetworkAccessManager>
@@ -339,7 +339,7 @@ AnthropicProvider::Auth AnthropicProvider::Auth::storedAPIKey(QString account)
 {
     return {Kind::apiKey, [account = std::move(account)](std::function<void(Expected<QString, StreamEnd>)> done) {
                 // The secret store may wait on an unlock prompt: the event loop does not.
-                QThreadPool::globalInstance()->start([account, done = std::move(done)]() mutable {
+                BlockingWork::start([account, done = std::move(done)]() mutable {
                     std::optional<QString> key = Keychain::read(account);
                     QMetaObject::invokeMethod(
                         QCoreApplication::instance(),

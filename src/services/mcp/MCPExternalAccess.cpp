@@ -4,6 +4,7 @@
 #include "domain/project/Project.h"
 #include "services/mcp/ExternalAgentCommands.h"
 #include "services/mcp/MCPServer.h"
+#include "services/platform/BlockingWork.h"
 #include "services/platform/Keychain.h"
 #include "services/platform/Preferences.h"
 
@@ -11,7 +12,6 @@
 #include <QtCore/QMutex>
 #include <QtCore/QPointer>
 #include <QtCore/QRandomGenerator>
-#include <QtCore/QThreadPool>
 
 namespace wexly::MCPExternalAccess {
 
@@ -81,7 +81,7 @@ QString token(const Project& project)
 void loadToken(const Project& project, QObject* receiver, std::function<void(const QString&)> done)
 {
     QPointer<QObject> guard(receiver);
-    QThreadPool::globalInstance()->start([project, guard, done = std::move(done)]() mutable {
+    BlockingWork::start([project, guard, done = std::move(done)]() mutable {
         const QString value = token(project);
         if (!guard)
             return;

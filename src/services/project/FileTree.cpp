@@ -10,10 +10,12 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QVarLengthArray>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -32,46 +34,69 @@ size_t qHash(const FileNode& node, size_t seed) noexcept
 
 namespace {
 
-QStringView chunkAt(const QString& text, qsizetype& at)
+// A name cut into runs of digits and runs of the rest, once: sorting a folder compares each
+// name many times, and finding the runs again for every comparison cost more than the rest.
+struct NaturalRun {
+    qsizetype start;
+    qsizetype size;
+    bool digits;
+};
+using NaturalRuns = QVarLengthArray<NaturalRun, 6>;
+
+NaturalRuns naturalRuns(QStringView text)
 {
-    const qsizetype start = at;
-    const bool digits = text[at].isDigit();
-    while (at < text.size() && text[at].isDigit() == digits)
-        ++at;
-    return QStringView(text).mid(start, at - start);
+    NaturalRuns runs;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype start = at;
+        const bool digits = text[at].isDigit();
+        while (at < text.size() && text[at].isDigit() == digits)
+            ++at;
+        runs.append({start, at - start, digits});
+    }
+    return runs;
 }
 
 // Runs of digits by their value, the rest by the collator, case-insensitively. The
 // collator's own numeric mode needs ICU, which not every Qt build has.
-int naturalCompareWith(const QCollator& collator, const QString& a, const QString& b)
+int naturalCompareRuns(const QCollator& collator, QStringView a, const NaturalRuns& ra, QStringView b,
+                       const NaturalRuns& rb)
 {
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < a.size() && j < b.size()) {
-        const QStringView x = chunkAt(a, i);
-        const QStringView y = chunkAt(b, j);
+    const qsizetype common = std::min(ra.size(), rb.size());
+    for (qsizetype k = 0; k < common; ++k) {
+        const NaturalRun& p = ra[k];
+        const NaturalRun& q = rb[k];
+        QStringView x = a.sliced(p.start, p.size);
+        QStringView y = b.sliced(q.start, q.size);
         int order = 0;
-        if (x[0].isDigit() && y[0].isDigit()) {
-            QStringView u = x;
-            QStringView v = y;
-            while (u.size() > 1 && u[0] == u'0')
-                u = u.mid(1);
-            while (v.size() > 1 && v[0] == u'0')
-                v = v.mid(1);
-            order = u.size() != v.size() ? (u.size() < v.size() ? -1 : 1) : u.compare(v);
+        if (p.digits && q.digits) {
+            while (x.size() > 1 && x[0] == u'0')
+                x = x.sliced(1);
+            while (y.size() > 1 && y[0] == u'0')
+                y = y.sliced(1);
+            order = x.size() != y.size() ? (x.size() < y.size() ? -1 : 1) : x.compare(y);
         } else if (x != y) {
-            // Equal chunks (most of the names of one folder share their words) are equal to
+            // Equal runs (most of the names of one folder share their words) are equal to
             // every collator: only differing ones are worth its time.
             order = collator.compare(x, y);
         }
         if (order != 0)
             return order;
     }
-    if (i < a.size())
-        return 1;
-    if (j < b.size())
-        return -1;
+    if (ra.size() != rb.size())
+        return ra.size() < rb.size() ? -1 : 1;
     return 0;
+}
+
+// A collator is not to be shared between threads; searches sort off the main thread.
+const QCollator& naturalCollator()
+{
+    thread_local const QCollator collator = [] {
+        QCollator c;
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    return collator;
 }
 
 } // namespace
@@ -150,12 +175,28 @@ QList<FileNode> children(const QString& folder)
         nodes.append({prefix + name, name, isDirectory, std::nullopt});
     }
     ::closedir(dir);
-    std::stable_sort(nodes.begin(), nodes.end(), [&](const FileNode& a, const FileNode& b) {
-        if (a.isDirectory != b.isDirectory)
-            return a.isDirectory;
-        return naturalCompare(a.name, b.name) < 0;
+    // Each name is cut into its runs once, before the sort.
+    struct Keyed {
+        qsizetype index;
+        NaturalRuns runs;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(nodes.size()));
+    for (qsizetype i = 0; i < nodes.size(); ++i)
+        keyed.push_back({i, naturalRuns(nodes[i].name)});
+    const QCollator& collator = naturalCollator();
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        const FileNode& x = nodes[a.index];
+        const FileNode& y = nodes[b.index];
+        if (x.isDirectory != y.isDirectory)
+            return x.isDirectory;
+        return naturalCompareRuns(collator, x.name, a.runs, y.name, b.runs) < 0;
     });
-    return nodes;
+    QList<FileNode> sorted;
+    sorted.reserve(nodes.size());
+    for (const Keyed& k : keyed)
+        sorted.append(std::move(nodes[k.index]));
+    return sorted;
 }
 
 QString cannotOpenMessage(const QString& path, int error)
@@ -182,13 +223,7 @@ std::optional<QString> listingProblem(const QString& folder)
 
 int naturalCompare(const QString& a, const QString& b)
 {
-    // A collator is not to be shared between threads; searches sort off the main thread.
-    thread_local const QCollator collator = [] {
-        QCollator c;
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return naturalCompareWith(collator, a, b);
+    return naturalCompareRuns(naturalCollator(), a, naturalRuns(a), b, naturalRuns(b));
 }
 
 } // namespace FileTree

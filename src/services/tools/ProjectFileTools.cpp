@@ -3,6 +3,7 @@
 
 #include "domain/project/AIExclusionRules.h"
 #include "domain/session/SessionText.h"
+#include "services/platform/BlockingWork.h"
 #include "services/project/AIExclusion.h"
 #include "services/project/FileTree.h"
 #include "services/project/ProjectReader.h"
@@ -14,7 +15,6 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRunnable>
 #include <QtCore/QStringDecoder>
-#include <QtCore/QThreadPool>
 
 #include <algorithm>
 #include <cerrno>
@@ -275,7 +275,7 @@ void executeFileTool(const QString& name, const JSONValue& input, const BoardToo
 {
     const FileToolContext context(host, name, input);
     QPointer<QObject> guard(receiver);
-    QThreadPool::globalInstance()->start([name, input, context, guard, done = std::move(done)]() mutable {
+    BlockingWork::start([name, input, context, guard, done = std::move(done)]() mutable {
         Outcome outcome = runFileTool(name, input, context);
         if (!guard)
             return;

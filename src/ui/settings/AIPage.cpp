@@ -7,6 +7,7 @@
 #include "models/settings/SettingsPage.h"
 #include "services/ai/AnthropicProvider.h"
 #include "services/localization/UIText.h"
+#include "services/platform/BlockingWork.h"
 #include "services/platform/Keychain.h"
 #include "ui/design/Theme.h"
 #include "ui/settings/SettingAnchor.h"
@@ -20,7 +21,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
-#include <QtCore/QThreadPool>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
@@ -41,7 +41,7 @@ const QList<PermissionMode>& modes()
 // store's own time limit) and brings its answer back to the main thread.
 void offMainThread(std::function<bool()> work, std::function<void(bool)> done)
 {
-    QThreadPool::globalInstance()->start([work = std::move(work), done = std::move(done)] {
+    BlockingWork::start([work = std::move(work), done = std::move(done)] {
         const bool ok = work();
         if (QCoreApplication* application = QCoreApplication::instance())
             QMetaObject::invokeMethod(application, [done, ok] { done(ok); }, Qt::QueuedConnection);

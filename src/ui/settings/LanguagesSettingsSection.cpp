@@ -5,6 +5,7 @@
 #include "models/settings/AppSettings.h"
 #include "services/localization/UIText.h"
 #include "services/lsp/LanguageAddonFiles.h"
+#include "services/platform/BlockingWork.h"
 #include "ui/platform/SymbolIcon.h"
 #include "ui/design/Theme.h"
 #include "ui/settings/SettingAnchor.h"
@@ -15,7 +16,6 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QLocale>
-#include <QtCore/QThreadPool>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtWidgets/QBoxLayout>
@@ -247,7 +247,7 @@ void LanguagesSettingsSection::measure()
             ids.append(addon.id);
     const int run = ++m_measureRun;
     const QPointer<LanguagesSettingsSection> self(this);
-    QThreadPool::globalInstance()->start([self, run, ids] {
+    BlockingWork::start([self, run, ids] {
         QHash<QString, qint64> sizes;
         for (const QString& id : ids)
             sizes.insert(id, LanguageAddonStore::size(id));

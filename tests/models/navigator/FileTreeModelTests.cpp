@@ -3,6 +3,7 @@
 #include "models/navigator/TreeFiles.h"
 
 #include "domain/core/NativePath.h"
+#include "services/platform/BlockingWork.h"
 #include "services/platform/FakeClock.h"
 #include "services/platform/Preferences.h"
 #include "services/platform/Trash.h"
@@ -79,7 +80,7 @@ protected:
     {
         for (int i = 0; i < 500; ++i) {
             QCoreApplication::processEvents();
-            if (QThreadPool::globalInstance()->activeThreadCount() == 0) {
+            if (BlockingWork::pool().activeThreadCount() == 0) {
                 QCoreApplication::processEvents();
                 QCoreApplication::processEvents();
                 return;
@@ -688,7 +689,7 @@ TEST_F(FileTreeModelTest, ARunningCopyTellsHowMuchItHasWritten)
     QObject::connect(tree.get(), &FileTreeModel::copiedBytesChanged, [&] { told.append(tree->copiedBytes()); });
     EXPECT_TRUE(tree->receiveDropped({DroppedItem::fromFile(outside + QStringLiteral("/data.bin"))}, root));
     EXPECT_TRUE(tree->isCopying());
-    for (int i = 0; i < 1000 && QThreadPool::globalInstance()->activeThreadCount() > 0; ++i)
+    for (int i = 0; i < 1000 && BlockingWork::pool().activeThreadCount() > 0; ++i)
         QThread::msleep(2);
     // Read on the clock while the copy's report has not reached the tree.
     EXPECT_TRUE(told.isEmpty());
@@ -731,13 +732,13 @@ TEST_F(FileTreeModelTest, AFourGigabyteFileIsCopiedInUnderTheBandAndStaysSparse)
     EXPECT_TRUE(tree->isCopyingIn()) << "the band shows while the copy runs";
     // Never 4 GB on disk: should the holes be written, the copy is cut short by closing.
     bool cut = false;
-    for (int i = 0; i < 30000 && QThreadPool::globalInstance()->activeThreadCount() > 0; ++i) {
+    for (int i = 0; i < 30000 && BlockingWork::pool().activeThreadCount() > 0; ++i) {
         for (const QString& name : QDir(root).entryList(QDir::Files | QDir::Hidden))
             if (allocated(root + u'/' + name) > (qint64(256) << 20))
                 cut = true;
         if (cut) {
             tree.reset();
-            QThreadPool::globalInstance()->waitForDone(60000);
+            BlockingWork::pool().waitForDone(60000);
             FAIL() << "the copy wrote the file's holes";
         }
         QThread::msleep(1);
@@ -764,7 +765,7 @@ TEST_F(FileTreeModelTest, ACopyCutShortByClosingLeavesNoHalfFile)
     const QString big = fourGigabytes(outside);
     // Every thread of the pool is busy, so the copy gets going only once the model has gone.
     std::atomic_bool release{false};
-    QThreadPool* pool = QThreadPool::globalInstance();
+    QThreadPool* pool = &BlockingWork::pool();
     for (int i = 0; i < pool->maxThreadCount(); ++i)
         pool->start([&release] {
             while (!release.load())

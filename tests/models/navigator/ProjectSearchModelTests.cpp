@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/navigator/ProjectSearchModel.h"
 
+#include "services/platform/BlockingWork.h"
 #include "services/platform/FakeClock.h"
 
 #include <QtCore/QCoreApplication>
@@ -154,7 +155,7 @@ TEST_F(ProjectSearchModelTest, AStaleRunPublishesNothing)
     QObject::connect(&model, &ProjectSearchModel::resultsChanged, [&] { changed = true; });
     release.set_value();
     settle(2);
-    QThreadPool::globalInstance()->waitForDone();
+    BlockingWork::pool().waitForDone();
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
     EXPECT_FALSE(changed);

@@ -11,6 +11,7 @@
 #include "models/project/FileReferences.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/WindowLayout.h"
+#include "services/platform/BlockingWork.h"
 #include "services/platform/FakeClock.h"
 #include "services/project/BoardHistoryStore.h"
 
@@ -312,7 +313,7 @@ TEST_F(ProjectBoardsCurrentTest, AgentEditsLeaveOneCheckpointPerBoardVersion)
     BoardModel* board = model.boards().boardModel();
     const QUuid id = board->board().id;
     const auto checkpoints = [&] {
-        QThreadPool::globalInstance()->waitForDone();
+        BlockingWork::pool().waitForDone();
         QList<BoardVersion> out;
         for (const BoardVersion& v : BoardHistoryStore(root).list(id))
             if (v.kind == BoardVersion::Kind::beforeAgent)

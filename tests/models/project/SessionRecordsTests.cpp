@@ -6,6 +6,7 @@
 #include "models/board/BoardModel.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/SessionRecords.h"
+#include "services/platform/BlockingWork.h"
 #include "services/platform/FakeClock.h"
 
 #include <QtCore/QThreadPool>
@@ -64,7 +65,7 @@ TEST_F(SessionRecordsTest, SessionsAreSavedOneSecondAfterABurstAndAtQuit)
     FakeClock clock;
     SharedClockScope scope(clock);
     const QString file = ProjectLocalStore(root).directory() + QStringLiteral("/sessions.json");
-    const auto drain = [] { QThreadPool::globalInstance()->waitForDone(); };
+    const auto drain = [] { BlockingWork::pool().waitForDone(); };
 
     // Before the load nothing is wired: the quit leaves the file alone.
     ProjectHandle& early = make();
@@ -102,7 +103,7 @@ TEST_F(SessionRecordsTest, SessionsLeftOutOfASaveAreToldOnTheMainThread)
     FakeClock clock;
     SharedClockScope scope(clock);
     const auto drain = [] {
-        QThreadPool::globalInstance()->waitForDone();
+        BlockingWork::pool().waitForDone();
         QCoreApplication::processEvents();
     };
     ProjectHandle& model = loaded();
@@ -128,7 +129,7 @@ TEST_F(SessionRecordsTest, SessionsLeftOutOfASaveAreToldOnTheMainThread)
     records.setSessionsBound(small + 200);
     live.rename(file.sessions.first().session.id, QStringLiteral("小"));
     clock.advance(SessionRecords::sessionsSaveDelayMs);
-    QThreadPool::globalInstance()->waitForDone();
+    BlockingWork::pool().waitForDone();
     EXPECT_EQ(live.notice(), std::nullopt) << "told before the main thread ran";
     QCoreApplication::processEvents();
     ASSERT_TRUE(live.notice().has_value());

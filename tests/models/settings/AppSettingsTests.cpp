@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/settings/AppSettings.h"
 #include "services/localization/UIText.h"
+#include "services/platform/BlockingWork.h"
 #include "services/platform/FakeClock.h"
 #include "services/platform/FilePreferences.h"
 #include "services/platform/Keychain.h"
@@ -35,7 +36,7 @@ protected:
     void TearDown() override
     {
         // Lets a pending key check finish before its store goes.
-        QThreadPool::globalInstance()->waitForDone();
+        BlockingWork::pool().waitForDone();
         QCoreApplication::processEvents();
         Keychain::setStore(previousSecrets);
     }
@@ -353,14 +354,14 @@ TEST_F(AppSettingsTest, TheAPIKeyCheckRunsOffTheMainThread)
     for (const std::optional<qint32> failure : {std::optional<qint32>(), std::optional<qint32>(KeychainStatus::authFailed)}) {
         secrets.setFailure(failure);
         AppSettings checked(defaults);
-        QThreadPool::globalInstance()->waitForDone();
+        BlockingWork::pool().waitForDone();
         QCoreApplication::processEvents();
         EXPECT_EQ(checked.hasAPIKey(), !failure);
     }
     secrets.setFailure(std::nullopt);
     AppSettings assigned(defaults);
     assigned.setHasAPIKey(false); // the key was just removed
-    QThreadPool::globalInstance()->waitForDone();
+    BlockingWork::pool().waitForDone();
     QCoreApplication::processEvents();
     EXPECT_FALSE(assigned.hasAPIKey());
 }

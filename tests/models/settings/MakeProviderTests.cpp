@@ -3,6 +3,7 @@
 #include "services/account/FakeWexlyAccount.h"
 #include "services/ai/AnthropicProvider.h"
 #include "services/ai/ScenarioProvider.h"
+#include "services/platform/BlockingWork.h"
 #include "services/platform/Keychain.h"
 #include "services/platform/Preferences.h"
 
@@ -74,7 +75,7 @@ TEST(MakeProvider, oneRowPerWayToReachAModel)
             EXPECT_EQ(anthropic->endpoint(), AnthropicProvider::defaultEndpoint());
             break;
         }
-        QThreadPool::globalInstance()->waitForDone();
+        BlockingWork::pool().waitForDone();
         QCoreApplication::processEvents();
     }
     WexlyAccount::setShared(nullptr);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/settings/AppSettings.h"
 #include "services/localization/UIText.h"
+#include "services/platform/BlockingWork.h"
 #include "services/platform/Keychain.h"
 #include "services/platform/Preferences.h"
 #include "ui/design/Button.h"
@@ -28,7 +29,7 @@ protected:
     void TearDown() override
     {
         // Lets the settings' key check finish before its store goes.
-        QThreadPool::globalInstance()->waitForDone();
+        BlockingWork::pool().waitForDone();
         QCoreApplication::processEvents();
         Keychain::setStore(previousSecrets);
     }

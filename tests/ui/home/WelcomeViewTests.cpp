@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/settings/AppSettings.h"
+#include "services/platform/BlockingWork.h"
 #include "services/platform/Keychain.h"
 #include "services/platform/Preferences.h"
 #include "ui/UiTestSupport.h"
@@ -40,7 +41,7 @@ protected:
     void TearDown() override
     {
         // Lets the settings' key check finish before its store goes.
-        QThreadPool::globalInstance()->waitForDone();
+        BlockingWork::pool().waitForDone();
         QCoreApplication::processEvents();
         Keychain::setStore(previousSecrets);
     }

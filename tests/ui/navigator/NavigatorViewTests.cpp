@@ -10,6 +10,7 @@
 #include "models/project/ProjectSeams.h"
 #include "models/project/WindowLayout.h"
 #include "models/project/ProjectModelSupport.h"
+#include "services/platform/BlockingWork.h"
 #include "services/platform/FakeClock.h"
 #include "ui/design/Theme.h"
 #include "ui/navigator/FileListView.h"
@@ -28,10 +29,14 @@
 #include "ui/design/HoverName.h"
 #include "ui/platform/ReduceMotion.h"
 
+#include "support/ShellScope.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
+#include <QtCore/QScopeGuard>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
 #include <QtCore/QUrl>
@@ -543,6 +548,9 @@ TEST_F(NavigatorViewTest, TheBandsFollowTheCopyTheBoardWriterAndTheLastError)
     ASSERT_TRUE(in.open(QIODevice::WriteOnly));
     in.write(QByteArray(2 << 20, 'x'));
     in.close();
+    // The model's agent probe shares the copy's pool: it ends first, so an idle pool means
+    // the copy is done.
+    ASSERT_TRUE(BlockingWork::pool().waitForDone(30'000));
     // Under another page too: the bands belong to the column.
     handle->layout().toggleNavigator(NavigatorMode::search);
     ASSERT_TRUE(tree().receiveDropped({DroppedItem::fromFile(in.fileName())}, root));
@@ -553,7 +561,7 @@ TEST_F(NavigatorViewTest, TheBandsFollowTheCopyTheBoardWriterAndTheLastError)
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), QStringLiteral("コピーしています…"));
     // The amount written so far, read while the copy's report is still on its way.
-    for (int i = 0; i < 1000 && QThreadPool::globalInstance()->activeThreadCount() > 0; ++i)
+    for (int i = 0; i < 1000 && BlockingWork::pool().activeThreadCount() > 0; ++i)
         QThread::msleep(2);
     clock.advance(250);
     EXPECT_EQ(text->text(), NavigatorView::copyingText(2 << 20));
@@ -1152,6 +1160,57 @@ TEST_F(NavigatorViewTest, UnreadableBoardsExplainThemselvesAndNeverOpen)
     AppUpdater::shared().setPending(AppUpdater::Pending::ready("2.0"));
     EXPECT_EQ(FileListView::updateButtonTitle(), "再起動して更新");
     AppUpdater::shared().setPending(std::nullopt);
+}
+
+// Painting fills large areas through the global thread pool. With that pool at one thread, as on
+// a machine with one processor, the tree's first paint of a 1,000-file folder ends while the
+// agent probe's login shell still sleeps: the probe holds none of the pool's threads.
+class FileTreeFirstPaint : public project_test::ProjectFixture {};
+
+TEST_F(FileTreeFirstPaint, ASlowAgentProbeLeavesTheFirstPaintFree)
+{
+    for (int i = 0; i < 1000; ++i) {
+        QFile file(root + QStringLiteral("/file%1.txt").arg(i));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QTemporaryDir shellDir;
+    ASSERT_TRUE(shellDir.isValid());
+    // Only the probe's first shell sleeps (the environment's shell and the later agents' answer
+    // at once), so the test takes 2 s.
+    const QString shellPath = shellDir.filePath(QStringLiteral("sleepysh"));
+    QFile script(shellPath);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ncase \"$*\" in *\"command -v\"*) ;; *) exit 1 ;; esac\nhere=\"$(dirname \"$0\")\"\n"
+                 "[ -e \"$here/started\" ] && exit 1\n: > \"$here/started\"\nsleep 2\n"
+                 ": > \"$here/woke\"\nexit 1\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const test::ShellScope shell(QFile::encodeName(shellPath));
+    QThreadPool* global = QThreadPool::globalInstance();
+    const int before = global->maxThreadCount();
+    global->setMaxThreadCount(1);
+    const auto restore = qScopeGuard([&] {
+        BlockingWork::pool().waitForDone(30'000);
+        global->waitForDone(30'000);
+        QCoreApplication::processEvents();
+        global->setMaxThreadCount(before);
+    });
+
+    project_test::ProjectHandle& handle = make();
+    ASSERT_TRUE(project_test::waitFor([&] { return QFile::exists(shellDir.filePath(QStringLiteral("started"))); }, 10'000))
+        << "the probe did not start";
+    QWidget window;
+    auto* view = new NavigatorView(NavigatorContext{handle.fileTree(), handle.tabs(), handle.layout(), handle.boards(),
+                                                    handle.references(), {}, {}, {}, {}},
+                                   &window);
+    window.resize(260, 700);
+    view->resize(260, 700);
+    window.show();
+    QCoreApplication::processEvents();
+    const QImage painted = window.grab().toImage();
+    EXPECT_FALSE(painted.isNull());
+    EXPECT_TRUE(view->fileList()->rowRect(root + QStringLiteral("/file0.txt"))) << "the rows are listed";
+    EXPECT_FALSE(QFile::exists(shellDir.filePath(QStringLiteral("woke")))) << "the paint waited for the probe";
 }
 
 } // namespace wexly::navigator_view_tests

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/settings/AppSettings.h"
+#include "services/platform/BlockingWork.h"
 #include "services/platform/Keychain.h"
 #include "services/platform/Preferences.h"
 #include "services/platform/SecretServiceStore.h"
@@ -117,7 +118,7 @@ TEST(APIKeySecretServiceTest, TheKeyRowStoresInTheRealSecretServiceOnly)
     Preferences::setStandard(&preferences);
     {
         AppSettings settings(preferences);
-        QThreadPool::globalInstance()->waitForDone();
+        BlockingWork::pool().waitForDone();
         AIPage page(settings);
         const QString fakeKey = QStringLiteral("sk-ant-fake-key-row-0123456789");
         page.keyField()->setText(fakeKey);
@@ -154,7 +155,7 @@ TEST(APIKeySecretServiceTest, WithoutABusTheRowSaysSoWithinTheLimit)
     Preferences::setStandard(&preferences);
     {
         AppSettings settings(preferences);
-        QThreadPool::globalInstance()->waitForDone();
+        BlockingWork::pool().waitForDone();
         AIPage page(settings);
         page.keyField()->setText(QStringLiteral("sk-ant-fake-nobus"));
         clickAndWait(page, page.saveKeyButton());

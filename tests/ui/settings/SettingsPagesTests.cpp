@@ -4,6 +4,7 @@
 #include "services/localization/UIText.h"
 #include "services/platform/AppInfo.h"
 #include "services/platform/AppUpdater.h"
+#include "services/platform/BlockingWork.h"
 #include "services/platform/FakeClock.h"
 #include "services/platform/Keychain.h"
 #include "services/platform/Preferences.h"
@@ -78,7 +79,7 @@ protected:
     // Lets secret-store work on the pool answer.
     static void settle()
     {
-        QThreadPool::globalInstance()->waitForDone();
+        BlockingWork::pool().waitForDone();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
