@@ -3450,10 +3450,9 @@ const QList<Case>& cases()
              return unless(windows.contains('"' + name + '"'), "xwininfo shows no window titled " + name);
          }},
         {"not-yet-steps-traced", {},
-         {"--project", "{project}", "--script", "holdFiles,noSuchStep,board,placeHeld:x", "--trace", "harness"},
+         {"--project", "{project}", "--script", "tourProbe,noSuchStep,board,tourProbe:x", "--trace", "harness"},
          [](const Work& w) {
-             return unless(logCount(w, "[trace:harness] holdFiles does nothing yet") == 1
-                               && logCount(w, "[trace:harness] placeHeld does nothing yet") == 1
+             return unless(logCount(w, "[trace:harness] tourProbe does nothing yet") == 2
                                && logCount(w, "noSuchStep") == 0,
                            "one trace line per step that does nothing yet");
          }},

@@ -422,12 +422,12 @@ TEST_F(HarnessRun, UpdateProbeWritesANewBoardFileEachTimeOnlyInTheBoardsFolder)
 TEST_F(HarnessRun, StepsWithoutTheirTargetYetWriteOneTraceLine)
 {
     ProjectHandle& model = loadedWith({});
-    script(model, "holdFiles");
+    script(model, "tourProbe");
     EXPECT_FALSE(QFile::exists(logPath()));
     TraceLog::setTracedForTesting({"harness"});
-    script(model, "holdFiles,noSuchStep,board,placeHeld:x,select:1,openFile");
+    script(model, "tourProbe,noSuchStep,board,tourProbe:x,select:1,openFile");
     EXPECT_EQ(logLines(logPath()),
-              (QStringList{"[trace:harness] holdFiles does nothing yet", "[trace:harness] placeHeld does nothing yet"}));
+              (QStringList{"[trace:harness] tourProbe does nothing yet", "[trace:harness] tourProbe does nothing yet"}));
 }
 
 TEST_F(HarnessRun, WatchStepsSampleOnTheirClock)
