@@ -8742,6 +8742,91 @@ const QList<Case>& cases()
              runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
              return unless(becomes([] { return !introShown(); }), QStringLiteral("Escape did not close the sheet"));
          }},
+        {"new-file-step-then-a-typed-name", projectFiles({{"Sources/main.txt", "x\n"}}),
+         {"--project", "{project}", "--script", "newFile,where:navigator.nameEntry.field"},
+         [](const Work& w) { return unless(whereIs(w, QStringLiteral("navigator.nameEntry.field")).has_value(), "no name entry row"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("x")) << QStringLiteral("period") << QStringLiteral("m")
+                                                                               << QStringLiteral("d") << QStringLiteral("Return"));
+                 !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return QFileInfo::exists(w.project + QStringLiteral("/Sources/x.md")); }),
+                           "no Sources/x.md after typing its name");
+         }},
+        {"rename-readme-step-then-a-typed-name", projectFiles({{"README.md", "# r\n"}}),
+         {"--project", "{project}", "--script", "renameReadme,where:navigator.nameEntry.field"},
+         [](const Work& w) { return unless(whereIs(w, QStringLiteral("navigator.nameEntry.field")).has_value(), "no name entry row"); },
+         300,
+         [](const Work& w) {
+             QStringList keys{QStringLiteral("ctrl+a")};
+             keys << typing(QStringLiteral("READ")) << QStringLiteral("period") << QStringLiteral("m") << QStringLiteral("d")
+                  << QStringLiteral("Return");
+             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] {
+                               return QFileInfo::exists(w.project + QStringLiteral("/READ.md"))
+                                      && !QFileInfo::exists(w.project + QStringLiteral("/README.md"));
+                           }),
+                           "README.md was not renamed READ.md");
+         }},
+        {"file-picker-step-then-a-name-and-a-click", projectFiles({{"README.md", "# r\n"}}),
+         {"--project", "{project}", "--demo-seed", "--script", "closePanels,where:canvas,filePicker,where:filePicker.search,where:filePicker.row.README.md"},
+         [](const Work& w) { return unless(whereIs(w, QStringLiteral("filePicker.search")).has_value(), "no file picker"); },
+         300,
+         [](const Work& w) {
+             // A click into the picker's field as a person's would be, then its keys.
+             const std::optional<QRect> field = whereIs(w, QStringLiteral("filePicker.search"));
+             if (!focusProject(w) || !field || !clickAt(field->center()))
+                 return QStringLiteral("no click into the picker's field");
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("README")) << QStringLiteral("Return"));
+                 !failed.isEmpty())
+                 return failed;
+             QThread::msleep(500);
+             // The held card follows the pointer over the board first, then a click puts it down.
+             const std::optional<QRect> canvas = whereIs(w, QStringLiteral("canvas"));
+             const QPoint at = canvas ? canvas->center() - QPoint(200, 150) : QPoint();
+             if (!canvas || !runs(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x() - 20),
+                                                              QString::number(at.y() - 20)}))
+                 return QStringLiteral("no pointer over the board");
+             QThread::msleep(300);
+             if (!clickAt(at))
+                 return QStringLiteral("no click on the board");
+             return unless(becomes([&] {
+                               return boardFileHolds(w, {QStringLiteral("\"fileCard\""), QStringLiteral("\"README.md\"")});
+                           }),
+                           "no file card for README.md in the board file");
+         }},
+        {"comment-probe-compose-then-keys-post-a-thread", {},
+         {"--project", "{project}", "--script", "closePanels,commentProbe:compose,where:commentInput"},
+         [](const Work& w) {
+             return unless(whereIs(w, QStringLiteral("commentInput")).has_value()
+                               && boardFileHolds(w, {QStringLiteral("この枠の名前、もっと具体的に")}),
+                           "no comment composer over the probe's scene");
+         },
+         300,
+         [](const Work& w) {
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("zzcheck")) << QStringLiteral("ctrl+Return"));
+                 !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"zzcheck\"")}); }),
+                           "the typed comment is not a thread in the board file");
+         }},
+        {"demo-slides-presented-then-right", {},
+         {"--project", "{project}", "--script", "demoSlides,presentWindowed,where:presenter.counter"},
+         [](const Work& w) {
+             return unless(shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 3"),
+                           "the presenter does not show \"1 / 3\"");
+         },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("no project window to focus");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Right")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("2 / 3"); }),
+                           "Right did not bring the show to \"2 / 3\"");
+         }},
     };
     return table;
 }
