@@ -25,7 +25,6 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QPointer>
-#include <QtCore/QStringDecoder>
 #include <QtGui/QInputMethodEvent>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -239,9 +238,8 @@ QString ttsUserLine(const QString& token)
 
 QString ttsReplyLine(int status, const QByteArray& body, double seconds)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
     // Cut or invalid sequences read as U+FFFD.
-    const QString start = decoder.decode(body.left(160));
+    const QString start = QString::fromUtf8(body.left(160));
     return QStringLiteral("[tts] %1 %2 bytes %3s %4\n")
         .arg(QString::number(status), QString::number(body.size()), QString::asprintf("%.2f", seconds), start);
 }
