@@ -8827,6 +8827,33 @@ const QList<Case>& cases()
              return unless(becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("2 / 3"); }),
                            "Right did not bring the show to \"2 / 3\"");
          }},
+        {"help-button-docs-run-the-browser", {},
+         {"--project", "{project}", "--script", "where:help.menu,where:Wexly のドキュメント"},
+         [](const Work& w) { return unless(whereIs(w, QStringLiteral("help.menu")).has_value(), "no Help button"); },
+         300,
+         [](const Work& w) {
+             const std::optional<QRect> button = whereIs(w, QStringLiteral("help.menu"));
+             if (!focusProject(w) || !button || !clickAt(button->center()))
+                 return QStringLiteral("no click on the Help button");
+             const std::optional<QRect> item = waitForPlace(w, QStringLiteral("Wexly のドキュメント"));
+             if (!item || !clickAt(item->center()))
+                 return QStringLiteral("the Help button's menu shows no \"Wexly のドキュメント\"");
+             QString opened;
+             if (!becomes([&] { return (opened = fileText(w.root + QStringLiteral("/browser.log"))).contains(QStringLiteral("/docs/")); }))
+                 return "the test's BROWSER was not run with the /docs/ address: " + opened;
+             return QString();
+         },
+         {}, {}, false, false, {},
+         [](const Work& w, QProcessEnvironment& environment) {
+             // The address the application hands the desktop's browser, and nothing opened.
+             const QString browser = w.root + QStringLiteral("/docs-browser.sh");
+             QFile script(browser);
+             if (script.open(QIODevice::WriteOnly))
+                 script.write("#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/browser.log\"\n");
+             script.close();
+             QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+             environment.insert(QStringLiteral("BROWSER"), browser);
+         }},
     };
     return table;
 }
