@@ -97,3 +97,35 @@ TEST_F(HarnessRun, VoiceCheckWithoutAServiceSaysSoOnce)
 }
 
 } // namespace harness_step_tests
+
+namespace harness_step_tests {
+
+// The timed show on the fake clock: the start after a, the jump 2 s later, then the steps
+// e apart; a board without slides starts nothing.
+TEST_F(HarnessRun, PresentAfterStepsTheShowOnItsClock)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ProjectHandle& model = loadedWith({});
+    Presentation& show = model.root().presentation();
+    script(model, "presentAfter:0:1:1");
+    clock.advance(5000);
+    EXPECT_FALSE(show.isActive());
+
+    script(model, "demoSlides,presentAfter:0:3:0:2:1");
+    clock.advance(0);
+    ASSERT_TRUE(show.isActive());
+    EXPECT_EQ(show.index(), 0);
+    clock.advance(2000);
+    EXPECT_EQ(show.index(), 2);
+    clock.advance(1000);
+    EXPECT_EQ(show.index(), 1);
+    clock.advance(1000);
+    EXPECT_EQ(show.index(), 0);
+    clock.advance(10000);
+    EXPECT_EQ(show.index(), 0);
+    EXPECT_TRUE(show.isActive());
+    EXPECT_EQ(DebugSnapshot::runningTasks(), 0);
+}
+
+} // namespace harness_step_tests
