@@ -4,6 +4,7 @@
 
 #include "app/harness/DebugSnapshot.h"
 #include "app/harness/ScrollProbe.h"
+#include "app/harness/VisualProbe.h"
 #include "models/board/BoardModel.h"
 #include "models/project/Presentation.h"
 #include "models/project/ProjectBoards.h"
@@ -126,6 +127,36 @@ TEST_F(HarnessRun, PresentAfterStepsTheShowOnItsClock)
     EXPECT_EQ(show.index(), 0);
     EXPECT_TRUE(show.isActive());
     EXPECT_EQ(DebugSnapshot::runningTasks(), 0);
+}
+
+} // namespace harness_step_tests
+
+namespace harness_step_tests {
+
+TEST_F(HarnessRun, TextSizeWritesTheFirstTextBeforeAndAfter)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    const BoardNode text = VisualProbe::probeNode(NodeKind::text, Rect(120, 80, 240, 48), std::nullopt,
+                                                  VisualProbe::textProps({{"text", "見出し"}}), Author::human("P"));
+    ProjectHandle& model = loadedWith({text});
+    BoardModel& board = *model.root().boards().boardModel();
+    board.select(QList<QUuid>{text.id});
+    script(model, "textSize,presentFullScreenBriefly");
+    clock.advance(2400);
+    EXPECT_FALSE(QFile::exists(logPath()));
+    clock.advance(100);
+    const QStringList lines = logLines(logPath());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith("[textSize] (120.0, 80.0, 240.0, 48.0) → (")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(" size=heading")) << lines[0].toStdString();
+    clock.advance(10000);
+    // Without slides the brief show started nothing and its calls changed nothing.
+    EXPECT_FALSE(model.root().presentation().isActive());
+
+    script(model, "clearBoard,textSize:body");
+    clock.advance(3000);
+    EXPECT_EQ(logLines(logPath()).last(), "[textSize] - → -");
 }
 
 } // namespace harness_step_tests
