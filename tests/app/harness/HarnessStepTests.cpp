@@ -10,9 +10,15 @@
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
+#include "services/account/FakeWexlyAccount.h"
 #include "services/platform/FakeClock.h"
+#include "support/FakeCloud.h"
 
 #include <QtCore/QCryptographicHash>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+#include <QtCore/QScopeGuard>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace harness_step_tests {
@@ -157,6 +163,53 @@ TEST_F(HarnessRun, TextSizeWritesTheFirstTextBeforeAndAfter)
     script(model, "clearBoard,textSize:body");
     clock.advance(3000);
     EXPECT_EQ(logLines(logPath()).last(), "[textSize] - → -");
+}
+
+} // namespace harness_step_tests
+
+namespace harness_step_tests {
+
+// The voice check against the loopback service: a signed-out account fails once and sends
+// nothing; signed in, the user line, then the reply line, an error status included.
+TEST_F(HarnessRun, VoiceCheckAgainstTheLoopbackService)
+{
+    wexly::test::FakeCloud cloud;
+    FakeWexlyAccount account;
+    WexlyAccount::setShared(&account);
+    const auto restore = qScopeGuard([] { WexlyAccount::setShared(nullptr); });
+    account.setServer(WexlyServer::fromJSON(cloud.configuration()));
+    ProjectHandle& model = loadedWith({});
+    const auto lines = [&](qsizetype count) {
+        QElapsedTimer timer;
+        timer.start();
+        while (logLines(logPath()).size() < count && timer.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        return logLines(logPath());
+    };
+
+    account.setToken(unexpected(AccountError::server(QStringLiteral("サインインしていません"))));
+    script(model, "ttsCheck");
+    EXPECT_EQ(lines(1), QStringList{"[tts] 失敗 サインインしていません"});
+    EXPECT_TRUE(cloud.requestsTo(QStringLiteral("/functions/ttsProxy")).isEmpty());
+
+    account.setSignedIn(true);
+    const QString token =
+        "h." + QString::fromLatin1(QByteArray(R"({"sub":"s-1"})").toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)) + ".x";
+    account.setToken(token);
+    cloud.overrides[QStringLiteral("/functions/ttsProxy")] = [](const wexly::test::FakeCloud::Request&) {
+        return wexly::test::FakeCloud::Reply{500, QByteArray(300, 'z'), "text/plain"};
+    };
+    script(model, "ttsCheck");
+    const QStringList written = lines(3);
+    ASSERT_EQ(written.size(), 3);
+    EXPECT_TRUE(written[1].startsWith("[tts] uid ")) << written[1].toStdString();
+    EXPECT_FALSE(written[1].contains("s-1"));
+    EXPECT_TRUE(written[2].startsWith("[tts] 500 300 bytes ")) << written[2].toStdString();
+    EXPECT_TRUE(written[2].endsWith(QString(160, u'z')));
+    const wexly::test::FakeCloud::Request sent = cloud.requestsTo(QStringLiteral("/functions/ttsProxy")).last();
+    EXPECT_EQ(sent.bearer(), token.toUtf8());
+    EXPECT_EQ(QJsonDocument::fromJson(sent.body).object(),
+              (QJsonObject{{"text", QStringLiteral("投稿は書いた人に結びついています。")}}));
 }
 
 } // namespace harness_step_tests
