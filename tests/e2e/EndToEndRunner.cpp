@@ -3452,10 +3452,9 @@ const QList<Case>& cases()
              return unless(windows.contains('"' + name + '"'), "xwininfo shows no window titled " + name);
          }},
         {"not-yet-steps-traced", {},
-         {"--project", "{project}", "--script", "holdFiles,noSuchStep,board,placeHeld:x", "--trace", "harness"},
+         {"--project", "{project}", "--script", "tourProbe,noSuchStep,board,tourProbe:x", "--trace", "harness"},
          [](const Work& w) {
-             return unless(logCount(w, "[trace:harness] holdFiles does nothing yet") == 1
-                               && logCount(w, "[trace:harness] placeHeld does nothing yet") == 1
+             return unless(logCount(w, "[trace:harness] tourProbe does nothing yet") == 2
                                && logCount(w, "noSuchStep") == 0,
                            "one trace line per step that does nothing yet");
          }},
@@ -8764,6 +8763,118 @@ const QList<Case>& cases()
              (void)caughtUp(sheets.first());
              runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
              return unless(becomes([] { return !introShown(); }), QStringLiteral("Escape did not close the sheet"));
+         }},
+        {"new-file-step-then-a-typed-name", projectFiles({{"Sources/main.txt", "x\n"}}),
+         {"--project", "{project}", "--script", "newFile,where:navigator.nameEntry.field"},
+         [](const Work& w) { return unless(whereIs(w, QStringLiteral("navigator.nameEntry.field")).has_value(), "no name entry row"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("x")) << QStringLiteral("period") << QStringLiteral("m")
+                                                                               << QStringLiteral("d") << QStringLiteral("Return"));
+                 !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return QFileInfo::exists(w.project + QStringLiteral("/Sources/x.md")); }),
+                           "no Sources/x.md after typing its name");
+         }},
+        {"rename-readme-step-then-a-typed-name", projectFiles({{"README.md", "# r\n"}}),
+         {"--project", "{project}", "--script", "renameReadme,where:navigator.nameEntry.field"},
+         [](const Work& w) { return unless(whereIs(w, QStringLiteral("navigator.nameEntry.field")).has_value(), "no name entry row"); },
+         300,
+         [](const Work& w) {
+             QStringList keys{QStringLiteral("ctrl+a")};
+             keys << typing(QStringLiteral("READ")) << QStringLiteral("period") << QStringLiteral("m") << QStringLiteral("d")
+                  << QStringLiteral("Return");
+             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] {
+                               return QFileInfo::exists(w.project + QStringLiteral("/READ.md"))
+                                      && !QFileInfo::exists(w.project + QStringLiteral("/README.md"));
+                           }),
+                           "README.md was not renamed READ.md");
+         }},
+        {"file-picker-step-then-a-name-and-a-click", projectFiles({{"README.md", "# r\n"}}),
+         {"--project", "{project}", "--demo-seed", "--script", "closePanels,where:canvas,filePicker,where:filePicker.search,where:filePicker.row.README.md"},
+         [](const Work& w) { return unless(whereIs(w, QStringLiteral("filePicker.search")).has_value(), "no file picker"); },
+         300,
+         [](const Work& w) {
+             // A click into the picker's field as a person's would be, then its keys.
+             const std::optional<QRect> field = whereIs(w, QStringLiteral("filePicker.search"));
+             if (!focusProject(w) || !field || !clickAt(field->center()))
+                 return QStringLiteral("no click into the picker's field");
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("README")) << QStringLiteral("Return"));
+                 !failed.isEmpty())
+                 return failed;
+             QThread::msleep(500);
+             // The held card follows the pointer over the board first, then a click puts it down.
+             const std::optional<QRect> canvas = whereIs(w, QStringLiteral("canvas"));
+             const QPoint at = canvas ? canvas->center() - QPoint(200, 150) : QPoint();
+             if (!canvas || !runs(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x() - 20),
+                                                              QString::number(at.y() - 20)}))
+                 return QStringLiteral("no pointer over the board");
+             QThread::msleep(300);
+             if (!clickAt(at))
+                 return QStringLiteral("no click on the board");
+             return unless(becomes([&] {
+                               return boardFileHolds(w, {QStringLiteral("\"fileCard\""), QStringLiteral("\"README.md\"")});
+                           }),
+                           "no file card for README.md in the board file");
+         }},
+        {"comment-probe-compose-then-keys-post-a-thread", {},
+         {"--project", "{project}", "--script", "closePanels,commentProbe:compose,where:commentInput"},
+         [](const Work& w) {
+             return unless(whereIs(w, QStringLiteral("commentInput")).has_value()
+                               && boardFileHolds(w, {QStringLiteral("この枠の名前、もっと具体的に")}),
+                           "no comment composer over the probe's scene");
+         },
+         300,
+         [](const Work& w) {
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("zzcheck")) << QStringLiteral("ctrl+Return"));
+                 !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"zzcheck\"")}); }),
+                           "the typed comment is not a thread in the board file");
+         }},
+        {"demo-slides-presented-then-right", {},
+         {"--project", "{project}", "--script", "demoSlides,presentWindowed,where:presenter.counter"},
+         [](const Work& w) {
+             return unless(shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 3"),
+                           "the presenter does not show \"1 / 3\"");
+         },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("no project window to focus");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Right")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("2 / 3"); }),
+                           "Right did not bring the show to \"2 / 3\"");
+         }},
+        {"help-button-docs-run-the-browser", {},
+         {"--project", "{project}", "--script", "where:help.menu,where:Wexly のドキュメント"},
+         [](const Work& w) { return unless(whereIs(w, QStringLiteral("help.menu")).has_value(), "no Help button"); },
+         300,
+         [](const Work& w) {
+             const std::optional<QRect> button = whereIs(w, QStringLiteral("help.menu"));
+             if (!focusProject(w) || !button || !clickAt(button->center()))
+                 return QStringLiteral("no click on the Help button");
+             const std::optional<QRect> item = waitForPlace(w, QStringLiteral("Wexly のドキュメント"));
+             if (!item || !clickAt(item->center()))
+                 return QStringLiteral("the Help button's menu shows no \"Wexly のドキュメント\"");
+             QString opened;
+             if (!becomes([&] { return (opened = fileText(w.root + QStringLiteral("/browser.log"))).contains(QStringLiteral("/docs/")); }))
+                 return "the test's BROWSER was not run with the /docs/ address: " + opened;
+             return QString();
+         },
+         {}, {}, false, false, {},
+         [](const Work& w, QProcessEnvironment& environment) {
+             // The address the application hands the desktop's browser, and nothing opened.
+             const QString browser = w.root + QStringLiteral("/docs-browser.sh");
+             QFile script(browser);
+             if (script.open(QIODevice::WriteOnly))
+                 script.write("#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/browser.log\"\n");
+             script.close();
+             QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+             environment.insert(QStringLiteral("BROWSER"), browser);
          }},
     };
     return table;

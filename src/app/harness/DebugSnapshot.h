@@ -110,6 +110,24 @@ QString gitStateLine(bool isRepository, const std::optional<QString>& head, cons
                      const QSet<QString>& folders);
 QString gitMarksLine(const QList<LineDiff::Change>& changes);
 
+// Task steps that act a moment later (ProbeTasks.cpp).
+void textSizeLater(ProjectModel& model, const std::optional<QString>& argument);
+void typePromptLater(ProjectModel& model, const std::optional<QString>& argument);
+// "[search] " line of the matches 2 s later.
+void searchLater(ProjectModel& model);
+void openFirstMatchLater(ProjectModel& model);
+void replaceUILater(ProjectModel& model, const std::optional<QString>& argument);
+void scrollRightLater(ProjectModel& model);
+// The premium voice's service: the user line (a digest of the uid) of an ID token, empty when
+// its payload cannot be read; the reply line of a status, a body and its time.
+QString ttsUserLine(const QString& token);
+QString ttsReplyLine(int status, const QByteArray& body, double seconds);
+void ttsCheck();
+
+// The slide show's timed steps (SlideShowSteps.cpp).
+void presentAfter(ProjectModel& model, const std::optional<QString>& argument);
+void presentBrieflyLater(ProjectModel& model);
+
 // Tasks the steps started that have not ended yet; tests stop the rest before their clock goes.
 int runningTasks();
 void stopTasksForTesting();

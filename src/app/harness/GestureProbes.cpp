@@ -357,6 +357,19 @@ void commentProbe(BoardModel& model, const QString& variant)
     } else if (variant == u"compose") {
         model.select(QList<QUuid>{payment.id});
         beginCommentOnSelection(model);
+        // The frame holds the open thread seeded above, so the selection's rule opened that
+        // one; the composer is what this state shows: a new draft at the frame's top-right.
+        const BoardNode* seeded = nullptr;
+        for (const BoardNode& node : model.board().nodes)
+            if (node.id == payment.id)
+                seeded = &node;
+        if (!comments.commentDraft() && seeded) {
+            const NodeState* state = model.state(payment.id);
+            const Rect frame = state ? state->displayFrame() : seeded->frame.standardized();
+            comments.setOpenCommentID(std::nullopt);
+            comments.setCommentDraft(
+                CommentState::CommentDraft{{frame.maxX(), frame.minY()}, payment.id, {}, CommentIntent::comment});
+        }
         if (!comments.commentDraft())
             comments.setOpenCommentID(std::nullopt);
     } else if (variant == u"work") {

@@ -5,6 +5,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QRect>
+#include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtGui/QKeySequence>
 
@@ -18,6 +19,7 @@ struct HarnessWindow {
     QString title;
     bool visible = false;
     QRect frame;      // frame geometry, screen coordinates with y growing downward
+    QSize content;    // the content's size, the window's own coordinates
     friend bool operator==(const HarnessWindow&, const HarnessWindow&) = default;
 };
 

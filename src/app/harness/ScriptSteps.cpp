@@ -6,12 +6,14 @@
 #include "app/harness/HarnessHost.h"
 #include "app/harness/HarnessOptions.h"
 #include "app/harness/HarnessTasks.h"
+#include "app/harness/ScrollProbe.h"
 #include "app/harness/VisualProbe.h"
 
 #include "domain/core/NumberText.h"
 #include "domain/slides/BoardSlides.h"
 #include "domain/slides/Slides.h"
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelPDF.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/BoardModelStyles.h"
 #include "models/board/CanvasInteraction.h"
@@ -21,7 +23,9 @@
 #include "ui/scm/ChangeListView.h"
 #include "ui/scm/ConflictView.h"
 #include "ui/scm/GitDiffView.h"
+#include "models/navigator/ProjectSearchModel.h"
 #include "models/project/EditorTabs.h"
+#include "models/project/Presentation.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
@@ -227,9 +231,9 @@ void terminalDock(const Step& step)
     else if (side.startsWith(u"left"))
         dock = TerminalsModel::Dock::left;
     step.model.terminals().setDock(dock);
-    step.model.terminals().setIsOpen(true);
-    // The terminal tabs themselves (and the split) come with the terminal views.
-    notYet(step);
+    step.model.terminals().open();
+    if (side.contains(u"split"))
+        step.model.terminals().splitView();
 }
 
 void search(const Step& step)
@@ -237,8 +241,38 @@ void search(const Step& step)
     step.model.layout().setNavigatorMode(NavigatorMode::search);
     if (!step.model.layout().leftOpen())
         step.model.layout().togglePanel(PanelSide::left);
-    // The query, the search and its task come with the project search.
-    notYet(step);
+    step.model.search().setQuery(step.argument().value_or(QStringLiteral("header")));
+    step.model.search().schedule();
+    searchLater(step.model);
+}
+
+// A PDF named as given (absolute, or from the working folder), the view fitted 0.5 s later.
+void placePDFStep(const Step& step)
+{
+    BoardModel* board = step.board();
+    const std::optional<QString> path = step.argument();
+    if (!board || !path)
+        return;
+    (void)placePDF(*board, QFileInfo(*path).absoluteFilePath(), Point{0, 0}, PDFPlacement::auto_, std::nullopt);
+    QPointer<ProjectModel> model = &step.model;
+    HarnessTasks::after(500, [model] {
+        if (BoardModel* shown = model ? model->boards().boardModel() : nullptr)
+            shown->fitAll();
+    });
+}
+
+// A project file's PDF at the middle of the visible canvas, as the person places it.
+void importPDFStep(const Step& step)
+{
+    BoardModel* board = step.board();
+    const std::optional<QString> path = step.argument();
+    if (!board || !path)
+        return;
+    const Rect visible = board->visibleScreenRect();
+    const CanvasViewport viewport = board->viewport();
+    const Point at{(visible.midX() - viewport.offset.width) / viewport.scale,
+                   (visible.midY() - viewport.offset.height) / viewport.scale};
+    (void)placePDF(*board, board->projectRoot() + u'/' + *path, at, PDFPlacement::auto_, board->humanAuthor());
 }
 
 void watchWindows(const Step& step)
@@ -674,10 +708,8 @@ const QList<Entry>& table()
             {"board", [](const Step& s) { s.model.layout().setSurface(Surface::board); }},
             {"openFile",
              [](const Step& s) {
-                 if (const auto path = s.argument()) {
+                 if (const auto path = s.argument())
                      s.model.tabs().openFile(*path);
-                     notYet(s);
-                 }
              }},
             {"closePanels",
              [](const Step& s) {
@@ -699,8 +731,8 @@ const QList<Entry>& table()
             {"updated", [](const Step&) { AppUpdater::shared().showUpdatedForTesting(QStringLiteral("0.3.0")); }},
             {"closeRight", [](const Step& s) { s.model.layout().setRightOpen(false); }},
             {"select", selectFirst},
-            {"askInline", later},
-            {"placePDF", later},
+            {"askInline", [](const Step& s) { s.model.askInline(); }},
+            {"placePDF", placePDFStep},
             {"demoSlides", onBoard<VisualProbe::seedSlides>},
             {"demoHTMLDeck",
              [](const Step& s) {
@@ -717,16 +749,19 @@ const QList<Entry>& table()
              }},
             {"focusSlide", focusSlide},
             {"focusFirstSlide", focusFirstSlide},
-            {"presentWindowed", later},
-            {"presentFullScreen", later},
-            {"importPDF", later},
-            {"presentAfter",
+            {"presentWindowed",
+             [](const Step& s) { s.model.presentation().start(std::nullopt, Presentation::Style::windowed); }},
+            {"presentFullScreen",
+             [](const Step& s) { s.model.presentation().start(std::nullopt, Presentation::Style::fullScreen); }},
+            {"importPDF", importPDFStep},
+            {"presentAfter", [](const Step& s) { presentAfter(s.model, s.argument()); }},
+            {"presentNext",
+             [](const Step& s) { s.model.presentation().go(s.model.presentation().index() + 1); }},
+            {"presentFullScreenBriefly",
              [](const Step& s) {
-                 presentAfterNumbers(s.argument());
-                 notYet(s);
+                 s.model.presentation().start(std::nullopt, Presentation::Style::fullScreen);
+                 presentBrieflyLater(s.model);
              }},
-            {"presentNext", later},
-            {"presentFullScreenBriefly", later},
             {"tableProbe",
              [](const Step& s) {
                  if (BoardModel* board = s.board())
@@ -745,7 +780,7 @@ const QList<Entry>& table()
                  if (BoardModel* board = s.board())
                      VisualProbe::commentProbe(*board, s.argument().value_or(QStringLiteral("thread")));
              }},
-            {"ttsCheck", later},
+            {"ttsCheck", [](const Step&) { ttsCheck(); }},
             {"tourProbe", later},
             {"terminalDock", terminalDock},
             {"erProbe",
@@ -773,15 +808,20 @@ const QList<Entry>& table()
                  if (const auto folder = s.argument())
                      s.model.fileTree().expand(s.model.project().rootURL + u'/' + *folder);
              }},
-            {"newFile", later},
+            {"newFile",
+             [](const Step& s) {
+                 s.model.fileTree().beginCreating(FileTreeModel::Creation::file,
+                                                  s.model.project().rootURL + QStringLiteral("/Sources"));
+             }},
             {"peekLeft",
              [](const Step& s) {
                  s.model.layout().setLeftOpen(false);
                  s.model.layout().setPeeking(PanelSide::left);
              }},
-            {"renameReadme", later},
+            {"renameReadme",
+             [](const Step& s) { s.model.fileTree().beginRenaming(s.model.project().rootURL + QStringLiteral("/README.md")); }},
             {"dirty", later},
-            {"probeScroll", later},
+            {"probeScroll", [](const Step& s) { ScrollProbe::run(s.model, s.host); }},
             {"placeFiles", placeFiles},
             {"selectShape", selectShape},
             {"selectCard",
@@ -792,9 +832,24 @@ const QList<Entry>& table()
                                  }));
              }},
             {"palette", [](const Step& s) { s.model.layout().openPalette(PaletteMode::all); }},
-            {"filePicker", later},
-            {"holdFiles", later},
-            {"placeHeld", later},
+            {"filePicker",
+             [](const Step& s) {
+                 if (CanvasInteraction* interaction = s.board() ? s.board()->interaction() : nullptr)
+                     interaction->openFilePicker();
+             }},
+            {"holdFiles",
+             [](const Step& s) {
+                 CanvasInteraction* interaction = s.board() ? s.board()->interaction() : nullptr;
+                 if (!interaction)
+                     return;
+                 interaction->beginPlacing({QStringLiteral("Sources/Domain/MapSession"), QStringLiteral("README.md")});
+                 interaction->hover(Point{700, 560});
+             }},
+            {"placeHeld",
+             [](const Step& s) {
+                 if (BoardModel* board = s.board())
+                     VisualProbe::drive(*board, Point{360, 520}, Point{620, 700}, true, false);
+             }},
             {"textClick", [](const Step& s) { textProbe(s, true); }},
             {"textEmpty", onBoard<VisualProbe::textEmpty>},
             {"textTyping", [](const Step& s) { textProbe(s, false); }},
@@ -860,23 +915,22 @@ const QList<Entry>& table()
                  windowsTitled(s, s.host.displayName(),
                                [&](const HarnessWindow& w) { s.host.setContentSize(w.id, QSize(880, 400)); }, true);
              }},
-            {"textSize", later},
+            {"textSize", [](const Step& s) { textSizeLater(s.model, s.argument()); }},
             {"nestFrames", onBoard<VisualProbe::nestFrames>},
             {"sideResize", onBoard<VisualProbe::sideResize>},
             {"portClick", onBoard<VisualProbe::portClick>},
-            {"typePrompt", later},
+            {"typePrompt", [](const Step& s) { typePromptLater(s.model, s.argument()); }},
             {"typeCode", [](const Step& s) { typeCode(s.model, s.argument()); }},
             {"lspComplete", [](const Step& s) { LanguageServerProbes::lspComplete(s.model.languageServers(), activeDocument(s.model), s.argument()); }},
             {"pressTab", [](const Step& s) { pressTab(s.model, s.argument()); }},
             {"hoverAt", [](const Step& s) { hoverAt(s.model, s.argument()); }},
             {"search", search},
-            {"openFirstMatch", later},
+            {"openFirstMatch", [](const Step& s) { openFirstMatchLater(s.model); }},
             {"openMany",
              [](const Step& s) {
                  for (const char* path : {"README.md", "index.html", "Sources/App/DemoApp", "Sources/Domain/MapSession",
                                           "Sources/App/Broken", "Sources/Domain/CanvasInteraction"})
                      s.model.tabs().openFile(QString::fromUtf8(path));
-                 notYet(s);
              }},
             {"clickTabs", [](const Step& s) { clickTabs(s.model); }},
             {"saveLater", [](const Step& s) { saveLater(s.model, s.argument()); }},
@@ -892,9 +946,8 @@ const QList<Entry>& table()
             {"renameAt", [](const Step& s) { referencesOrRenameAt(s.model, true, s.argument()); }},
             {"gitProbe", [](const Step& s) { gitProbe(s.model); }},
             {"showDiff", [](const Step& s) { showDiffLater(s.model); }},
-            {"replaceUI", later},
-            // The active editor's scroll view comes with the editor.
-            {"scrollRight", later},
+            {"replaceUI", [](const Step& s) { replaceUILater(s.model, s.argument()); }},
+            {"scrollRight", [](const Step& s) { scrollRightLater(s.model); }},
             {"logMenus", logMenus},
             {"clearBoard", clearBoard},
             {"where", where},

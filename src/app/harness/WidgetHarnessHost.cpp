@@ -81,7 +81,8 @@ QList<HarnessWindow> WidgetHarnessHost::windows() const
     sweep();
     QList<HarnessWindow> list;
     for (const QPointer<QWidget>& window : m_windows)
-        list.append({quintptr(window.data()), window->windowTitle(), window->isVisible(), window->frameGeometry()});
+        list.append({quintptr(window.data()), window->windowTitle(), window->isVisible(), window->frameGeometry(),
+                     window->size()});
     return list;
 }
 

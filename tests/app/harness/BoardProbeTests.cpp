@@ -471,11 +471,14 @@ TEST_F(BoardProbes, CommentProbeLeavesItsScenePerVariant)
     EXPECT_TRUE(comments.answeringComments().contains(answering));
     EXPECT_EQ(comments.openCommentID(), answering);
 
-    // The payment frame already has its open thread, which the composer opens in place of a
-    // draft; without a draft nothing stays open.
+    // The payment frame already has its open thread; the probe still opens a new draft at the
+    // frame's top-right, no thread open beside it.
     script(model, "commentProbe:compose");
-    EXPECT_EQ(board.selection(), QList<QUuid>{board.board().nodes.last().id});
-    EXPECT_EQ(comments.commentDraft(), std::nullopt);
+    const BoardNode payment = board.board().nodes.last();
+    EXPECT_EQ(board.selection(), QList<QUuid>{payment.id});
+    ASSERT_TRUE(comments.commentDraft());
+    EXPECT_EQ(comments.commentDraft()->target, payment.id);
+    EXPECT_EQ(comments.commentDraft()->point, (Point{payment.frame.maxX(), payment.frame.minY()}));
     EXPECT_EQ(comments.openCommentID(), std::nullopt);
     EXPECT_EQ(saved(model).comments.size(), 3 * 6 + 2);
 }

@@ -23,7 +23,7 @@ public:
     quintptr add(const QString& title, bool visible = true, QRect frame = QRect(0, 0, 800, 600))
     {
         const quintptr id = quintptr(list.size() + 1);
-        list.append({id, title, visible, frame});
+        list.append({id, title, visible, frame, frame.size()});
         return id;
     }
 

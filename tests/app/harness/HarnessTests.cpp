@@ -9,6 +9,7 @@
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/CanvasViewport.h"
+#include "models/navigator/ProjectSearchModel.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
@@ -382,9 +383,15 @@ TEST_F(HarnessRun, PanelsSurfacesAndWindows)
     script(model, "search:needle");
     EXPECT_EQ(model.layout().navigatorMode(), NavigatorMode::search);
     EXPECT_TRUE(model.layout().leftOpen());
+    EXPECT_EQ(model.root().search().query(), "needle");
+    script(model, "search");
+    EXPECT_EQ(model.root().search().query(), "header");
+    // Two terminals on the right, the second beside the first; a bare dock at the bottom.
+    const qsizetype terminalsBefore = model.terminals().tabs().size();
     script(model, "terminalDock:rightsplit");
     EXPECT_EQ(model.terminals().dock(), TerminalsModel::Dock::right);
     EXPECT_TRUE(model.terminals().isOpen());
+    EXPECT_EQ(model.terminals().tabs().size(), terminalsBefore + 2);
     script(model, "terminalDock");
     EXPECT_EQ(model.terminals().dock(), TerminalsModel::Dock::bottom);
 
@@ -422,12 +429,12 @@ TEST_F(HarnessRun, UpdateProbeWritesANewBoardFileEachTimeOnlyInTheBoardsFolder)
 TEST_F(HarnessRun, StepsWithoutTheirTargetYetWriteOneTraceLine)
 {
     ProjectHandle& model = loadedWith({});
-    script(model, "holdFiles");
+    script(model, "tourProbe");
     EXPECT_FALSE(QFile::exists(logPath()));
     TraceLog::setTracedForTesting({"harness"});
-    script(model, "holdFiles,noSuchStep,board,placeHeld:x,select:1,openFile");
+    script(model, "tourProbe,noSuchStep,board,tourProbe:x,select:1,openFile");
     EXPECT_EQ(logLines(logPath()),
-              (QStringList{"[trace:harness] holdFiles does nothing yet", "[trace:harness] placeHeld does nothing yet"}));
+              (QStringList{"[trace:harness] tourProbe does nothing yet", "[trace:harness] tourProbe does nothing yet"}));
 }
 
 TEST_F(HarnessRun, WatchStepsSampleOnTheirClock)
