@@ -365,7 +365,8 @@ Button* TourCard::action(const QString& title, const QString& symbol, bool prima
         b->setButtonStyle(HoverButtonStyle::shared());
     }
     HoverName::install(b, hint, HoverName::Edge::top);
-    connect(b, &QAbstractButton::clicked, this, std::move(run));
+    // Queued: the actions leave the tour, which removes the card with the button being clicked.
+    connect(b, &QAbstractButton::clicked, this, std::move(run), Qt::QueuedConnection);
     m_actionButtons.append(b);
     return b;
 }

@@ -136,6 +136,18 @@ TourOverlay::TourOverlay(const CanvasContext& context)
         if (project)
             project->tabs().openFile(path);
     };
+    m_actions.keepNextSteps = [project](const TourStop& stop, const QString& subject) {
+        if (project)
+            project->keepNextStepsFromTour(stop, subject);
+    };
+    m_actions.askAI = [project](const TourStop& stop) {
+        if (project)
+            project->askAIFromTour(stop);
+    };
+    m_actions.comment = [project](const TourStop& stop) {
+        if (project)
+            project->commentFromTour(stop);
+    };
     TourPlayer& player = context.board.tour();
     for (auto signal : {&TourPlayer::phaseChanged, &TourPlayer::tourChanged, &TourPlayer::indexChanged,
                         &TourPlayer::cardFoldedChanged, &TourPlayer::cardDockChanged, &TourPlayer::cardSpotChanged,

@@ -401,10 +401,11 @@ void TourRail::rebuild()
     close->setLabelFont(Theme::font(10.5, QFont::Bold));
     close->setLabelColor(Theme::glassText2());
     const QPointer<BoardModel> board(m_board);
+    // Queued here and below: ending the tour removes the rail with the button being clicked.
     connect(close, &QAbstractButton::clicked, this, [board] {
         if (board)
             board->tour().end(true);
-    });
+    }, Qt::QueuedConnection);
     bool frames = false;
     switch (player().phase()) {
     case TourPlayer::Phase::idle: break;
@@ -494,7 +495,7 @@ void TourRail::addFailed()
         if (board)
             board->tour().end(true);
         layout->setTourLauncherOpen(true);
-    });
+    }, Qt::QueuedConnection);
     row()->addWidget(again);
     row()->addSpacing(8);
 }
@@ -524,7 +525,7 @@ void TourRail::addPlaying()
         connect(again, &QAbstractButton::clicked, this, [board] {
             if (board && board->tour().regenerate())
                 board->tour().regenerate()();
-        });
+        }, Qt::QueuedConnection);
     }
     row()->addWidget(barDivider());
     const auto nav = [this](const QString& symbol, const QString& name, const QString& hover, bool disabled) {
@@ -538,14 +539,14 @@ void TourRail::addPlaying()
             &QAbstractButton::clicked, this, [board] {
                 if (board)
                     board->tour().previous();
-            });
+            }, Qt::QueuedConnection);
     m_track = new Track(*this);
     row()->addWidget(m_track);
     connect(nav(QStringLiteral("chevron.right"), QStringLiteral("tour.rail.next"), QStringLiteral("次へ（→）"), false),
             &QAbstractButton::clicked, this, [board] {
                 if (board)
                     board->tour().next();
-            });
+            }, Qt::QueuedConnection);
     const bool on = p.voiceOn();
     Button* voice = iconButton(on ? QStringLiteral("speaker.wave.2.fill") : QStringLiteral("speaker.slash"),
                                QStringLiteral("tour.rail.voice"), on ? QStringLiteral("音声をオフ") : QStringLiteral("音声をオン"),
