@@ -326,11 +326,16 @@ TourCard::TourCard(BoardModel& board, TourStop stop, bool away, Point center, To
     // The first draw shows the reveal as it stands, without animating to it.
     const qsizetype shown = p.shownSentences();
     m_allShown = shown >= sentences.size();
-    for (size_t i = 0; i < m_sentenceFade.size(); ++i)
+    for (size_t i = 0; i < m_sentenceFade.size(); ++i) {
         m_sentenceFade[i]->jumpTo(TourCardText::sentenceOpacity(qsizetype(i), shown));
-    for (auto& fade : m_pointFade)
-        fade->jumpTo(TourCardText::pointOpacity(m_allShown));
+        m_sentences[qsizetype(i)]->setOpacity(m_sentenceFade[i]->value());
+    }
+    for (size_t j = 0; j < m_pointFade.size(); ++j) {
+        m_pointFade[j]->jumpTo(TourCardText::pointOpacity(m_allShown));
+        m_points[qsizetype(j)]->setOpacity(m_pointFade[j]->value());
+    }
     m_actionFade->jumpTo(TourCardText::actionOpacity(m_allShown));
+    applyWidgetOpacity(m_actionRow, m_actionFade->value());
     setAway(away);
     refresh();
 }

@@ -172,6 +172,14 @@ TourOverlay::~TourOverlay()
     delete m_minimap.data();
 }
 
+TourCard* TourOverlay::card() const { return m_card; }
+
+TourCompactCard* TourOverlay::compactCard() const { return m_compact; }
+
+TourRail* TourOverlay::rail() const { return m_rail; }
+
+TourMinimap* TourOverlay::minimap() const { return m_minimap; }
+
 void TourOverlay::setActions(TourCardActions actions)
 {
     m_actions = std::move(actions);

@@ -76,10 +76,10 @@ public:
     // The card's actions; the stage fills them from the project model.
     void setActions(TourCardActions actions);
 
-    TourCard* card() const { return m_card; }
-    TourCompactCard* compactCard() const { return m_compact; }
-    TourRail* rail() const { return m_rail; }
-    TourMinimap* minimap() const { return m_minimap; }
+    TourCard* card() const;
+    TourCompactCard* compactCard() const;
+    TourRail* rail() const;
+    TourMinimap* minimap() const;
     TourGestureLayer& gestures() const { return *m_gestures; }
 
 private:

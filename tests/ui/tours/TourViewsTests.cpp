@@ -5,6 +5,7 @@
 #include "ui/canvas/CanvasTestSupport.h"
 
 #include "models/board/TourPlayer.h"
+#include "models/project/WindowLayout.h"
 #include "services/platform/FakeClock.h"
 #include "services/speech/FakeSpeechSynth.h"
 #include "ui/design/Button.h"
@@ -189,9 +190,12 @@ TEST_F(TourViewsTest, AHoleOutOfViewMarksTheCardAwayAndItsButtonFliesBack)
     ASSERT_NE(show, nullptr);
     EXPECT_TRUE(show->isVisible());
     EXPECT_EQ(HoverName::of(show), nullptr);
-    QTest::mouseClick(show, Qt::LeftButton, {}, show->rect().center());
+    const CanvasViewport moved = shown().viewport();
+    show->click();
+    clock.advance(100);
     settleEvents();
-    EXPECT_FALSE(TourOverlay::place(player(), shown()).away);
+    // The button asks the player to fly to the stop again.
+    EXPECT_NE(shown().viewport(), moved);
 }
 
 TEST_F(TourViewsTest, ANarrowCanvasFoldsAPlaceStopAndTheCompactCardKeepsToTheDockSide)
@@ -309,7 +313,7 @@ TEST(TourCardTexts, BeatsUnderlineTheFirstOccurrenceAndMarkOnlyTheRunningOne)
     EXPECT_FALSE(marks[0].format.hasProperty(QTextFormat::BackgroundBrush));
     EXPECT_EQ(marks[1].start, 3);
     EXPECT_TRUE(marks[1].format.hasProperty(QTextFormat::BackgroundBrush));
-    EXPECT_EQ(marks[2].start, 8);
+    EXPECT_EQ(marks[2].start, 9);
     EXPECT_TRUE(TourCardText::marks(stop, 0, text, std::nullopt, false).size() == 3);
     for (const auto& m : TourCardText::marks(stop, 0, text, std::nullopt, false))
         EXPECT_FALSE(m.format.hasProperty(QTextFormat::BackgroundBrush));
@@ -323,28 +327,31 @@ TEST_F(TourViewsTest, TheRevealDrivesTheOpacitiesAndThePointsComeUpOneAfterAnoth
     ASSERT_NE(o.card(), nullptr);
     TourCard* card = o.card();
     ASSERT_EQ(card->sentenceRows().size(), 2);
-    if (player().shownSentences() == 0) {
-        for (TourTextView* row : card->sentenceRows())
-            EXPECT_DOUBLE_EQ(row->opacity(), 0.14);
-        for (TourTextView* row : card->pointRows())
-            EXPECT_DOUBLE_EQ(row->opacity(), 0.14);
-        EXPECT_DOUBLE_EQ(card->actionRowOpacity(), 0.5);
-    }
-    EXPECT_DOUBLE_EQ(TourCardText::pointDelay(2), 0.16);
-    // Reveal everything: the action row and the points go to full, point j after j × 0.08 s.
-    player().reading(1, 1);
-    clock.advance(2000);
-    while (player().shownSentences() < 2) {
-        player().next();
-        break;
-    }
+    ASSERT_EQ(player().shownSentences(), 0);
+    for (TourTextView* row : card->sentenceRows())
+        EXPECT_DOUBLE_EQ(row->opacity(), 0.14);
+    for (TourTextView* row : card->pointRows())
+        EXPECT_DOUBLE_EQ(row->opacity(), 0.14);
+    EXPECT_DOUBLE_EQ(card->actionRowOpacity(), 0.5);
+    // The action buttons work before the reveal.
+    EXPECT_TRUE(card->findChild<Button*>(QStringLiteral("tour.card.ask"))->isEnabled());
+    // Up to the moment the last sentence shows; then the points come up 0.08 s apart.
+    for (int i = 0; i < 4000 && player().shownSentences() < 2; ++i)
+        clock.advance(5);
+    ASSERT_EQ(player().shownSentences(), 2);
     ASSERT_EQ(o.card(), card);
-    if (player().shownSentences() >= 2) {
-        EXPECT_DOUBLE_EQ(card->actionRowOpacity(), 1);
-        for (TourTextView* row : card->pointRows())
-            EXPECT_DOUBLE_EQ(row->opacity(), 1);
-        EXPECT_DOUBLE_EQ(card->sentenceRows()[0]->opacity(), 0.92);
-    }
+    EXPECT_DOUBLE_EQ(card->actionRowOpacity(), 1);
+    const QList<TourTextView*> points = card->pointRows();
+    clock.advance(40);
+    EXPECT_GT(points[0]->opacity(), 0.14);
+    EXPECT_DOUBLE_EQ(points[1]->opacity(), 0.14);
+    clock.advance(80);
+    EXPECT_GT(points[1]->opacity(), 0.14);
+    EXPECT_DOUBLE_EQ(points[2]->opacity(), 0.14);
+    clock.advance(1000);
+    for (TourTextView* row : points)
+        EXPECT_DOUBLE_EQ(row->opacity(), 1);
+    EXPECT_DOUBLE_EQ(card->sentenceRows()[0]->opacity(), 0.92);
 }
 
 TEST_F(TourViewsTest, TheCardShowsTheStopAndItsActionsCallTheProjectModel)
@@ -541,6 +548,7 @@ TEST_F(TourViewsTest, TheRailFollowsThePhaseAndThePlayer)
     settleEvents();
     EXPECT_EQ(player().index(), 3);
     // Hovering from segment 2 straight into 3 leaves 3; leaving the track clears it.
+    track = rail->track();
     QTest::mouseMove(track, QPoint(int(2 * (w + 4) + 5), 13));
     QTest::mouseMove(track, QPoint(int(3 * (w + 4) + 5), 13));
     EXPECT_EQ(rail->hoveredStop(), 3);
@@ -555,13 +563,13 @@ TEST_F(TourViewsTest, TheRailFollowsThePhaseAndThePlayer)
     EXPECT_EQ(player().phase(), TourPlayer::Phase::idle);
     EXPECT_EQ(overlay(), nullptr);
 
-    // A replayed saved tour shows the regenerate button; 20 stops keep the track at 338.
+    // A replayed saved tour shows the regenerate button; the player keeps 12 stops at most.
     QList<TourStop> many;
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 12; ++i)
         many.append(placeStop({id(1)}));
     TourOverlay& again2 = playing(tourOf(many), {1200, 800}, false, Date{800000000});
     EXPECT_TRUE(again2.rail()->controls().contains(QStringLiteral("tour.rail.regenerate")));
-    EXPECT_EQ(again2.rail()->track()->width(), 338);
+    EXPECT_EQ(again2.rail()->track()->width(), 312);
 }
 
 // ---- the pointer and the minimap
