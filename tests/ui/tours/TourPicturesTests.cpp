@@ -5,6 +5,7 @@
 #include "ui/PictureGoldens.h"
 
 #include "models/board/TourPlayer.h"
+#include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 #include "services/speech/FakeSpeechSynth.h"
 #include "ui/design/Appearance.h"

@@ -5,6 +5,7 @@
 #include "ui/canvas/CanvasTestSupport.h"
 
 #include "models/board/TourPlayer.h"
+#include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 #include "services/platform/FakeClock.h"
 #include "services/speech/FakeSpeechSynth.h"
