@@ -20,9 +20,11 @@
 #include "services/platform/Preferences.h"
 #include "services/project/ProjectStore.h"
 #include "ui/account/CrashPrompt.h"
+#include "ui/account/SignInLink.h"
 #include "ui/design/Appearance.h"
 #include "ui/editor/EditorTabStrip.h"
 #include "ui/intro/IntroHost.h"
+#include "ui/tours/TourRail.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
@@ -77,6 +79,9 @@ std::optional<bool> AppDelegate::requestedDark(const QString& name)
 void AppDelegate::applicationWillFinishLaunching()
 {
     Appearance::installSettingsApplier();
+    TourRail::setSignInLink([](QWidget* parent, const QFont& font) -> QWidget* {
+        return SignInLink::needed() ? new SignInLink(parent, font) : nullptr;
+    });
     // Views cannot see the harness: the tab strip reports its frames through this hook.
     if (DebugTabFrames::enabledFor(m_arguments))
         EditorTabStrip::setFrameReporter(

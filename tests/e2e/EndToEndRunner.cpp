@@ -6911,6 +6911,33 @@ const QList<Case>& cases()
              return unless(cameraStaysAtTheNotes(w, before),
                            "keys typed into the composer moved the tour: " + viewportText(w));
          }},
+        {"tour-rail-next-past-the-last-stop-ends-the-tour", tourWithoutVoice,
+         QStringList{"--project", "{project}", "--script",
+                     "closePanels,agentProbe,where:canvas,watchViewport,where:board.reviewTour,where:tour.rail.next"},
+         catchUpShown, 300,
+         [](const Work& w) {
+             QString before;
+             if (const QString failed = startCatchUp(w, before); !failed.isEmpty())
+                 return failed;
+             // Paused, so that only the clicks move the tour on.
+             if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
+                 return failed;
+             const auto clickNext = [&]() -> QString {
+                 const std::optional<QRect> next = waitForPlace(w, QStringLiteral("tour.rail.next"));
+                 if (!next)
+                     return QStringLiteral("the rail shows no next button");
+                 return unless(clickAt(next->center()), "could not click the rail's next button");
+             };
+             // The first click reaches the last stop (the summary), which keeps the camera.
+             if (const QString failed = clickNext(); !failed.isEmpty())
+                 return failed;
+             if (!cameraStaysAtTheNotes(w, before))
+                 return "the rail's next button ended the tour before its last stop: " + viewportText(w);
+             if (const QString failed = clickNext(); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return viewportText(w) == before; }),
+                           "next on the last stop did not end the tour and fly back: " + viewportText(w));
+         }},
         {"tour-escape-flies-the-camera-back", tourWithoutVoice, tourArguments(false), catchUpShown, 300,
          [](const Work& w) {
              QString before;

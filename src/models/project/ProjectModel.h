@@ -61,6 +61,12 @@ class ProjectLocalStore;
 class ProjectSearchModel;
 class ProjectSeams;
 class ProjectStore;
+class BoardModel;
+struct Activity;
+struct TourStop;
+namespace TourPlan {
+struct Scope;
+}
 class SessionRecords;
 class SessionsModel;
 class SourceControlModel;
@@ -213,6 +219,32 @@ public:
     // Types mentions of the selected items into the current terminal tab, without Enter.
     void sendSelectionToTerminal();
 
+    // ---- catch-up tours (ProjectModelTours.cpp)
+    // Has the AI write a catch-up of the shown board on a subject and plays it on the board's
+    // tour player while it streams; a saved tour of the same request plays at once unless
+    // `fresh`. A given title is shown as is and leaves the recent subjects alone.
+    void startTour(const QString& subject, const TourPlan::Scope& scope,
+                   const std::optional<QString>& context = std::nullopt,
+                   const std::optional<QString>& title = std::nullopt, bool fresh = false);
+    // Newest first, at most 4, kept by the window layout for the launcher.
+    const QStringList& recentTourSubjects() const;
+    void rememberTourSubject(const QString& subject);
+    // The AI explains the last seven days' work, or the updates by others since the last
+    // visit (recording a new visit); the quick tour shows those updates without the AI.
+    void startRecentWork();
+    void startSinceLastVisit();
+    void startSinceLastVisitTour();
+    // What a stop's card hands over: the AI panel with the stop's nodes as chips, the comment
+    // composer on its first node still there, and its next steps as notes in a new frame.
+    void askAIFromTour(const TourStop& stop);
+    void commentFromTour(const TourStop& stop);
+    std::optional<QUuid> keepNextStepsFromTour(const TourStop& stop, const QString& subject);
+    // Places the steps on the stop's board; none when that board is gone or nothing was placed.
+    static std::optional<QUuid> keepNextSteps(const TourStop& stop, const QString& subject, BoardModel& board);
+    // Used for tour writing instead of the settings' provider; none by default.
+    const std::shared_ptr<ModelProvider>& tourProviderOverride() const { return m_tourProviderOverride; }
+    void setTourProviderOverride(std::shared_ptr<ModelProvider> provider);
+
     // ---- answers to asks (ProjectModelAsks.cpp), the board models' delivery hooks
     // Sends an answered question or a pressed action to whoever asked; none when nothing
     // went out (the answer then stays on the board for the agent to read).
@@ -232,6 +264,9 @@ private:
     void makeMCP();
     void makeLanguageServers();
     void openAIPanel();
+    void startWorkExplanation(BoardModel& board, const QList<Activity>& activities, const QString& title,
+                              const QString& subject);
+    QString scopeName(const TourPlan::Scope& scope) const;
     // The terminal tab an outside agent's connection runs in, by the service's own record.
     std::optional<QUuid> agentTerminal(const QUuid& identity) const;
 
@@ -267,6 +302,7 @@ private:
     std::unique_ptr<JumpHistory> m_jumpHistory;
     QString m_inlinePrompt;
     std::shared_ptr<ModelProvider> m_commentProviderOverride;
+    std::shared_ptr<ModelProvider> m_tourProviderOverride;
     // Comment answers under way; dropping one cancels its transfer.
     std::vector<std::unique_ptr<ModelStream>> m_commentStreams;
     // Last, so they go first: their hooks reach the areas above.

@@ -3,6 +3,7 @@
 
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelComments.h"
+#include "domain/tours/TourPlan.h"
 #include "models/git/GitStatus.h"
 #include "models/lsp/LanguageServers.h"
 #include "models/navigator/FileTreeModel.h"
@@ -183,7 +184,11 @@ void ProjectSeams::sendSelectionToTerminal(const QList<QUuid>&)
     if (m_model)
         m_model->sendSelectionToTerminal();
 }
-void ProjectSeams::startTour(const QList<QUuid>&) {}
+void ProjectSeams::startTour(const QList<QUuid>& ids)
+{
+    if (m_model && !ids.isEmpty())
+        m_model->startTour(QStringLiteral("選んだ物について解説して"), TourPlan::Scope::nodes(ids));
+}
 void ProjectSeams::startPresentation(const QUuid& from)
 {
     if (m_model)

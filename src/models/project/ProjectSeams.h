@@ -111,7 +111,7 @@ public:
     void beginCommentOnSelection(const QList<QUuid>& ids);
     // Types mentions of the selection into the current terminal tab.
     void sendSelectionToTerminal(const QList<QUuid>& ids);
-    // Seam(tours): starts nothing until tours of a selection arrive.
+    // The AI explains these nodes of the shown board as a catch-up.
     void startTour(const QList<QUuid>& ids);
     // Starts a full-screen show from a slide or deck.
     void startPresentation(const QUuid& from);

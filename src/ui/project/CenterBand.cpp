@@ -11,6 +11,7 @@
 #include "ui/project/SurfaceToggle.h"
 #include "ui/project/TerminalCapsule.h"
 #include "ui/project/WindowGeometry.h"
+#include "ui/tours/TourButton.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWindow>
@@ -69,6 +70,8 @@ void CenterBand::place(double windowWidth)
         m_present->setCompact(m_compact);
     if (auto* tray = qobject_cast<CommentsTray*>(m_comments))
         tray->setCompact(m_compact);
+    if (auto* tour = qobject_cast<TourButton*>(m_tour))
+        tour->setCompact(m_compact);
     const QRect frame(int(std::round(extent.frame.origin.x)), int(extent.frame.origin.y), int(std::floor(extent.frame.size.width)),
                       int(extent.frame.size.height));
     if (geometry() == frame)

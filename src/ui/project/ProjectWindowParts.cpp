@@ -21,6 +21,7 @@
 #include "models/settings/SettingsPage.h"
 #include "models/sessions/SessionsModel.h"
 #include "models/terminals/TerminalsModel.h"
+#include "ui/account/SignInLink.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/comments/CommentsTray.h"
 #include "services/completion/SnippetStore.h"
@@ -60,6 +61,8 @@
 #include "ui/stage/StageLayers.h"
 #include "ui/terminal/TerminalPanelView.h"
 #include "ui/terminal/TerminalToggle.h"
+#include "ui/tours/TourButton.h"
+#include "ui/tours/VoiceSettings.h"
 
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
@@ -255,6 +258,11 @@ QWidget* ProjectWindowParts::makeReal(Piece piece, QWidget* parent, bool waiting
         return nullptr;
     case Piece::historySheet: return new HistorySheet(model, parent);
     case Piece::commentsTray: return new CommentsTray(model.boards(), parent);
+    case Piece::tourButton:
+        // The voice page offers the account's sign-in, which lives above the tour views.
+        VoiceSettings::setSignInLink([] { return SignInLink::needed(); },
+                                     [](const QFont& font, QWidget* parent) -> QWidget* { return new SignInLink(parent, font); });
+        return new TourButton(model, parent);
     case Piece::slideShow: return new PresentationColumn(model, parent);
     case Piece::canvas: {
         ChromeParts::shared().filePicker = [](ProjectModel& project) -> QWidget* { return new FilePicker(project); };

@@ -21,7 +21,8 @@
 #include "ui/slides/SlidePrint.h"
 #include "ui/start/OriginLayer.h"
 #include "ui/start/OriginView.h"
-#include "ui/tours/TourGestureLayer.h"
+#include "ui/tours/CatchupCards.h"
+#include "ui/tours/TourOverlay.h"
 
 namespace wexly {
 
@@ -44,7 +45,8 @@ std::unique_ptr<CanvasLayer> makeContributedLayer(BoardCanvasView::Slot slot, co
     case Slot::toolsBar: return std::make_unique<ToolsBarLayer>(context);
     case Slot::zoomChip: return std::make_unique<ZoomChipLayer>(context);
     case Slot::startPanel: return std::make_unique<OriginLayer>(context);
-    case Slot::tourOverlay: return std::make_unique<TourGestureLayer>(context);
+    case Slot::catchupCard: return std::make_unique<CatchupCardLayer>(context);
+    case Slot::tourOverlay: return std::make_unique<TourOverlay>(context);
     case Slot::slideNotes: return std::make_unique<SlideNotesLayer>(context);
     case Slot::slideAffordances: return std::make_unique<SlideAffordances>(context);
     case Slot::slideElements: return std::make_unique<SlideElementLayer>(context);

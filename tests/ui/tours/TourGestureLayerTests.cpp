@@ -8,6 +8,7 @@
 #include "ui/design/Theme.h"
 #include "ui/tours/TourGestureLayer.h"
 #include "ui/tours/TourKeys.h"
+#include "ui/tours/TourOverlay.h"
 
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -56,7 +57,11 @@ protected:
         tour.stops[1].id = QUuid::createUuid();
         return tour;
     }
-    TourGestureLayer* layer() const { return dynamic_cast<TourGestureLayer*>(view->layer(Slot::tourOverlay)); }
+    TourGestureLayer* layer() const
+    {
+        auto* overlay = dynamic_cast<TourOverlay*>(view->layer(Slot::tourOverlay));
+        return overlay ? &overlay->gestures() : nullptr;
+    }
 };
 
 } // namespace
