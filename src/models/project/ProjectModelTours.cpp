@@ -563,8 +563,13 @@ void ProjectModel::startTour(const QString& subject, const TourPlan::Scope& scop
 
     const QPointer<ProjectModel> self(this);
     player.setRegenerate([self, subject, scope, context, title] {
+        // The start replaces this action, so it gets copies, not the captures.
+        const QString again = subject;
+        const TourPlan::Scope sameScope = scope;
+        const std::optional<QString> sameContext = context;
+        const std::optional<QString> sameTitle = title;
         if (self)
-            self->startTour(subject, scope, context, title, true);
+            self->startTour(again, sameScope, sameContext, sameTitle, true);
     });
 
     if (!fresh && !copy.nodes.isEmpty()) {
