@@ -353,10 +353,12 @@ private:
                 m_attempt = 1;
                 open();
             } else {
-                fail(!m_completed ? QStringLiteral("通信が中断されました。もう一度お試しください")
-                     : m_stopReason == QStringLiteral("max_tokens")
-                         ? QStringLiteral("応答が長すぎたため中断されました。テーマや範囲を絞って、もう一度お試しください")
-                         : QStringLiteral("応答を読み取れませんでした。もう一度お試しください"));
+                if (!m_completed)
+                    fail(UIText::l(QStringLiteral("通信が中断されました。もう一度お試しください")));
+                else if (m_stopReason == QStringLiteral("max_tokens"))
+                    fail(UIText::l(QStringLiteral("応答が長すぎたため中断されました。テーマや範囲を絞って、もう一度お試しください")));
+                else
+                    fail(UIText::l(QStringLiteral("応答を読み取れませんでした。もう一度お試しください")));
             }
             return;
         }
@@ -368,15 +370,13 @@ private:
             open();
         } else {
             const QString description = errorDescription(end);
-            m_player->fail(description.isEmpty() ? UIText::l(QStringLiteral("通信が中断されました。もう一度お試しください"))
-                                                  : description);
-            finish();
+            fail(description.isEmpty() ? UIText::l(QStringLiteral("通信が中断されました。もう一度お試しください")) : description);
         }
     }
 
-    void fail(const QString& key)
+    void fail(const QString& message)
     {
-        m_player->fail(UIText::l(key));
+        m_player->fail(message);
         finish();
     }
 
