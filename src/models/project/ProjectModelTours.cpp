@@ -584,8 +584,10 @@ void ProjectModel::startTour(const QString& subject, const TourPlan::Scope& scop
         }
     }
 
-    const std::shared_ptr<ModelProvider> provider =
-        m_tourProviderOverride ? m_tourProviderOverride : m_settings.makeProvider();
+    // The harness's recorded provider for the sessions serves tours too.
+    std::shared_ptr<ModelProvider> provider = m_tourProviderOverride ? m_tourProviderOverride : sessions().providerOverride();
+    if (!provider)
+        provider = m_settings.makeProvider();
     if (!provider) {
         player.beginWriting(shown, scope);
         player.fail(m_settings.missingProviderNotice(tourAIName));

@@ -318,6 +318,13 @@ TEST_F(ToursTest, TheFirstStopPlaysWhileTheRestStreamAndClosingStopsTheWrite)
     EXPECT_FALSE(player(h).tour());
     EXPECT_TRUE(saved(h).isEmpty());
     EXPECT_EQ(provider->requests.size(), 1);
+
+    // The window's project goes while a reply streams in: the request goes with it.
+    h.root().startTour(QStringLiteral("流れ"), TourPlan::Scope::board());
+    const QPointer<ReplyStream> last = provider->streams.last();
+    last->send(ModelEvent::textDelta(QStringLiteral("[") + stopObject(1, id(1)) + QStringLiteral(",") + QString(4000, u' ')));
+    models.clear();
+    EXPECT_TRUE(gone(last));
 }
 
 TEST_F(ToursTest, ALateWriteNeverReachesWhatThePlayerShowsNext)
@@ -454,6 +461,14 @@ TEST_F(ToursTest, WithoutAProviderOrOnAnEmptyBoardTheWriteFailsAtOnce)
     EXPECT_EQ(player(h).phase(), TourPlayer::Phase::failed);
     EXPECT_EQ(player(h).phaseText(), QStringLiteral("ボードが空です。内容を追加するとキャッチアップできます"));
     EXPECT_TRUE(provider->requests.isEmpty());
+
+    // The sessions' provider, as the harness installs it, writes tours as well.
+    h.root().setTourProviderOverride(nullptr);
+    h.root().sessions().setProviderOverride(provider);
+    ASSERT_TRUE(shown(h).apply({C::create(named(2, QStringLiteral("B")))}, person));
+    h.root().startTour(QStringLiteral("流れ"), TourPlan::Scope::board());
+    EXPECT_EQ(player(h).phase(), TourPlayer::Phase::writing);
+    EXPECT_EQ(provider->requests.size(), 1);
 }
 
 TEST_F(ToursTest, BadRepliesStayBoundedAndFilesStayInsideTheProject)
