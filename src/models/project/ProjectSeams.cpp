@@ -18,6 +18,7 @@
 #include "services/completion/SnippetStore.h"
 #include "models/sessions/SessionsModel.h"
 
+#include "services/localization/UIText.h"
 #include "services/lsp/DocumentLanguage.h"
 #include "services/platform/Clock.h"
 
@@ -187,7 +188,7 @@ void ProjectSeams::sendSelectionToTerminal(const QList<QUuid>&)
 void ProjectSeams::startTour(const QList<QUuid>& ids)
 {
     if (m_model && !ids.isEmpty())
-        m_model->startTour(QStringLiteral("選んだ物について解説して"), TourPlan::Scope::nodes(ids));
+        m_model->startTour(UIText::l(QStringLiteral("選んだ物について解説して")), TourPlan::Scope::nodes(ids));
 }
 void ProjectSeams::startPresentation(const QUuid& from)
 {
