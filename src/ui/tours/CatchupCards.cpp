@@ -17,6 +17,7 @@
 #include "ui/platform/ReduceMotion.h"
 #include "ui/platform/SymbolIcon.h"
 #include "ui/start/PressSinkStyle.h"
+#include "ui/tours/TourChoiceRow.h"
 #include "ui/tours/TourViewText.h"
 
 #include <QtCore/QSet>
@@ -101,13 +102,7 @@ private:
 
 QLabel* bannerLabel(double size, QFont::Weight weight, const ThemeColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Theme::font(size, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Theme::resolve(color, parent));
-    label->setPalette(palette);
-    return label;
+    return new TourLabel(QString(), size, weight, color, parent);
 }
 
 // The filled capsule of a banner's main action.
@@ -177,6 +172,9 @@ CatchupBanner::CatchupBanner(ProjectModel& model, QString symbol, double symbolS
     m_title->setObjectName(QStringLiteral("catchup.title"));
     m_detail = new ElidedLine(11.5, QFont::Normal, Theme::glassText3(), m_content);
     m_detail->setObjectName(QStringLiteral("catchup.detail"));
+    // The count banner's column keeps its ideal width.
+    if (wrapsTitle)
+        m_detail->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     texts->addWidget(m_title);
     texts->addWidget(m_detail);
     row->addLayout(texts, wrapsTitle ? 0 : 1);

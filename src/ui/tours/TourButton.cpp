@@ -131,6 +131,12 @@ void TourButton::mousePressEvent(QMouseEvent* event)
     QAbstractButton::mousePressEvent(event);
 }
 
+void TourButton::showEvent(QShowEvent* event)
+{
+    QAbstractButton::showEvent(event);
+    openChanged();
+}
+
 QSize TourButton::sizeHint() const
 {
     double w = tourPadding + QFontMetricsF(Theme::font(tourSymbolSize, QFont::Medium)).height() + tourPadding;

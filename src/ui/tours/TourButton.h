@@ -37,6 +37,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // The flag may have been set while the band was hidden.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void openChanged();

@@ -115,4 +115,30 @@ void TourChoiceRow::paintEvent(QPaintEvent*)
     }
 }
 
+TourLabel::TourLabel(const QString& text, double size, QFont::Weight weight, ThemeColor color, QWidget* parent)
+    : QLabel(text, parent), m_color(std::move(color))
+{
+    setTextFormat(Qt::PlainText);
+    setFont(Theme::font(size, weight));
+}
+
+void TourLabel::paintEvent(QPaintEvent* event)
+{
+    const QColor color = Theme::resolve(m_color, this);
+    if (palette().color(QPalette::WindowText) != color) {
+        QPalette shown = palette();
+        shown.setColor(QPalette::WindowText, color);
+        setPalette(shown);
+    }
+    QLabel::paintEvent(event);
+}
+
+TourDivider::TourDivider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+void TourDivider::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::resolve(Theme::line(), this));
+}
+
 } // namespace wexly

@@ -9,6 +9,7 @@
 
 #include <QtCore/QString>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QLabel>
 
 #include <optional>
 
@@ -43,6 +44,29 @@ private:
     double m_detailSize = 11;
     bool m_chevron = false;
     bool m_hovered = false;
+};
+
+// Plain text in a theme colour, resolved for the appearance it is drawn in.
+class TourLabel final : public QLabel {
+    Q_OBJECT
+public:
+    TourLabel(const QString& text, double size, QFont::Weight weight, ThemeColor color, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ThemeColor m_color;
+};
+
+// A one-point line in the line colour.
+class TourDivider final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TourDivider(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace wexly

@@ -77,13 +77,7 @@ private:
 
 QLabel* launcherLabel(const QString& text, double size, QFont::Weight weight, const ThemeColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Theme::font(size, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Theme::resolve(color, parent));
-    label->setPalette(palette);
-    return label;
+    return new TourLabel(text, size, weight, color, parent);
 }
 
 // The area that orders frames: width × height, nothing for what cannot be measured.
@@ -281,13 +275,7 @@ void TourLauncher::buildMain()
     m_list->setSpacing(2);
     column->addLayout(m_list);
 
-    auto* divider = new QWidget(m_main);
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette dividerPalette = divider->palette();
-    dividerPalette.setColor(QPalette::Window, Theme::resolve(Theme::line(), this));
-    divider->setPalette(dividerPalette);
-    column->addWidget(divider);
+    column->addWidget(new TourDivider(m_main));
 
     if (BoardModel* shown = board()) {
         m_voiceRow = new VoiceRow(shown->tour(), [this] { setVoicePage(true); }, m_main);

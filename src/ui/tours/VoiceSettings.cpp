@@ -40,24 +40,7 @@ SignInHooks& signInHooks()
 
 QLabel* voicePageLabel(const QString& text, double size, QFont::Weight weight, const ThemeColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(Theme::font(size, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Theme::resolve(color, parent));
-    label->setPalette(palette);
-    return label;
-}
-
-QWidget* lineDivider(QWidget* parent)
-{
-    auto* divider = new QWidget(parent);
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette palette = divider->palette();
-    palette.setColor(QPalette::Window, Theme::resolve(Theme::line(), parent));
-    divider->setPalette(palette);
-    return divider;
+    return new TourLabel(text, size, weight, color, parent);
 }
 
 // The sample button of a voice row: "play.fill" in a faint circle.
@@ -415,7 +398,7 @@ VoiceSettings::VoiceSettings(TourPlayer& player, std::function<void()> back, QWi
     });
     column->addWidget(m_voices);
 
-    column->addWidget(lineDivider(this));
+    column->addWidget(new TourDivider(this));
 
     m_speed = new QWidget(this);
     m_speed->setObjectName(QStringLiteral("tour.speed"));
