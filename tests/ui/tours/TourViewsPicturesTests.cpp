@@ -45,7 +45,7 @@ Tour received(int count)
     return tour;
 }
 
-class TourPicturesTest : public CanvasFixture {
+class TourLauncherPicturesTest : public CanvasFixture {
 protected:
     FakeClock clock;
     SharedClockScope scope{clock};
@@ -89,7 +89,7 @@ protected:
 
 } // namespace
 
-TEST_F(TourPicturesTest, TheLauncher)
+TEST_F(TourLauncherPicturesTest, TheLauncher)
 {
     setNodes({node(1), node(2, NodeKind::frame, {}, {0, 0, 600, 400}, JSONObject{{QStringLiteral("title"), JSONValue(QStringLiteral("設計"))}})});
     shown().tour().receive(received(4), QStringLiteral("claude"));
@@ -102,7 +102,7 @@ TEST_F(TourPicturesTest, TheLauncher)
     }
 }
 
-TEST_F(TourPicturesTest, TheVoicePage)
+TEST_F(TourLauncherPicturesTest, TheVoicePage)
 {
     for (bool dark : {false, true}) {
         auto* page = new VoiceSettings(shown().tour(), {});
@@ -113,7 +113,7 @@ TEST_F(TourPicturesTest, TheVoicePage)
     }
 }
 
-TEST_F(TourPicturesTest, BothBanners)
+TEST_F(TourLauncherPicturesTest, BothBanners)
 {
     shown().setOpenedAt(Date{900000000});
     shown().setLastVisit(Date{800000000});
