@@ -318,9 +318,10 @@ BENCHMARK(BM_CanvasWindowProbeZoom)->Apply(notes);
 
 // 10 000 notes fitted on screen: a whole frame of the canvas and, in the same iteration into
 // the same picture, 10 000 plain filled rectangles of the notes' screen sizes. "canvas_ms" is
-// a frame whose node pictures are kept; "cold_ms" one where they are drawn anew, the zoom
-// moving by a ten-thousandth about the centre every frame (as while zooming out); the
-// ratios are each over "rects_ms", and "zoom_percent" the fitted zoom step.
+// a frame whose node pictures are kept; "zoom_ms" a zoom frame, the zoom moving by a
+// ten-thousandth about the centre (goal: at most 3× the rectangles); "cold_ms" the frame
+// after the render scale settles there, where the pictures are drawn anew; the ratios are
+// each over "rects_ms", and "zoom_percent" the fitted zoom step.
 void BM_CanvasFittedFrameVersusRectangles(benchmark::State& state)
 {
     SeededCanvas canvas(state.range(0));
@@ -336,11 +337,13 @@ void BM_CanvasFittedFrameVersusRectangles(benchmark::State& state)
     const Point centre{canvasWidth / 2.0, canvasHeight / 2.0};
     double factor = 1.0001;
     canvas.paint();
-    qint64 canvasNs = 0, coldNs = 0, rectsNs = 0;
+    qint64 canvasNs = 0, zoomNs = 0, coldNs = 0, rectsNs = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
+        // The fitted view at rest.
+        canvas.view().setRenderScale(viewport.scale);
         board.setViewport(viewport);
-        canvas.paint(); // the picture of the fitted view, kept from the frame before last
+        canvas.paint(); // the picture of the fitted view, drawn anew if the last frame settled elsewhere
         timer.start();
         canvas.paint();
         canvasNs += timer.nsecsElapsed();
@@ -349,6 +352,11 @@ void BM_CanvasFittedFrameVersusRectangles(benchmark::State& state)
         moved.zoomBy(factor, centre);
         factor = 1 / factor;
         board.setViewport(moved);
+        timer.start();
+        canvas.paint();
+        zoomNs += timer.nsecsElapsed();
+
+        canvas.view().setRenderScale(moved.scale);
         timer.start();
         canvas.paint();
         coldNs += timer.nsecsElapsed();
@@ -365,15 +373,18 @@ void BM_CanvasFittedFrameVersusRectangles(benchmark::State& state)
     const double n = double(state.iterations());
     state.counters["zoom_percent"] = viewport.scale * 100;
     state.counters["canvas_ms"] = double(canvasNs) / n / 1e6;
+    state.counters["zoom_ms"] = double(zoomNs) / n / 1e6;
     state.counters["cold_ms"] = double(coldNs) / n / 1e6;
     state.counters["rects_ms"] = double(rectsNs) / n / 1e6;
     state.counters["ratio"] = rectsNs > 0 ? double(canvasNs) / double(rectsNs) : 0;
+    state.counters["zoom_ratio"] = rectsNs > 0 ? double(zoomNs) / double(rectsNs) : 0;
     state.counters["cold_ratio"] = rectsNs > 0 ? double(coldNs) / double(rectsNs) : 0;
 }
 BENCHMARK(BM_CanvasFittedFrameVersusRectangles)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// A generated board with edges fitted on screen: a whole frame of the canvas kept ("canvas_ms")
-// and drawn anew at a zoom a ten-thousandth away ("cold_ms"), beside the floor ("floor_ms"):
+// A generated board with edges fitted on screen: a whole frame of the canvas kept ("canvas_ms"),
+// a zoom frame a ten-thousandth away ("zoom_ms") and the frame drawn anew once the render scale
+// settles there ("cold_ms"), beside the floor ("floor_ms"):
 // in the same iteration into the same picture, every node as a plain filled rectangle of its
 // screen frame and every edge as a plain polyline through its route's samples, without
 // antialiasing. The ratios are each over the floor.
@@ -403,11 +414,12 @@ void BM_CanvasEdgesFittedFrameVersusFloor(benchmark::State& state)
     }
     const Point centre{canvasWidth / 2.0, canvasHeight / 2.0};
     double factor = 1.0001;
-    qint64 canvasNs = 0, coldNs = 0, floorNs = 0;
+    qint64 canvasNs = 0, zoomNs = 0, coldNs = 0, floorNs = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
+        canvas.view().setRenderScale(viewport.scale);
         board.setViewport(viewport);
-        canvas.paint(); // the picture of the fitted view, kept from the frame before last
+        canvas.paint(); // the picture of the fitted view, drawn anew if the last frame settled elsewhere
         timer.start();
         canvas.paint();
         canvasNs += timer.nsecsElapsed();
@@ -416,6 +428,11 @@ void BM_CanvasEdgesFittedFrameVersusFloor(benchmark::State& state)
         moved.zoomBy(factor, centre);
         factor = 1 / factor;
         board.setViewport(moved);
+        timer.start();
+        canvas.paint();
+        zoomNs += timer.nsecsElapsed();
+
+        canvas.view().setRenderScale(moved.scale);
         timer.start();
         canvas.paint();
         coldNs += timer.nsecsElapsed();
@@ -435,9 +452,11 @@ void BM_CanvasEdgesFittedFrameVersusFloor(benchmark::State& state)
     state.counters["zoom_percent"] = viewport.scale * 100;
     state.counters["edges"] = double(lines.size());
     state.counters["canvas_ms"] = double(canvasNs) / n / 1e6;
+    state.counters["zoom_ms"] = double(zoomNs) / n / 1e6;
     state.counters["cold_ms"] = double(coldNs) / n / 1e6;
     state.counters["floor_ms"] = double(floorNs) / n / 1e6;
     state.counters["ratio"] = floorNs > 0 ? double(canvasNs) / double(floorNs) : 0;
+    state.counters["zoom_ratio"] = floorNs > 0 ? double(zoomNs) / double(floorNs) : 0;
     state.counters["cold_ratio"] = floorNs > 0 ? double(coldNs) / double(floorNs) : 0;
 }
 BENCHMARK(BM_CanvasEdgesFittedFrameVersusFloor)->Arg(10000)->Unit(benchmark::kMillisecond);

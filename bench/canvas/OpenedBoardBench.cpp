@@ -11,8 +11,10 @@
 //   borders as a person's pan does (goals: 10 000 within 2×, 100 000 within 3×; the frames
 //   that cross a border show in "mean_ms" and "max_ms");
 // - BM_OpenedBoardZoomStep: fitted on screen and at rest, then zoomed by 2 % about the
-//   pointer, in and out in turn, the render scale left to settle by itself (goal: 10 000
-//   within 3×); "settled_ms" is the frame after the render scale settles at 2 % out;
+//   pointer, in and out in turn, the render scale left to settle by itself (goals: 10 000
+//   within 2×, 100 000 within 4×); "settled_ms" is the frame after the render scale settles
+//   at 2 % out, "pan_ms" the median of a pan of 8 points of the same view after each step and
+//   "vs_pan" the zoom's median over it (goal: at most 1.5×);
 // - BM_OpenedBoardFitted: fitted on screen, a frame with nothing changed.
 // BM_OpenedBoardFirstFrame times the project model's load of the board, the canvas made and
 // shown and its first frame, beside an empty project's same start plus reading the board file
@@ -229,18 +231,34 @@ void BM_OpenedBoardZoomStep(benchmark::State& state)
     opened.pointerIn();
     opened.fit();
     state.counters["zoom_percent"] = opened.board().viewport().scale * 100;
-    // 2 % in, then back out, about the pointer, as the wheel's zoom does.
+    // 2 % in, then back out, about the pointer, as the wheel's zoom does; after each step a
+    // pan of 8 points of the same view, back and forth, timed apart from the zoom.
     bool inwards = true;
-    FrameTimes times(state, "zoom");
-    for (auto _ : state) {
-        times.time([&] {
-            CanvasViewport v = opened.board().viewport();
-            v.zoomBy(inwards ? 1.02 : 1 / 1.02, Point{pointer.x(), pointer.y()});
-            opened.board().setViewport(v);
-            opened.board().noteViewportMoved();
+    std::vector<double> panNs;
+    QElapsedTimer pan;
+    {
+        FrameTimes times(state, "zoom");
+        for (auto _ : state) {
+            times.time([&] {
+                CanvasViewport v = opened.board().viewport();
+                v.zoomBy(inwards ? 1.02 : 1 / 1.02, Point{pointer.x(), pointer.y()});
+                opened.board().setViewport(v);
+                opened.board().noteViewportMoved();
+                opened.frame();
+            });
+            pan.start();
+            opened.wheel(QPoint(inwards ? -8 : 8, 0));
             opened.frame();
-        });
-        inwards = !inwards;
+            panNs.push_back(double(pan.nsecsElapsed()));
+            inwards = !inwards;
+        }
+    }
+    if (!panNs.empty()) {
+        std::sort(panNs.begin(), panNs.end());
+        const double panMedian = panNs[panNs.size() / 2] / 1e6;
+        state.counters["pan_ms"] = panMedian;
+        if (panMedian > 0)
+            state.counters["vs_pan"] = state.counters["median_ms"] / panMedian;
     }
     // At rest after a step out: the pictures drawn anew at the zoom.
     CanvasViewport v = opened.board().viewport();

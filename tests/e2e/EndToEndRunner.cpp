@@ -766,6 +766,73 @@ std::function<void(const Work&)> board(const QList<FixtureNode>& nodes)
     };
 }
 
+// The project's only board: `count` notes scattered over 20 000 × 5 000 points with about two
+// edges for every three, between random notes, half of them labelled; the view opens at
+// `scale` over the board's middle.
+std::function<void(const Work&)> boardWithEdges(int count, double scale)
+{
+    return [count, scale](const Work& w) {
+        quint32 seed = 7;
+        const auto next = [&seed](quint32 bound) {
+            seed = seed * 1664525u + 1013904223u;
+            return (seed >> 8) % bound;
+        };
+        QJsonArray nodes, edges;
+        const QJsonObject author{{"human", QJsonObject{{"name", "佐藤"}}}};
+        for (int i = 1; i <= count; ++i) {
+            nodes.append(QJsonObject{{"author", author},
+                                     {"createdAt", "2026-03-14T09:26:53Z"},
+                                     {"updatedAt", "2026-03-14T09:26:53Z"},
+                                     {"frame", QJsonArray{QJsonArray{double(next(20000)) - 10000, double(next(5000))},
+                                                          QJsonArray{160, 96}}},
+                                     {"id", nodeID(i)},
+                                     {"kind", "note"},
+                                     {"props", QJsonObject{{"text", QStringLiteral("メモ %1").arg(i)}}}});
+            if (i > 1 && next(3) != 0) {
+                QJsonObject edge{{"author", author}, {"from", nodeID(int(next(quint32(i - 1))) + 1)},
+                                 {"id", nodeID(0x10000000 + i)}, {"kind", "flow"}, {"to", nodeID(i)}};
+                if (next(2))
+                    edge.insert("label", QStringLiteral("確認"));
+                edges.append(edge);
+            }
+        }
+        const QJsonObject file{{"createdAt", "2026-03-14T09:26:53Z"}, {"edges", edges}, {"id", fixtureBoard},
+                               {"kind", "free"}, {"name", "確認"}, {"nodes", nodes}, {"version", 1},
+                               {"viewport", QJsonObject{{"offsetX", 600}, {"offsetY", 400 - 2500 * scale},
+                                                        {"scale", scale}}}};
+        QDir().mkpath(w.project + QStringLiteral("/.tessary/boards"));
+        QFile out(fixturePath(w));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(QJsonDocument(file).toJson(QJsonDocument::Compact));
+    };
+}
+
+// The canvas's frames the debug counters wrote to the trace log, in order: milliseconds, and
+// whether the zoom was away from the render scale (a zoom step's frame, not one at rest).
+struct CanvasFrame {
+    double ms = 0;
+    bool zooming = false;
+};
+QList<CanvasFrame> canvasFrames(const Work& w)
+{
+    QList<CanvasFrame> out;
+    static const QRegularExpression line(QStringLiteral(R"(\[frame\] canvas (\d+\.\d+) scale=(\S+) render=(\S+))"));
+    for (const QByteArray& text : readAll(w.logPath()).split('\n')) {
+        const QRegularExpressionMatch match = line.match(QString::fromUtf8(text));
+        if (match.hasMatch())
+            out.append({match.captured(1).toDouble(), match.captured(2) != match.captured(3)});
+    }
+    return out;
+}
+
+double medianOf(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 // The board of these nodes with one thread by the person on a bare board point far away.
 std::function<void(const Work&)> boardWithFarThread(const QList<FixtureNode>& nodes, QPointF at, const QString& text)
 {
@@ -4860,6 +4927,59 @@ const QList<Case>& cases()
                  return failed;
              return unless(becomes([&] { return frameOnDisk(w, 2) == QRectF(640, 420, 180, 96); }),
                            "Ctrl+Z did not undo the move");
+         }},
+        // Ctrl+wheel zooms a 10 000-note board with edges out and in by quick steps: the frames
+        // of the zoom, as the debug counters time them, stay within three times the benchmark's
+        // 1.5 of a pan of the same view (a zoom step stretches the kept pictures; they are drawn
+        // anew only at rest).
+        {"canvas-zoom-frames-of-a-large-board-with-edges",
+         boardWithEdges(10000, 0.3),
+         {"--project", "{project}", "--count", "--script", "closePanels,where:canvas,watchViewport"},
+         [](const Work& w) {
+             return unless(viewport(w).has_value() && !canvasFrames(w).isEmpty(), "no [where] canvas, [viewport] or [frame] lines");
+         },
+         300,
+         [](const Work& w) {
+             const std::optional<View> v = viewport(w);
+             if (!v || !focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const std::optional<QRect> canvas = whereIs(w, QStringLiteral("canvas"));
+             if (!canvas || !moveTo(canvas->center()))
+                 return QStringLiteral("no canvas to point at");
+             QThread::msleep(1500);
+             const double before = viewport(w) ? viewport(w)->scale : v->scale;
+             // Steps 30 ms apart, quicker than the render scale settles (0.14 s), as a person's
+             // wheel turns; the frames of each burst once it has been drawn.
+             const auto burst = [&](const QStringList& keys, const QStringList& buttons, bool zooming) {
+                 const qsizetype from = canvasFrames(w).size();
+                 QStringList arguments;
+                 for (const QString& key : keys)
+                     arguments << QStringLiteral("keydown") << key;
+                 for (int i = 0; i < 24; ++i)
+                     arguments << QStringLiteral("click") << buttons[i % buttons.size()] << QStringLiteral("sleep")
+                               << QStringLiteral("0.03");
+                 for (const QString& key : keys)
+                     arguments << QStringLiteral("keyup") << key;
+                 xdotool(arguments);
+                 QThread::msleep(3000);
+                 QList<double> out;
+                 for (const CanvasFrame& frame : canvasFrames(w).mid(from))
+                     if (frame.zooming == zooming)
+                         out.append(frame.ms);
+                 return out;
+             };
+             // Out and in by turns, as the benchmark's steps: the zoom stays within what the
+             // kept pictures cover.
+             const QList<double> zoomed = burst({QStringLiteral("ctrl")}, {QStringLiteral("5"), QStringLiteral("4")}, true);
+             if (!becomes([&] { return viewport(w) && std::abs(viewport(w)->scale - before) < before * 0.01; }))
+                 return QStringLiteral("Ctrl+wheel out and in did not come back to %1").arg(before);
+             // A pan of the same view, at rest.
+             const QList<double> panned = burst({}, {QStringLiteral("5")}, false);
+             if (zoomed.size() < 5 || panned.size() < 5)
+                 return QStringLiteral("too few frames timed: %1 zooming, %2 panning").arg(zoomed.size()).arg(panned.size());
+             const double zoom = medianOf(zoomed), pan = medianOf(panned);
+             return unless(zoom <= 3 * 1.5 * pan, QStringLiteral("a zoom frame takes %1 ms, a pan frame %2 ms (over %3 zooming frames)")
+                                                      .arg(zoom).arg(pan).arg(zoomed.size()));
          }},
         {"canvas-marquee-then-delete",
          board({{1, {300, 300, 160, 96}, {}}, {2, {520, 300, 160, 96}, {}}, {3, {300, 460, 160, 96}, {}}}),

@@ -16,6 +16,7 @@
 #include "ui/canvas/AgentCursorsLayer.h"
 #include "ui/canvas/BoardAccessibilityLayer.h"
 #include "ui/canvas/CanvasInput.h"
+#include "ui/canvas/DebugCounters.h"
 #include "ui/canvas/EchoLayer.h"
 #include "ui/canvas/EdgesLayer.h"
 #include "ui/canvas/FrameFilesLayer.h"
@@ -33,6 +34,7 @@
 #include "ui/design/PerfFlags.h"
 #include "ui/platform/ReduceMotion.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtGui/QAccessible>
 #include <QtGui/QPainter>
 
@@ -333,6 +335,10 @@ void BoardCanvasView::refreshSlots()
 
 void BoardCanvasView::paintEvent(QPaintEvent*)
 {
+    const bool timed = DebugCounters::counting();
+    QElapsedTimer clock;
+    if (timed)
+        clock.start();
     QPainter painter(this);
     painter.setClipRect(rect());
     for (const std::unique_ptr<CanvasLayer>& held : m_layers) {
@@ -341,6 +347,10 @@ void BoardCanvasView::paintEvent(QPaintEvent*)
             held->paint(painter);
             painter.restore();
         }
+    }
+    if (timed) {
+        const BoardModel* shown = board();
+        DebugCounters::noteFrame(clock.nsecsElapsed(), shown ? shown->viewport().scale : 0, m_renderScale);
     }
 }
 

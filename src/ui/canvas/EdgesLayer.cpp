@@ -493,7 +493,8 @@ void EdgesLayer::paint(QPainter& painter)
     const bool dark = Appearance::isDark(&view);
     const CanvasViewport& viewport = board.viewport();
     const double s = viewport.scale;
-    const double r = layerRenderScale(s, view.renderScale());
+    const double r = keptRenderScale(s, view.renderScale(),
+                                     m_key ? std::optional<double>(m_key->renderScale) : std::nullopt);
     const double ratio = deviceScale(painter);
     const std::optional<Rect> area = nodeLayerArea(board.canvasSize(), board.canvasBoardRect(), r, ratio);
     const bool sharp = levelOfDetail(s, board.exporting(), view.off()).sharp;

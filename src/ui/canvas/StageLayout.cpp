@@ -140,6 +140,14 @@ double layerRenderScale(double scale, double settled)
     return settled;
 }
 
+double keptRenderScale(double scale, double settled, std::optional<double> kept)
+{
+    const double r = layerRenderScale(scale, settled);
+    if (!kept || !(*kept > 0) || !std::isfinite(*kept) || settled == scale || r == *kept)
+        return r;
+    return scale >= *kept / keptZoomOut && scale <= *kept * keptZoomOut ? *kept : r;
+}
+
 bool picturesActive(double scale, bool exporting, const QSet<QString>& off)
 {
     if (off.contains(QStringLiteral("thumbs")))

@@ -97,6 +97,11 @@ Size nodeLayerTile(Size canvasSize, double renderScale, double pixelRatio = 1);
 double layerRenderScale(double scale, double settled);
 // How far below the settled render scale the zoom may go with the pictures kept.
 constexpr double keptZoomOut = 1.25;
+// The render scale of a layer whose kept picture was drawn at `kept` (none without one): while
+// the render scale has not settled at the zoom, the kept one as long as the zoom stays within
+// keptZoomOut of it either way (what the picture's area covers), so that a zoom step stretches
+// the picture and the picture is drawn anew only at rest; layerRenderScale otherwise.
+double keptRenderScale(double scale, double settled, std::optional<double> kept);
 
 // The level of detail handed to node drawing.
 struct LevelOfDetail {

@@ -294,13 +294,17 @@ void NodesLayer::paintLayer(QPainter& painter)
     BoardCanvasView& view = m_context.view;
     const CanvasViewport& viewport = board.viewport();
     const double s = viewport.scale;
-    const double r = layerRenderScale(s, view.renderScale());
+    // A zoom step within one level of detail stretches the kept picture.
+    const LevelOfDetail detailNow = levelOfDetail(s, board.exporting(), view.off());
+    const double r = keptRenderScale(s, view.renderScale(),
+                                     m_key && m_key->detail == detailNow ? std::optional<double>(m_key->renderScale)
+                                                                         : std::nullopt);
     const double ratio = pixelRatio(painter);
     const std::optional<Rect> area = nodeLayerArea(board.canvasSize(), board.canvasBoardRect(), r, ratio);
     if (!area)
         return;
     const bool backdrop = m_kind == Kind::backdrop;
-    Key key{view.layerIDs(*area, backdrop, s, r), *area, r, levelOfDetail(s, board.exporting(), view.off())};
+    Key key{view.layerIDs(*area, backdrop, s, r), *area, r, detailNow};
     watch(key.ids);
 
     const bool dark = Appearance::isDark(&view);

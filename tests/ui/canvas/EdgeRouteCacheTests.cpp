@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QRandomGenerator>
+
 #include <functional>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -240,6 +242,84 @@ TEST_F(EdgesLayerPictureTest, PansWithinATileDrawNothingAndAZoomDrawsOnceSettled
     const CanvasViewport shownViewport = shown().viewport();
     shown().setViewport(CanvasViewport(Size{0, 0}, shownViewport.scale));
     EXPECT_EQ(edges()->routes().entries()[0].route, shown().interaction()->route(shown().board().edges[0]));
+}
+
+namespace {
+
+// `count` notes scattered over 20 000 × 5 000 points, about two edges for every three nodes
+// between random ones (long edges across the board), half of them labelled, some curved,
+// right-angled and straight.
+void scatter(Board& b, int count)
+{
+    QRandomGenerator random(11);
+    b.nodes.clear();
+    b.edges.clear();
+    b.nodes.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        b.nodes.append(place(unsigned(i + 1), random.bounded(20000) - 10000.0, random.bounded(5000) * 1.0));
+        if (i > 0 && random.bounded(3) != 0) {
+            BoardEdge e = edge(unsigned(0x10000000 + i), unsigned(random.bounded(i) + 1), unsigned(i + 1));
+            static const std::optional<EdgeRouteStyle> styles[] = {std::nullopt, EdgeRouteStyle::curve,
+                                                                   EdgeRouteStyle::orthogonal, EdgeRouteStyle::straight};
+            e.route = styles[random.bounded(4)];
+            if (random.bounded(2))
+                e.label = QStringLiteral("確認 %1").arg(i % 7);
+            b.edges.append(e);
+        }
+    }
+}
+
+qsizetype differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return qsizetype(a.width()) * a.height();
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32), y = b.convertToFormat(QImage::Format_ARGB32);
+    qsizetype out = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int column = 0; column < x.width(); ++column)
+            out += x.pixel(column, row) != y.pixel(column, row) ? 1 : 0;
+    return out;
+}
+
+} // namespace
+
+// Zoomed by a step and left to rest there, then back to the fitted view at rest: every kept
+// picture (edges, nodes) shows what a canvas made fresh at that view shows, pixel for pixel.
+TEST_F(EdgesLayerPictureTest, AtRestAfterAZoomAndBackThePictureIsAFreshCanvasPicture)
+{
+    const QSize size(640, 400);
+    for (int count : {1000, 10000, 100000}) {
+        Board b = shown().board();
+        scatter(b, count);
+        b.version += 1;
+        shown().setBoard(b);
+        shown().rebuildStates();
+        makeView(size);
+        // 20 000 × 5 000 points fitted.
+        const double scale = 600.0 / 20300;
+        const CanvasViewport fitted(Size{320, 200 - 2500 * scale}, scale);
+        shown().setViewport(fitted);
+        view->setRenderScale(scale);
+        (void)grab();
+        CanvasViewport zoomed = fitted;
+        zoomed.zoomBy(1.02, Point{350, 180});
+        shown().setViewport(zoomed);
+        (void)grab(); // stretched
+        view->setRenderScale(zoomed.scale);
+        (void)grab(); // at rest there
+        shown().setViewport(fitted);
+        (void)grab();
+        view->setRenderScale(scale);
+        const QImage after = grab();
+
+        BoardCanvasView fresh(*model, stageLayers());
+        Appearance::set(&fresh, false);
+        fresh.resize(size);
+        fresh.setRenderScale(scale);
+        const QImage expected = test::grabImage(&fresh);
+        EXPECT_EQ(differingPixels(after, expected), 0) << count << " nodes";
+        view.reset();
+    }
 }
 
 TEST_F(EdgesLayerPictureTest, ThinEdgesStillShowAtLowZoom)

@@ -83,6 +83,31 @@ TEST(NodeLayerDetail, TiersFollowTheViewportScale)
         EXPECT_EQ(levelOfDetail(c.scale, c.exporting, c.off), c.expected) << c.scale << " " << c.exporting;
 }
 
+// A zoom step keeps the scale the picture was drawn at while the render scale has not settled
+// at the zoom and the zoom stays within what the picture's area covers; at rest, or beyond,
+// the settled rule.
+TEST(NodeLayerRenderScale, ZoomStepsKeepThePictureUntilRest)
+{
+    struct Case {
+        double scale, settled;
+        std::optional<double> kept;
+        double expected;
+    };
+    const QList<Case> cases{
+        {0.5, 1, std::nullopt, 0.5},  // no picture: the zoom, below the settled scale's margin
+        {0.9, 1, std::nullopt, 1},    // within the margin: the settled scale
+        {0.5001, 1, 0.5, 0.5},        // a step from the kept picture: stretched
+        {0.45, 1, 0.5, 0.5},          // out within its margin
+        {0.39, 1, 0.5, 0.39},         // out past what its area covers: drawn at the zoom
+        {0.6, 1, 0.5, 0.5},           // in by a little
+        {0.7, 1, 0.5, 0.7},           // in past the margin: the settled rule
+        {0.5001, 0.5001, 0.5, 0.5001}, // at rest: drawn anew at the zoom
+        {2, 1, 1, 1},                 // the settled scale and the kept one agree
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(keptRenderScale(c.scale, c.settled, c.kept), c.expected) << c.scale << " " << c.settled;
+}
+
 namespace {
 
 class NodesLayerTest : public CanvasFixture {
