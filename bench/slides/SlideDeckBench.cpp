@@ -208,18 +208,17 @@ void BM_SlideDeckWheel(benchmark::State& state)
     double cpu = 0;
     qsizetype pictured = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         OpenedDeck opened(slides);
-        state.ResumeTiming();
         const double started = processMs();
         for (int step = 0; step < 60; ++step) {
             opened.wheel(QPoint(0, -40));
             opened.frame();
             OpenedDeck::run(16);
         }
-        cpu += processMs() - started;
+        const double spent = processMs() - started;
+        cpu += spent;
+        state.SetIterationTime(spent / 1e3);
         pictured = opened.board().slidePictures().slideThumbs().size();
-        state.PauseTiming();
     }
     static std::map<int, double> anchors;
     const double each = cpu / double(state.iterations());
@@ -229,7 +228,7 @@ void BM_SlideDeckWheel(benchmark::State& state)
     if (const auto anchor = anchors.find(3); anchor != anchors.end() && anchor->second > 0)
         state.counters["vs3"] = each / anchor->second;
 }
-BENCHMARK(BM_SlideDeckWheel)->Arg(3)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SlideDeckWheel)->Arg(3)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SlideDeckZoomMemory(benchmark::State& state)
 {
