@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "domain/board/Board.h"
 #include "domain/core/Geometry.h"
 #include "domain/core/IdHash.h"
 #include "models/board/KindIndex.h"
@@ -60,6 +61,15 @@ struct BoardModelCaches {
         IdSet hasFresh;
     };
     std::optional<SlideSignatureCache> slideSignatureCache;
+    // What each slide holds, found through one index of the board state.
+    struct SlideContentsCache {
+        SlideIndexKey key;
+        qsizetype edgeCount = 0; // the positions below are valid only while it holds
+        Board::Index index;
+        IdMap<QList<QUuid>> contents;
+        IdMap<QList<qsizetype>> edges; // positions of the edges with both ends inside, ascending
+    };
+    std::optional<SlideContentsCache> slideContentsCache;
     // The board's content bounds, which every pan step reads.
     struct ContentBoundsCache {
         SlideIndexKey key;

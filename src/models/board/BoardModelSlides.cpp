@@ -9,6 +9,8 @@
 
 #include <QtCore/QHashFunctions>
 
+#include <algorithm>
+
 namespace wexly {
 
 namespace {
@@ -56,6 +58,64 @@ const SlideIndex& slideIndex(BoardModel& model)
 
 QList<QUuid> slideIDs(BoardModel& model) { return slideIndex(model).ids; }
 
+namespace {
+
+// The slide's contents and inner edges, worked out on first ask from the board state's index.
+const BoardModelCaches::SlideContentsCache& slideContents(BoardModel& model, const QUuid& slide)
+{
+    const Board& board = model.board();
+    const SlideIndexKey key = indexKey(board);
+    std::optional<BoardModelCaches::SlideContentsCache>& cache = model.caches().slideContentsCache;
+    if (!cache || !(cache->key == key) || cache->edgeCount != board.edges.size())
+        cache = BoardModelCaches::SlideContentsCache{key, board.edges.size(), board.makeIndex(), {}, {}};
+    if (cache->contents.contains(slide))
+        return *cache;
+    const Board::Index& index = cache->index;
+    // As Board::descendants: breadth-first, only frames expanded, each node once, never the
+    // slide itself.
+    QList<QUuid> inside;
+    IdSet seen{slide};
+    QList<QUuid> work = index.childIDs.value(slide);
+    for (qsizetype next = 0; next < work.size(); ++next) {
+        const QUuid id = work[next];
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        inside.append(id);
+        const auto at = index.position.constFind(id);
+        if (at != index.position.cend() && *at < board.nodes.size() && board.nodes[*at].kind == NodeKind::frame) {
+            const auto children = index.childIDs.constFind(id);
+            if (children != index.childIDs.cend())
+                work.append(*children);
+        }
+    }
+    seen.remove(slide);
+    QList<qsizetype> edges;
+    for (const QUuid& id : std::as_const(inside)) {
+        const auto at = index.edgesAt.constFind(id);
+        if (at == index.edgesAt.cend())
+            continue;
+        for (const qsizetype e : *at) {
+            const BoardEdge& edge = board.edges[e];
+            if (edge.from == id && seen.contains(edge.to))
+                edges.append(e);
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    cache->contents.insert(slide, std::move(inside));
+    cache->edges.insert(slide, std::move(edges));
+    return *cache;
+}
+
+} // namespace
+
+const QList<QUuid>& slideContentIDs(BoardModel& model, const QUuid& slide)
+{
+    const BoardModelCaches::SlideContentsCache& contents = slideContents(model, slide);
+    return *contents.contents.constFind(slide);
+}
+
 SlideSignature slideSignature(BoardModel& model, const QUuid& slide)
 {
     const Board& board = model.board();
@@ -79,21 +139,27 @@ SlideSignature slideSignature(BoardModel& model, const QUuid& slide)
         else
             seed = qHashMulti(seed, 0, 0);
     }
-    IdSet inside;
-    for (const BoardNode& d : board.descendants(slide))
-        inside.insert(d.id);
+    const BoardModelCaches::SlideContentsCache& contents = slideContents(model, slide);
+    const QList<QUuid>& inside = *contents.contents.constFind(slide);
     bool fit = !inside.isEmpty();
     const Rect reach = slideFrame.insetBy(-1, -1);
-    for (const BoardNode& n : board.nodes) {
-        if (!inside.contains(n.id))
-            continue;
+    // In the board's node order, as the content is drawn.
+    QList<qsizetype> positions;
+    positions.reserve(inside.size());
+    for (const QUuid& id : inside) {
+        if (const auto at = contents.index.position.constFind(id);
+            at != contents.index.position.cend() && *at < board.nodes.size())
+            positions.append(*at);
+    }
+    std::sort(positions.begin(), positions.end());
+    for (const qsizetype p : std::as_const(positions)) {
+        const BoardNode& n = board.nodes[p];
         seed = qHash(n, seed);
         if (!within(n.frame.standardized(), reach))
             fit = false;
     }
-    for (const BoardEdge& e : board.edges) {
-        if (!inside.contains(e.from) || !inside.contains(e.to))
-            continue;
+    for (const qsizetype p : *contents.edges.constFind(slide)) {
+        const BoardEdge& e = board.edges[p];
         seed = qHash(e, seed);
         if (highlighted.contains(e.id)) {
             seed = qHashMulti(seed, 0x5eed);

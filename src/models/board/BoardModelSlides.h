@@ -34,6 +34,9 @@ struct SlideSignature {
     bool fits = false;
 };
 SlideSignature slideSignature(BoardModel& model, const QUuid& slide);
+// The ids of what the slide holds, as `Board::descendants` gives them, from an index built
+// once per board state, so a deck of many slides costs each slide only what it holds.
+const QList<QUuid>& slideContentIDs(BoardModel& model, const QUuid& slide);
 // The slides whose signature holds an edge the catch-up review highlights, among those
 // whose signature was asked for since the board last changed.
 IdSet slidesWithFreshEdges(BoardModel& model);

@@ -7,8 +7,13 @@
 #include "models/board/NodeState.h"
 #include "services/platform/Clock.h"
 
+#include <QtGui/QColorSpace>
+
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+
+#include <sys/mman.h>
 
 namespace wexly {
 
@@ -17,6 +22,36 @@ namespace {
 SlideIndexKey boardKey(const Board& board) { return {board.id, board.version, board.nodes.size()}; }
 
 qint64 pictureBytes(const QImage& image) { return qint64(image.bytesPerLine()) * image.height(); }
+
+struct SlidePicturePages {
+    void* start = nullptr;
+    size_t length = 0;
+};
+
+void unmapSlidePicture(void* info)
+{
+    auto* pages = static_cast<SlidePicturePages*>(info);
+    ::munmap(pages->start, pages->length);
+    delete pages;
+}
+
+// The picture in pages of its own, which go back to the system when it is let go: the heap
+// keeps freed blocks of this size for reuse, so a cache that shrank would not.
+QImage inOwnPages(QImage image)
+{
+    const size_t length = size_t(image.sizeInBytes());
+    if (image.isNull() || length == 0)
+        return image;
+    void* start = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (start == MAP_FAILED)
+        return image;
+    std::memcpy(start, image.constBits(), length);
+    QImage mapped(static_cast<uchar*>(start), image.width(), image.height(), image.bytesPerLine(), image.format(),
+                  unmapSlidePicture, new SlidePicturePages{start, length});
+    mapped.setDevicePixelRatio(image.devicePixelRatio());
+    mapped.setColorSpace(image.colorSpace());
+    return mapped;
+}
 
 } // namespace
 
@@ -90,6 +125,24 @@ void SlidePictures::requestSlideThumbnails(const QList<QUuid>& ids, double tier,
         }
     }
 
+    // Pictures finer than the lowest tier are kept for the listed slides alone: the others are
+    // given back and drawn again at the lowest tier once the view is still.
+    bool released = false;
+    for (auto it = m_slideThumbs.begin(); it != m_slideThumbs.end();) {
+        if (it->scale <= tiers[0] + 0.01 || listed.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        const QUuid id = it.key();
+        it = m_slideThumbs.erase(it);
+        released = true;
+        stampSlide(id);
+        if (queued(id) < 0)
+            m_slideThumbQueue.append({id, false});
+    }
+    if (released)
+        setSlideThumbVersion(m_slideThumbVersion + 1);
+
     const SlideIndexKey key = boardKey(m_model.board());
     if (!(m_pictureLookahead == key)) {
         m_pictureLookahead = key;
@@ -147,7 +200,7 @@ void SlidePictures::turn()
         m_pictureStats.ms += double(Clock::shared().monotonicMs() - started);
         if (!image.isNull()) {
             const qint64 used = has ? existing->used : 0;
-            m_slideThumbs.insert(job.id, SlidePicture{signature.value, scale, std::move(image), used});
+            m_slideThumbs.insert(job.id, SlidePicture{signature.value, scale, inOwnPages(std::move(image)), used});
             releasePictures();
             setSlideThumbVersion(m_slideThumbVersion + 1);
             stampSlide(job.id);
@@ -217,7 +270,6 @@ SlidePictures::PictureSlides SlidePictures::pictureSlides(bool active)
         return m_thumbDrawnCache->answer;
     // While exporting, slides holding an edge the review highlights are drawn live, so the
     // highlight shows.
-    const Board& board = m_model.board();
     IdSet excluded;
     if (m_model.exporting()) {
         for (const QUuid& id : slideIDs(m_model))
@@ -229,8 +281,8 @@ SlidePictures::PictureSlides SlidePictures::pictureSlides(bool active)
         if (busy.contains(id) || excluded.contains(id) || slideThumbnail(id).isNull())
             continue;
         answer.slides.insert(id);
-        for (const BoardNode& d : board.descendants(id))
-            answer.ids.insert(d.id);
+        for (const QUuid& inside : slideContentIDs(m_model, id))
+            answer.ids.insert(inside);
     }
     m_thumbDrawnCache = ThumbDrawnCache{key, m_slideThumbVersion, busy, answer};
     return answer;

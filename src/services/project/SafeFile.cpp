@@ -48,8 +48,6 @@ namespace {
 const QByteArray temporaryMarker = QByteArrayLiteral(".wexly-tmp-");
 // What the JSON parser reads past the end of the text.
 constexpr qsizetype parserPadding = 64;
-// The buffer a read starts with, whatever size the file claims.
-constexpr qsizetype firstChunk = 1 << 20;
 
 struct FolderKey {
     dev_t device = 0;
@@ -196,20 +194,24 @@ void clearLeftovers(int folder, const FolderKey& key, const QByteArray& name)
 }
 
 // Reads an open regular file to its end; past `limit` bytes either stops there (`cut`) or
-// fails with EFBIG.
+// fails with EFBIG. The buffer is sized once from the size the file claims, with one byte more
+// that tells a file grown since and room after it for the parser's padding; only a file that
+// grew past its claim grows the buffer.
 std::optional<QByteArray> readOpen(int fd, qint64 claimed, qint64 limit, bool cut)
 {
-    QByteArray bytes;
-    bytes.reserve(qsizetype(std::min<qint64>({claimed, limit, firstChunk})) + parserPadding);
     // Reading one byte past the limit tells a file that is exactly at it from a longer one.
     const qint64 wanted = cut ? limit : limit + 1;
+    QByteArray bytes;
+    const qint64 first = std::min<qint64>(std::max<qint64>(claimed, 0) + 1, wanted);
+    bytes.reserve(qsizetype(first) + parserPadding);
+    bytes.resize(qsizetype(first));
     qsizetype used = 0;
     while (used < wanted) {
-        if (bytes.size() - used < 4096) {
+        if (used == bytes.size()) {
             const qint64 grown = std::max<qint64>(qint64(bytes.capacity()) - parserPadding, 2 * qint64(used) + 65536);
             bytes.resize(qsizetype(std::min<qint64>(grown, wanted)));
         }
-        const size_t room = size_t(std::min<qint64>(bytes.size() - used, wanted - used));
+        const size_t room = size_t(bytes.size() - used);
         const ssize_t got = ::read(fd, bytes.data() + used, room);
         if (got < 0) {
             if (errno == EINTR)
@@ -223,6 +225,13 @@ std::optional<QByteArray> readOpen(int fd, qint64 claimed, qint64 limit, bool cu
     if (!cut && used > limit) {
         errno = EFBIG;
         return std::nullopt;
+    }
+    // A file that shrank since it was measured is not held in a buffer of its old size.
+    if (bytes.capacity() - used > parserPadding + std::max<qsizetype>(used / 8, 65536)) {
+        QByteArray fitted;
+        fitted.reserve(used + parserPadding);
+        fitted.append(bytes.constData(), used);
+        return fitted;
     }
     bytes.truncate(used);
     bytes.reserve(used + parserPadding);

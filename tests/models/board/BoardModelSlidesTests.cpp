@@ -122,6 +122,48 @@ TEST(BoardModelSlideSignature, AChangeOfTheHighlightedEdgesVoidsSignaturesOnAnUn
     EXPECT_EQ(slideSignature(*model, id(2)).value, plain);
 }
 
+TEST(BoardModelSlideContents, TheIndexedContentsAreTheDescendantsAndTheSignatureFollowsThemThroughEdits)
+{
+    // Slide 2 holds frame 23 (holding note 24), note 21 (which names note 25 as its child, never
+    // expanded) and note 22; slide 8 holds frame 6, which holds frame 7 and its note 61; edge 91
+    // leaves slide 2, edge 92 joins the nested note to note 21.
+    Board b = deckBoard();
+    b.nodes.append(frame(23, 2, Rect(500, 300, 300, 200)));
+    b.nodes.append(node(24, NodeKind::note, 23, Rect(520, 340, 120, 96)));
+    b.nodes.append(node(25, NodeKind::note, 21, Rect(90, 130, 40, 40)));
+    b.nodes.append(frameWithProps(8, std::nullopt, Rect(0, 2000, 960, 540), {{"slide", "16:9"}}));
+    b.nodes.append(frame(7, 6, Rect(30, 2030, 200, 150)));
+    b.nodes.append(frame(6, 8, Rect(20, 2020, 300, 200)));
+    b.nodes.append(node(61, NodeKind::note, 7, Rect(40, 2040, 120, 96)));
+    b.edges.append(edge(91, 21, 51));
+    b.edges.append(edge(92, 24, 21));
+    auto model = makeModel(b);
+    const auto descendantIDs = [&](unsigned slide) {
+        QList<QUuid> ids;
+        for (const BoardNode& d : model->board().descendants(id(slide)))
+            ids.append(d.id);
+        return ids;
+    };
+    for (const unsigned slide : {2u, 3u, 4u, 5u, 8u, 77u})
+        EXPECT_EQ(slideContentIDs(*model, id(slide)), descendantIDs(slide)) << slide;
+
+    // Each edit answers from the new board state: what moves into or out of the slide, and an
+    // edge inside it.
+    const qint64 before = slideSignature(*model, id(2)).value;
+    ASSERT_TRUE(model->apply({C::update(id(24), std::nullopt, Rect(530, 340, 120, 96))}, person).hasValue());
+    const qint64 moved = slideSignature(*model, id(2)).value;
+    EXPECT_NE(moved, before);
+    ASSERT_TRUE(model->apply({C::disconnect({id(92)})}, person).hasValue());
+    EXPECT_NE(slideSignature(*model, id(2)).value, moved);
+    ASSERT_TRUE(model->apply({C::delete_({id(23)})}, person).hasValue());
+    for (const unsigned slide : {2u, 3u, 5u, 8u})
+        EXPECT_EQ(slideContentIDs(*model, id(slide)), descendantIDs(slide)) << slide;
+    // A slide's signature on a fresh model of the same board is the same.
+    auto fresh = makeModel(model->board());
+    for (const unsigned slide : {2u, 3u, 5u, 8u})
+        EXPECT_EQ(slideSignature(*fresh, id(slide)).value, slideSignature(*model, id(slide)).value) << slide;
+}
+
 TEST(BoardModelBusySlides, WorkInsideASlideMakesItBusyTheSlideAloneDoesNot)
 {
     auto model = makeModel(deckBoard());

@@ -53,6 +53,7 @@ struct PictureBench {
             drawn.append(QStringLiteral("%1@%2").arg(n).arg(scale));
             const int width = int(slide.frame.width() * scale * double(bytesPerPoint));
             QImage image(width, int(slide.frame.height()), QImage::Format_Grayscale8);
+            image.fill(n); // each slide's picture tells which it is
             return image;
         };
     }
@@ -270,13 +271,58 @@ TEST(SlidePicturesBudget, TheLeastRecentlyRequestedGoFirstAndTheLatestRequestSta
     EXPECT_EQ(kept(), (QList<QUuid>{id(1), id(2)}));
     EXPECT_EQ(bench.pictures().slideThumbs().value(id(2)).scale, 1.5);
 
-    // A first picture starts unmarked: it goes before those of older requests, here with 1.
+    // A first picture starts unmarked: it goes first, before the marked pictures of the
+    // request that listed it.
     const qint64 stamp = bench.model->state(id(4))->thumbnailStamp();
-    bench.request({id(2), id(4)}, 0.6);
+    bench.request({id(1), id(2), id(4)}, 1.5);
     bench.settle();
-    EXPECT_EQ(bench.drawn.last(), QStringLiteral("4@0.6"));
-    EXPECT_EQ(kept(), QList<QUuid>{id(2)});
+    EXPECT_EQ(bench.drawn.last(), QStringLiteral("4@1.5"));
+    EXPECT_EQ(kept(), (QList<QUuid>{id(1), id(2)}));
     EXPECT_EQ(bench.model->state(id(4))->thumbnailStamp(), stamp + 2); // stored, then released
+}
+
+TEST(SlidePicturesBudget, FinerPicturesOfSlidesOffScreenAreGivenBackAndDrawnAgainAtTheLowestTier)
+{
+    PictureBench bench;
+    bench.zoomTo(0.3);
+    bench.request({id(1), id(2)});
+    bench.settle();
+    bench.zoomTo(0.7);
+    bench.request({id(1), id(2)}, 1.5);
+    bench.clock.advance(300);
+    bench.settle();
+    ASSERT_EQ(bench.pictures().slideThumbs().value(id(1)).scale, 1.5);
+    bench.drawn.clear();
+    int versions = 0;
+    QObject::connect(&bench.pictures(), &SlidePictures::slideThumbVersionChanged, [&versions] { ++versions; });
+    const qint64 stamp = bench.model->state(id(1))->thumbnailStamp();
+
+    // Slide 1 leaves the screen: its fine picture goes at once, and the slide waits for a
+    // still view to be drawn at the lowest tier.
+    bench.zoomTo(0.71);
+    bench.request({id(2)}, 1.5);
+    EXPECT_FALSE(bench.pictures().slideThumbs().contains(id(1)));
+    EXPECT_EQ(bench.model->state(id(1))->thumbnailStamp(), stamp + 1);
+    EXPECT_EQ(versions, 1);
+    EXPECT_EQ(bench.pictures().pictureSlides(true).slides, IdSet{id(2)});
+    EXPECT_EQ(bench.pictures().slideThumbQueue(), (QList<SlidePictures::PictureJob>{{id(1), false}}));
+    bench.clock.advance(200);
+    EXPECT_TRUE(bench.drawn.isEmpty());
+    bench.clock.advance(120);
+    bench.settle();
+    EXPECT_EQ(bench.drawn, QStringList{QStringLiteral("1@0.6")});
+    EXPECT_EQ(bench.pictures().slideThumbs().value(id(1)).scale, 0.6);
+    EXPECT_EQ(bench.pictures().slideThumbs().value(id(2)).scale, 1.5);
+    // What is kept is what was drawn.
+    EXPECT_EQ(bench.pictures().slideThumbnail(id(1)).constScanLine(539)[575], 1);
+    EXPECT_EQ(bench.pictures().slideThumbnail(id(2)).constScanLine(0)[0], 2);
+
+    // Pictures at the lowest tier stay when their slides leave the screen, and nothing is
+    // queued again.
+    bench.request({}, 1.5);
+    EXPECT_TRUE(bench.pictures().slideThumbs().contains(id(1)));
+    EXPECT_FALSE(bench.pictures().slideThumbs().contains(id(2)));
+    EXPECT_EQ(bench.pictures().slideThumbQueue(), (QList<SlidePictures::PictureJob>{{id(2), false}}));
 }
 
 } // namespace

@@ -210,6 +210,32 @@ TEST(SafeFile, aFileClaimingATerabyteIsNeverReservedFor)
     EXPECT_LT(timer.elapsed(), 2000);
 }
 
+// A file's claimed size is only where its read starts: what claims nothing yet holds text, and
+// the empty file and the one at its limit, read whole.
+TEST(SafeFile, aReadTakesWhatTheFileHoldsWhateverItsSizeClaims)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    ASSERT_EQ(QFileInfo(status).size(), 0);
+    const std::optional<QByteArray> read = SafeFile::readRegular(QStringLiteral("/proc/self/status"));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_TRUE(read->startsWith("Name:"));
+    EXPECT_GT(read->size(), 200);
+    TempTree tree;
+    tree.write(QStringLiteral("empty"), QByteArray());
+    tree.write(QStringLiteral("exact"), QByteArray(70000, 'y'));
+    EXPECT_EQ(SafeFile::readRegular(tree.path(QStringLiteral("empty"))), QByteArray());
+    EXPECT_EQ(SafeFile::readRegular(tree.path(QStringLiteral("exact"))), QByteArray(70000, 'y'));
+    EXPECT_EQ(SafeFile::readRegular(tree.path(QStringLiteral("exact")), 70000), QByteArray(70000, 'y'));
+    EXPECT_EQ(SafeFile::readRegular(tree.path(QStringLiteral("exact")), 69999), QByteArray(69999, 'y'));
+    const auto whole = SafeFile::readInside(tree.root(), QStringLiteral("exact"), 70000);
+    ASSERT_TRUE(whole.hasValue());
+    EXPECT_EQ(whole->size(), 70000);
+    const auto over = SafeFile::readInside(tree.root(), QStringLiteral("exact"), 69999);
+    ASSERT_FALSE(over.hasValue());
+    EXPECT_EQ(over.error().kind, SafeFile::ReadError::Kind::tooLarge);
+}
+
 } // namespace
 
 } // namespace safe_file_tests
