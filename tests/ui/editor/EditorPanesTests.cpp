@@ -4,6 +4,7 @@
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelReplace.h"
 #include "models/project/ProjectModelSupport.h"
+#include "ui/editor/DiagnosticUnderlineLayer.h"
 #include "ui/editor/DocumentHighlighting.h"
 #include "ui/editor/EditorLanguageSupport.h"
 #include "ui/editor/EditorOffsets.h"
@@ -261,6 +262,63 @@ TEST_F(PanesTest, LinesPastTheLimitShowCutReadOnlyAndTheFileStaysWhole)
     handle->tabs().saveActiveFile();
     EXPECT_FALSE(handle->tabs().isTabDirty("min.js"));
     EXPECT_EQ(onDisk("min.js"), bytes);
+}
+
+// A minified script of 40 MB on one line opens cut; End, Home and typing work on the cut line
+// alone, and what each paint does over it is bounded by the screen, not by the line.
+TEST_F(PanesTest, AOneLineScriptOf40MBOpensCutAndItsKeysAndPaintsStayOnTheScreen)
+{
+    const QByteArray piece = "var a=function(b,c){return b+c*2};";
+    write("bundle.min.js", piece.repeated(int((qint64(40) << 20) / piece.size())));
+    const int cutLength = int(EditorPanesHost::longLineLimit) + 1;
+    // Under the whole line a warning, under the cut's last characters an error.
+    host->diagnosticsOf = [](const QString&) {
+        LSPDiagnostic whole, last;
+        whole.range = LSPRange{{0, 0}, {0, EditorPanesHost::longLineLimit}};
+        whole.severity = 2;
+        last.range = LSPRange{{0, EditorPanesHost::longLineLimit - 4}, {0, EditorPanesHost::longLineLimit}};
+        last.severity = 1;
+        return QList<LSPDiagnostic>{whole, last};
+    };
+    handle->tabs().openFile("bundle.min.js");
+    apply();
+    host->show();
+    ASSERT_TRUE(active());
+    EXPECT_TRUE(active()->readOnly);
+    EXPECT_EQ(active()->text().size(), cutLength);
+    SourceEditorView* view = active()->controller();
+    ASSERT_TRUE(view);
+    view->setFocus();
+    const int width = view->viewport()->width();
+    const auto onScreen = [&](const char* where, int errors) {
+        SCOPED_TRACE(where);
+        QCoreApplication::processEvents();
+        int steps = 0;
+        const QList<DiagnosticUnderlineLayer::Underline> underlines = DiagnosticUnderlineLayer::underlines(*view, &steps);
+        // A few runs per indicator, never one step per character.
+        EXPECT_LE(steps, 12);
+        int seenErrors = 0, seenWarnings = 0;
+        for (const DiagnosticUnderlineLayer::Underline& underline : underlines) {
+            EXPECT_GE(underline.rect.left(), -DiagnosticUnderlineLayer::zigzagPeriod);
+            EXPECT_LE(underline.rect.right(), width + 2 * DiagnosticUnderlineLayer::zigzagPeriod);
+            seenErrors += underline.severity == DiagnosticUnderlineLayer::Severity::error;
+            seenWarnings += underline.severity == DiagnosticUnderlineLayer::Severity::warning;
+        }
+        EXPECT_EQ(seenErrors, errors);
+        EXPECT_EQ(seenWarnings, 1);
+    };
+    onScreen("opened", 0);
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_EQ(active()->selections().value(0), (EditorSelection{cutLength, cutLength}));
+    onScreen("at the end", 1);
+    QTest::keyClicks(view, "typed");
+    EXPECT_EQ(active()->text().size(), cutLength);
+    EXPECT_FALSE(handle->tabs().isTabDirty("bundle.min.js"));
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_EQ(active()->selections().value(0), (EditorSelection{0, 0}));
+    onScreen("back at the start", 0);
+    QTest::keyClick(view, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(active()->selections().value(0), (EditorSelection{0, cutLength}));
 }
 
 TEST_F(PanesTest, AnIndentationChangeReresolvesEveryDocumentButTheFirstApplyDoesNot)
