@@ -17,6 +17,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QInputMethodEvent>
+#include <QtWidgets/QApplication>
 #include <QtTest/QTest>
 
 #include <fcntl.h>
@@ -42,6 +43,14 @@ protected:
         host->didClose = [this](const QString& url, const DocumentLanguage&) {
             events.append("close " + QFileInfo(url).fileName());
         };
+        // As the editor area does: a tab made again while its file is read (the watcher telling
+        // of the file the test just wrote) is read again.
+        QObject::connect(&handle->tabs(), &EditorTabs::tabsChanged, host.get(), [this] {
+            if (host->opening()) {
+                EditorTabs& tabs = handle->tabs();
+                host->apply(tabs.livePanes(), tabs.activeTabPath(), true, std::nullopt, handle->settings().indentVersion());
+            }
+        });
     }
     void TearDown() override
     {
@@ -64,6 +73,8 @@ protected:
     {
         EditorTabs& tabs = handle->tabs();
         host->apply(tabs.livePanes(), tabs.activeTabPath(), true, std::nullopt, handle->settings().indentVersion());
+        // Files are read on a thread of their own.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !host->opening(); }, 20000));
         QCoreApplication::processEvents();
     }
     EditorLanguageSupport* active() const { return host->activeSupport(); }
@@ -421,6 +432,61 @@ TEST_F(PanesTest, AFileThatCannotBeShownSaysWhyFromItsFirstBytes)
             EXPECT_EQ(handle->tabs().editorNotice(), QStringLiteral("前の知らせ"));
         }
     }
+}
+
+// Whether a file can be shown is told on a thread of the blocking pool: the turn that opens it
+// makes no editor and says nothing yet. Keys typed meanwhile (the input method's text among
+// them) wait at the area and reach the file's editor in order, and editors come in the order
+// their files were asked for.
+TEST_F(PanesTest, AFileIsJudgedOffTheMainThreadAndKeysTypedWhileItOpensReachItsEditor)
+{
+    write("big.txt", QByteArray("a line of a big file\n").repeated(500000));
+    write("legacy.txt", QByteArray("\x93\xfa\x96\x7b\x8c\xea\n").repeated(200000));
+    write("small.py", "x = 1\n");
+    host->show();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    EditorTabs& tabs = handle->tabs();
+    const auto applyOnce = [&] {
+        host->apply(tabs.livePanes(), tabs.activeTabPath(), true, std::nullopt, handle->settings().indentVersion());
+    };
+    host->distribute(1);
+
+    tabs.openFile("legacy.txt");
+    applyOnce();
+    EXPECT_FALSE(active());
+    EXPECT_FALSE(tabs.editorNotice());
+    tabs.openFile("big.txt");
+    applyOnce();
+    host->distribute(2);
+    EXPECT_TRUE(host->opening());
+    EXPECT_FALSE(active());
+    // Where the keys go until the editor is there.
+    ASSERT_EQ(QApplication::focusWidget(), host.get());
+    QTest::keyClicks(QApplication::focusWidget(), "ab");
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("日本"));
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &composed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // Opened last, read first: its editor still waits for the two before it.
+    tabs.openFile("small.py");
+    tabs.openFile("big.txt");
+    applyOnce();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !host->opening(); }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events, (QStringList{"open legacy.txt", "open big.txt", "open small.py"}));
+    ASSERT_TRUE(active());
+    EXPECT_EQ(active()->url(), root + "/big.txt");
+    EXPECT_TRUE(active()->text().startsWith(QStringLiteral("ab日本\na line of a big file\n")));
+    EXPECT_TRUE(tabs.isTabDirty("big.txt"));
+    EXPECT_EQ(QApplication::focusWidget(), active()->controller());
+    // The file of no UTF-8 says why once it is judged; nothing typed reached it.
+    tabs.openFile("legacy.txt");
+    apply();
+    ASSERT_TRUE(active());
+    EXPECT_TRUE(active()->readOnly);
+    EXPECT_EQ(tabs.editorNotice(), QString::fromUtf8(EditorPanesHost::unreadableNotice));
+    EXPECT_FALSE(tabs.isTabDirty("legacy.txt"));
 }
 
 TEST_F(PanesTest, EditsApplyAsOneUndoStepFromTheEndBackwards)
