@@ -15,8 +15,8 @@ EdgeHotZone::EdgeHotZone(PanelSide side, WindowLayout& layout, QWidget* parent)
 {
     setObjectName(side == PanelSide::left ? QStringLiteral("leftHotZone") : QStringLiteral("rightHotZone"));
     setFixedWidth(width);
-    HoverName::install(this, side == PanelSide::left ? QStringLiteral("左パネル（⌃⌘S）")
-                                                     : QStringLiteral("右パネル（⌃⌘I）"));
+    HoverName::install(this, side == PanelSide::left ? QStringLiteral("左パネル（⌥⌘[）")
+                                                     : QStringLiteral("右パネル（⌥⌘]）"));
 }
 
 QRectF EdgeHotZone::pillRect() const
