@@ -28,8 +28,8 @@ TEST(SourceEditorChords, TheTextKeepsItsKeysAndLeavesUnboundFunctionKeysToTheWin
         {Qt::Key_F12, Qt::ShiftModifier, {}, false},
         {Qt::Key_Minus, Qt::MetaModifier, {}, false},
         // The panel toggles, back and forward are the window's.
-        {Qt::Key_BracketLeft, Qt::ControlModifier | Qt::AltModifier, {}, false},
-        {Qt::Key_BracketRight, Qt::ControlModifier | Qt::AltModifier, {}, false},
+        {Qt::Key_S, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier, {}, false},
+        {Qt::Key_R, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier, {}, false},
         {Qt::Key_B, Qt::ControlModifier | Qt::AltModifier, {}, false},
         {Qt::Key_F, Qt::ControlModifier | Qt::AltModifier, {}, false},
     };
