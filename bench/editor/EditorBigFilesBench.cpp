@@ -2,7 +2,8 @@
 // Big files opened from a tab as a person opens them, through the live panes:
 // - a 40 MB and a 200 MB file that are no UTF-8 text (Shift-JIS bytes), until the read-only
 //   editor and the notice that says why are there (not UTF-8; larger than 64 MB), beside
-//   `head -c 65536` of the same file, the bytes the decision reads;
+//   `head -c 65536` of the same file, the bytes the decision reads, with the longest stretch
+//   the main thread was held meanwhile ("main_thread_ms"; the file is read on a thread of its own);
 // - a 40 MB JavaScript file on one line: End on that line, then Home, each until repainted,
 //   with the longest of the caret moves ("longest_ms").
 #include "models/project/EditorTabs.h"
@@ -67,11 +68,22 @@ struct BigFileProject {
         ProjectLocalStore::setRootOverride(std::nullopt);
         Preferences::setStandard(nullptr);
     }
-    void open(const QString& name)
+    // Opens the file and waits until its editor is there; answers the longest stretch the
+    // main thread was held meanwhile, in milliseconds.
+    double open(const QString& name)
     {
         EditorTabs& tabs = model->tabs();
+        QElapsedTimer turn;
+        turn.start();
         tabs.openFile(name);
         host->apply(tabs.livePanes(), tabs.activeTabPath(), true, std::nullopt, settings->indentVersion());
+        double longest = turn.nsecsElapsed() / 1e6;
+        while (host->opening()) {
+            turn.restart();
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+            longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+        }
+        return longest;
     }
     void close(const QString& name)
     {
@@ -102,10 +114,11 @@ void BM_OpenABigFileThatIsNoUTF8(benchmark::State& state)
     BigFileProject project(QStringLiteral("legacy.txt"), QByteArray("\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x95\xb6\x8f\xcd\n"),
                            size);
     const char* why = size > EditorPanesHost::largestFile ? EditorPanesHost::tooLargeNotice : EditorPanesHost::unreadableNotice;
+    double held = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        project.open(QStringLiteral("legacy.txt"));
+        held = std::max(held, project.open(QStringLiteral("legacy.txt")));
         const double seconds = clock.nsecsElapsed() / 1e9;
         EditorLanguageSupport* support = project.host->activeSupport();
         if (!support || !support->readOnly ||
@@ -119,6 +132,7 @@ void BM_OpenABigFileThatIsNoUTF8(benchmark::State& state)
     if (const std::optional<double> head = timedRun(QStringLiteral("head"), {QStringLiteral("-c"), QStringLiteral("65536"),
                                                                               project.root + QStringLiteral("/legacy.txt")}))
         state.counters["head_ms"] = *head * 1000;
+    state.counters["main_thread_ms"] = held;
 }
 BENCHMARK(BM_OpenABigFileThatIsNoUTF8)->Arg(40)->Arg(200)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

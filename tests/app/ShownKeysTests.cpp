@@ -113,13 +113,13 @@ TEST_F(ShownKeysTest, MenusAndHoverTextsNameKeysTheLinuxWay)
         // Chords in the shown names: in the menu after a tab, on the card as its key cap.
         AppMenuBar* bar = AppMenuBar::of(window);
         ASSERT_TRUE(bar);
-        EXPECT_EQ(bar->action(QStringLiteral("左パネル"))->text().section(u'\t', 1), QStringLiteral("Super+Ctrl+S"));
+        EXPECT_EQ(bar->action(QStringLiteral("左パネル"))->text().section(u'\t', 1), QStringLiteral("Ctrl+Alt+Shift+S"));
         EXPECT_EQ(bar->action(QStringLiteral("やり直す"))->text().section(u'\t', 1), QStringLiteral("Ctrl+Shift+Z"));
         EXPECT_EQ(bar->action(QStringLiteral("新しいボード"))->text().section(u'\t', 1), QStringLiteral("Ctrl+Alt+N"));
         EXPECT_EQ(bar->action(QStringLiteral("名前を変更…"))->text().section(u'\t', 1), QStringLiteral("F2"));
         if (language == std::string_view("ja")) {
             EXPECT_EQ(HoverName::shown(QStringLiteral("設定（⌘,）")), (HoverName::Split{QStringLiteral("設定"), QStringLiteral("Ctrl+,")}));
-            EXPECT_EQ(HoverName::accessibleName(QStringLiteral("左パネル（⌃⌘S）")), QStringLiteral("左パネル（Super+Ctrl+S）"));
+            EXPECT_EQ(HoverName::accessibleName(QStringLiteral("左パネル（⌥⇧⌘S）")), QStringLiteral("左パネル（Ctrl+Alt+Shift+S）"));
         } else {
             EXPECT_EQ(HoverName::shown(QStringLiteral("設定（⌘,）")), (HoverName::Split{QStringLiteral("Settings (Ctrl+,)"), std::nullopt}));
         }

@@ -281,10 +281,13 @@ void EditorTabs::filesChangedExternally(const QStringList& paths)
         if (!changed.contains(FileTree::canonicalPath(tab.url)) || isTabDirty(tab.path) || !QFileInfo::exists(tab.url))
             continue;
         // Unchanged against what the editor shows, as after the model's own write.
-        if (const auto recorded = m_editorContents.constFind(tab.url); recorded != m_editorContents.cend())
+        if (const auto recorded = m_editorContents.constFind(tab.url); recorded != m_editorContents.cend()) {
             if (const std::optional<QString> text = readUTF8(tab.url); text && *text == *recorded)
                 continue;
-        tab.pendingLine.reset();
+            tab.pendingLine.reset();
+        }
+        // Without a record no editor has shown the tab yet (its file may still be read): the
+        // place it was asked to open at still stands.
         ++tab.revision;
         any = true;
     }

@@ -8,6 +8,7 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace wexly {
 
@@ -103,40 +104,73 @@ void DiagnosticUnderlineLayer::update(const QList<Mark>& marks, SourceEditorView
     view.viewport()->update();
 }
 
-void DiagnosticUnderlineLayer::paint(SourceEditorView& view, QPainter& painter)
+QList<DiagnosticUnderlineLayer::Underline> DiagnosticUnderlineLayer::underlines(SourceEditorView& view, int* steps)
 {
-    const QWidget* widget = &view;
-    const QColor colors[] = {Theme::resolve(Theme::error(), widget), Theme::resolve(Theme::waiting(), widget),
-                             Theme::resolve(Theme::text3(), widget)};
+    QList<Underline> out;
+    const double viewLeft = 0, viewRight = view.viewport()->width();
     const long firstVisible = view.SendScintilla(S::SCI_GETFIRSTVISIBLELINE);
     const long onScreen = view.SendScintilla(S::SCI_LINESONSCREEN) + 1;
     const long lines = view.SendScintilla(S::SCI_GETLINECOUNT);
-    painter.setRenderHint(QPainter::Antialiasing);
+    const Severity severities[] = {Severity::error, Severity::warning, Severity::other};
+    int walked = 0;
     for (long display = firstVisible; display < firstVisible + onScreen; ++display) {
         const long line = view.SendScintilla(S::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(display));
         if (line >= lines)
             break;
         const long start = view.SendScintilla(S::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
         const long end = view.SendScintilla(S::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
-        const double top = double(view.SendScintilla(S::SCI_POINTYFROMPOSITION, 0UL, start));
-        const double height = double(view.SendScintilla(S::SCI_TEXTHEIGHT, static_cast<unsigned long>(line)));
+        const long height = view.SendScintilla(S::SCI_TEXTHEIGHT, static_cast<unsigned long>(line));
+        // Only the part of the row on screen is walked: a line can be tens of thousands of
+        // characters long, and this runs on every paint (the caret's blink included).
+        const long rowY = (display - firstVisible) * height + height / 2;
+        const long lo = std::max(start, long(view.SendScintilla(S::SCI_POSITIONFROMPOINT, 0UL, rowY)));
+        const long hi = std::min(
+            end, long(view.SendScintilla(S::SCI_POSITIONAFTER,
+                                         static_cast<unsigned long>(view.SendScintilla(
+                                             S::SCI_POSITIONFROMPOINT, static_cast<unsigned long>(viewRight), rowY)))));
+        if (lo >= hi)
+            continue;
+        const double top = double(view.SendScintilla(S::SCI_POINTYFROMPOSITION, 0UL, lo));
         for (int k = 0; k < 3; ++k) {
             const int indicator = indicators[k];
-            long at = start;
-            while (at < end) {
-                const long runEnd = std::min(
-                    end, long(view.SendScintilla(S::SCI_INDICATOREND, static_cast<unsigned long>(indicator), at)));
+            long at = lo;
+            while (at < hi) {
+                ++walked;
+                const long runEnd = view.SendScintilla(S::SCI_INDICATOREND, static_cast<unsigned long>(indicator), at);
+                // An indicator never filled in this document answers 0 for every position.
+                if (runEnd <= at)
+                    break;
                 const bool on = view.SendScintilla(S::SCI_INDICATORVALUEAT, static_cast<unsigned long>(indicator), at) != 0;
                 if (on) {
-                    const double x0 = double(view.SendScintilla(S::SCI_POINTXFROMPOSITION, 0UL, at));
-                    const double x1 = double(view.SendScintilla(S::SCI_POINTXFROMPOSITION, 0UL, runEnd));
-                    painter.setPen(QPen(colors[k], 1.0));
-                    painter.drawPath(zigzag(QRectF(x0, top, std::max(x1 - x0, 1.0), height)));
+                    const long runStart =
+                        view.SendScintilla(S::SCI_INDICATORSTART, static_cast<unsigned long>(indicator), at);
+                    const double x0 = double(view.SendScintilla(S::SCI_POINTXFROMPOSITION, 0UL, std::max(runStart, start)));
+                    const double x1 = double(view.SendScintilla(S::SCI_POINTXFROMPOSITION, 0UL, std::min(runEnd, end)));
+                    // Cut to the screen in whole zigzag periods from the run's start, so the
+                    // zigzag keeps its phase while the line scrolls.
+                    const double left = std::max(x0, x0 + std::floor((viewLeft - x0) / zigzagPeriod) * zigzagPeriod);
+                    const double right = std::min(x1, viewRight + zigzagPeriod);
+                    if (right > left || x1 <= x0)
+                        out.append(Underline{QRectF(left, top, std::max(right - left, 1.0), double(height)), severities[k]});
                 }
-                // Always forward, also past an indicator boundary Scintilla reports badly.
-                at = std::max(runEnd, at + 1);
+                at = runEnd;
             }
         }
+    }
+    if (steps)
+        *steps = walked;
+    return out;
+}
+
+void DiagnosticUnderlineLayer::paint(SourceEditorView& view, QPainter& painter)
+{
+    const QWidget* widget = &view;
+    const QColor colors[] = {Theme::resolve(Theme::error(), widget), Theme::resolve(Theme::waiting(), widget),
+                             Theme::resolve(Theme::text3(), widget)};
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const Underline& underline : underlines(view)) {
+        painter.setPen(QPen(colors[int(underline.severity)], 1.0));
+        painter.drawPath(zigzag(underline.rect));
     }
 }
 

@@ -40,8 +40,17 @@ public:
     // Replaces every underline by the marks.
     void update(const QList<Mark>& marks, SourceEditorView& view);
     void clear(SourceEditorView* view);
+    // The zigzag's rectangles over the indicator runs of the visible lines, cut to the screen;
+    // `steps` (tests) takes how many runs were looked at.
+    struct Underline {
+        QRectF rect;
+        Severity severity = Severity::other;
+    };
+    static QList<Underline> underlines(SourceEditorView& view, int* steps = nullptr);
     // Draws the zigzags over the indicator runs of the visible lines.
     static void paint(SourceEditorView& view, QPainter& painter);
+    // One up and one down stroke of the zigzag.
+    static constexpr double zigzagPeriod = 5.0;
 };
 
 } // namespace wexly

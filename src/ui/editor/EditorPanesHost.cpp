@@ -5,15 +5,21 @@
 #include "domain/project/Project.h"
 #include "models/project/EditorTabs.h"
 #include "models/settings/AppSettings.h"
+#include "services/platform/BlockingWork.h"
 #include "services/project/FileTree.h"
 #include "ui/editor/EditorLanguageSupport.h"
 #include "ui/editor/SourceEditorView.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QStringDecoder>
 
 #include <QtCore/QSet>
+#include <QtGui/QInputMethodEvent>
+#include <QtGui/QKeyEvent>
+
+#include <algorithm>
 
 #include <cerrno>
 
@@ -23,55 +29,18 @@
 
 namespace wexly {
 
-namespace {
-
-struct DiskText {
+// A file as read for an editor: its text, or why it cannot be shown; the text with its long
+// lines cut when it has any.
+struct EditorPanesHost::DiskRead {
     QString text;
     // The file is there but cannot be shown: why, in one line.
     std::optional<QString> unreadable;
+    std::optional<QString> cut;
 };
 
-DiskText readDisk(const QString& path)
-{
-    const QByteArray native = NativePath::encode(path);
-    struct stat info {};
-    if (::stat(native.constData(), &info) != 0) {
-        // A link that leads back to itself is there, but never reaches a file.
-        if (errno == ELOOP)
-            return {{}, FileTree::cannotOpenMessage(path, errno)};
-        return {};
-    }
-    if (!S_ISREG(info.st_mode))
-        return {};
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return {{}, FileTree::cannotOpenMessage(path, errno)};
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return {{}, QString::fromUtf8(EditorPanesHost::unreadableNotice)};
-    }
-    if (qint64(info.st_size) > EditorPanesHost::largestFile)
-        return {{}, QString::fromUtf8(EditorPanesHost::tooLargeNotice)};
-    // Decided from the first bytes, before reading the rest: a file of bytes is told at once
-    // however big it is.
-    const QByteArray head = file.read(EditorPanesHost::textProbeBytes);
-    if (head.contains('\0'))
-        return {{}, QString::fromUtf8(EditorPanesHost::notTextNotice)};
-    // A sequence cut at the prefix's end is no error yet: the decoder keeps it for more bytes.
-    QStringDecoder probe(QStringDecoder::Utf8);
-    // (The decoder works when its answer is taken as a text.)
-    const QString probed = probe.decode(head);
-    Q_UNUSED(probed);
-    if (probe.hasError())
-        return {{}, QString::fromUtf8(EditorPanesHost::unreadableNotice)};
-    const QByteArray bytes = head + file.readAll();
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return {{}, QString::fromUtf8(EditorPanesHost::unreadableNotice)};
-    return {std::move(text), std::nullopt};
-}
+namespace {
+
+using DiskRead = EditorPanesHost::DiskRead;
 
 // The text with every line longer than the limit cut there and marked; none when no line is.
 std::optional<QString> cutLongLines(const QString& text, qsizetype limit)
@@ -96,6 +65,50 @@ std::optional<QString> cutLongLines(const QString& text, qsizetype limit)
     return cut;
 }
 
+// Runs on a thread of the blocking pool: touches nothing but the file.
+DiskRead readDisk(const QString& path)
+{
+    const QByteArray native = NativePath::encode(path);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0) {
+        // A link that leads back to itself is there, but never reaches a file.
+        if (errno == ELOOP)
+            return {{}, FileTree::cannotOpenMessage(path, errno), {}};
+        return {};
+    }
+    if (!S_ISREG(info.st_mode))
+        return {};
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return {{}, FileTree::cannotOpenMessage(path, errno), {}};
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {{}, QString::fromUtf8(EditorPanesHost::unreadableNotice), {}};
+    }
+    if (qint64(info.st_size) > EditorPanesHost::largestFile)
+        return {{}, QString::fromUtf8(EditorPanesHost::tooLargeNotice), {}};
+    // Decided from the first bytes, before reading the rest: a file of bytes is told at once
+    // however big it is.
+    const QByteArray head = file.read(EditorPanesHost::textProbeBytes);
+    if (head.contains('\0'))
+        return {{}, QString::fromUtf8(EditorPanesHost::notTextNotice), {}};
+    // A sequence cut at the prefix's end is no error yet: the decoder keeps it for more bytes.
+    QStringDecoder probe(QStringDecoder::Utf8);
+    // (The decoder works when its answer is taken as a text.)
+    const QString probed = probe.decode(head);
+    Q_UNUSED(probed);
+    if (probe.hasError())
+        return {{}, QString::fromUtf8(EditorPanesHost::unreadableNotice), {}};
+    const QByteArray bytes = head + file.readAll();
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return {{}, QString::fromUtf8(EditorPanesHost::unreadableNotice), {}};
+    std::optional<QString> cut = cutLongLines(text, EditorPanesHost::longLineLimit);
+    return {std::move(text), std::nullopt, std::move(cut)};
+}
+
 IndentSettings indentSettingsOf(const AppSettings& settings)
 {
     return {settings.editorIndentUsesTabs(), settings.editorTabWidth(), settings.editorDetectIndentation()};
@@ -108,6 +121,8 @@ EditorPanesHost::EditorPanesHost(EditorTabs& tabs, const AppSettings& settings, 
     : QWidget(parent), m_tabs(tabs), m_tabsAlive(&tabs), m_settings(settings), m_editors(editors), m_project(project)
 {
     setObjectName(QStringLiteral("editor.panes"));
+    // Takes the keys (and the input method's text) while the active file is still read.
+    setAttribute(Qt::WA_InputMethodEnabled);
 }
 
 EditorPanesHost::~EditorPanesHost()
@@ -143,8 +158,9 @@ void EditorPanesHost::apply(const QList<LivePane>& panes, const std::optional<QS
 {
     // Making an editor tells the model things (a notice, a baseline) whose observers may ask
     // again: such a call waits for this one and then runs with the latest inputs.
+    m_latest = Inputs{panes, activePath, editorShown, diffTarget, indentVersion};
     if (m_applying) {
-        m_pending = Inputs{panes, activePath, editorShown, diffTarget, indentVersion};
+        m_pending = m_latest;
         return;
     }
     m_applying = true;
@@ -175,12 +191,17 @@ void EditorPanesHost::applyNow(const QList<LivePane>& panes, const std::optional
             gone.append(key);
     for (const QString& key : gone)
         tearDown(key);
+    // A tab closed (or made again) while its file was read: its keys go with it.
+    std::erase_if(m_opening, [&](const Opening& opening) { return !wanted.contains(opening.key); });
+    m_activeKey.reset();
 
     for (const LivePane& pane : panes) {
         const EditorTab& tab = pane.tab;
         const QString key = pane.key();
         const bool active = isActive(tab, activePath, editorShown, diffTarget);
         const std::optional<CursorRequest> request = cursorRequest(tab);
+        if (active)
+            m_activeKey = key;
         auto found = m_live.find(key);
         if (found != m_live.end()) {
             Live& live = found->second;
@@ -205,20 +226,133 @@ void EditorPanesHost::applyNow(const QList<LivePane>& panes, const std::optional
             }
             continue;
         }
-        m_live.emplace(key, makeLive(tab, request, active));
+        if (std::none_of(m_opening.begin(), m_opening.end(), [&](const Opening& opening) { return opening.key == key; }))
+            startReading(key, tab.url);
+    }
+    // Editors come in the order their files were asked for.
+    while (!m_opening.empty() && m_opening.front().read) {
+        Opening opening = std::move(m_opening.front());
+        m_opening.pop_front();
+        const auto pane = std::find_if(panes.begin(), panes.end(), [&](const LivePane& p) { return p.key() == opening.key; });
+        if (pane == panes.end())
+            continue;
+        const EditorTab& tab = pane->tab;
+        const bool active = isActive(tab, activePath, editorShown, diffTarget);
+        Live& live = m_live.emplace(opening.key, makeLive(tab, cursorRequest(tab), active, *opening.read)).first->second;
+        if (active && (std::exchange(m_focusOnOpen, false) || hasFocus()))
+            live.support->focusNow();
+        // What was typed while the file was read, in order, as if typed now.
+        if (SourceEditorView* view = live.support->controller())
+            for (const std::shared_ptr<QEvent>& typed : opening.typed)
+                QCoreApplication::sendEvent(view, typed.get());
     }
 }
 
-EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std::optional<CursorRequest>& request,
-                                                bool active)
+void EditorPanesHost::startReading(const QString& key, const QString& url)
 {
-    const DiskText disk = readDisk(tab.url);
+    const quint64 ticket = ++m_lastTicket;
+    m_opening.push_back(Opening{key, ticket, nullptr, {}});
+    QPointer<EditorPanesHost> self(this);
+    BlockingWork::start([self, ticket, url] {
+        auto read = std::make_shared<const DiskRead>(readDisk(url));
+        // Handed to the main thread; the pointer is read only there.
+        auto* app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [self, ticket, read] {
+                if (self)
+                    self->finishReading(ticket, read);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void EditorPanesHost::finishReading(quint64 ticket, std::shared_ptr<const DiskRead> read)
+{
+    const auto found =
+        std::find_if(m_opening.begin(), m_opening.end(), [&](const Opening& opening) { return opening.ticket == ticket; });
+    if (found == m_opening.end())
+        return;
+    found->read = std::move(read);
+    if (m_latest) {
+        const Inputs latest = *m_latest;
+        apply(latest.panes, latest.activePath, latest.editorShown, latest.diffTarget, latest.indentVersion);
+    }
+}
+
+EditorPanesHost::Opening* EditorPanesHost::activeOpening()
+{
+    if (!m_activeKey)
+        return nullptr;
+    for (Opening& opening : m_opening)
+        if (opening.key == *m_activeKey)
+            return &opening;
+    return nullptr;
+}
+
+bool EditorPanesHost::holdsKeys() { return activeOpening() != nullptr; }
+
+bool EditorPanesHost::event(QEvent* event)
+{
+    // Typing keys wait for the editor; chords still reach the menus.
+    if (event->type() == QEvent::ShortcutOverride && holdsKeys()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            key->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void EditorPanesHost::keyPressEvent(QKeyEvent* event)
+{
+    if (Opening* opening = activeOpening()) {
+        opening->typed.append(std::make_shared<QKeyEvent>(event->type(), event->key(), event->modifiers(),
+                                                          event->nativeScanCode(), event->nativeVirtualKey(),
+                                                          event->nativeModifiers(), event->text(),
+                                                          event->isAutoRepeat(), event->count()));
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void EditorPanesHost::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (Opening* opening = activeOpening()) {
+        // Only what was committed: a composition still open goes on in the editor.
+        if (!event->commitString().isEmpty()) {
+            auto committed = std::make_shared<QInputMethodEvent>();
+            committed->setCommitString(event->commitString());
+            opening->typed.append(std::move(committed));
+        }
+        event->accept();
+        return;
+    }
+    QWidget::inputMethodEvent(event);
+}
+
+QVariant EditorPanesHost::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnabled)
+        return true;
+    return QWidget::inputMethodQuery(query);
+}
+
+EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std::optional<CursorRequest>& request,
+                                                bool active, const DiskRead& disk)
+{
     const std::optional<QString> buffer =
         m_tabs.buffers().contains(tab.path) ? std::optional(m_tabs.buffers().value(tab.path)) : std::nullopt;
     const DocumentLanguage language = DocumentLanguage::detect(tab.url);
     QString text = disk.unreadable ? QString() : buffer.value_or(disk.text);
     // The editor lays out a whole line at a time: lines past the limit are shown cut, read-only.
-    const std::optional<QString> cut = cutLongLines(text, longLineLimit);
+    const std::optional<QString> cut = disk.unreadable ? std::nullopt
+                                       : buffer        ? cutLongLines(*buffer, longLineLimit)
+                                                       : disk.cut;
     if (cut)
         text = *cut;
     const bool readOnly = disk.unreadable.has_value() || cut;
@@ -326,8 +460,13 @@ void EditorPanesHost::distribute(int focusRequest)
     const int old = std::exchange(m_lastFocus, focusRequest);
     if (old < 0)
         return;
-    if (EditorLanguageSupport* support = activeSupport())
+    if (EditorLanguageSupport* support = activeSupport()) {
         support->focusNow();
+    } else if (holdsKeys()) {
+        // The keys typed until the file is read wait here for its editor.
+        m_focusOnOpen = true;
+        setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void EditorPanesHost::resizeEvent(QResizeEvent* event)

@@ -3,7 +3,10 @@
 // The live editors of the editor area: one support and pane for each live tab, all stacked,
 // only the active one shown. Switching tabs shows and hides; a new generation or revision
 // of a tab replaces its editor. Keeps the project's registry of live editors. The language
-// servers hear of the documents through the three hooks. Main thread only.
+// servers hear of the documents through the three hooks. A file is read and judged (text or
+// not, too large) on a thread of the blocking pool; editors are made in the order their files
+// were asked for, and keys typed at the area while its active file is read reach that file's
+// editor once it is there. Main thread only.
 #include "models/project/WindowState.h"
 #include "services/lsp/DocumentLanguage.h"
 #include "models/lsp/LanguageServers.h"
@@ -12,6 +15,7 @@
 #include <QtCore/QPointer>
 #include <QtWidgets/QWidget>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -72,6 +76,8 @@ public:
     SourceEditorPane* activePane() const;
     // How many times a pane's configuration was rebuilt by an indentation change (tests).
     int reconfigurations() const { return m_reconfigurations; }
+    // Whether a file asked for is still being read.
+    bool opening() const { return !m_opening.empty(); }
 
     static std::optional<CursorRequest> cursorRequest(const EditorTab& tab);
     static bool isActive(const EditorTab& tab, const std::optional<QString>& activePath, bool editorShown,
@@ -87,8 +93,15 @@ public:
     static constexpr qsizetype longLineLimit = 65536;
     static constexpr const char* longLinesNotice = "とても長い行を途中までしか表示していないため、編集できません";
 
+    // What was read of a file (the cpp says what it holds).
+    struct DiskRead;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
     struct Live {
@@ -104,9 +117,21 @@ private:
         std::optional<QString> diffTarget;
         int indentVersion = 0;
     };
+    // A file asked for whose editor waits for its read; keys typed for it meanwhile.
+    struct Opening {
+        QString key;
+        quint64 ticket = 0;
+        std::shared_ptr<const DiskRead> read;
+        QList<std::shared_ptr<QEvent>> typed;
+    };
     void applyNow(const QList<LivePane>& panes, const std::optional<QString>& activePath, bool editorShown,
                   const std::optional<QString>& diffTarget, int indentVersion);
-    Live makeLive(const EditorTab& tab, const std::optional<CursorRequest>& request, bool active);
+    Live makeLive(const EditorTab& tab, const std::optional<CursorRequest>& request, bool active, const DiskRead& disk);
+    void startReading(const QString& key, const QString& url);
+    void finishReading(quint64 ticket, std::shared_ptr<const DiskRead> read);
+    // The opening whose editor will be the active one, if the active tab is still read.
+    Opening* activeOpening();
+    bool holdsKeys();
     void tearDown(const QString& key);
 
     EditorTabs& m_tabs;
@@ -121,6 +146,14 @@ private:
     int m_reconfigurations = 0;
     bool m_applying = false;
     std::optional<Inputs> m_pending;
+    // The inputs last applied, applied again as a read comes in.
+    std::optional<Inputs> m_latest;
+    // In the order they were asked for.
+    std::deque<Opening> m_opening;
+    quint64 m_lastTicket = 0;
+    std::optional<QString> m_activeKey;
+    // The focus was asked for while the active file was still read.
+    bool m_focusOnOpen = false;
 };
 
 } // namespace wexly

@@ -2,6 +2,7 @@
 #include "ui/project/EdgeHotZone.h"
 
 #include "models/project/WindowLayout.h"
+#include "services/platform/Clock.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
 
@@ -15,8 +16,8 @@ EdgeHotZone::EdgeHotZone(PanelSide side, WindowLayout& layout, QWidget* parent)
 {
     setObjectName(side == PanelSide::left ? QStringLiteral("leftHotZone") : QStringLiteral("rightHotZone"));
     setFixedWidth(width);
-    HoverName::install(this, side == PanelSide::left ? QStringLiteral("左パネル（⌃⌘S）")
-                                                     : QStringLiteral("右パネル（⌃⌘I）"));
+    HoverName::install(this, side == PanelSide::left ? QStringLiteral("左パネル（⌥⇧⌘S）")
+                                                     : QStringLiteral("右パネル（⌥⇧⌘R）"));
 }
 
 QRectF EdgeHotZone::pillRect() const

@@ -34,8 +34,8 @@ QString PanelToggle::help() const
     if (isPeek())
         return UIText::l(QStringLiteral("固定する"));
     QString text = UIText::l(isOpen() ? QStringLiteral("閉じる：") : QStringLiteral("開く：")) +
-                   UIText::l(m_side == PanelSide::left ? QStringLiteral("左パネル（⌃⌘S）")
-                                                      : QStringLiteral("右パネル（⌃⌘I）"));
+                   UIText::l(m_side == PanelSide::left ? QStringLiteral("左パネル（⌥⇧⌘S）")
+                                                      : QStringLiteral("右パネル（⌥⇧⌘R）"));
     if (showsUpdate())
         text += QStringLiteral(" · ") + UIText::l(QStringLiteral("アップデートがあります"));
     return text;

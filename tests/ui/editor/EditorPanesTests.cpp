@@ -4,6 +4,7 @@
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelReplace.h"
 #include "models/project/ProjectModelSupport.h"
+#include "ui/editor/DiagnosticUnderlineLayer.h"
 #include "ui/editor/DocumentHighlighting.h"
 #include "ui/editor/EditorLanguageSupport.h"
 #include "ui/editor/EditorOffsets.h"
@@ -16,6 +17,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QInputMethodEvent>
+#include <QtWidgets/QApplication>
 #include <QtTest/QTest>
 
 #include <fcntl.h>
@@ -41,6 +43,14 @@ protected:
         host->didClose = [this](const QString& url, const DocumentLanguage&) {
             events.append("close " + QFileInfo(url).fileName());
         };
+        // As the editor area does: a tab made again while its file is read (the watcher telling
+        // of the file the test just wrote) is read again.
+        QObject::connect(&handle->tabs(), &EditorTabs::tabsChanged, host.get(), [this] {
+            if (host->opening()) {
+                EditorTabs& tabs = handle->tabs();
+                host->apply(tabs.livePanes(), tabs.activeTabPath(), true, std::nullopt, handle->settings().indentVersion());
+            }
+        });
     }
     void TearDown() override
     {
@@ -63,6 +73,8 @@ protected:
     {
         EditorTabs& tabs = handle->tabs();
         host->apply(tabs.livePanes(), tabs.activeTabPath(), true, std::nullopt, handle->settings().indentVersion());
+        // Files are read on a thread of their own.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !host->opening(); }, 20000));
         QCoreApplication::processEvents();
     }
     EditorLanguageSupport* active() const { return host->activeSupport(); }
@@ -263,6 +275,63 @@ TEST_F(PanesTest, LinesPastTheLimitShowCutReadOnlyAndTheFileStaysWhole)
     EXPECT_EQ(onDisk("min.js"), bytes);
 }
 
+// A minified script of 40 MB on one line opens cut; End, Home and typing work on the cut line
+// alone, and what each paint does over it is bounded by the screen, not by the line.
+TEST_F(PanesTest, AOneLineScriptOf40MBOpensCutAndItsKeysAndPaintsStayOnTheScreen)
+{
+    const QByteArray piece = "var a=function(b,c){return b+c*2};";
+    write("bundle.min.js", piece.repeated(int((qint64(40) << 20) / piece.size())));
+    const int cutLength = int(EditorPanesHost::longLineLimit) + 1;
+    // Under the whole line a warning, under the cut's last characters an error.
+    host->diagnosticsOf = [](const QString&) {
+        LSPDiagnostic whole, last;
+        whole.range = LSPRange{{0, 0}, {0, EditorPanesHost::longLineLimit}};
+        whole.severity = 2;
+        last.range = LSPRange{{0, EditorPanesHost::longLineLimit - 4}, {0, EditorPanesHost::longLineLimit}};
+        last.severity = 1;
+        return QList<LSPDiagnostic>{whole, last};
+    };
+    handle->tabs().openFile("bundle.min.js");
+    apply();
+    host->show();
+    ASSERT_TRUE(active());
+    EXPECT_TRUE(active()->readOnly);
+    EXPECT_EQ(active()->text().size(), cutLength);
+    SourceEditorView* view = active()->controller();
+    ASSERT_TRUE(view);
+    view->setFocus();
+    const int width = view->viewport()->width();
+    const auto onScreen = [&](const char* where, int errors) {
+        SCOPED_TRACE(where);
+        QCoreApplication::processEvents();
+        int steps = 0;
+        const QList<DiagnosticUnderlineLayer::Underline> underlines = DiagnosticUnderlineLayer::underlines(*view, &steps);
+        // A few runs per indicator, never one step per character.
+        EXPECT_LE(steps, 12);
+        int seenErrors = 0, seenWarnings = 0;
+        for (const DiagnosticUnderlineLayer::Underline& underline : underlines) {
+            EXPECT_GE(underline.rect.left(), -DiagnosticUnderlineLayer::zigzagPeriod);
+            EXPECT_LE(underline.rect.right(), width + 2 * DiagnosticUnderlineLayer::zigzagPeriod);
+            seenErrors += underline.severity == DiagnosticUnderlineLayer::Severity::error;
+            seenWarnings += underline.severity == DiagnosticUnderlineLayer::Severity::warning;
+        }
+        EXPECT_EQ(seenErrors, errors);
+        EXPECT_EQ(seenWarnings, 1);
+    };
+    onScreen("opened", 0);
+    QTest::keyClick(view, Qt::Key_End);
+    EXPECT_EQ(active()->selections().value(0), (EditorSelection{cutLength, cutLength}));
+    onScreen("at the end", 1);
+    QTest::keyClicks(view, "typed");
+    EXPECT_EQ(active()->text().size(), cutLength);
+    EXPECT_FALSE(handle->tabs().isTabDirty("bundle.min.js"));
+    QTest::keyClick(view, Qt::Key_Home);
+    EXPECT_EQ(active()->selections().value(0), (EditorSelection{0, 0}));
+    onScreen("back at the start", 0);
+    QTest::keyClick(view, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(active()->selections().value(0), (EditorSelection{0, cutLength}));
+}
+
 TEST_F(PanesTest, AnIndentationChangeReresolvesEveryDocumentButTheFirstApplyDoesNot)
 {
     write("two.py", "def f():\n  return 1\n");
@@ -363,6 +432,61 @@ TEST_F(PanesTest, AFileThatCannotBeShownSaysWhyFromItsFirstBytes)
             EXPECT_EQ(handle->tabs().editorNotice(), QStringLiteral("前の知らせ"));
         }
     }
+}
+
+// Whether a file can be shown is told on a thread of the blocking pool: the turn that opens it
+// makes no editor and says nothing yet. Keys typed meanwhile (the input method's text among
+// them) wait at the area and reach the file's editor in order, and editors come in the order
+// their files were asked for.
+TEST_F(PanesTest, AFileIsJudgedOffTheMainThreadAndKeysTypedWhileItOpensReachItsEditor)
+{
+    write("big.txt", QByteArray("a line of a big file\n").repeated(500000));
+    write("legacy.txt", QByteArray("\x93\xfa\x96\x7b\x8c\xea\n").repeated(200000));
+    write("small.py", "x = 1\n");
+    host->show();
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    EditorTabs& tabs = handle->tabs();
+    const auto applyOnce = [&] {
+        host->apply(tabs.livePanes(), tabs.activeTabPath(), true, std::nullopt, handle->settings().indentVersion());
+    };
+    host->distribute(1);
+
+    tabs.openFile("legacy.txt");
+    applyOnce();
+    EXPECT_FALSE(active());
+    EXPECT_FALSE(tabs.editorNotice());
+    tabs.openFile("big.txt");
+    applyOnce();
+    host->distribute(2);
+    EXPECT_TRUE(host->opening());
+    EXPECT_FALSE(active());
+    // Where the keys go until the editor is there.
+    ASSERT_EQ(QApplication::focusWidget(), host.get());
+    QTest::keyClicks(QApplication::focusWidget(), "ab");
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("日本"));
+    QCoreApplication::sendEvent(QApplication::focusWidget(), &composed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // Opened last, read first: its editor still waits for the two before it.
+    tabs.openFile("small.py");
+    tabs.openFile("big.txt");
+    applyOnce();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !host->opening(); }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(events, (QStringList{"open legacy.txt", "open big.txt", "open small.py"}));
+    ASSERT_TRUE(active());
+    EXPECT_EQ(active()->url(), root + "/big.txt");
+    EXPECT_TRUE(active()->text().startsWith(QStringLiteral("ab日本\na line of a big file\n")));
+    EXPECT_TRUE(tabs.isTabDirty("big.txt"));
+    EXPECT_EQ(QApplication::focusWidget(), active()->controller());
+    // The file of no UTF-8 says why once it is judged; nothing typed reached it.
+    tabs.openFile("legacy.txt");
+    apply();
+    ASSERT_TRUE(active());
+    EXPECT_TRUE(active()->readOnly);
+    EXPECT_EQ(tabs.editorNotice(), QString::fromUtf8(EditorPanesHost::unreadableNotice));
+    EXPECT_FALSE(tabs.isTabDirty("legacy.txt"));
 }
 
 TEST_F(PanesTest, EditsApplyAsOneUndoStepFromTheEndBackwards)

@@ -27,6 +27,11 @@ TEST(SourceEditorChords, TheTextKeepsItsKeysAndLeavesUnboundFunctionKeysToTheWin
         {Qt::Key_F12, Qt::NoModifier, {}, false},
         {Qt::Key_F12, Qt::ShiftModifier, {}, false},
         {Qt::Key_Minus, Qt::MetaModifier, {}, false},
+        // The panel toggles, back and forward are the window's.
+        {Qt::Key_S, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier, {}, false},
+        {Qt::Key_R, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier, {}, false},
+        {Qt::Key_B, Qt::ControlModifier | Qt::AltModifier, {}, false},
+        {Qt::Key_F, Qt::ControlModifier | Qt::AltModifier, {}, false},
     };
     SourceEditorView view;
     for (const Row& row : rows) {

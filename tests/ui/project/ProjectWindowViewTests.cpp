@@ -488,7 +488,7 @@ TEST_F(ProjectWindowViewTest, PanelTogglesShowTheirPanelsStateAndPinAPeek)
 
     parts->update = true;
     view->refresh();
-    EXPECT_EQ(left->help(), QStringLiteral("開く：左パネル（⌃⌘S） · アップデートがあります"));
+    EXPECT_EQ(left->help(), QStringLiteral("開く：左パネル（⌥⇧⌘S） · アップデートがあります"));
     EXPECT_EQ(left->mark(), PanelToggle::Mark::updateDot);
 
     model->layout().setPeeking(PanelSide::left);
@@ -499,7 +499,7 @@ TEST_F(ProjectWindowViewTest, PanelTogglesShowTheirPanelsStateAndPinAPeek)
     EXPECT_TRUE(model->layout().leftOpen());
     EXPECT_FALSE(model->layout().peeking());
     EXPECT_EQ(left->symbol(), QStringLiteral("sidebar.left"));
-    EXPECT_EQ(left->help(), QStringLiteral("閉じる：左パネル（⌃⌘S）"));
+    EXPECT_EQ(left->help(), QStringLiteral("閉じる：左パネル（⌥⇧⌘S）"));
 
     parts->current = SessionState::waiting;
     view->refresh();
