@@ -397,8 +397,12 @@ QWidget* shownNamed(QWidget* top, const QString& name)
 // What a control shows as text: a button's or a label's title, a field's contents.
 QString shownText(const QWidget* widget)
 {
-    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        // A painted row has no text of its own: it reads as its title and detail.
+        if (button->text().isEmpty() && !button->accessibleDescription().isEmpty())
+            return button->accessibleName() + u' ' + button->accessibleDescription();
         return button->text();
+    }
     if (const auto* label = qobject_cast<const QLabel*>(widget))
         return label->text();
     if (const auto* field = qobject_cast<const QLineEdit*>(widget))
