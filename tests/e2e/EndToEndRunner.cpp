@@ -1428,7 +1428,7 @@ QString serveWrittenTour(const Work& w)
 const QStringList writtenTourArguments{"--project", "{project}", "--messages-endpoint", "{messages}", "--script",
                                        "closePanels,where:board.tour,where:tour.theme,where:tour.rail.writing,where:tour.card,"
                                        "where:tour.rail.track,where:tour.rail.counter,where:tour.rail.regenerate,where:tour.card.ask,"
-                                       "where:composer.input"};
+                                       "where:composer.input,where:composer.mentionChip,where:tour.pick.resume,where:tour.rail.next,where:tour.rail.auto,where:tour.compactCard"};
 
 QString typeIntoFocus(const QString& text);
 
@@ -7248,6 +7248,71 @@ const QList<Case>& cases()
              if (firstLineWith(w, from, QStringLiteral("[shows] tour.rail.counter "), QStringLiteral(" / 4")) < 0)
                  return QStringLiteral("the saved tour does not play its four stops");
              return unless(fakeMessages()->bodies().size() == 1, "the relaunch asked the service again");
+         },
+         {}, {}, false, true,
+         [](const Work& w) { return serveWrittenTour(w); }},
+        {"tour-card-ask-ai-opens-the-panel-with-the-stop-and-leaves-the-tour", tourBoardWithoutVoice, writtenTourArguments,
+         [](const Work& w) { return unless(whereIs(w, QStringLiteral("board.tour")).has_value(), "no tour button on the board"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = askForTour(w, tourTheme); !failed.isEmpty())
+                 return failed;
+             const auto counter = [&] { return shownBy(w, QStringLiteral("tour.rail.counter")).value_or(QString()); };
+             if (!becomesWithin(20, [&] { return counter().endsWith(" / 4"); }))
+                 return "the tour never had its four stops: " + counter();
+             // Paused, so that the tour stays on the stop it is asked from.
+             const std::optional<QRect> autoPlay = waitForPlace(w, QStringLiteral("tour.rail.auto"));
+             if (!autoPlay || !clickAt(autoPlay->center()))
+                 return QStringLiteral("could not click the rail's play button");
+             // On a stop with a note behind it (the second or the third).
+             if (counter() == QStringLiteral("1 / 4")) {
+                 const std::optional<QRect> next = waitForPlace(w, QStringLiteral("tour.rail.next"));
+                 if (!next || !clickAt(next->center()))
+                     return QStringLiteral("could not click the rail's next button");
+             }
+             if (!becomes([&] { return counter() == QStringLiteral("2 / 4") || counter() == QStringLiteral("3 / 4"); }))
+                 return "the tour did not reach a stop on a note: " + counter();
+             const QString stop = counter();
+             const QString title = stop == QStringLiteral("2 / 4") ? QStringLiteral("合言葉には期限が無い") : QStringLiteral("作り直しは手作業");
+             // The camera's flight to the stop has ended; a card folded to its title opens by a click.
+             QThread::msleep(1500);
+             const qsizetype from = logLineCount(w);
+             if (const std::optional<QRect> folded = whereIs(w, QStringLiteral("tour.compactCard"));
+                 folded && firstLineWith(w, from, QStringLiteral("[where] tour.card.ask ")) < 0) {
+                 if (!clickAt(folded->center()))
+                     return QStringLiteral("could not click the folded card");
+             }
+             if (!becomes([&] { return firstLineWith(w, from, QStringLiteral("[where] tour.card.ask ")) >= 0 || whereIs(w, QStringLiteral("tour.card.ask")); }))
+                 return QStringLiteral("the stop's card shows no AI に頼む");
+             const std::optional<QRect> ask = waitForPlace(w, QStringLiteral("tour.card.ask"));
+             if (!ask || !clickAt(ask->center()))
+                 return QStringLiteral("could not click the card's AI に頼む");
+             if (!becomes([&] { return whereIs(w, QStringLiteral("composer.input")).has_value(); }))
+                 return QStringLiteral("AI に頼む opened no AI panel");
+             // The request reads 「T」について、: copied out of the composer by hand.
+             const std::optional<QRect> input = waitForPlace(w, QStringLiteral("composer.input"));
+             if (!input || !clickAt(input->center()))
+                 return QStringLiteral("could not click the composer");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")}); !failed.isEmpty())
+                 return failed;
+             const QString wanted = QStringLiteral("「") + title + QStringLiteral("」について、");
+             if (!becomes([&] { return clipboardOf(QStringLiteral("UTF8_STRING")).value_or(QString()).contains(wanted); }))
+                 return "the composer does not read " + wanted + ": " + clipboardOf(QStringLiteral("UTF8_STRING")).value_or("nothing");
+             if (!becomes([&] { return firstLineWith(w, from, QStringLiteral("[where] composer.mentionChip ")) >= 0; }))
+                 return QStringLiteral("the composer holds no chip of the stop's note");
+             // Left, not ended: the launcher offers to go on from that stop.
+             if (const QString failed = openTourLauncher(w); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("tour.pick.resume")).value_or(QString()).endsWith(tourTheme + " · " + stop); }))
+                 return "the launcher offers no resume from " + stop + ": " + shownBy(w, QStringLiteral("tour.pick.resume")).value_or("no row");
+             // Its resume row plays the tour again from that stop.
+             const qsizetype left = logLineCount(w);
+             const std::optional<QRect> resume = waitForPlace(w, QStringLiteral("tour.pick.resume"));
+             if (!resume || !clickAt(resume->center()))
+                 return QStringLiteral("could not click the launcher's resume row");
+             return unless(becomes([&] { return lastLineFrom(w, left, QStringLiteral("[shows] tour.rail.counter ")).endsWith(" " + stop); }),
+                           "the resume row did not play the tour from " + stop + ": " +
+                               lastLineFrom(w, left, QStringLiteral("[shows] tour.rail.counter ")));
          },
          {}, {}, false, true,
          [](const Work& w) { return serveWrittenTour(w); }},

@@ -532,7 +532,7 @@ std::optional<Place> placeOf(const QString& name)
 }
 
 // "[where] NAME x y width height": the screen rectangle of the shown control found by that
-// name (see placeOf), each time it changes, for a minute; scripts find controls this way.
+// name (see placeOf), each time it changes or it is shown again, for a minute; scripts find controls this way.
 // "[shows] NAME TEXT" follows whenever the text the control shows changes.
 void where(const Step& step)
 {
@@ -543,8 +543,12 @@ void where(const Step& step)
     auto lastText = std::make_shared<std::optional<QString>>();
     HarnessTasks::repeat(240, 0, 250, [name = *name, last, lastText](int) {
         const std::optional<Place> place = placeOf(name);
-        if (!place)
+        if (!place) {
+            // Shown again later, even in the same place, it is written again.
+            last->clear();
+            lastText->reset();
             return;
+        }
         const QString line = QStringLiteral("[where] %1 %2 %3 %4 %5\n")
                                  .arg(name)
                                  .arg(place->rect.x())
