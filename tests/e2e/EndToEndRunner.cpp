@@ -1359,6 +1359,102 @@ bool cameraStaysAtTheNotes(const Work& w, const QString& before)
     return true;
 }
 
+// How far the plainest ink of a picture stands from its commonest colour (its ground), as the
+// largest sum of the three channels' differences.
+int inkContrast(const QImage& image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            ground = it.key();
+        }
+    int contrast = 0;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        contrast = std::max(contrast, std::abs(qRed(it.key()) - qRed(ground)) + std::abs(qGreen(it.key()) - qGreen(ground)) +
+                                          std::abs(qBlue(it.key()) - qBlue(ground)));
+    return contrast;
+}
+
+// The launcher, opened by a real click on the board's tour button.
+QString openTourLauncher(const Work& w)
+{
+    const std::optional<QRect> button = waitForPlace(w, QStringLiteral("board.tour"));
+    if (!button || !clickAt(button->center()))
+        return QStringLiteral("could not click the tour button");
+    return unless(waitForPlace(w, QStringLiteral("tour.theme")).has_value(), "the tour button opened no launcher");
+}
+
+// The board a written tour goes over: the password and how it is remade.
+const QList<FixtureNode> tourBoardNodes{{1, {200, 200, 200, 100}, QJsonObject{{"text", "認証の合言葉"}}},
+                                         {2, {700, 260, 200, 100}, QJsonObject{{"text", "作り直しの手順"}}},
+                                         {3, {1200, 200, 200, 100}, QJsonObject{{"text", "期限は未定"}}}};
+
+const QString tourTheme = QStringLiteral("認証の仕組み");
+
+void tourBoardWithoutVoice(const Work& w)
+{
+    board(tourBoardNodes)(w);
+    tourWithoutVoice(w);
+}
+
+// The service writes the tour as the prompt asks, a JSON array of four stops, a few characters
+// at a time with pauses, so the stops arrive over about six seconds.
+QString serveWrittenTour(const Work& w)
+{
+    const QString stops = QStringLiteral(
+        R"([{"kind": "narration", "targets": [], "title": "認証は合言葉で守られている", "body": "このボードは認証の仕組みを扱っています。鍵は合言葉です。"},)"
+        R"({"kind": "place", "targets": ["%1"], "title": "合言葉には期限が無い", "body": "「認証の合言葉」には期限が書かれていません。漏れると作り直すまで使えます。"},)"
+        R"({"kind": "place", "targets": ["%2"], "title": "作り直しは手作業", "body": "「作り直しの手順」は手作業です。時間がかかります。"},)"
+        R"({"kind": "summary", "targets": [], "title": "期限を決める", "body": "期限を決めることが次の一歩です。", "points": ["期限を決める", "手順を自動にする"]}])")
+                              .arg(nodeID(1).left(8), nodeID(2).left(8));
+    QStringList pieces;
+    for (qsizetype at = 0; at < stops.size(); at += 24)
+        pieces.append(stops.mid(at, 24));
+    wexly::test::PreparedReply reply;
+    reply.body = messageStart() + textBlock(0, pieces) + messageEnd("end_turn");
+    reply.framing = wexly::test::PreparedReply::Framing::chunked;
+    reply.sliceBytes = 240;
+    reply.pauseMs = std::max(1, int(6000 * 240 / std::max<qsizetype>(1, reply.body.size())));
+    fakeMessages() = std::make_unique<FakeMessagesAPI>(QList<wexly::test::PreparedReply>{reply});
+    return storeFakeKey(w);
+}
+
+const QStringList writtenTourArguments{"--project", "{project}", "--messages-endpoint", "{messages}", "--script",
+                                       "closePanels,where:board.tour,where:tour.theme,where:tour.rail.writing,where:tour.card,"
+                                       "where:tour.rail.track,where:tour.rail.counter,where:tour.rail.regenerate,where:tour.card.ask,"
+                                       "where:composer.input,where:composer.mentionChip,where:tour.pick.resume,where:tour.rail.next,where:tour.rail.auto,where:tour.compactCard"};
+
+QString typeIntoFocus(const QString& text);
+
+// Opens the launcher, types the theme and sends it with Return.
+QString askForTour(const Work& w, const QString& theme)
+{
+    if (const QString failed = openTourLauncher(w); !failed.isEmpty())
+        return failed;
+    const std::optional<QRect> field = waitForPlace(w, QStringLiteral("tour.theme"));
+    if (!field || !clickAt(field->center()))
+        return QStringLiteral("could not click the launcher's theme field");
+    if (const QString failed = typeIntoFocus(theme); !failed.isEmpty())
+        return failed;
+    return pressKeys(w, {QStringLiteral("Return")});
+}
+
+// The index of the first trace line from the `from`th on that holds `text` and, if given, `also`; -1 for none.
+qsizetype firstLineWith(const Work& w, qsizetype from, const QString& text, const QString& also = {})
+{
+    const QStringList lines = logLinesFrom(w, from);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].contains(text) && (also.isEmpty() || lines[i].contains(also)))
+            return i;
+    return -1;
+}
+
 // The agent's calls for a request that runs a long command (which asks first), then says so.
 void writeWaitingScript(const Work& w)
 {
@@ -7096,6 +7192,171 @@ const QList<Case>& cases()
              // starts no service of its own that would outlive the case.
              environment.remove(QStringLiteral("PULSE_SERVER"));
              environment.insert(QStringLiteral("SPEECHD_ADDRESS"), QStringLiteral("unix_socket:") + w.root + QStringLiteral("/none.sock"));
+         }},
+        {"tour-launcher-theme-writes-a-tour-that-plays-while-it-streams", tourBoardWithoutVoice, writtenTourArguments,
+         [](const Work& w) { return unless(whereIs(w, QStringLiteral("board.tour")).has_value(), "no tour button on the board"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = askForTour(w, tourTheme); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("tour.rail.counter")).value_or(QString()).endsWith(" / 4"); }))
+                 return "the rail never counted the four stops: " + shownBy(w, QStringLiteral("tour.rail.counter")).value_or("no counter");
+             const qsizetype writing = firstLineWith(w, 0, QStringLiteral("[where] tour.rail.writing "));
+             const qsizetype card = firstLineWith(w, 0, QStringLiteral("[where] tour.card "));
+             const qsizetype all = firstLineWith(w, 0, QStringLiteral("[shows] tour.rail.counter "), QStringLiteral(" / 4"));
+             if (writing < 0 || card < 0 || writing > card)
+                 return QStringLiteral("the rail showed no writing line before the first stop's card");
+             const qsizetype firstCount = firstLineWith(w, 0, QStringLiteral("[shows] tour.rail.counter "));
+             if (card > all || firstCount == all)
+                 return QStringLiteral("the first stop's card waited for the whole tour");
+             // The track grew a segment for each stop as it came.
+             QList<int> widths;
+             for (const QString& line : logLinesFrom(w, 0))
+                 if (const qsizetype at = line.indexOf(QStringLiteral("[where] tour.rail.track ")); at >= 0)
+                     widths.append(line.mid(at).split(u' ').value(4).toInt());
+             if (widths.size() < 2 || widths.last() <= widths.first())
+                 return QStringLiteral("the rail's segments did not grow with the stops");
+             return unless(fakeMessages()->bodies().size() == 1 && fakeMessages()->bodies().first().contains(tourTheme.toUtf8()),
+                           "the tour was not asked of the service once with its theme");
+         },
+         {}, {}, false, true,
+         [](const Work& w) { return serveWrittenTour(w); }},
+        {"tour-relaunch-with-the-same-theme-plays-the-saved-tour", tourBoardWithoutVoice, writtenTourArguments,
+         [](const Work& w) { return unless(whereIs(w, QStringLiteral("board.tour")).has_value(), "no tour button on the board"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = askForTour(w, tourTheme); !failed.isEmpty())
+                 return failed;
+             if (!becomesWithin(20, [&] { return logCount(w, "[where] tour.rail.regenerate ") > 0 || logCount(w, "[shows] tour.rail.counter ") > 0; }))
+                 return QStringLiteral("the first tour never played");
+             // The tour is whole (and saved) once the rail stops writing.
+             if (!becomesWithin(20, [&] { return shownBy(w, QStringLiteral("tour.rail.counter")).value_or(QString()).endsWith(" / 4"); }))
+                 return QStringLiteral("the first tour never had its four stops");
+             QThread::msleep(1500);
+             const qsizetype from = logLineCount(w);
+             if (const QString failed = w.app->restart(); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return firstLineWith(w, from, QStringLiteral("[where] board.tour ")) >= 0; }))
+                 return QStringLiteral("the relaunched board shows no tour button");
+             QThread::msleep(800);
+             if (const QString failed = askForTour(w, tourTheme); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return firstLineWith(w, from, QStringLiteral("[where] tour.rail.regenerate ")) >= 0; }))
+                 return QStringLiteral("the relaunched tour's rail shows no regenerate button");
+             if (firstLineWith(w, from, QStringLiteral("[where] tour.rail.writing ")) >= 0)
+                 return QStringLiteral("the relaunched tour was written again rather than played at once");
+             if (firstLineWith(w, from, QStringLiteral("[shows] tour.rail.counter "), QStringLiteral(" / 4")) < 0)
+                 return QStringLiteral("the saved tour does not play its four stops");
+             return unless(fakeMessages()->bodies().size() == 1, "the relaunch asked the service again");
+         },
+         {}, {}, false, true,
+         [](const Work& w) { return serveWrittenTour(w); }},
+        {"tour-card-ask-ai-opens-the-panel-with-the-stop-and-leaves-the-tour", tourBoardWithoutVoice, writtenTourArguments,
+         [](const Work& w) { return unless(whereIs(w, QStringLiteral("board.tour")).has_value(), "no tour button on the board"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = askForTour(w, tourTheme); !failed.isEmpty())
+                 return failed;
+             const auto counter = [&] { return shownBy(w, QStringLiteral("tour.rail.counter")).value_or(QString()); };
+             if (!becomesWithin(20, [&] { return counter().endsWith(" / 4"); }))
+                 return "the tour never had its four stops: " + counter();
+             // Paused, so that the tour stays on the stop it is asked from.
+             const std::optional<QRect> autoPlay = waitForPlace(w, QStringLiteral("tour.rail.auto"));
+             if (!autoPlay || !clickAt(autoPlay->center()))
+                 return QStringLiteral("could not click the rail's play button");
+             // On a stop with a note behind it (the second or the third).
+             if (counter() == QStringLiteral("1 / 4")) {
+                 const std::optional<QRect> next = waitForPlace(w, QStringLiteral("tour.rail.next"));
+                 if (!next || !clickAt(next->center()))
+                     return QStringLiteral("could not click the rail's next button");
+             }
+             if (!becomes([&] { return counter() == QStringLiteral("2 / 4") || counter() == QStringLiteral("3 / 4"); }))
+                 return "the tour did not reach a stop on a note: " + counter();
+             const QString stop = counter();
+             const QString title = stop == QStringLiteral("2 / 4") ? QStringLiteral("合言葉には期限が無い") : QStringLiteral("作り直しは手作業");
+             // The camera's flight to the stop has ended; a card folded to its title opens by a click.
+             QThread::msleep(1500);
+             const qsizetype from = logLineCount(w);
+             if (const std::optional<QRect> folded = whereIs(w, QStringLiteral("tour.compactCard"));
+                 folded && firstLineWith(w, from, QStringLiteral("[where] tour.card.ask ")) < 0) {
+                 if (!clickAt(folded->center()))
+                     return QStringLiteral("could not click the folded card");
+             }
+             if (!becomes([&] { return firstLineWith(w, from, QStringLiteral("[where] tour.card.ask ")) >= 0 || whereIs(w, QStringLiteral("tour.card.ask")); }))
+                 return QStringLiteral("the stop's card shows no AI に頼む");
+             const std::optional<QRect> ask = waitForPlace(w, QStringLiteral("tour.card.ask"));
+             if (!ask || !clickAt(ask->center()))
+                 return QStringLiteral("could not click the card's AI に頼む");
+             if (!becomes([&] { return whereIs(w, QStringLiteral("composer.input")).has_value(); }))
+                 return QStringLiteral("AI に頼む opened no AI panel");
+             // The request reads 「T」について、: copied out of the composer by hand.
+             const std::optional<QRect> input = waitForPlace(w, QStringLiteral("composer.input"));
+             if (!input || !clickAt(input->center()))
+                 return QStringLiteral("could not click the composer");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")}); !failed.isEmpty())
+                 return failed;
+             const QString wanted = QStringLiteral("「") + title + QStringLiteral("」について、");
+             if (!becomes([&] { return clipboardOf(QStringLiteral("UTF8_STRING")).value_or(QString()).contains(wanted); }))
+                 return "the composer does not read " + wanted + ": " + clipboardOf(QStringLiteral("UTF8_STRING")).value_or("nothing");
+             if (!becomes([&] { return firstLineWith(w, from, QStringLiteral("[where] composer.mentionChip ")) >= 0; }))
+                 return QStringLiteral("the composer holds no chip of the stop's note");
+             // Left, not ended: the launcher offers to go on from that stop.
+             if (const QString failed = openTourLauncher(w); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("tour.pick.resume")).value_or(QString()).endsWith(tourTheme + " · " + stop); }))
+                 return "the launcher offers no resume from " + stop + ": " + shownBy(w, QStringLiteral("tour.pick.resume")).value_or("no row");
+             // Its resume row plays the tour again from that stop.
+             const qsizetype left = logLineCount(w);
+             const std::optional<QRect> resume = waitForPlace(w, QStringLiteral("tour.pick.resume"));
+             if (!resume || !clickAt(resume->center()))
+                 return QStringLiteral("could not click the launcher's resume row");
+             return unless(becomes([&] { return lastLineFrom(w, left, QStringLiteral("[shows] tour.rail.counter ")).endsWith(" " + stop); }),
+                           "the resume row did not play the tour from " + stop + ": " +
+                               lastLineFrom(w, left, QStringLiteral("[shows] tour.rail.counter ")));
+         },
+         {}, {}, false, true,
+         [](const Work& w) { return serveWrittenTour(w); }},
+        {"tour-launcher-voice-switch-dims-the-lists-and-the-row-reads-off", board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "認証の合言葉"}}}}),
+         QStringList{"--project", "{project}", "--script",
+                     "closePanels,where:board.tour,where:tour.theme,where:tour.voice,where:tour.voicePageSwitch,where:tour.voices,"
+                     "where:tour.speed,where:tour.voiceBack"},
+         [](const Work& w) { return unless(whereIs(w, QStringLiteral("board.tour")).has_value(), "no tour button on the board"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = openTourLauncher(w); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> row = waitForPlace(w, QStringLiteral("tour.voice"));
+             if (!row || !clickAt(row->center()))
+                 return QStringLiteral("could not click the launcher's 音声 row");
+             const std::optional<QRect> toggle = waitForPlace(w, QStringLiteral("tour.voicePageSwitch"));
+             const std::optional<QRect> voices = waitForPlace(w, QStringLiteral("tour.voices"));
+             const std::optional<QRect> speed = waitForPlace(w, QStringLiteral("tour.speed"));
+             if (!toggle || !voices || !speed)
+                 return QStringLiteral("音声 opened no page with a switch, voices and speeds");
+             // Away from the page, so that no row shows its hover and no bubble covers the lists.
+             moveTo(QPoint(voices->left() - 300, voices->bottom()));
+             QThread::msleep(400);
+             const int voicesOn = inkContrast(grabScreen(*voices)), speedOn = inkContrast(grabScreen(*speed));
+             if (!clickAt(toggle->center()))
+                 return QStringLiteral("could not click the voice switch");
+             // Away from the page, so that no row shows its hover and no bubble covers the lists.
+             moveTo(QPoint(voices->left() - 300, voices->bottom()));
+             QThread::msleep(800);
+             const int voicesOff = inkContrast(grabScreen(*voices)), speedOff = inkContrast(grabScreen(*speed));
+             // Both lists at 45 %: their ink stands from the ground at about that share of before.
+             const auto dimmed = [](int on, int off) { return on > 60 && off > on * 0.3 && off < on * 0.6; };
+             if (!dimmed(voicesOn, voicesOff) || !dimmed(speedOn, speedOff))
+                 return QStringLiteral("the switch did not dim the lists to 45 %: voices %1 → %2, speeds %3 → %4")
+                     .arg(voicesOn).arg(voicesOff).arg(speedOn).arg(speedOff);
+             const QString path = w.root + QStringLiteral("/config/Wexly/Wexly/io.wexly.Wexly.json");
+             if (!becomes([&] { return QJsonDocument::fromJson(readAll(path)).object().value("tour.voice") == QJsonValue(false); }))
+                 return QStringLiteral("the switch wrote no tour.voice off to the preferences");
+             const std::optional<QRect> back = waitForPlace(w, QStringLiteral("tour.voiceBack"));
+             if (!back || !clickAt(back->center()))
+                 return QStringLiteral("could not click the voice page's back button");
+             // The row's detail (after its hover name) reads オフ.
+             return unless(becomes([&] { return shownBy(w, QStringLiteral("tour.voice")).value_or(QString()).endsWith(QStringLiteral(" オフ")); }),
+                           "the launcher's voice row reads " + shownBy(w, QStringLiteral("tour.voice")).value_or("nothing"));
          }},
         {"languages-settings-download-and-remove-reopen-the-open-tab", writeFooAddon,
          {"--project", "{project}", "--addon-catalog", "{work}/catalog", "--script",

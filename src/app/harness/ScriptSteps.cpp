@@ -397,8 +397,12 @@ QWidget* shownNamed(QWidget* top, const QString& name)
 // What a control shows as text: a button's or a label's title, a field's contents.
 QString shownText(const QWidget* widget)
 {
-    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        // A painted row has no text of its own: it reads as its title and detail.
+        if (button->text().isEmpty() && !button->accessibleDescription().isEmpty())
+            return button->accessibleName() + u' ' + button->accessibleDescription();
         return button->text();
+    }
     if (const auto* label = qobject_cast<const QLabel*>(widget))
         return label->text();
     if (const auto* field = qobject_cast<const QLineEdit*>(widget))
@@ -528,7 +532,7 @@ std::optional<Place> placeOf(const QString& name)
 }
 
 // "[where] NAME x y width height": the screen rectangle of the shown control found by that
-// name (see placeOf), each time it changes, for a minute; scripts find controls this way.
+// name (see placeOf), each time it changes or it is shown again, for a minute; scripts find controls this way.
 // "[shows] NAME TEXT" follows whenever the text the control shows changes.
 void where(const Step& step)
 {
@@ -539,8 +543,12 @@ void where(const Step& step)
     auto lastText = std::make_shared<std::optional<QString>>();
     HarnessTasks::repeat(240, 0, 250, [name = *name, last, lastText](int) {
         const std::optional<Place> place = placeOf(name);
-        if (!place)
+        if (!place) {
+            // Shown again later, even in the same place, it is written again.
+            last->clear();
+            lastText->reset();
             return;
+        }
         const QString line = QStringLiteral("[where] %1 %2 %3 %4 %5\n")
                                  .arg(name)
                                  .arg(place->rect.x())

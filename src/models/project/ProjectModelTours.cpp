@@ -685,8 +685,10 @@ void ProjectModel::startWorkExplanation(BoardModel& board, const QList<Activity>
 
 // ---- what a stop's card hands over
 
-void ProjectModel::askAIFromTour(const TourStop& stop)
+void ProjectModel::askAIFromTour(const TourStop& shown)
 {
+    // Leaving the tour below removes the card that holds `shown`.
+    const TourStop stop = shown;
     if (BoardModel* board = m_boards->boardModel()) {
         QList<QUuid> all = stop.targets;
         for (const TourBeat& beat : stop.beats)

@@ -61,9 +61,10 @@ TourButton::TourButton(ProjectModel& model, QWidget* parent) : QAbstractButton(p
 
 TourButton::~TourButton()
 {
-    if (m_popover) {
-        const QSignalBlocker quiet(m_popover.data());
-        delete m_popover.data();
+    // Blocked for good: a blocker would restore the signals of the deleted popover.
+    if (Popover* popover = m_popover.data()) {
+        popover->blockSignals(true);
+        delete popover;
     }
 }
 

@@ -29,6 +29,7 @@ TourChoiceRow::TourChoiceRow(QString symbol, QString title, std::optional<QStrin
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(m_title);
+    setAccessibleDescription(m_detail.value_or(QString()));
 }
 
 void TourChoiceRow::setSymbol(const QString& symbol, const ThemeColor& color)
@@ -43,6 +44,7 @@ void TourChoiceRow::setDetail(const std::optional<QString>& detail)
     if (m_detail == detail)
         return;
     m_detail = detail;
+    setAccessibleDescription(m_detail.value_or(QString()));
     update();
 }
 

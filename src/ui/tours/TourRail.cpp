@@ -435,6 +435,7 @@ void TourRail::rebuild()
 void TourRail::addWriting()
 {
     auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("tour.rail.writing"));
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(0, 0, 12, 0);
     line->setSpacing(8);
