@@ -3519,9 +3519,9 @@ const QList<Case>& cases()
              return unless(windows.contains('"' + name + '"'), "xwininfo shows no window titled " + name);
          }},
         {"not-yet-steps-traced", {},
-         {"--project", "{project}", "--script", "tourProbe,noSuchStep,board,tourProbe:x", "--trace", "harness"},
+         {"--project", "{project}", "--script", "dirty,noSuchStep,board,dirty:x", "--trace", "harness"},
          [](const Work& w) {
-             return unless(logCount(w, "[trace:harness] tourProbe does nothing yet") == 2
+             return unless(logCount(w, "[trace:harness] dirty does nothing yet") == 2
                                && logCount(w, "noSuchStep") == 0,
                            "one trace line per step that does nothing yet");
          }},
