@@ -61,9 +61,10 @@ TourButton::TourButton(ProjectModel& model, QWidget* parent) : QAbstractButton(p
 
 TourButton::~TourButton()
 {
-    if (m_popover) {
-        const QSignalBlocker quiet(m_popover.data());
-        delete m_popover.data();
+    // Quiet while it goes; a blocker would outlive the popover and touch it afterwards.
+    if (QObject* popover = m_popover.data()) {
+        popover->blockSignals(true);
+        delete popover;
     }
 }
 
