@@ -3525,6 +3525,15 @@ const QList<Case>& cases()
                                && logCount(w, "noSuchStep") == 0,
                            "one trace line per step that does nothing yet");
          }},
+        {"tour-probe-opens-launcher", {},
+         {"--project", "{project}", "--script", "tourProbe:launcher,where:tour.pick.board,where:board.tour"},
+         [](const Work& w) {
+             // The launcher opens a second after the step, below the board's tour button.
+             const std::optional<QRect> pick = waitForPlace(w, QStringLiteral("tour.pick.board"));
+             const std::optional<QRect> button = whereIs(w, QStringLiteral("board.tour"));
+             return unless(pick && !pick->isEmpty() && button && !button->isEmpty(),
+                           "the tour launcher's board choice never showed");
+         }},
         {"agent-probe-places-three-notes", {},
          {"--project", "{project}", "--script", "agentProbe"},
          agentNotesMissing},
