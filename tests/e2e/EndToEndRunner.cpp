@@ -3615,11 +3615,20 @@ const QList<Case>& cases()
              return unless(windows.contains('"' + name + '"'), "xwininfo shows no window titled " + name);
          }},
         {"not-yet-steps-traced", {},
-         {"--project", "{project}", "--script", "tourProbe,noSuchStep,board,tourProbe:x", "--trace", "harness"},
+         {"--project", "{project}", "--script", "dirty,noSuchStep,board,dirty:x", "--trace", "harness"},
          [](const Work& w) {
-             return unless(logCount(w, "[trace:harness] tourProbe does nothing yet") == 2
+             return unless(logCount(w, "[trace:harness] dirty does nothing yet") == 2
                                && logCount(w, "noSuchStep") == 0,
                            "one trace line per step that does nothing yet");
+         }},
+        {"tour-probe-opens-launcher", {},
+         {"--project", "{project}", "--script", "tourProbe:launcher,where:tour.pick.board,where:board.tour"},
+         [](const Work& w) {
+             // The launcher opens a second after the step, below the board's tour button.
+             const std::optional<QRect> pick = waitForPlace(w, QStringLiteral("tour.pick.board"));
+             const std::optional<QRect> button = whereIs(w, QStringLiteral("board.tour"));
+             return unless(pick && !pick->isEmpty() && button && !button->isEmpty(),
+                           "the tour launcher's board choice never showed");
          }},
         {"agent-probe-places-three-notes", {},
          {"--project", "{project}", "--script", "agentProbe"},

@@ -789,7 +789,8 @@ const QList<Entry>& table()
                      VisualProbe::commentProbe(*board, s.argument().value_or(QStringLiteral("thread")));
              }},
             {"ttsCheck", [](const Step&) { ttsCheck(); }},
-            {"tourProbe", later},
+            {"tourProbe",
+             [](const Step& s) { VisualProbe::tourProbe(s.model, s.argument().value_or(QStringLiteral("place"))); }},
             {"terminalDock", terminalDock},
             {"erProbe",
              [](const Step& s) {

@@ -14,6 +14,7 @@
 
 namespace wexly {
 class BoardModel;
+class ProjectModel;
 }
 
 namespace wexly::VisualProbe {
@@ -81,5 +82,9 @@ void textEmpty(BoardModel& model);
 
 // A payment scene with comment threads, the comment interface left in the variant's state.
 void commentProbe(BoardModel& model, const QString& variant);
+
+// A booking-plan board before the tour player, and a second later the state the variant
+// names, "place" when it names none (TourProbe.cpp). Returns without waiting for it.
+void tourProbe(ProjectModel& model, const QString& variant);
 
 } // namespace wexly::VisualProbe

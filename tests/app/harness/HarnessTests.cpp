@@ -429,12 +429,12 @@ TEST_F(HarnessRun, UpdateProbeWritesANewBoardFileEachTimeOnlyInTheBoardsFolder)
 TEST_F(HarnessRun, StepsWithoutTheirTargetYetWriteOneTraceLine)
 {
     ProjectHandle& model = loadedWith({});
-    script(model, "tourProbe");
+    script(model, "dirty");
     EXPECT_FALSE(QFile::exists(logPath()));
     TraceLog::setTracedForTesting({"harness"});
-    script(model, "tourProbe,noSuchStep,board,tourProbe:x,select:1,openFile");
+    script(model, "dirty,noSuchStep,board,dirty:x,select:1,openFile");
     EXPECT_EQ(logLines(logPath()),
-              (QStringList{"[trace:harness] tourProbe does nothing yet", "[trace:harness] tourProbe does nothing yet"}));
+              (QStringList{"[trace:harness] dirty does nothing yet", "[trace:harness] dirty does nothing yet"}));
 }
 
 TEST_F(HarnessRun, WatchStepsSampleOnTheirClock)
