@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/speech/QtSpeechSynth.h"
 
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QList>
 #include <QtCore/QLocale>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
@@ -84,10 +86,19 @@ QtSpeechSynth::QtSpeechSynth() : m_thread(std::make_unique<QThread>())
 
 QtSpeechSynth::~QtSpeechSynth()
 {
+    // The engine goes on its own thread, after whatever it is doing. A speech service that
+    // never answers (its start hangs) must not hang the window or the quit with it: after a
+    // while the thread is left to end with the process, still reachable.
     Engine* engine = m_engine;
-    QMetaObject::invokeMethod(engine, [engine] { delete engine; }, Qt::BlockingQueuedConnection);
-    m_thread->quit();
-    m_thread->wait();
+    QThread* thread = m_thread.get();
+    QMetaObject::invokeMethod(engine, [engine, thread] {
+        delete engine;
+        thread->quit();
+    }, Qt::QueuedConnection);
+    if (!m_thread->wait(QDeadlineTimer(stopWaitMs))) {
+        static QList<QThread*> leftRunning;
+        leftRunning.append(m_thread.release());
+    }
 }
 
 void QtSpeechSynth::post(std::function<void(Engine&)> work)

@@ -25,6 +25,9 @@ public:
     QtSpeechSynth();
     ~QtSpeechSynth() override;
 
+    // How long closing waits for the speech thread before leaving it to the process.
+    static constexpr int stopWaitMs = 5000;
+
     // The Japanese voices once the engine has listed them (voicesChanged follows); none before.
     QList<Voice> voices() override { return m_voices; }
     void say(const QString& text) override;

@@ -9,6 +9,7 @@
 #include "models/project/ProjectBoards.h"
 #include "models/project/WindowLayout.h"
 #include "services/platform/FakeClock.h"
+#include "services/speech/FakeSpeechSynth.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -47,6 +48,8 @@ class TourProbe : public HarnessRun {
 protected:
     void SetUp() override
     {
+        // The tours read aloud through a voice of the test's own, never the system's service.
+        SpeechSynth::setFactory([] { return std::make_unique<FakeSpeechSynth>(); });
         HarnessRun::SetUp();
         scope.emplace(clock);
     }
@@ -54,6 +57,7 @@ protected:
     {
         HarnessRun::TearDown();
         scope.reset();
+        SpeechSynth::setFactory(nullptr);
     }
     BoardModel& boardOf(ProjectHandle& model) { return *model.boards().boardModel(); }
 
