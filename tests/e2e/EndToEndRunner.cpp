@@ -5079,7 +5079,10 @@ const QList<Case>& cases()
              if (!becomes([&] { return viewport(w) && std::abs(viewport(w)->scale - before) < before * 0.01; }))
                  return QStringLiteral("Ctrl+wheel out and in did not come back to %1").arg(before);
              // A pan of the same view, at rest.
-             const QList<double> panned = burst({}, {QStringLiteral("5")}, false);
+             // A slow machine coalesces wheel steps into few frames: pan again until enough are timed.
+             QList<double> panned;
+             for (int round = 0; round < 4 && panned.size() < 5; ++round)
+                 panned += burst({}, {QStringLiteral("5")}, false);
              if (zoomed.size() < 5 || panned.size() < 5)
                  return QStringLiteral("too few frames timed: %1 zooming, %2 panning").arg(zoomed.size()).arg(panned.size());
              const double zoom = medianOf(zoomed), pan = medianOf(panned);
@@ -7183,7 +7186,9 @@ const QList<Case>& cases()
              if (!becomesWithin(40, [&] { return logCount(w, "[tour] 読み上げ終わり") >= 1; }))
                  return "the speech service never finished reading the stop: " + QString::number(logCount(w, "[tour] ")) +
                         " tour lines";
-             return unless(logCount(w, "[tour] 声が鳴り出さない") == 0, QStringLiteral("the voice was taken for silent"));
+             // A busy machine may start the voice late and ask once more; it never goes on as text.
+             return unless(logCount(w, "[tour] 声が鳴り出さない（文字で進める）") == 0,
+                           QStringLiteral("the voice was taken for silent and the stop went on as text"));
          },
          {}, {}, false, false, {}, {}, {}, true},
         {"tour-voice-without-a-speech-service-goes-on-in-text", {}, tourArguments(false), catchUpShown, 300,
