@@ -13,6 +13,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFileInfo>
+#include <QtNetwork/QLocalServer>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -213,6 +214,25 @@ TEST_F(RealSpeechTest, WithoutASoundServerTheStopGoesOnInText)
     EXPECT_EQ(lines.count(QStringLiteral("[tour] 声が鳴り出さない（頼み直す）")), 1) << lines.toStdString();
     EXPECT_EQ(lines.count(QStringLiteral("[tour] 声が鳴り出さない（文字で進める）")), 1);
     player.end(false);
+}
+
+} // namespace tour_real_speech_tests
+
+namespace tour_real_speech_tests {
+
+// A speech service that takes the connection and never answers: closing the engine still returns.
+TEST_F(RealSpeechTest, ClosingAnEngineWhoseServiceNeverAnswersReturns)
+{
+    QLocalServer silent;
+    const QString path = runtime.path() + QStringLiteral("/silent.sock");
+    ASSERT_TRUE(silent.listen(path));
+    qputenv("SPEECHD_ADDRESS", (QStringLiteral("unix_socket:") + path).toUtf8());
+    {
+        QtSpeechSynth synth;
+        QThread::msleep(500);
+    } // a close that waited for the service would never come back
+    qunsetenv("SPEECHD_ADDRESS");
+    EXPECT_TRUE(silent.isListening());
 }
 
 } // namespace tour_real_speech_tests
