@@ -14,6 +14,8 @@
 
 #include <optional>
 
+class QWidget;
+
 namespace wexly {
 enum class GitFileState;
 enum class PaletteMode;
@@ -43,6 +45,9 @@ void trace(QStringView category, Message&& message)
 // Once per process, for the window whose folder --project names: prunes the other windows,
 // places the window, seeds demo notes, and runs --script. Call it after the model has loaded.
 // The host outlives every task the run starts (it lives as long as the application).
+// The shown window titled with the project folder's name, where the probes act.
+QWidget* projectWindow(const ProjectModel& model);
+
 void runScriptedActions(ProjectModel& model, HarnessHost& host);
 void runScriptedActions(ProjectModel& model, HarnessHost& host, const QStringList& arguments);
 // Whether a scripted run has happened in this process.

@@ -29,8 +29,6 @@
 
 namespace wexly::DebugSnapshot {
 
-namespace {
-
 QWidget* projectWindow(const ProjectModel& model)
 {
     const QString title = QFileInfo(QDir::cleanPath(model.project().rootURL)).fileName();
@@ -39,6 +37,8 @@ QWidget* projectWindow(const ProjectModel& model)
             return top;
     return nullptr;
 }
+
+namespace {
 
 SourceEditorView* codeTextView(QWidget* window)
 {

@@ -41,15 +41,6 @@ namespace wexly::DebugSnapshot {
 
 namespace {
 
-QWidget* probeWindow(const ProjectModel& model)
-{
-    const QString title = QFileInfo(QDir::cleanPath(model.project().rootURL)).fileName();
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (top->isVisible() && top->windowTitle() == title)
-            return top;
-    return nullptr;
-}
-
 // "(x, y, w, h)" with each number written as a decimal with a fraction.
 QString frameText(const Rect& frame)
 {
@@ -138,7 +129,7 @@ void typePromptLater(ProjectModel& model, const std::optional<QString>& argument
     QPointer<ProjectModel> guard(&model);
     const QString phrase = argument.value_or(QStringLiteral("依頼の文")) + u' ';
     HarnessTasks::after(800, [guard, phrase] {
-        QWidget* view = guard ? editableTextView(probeWindow(*guard)) : nullptr;
+        QWidget* view = guard ? editableTextView(projectWindow(*guard)) : nullptr;
         if (!view)
             return;
         view->setFocus(Qt::OtherFocusReason);
@@ -203,7 +194,7 @@ void scrollRightLater(ProjectModel& model)
     HarnessTasks::after(2000, [guard] {
         if (!guard || !guard->tabs().activeTabPath())
             return;
-        if (SourceEditorView* editor = shownCodeEditor(probeWindow(*guard)))
+        if (SourceEditorView* editor = shownCodeEditor(projectWindow(*guard)))
             editor->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 300UL);
     });
 }
