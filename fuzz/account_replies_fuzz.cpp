@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace account_replies_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -23,7 +25,7 @@ namespace {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
@@ -73,3 +75,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace account_replies_fuzz

@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 
+namespace activity_record_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -54,7 +56,7 @@ void check(const Board& board)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const auto activity = readActivityRecord(bytes);
@@ -83,3 +85,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(board);
     return 0;
 }
+
+} // namespace activity_record_fuzz

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace anthropic_stream_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -49,7 +51,7 @@ Outcome read(QByteArrayView body, const QList<qsizetype>& cuts)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
@@ -73,3 +75,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(!whole.events.isEmpty() && whole.events.last().as<ModelEvent::TurnCompleted>());
     return 0;
 }
+
+} // namespace anthropic_stream_fuzz

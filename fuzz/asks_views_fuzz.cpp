@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+namespace asks_views_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -33,7 +35,7 @@ qint64 pick(const uint8_t* data, size_t size, size_t at, qint64 lower, qint64 up
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication* app = new QApplication(*argc, *argv);
@@ -41,7 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     auto read = readBoard(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     if (!read)
@@ -83,3 +85,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)AskPins::groups(candidates);
     return 0;
 }
+
+} // namespace asks_views_fuzz

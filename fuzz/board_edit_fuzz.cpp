@@ -27,6 +27,8 @@
 
 #include <cstdlib>
 
+namespace board_edit_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -215,13 +217,13 @@ void largeBands(Bytes& bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     wexly::fuzz::startOffscreenWithFixedMetrics(argc, argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     Bytes bytes(data, size);
     switch (size % 3) {
@@ -284,3 +286,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     runEach(board, batch);
     return 0;
 }
+
+} // namespace board_edit_fuzz

@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 
+namespace board_file_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -37,7 +39,7 @@ void query(const Board& board)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const auto board = readBoard(bytes);
@@ -65,3 +67,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     return 0;
 }
+
+} // namespace board_file_fuzz

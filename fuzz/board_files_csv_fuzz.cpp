@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+namespace board_files_csv_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -56,7 +58,7 @@ QList<QStringList> readBack(QStringView text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     // U+0001 ends a row, U+0002 a field; every row has at least one field.
     const QString input = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -76,3 +78,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     return 0;
 }
+
+} // namespace board_files_csv_fuzz

@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 
+namespace board_files_plan_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -32,13 +34,13 @@ QUuid idOf(int n) { return QUuid(uint(n + 1), 0, 0x4000, 0x80, 0, 0, 0, 0, 0, 0,
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     wexly::fuzz::startOffscreenWithFixedMetrics(argc, argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider in(data, size);
     const int count = in.ConsumeIntegralInRange(0, 48);
@@ -123,3 +125,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace board_files_plan_fuzz

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+namespace canvas_chrome_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -28,13 +30,13 @@ constexpr qsizetype maximumSelected = 40;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     stage = &fuzz::startCanvasStage(argc, argv, 900, 600);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     (void)UIText::shownKeys(text);
@@ -69,3 +71,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace canvas_chrome_fuzz

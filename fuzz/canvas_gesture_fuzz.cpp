@@ -12,15 +12,17 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace canvas_gesture_fuzz {
+
 using namespace wexly;
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     wexly::fuzz::startOffscreenWithFixedMetrics(argc, argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const auto* split = static_cast<const uint8_t*>(std::memchr(data, 0, size));
     const size_t fileSize = split ? size_t(split - data) : size;
@@ -93,3 +95,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     return 0;
 }
+
+} // namespace canvas_gesture_fuzz

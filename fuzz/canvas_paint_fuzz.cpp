@@ -15,6 +15,8 @@
 
 #include <memory>
 
+namespace canvas_paint_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -26,13 +28,13 @@ constexpr int height = 120;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     stage = &fuzz::startCanvasStage(argc, argv, width, height);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     auto read = readBoard(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     // Large boards make each input slow without reaching new code.
@@ -63,3 +65,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace canvas_paint_fuzz

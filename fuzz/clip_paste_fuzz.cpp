@@ -13,15 +13,17 @@
 
 #include <cstdlib>
 
+namespace clip_paste_fuzz {
+
 using namespace wexly;
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     wexly::fuzz::startOffscreenWithFixedMetrics(argc, argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const std::optional<Clip> clip = Clip::read(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     // Large clips make each input slow without reaching new code.
@@ -54,3 +56,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     return 0;
 }
+
+} // namespace clip_paste_fuzz

@@ -11,16 +11,18 @@
 
 #include <cstdlib>
 
+namespace comment_responder_fuzz {
+
 using namespace wexly;
 using wexly::test::uid;
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     wexly::fuzz::startOffscreenWithFixedMetrics(argc, argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     const CommentResponder::Reply reply = CommentResponder::parse(text);
@@ -62,3 +64,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     return 0;
 }
+
+} // namespace comment_responder_fuzz

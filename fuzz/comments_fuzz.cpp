@@ -21,6 +21,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace comments_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -56,7 +58,7 @@ void checkRoundTrip(const Board& board)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication* app = new QApplication(*argc, *argv);
@@ -64,7 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     auto read = readBoard(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     if (!read)
@@ -131,3 +133,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     look();
     return 0;
 }
+
+} // namespace comments_fuzz

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace completion_place_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -24,7 +26,7 @@ void check(bool condition)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     if (size < 3)
         return 0;
@@ -42,3 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(word.location >= 0 && word.end() == cursor);
     return 0;
 }
+
+} // namespace completion_place_fuzz

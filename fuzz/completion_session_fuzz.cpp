@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace completion_session_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -22,7 +24,7 @@ void check(bool condition)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     CompletionSession session(0, 0);
     QList<Suggestion> items;
@@ -78,3 +80,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace completion_session_fuzz

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+namespace csv_import_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -51,7 +53,7 @@ void check(QStringView text, CSVImport::Delimiter delimiter)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     if (const auto text = CSVImport::decode(bytes)) {
@@ -65,3 +67,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(latin1, delimiter);
     return 0;
 }
+
+} // namespace csv_import_fuzz

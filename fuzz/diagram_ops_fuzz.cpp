@@ -10,15 +10,17 @@
 
 #include <cstdlib>
 
+namespace diagram_ops_fuzz {
+
 using namespace wexly;
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     wexly::fuzz::startOffscreenWithFixedMetrics(argc, argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const auto board = readBoard(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     // Every node is asked everything against every other node: keep inputs small.
@@ -28,3 +30,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     return 0;
 }
+
+} // namespace diagram_ops_fuzz

@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <vector>
 
+namespace emmet_fuzz {
+
 using namespace wexly;
 
 // The script engine holds the strings it makes from its own mapped heap, which the leak check
 // does not scan, so every run would look like a leak: this target checks for leaks only at exit.
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     static std::vector<char*> arguments(*argv, *argv + *argc);
     static char noLeaksPerRun[] = "-detect_leaks=0";
@@ -24,7 +26,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     static int argc = 1;
     static char name[] = "emmet_fuzz";
@@ -58,3 +60,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
     return 0;
 }
+
+} // namespace emmet_fuzz

@@ -11,7 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace exclusion_patterns_fuzz {
+
+int testOneInput(const uint8_t* data, size_t size)
 {
     if (size > 1024)
         return 0;
@@ -26,3 +28,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     wexly::AIExclusion::isExcluded(path, wexly::AIExclusion::builtIn());
     return 0;
 }
+
+} // namespace exclusion_patterns_fuzz

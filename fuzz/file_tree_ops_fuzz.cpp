@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace file_tree_ops_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -89,7 +91,7 @@ QByteArray contentsBelow(const QString& folder)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     // Kept to the end of the process: it holds on to the arguments.
     static QCoreApplication* app = new QCoreApplication(*argc, *argv);
@@ -98,7 +100,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QString base = place->path() + QStringLiteral("/run");
     QDir(base).removeRecursively();
@@ -178,3 +180,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace file_tree_ops_fuzz

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace git_output_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -20,7 +22,7 @@ void check(bool condition)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const GitRepository::Status status = GitRepository::parseStatus(bytes);
@@ -45,3 +47,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(cut == text || cut.size() <= text.size() + 16);
     return 0;
 }
+
+} // namespace git_output_fuzz

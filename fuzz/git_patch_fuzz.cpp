@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace git_patch_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -20,7 +22,7 @@ void check(bool condition)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const std::optional<GitPatch> patch = GitPatch::parse(bytes);
@@ -39,3 +41,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace git_patch_fuzz

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace harness_script_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -28,7 +30,7 @@ void requireAt(bool condition, int line)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
 
@@ -58,3 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)options.perfCount();
     return 0;
 }
+
+} // namespace harness_script_fuzz
+// The targets share compiles: the next file may use the name.
+#undef require

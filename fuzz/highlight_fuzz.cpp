@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+namespace highlight_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -41,7 +43,7 @@ std::vector<const CodeLanguage*>& languages()
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+int initialize(int*, char***)
 {
     // The queries beside the program, as the application finds them beside itself.
     char path[4096];
@@ -57,7 +59,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     // The first byte picks the language, the next two the document's length; the rest after the
     // document is edits of four bytes and a piece: start, removed length, piece length.
@@ -123,3 +125,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace highlight_fuzz

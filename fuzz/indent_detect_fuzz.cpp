@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace indent_detect_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -20,7 +22,7 @@ void check(bool condition)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
@@ -40,3 +42,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(resolved.tabSize() >= 1 && !resolved.unit().isEmpty());
     return 0;
 }
+
+} // namespace indent_detect_fuzz

@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace intro_scene_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -92,7 +94,7 @@ private:
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication* app = new QGuiApplication(*argc, *argv);
@@ -100,7 +102,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     if (size < 17)
         return 0;
@@ -145,3 +147,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     return 0;
 }
+
+} // namespace intro_scene_fuzz

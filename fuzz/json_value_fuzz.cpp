@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 
+namespace json_value_fuzz {
+
 using namespace wexly;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const auto value = JSONValue::parse(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     if (!value)
@@ -22,3 +24,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace json_value_fuzz

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace language_detect_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -21,7 +23,7 @@ void check(bool condition)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     // The name, a zero byte, the beginning of the file.
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -41,3 +43,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(document == DocumentLanguage::detect(path));
     return 0;
 }
+
+} // namespace language_detect_fuzz

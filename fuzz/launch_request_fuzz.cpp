@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace launch_request_fuzz {
+
 using namespace wexly;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const auto request = LaunchRequest::parse(bytes);
@@ -21,3 +23,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace launch_request_fuzz

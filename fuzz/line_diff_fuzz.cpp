@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace line_diff_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -31,7 +33,7 @@ QList<QStringView> lines(QStringView text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
@@ -75,3 +77,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(edits <= bound);
     return 0;
 }
+
+} // namespace line_diff_fuzz

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+namespace lsp_framing_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -37,7 +39,7 @@ Outcome run(QByteArrayView bytes, qsizetype cut)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const qsizetype cut = size ? qsizetype(data[0]) % (qsizetype(size) + 1) : 0;
@@ -50,3 +52,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace lsp_framing_fuzz

@@ -10,9 +10,11 @@
 
 #include <QtCore/QCoreApplication>
 
+namespace lsp_message_fuzz {
+
 using namespace wexly;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     (void)JSONSlices::members(bytes);
@@ -66,3 +68,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)LanguageServers::progressKey(*value);
     return 0;
 }
+
+} // namespace lsp_message_fuzz

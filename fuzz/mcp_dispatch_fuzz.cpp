@@ -14,6 +14,8 @@
 
 #include <cstdlib>
 
+namespace mcp_dispatch_fuzz {
+
 using namespace wexly;
 using wexly::test::uid;
 
@@ -34,13 +36,13 @@ Board smallBoard()
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     wexly::fuzz::startOffscreenWithFixedMetrics(argc, argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     static QTemporaryDir root;
     static const Board board = smallBoard();
@@ -74,3 +76,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     return 0;
 }
+
+} // namespace mcp_dispatch_fuzz

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+namespace mcp_framing_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -55,7 +57,7 @@ QStringList run(const QByteArray& bytes, const QList<qsizetype>& cuts)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
@@ -77,3 +79,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace mcp_framing_fuzz

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace merge_conflict_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -20,7 +22,7 @@ void check(bool condition)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     const std::optional<MergeConflict> conflict = MergeConflict::parse(text);
@@ -70,3 +72,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(!conflict->resolved(missing).has_value());
     return 0;
 }
+
+} // namespace merge_conflict_fuzz

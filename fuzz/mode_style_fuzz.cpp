@@ -35,6 +35,8 @@
 
 #include <memory>
 
+namespace mode_style_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -60,13 +62,13 @@ void derive(BoardModel& board)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     stage = &fuzz::startCanvasStage(argc, argv, 900, 600);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString text = QString::fromUtf8(bytes);
@@ -159,3 +161,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QCoreApplication::processEvents();
     return 0;
 }
+
+} // namespace mode_style_fuzz

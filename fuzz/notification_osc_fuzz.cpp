@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace notification_osc_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -30,7 +32,7 @@ bool clean(const QString& text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
@@ -45,3 +47,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(!parsed->title->isEmpty() && parsed->title->size() <= AppNotifier::titleLimit && clean(*parsed->title));
     return 0;
 }
+
+} // namespace notification_osc_fuzz

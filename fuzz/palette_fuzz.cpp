@@ -15,6 +15,8 @@
 #include <cstring>
 #include <limits>
 
+namespace palette_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -118,7 +120,7 @@ void checkFilter(const QString& query, const QStringList& texts)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
@@ -169,3 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace palette_fuzz
+// The targets share compiles: the next file may use the name.
+#undef require

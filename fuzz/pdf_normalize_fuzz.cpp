@@ -7,9 +7,11 @@
 
 #include <cstdlib>
 
+namespace pdf_normalize_fuzz {
+
 using namespace wexly;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const std::optional<QByteArray> plain = PDFNormalize::rewritten(bytes);
@@ -21,3 +23,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     return 0;
 }
+
+} // namespace pdf_normalize_fuzz

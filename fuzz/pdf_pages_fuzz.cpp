@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace pdf_pages_fuzz {
+
 using namespace wexly;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     if (size > 1000000)
         return 0;
@@ -34,3 +36,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace pdf_pages_fuzz

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace picture_pdf_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -62,13 +64,13 @@ void pdf(const QString& file)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     static QCoreApplication app(*argc, *argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     static QTemporaryDir folder;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -81,3 +83,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pdf(file);
     return 0;
 }
+
+} // namespace picture_pdf_fuzz

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace preferences_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -76,7 +78,7 @@ struct Values {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+int initialize(int*, char***)
 {
     // A memory-backed folder where there is one: every input is written and flushed.
     const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
@@ -86,7 +88,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     QDir dir(folder->path());
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
@@ -116,3 +118,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     return 0;
 }
+
+} // namespace preferences_fuzz

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <iterator>
 
+namespace presentation_keys_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -40,7 +42,7 @@ BoardNode slide(int i)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Never destroyed: the key events' keyboard belongs to it and would go at exit after what
@@ -51,7 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
@@ -129,3 +131,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace presentation_keys_fuzz

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace proc_table_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -36,7 +38,7 @@ void write(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     // In memory where the system has it: the files are rewritten for every input.
     static QTemporaryDir root(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/proc-table-XXXXXX")
@@ -70,3 +72,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace proc_table_fuzz

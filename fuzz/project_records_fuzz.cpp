@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace project_records_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -24,7 +26,7 @@ void check(bool condition)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
@@ -77,3 +79,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace project_records_fuzz

@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace reader_text_fuzz {
+
 namespace {
 
 void require(bool condition, const char* what)
@@ -41,7 +43,7 @@ qint64 takeNumber(const uint8_t*& data, size_t& size)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     using namespace wexly;
     if (size < 1 || size > 4096)
@@ -106,3 +108,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     require(cut.excerpt.count(u'\n') <= 199, "the excerpt keeps at most 200 lines");
     return 0;
 }
+
+} // namespace reader_text_fuzz

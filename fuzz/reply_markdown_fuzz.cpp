@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace reply_markdown_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -23,7 +25,7 @@ void check(bool condition)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     for (const ReplyMarkdown::Block& block : ReplyMarkdown::blocks(text)) {
@@ -48,3 +50,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace reply_markdown_fuzz

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace reply_stream_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -66,7 +68,7 @@ constexpr qint64 pieceLimitMs = 2000;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication* app = new QApplication(*argc, *argv);
@@ -74,7 +76,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2 || size > 16384)
         return 0;
@@ -103,3 +105,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(streamed.holder.height() == whole.holder.height());
     return 0;
 }
+
+} // namespace reply_stream_fuzz

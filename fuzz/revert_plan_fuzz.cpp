@@ -14,6 +14,8 @@
 
 #include <cstdlib>
 
+namespace revert_plan_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -52,13 +54,13 @@ std::optional<QList<QUuid>> expectedPlan(const BoardModel& model, const QList<QU
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     wexly::fuzz::startOffscreenWithFixedMetrics(argc, argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const Author person = Author::human(QStringLiteral("私"));
     const Author agent = Author::agent(QUuid(0x5e551011u, 0, 0x4000, 0x80, 0, 0, 0, 0, 0, 0, 1), QStringLiteral("助手"));
@@ -112,3 +114,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)model.canRevertReview();
     return 0;
 }
+
+} // namespace revert_plan_fuzz

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace rich_cell_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -38,7 +40,7 @@ double number(const JSONValue* value, double fallback)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication* app = new QApplication(*argc, *argv);
@@ -50,7 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     if (size > 20000)
         return 0;
@@ -105,3 +107,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace rich_cell_fuzz

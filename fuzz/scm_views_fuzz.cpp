@@ -27,6 +27,8 @@
 
 #include <memory>
 
+namespace scm_views_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -177,7 +179,7 @@ void conflictView(const QByteArray& text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication* app = new QApplication(*argc, *argv);
@@ -192,7 +194,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     // Four pieces, split at the first three form feeds: status, staged patch, unstaged patch
@@ -211,3 +213,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     stage->model->setDiffTarget(std::nullopt);
     return 0;
 }
+
+} // namespace scm_views_fuzz

@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 
+namespace search_replace_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -60,13 +62,13 @@ bool editsStayInTheirRanges(const QString& text, const QList<EditorTextEdit>& ed
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     static QCoreApplication app(*argc, *argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     static QTemporaryDir project;
     static const QString root = [] {
@@ -107,3 +109,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace search_replace_fuzz

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace sessions_file_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -20,7 +22,7 @@ void check(bool condition)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     const auto file = readSessionsFile(input);
@@ -34,3 +36,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(sessionsFileText(*again) == text);
     return 0;
 }
+
+} // namespace sessions_file_fuzz

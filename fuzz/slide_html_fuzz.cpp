@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace slide_html_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -72,14 +74,14 @@ void checkLayout(const QString& html, const SlideHTML::Parsed& parsed, double wi
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     // Exact metrics for most of the work; the platform's text layout on short inputs.
     wexly::fuzz::startOffscreenWithFixedMetrics(argc, argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QString html = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     const SlideHTML::Parsed parsed = SlideHTML::parse(html);
@@ -99,3 +101,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace slide_html_fuzz

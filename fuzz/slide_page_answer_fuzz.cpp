@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace slide_page_answer_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -20,7 +22,7 @@ bool finite(const Rect& r)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     if (size > 1000000)
         return 0;
@@ -49,3 +51,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace slide_page_answer_fuzz

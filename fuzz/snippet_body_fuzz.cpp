@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace snippet_body_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -22,7 +24,7 @@ void check(bool condition)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QString body = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     const Snippet::Parsed parsed = Snippet::parse(body);
@@ -35,3 +37,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(field.location == 0 || field.location == parsed.text.size() || !parsed.text[field.location].isLowSurrogate());
     return 0;
 }
+
+} // namespace snippet_body_fuzz

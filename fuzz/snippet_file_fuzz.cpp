@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace snippet_file_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -20,7 +22,7 @@ void check(bool condition)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     check(JSONC::clean(bytes).size() <= bytes.size());
@@ -32,3 +34,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace snippet_file_fuzz

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace sql_ddl_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -85,7 +87,7 @@ void check(QStringView text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     check(QString::fromUtf8(bytes));
@@ -93,3 +95,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(QString::fromLatin1(bytes));
     return 0;
 }
+
+} // namespace sql_ddl_fuzz

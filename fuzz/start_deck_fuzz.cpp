@@ -15,9 +15,11 @@
 
 #include <cstring>
 
+namespace start_deck_fuzz {
+
 using namespace wexly;
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication* app = new QGuiApplication(*argc, *argv);
@@ -25,7 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     if (size < 20)
         return 0;
@@ -72,3 +74,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     StarterGlyph::paint(painter, QRectF(0, 0, rect[0], rect[1]), forms[formByte % forms.size()], flags & 2);
     return 0;
 }
+
+} // namespace start_deck_fuzz

@@ -19,6 +19,8 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 
+namespace structured_views_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -66,7 +68,7 @@ void grips(QImage& image, const BoardNode& node, const uint8_t* data, size_t siz
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication* app = new QApplication(*argc, *argv);
@@ -74,7 +76,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     auto read = readBoard(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     if (!read)
@@ -124,3 +126,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ChartNodeView::clearMemo();
     return 0;
 }
+
+} // namespace structured_views_fuzz

@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace table_props_fuzz {
+
 using namespace wexly;
 using namespace wexly::TableMetrics;
 
@@ -79,13 +81,13 @@ void check(const JSONObject& props)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     wexly::fuzz::startOffscreenWithFixedMetrics(argc, argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     FuzzedDataProvider input(data, size);
     // Edit positions come from the last bytes, small enough to keep grown tables cheap.
@@ -126,3 +128,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(result);
     return 0;
 }
+
+} // namespace table_props_fuzz

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace tag_edit_fuzz {
+
 using namespace wexly;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     if (size < 8)
         return 0;
@@ -49,3 +51,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace tag_edit_fuzz

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace terminal_screen_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -25,7 +27,7 @@ void checkAt(bool condition, int line)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
@@ -64,3 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace terminal_screen_fuzz
+// The targets share compiles: the next file may use the name.
+#undef check

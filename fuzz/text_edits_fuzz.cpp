@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace text_edits_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -36,7 +38,7 @@ qsizetype naiveOffset(const QString& text, const LSPPosition& position)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
@@ -84,3 +86,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         abort();
     return 0;
 }
+
+} // namespace text_edits_fuzz

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace tool_call_fuzz {
+
 using namespace wexly;
 using wexly::test::uid;
 
@@ -47,13 +49,13 @@ Board smallBoard()
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     wexly::fuzz::startOffscreenWithFixedMetrics(argc, argv);
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     static QTemporaryDir root;
     static const Board board = smallBoard();
@@ -99,3 +101,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace tool_call_fuzz

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace tour_launcher_picks_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -45,14 +47,14 @@ bool qualifies(const BoardNode& node)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     static QCoreApplication* app = new QCoreApplication(*argc, *argv);
     (void)app;
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     Reader in{data, size};
     Board board;
@@ -134,3 +136,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     return 0;
 }
+
+} // namespace tour_launcher_picks_fuzz

@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace tour_pacing_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -77,7 +79,7 @@ TourStop stop(Bytes& in)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     static int argc = 1;
     static char name[] = "tour_pacing_fuzz";
@@ -138,3 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SpeechSynth::setFactory(nullptr);
     return 0;
 }
+
+} // namespace tour_pacing_fuzz
+// The targets share compiles: the next file may use the name.
+#undef require

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace tour_plan_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -95,7 +97,7 @@ void checkSaved(const QString& text)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     const QStringList objects = TourPlan::completeObjects(text);
@@ -122,3 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkStop(stop);
     return 0;
 }
+
+} // namespace tour_plan_fuzz
+// The targets share compiles: the next file may use the name.
+#undef require

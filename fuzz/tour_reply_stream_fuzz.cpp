@@ -25,6 +25,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace tour_reply_stream_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -137,7 +139,7 @@ Setup& setup()
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     static int argc = 1;
     static char name[] = "tour_reply_stream_fuzz";
@@ -190,3 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     turn();
     return 0;
 }
+
+} // namespace tour_reply_stream_fuzz
+// The targets share compiles: the next file may use the name.
+#undef require

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace tour_segments_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -24,7 +26,7 @@ void requireAt(bool condition, int line)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     // Bytes of 0x01 stand for "、", so short inputs reach the splitting.
     QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -39,3 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace tour_segments_fuzz
+// The targets share compiles: the next file may use the name.
+#undef require

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace tts_reply_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -23,7 +25,7 @@ void requireAt(bool condition, int line)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray body(reinterpret_cast<const char*>(data), qsizetype(size));
     const std::optional<QByteArray> audio = PremiumAudioSource::decodeReply(body);
@@ -34,3 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     require(PremiumAudioSource::decodeReply(wrapped) == audio);
     return 0;
 }
+
+} // namespace tts_reply_fuzz
+// The targets share compiles: the next file may use the name.
+#undef require

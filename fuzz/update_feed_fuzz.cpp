@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace update_feed_fuzz {
+
 using namespace wexly;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     const QUrl feed(QStringLiteral("https://updates.example/feed.json"));
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -26,3 +28,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     return 0;
 }
+
+} // namespace update_feed_fuzz

@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace workspace_edit_fuzz {
+
 using namespace wexly;
 
 namespace {
@@ -63,7 +65,7 @@ QStringList snapshot()
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+int initialize(int* argc, char*** argv)
 {
     static QCoreApplication* app = new QCoreApplication(*argc, *argv);
     (void)app;
@@ -86,7 +88,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int testOneInput(const uint8_t* data, size_t size)
 {
     QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(std::min<size_t>(size, 1 << 16)));
     text.replace(QStringLiteral("$R"), QUrl::fromLocalFile(world->model->project().rootURL).toString());
@@ -115,3 +117,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         tabs.closeTab(tab.path);
     return 0;
 }
+
+} // namespace workspace_edit_fuzz
