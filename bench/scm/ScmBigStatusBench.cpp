@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The source-control page of a repository with 1 000, 10 000 and 110 000 changes (a tenth
-// modified, the rest untracked): its refresh until its rows are built, beside `git status
-// --porcelain=v2 -z` alone on the same repository ("git_ms"), with the longest turn of the
-// event loop meanwhile ("longest_turn_ms").
+// Entering the source-control page of a repository with 1 000, 10 000 and 110 000 changes (a
+// tenth modified, the rest untracked), as the navigator does: the page is made over the
+// model's status and reads git again. Timed until that read is over (its other git commands
+// too), beside `git status --porcelain=v2 -z` alone on the same repository ("git_ms", the
+// ratio "x_git"), with the longest turn of the event loop meanwhile ("longest_turn_ms").
+// "Reentered": nothing changed since the last read. "Changed": one untracked file more or
+// less each time, so git's answer is read, sorted and shown again.
 #include "models/git/GitStatus.h"
 #include "models/git/SourceControlModel.h"
 #include "models/project/ProjectModel.h"
@@ -20,9 +23,12 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtWidgets/QWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -60,7 +66,6 @@ struct Stage {
     MemoryPreferences preferences;
     std::unique_ptr<AppSettings> settings;
     std::unique_ptr<ProjectModel> model;
-    std::unique_ptr<SourceControlView> page;
 };
 
 Stage& stage(int changes)
@@ -99,40 +104,89 @@ Stage& stage(int changes)
     project.rootURL = root;
     s->model = std::make_unique<ProjectModel>(project, *s->settings);
     settle([s](std::function<void()> done) { s->model->gitStatus().refresh(std::move(done)); });
-    s->page = std::make_unique<SourceControlView>(*s->model);
-    s->page->resize(300, 800);
-    s->page->show();
+    settle([s](std::function<void()> done) { s->model->sourceControl().refresh(true, std::move(done)); });
     made.emplace(changes, s);
     return *s;
 }
 
-} // namespace
+QByteArray gitStatusAlone(const QString& root)
+{
+    return gitIn(root, {"status", "--porcelain=v2", "--branch", "-z", "--untracked-files=all"});
+}
 
-static void BM_ScmPageWithManyChanges(benchmark::State& state)
+// The longest gap between two turns of the event loop while it lives.
+class Turns {
+public:
+    Turns()
+    {
+        QObject::connect(&m_ticks, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_turn.nsecsElapsed() / 1e6);
+            m_turn.restart();
+        });
+        m_ticks.start(0);
+        m_turn.start();
+    }
+    double longest() const { return std::max(m_longest, m_turn.nsecsElapsed() / 1e6); }
+
+private:
+    QTimer m_ticks;
+    QElapsedTimer m_turn;
+    double m_longest = 0;
+};
+
+void enterPage(benchmark::State& state, bool change)
 {
     Stage& s = stage(int(state.range(0)));
-    double longest = 0;
-    for (auto _ : state) {
-        QElapsedTimer turn;
-        QTimer ticks;
-        QObject::connect(&ticks, &QTimer::timeout, [&] {
-            longest = std::max(longest, turn.nsecsElapsed() / 1e6);
-            turn.restart();
-        });
-        ticks.start(0);
-        turn.start();
-        // The page follows the model's signals as they come: its rows are rebuilt within.
-        settle([&s](std::function<void()> done) { s.model->sourceControl().refresh(false, std::move(done)); });
-        ticks.stop();
-    }
     const QString root = s.dir.path();
-    QElapsedTimer alone;
-    alone.start();
-    benchmark::DoNotOptimize(gitIn(root, {"status", "--porcelain=v2", "--branch", "-z", "--untracked-files=all"}));
-    state.counters["git_ms"] = alone.nsecsElapsed() / 1e6;
+    QWidget navigator;
+    navigator.resize(300, 800);
+    navigator.show();
+    double longest = 0;
+    double gitMs = 0;
+    double ourMs = 0;
+    for (auto _ : state) {
+        if (change) {
+            const QString extra = root + QStringLiteral("/new/toggled.txt");
+            if (!QFile::remove(extra)) {
+                QFile file(extra);
+                if (file.open(QIODevice::WriteOnly))
+                    file.write("t\n");
+            }
+        }
+        QElapsedTimer entering;
+        double turn = 0;
+        {
+            Turns turns;
+            entering.start();
+            auto* page = new SourceControlView(*s.model, &navigator);
+            page->resize(300, 800);
+            page->show();
+            settle([&s](std::function<void()> done) { s.model->sourceControl().settleRefresh(std::move(done)); });
+            turn = turns.longest();
+            const double ms = entering.nsecsElapsed() / 1e6;
+            state.SetIterationTime(ms / 1e3);
+            ourMs += ms;
+            delete page;
+        }
+        longest = std::max(longest, turn);
+        QElapsedTimer alone;
+        alone.start();
+        benchmark::DoNotOptimize(gitStatusAlone(root));
+        gitMs += alone.nsecsElapsed() / 1e6;
+    }
+    const double n = double(state.iterations());
+    state.counters["git_ms"] = gitMs / n;
+    state.counters["x_git"] = gitMs > 0 ? ourMs / gitMs : 0;
     state.counters["longest_turn_ms"] = longest;
     state.counters["changes"] = double(state.range(0));
 }
-BENCHMARK(BM_ScmPageWithManyChanges)->Arg(1000)->Arg(10000)->Arg(110000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+static void BM_ScmPageReentered(benchmark::State& state) { enterPage(state, false); }
+BENCHMARK(BM_ScmPageReentered)->Arg(1000)->Arg(10000)->Arg(110000)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+static void BM_ScmPageChanged(benchmark::State& state) { enterPage(state, true); }
+BENCHMARK(BM_ScmPageChanged)->Arg(1000)->Arg(10000)->Arg(110000)->Iterations(1)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace scm_big_status_bench

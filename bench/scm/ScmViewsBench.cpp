@@ -196,16 +196,17 @@ static void BM_ScmChangeList10kFilesBuildPaintScroll(benchmark::State& state)
     for (auto _ : state) {
         ChangeListView list;
         list.resize(300, 700);
-        QVector<ChangeListView::Row> rows;
-        rows.reserve(paths.size());
-        for (const QString& path : paths) {
+        // As the page gives them: a run whose rows are made as they come into view.
+        ChangeListView::Rows rows;
+        rows.append(paths.size(), [&paths](qsizetype index) {
+            const QString& path = paths[index];
             ChangeListView::Row row;
             row.change = GitRepository::Change{path, std::nullopt, GitRepository::Change::Kind::modified, path.toUtf8()};
             row.inclusion = ChangeListView::Inclusion::excluded;
             row.buttons = {ChangeListView::Button::discard};
             row.name = QStringLiteral("scm.item.") + path;
-            rows.append(std::move(row));
-        }
+            return row;
+        });
         list.setRows(std::move(rows));
         paint(list);
         list.verticalScrollBar()->setValue(list.verticalScrollBar()->pageStep());

@@ -8,8 +8,10 @@
 #include "services/platform/Clock.h"
 #include "services/project/FileTree.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QPointer>
+#include <QtCore/QThreadPool>
 
 #include <algorithm>
 
@@ -111,12 +113,14 @@ void SourceControlModel::setError(std::optional<GitError> error)
     emit errorChanged();
 }
 
-void SourceControlModel::setStatus(std::optional<GitRepository::Status> status)
+void SourceControlModel::setStatus(std::optional<GitRepository::Status> status, std::optional<QList<Item>> items)
 {
     if (m_status == status)
         return;
-    m_status = std::move(status);
-    m_items.reset();
+    m_statusBytes.clear();
+    // A big status takes a while to free: the old one goes on a worker thread.
+    QThreadPool::globalInstance()->start(
+        [old = std::exchange(m_status, std::move(status)), oldItems = std::exchange(m_items, std::move(items))] {});
     emit statusChanged();
 }
 
@@ -180,9 +184,15 @@ QList<SourceControlModel::Item> SourceControlModel::items(const std::optional<Gi
             out.append({change, Item::Inclusion::excluded, std::nullopt, change});
         }
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Item& a, const Item& b) { return FileTree::naturalCompare(a.change.path, b.change.path) < 0; });
-    return out;
+    QStringList paths;
+    paths.reserve(out.size());
+    for (const Item& item : out)
+        paths.append(item.change.path);
+    QList<Item> sorted;
+    sorted.reserve(out.size());
+    for (const qsizetype index : FileTree::naturalOrder(paths))
+        sorted.append(std::move(out[index]));
+    return sorted;
 }
 
 QString SourceControlModel::branchLabel(const std::optional<GitRepository::Status>& status)
@@ -219,54 +229,120 @@ std::optional<GitRepository::Change> SourceControlModel::conflictedChange(const 
 
 void SourceControlModel::refresh(bool includeHistory, Finished finished)
 {
-    if (!finished)
-        finished = [] {};
+    ++m_refreshing;
+    const QPointer<SourceControlModel> self(this);
+    finished = [self, finished = std::move(finished)] {
+        if (finished)
+            finished();
+        if (!self || --self->m_refreshing > 0)
+            return;
+        const QList<Finished> waiters = std::exchange(self->m_refreshWaiters, {});
+        for (const Finished& waiter : waiters)
+            waiter();
+    };
     const std::optional<GitRepository> repo = repository();
     if (!repo) {
         setStatus(std::nullopt);
         return finished();
     }
     const int generation = ++m_refreshGeneration;
-    const QPointer<SourceControlModel> self(this);
     const GitRepository r = *repo;
-    r.status(this, [self, r, generation, includeHistory, finished](const Expected<GitRepository::Status, GitError>& status) {
+    // The status and the rest are read side by side; `finished` once both are in.
+    auto waiting = std::make_shared<int>(2);
+    const Finished both = [waiting, finished] {
+        if (--*waiting == 0)
+            finished();
+    };
+    r.statusOutput(this, [self, generation, both](const Expected<QByteArray, GitError>& output) {
         if (!self)
             return;
         // Only the newest read is applied; an older answer arriving late is dropped.
-        if (generation == self->m_refreshGeneration) {
-            if (status)
-                self->setStatus(*status);
-            else
-                self->setError(status.error());
+        if (generation != self->m_refreshGeneration)
+            return both();
+        if (!output) {
+            self->setError(output.error());
+            return both();
         }
-        r.hasRemote(self, [self, r, includeHistory, finished](bool hasRemote) {
-            if (self->m_hasRemote != hasRemote) {
-                self->m_hasRemote = hasRemote;
-                emit self->hasRemoteChanged();
-            }
-            if (!includeHistory)
-                return finished();
-            r.branches(self, [self, r, finished](const QList<GitRepository::Branch>& branches) {
-                if (self->m_branches != branches) {
-                    self->m_branches = branches;
-                    emit self->branchesChanged();
+        // The same answer as last time: nothing of the page needs doing again.
+        if (self->m_status && *output == self->m_statusBytes)
+            return both();
+        self->readStatus(*output, generation, both);
+    });
+    refreshRest(r, includeHistory, both);
+}
+
+void SourceControlModel::readStatus(const QByteArray& data, int generation, Finished finished)
+{
+    struct Read {
+        GitRepository::Status status;
+        QList<Item> items;
+        bool same = false;
+    };
+    const QPointer<SourceControlModel> self(this);
+    QThreadPool::globalInstance()->start([self, data, generation, finished, previous = m_status] {
+        auto read = std::make_shared<Read>();
+        read->status = GitRepository::readStatus(data);
+        read->same = previous == read->status;
+        if (read->same)
+            read->status = {}; // freed here, not on the main thread
+        else
+            read->items = items(read->status);
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [self, data, generation, finished, read] {
+                if (!self)
+                    return;
+                if (generation == self->m_refreshGeneration) {
+                    if (!read->same)
+                        self->setStatus(std::move(read->status), std::move(read->items));
+                    self->m_statusBytes = data;
                 }
-                r.log(50, std::nullopt, self, [self, r, finished](const QList<GitRepository::Commit>& commits) {
-                    if (self->m_commits != commits) {
-                        self->m_commits = commits;
-                        emit self->commitsChanged();
+                finished();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SourceControlModel::refreshRest(const GitRepository& r, bool includeHistory, Finished finished)
+{
+    const QPointer<SourceControlModel> self(this);
+    r.hasRemote(this, [self, r, includeHistory, finished](bool hasRemote) {
+        if (self->m_hasRemote != hasRemote) {
+            self->m_hasRemote = hasRemote;
+            emit self->hasRemoteChanged();
+        }
+        if (!includeHistory)
+            return finished();
+        r.branches(self, [self, r, finished](const QList<GitRepository::Branch>& branches) {
+            if (self->m_branches != branches) {
+                self->m_branches = branches;
+                emit self->branchesChanged();
+            }
+            r.log(50, std::nullopt, self, [self, r, finished](const QList<GitRepository::Commit>& commits) {
+                if (self->m_commits != commits) {
+                    self->m_commits = commits;
+                    emit self->commitsChanged();
+                }
+                r.stashes(self, [self, finished](const QList<GitRepository::Stash>& stashes) {
+                    if (self->m_stashes != stashes) {
+                        self->m_stashes = stashes;
+                        emit self->stashesChanged();
                     }
-                    r.stashes(self, [self, finished](const QList<GitRepository::Stash>& stashes) {
-                        if (self->m_stashes != stashes) {
-                            self->m_stashes = stashes;
-                            emit self->stashesChanged();
-                        }
-                        finished();
-                    });
+                    finished();
                 });
             });
         });
     });
+}
+
+void SourceControlModel::settleRefresh(Finished finished)
+{
+    if (m_refreshing == 0)
+        return finished();
+    m_refreshWaiters.append(std::move(finished));
 }
 
 void SourceControlModel::afterChange(bool withHistory, Finished finished)

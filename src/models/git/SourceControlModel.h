@@ -87,7 +87,11 @@ public:
     std::optional<Change> conflictedChange(const QString& path) const;
 
     // ---- reads
+    // git's answer is parsed, merged and sorted away from the main thread; an answer with the
+    // same bytes as the last one applied is not read again.
     void refresh(bool includeHistory, Finished finished = {});
+    // Calls back once the refreshes started so far are over.
+    void settleRefresh(Finished finished);
     // Calls back once the index changes queued so far have reached the index.
     void settleIndex(Finished finished);
 
@@ -149,7 +153,9 @@ private:
     std::function<void(bool)> flashOnSuccess(const QString& text, Finished finished);
     void setBusy(std::optional<QString> busy);
     void setError(std::optional<GitError> error);
-    void setStatus(std::optional<GitRepository::Status> status);
+    void setStatus(std::optional<GitRepository::Status> status, std::optional<QList<Item>> items = std::nullopt);
+    void readStatus(const QByteArray& data, int generation, Finished finished);
+    void refreshRest(const GitRepository& repo, bool includeHistory, Finished finished);
     void forgetRepository();
     void setDone(std::optional<QString> done);
     void setSuggesting(bool suggesting);
@@ -159,6 +165,9 @@ private:
     GitStatus& m_git;
     std::optional<GitRepository::Status> m_status;
     mutable std::optional<QList<Item>> m_items;
+    QByteArray m_statusBytes; // git's output that m_status was read from
+    int m_refreshing = 0;
+    QList<Finished> m_refreshWaiters;
     QString m_message;
     bool m_amend = false;
     std::optional<QString> m_busy;

@@ -187,19 +187,32 @@ void GitRepository::check(const QStringList& arguments, std::optional<QByteArray
 
 void GitRepository::status(QObject* context, Reply<Expected<Status, GitError>> done) const
 {
+    statusOutput(context, [done = std::move(done)](const Expected<QByteArray, GitError>& output) {
+        if (!output)
+            return done(unexpected(output.error()));
+        done(readStatus(*output));
+    });
+}
+
+void GitRepository::statusOutput(QObject* context, Reply<Expected<QByteArray, GitError>> done) const
+{
     run({QStringLiteral("status"), QStringLiteral("--porcelain=v2"), QStringLiteral("--branch"), QStringLiteral("-z"),
          QStringLiteral("--untracked-files=all")},
         {}, context, [done = std::move(done)](const Output& output) {
             if (output.status != 0)
                 return done(unexpected(GitError::from(output)));
-            Status status = parseStatus(output.data);
-            // What the app and its language servers write for themselves is no change of the
-            // person's: the project's own data folder and clangd's index, while untracked.
-            status.unstaged.removeIf([](const Change& change) {
-                return change.kind == Change::Kind::untracked && writtenForItself(change.gitPath());
-            });
-            done(std::move(status));
+            done(output.data);
         });
+}
+
+GitRepository::Status GitRepository::readStatus(const QByteArray& data)
+{
+    Status status = parseStatus(data);
+    // What the app and its language servers write for themselves is no change of the
+    // person's: the project's own data folder and clangd's index, while untracked.
+    status.unstaged.removeIf(
+        [](const Change& change) { return change.kind == Change::Kind::untracked && writtenForItself(change.gitPath()); });
+    return status;
 }
 
 void GitRepository::stage(const QList<QByteArray>& paths, QObject* context, Done done) const

@@ -104,6 +104,9 @@ struct GitRepository {
     // ---- pure readers of git's output (never fail; what they do not know they skip)
 
     static Status parseStatus(const QByteArray& data);
+    // The status of `status()`'s output: parseStatus without the untracked files the app and its
+    // language servers write for themselves. Pure, so it may run off the main thread.
+    static Status readStatus(const QByteArray& data);
     static QList<Commit> parseLog(const QByteArray& data);
     static std::optional<BlameLine> parseBlame(const QByteArray& data);
     static QList<Branch> parseBranches(const QByteArray& data);
@@ -136,6 +139,8 @@ struct GitRepository {
     // ---- status and the working tree
 
     void status(QObject* context, Reply<Expected<Status, GitError>> done) const;
+    // The bytes status() reads, unparsed: a caller that has them already need not parse again.
+    void statusOutput(QObject* context, Reply<Expected<QByteArray, GitError>> done) const;
     void stage(const QList<QByteArray>& paths, QObject* context, Done done) const;
     void unstage(const QList<QByteArray>& paths, bool noCommits, QObject* context, Done done) const;
     void takeSide(const QByteArray& path, bool ours, QObject* context, Done done) const;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 #include <dirent.h>
@@ -224,6 +225,21 @@ std::optional<QString> listingProblem(const QString& folder)
 int naturalCompare(const QString& a, const QString& b)
 {
     return naturalCompareRuns(naturalCollator(), a, naturalRuns(a), b, naturalRuns(b));
+}
+
+QList<qsizetype> naturalOrder(const QStringList& names)
+{
+    std::vector<NaturalRuns> runs;
+    runs.reserve(size_t(names.size()));
+    for (const QString& name : names)
+        runs.push_back(naturalRuns(name));
+    QList<qsizetype> order(names.size());
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    const QCollator& collator = naturalCollator();
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return naturalCompareRuns(collator, names[a], runs[size_t(a)], names[b], runs[size_t(b)]) < 0;
+    });
+    return order;
 }
 
 } // namespace FileTree

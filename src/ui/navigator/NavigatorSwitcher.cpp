@@ -128,15 +128,23 @@ const QList<NavigatorSwitcher::Pill>& NavigatorSwitcher::pills()
     return list;
 }
 
+namespace {
+
+std::optional<QString> countBadge(qsizetype n)
+{
+    if (n < 1)
+        return std::nullopt;
+    return n < 100 ? QString::number(n) : QStringLiteral("99+");
+}
+
+} // namespace
+
 std::optional<QString> NavigatorSwitcher::badge(NavigatorMode mode, bool isRepository,
                                                 const std::optional<GitRepository::Status>& status, int quickFiles)
 {
     if (mode != NavigatorMode::sourceControl || !isRepository)
         return std::nullopt;
-    const qsizetype n = status ? SourceControlModel::items(status).size() + status->conflicted.size() : quickFiles;
-    if (n < 1)
-        return std::nullopt;
-    return n < 100 ? QString::number(n) : QStringLiteral("99+");
+    return countBadge(status ? SourceControlModel::items(status).size() + status->conflicted.size() : quickFiles);
 }
 
 NavigatorSwitcher::NavigatorSwitcher(WindowLayout& layout, GitStatus* git, SourceControlModel* sourceControl, QWidget* parent)
@@ -188,11 +196,12 @@ QAbstractButton* NavigatorSwitcher::pill(NavigatorMode mode) const
 
 std::optional<QString> NavigatorSwitcher::badgeText() const
 {
-    if (!m_git)
+    if (!m_git || !m_git->isRepository())
         return std::nullopt;
-    static const std::optional<GitRepository::Status> none;
-    return badge(NavigatorMode::sourceControl, m_git->isRepository(), m_sourceControl ? m_sourceControl->status() : none,
-                 int(m_git->files().size()));
+    // The model's own items, worked out once per status: a big status takes long to merge.
+    if (m_sourceControl && m_sourceControl->status())
+        return countBadge(m_sourceControl->items().size() + m_sourceControl->status()->conflicted.size());
+    return countBadge(m_git->files().size());
 }
 
 void NavigatorSwitcher::refreshSourceControl()

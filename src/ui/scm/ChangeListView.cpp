@@ -118,7 +118,79 @@ QString ChangeListView::buttonName(Button button)
     return {};
 }
 
-void ChangeListView::setRows(QVector<Row> rows)
+void ChangeListView::Rows::append(Row row)
+{
+    if (m_pieces.isEmpty() || m_pieces.last().make) {
+        Piece piece;
+        piece.start = m_size;
+        piece.top = m_height;
+        m_pieces.append(std::move(piece));
+    }
+    Piece& piece = m_pieces.last();
+    piece.tops.append(m_height - piece.top);
+    m_height += heightOf(row);
+    piece.rows.append(std::move(row));
+    ++m_size;
+    ++m_built;
+}
+
+void ChangeListView::Rows::append(qsizetype count, std::function<Row(qsizetype)> make)
+{
+    if (count <= 0)
+        return;
+    Piece piece;
+    piece.start = m_size;
+    piece.top = m_height;
+    piece.count = count;
+    piece.make = std::move(make);
+    m_pieces.append(std::move(piece));
+    m_size += count;
+    m_height += int(count) * changeHeight;
+}
+
+const ChangeListView::Rows::Piece& ChangeListView::Rows::pieceOf(qsizetype index) const
+{
+    const auto after = std::upper_bound(m_pieces.cbegin(), m_pieces.cend(), index,
+                                        [](qsizetype i, const Piece& piece) { return i < piece.start; });
+    return *(after - 1);
+}
+
+ChangeListView::Row ChangeListView::Rows::at(qsizetype index) const
+{
+    const Piece& piece = pieceOf(index);
+    if (!piece.make)
+        return piece.rows[index - piece.start];
+    if (!m_last || m_last->first != index) {
+        m_last.emplace(index, piece.make(index - piece.start));
+        ++m_built;
+    }
+    return m_last->second;
+}
+
+int ChangeListView::Rows::topOf(qsizetype index) const
+{
+    if (index >= m_size)
+        return m_height;
+    const Piece& piece = pieceOf(index);
+    const qsizetype within = index - piece.start;
+    return piece.top + (piece.make ? int(within) * changeHeight : piece.tops[within]);
+}
+
+std::optional<qsizetype> ChangeListView::Rows::indexAt(int y) const
+{
+    if (y < 0 || y >= m_height)
+        return std::nullopt;
+    const auto after =
+        std::upper_bound(m_pieces.cbegin(), m_pieces.cend(), y, [](int at, const Piece& piece) { return at < piece.top; });
+    const Piece& piece = *(after - 1);
+    const int within = y - piece.top;
+    if (piece.make)
+        return piece.start + std::min(piece.count - 1, qsizetype(within / changeHeight));
+    const auto row = std::upper_bound(piece.tops.cbegin(), piece.tops.cend(), within);
+    return piece.start + qsizetype(row - piece.tops.cbegin()) - 1;
+}
+
+void ChangeListView::setRows(Rows rows)
 {
     m_rows = std::move(rows);
     if (m_hovered && *m_hovered >= m_rows.size())
@@ -134,7 +206,7 @@ void ChangeListView::setBusy(bool busy)
     viewport()->update();
 }
 
-int ChangeListView::heightOf(const Row& row) const
+int ChangeListView::heightOf(const Row& row)
 {
     switch (row.kind) {
     case Row::Kind::section: return sectionHeight;
@@ -150,60 +222,49 @@ int ChangeListView::heightOf(const Row& row) const
 
 void ChangeListView::relayout()
 {
-    m_tops.resize(m_rows.size() + 1);
-    int y = 0;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        m_tops[i] = y;
-        y += heightOf(m_rows[i]);
-    }
-    m_tops[m_rows.size()] = y;
     verticalScrollBar()->setPageStep(viewport()->height());
-    verticalScrollBar()->setRange(0, std::max(0, y + bottomSpace - viewport()->height()));
+    verticalScrollBar()->setRange(0, std::max(0, m_rows.height() + bottomSpace - viewport()->height()));
     viewport()->update();
 }
 
-int ChangeListView::topOf(int index) const { return m_tops.value(index); }
-
 QRect ChangeListView::rowRect(int index) const
 {
-    return QRect(0, topOf(index) - verticalScrollBar()->value(), viewport()->width(), heightOf(m_rows[index]));
+    const int top = m_rows.topOf(index);
+    return QRect(0, top - verticalScrollBar()->value(), viewport()->width(), m_rows.topOf(index + 1) - top);
 }
 
 std::optional<int> ChangeListView::rowAt(QPoint point) const
 {
-    const int y = point.y() + verticalScrollBar()->value();
-    const auto at = std::upper_bound(m_tops.cbegin(), m_tops.cend(), y);
-    const int index = int(at - m_tops.cbegin()) - 1;
-    if (index < 0 || index >= m_rows.size())
-        return std::nullopt;
-    return index;
+    const std::optional<qsizetype> index = m_rows.indexAt(point.y() + verticalScrollBar()->value());
+    return index ? std::optional<int>(int(*index)) : std::nullopt;
 }
 
 QRect ChangeListView::boxRect(int index) const
 {
     const QRect row = rowRect(index);
-    const int left = m_rows[index].kind == Row::Kind::section ? 8 : 4;
+    const int left = m_rows.at(index).kind == Row::Kind::section ? 8 : 4;
     return QRect(row.left() + left, row.center().y() - 11, 22, 22);
 }
 
 QRect ChangeListView::buttonRect(int index, int slot) const
 {
     const QRect row = rowRect(index);
-    const Row::Kind kind = m_rows[index].kind;
+    const Row shown = m_rows.at(index);
+    const Row::Kind kind = shown.kind;
     const int right = kind == Row::Kind::section ? row.right() - 10 : kind == Row::Kind::stash ? row.right() - 12 : row.right() - 10 - 12 - 6;
-    const int count = int(m_rows[index].buttons.size());
+    const int count = int(shown.buttons.size());
     return QRect(right - (count - slot) * 22 + 2, row.center().y() - 10, 20, 20);
 }
 
 bool ChangeListView::buttonsShown(int index) const
 {
-    const Row& row = m_rows[index];
+    const Row row = m_rows.at(index);
     return row.kind == Row::Kind::section || row.kind == Row::Kind::stash || (m_hovered == index && !m_busy);
 }
 
 std::optional<ChangeListView::Button> ChangeListView::buttonAt(int index, QPoint point) const
 {
-    const Row& row = m_rows[index];
+    const Row row = m_rows.at(index);
     if (row.inclusion && boxRect(index).contains(point))
         return row.kind == Row::Kind::section ? Button::includeAll : Button::include;
     if (!buttonsShown(index) || (row.kind == Row::Kind::stash && m_busy))
@@ -226,7 +287,7 @@ void ChangeListView::paintEvent(QPaintEvent*)
         const QRect rect = rowRect(i);
         if (rect.top() > viewport()->height())
             break;
-        const Row& row = m_rows[i];
+        const Row row = m_rows.at(i);
         painter.setPen(Qt::NoPen);
         if (row.kind == Row::Kind::noChanges) {
             painter.setPen(Theme::resolve(Theme::text2(), w));
@@ -364,8 +425,8 @@ void ChangeListView::resizeEvent(QResizeEvent* event)
 void ChangeListView::mouseMoveEvent(QMouseEvent* event)
 {
     const std::optional<int> at = rowAt(event->position().toPoint());
-    const std::optional<int> hovered =
-        at && (m_rows[*at].kind == Row::Kind::change || m_rows[*at].kind == Row::Kind::commit) ? at : std::nullopt;
+    const std::optional<Row::Kind> kind = at ? std::optional(m_rows.at(*at).kind) : std::nullopt;
+    const std::optional<int> hovered = kind == Row::Kind::change || kind == Row::Kind::commit ? at : std::nullopt;
     if (hovered != m_hovered) {
         m_hovered = hovered;
         viewport()->update();
@@ -387,7 +448,7 @@ void ChangeListView::mouseReleaseEvent(QMouseEvent* event)
     const std::optional<int> at = rowAt(point);
     if (!at || !onClick)
         return;
-    const Row row = m_rows[*at];
+    const Row row = m_rows.at(*at);
     const std::optional<Button> button = buttonAt(*at, point);
     if (row.kind == Row::Kind::change || row.kind == Row::Kind::commit || (row.kind == Row::Kind::section && row.collapsible) ||
         button)
@@ -397,8 +458,11 @@ void ChangeListView::mouseReleaseEvent(QMouseEvent* event)
 void ChangeListView::contextMenuEvent(QContextMenuEvent* event)
 {
     const std::optional<int> at = rowAt(event->pos());
-    if (at && (m_rows[*at].kind == Row::Kind::change || m_rows[*at].kind == Row::Kind::commit) && onMenu)
-        onMenu(m_rows[*at], event->globalPos());
+    if (!at || !onMenu)
+        return;
+    const Row row = m_rows.at(*at);
+    if (row.kind == Row::Kind::change || row.kind == Row::Kind::commit)
+        onMenu(row, event->globalPos());
 }
 
 QString ChangeListView::helpAt(const QPoint& point) const
@@ -406,7 +470,7 @@ QString ChangeListView::helpAt(const QPoint& point) const
     const std::optional<int> at = rowAt(point);
     if (!at)
         return {};
-    const Row& row = m_rows[*at];
+    const Row row = m_rows.at(*at);
     if (const std::optional<Button> button = buttonAt(*at, point)) {
         if (*button == Button::include)
             return ScmTexts::includeHelp(*row.inclusion);
@@ -454,15 +518,17 @@ QString ChangeListView::Row::accessibleName() const
 std::optional<QString> ChangeListView::accessibleNameAt(QPoint global) const
 {
     const std::optional<int> at = rowAt(viewport()->mapFromGlobal(global));
-    return at ? std::optional(m_rows[*at].accessibleName()) : std::nullopt;
+    return at ? std::optional(m_rows.at(*at).accessibleName()) : std::nullopt;
 }
 
 std::optional<QPair<QRect, QString>> ChangeListView::placeOnScreen(const QString& name) const
 {
     if (!isVisible())
         return std::nullopt;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        const Row& row = m_rows[i];
+    // Only a row in view has a place on the screen: the rows out of view are never made.
+    const std::optional<int> first = rowAt(QPoint(0, 0));
+    for (int i = first.value_or(int(m_rows.size())); i < m_rows.size() && rowRect(i).top() < viewport()->height(); ++i) {
+        const Row row = m_rows.at(i);
         std::optional<QRect> local;
         if (row.name == name) {
             local = rowRect(i);

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace wexly {
 
@@ -41,10 +42,47 @@ public:
         QString accessibleName() const;
     };
 
+    // The column's rows. A run of change rows is a count and a maker: its rows are made only
+    // when drawn or asked for, so a status of 100 000 changes costs no more than one of ten.
+    class Rows {
+    public:
+        void append(Row row);
+        void append(qsizetype count, std::function<Row(qsizetype)> make);
+        qsizetype size() const { return m_size; }
+        int height() const { return m_height; }
+        Row at(qsizetype index) const;
+        // How many rows were built: each one appended, and each row of a run made when drawn
+        // or asked for.
+        qsizetype builtRows() const { return m_built; }
+
+    private:
+        friend class ChangeListView;
+        struct Piece {
+            qsizetype start = 0;
+            int top = 0;
+            QVector<Row> rows;   // rows made at once, with their tops below the piece's top
+            QVector<int> tops;
+            qsizetype count = 0; // a run's rows, all change rows
+            std::function<Row(qsizetype)> make;
+            qsizetype size() const { return make ? count : rows.size(); }
+        };
+        const Piece& pieceOf(qsizetype index) const;
+        int topOf(qsizetype index) const;
+        std::optional<qsizetype> indexAt(int y) const;
+        QVector<Piece> m_pieces;
+        qsizetype m_size = 0;
+        int m_height = 0;
+        mutable qsizetype m_built = 0;
+        // The row of a run made last: drawing one row asks for it several times.
+        mutable std::optional<std::pair<qsizetype, Row>> m_last;
+    };
+
     explicit ChangeListView(QWidget* parent = nullptr);
 
-    void setRows(QVector<Row> rows);
-    const QVector<Row>& rows() const { return m_rows; }
+    void setRows(Rows rows);
+    const Rows& rows() const { return m_rows; }
+    int rowCount() const { return int(m_rows.size()); }
+    Row row(int index) const { return m_rows.at(index); }
     void setBusy(bool busy);
 
     // A click on a row (no button: the row itself), and a secondary click.
@@ -63,8 +101,11 @@ public:
     std::optional<QString> accessibleNameAt(QPoint global) const;
     // The help a point of the viewport shows when the pointer rests on it; empty for none.
     QString helpAt(const QPoint& point) const;
-    int accessibleRowCount() const override { return int(m_rows.size()); }
-    QString accessibleRowText(int index) const override { return m_rows.value(index).accessibleName(); }
+    int accessibleRowCount() const override { return rowCount(); }
+    QString accessibleRowText(int index) const override
+    {
+        return index >= 0 && index < rowCount() ? row(index).accessibleName() : QString();
+    }
     QRect accessibleRowRect(int index) const override { return rowRect(index).translated(viewport()->pos()); }
 
 protected:
@@ -77,8 +118,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    int heightOf(const Row& row) const;
-    int topOf(int index) const;
+    static int heightOf(const Row& row);
     QRect rowRect(int index) const;
     std::optional<int> rowAt(QPoint point) const;
     QRect boxRect(int index) const;
@@ -88,8 +128,7 @@ private:
     void relayout();
     QString buttonKey(const Row& row) const;
 
-    QVector<Row> m_rows;
-    QVector<int> m_tops;
+    Rows m_rows;
     std::optional<int> m_hovered;
     bool m_busy = false;
 };

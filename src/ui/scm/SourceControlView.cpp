@@ -610,14 +610,14 @@ void SourceControlView::refreshList()
     m_list->setBusy(m_sc.isBusy());
     if (!status)
         return;
-    QVector<Row> rows;
+    ChangeListView::Rows rows;
     // Which rows show the file in front, told by the repository paths of the two files it can
     // be, found once: resolving each row's path on disk took seconds in a big repository.
     const std::optional<QString> diffShown = repositoryPath(m_model.diffTarget());
     const std::optional<QString> editorShown =
         m_model.layout().surface() == Surface::editor && !m_model.diffTarget() ? repositoryPath(m_model.tabs().activeTabPath())
                                                                                : std::nullopt;
-    const auto changeRow = [&diffShown, &editorShown](const Change& change, const QString& name) {
+    const auto changeRow = [diffShown, editorShown](const Change& change, const QString& name) {
         Row row;
         row.kind = Row::Kind::change;
         row.change = change;
@@ -626,16 +626,23 @@ void SourceControlView::refreshList()
         row.name = name + change.path;
         return row;
     };
+    // The change rows are made as they come into view, from a copy of the list (shared, not
+    // copied): a long list costs nothing until it is scrolled.
+    const auto changeRows = [&rows, changeRow](const QList<Change>& changes, const QString& name, QList<ListButton> buttons,
+                                               bool stagedSide) {
+        rows.append(changes.size(), [changes, changeRow, name, buttons, stagedSide](qsizetype index) {
+            Row row = changeRow(changes[index], name);
+            row.stagedSide = stagedSide;
+            row.buttons = buttons;
+            return row;
+        });
+    };
     if (!status->conflicted.isEmpty()) {
         Row section;
         section.kind = Row::Kind::section;
         section.title = QStringLiteral("ぶつかり  %1").arg(status->conflicted.size());
         rows.append(section);
-        for (const Change& change : status->conflicted) {
-            Row row = changeRow(change, QStringLiteral("scm.change.unstaged."));
-            row.buttons = {ListButton::stage};
-            rows.append(row);
-        }
+        changeRows(status->conflicted, QStringLiteral("scm.change.unstaged."), {ListButton::stage}, false);
     }
     if (m_model.settings().scmListStyle() == SCMListStyle::checkboxes) {
         const QList<SourceControlModel::Item> items = m_sc.items();
@@ -650,13 +657,14 @@ void SourceControlView::refreshList()
         rows.append(header);
         if (items.isEmpty() && status->conflicted.isEmpty())
             rows.append(noChangesRow());
-        for (const SourceControlModel::Item& item : items) {
+        rows.append(items.size(), [items, changeRow](qsizetype index) {
+            const SourceControlModel::Item& item = items[index];
             Row row = changeRow(item.change, QStringLiteral("scm.item."));
             row.inclusion = item.inclusion;
             if (item.unstaged)
                 row.buttons = {ListButton::discard};
-            rows.append(row);
-        }
+            return row;
+        });
     } else {
         if (!status->staged.isEmpty()) {
             Row staged;
@@ -666,12 +674,7 @@ void SourceControlView::refreshList()
             staged.buttons = {ListButton::unstageAll};
             rows.append(staged);
             if (m_stagedOpen)
-                for (const Change& change : status->staged) {
-                    Row row = changeRow(change, QStringLiteral("scm.change.staged."));
-                    row.stagedSide = true;
-                    row.buttons = {ListButton::unstage};
-                    rows.append(row);
-                }
+                changeRows(status->staged, QStringLiteral("scm.change.staged."), {ListButton::unstage}, true);
         }
         Row changes;
         changes.kind = Row::Kind::section;
@@ -683,11 +686,7 @@ void SourceControlView::refreshList()
         if (m_changesOpen) {
             if (!status->hasChanges())
                 rows.append(noChangesRow());
-            for (const Change& change : status->unstaged) {
-                Row row = changeRow(change, QStringLiteral("scm.change.unstaged."));
-                row.buttons = {ListButton::discard, ListButton::stage};
-                rows.append(row);
-            }
+            changeRows(status->unstaged, QStringLiteral("scm.change.unstaged."), {ListButton::discard, ListButton::stage}, false);
         }
     }
     if (!m_sc.stashes().isEmpty()) {

@@ -56,7 +56,7 @@ TEST(ScmPictures, TheChangeListInEachListStyle)
             ChangeListView list;
             Appearance::set(&list, dark);
             list.resize(300, 200);
-            QVector<Row> rows;
+            ChangeListView::Rows rows;
             Row header;
             header.kind = Row::Kind::section;
             header.title = boxes ? QStringLiteral("変更  3") : QStringLiteral("ステージ済み  1");

@@ -16,6 +16,7 @@
 #include "ui/scm/ScmTexts.h"
 #include "ui/design/Theme.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
 #include <QtGui/QAccessible>
@@ -30,6 +31,7 @@
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolButton>
 
 #include <QtCore/QRegularExpression>
@@ -322,7 +324,7 @@ TEST_F(SourceControlPageTest, DiscardAsksFirstAndOnlyTheConfirmationDiscards)
 {
     handle->settings().setScmListStyle(SCMListStyle::stagedSections);
     QCoreApplication::processEvents();
-    EXPECT_EQ(page->list()->rows().first().title, QStringLiteral("変更  3"));
+    EXPECT_EQ(page->list()->row(0).title, QStringLiteral("変更  3"));
     // The hover buttons belong to the row under the pointer.
     const QPoint row = local(QStringLiteral("scm.change.unstaged.b.txt"));
     hover(row);
@@ -349,7 +351,7 @@ TEST_F(SourceControlPageTest, DiscardAsksFirstAndOnlyTheConfirmationDiscards)
     QCoreApplication::processEvents();
     QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, local(QStringLiteral("scm.stageAll")));
     ASSERT_TRUE(project_test::waitFor([&] { return gittest::git(root, {"diff", "--cached", "--name-only"}) == "a.txt\nc.txt\n"; }, 20000));
-    ASSERT_TRUE(project_test::waitFor([&] { return page->list()->rows().first().title == u"ステージ済み  2"; }, 20000));
+    ASSERT_TRUE(project_test::waitFor([&] { return page->list()->row(0).title == u"ステージ済み  2"; }, 20000));
     EXPECT_EQ(page->findChild<QPushButton*>(QStringLiteral("scm.commit"))->text(), QStringLiteral("コミット"));
 }
 
@@ -409,6 +411,57 @@ TEST_F(SourceControlPageTest, AChangedRowShowsItsDiffInItsTabAndANewFileOpensAsT
     QTest::mouseClick(page->list()->viewport(), Qt::LeftButton, {}, local(QStringLiteral("scm.item.new.txt")));
     EXPECT_EQ(model.tabs().activeTabPath(), QStringLiteral("new.txt"));
     EXPECT_NE(model.diffTarget(), QStringLiteral("new.txt")) << "a file git does not know has no diff to show";
+}
+
+// A page over thousands of changes builds the rows it shows, not the list: on entry, on
+// scrolling to its end and on coming back with nothing changed.
+TEST_F(SourceControlPageTest, ThousandsOfChangesBuildOnlyTheRowsInViewOnEntryAndReentry)
+{
+    ProjectModel& model = handle->root();
+    constexpr int added = 4000;
+    for (int folder = 0; folder < 40; ++folder)
+        ASSERT_TRUE(QDir().mkpath(QStringLiteral("%1/new/d%2").arg(root).arg(folder)));
+    for (int i = 0; i < added; ++i)
+        gittest::write(QStringLiteral("%1/new/d%2/n%3.txt").arg(root).arg(i % 40).arg(i), "n\n");
+    gittest::await<bool>([&](auto done) { sc().refresh(false, [done] { done(true); }); });
+    QCoreApplication::processEvents();
+    ASSERT_EQ(sc().items().size(), added + 3);
+
+    const auto enter = [&] {
+        delete page;
+        page = new SourceControlView(model, &window);
+        page->resize(300, 700);
+        page->show();
+        QCoreApplication::processEvents();
+        return page->list()->rows().builtRows();
+    };
+    const qsizetype entered = enter();
+    // The header, the changes and the history section, the change rows drawn only.
+    EXPECT_EQ(page->list()->rowCount(), 1 + added + 3 + 1);
+    EXPECT_EQ(page->list()->row(1).name, QStringLiteral("scm.item.a.txt"));
+    EXPECT_LT(entered, 200) << "rows built on entering the page";
+
+    QScrollBar* scroll = page->list()->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    page->list()->viewport()->repaint();
+    // Numbers by value: n3999 is the last of d39, which is the last folder.
+    EXPECT_EQ(shows(QStringLiteral("scm.item.new/d39/n3999.txt")), QStringLiteral("excluded"));
+    EXPECT_LT(page->list()->rows().builtRows(), 2 * entered + 100) << "rows built after scrolling to the end";
+
+    int applied = 0;
+    const QMetaObject::Connection counting = QObject::connect(&sc(), &SourceControlModel::statusChanged, [&] { ++applied; });
+    const qsizetype reentered = enter();
+    gittest::await<bool>([&](auto done) { sc().settleRefresh([done] { done(true); }); });
+    QCoreApplication::processEvents();
+    QObject::disconnect(counting);
+    EXPECT_LT(reentered, 200) << "rows built on coming back";
+    EXPECT_EQ(applied, 0) << "the same answer from git changes nothing";
+
+    // One file more: the new status is read and shown.
+    gittest::write(root + "/new/d0/zz.txt", "z\n");
+    gittest::await<bool>([&](auto done) { sc().refresh(false, [done] { done(true); }); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->list()->rowCount(), 1 + added + 4 + 1);
 }
 
 TEST_F(SourceControlPageTest, TheSyncSymbolTurnsWhileAPullRunsAndStandsAfterIt)
