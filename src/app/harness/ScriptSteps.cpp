@@ -407,9 +407,12 @@ QString screenText(const TerminalScreen& screen)
         for (QChar& c : text)
             if (c.unicode() < 0x20 || c.unicode() == 0x7f)
                 c = u' ';
+        // Blanks a program wrote count as its text's own; at the end they show nothing.
+        while (text.endsWith(u' '))
+            text.chop(1);
         rows.append(text);
     }
-    while (!rows.isEmpty() && rows.last().trimmed().isEmpty())
+    while (!rows.isEmpty() && rows.last().isEmpty())
         rows.removeLast();
     return rows.join(u'\t');
 }
