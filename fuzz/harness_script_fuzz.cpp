@@ -4,9 +4,9 @@
 // readers never end the process.
 // Then the text as scripts run by the step runner on a scratch project, once as it is and once
 // with its steps renamed to the steps that act on boards, the editor, the slide show, the file
-// tree and the terminals, their arguments kept; every task run to its end on a fake clock. The
-// runner never crashes, every task ends within the clock's minute and a half, each trace entry
-// is one line under its tag, and nothing is written outside the project and the trace's folder.
+// tree and the terminals, their arguments kept; the tasks run for a minute and a half of a fake
+// clock. The runner never crashes or hangs, each trace entry is one line under its tag, and
+// nothing is written outside the project and the trace's folder.
 #include "app/harness/DebugSnapshot.h"
 #include "app/harness/HarnessHost.h"
 #include "app/harness/HarnessOptions.h"
@@ -184,7 +184,8 @@ void runOnScratchProject(Stage& s, const QString& script)
             s.clock.advance(250);
             turn();
         }
-        require(DebugSnapshot::runningTasks() == 0);
+        // What is still waiting was asked to wait that long (presentAfter may name years of
+        // steps): it stops here, as the run would end; the fuzzer's time limit bounds the rest.
         DebugSnapshot::stopTasksForTesting();
         s.clock.advance(ProjectBoards::saveBoundMs);
         for (int i = 0; i < 8; ++i) {
