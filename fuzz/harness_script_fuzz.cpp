@@ -2,16 +2,43 @@
 // Arbitrary text as a --script value, a step's argument and the numbers of --window-frame,
 // --perf, --home-size and presentAfter. Every step has a name; frames stay in the coordinate range; the
 // readers never end the process.
+// Then the text as scripts run by the step runner on a scratch project, once as it is and once
+// with its steps renamed to the steps that act on boards, the editor, the slide show, the file
+// tree and the terminals, their arguments kept; the tasks run for a minute and a half of a fake
+// clock. The runner never crashes or hangs, each trace entry is one line under its tag, and
+// nothing is written outside the project and the trace's folder.
+#include "app/harness/DebugSnapshot.h"
+#include "app/harness/HarnessHost.h"
 #include "app/harness/HarnessOptions.h"
+#include "domain/project/Project.h"
+#include "models/board/BoardModel.h"
+#include "models/project/ProjectBoards.h"
+#include "models/project/ProjectModel.h"
+#include "models/settings/AppSettings.h"
+#include "services/platform/FakeClock.h"
+#include "services/platform/Preferences.h"
+#include "services/project/ProjectLocalStore.h"
+#include "services/project/ProjectStore.h"
+#include "services/speech/FakeSpeechSynth.h"
 #include "ui/home/HomeSize.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThreadPool>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+
+#include <unistd.h>
 
 namespace harness_script_fuzz {
 
@@ -28,16 +55,177 @@ void requireAt(bool condition, int line)
 }
 #define require(condition) requireAt((condition), __LINE__)
 
+// The steps whose names the second script takes, by the first character of each name given.
+const char* const steps[] = {
+    "updateReady", "updated", "updateProbe", "drawFrame", "holdFiles", "placeHeld", "palette", "filePicker",
+    "selectShape", "placePDF", "importPDF", "presentWindowed", "presentFullScreen", "presentNext",
+    "presentFullScreenBriefly", "presentAfter", "newFile", "renameReadme", "openFile", "openMany", "askInline",
+    "echo", "probeScroll", "ttsCheck", "textSize", "typePrompt", "search", "openFirstMatch", "replaceUI",
+    "scrollRight", "terminalDock", "demoSlides", "demoHTMLDeck", "tableProbe", "listProbe", "edgeProbe", "erProbe",
+    "cardProbe", "bandProbe", "commentProbe", "tourProbe", "connectDrag", "connectDone", "connectEmpty", "hoverPort",
+    "connectFrame", "portClick", "textClick", "textTyping", "textEmpty", "snapMove", "snapGap", "sideResize",
+    "nestFrames", "demoFrames", "selectEdge", "where", "board", "editor", "clearBoard",
+};
+
+// The project's window as the probes look for it; no menus.
+class ScratchHost final : public HarnessHost {
+public:
+    QString title;
+    QList<HarnessWindow> windows() const override { return {{1, title, true, QRect(0, 0, 1200, 800), QSize(1200, 800)}}; }
+    void closeWindow(quintptr) override {}
+    void setWindowFrame(quintptr, const QRect&) override {}
+    void toggleFullScreen(quintptr) override {}
+    void setContentSize(quintptr, const QSize&) override {}
+    std::optional<QRect> mainScreen() const override { return QRect(0, 0, 1600, 1000); }
+    QList<HarnessMenu> mainMenu() const override { return {}; }
+    QString displayName() const override { return QStringLiteral("Wexly"); }
+};
+
+// Everything under the folder but `kept` (paths relative to it), with sizes: what a step wrote.
+QStringList filesUnder(const QString& folder, const QStringList& kept)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = QDir(folder).relativeFilePath(path);
+        bool inside = false;
+        for (const QString& k : kept)
+            inside = inside || relative == k || relative.startsWith(k + u'/');
+        if (!inside)
+            out.append(relative + u' ' + QString::number(it.fileInfo().size()));
+    }
+    out.sort();
+    return out;
+}
+
+struct Stage {
+    QTemporaryDir root;
+    MemoryPreferences preferences;
+    std::unique_ptr<AppSettings> settings;
+    FakeClock clock;
+    std::unique_ptr<SharedClockScope> scope;
+    ScratchHost host;
+    QStringList before;
+    int runs = 0;
+    QString runtime() const { return root.path() + QStringLiteral("/runtime"); }
+};
+
+void turn()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QThreadPool::globalInstance()->waitForDone(2);
+    QCoreApplication::processEvents();
+}
+
+Stage& stage()
+{
+    static Stage* made = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "harness_script_fuzz";
+        static char* argv[] = {name, nullptr};
+        static QApplication* app = new QApplication(argc, argv);
+        (void)app;
+        auto* s = new Stage;
+        const QString root = QDir(s->root.path()).canonicalPath();
+        for (const char* folder : {"home", "config", "data", "cache", "runtime", "store", "work"})
+            QDir().mkpath(root + u'/' + QLatin1String(folder));
+        QFile::setPermissions(s->runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("HOME", QFile::encodeName(root + QStringLiteral("/home")));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(root + QStringLiteral("/cache")));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(s->runtime()));
+        qputenv("SHELL", "/bin/sh");
+        // Relative paths in arguments resolve in a folder of the stage's own.
+        require(::chdir(QFile::encodeName(root + QStringLiteral("/work")).constData()) == 0);
+        Preferences::setStandard(&s->preferences);
+        s->preferences.setBool(QStringLiteral("tour.voice"), false);
+        SpeechSynth::setFactory([] { return std::make_unique<FakeSpeechSynth>(); });
+        ProjectLocalStore::setRootOverride(root + QStringLiteral("/store"));
+        s->settings = std::make_unique<AppSettings>(s->preferences);
+        s->scope = std::make_unique<SharedClockScope>(s->clock);
+        TraceLog::setTracedForTesting({QStringLiteral("harness")});
+        s->before = filesUnder(root, {QStringLiteral("runtime"), QStringLiteral("store")});
+        return s;
+    }();
+    return *made;
+}
+
+// Loads a fresh project of two files and a scratch board, runs the script on it, then the clock
+// until every task has ended; the checks follow.
+void runOnScratchProject(Stage& s, const QString& script)
+{
+    const QString root = QDir(s.root.path()).canonicalPath();
+    const QString folder = root + QStringLiteral("/p%1/tdemo").arg(++s.runs);
+    QDir().mkpath(folder + QStringLiteral("/Sources"));
+    for (const auto& [name, text] : {std::pair{"README.md", "# r\n"}, std::pair{"Sources/main.txt", "x\n"}}) {
+        QFile file(folder + u'/' + QLatin1String(name));
+        require(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QFile::remove(s.runtime() + QStringLiteral("/tsry-dev.log"));
+    s.host.title = QStringLiteral("tdemo");
+    Project project;
+    project.rootURL = folder;
+    {
+        auto model = std::make_unique<ProjectModel>(project, *s.settings);
+        model->boards().load();
+        for (int i = 0; i < 400 && model->boards().loadState() == ProjectBoards::LoadState::loading; ++i) {
+            model->store().waitForPosted();
+            turn();
+        }
+        if (BoardModel* board = model->boards().boardModel())
+            board->setCanvasSize(Size{1200, 800});
+        DebugSnapshot::runScript(*model, s.host, script);
+        // The longest task (a where: watch) samples for a minute.
+        for (int ms = 0; ms < 90000 && DebugSnapshot::runningTasks() > 0; ms += 250) {
+            s.clock.advance(250);
+            turn();
+        }
+        // What is still waiting was asked to wait that long (presentAfter may name years of
+        // steps): it stops here, as the run would end; the fuzzer's time limit bounds the rest.
+        DebugSnapshot::stopTasksForTesting();
+        s.clock.advance(ProjectBoards::saveBoundMs);
+        for (int i = 0; i < 8; ++i) {
+            model->store().waitForPosted();
+            turn();
+        }
+    }
+    turn();
+
+    // One line per entry: its time, a blank, a bracketed tag.
+    static const QRegularExpression entry(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d \\[[^\\]\\n]+\\]"));
+    QFile log(s.runtime() + QStringLiteral("/tsry-dev.log"));
+    if (log.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = log.readAll();
+        require(bytes.isEmpty() || bytes.endsWith('\n'));
+        require(!bytes.contains('\0') && !bytes.contains('\r'));
+        for (const QString& line : QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts))
+            require(entry.match(line).hasMatch());
+    }
+    // Steps write into the project only (the trace and the per-user store have folders of their own).
+    require(filesUnder(root, {QStringLiteral("runtime"), QStringLiteral("store"), QStringLiteral("p%1").arg(s.runs)}) ==
+            s.before);
+    QDir(root + QStringLiteral("/p%1").arg(s.runs)).removeRecursively();
+}
+
 } // namespace
 
 int testOneInput(const uint8_t* data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
 
+    QStringList renamed;
     for (const QStringList& parts : readScript(text)) {
         require(parts.size() == 1 || parts.size() == 2);
         require(!parts[0].isEmpty() && !parts[0].contains(u':') && !parts[0].contains(u','));
         require(parts.size() == 1 || !parts[1].isEmpty());
+        const char* name = steps[parts[0].front().unicode() % std::size(steps)];
+        renamed.append(QLatin1String(name) + (parts.size() == 2 ? u':' + parts[1] : QString()));
     }
 
     for (const QRect& screen : {QRect(0, 0, 1600, 1000), QRect(-1920, -300, 1920, 1080)}) {
@@ -58,6 +246,12 @@ int testOneInput(const uint8_t* data, size_t size)
     // The text as an argument list, split at line feeds.
     const HarnessOptions options = HarnessOptions::read(text.split(u'\n'));
     (void)options.perfCount();
+
+    // A script joined from the renamed steps splits into the same steps (no argument holds a
+    // comma or is empty), so it runs them as listed.
+    Stage& s = stage();
+    runOnScratchProject(s, text);
+    runOnScratchProject(s, renamed.join(u','));
     return 0;
 }
 

@@ -9271,6 +9271,75 @@ const QList<Case>& cases()
              return unless(becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("2 / 3"); }),
                            "Right did not bring the show to \"2 / 3\"");
          }},
+        {"palette-step-then-japanese-typed-shows-the-board", projectFiles({{"README.md", "# r\n"}}),
+         {"--project", "{project}", "--script", "editor,palette,watchViewport,where:centerBand"},
+         [](const Work& w) {
+             return unless(lastLogLine(w, "[viewport] ").contains(QStringLiteral("palette")),
+                           "the palette did not open over the editor");
+         },
+         300,
+         [](const Work& w) {
+             // The centre band lives on the board surface only: it is written again each time
+             // the board comes back.
+             const auto boardShown = [&] { return logCount(w, QStringLiteral("[where] centerBand ")); };
+             const int before = boardShown();
+             if (!focusProject(w))
+                 return QStringLiteral("no project window to focus");
+             if (!inputMethodOn())
+                 return QStringLiteral("the input method never came on for the palette's field");
+             QThread::msleep(300);
+             // Anthy composes the romaji as hiragana, F7 turns it to katakana, Return commits.
+             if (const QString failed = pressKeys(w, {QStringLiteral("b"), QStringLiteral("o"), QStringLiteral("minus"),
+                                                      QStringLiteral("d"), QStringLiteral("o"), QStringLiteral("F7"),
+                                                      QStringLiteral("Return")});
+                 !failed.isEmpty())
+                 return failed;
+             QThread::msleep(300);
+             if (!inputMethodOff())
+                 return QStringLiteral("the input method did not turn off");
+             QThread::msleep(400);
+             if (boardShown() != before || !lastLogLine(w, "[viewport] ").contains(QStringLiteral("palette")))
+                 return QStringLiteral("committing the composition ran a row before Return");
+             // The query lists the board rows first; Return runs the first, which shows the board.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return boardShown() > before; }))
+                 return QStringLiteral("\"ボード\" and Return did not bring the board surface");
+             return unless(becomes([&] { return !lastLogLine(w, "[viewport] ").contains(QStringLiteral("palette")); }),
+                           "the palette stayed open after its row ran");
+         },
+         {}, {}, true},
+        {"terminal-dock-right-split-then-a-typed-line-shows-on-its-screen", {},
+         {"--project", "{project}", "--script",
+          "terminalDock:rightsplit,where:projectWindowView,where:terminalPanel,where:terminal.divider,where:terminal.focused"},
+         [](const Work& w) {
+             // Up once the focused terminal's shell has printed its prompt.
+             return unless(whereIs(w, QStringLiteral("terminal.divider")).has_value()
+                               && !shownBy(w, QStringLiteral("terminal.focused")).value_or(QString()).isEmpty(),
+                           "no split terminal panel with a prompt in its focused terminal");
+         },
+         300,
+         [](const Work& w) {
+             const std::optional<QRect> window = whereIs(w, QStringLiteral("projectWindowView"));
+             const std::optional<QRect> panel = whereIs(w, QStringLiteral("terminalPanel"));
+             if (!window || !panel || panel->center().x() <= window->center().x())
+                 return QStringLiteral("the terminals are not docked on the right");
+             const std::optional<QRect> typedInto = whereIs(w, QStringLiteral("terminal.focused"));
+             // No click: the keys go where the step left the focus.
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("echo ok")) << QStringLiteral("Return"));
+                 !failed.isEmpty())
+                 return failed;
+             const auto rows = [&] { return shownBy(w, QStringLiteral("terminal.focused")).value_or(QString()).split(u'\t'); };
+             if (!becomes([&] { return rows().contains(QStringLiteral("ok")); }))
+                 return "the focused terminal's screen shows no line \"ok\": " + rows().join(QStringLiteral(" | "));
+             return unless(whereIs(w, QStringLiteral("terminal.focused")) == typedInto,
+                           "the keys moved the focus to another terminal");
+         },
+         {}, {}, false, false, {},
+         [](const Work&, QProcessEnvironment& environment) {
+             // A plain shell without a profile: the case's HOME holds none.
+             environment.insert(QStringLiteral("SHELL"), QStringLiteral("/bin/sh"));
+         }},
         {"help-button-docs-run-the-browser", {},
          {"--project", "{project}", "--script", "where:help.menu,where:Wexly のドキュメント"},
          [](const Work& w) { return unless(whereIs(w, QStringLiteral("help.menu")).has_value(), "no Help button"); },

@@ -31,6 +31,7 @@
 #include "models/project/WindowLayout.h"
 #include "models/terminals/TerminalsModel.h"
 #include "services/platform/AppUpdater.h"
+#include "services/terminal/TerminalScreen.h"
 #include "services/tools/BoardTools.h"
 #include "ui/asks/AskPinsLayer.h"
 #include "ui/canvas/BoardCanvasView.h"
@@ -39,6 +40,7 @@
 #include "ui/sessions/ReplyText.h"
 #include "ui/sessions/SessionTabs.h"
 #include "ui/start/OriginView.h"
+#include "ui/terminal/TerminalSurface.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
@@ -394,9 +396,33 @@ QWidget* shownNamed(QWidget* top, const QString& name)
     return nullptr;
 }
 
-// What a control shows as text: a button's or a label's title, a field's contents.
+// A terminal's screen as its rows read, blanks at their ends and empty rows at the bottom cut,
+// the rows joined by tabs (a tab only moves a terminal's cursor, so no cell holds one).
+QString screenText(const TerminalScreen& screen)
+{
+    QStringList rows;
+    for (int row = 0; row < screen.rows(); ++row) {
+        QString text = screen.text(row);
+        // One trace line for the whole screen, whatever the program printed.
+        for (QChar& c : text)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                c = u' ';
+        // Blanks a program wrote count as its text's own; at the end they show nothing.
+        while (text.endsWith(u' '))
+            text.chop(1);
+        rows.append(text);
+    }
+    while (!rows.isEmpty() && rows.last().isEmpty())
+        rows.removeLast();
+    return rows.join(u'\t');
+}
+
+// What a control shows as text: a button's or a label's title, a field's contents, a
+// terminal's screen.
 QString shownText(const QWidget* widget)
 {
+    if (const auto* terminal = qobject_cast<const TerminalSurface*>(widget))
+        return screenText(terminal->screen());
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
         // A painted row has no text of its own: it reads as its title and detail.
         if (button->text().isEmpty() && !button->accessibleDescription().isEmpty())
@@ -436,6 +462,14 @@ std::optional<Place> placeOf(const QString& name)
             continue;
         if (QWidget* widget = shownNamed(top, name))
             return Place{onScreen(widget), shownText(widget)};
+    }
+    // The terminal that has its window's keys, shown with its screen.
+    if (name == QStringLiteral("terminal.focused")) {
+        for (QWidget* top : tops) {
+            auto* surface = top->isVisible() ? qobject_cast<TerminalSurface*>(top->focusWidget()) : nullptr;
+            if (surface && surface->isVisible())
+                return Place{onScreen(surface), shownText(surface)};
+        }
     }
     // Rows of the file tree are painted, not widgets: the list answers for their names.
     if (name.startsWith(QStringLiteral("navigator."))) {

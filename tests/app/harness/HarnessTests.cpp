@@ -17,6 +17,7 @@
 #include "services/ai/MockProvider.h"
 #include "models/terminals/TerminalsModel.h"
 #include "services/platform/FakeClock.h"
+#include "ui/terminal/TerminalSurface.h"
 
 #include <QtCore/QDirIterator>
 #include <QtGui/QAction>
@@ -514,6 +515,38 @@ TEST_F(HarnessRun, WhereFindsControlsMenuEntriesAndLabelledFieldsWithWhatTheySho
     button->move(30, 20);
     clock.advance(250);
     EXPECT_EQ(logLines(logPath()).mid(8), (QStringList{placed("probe", onScreen(button)), "[shows] HTML #445566"}));
+}
+
+TEST_F(HarnessRun, WhereReadsTheFocusedTerminalsScreenRowByRow)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    ProjectHandle& model = loadedWith({});
+    QWidget window;
+    window.setGeometry(100, 120, 600, 400);
+    auto* first = new TerminalSurface(&window);
+    first->setGeometry(0, 0, 600, 190);
+    auto* second = new TerminalSurface(&window);
+    second->setGeometry(0, 200, 600, 190);
+    window.show();
+    first->feedScreen("first\r\n");
+    // Blanks at a row's end and the empty rows below the last are cut; a control byte the
+    // program prints never breaks the trace line.
+    second->feedScreen("$ echo ok   \r\nok\r\n\r\n\x07$ ");
+    second->setFocus();
+    const QRect below(second->mapToGlobal(QPoint(0, 0)), second->size());
+
+    script(model, "where:terminal.focused");
+    clock.advance(0);
+    EXPECT_EQ(logLines(logPath()),
+              (QStringList{QStringLiteral("[where] terminal.focused %1 %2 %3 %4")
+                               .arg(below.x()).arg(below.y()).arg(below.width()).arg(below.height()),
+                           "[shows] terminal.focused $ echo ok\tok\t\t$"}))
+        << logLines(logPath()).join(u'|').toStdString();
+    // The focus moving to the other terminal moves the place and the text with it.
+    first->setFocus();
+    clock.advance(250);
+    EXPECT_EQ(logLines(logPath()).last(), "[shows] terminal.focused first");
 }
 
 TEST_F(HarnessRun, AgentProbePlacesThreeNotesAsOneOutsideAgentsChange)
