@@ -134,7 +134,20 @@ void pageRows(const QByteArray& statusBytes, const QByteArray& historyBytes)
     ChangeListView list;
     list.resize(300, 600);
     list.onClick = [](const Row&, std::optional<ChangeListView::Button>) {};
-    list.setRows(std::move(rows));
+    // Change rows as runs made when drawn, as the page gives them; the others one by one.
+    ChangeListView::Rows listRows;
+    for (qsizetype i = 0; i < rows.size();) {
+        if (rows[i].kind != Row::Kind::change) {
+            listRows.append(rows[i++]);
+            continue;
+        }
+        qsizetype end = i;
+        while (end < rows.size() && rows[end].kind == Row::Kind::change)
+            ++end;
+        listRows.append(end - i, [rows, i](qsizetype k) { return rows[i + k]; });
+        i = end;
+    }
+    list.setRows(std::move(listRows));
     paint(list);
     clickRows(list, list);
 
