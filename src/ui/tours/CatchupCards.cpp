@@ -18,7 +18,7 @@
 #include "ui/platform/SymbolIcon.h"
 #include "ui/start/PressSinkStyle.h"
 #include "ui/tours/TourChoiceRow.h"
-#include "ui/tours/TourViewText.h"
+#include "ui/tours/TourText.h"
 
 #include <QtCore/QSet>
 #include <QtGui/QMouseEvent>
@@ -269,9 +269,9 @@ void ReceivedCatchupCard::refresh()
     m_hasContent = received.has_value();
     if (!received)
         return;
-    setTexts(TourViewText::line(received->tour.subject),
+    setTexts(TourText::shown(received->tour.subject),
              UIText::l(QStringLiteral("%@ がキャッチアップを用意しました · %lld か所"),
-                       {TourViewText::line(received->from), qint64(received->tour.stops.size())}));
+                       {TourText::shown(received->from), qint64(received->tour.stops.size())}));
 }
 
 // ---- the since-last-visit banner
@@ -305,7 +305,7 @@ QString SinceLastVisitCard::namesLine(const QList<Activity>& updates)
                       [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
     QStringList shown;
     for (qsizetype i = 0; i < kept; ++i)
-        shown.append(TourViewText::line(names.at(i), 60));
+        shown.append(TourText::shown(names.at(i), 60));
     return UIText::l(QStringLiteral("%@ の変更"), {shown.join(QStringLiteral("・"))});
 }
 
