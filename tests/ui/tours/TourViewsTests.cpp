@@ -5,6 +5,7 @@
 #include "ui/canvas/CanvasTestSupport.h"
 
 #include "models/board/TourPlayer.h"
+#include "models/board/ViewportFlight.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 #include "services/platform/FakeClock.h"
@@ -191,12 +192,20 @@ TEST_F(TourViewsTest, AHoleOutOfViewMarksTheCardAwayAndItsButtonFliesBack)
     ASSERT_NE(show, nullptr);
     EXPECT_TRUE(show->isVisible());
     EXPECT_EQ(HoverName::of(show), nullptr);
-    const CanvasViewport moved = shown().viewport();
     show->click();
-    clock.advance(100);
-    settleEvents();
-    // The button asks the player to fly to the stop again.
-    EXPECT_NE(shown().viewport(), moved);
+    // The whole flight, frame by frame on the shared clock.
+    for (int i = 0; i < 80; ++i) {
+        clock.advance(ViewportFlight::frameMs);
+        settleEvents();
+    }
+    // The button flies back to the stop: its hole lies inside the visible area again.
+    const TourOverlay::Placement back = TourOverlay::place(player(), shown());
+    ASSERT_TRUE(back.hole);
+    EXPECT_FALSE(back.away);
+    EXPECT_TRUE(back.visible.contains(*back.hole))
+        << back.hole->minX() << ' ' << back.hole->minY() << ' ' << back.hole->width() << ' ' << back.hole->height();
+    ASSERT_NE(o.card(), nullptr);
+    EXPECT_FALSE(o.card()->away());
 }
 
 TEST_F(TourViewsTest, ANarrowCanvasFoldsAPlaceStopAndTheCompactCardKeepsToTheDockSide)
