@@ -3051,6 +3051,24 @@ std::optional<QString> storedRefreshToken()
                                                     QStringLiteral("wexly.refreshToken")});
 }
 
+// ---- catch-ups since the last visit
+
+// Whether a file of the local undo store holds the text (the history the next start restores).
+bool undoStoreHolds(const Work& w, const QString& text)
+{
+    QDirIterator files(w.root, {QStringLiteral("*.json")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (path.contains(QStringLiteral("/undo/")) && readAll(path).contains(text.toUtf8()))
+            return true;
+    }
+    return false;
+}
+
+const QString sinceLastVisitScript =
+    QStringLiteral("closePanels,where:canvas,where:catchup.sinceLastVisit,where:catchup.detail,where:catchup.showChanges,"
+                   "where:tour.rail.counter");
+
 const QList<Case>& cases()
 {
     static const QList<Case> table{
@@ -7371,6 +7389,58 @@ const QList<Case>& cases()
              // The row's detail (after its hover name) reads オフ.
              return unless(becomes([&] { return shownBy(w, QStringLiteral("tour.voice")).value_or(QString()).endsWith(QStringLiteral(" オフ")); }),
                            "the launcher's voice row reads " + shownBy(w, QStringLiteral("tour.voice")).value_or("nothing"));
+         }},
+        {"tour-since-last-visit-banner-names-the-agent-shows-the-changes-and-is-gone-next-time", tourBoardWithoutVoice,
+         QStringList{"--project", "{project}", "--script", "closePanels,where:canvas"},
+         [](const Work& w) { return unless(whereIs(w, QStringLiteral("canvas")).has_value(), "no canvas on screen"); },
+         300,
+         [](const Work& w) {
+             // The person's visit: the board is left as the application quits.
+             if (const QString failed = w.app->restart(QStringList{"--project", "{project}", "--script",
+                                                                   "closePanels,agentProbe,where:canvas"});
+                 !failed.isEmpty())
+                 return failed;
+             // The agent's notes arrive; the application then ends without a word (no visit is
+             // recorded), once they are on disk with their history.
+             if (!becomesWithin(30, [&] { return boardFileHolds(w, {QStringLiteral("決済の流れ")}); }))
+                 return "the agent probe put no notes into the board file: " + boardText(w);
+             if (!becomesWithin(20, [&] { return undoStoreHolds(w, QStringLiteral("決済の流れ")); }))
+                 return QStringLiteral("the agent's change never reached the undo store");
+             QThread::msleep(1000);
+             w.app->signal(SIGKILL);
+             if (!w.app->waitFor(5000))
+                 return QStringLiteral("kill -9 did not end the application");
+             qsizetype from = logLineCount(w);
+             if (const QString failed = w.app->start(QStringList{"--project", "{project}", "--script", sinceLastVisitScript});
+                 !failed.isEmpty())
+                 return failed;
+             if (!becomesWithin(20, [&] { return firstLineWith(w, from, QStringLiteral("[where] catchup.sinceLastVisit ")) >= 0; }))
+                 return QStringLiteral("the reopened board shows no since-last-visit banner");
+             if (!becomes([&] { return lastLineFrom(w, from, QStringLiteral("[shows] catchup.detail ")).endsWith(QStringLiteral(" Claude Code の変更")); }))
+                 return "the banner does not name the agent: " + lastLineFrom(w, from, QStringLiteral("[shows] catchup.detail "));
+             const std::optional<QRect> show = waitForPlace(w, QStringLiteral("catchup.showChanges"));
+             if (!show || !clickAt(show->center()))
+                 return QStringLiteral("could not click 変更を表示");
+             // The quick tour of the three notes plays at once, written by no model.
+             if (!becomes([&] { return lastLineFrom(w, from, QStringLiteral("[shows] tour.rail.counter ")).contains(QStringLiteral(" / ")); }))
+                 return QStringLiteral("変更を表示 played no tour");
+             if (firstLineWith(w, from, QStringLiteral("[where] tour.rail.writing ")) >= 0)
+                 return QStringLiteral("変更を表示 had a tour written rather than played at once");
+             // The visit is on record at once: another end without a word keeps it.
+             QThread::msleep(1500);
+             w.app->signal(SIGKILL);
+             if (!w.app->waitFor(5000))
+                 return QStringLiteral("kill -9 did not end the application");
+             from = logLineCount(w);
+             if (const QString failed = w.app->start(QStringList{"--project", "{project}", "--script", sinceLastVisitScript});
+                 !failed.isEmpty())
+                 return failed;
+             if (!becomesWithin(20, [&] { return firstLineWith(w, from, QStringLiteral("[where] canvas ")) >= 0; }))
+                 return QStringLiteral("the third opening shows no canvas");
+             // Long enough for the banner's delayed entrance.
+             QThread::msleep(3000);
+             return unless(firstLineWith(w, from, QStringLiteral("[where] catchup.sinceLastVisit ")) < 0,
+                           QStringLiteral("the banner came back at the next opening"));
          }},
         {"languages-settings-download-and-remove-reopen-the-open-tab", writeFooAddon,
          {"--project", "{project}", "--addon-catalog", "{work}/catalog", "--script",

@@ -63,26 +63,20 @@ private:
     QFont::Weight m_weight;
 };
 
-// One line of text cut with an ellipsis to the width it is given.
-class ElidedLine final : public QWidget {
+// A label (so its text reads as a label's) painted on one line, cut with an ellipsis.
+class ElidedLine final : public QLabel {
 public:
     ElidedLine(double size, QFont::Weight weight, ThemeColor color, QWidget* parent)
-        : QWidget(parent), m_color(std::move(color))
+        : QLabel(parent), m_color(std::move(color))
     {
+        setTextFormat(Qt::PlainText);
         setFont(Theme::font(size, weight));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    const QString& text() const { return m_text; }
-    void setText(const QString& text)
-    {
-        m_text = text;
-        updateGeometry();
-        update();
     }
     QSize sizeHint() const override
     {
         const QFontMetrics metrics(font());
-        return {std::min(metrics.horizontalAdvance(m_text) + 1, CatchupBanner::bannerWidth), metrics.height()};
+        return {std::min(metrics.horizontalAdvance(text()) + 1, CatchupBanner::bannerWidth), metrics.height()};
     }
     QSize minimumSizeHint() const override { return {0, QFontMetrics(font()).height()}; }
 
@@ -92,12 +86,11 @@ protected:
         QPainter painter(this);
         painter.setPen(Theme::resolve(m_color, this));
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         QFontMetrics(font()).elidedText(m_text, Qt::ElideRight, width()));
+                         QFontMetrics(font()).elidedText(text(), Qt::ElideRight, width()));
     }
 
 private:
     ThemeColor m_color;
-    QString m_text;
 };
 
 QLabel* bannerLabel(double size, QFont::Weight weight, const ThemeColor& color, QWidget* parent)
@@ -196,14 +189,9 @@ CatchupBanner::~CatchupBanner() = default;
 
 BoardModel* CatchupBanner::board() const { return m_model ? m_model->boards().boardModel() : nullptr; }
 
-QString CatchupBanner::title() const
-{
-    if (auto* label = qobject_cast<QLabel*>(m_title))
-        return label->text();
-    return static_cast<ElidedLine*>(m_title)->text();
-}
+QString CatchupBanner::title() const { return m_title->text(); }
 
-QString CatchupBanner::detail() const { return static_cast<ElidedLine*>(m_detail)->text(); }
+QString CatchupBanner::detail() const { return m_detail->text(); }
 
 void CatchupBanner::addButton(QWidget* button)
 {
@@ -213,11 +201,8 @@ void CatchupBanner::addButton(QWidget* button)
 
 void CatchupBanner::setTexts(const QString& title, const QString& detail)
 {
-    if (auto* label = qobject_cast<QLabel*>(m_title))
-        label->setText(title);
-    else
-        static_cast<ElidedLine*>(m_title)->setText(title);
-    static_cast<ElidedLine*>(m_detail)->setText(detail);
+    m_title->setText(title);
+    m_detail->setText(detail);
     m_content->layout()->activate();
     m_content->adjustSize();
     m_panel->adjustSize();
