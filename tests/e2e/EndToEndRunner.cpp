@@ -3051,7 +3051,36 @@ std::optional<QString> storedRefreshToken()
                                                     QStringLiteral("wexly.refreshToken")});
 }
 
-// ---- catch-ups since the last visit
+// ---- catch-ups from outside and since the last visit
+
+// The board's outside token, as a terminal's agent is given it.
+std::optional<QString> outsideToken(const Work& w)
+{
+    const auto token = outputOf(QStringLiteral("secret-tool"),
+                                {QStringLiteral("lookup"), QStringLiteral("server"), QStringLiteral("com.wexly.WexlyBoards"),
+                                 QStringLiteral("user"), QStringLiteral("mcp-external-") + w.project});
+    if (!token || token->trimmed().isEmpty())
+        return std::nullopt;
+    return token->trimmed();
+}
+
+// One JSON-RPC request to the board's server by curl, as a coding agent in a terminal sends
+// it; the reply's body, or nothing when curl failed.
+std::optional<QJsonObject> curlMCP(quint16 port, const QString& token, const QJsonObject& request)
+{
+    const std::optional<QString> out =
+        outputOf(QStringLiteral("curl"),
+                 {QStringLiteral("-sS"), QStringLiteral("--max-time"), QStringLiteral("20"), QStringLiteral("-X"),
+                  QStringLiteral("POST"), QStringLiteral("http://127.0.0.1:%1/mcp").arg(port), QStringLiteral("-H"),
+                  QStringLiteral("Authorization: Bearer ") + token, QStringLiteral("-H"),
+                  QStringLiteral("Content-Type: application/json"), QStringLiteral("-H"),
+                  QStringLiteral("Accept: application/json, text/event-stream"), QStringLiteral("--data-binary"),
+                  QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact))},
+                 30000);
+    if (!out)
+        return std::nullopt;
+    return QJsonDocument::fromJson(out->toUtf8()).object();
+}
 
 // Whether a file of the local undo store holds the text (the history the next start restores).
 bool undoStoreHolds(const Work& w, const QString& text)
@@ -7442,6 +7471,60 @@ const QList<Case>& cases()
              return unless(firstLineWith(w, from, QStringLiteral("[where] catchup.sinceLastVisit ")) < 0,
                            QStringLiteral("the banner came back at the next opening"));
          }},
+        {"tour-outside-agents-catch-up-through-mcp-brings-the-banner-that-plays-it",
+         [](const Work& w) {
+             tourBoardWithoutVoice(w);
+             allowOutsideTerminals(w, casePort() = freeServerPort());
+         },
+         QStringList{"--project", "{project}", "--script",
+                     "closePanels,where:canvas,where:catchup.received,where:catchup.title,where:catchup.detail,"
+                     "where:catchup.play,where:tour.rail.counter"},
+         [](const Work& w) {
+             if (!casePort() || !listensOn(casePort()))
+                 return QStringLiteral("the board's server does not listen on the stored port");
+             return unless(whereIs(w, QStringLiteral("canvas")).has_value(), "no canvas on screen");
+         },
+         300,
+         [](const Work& w) {
+             const std::optional<QString> token = outsideToken(w);
+             if (!token)
+                 return QStringLiteral("secret-tool finds no outside token for the project");
+             const std::optional<QJsonObject> opened = curlMCP(
+                 casePort(), *token,
+                 {{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"},
+                  {"params", QJsonObject{{"protocolVersion", "2025-06-18"}, {"capabilities", QJsonObject{}},
+                                         {"clientInfo", QJsonObject{{"name", "codex"}, {"version", "1.0"}}}}}});
+             if (!opened || !opened->contains(QStringLiteral("result")))
+                 return "curl could not initialize: " + QString::fromUtf8(QJsonDocument(opened.value_or(QJsonObject())).toJson(QJsonDocument::Compact));
+             const QJsonArray stops{
+                 QJsonObject{{"kind", "place"}, {"targets", QJsonArray{nodeID(1)}}, {"title", "合言葉に期限が無い"},
+                             {"body", "「認証の合言葉」には期限が書かれていません。"}},
+                 QJsonObject{{"kind", "place"}, {"targets", QJsonArray{nodeID(2)}}, {"title", "作り直しは手作業"},
+                             {"body", "「作り直しの手順」は手作業です。"}},
+                 QJsonObject{{"kind", "summary"}, {"targets", QJsonArray{}}, {"title", "期限を決める"},
+                             {"body", "期限を決めることが次の一歩です。"}, {"points", QJsonArray{"期限を決める"}}}};
+             const std::optional<QJsonObject> called = curlMCP(
+                 casePort(), *token,
+                 {{"jsonrpc", "2.0"}, {"id", 2}, {"method", "tools/call"},
+                  {"params", QJsonObject{{"name", "play_catchup"},
+                                         {"arguments", QJsonObject{{"title", "認証のいま"}, {"stops", stops}}}}}});
+             const QJsonObject result = called.value_or(QJsonObject()).value(QStringLiteral("result")).toObject();
+             if (result.isEmpty() || result.value(QStringLiteral("isError")).toBool())
+                 return "play_catchup was refused: " + QString::fromUtf8(QJsonDocument(called.value_or(QJsonObject())).toJson(QJsonDocument::Compact));
+             if (!becomes([&] { return whereIs(w, QStringLiteral("catchup.received")).has_value(); }))
+                 return QStringLiteral("the sent catch-up brought no banner");
+             if (!becomes([&] { return shownBy(w, QStringLiteral("catchup.title")) == QStringLiteral("認証のいま"); }))
+                 return "the banner's title reads " + shownBy(w, QStringLiteral("catchup.title")).value_or("nothing");
+             if (!becomes([&] { return shownBy(w, QStringLiteral("catchup.detail")).value_or(QString()).startsWith(QStringLiteral("Codex がキャッチアップを用意しました · 3 か所")); }))
+                 return "the banner's line reads " + shownBy(w, QStringLiteral("catchup.detail")).value_or("nothing");
+             const std::optional<QRect> play = waitForPlace(w, QStringLiteral("catchup.play"));
+             if (!play || !clickAt(play->center()))
+                 return QStringLiteral("could not click the banner's 再生");
+             if (!becomes([&] { return shownBy(w, QStringLiteral("tour.rail.counter")).value_or(QString()).endsWith(QStringLiteral(" / 3")); }))
+                 return "再生 did not play the sent tour: " + shownBy(w, QStringLiteral("tour.rail.counter")).value_or("no rail");
+             return QString();
+         },
+         {}, {}, false, true},
         {"languages-settings-download-and-remove-reopen-the-open-tab", writeFooAddon,
          {"--project", "{project}", "--addon-catalog", "{work}/catalog", "--script",
           "editor,openFile:notes.foo,where:editor.text,where:languageStatusText,where:settings.page.editor,"
