@@ -3051,6 +3051,53 @@ std::optional<QString> storedRefreshToken()
                                                     QStringLiteral("wexly.refreshToken")});
 }
 
+// ---- catch-ups from outside and since the last visit
+
+// The board's outside token, as a terminal's agent is given it.
+std::optional<QString> outsideToken(const Work& w)
+{
+    const auto token = outputOf(QStringLiteral("secret-tool"),
+                                {QStringLiteral("lookup"), QStringLiteral("server"), QStringLiteral("com.wexly.WexlyBoards"),
+                                 QStringLiteral("user"), QStringLiteral("mcp-external-") + w.project});
+    if (!token || token->trimmed().isEmpty())
+        return std::nullopt;
+    return token->trimmed();
+}
+
+// One JSON-RPC request to the board's server by curl, as a coding agent in a terminal sends
+// it; the reply's body, or nothing when curl failed.
+std::optional<QJsonObject> curlMCP(quint16 port, const QString& token, const QJsonObject& request)
+{
+    const std::optional<QString> out =
+        outputOf(QStringLiteral("curl"),
+                 {QStringLiteral("-sS"), QStringLiteral("--max-time"), QStringLiteral("20"), QStringLiteral("-X"),
+                  QStringLiteral("POST"), QStringLiteral("http://127.0.0.1:%1/mcp").arg(port), QStringLiteral("-H"),
+                  QStringLiteral("Authorization: Bearer ") + token, QStringLiteral("-H"),
+                  QStringLiteral("Content-Type: application/json"), QStringLiteral("-H"),
+                  QStringLiteral("Accept: application/json, text/event-stream"), QStringLiteral("--data-binary"),
+                  QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact))},
+                 30000);
+    if (!out)
+        return std::nullopt;
+    return QJsonDocument::fromJson(out->toUtf8()).object();
+}
+
+// Whether a file of the local undo store holds the text (the history the next start restores).
+bool undoStoreHolds(const Work& w, const QString& text)
+{
+    QDirIterator files(w.root, {QStringLiteral("*.json")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (path.contains(QStringLiteral("/undo/")) && readAll(path).contains(text.toUtf8()))
+            return true;
+    }
+    return false;
+}
+
+const QString sinceLastVisitScript =
+    QStringLiteral("closePanels,where:canvas,where:catchup.sinceLastVisit,where:catchup.detail,where:catchup.showChanges,"
+                   "where:tour.rail.counter");
+
 const QList<Case>& cases()
 {
     static const QList<Case> table{
@@ -7372,6 +7419,112 @@ const QList<Case>& cases()
              return unless(becomes([&] { return shownBy(w, QStringLiteral("tour.voice")).value_or(QString()).endsWith(QStringLiteral(" オフ")); }),
                            "the launcher's voice row reads " + shownBy(w, QStringLiteral("tour.voice")).value_or("nothing"));
          }},
+        {"tour-since-last-visit-banner-names-the-agent-shows-the-changes-and-is-gone-next-time", tourBoardWithoutVoice,
+         QStringList{"--project", "{project}", "--script", "closePanels,where:canvas"},
+         [](const Work& w) { return unless(whereIs(w, QStringLiteral("canvas")).has_value(), "no canvas on screen"); },
+         300,
+         [](const Work& w) {
+             // The person's visit: the board is left as the application quits.
+             if (const QString failed = w.app->restart(QStringList{"--project", "{project}", "--script",
+                                                                   "closePanels,agentProbe,where:canvas"});
+                 !failed.isEmpty())
+                 return failed;
+             // The agent's notes arrive; the application then ends without a word (no visit is
+             // recorded), once they are on disk with their history.
+             if (!becomesWithin(30, [&] { return boardFileHolds(w, {QStringLiteral("決済の流れ")}); }))
+                 return "the agent probe put no notes into the board file: " + boardText(w);
+             if (!becomesWithin(20, [&] { return undoStoreHolds(w, QStringLiteral("決済の流れ")); }))
+                 return QStringLiteral("the agent's change never reached the undo store");
+             QThread::msleep(1000);
+             w.app->signal(SIGKILL);
+             if (!w.app->waitFor(5000))
+                 return QStringLiteral("kill -9 did not end the application");
+             qsizetype from = logLineCount(w);
+             if (const QString failed = w.app->start(QStringList{"--project", "{project}", "--script", sinceLastVisitScript});
+                 !failed.isEmpty())
+                 return failed;
+             if (!becomesWithin(20, [&] { return firstLineWith(w, from, QStringLiteral("[where] catchup.sinceLastVisit ")) >= 0; }))
+                 return QStringLiteral("the reopened board shows no since-last-visit banner");
+             if (!becomes([&] { return lastLineFrom(w, from, QStringLiteral("[shows] catchup.detail ")).endsWith(QStringLiteral(" Claude Code の変更")); }))
+                 return "the banner does not name the agent: " + lastLineFrom(w, from, QStringLiteral("[shows] catchup.detail "));
+             const std::optional<QRect> show = waitForPlace(w, QStringLiteral("catchup.showChanges"));
+             if (!show || !clickAt(show->center()))
+                 return QStringLiteral("could not click 変更を表示");
+             // The quick tour of the three notes plays at once, written by no model.
+             if (!becomes([&] { return lastLineFrom(w, from, QStringLiteral("[shows] tour.rail.counter ")).contains(QStringLiteral(" / ")); }))
+                 return QStringLiteral("変更を表示 played no tour");
+             if (firstLineWith(w, from, QStringLiteral("[where] tour.rail.writing ")) >= 0)
+                 return QStringLiteral("変更を表示 had a tour written rather than played at once");
+             // The visit is on record at once: another end without a word keeps it.
+             QThread::msleep(1500);
+             w.app->signal(SIGKILL);
+             if (!w.app->waitFor(5000))
+                 return QStringLiteral("kill -9 did not end the application");
+             from = logLineCount(w);
+             if (const QString failed = w.app->start(QStringList{"--project", "{project}", "--script", sinceLastVisitScript});
+                 !failed.isEmpty())
+                 return failed;
+             if (!becomesWithin(20, [&] { return firstLineWith(w, from, QStringLiteral("[where] canvas ")) >= 0; }))
+                 return QStringLiteral("the third opening shows no canvas");
+             // Long enough for the banner's delayed entrance.
+             QThread::msleep(3000);
+             return unless(firstLineWith(w, from, QStringLiteral("[where] catchup.sinceLastVisit ")) < 0,
+                           QStringLiteral("the banner came back at the next opening"));
+         }},
+        {"tour-outside-agents-catch-up-through-mcp-brings-the-banner-that-plays-it",
+         [](const Work& w) {
+             tourBoardWithoutVoice(w);
+             allowOutsideTerminals(w, casePort() = freeServerPort());
+         },
+         QStringList{"--project", "{project}", "--script",
+                     "closePanels,where:canvas,where:catchup.received,where:catchup.title,where:catchup.detail,"
+                     "where:catchup.play,where:tour.rail.counter"},
+         [](const Work& w) {
+             if (!casePort() || !listensOn(casePort()))
+                 return QStringLiteral("the board's server does not listen on the stored port");
+             return unless(whereIs(w, QStringLiteral("canvas")).has_value(), "no canvas on screen");
+         },
+         300,
+         [](const Work& w) {
+             const std::optional<QString> token = outsideToken(w);
+             if (!token)
+                 return QStringLiteral("secret-tool finds no outside token for the project");
+             const std::optional<QJsonObject> opened = curlMCP(
+                 casePort(), *token,
+                 {{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"},
+                  {"params", QJsonObject{{"protocolVersion", "2025-06-18"}, {"capabilities", QJsonObject{}},
+                                         {"clientInfo", QJsonObject{{"name", "codex"}, {"version", "1.0"}}}}}});
+             if (!opened || !opened->contains(QStringLiteral("result")))
+                 return "curl could not initialize: " + QString::fromUtf8(QJsonDocument(opened.value_or(QJsonObject())).toJson(QJsonDocument::Compact));
+             const QJsonArray stops{
+                 QJsonObject{{"kind", "place"}, {"targets", QJsonArray{nodeID(1)}}, {"title", "合言葉に期限が無い"},
+                             {"body", "「認証の合言葉」には期限が書かれていません。"}},
+                 QJsonObject{{"kind", "place"}, {"targets", QJsonArray{nodeID(2)}}, {"title", "作り直しは手作業"},
+                             {"body", "「作り直しの手順」は手作業です。"}},
+                 QJsonObject{{"kind", "summary"}, {"targets", QJsonArray{}}, {"title", "期限を決める"},
+                             {"body", "期限を決めることが次の一歩です。"}, {"points", QJsonArray{"期限を決める"}}}};
+             const std::optional<QJsonObject> called = curlMCP(
+                 casePort(), *token,
+                 {{"jsonrpc", "2.0"}, {"id", 2}, {"method", "tools/call"},
+                  {"params", QJsonObject{{"name", "play_catchup"},
+                                         {"arguments", QJsonObject{{"title", "認証のいま"}, {"stops", stops}}}}}});
+             const QJsonObject result = called.value_or(QJsonObject()).value(QStringLiteral("result")).toObject();
+             if (result.isEmpty() || result.value(QStringLiteral("isError")).toBool())
+                 return "play_catchup was refused: " + QString::fromUtf8(QJsonDocument(called.value_or(QJsonObject())).toJson(QJsonDocument::Compact));
+             if (!becomes([&] { return whereIs(w, QStringLiteral("catchup.received")).has_value(); }))
+                 return QStringLiteral("the sent catch-up brought no banner");
+             if (!becomes([&] { return shownBy(w, QStringLiteral("catchup.title")) == QStringLiteral("認証のいま"); }))
+                 return "the banner's title reads " + shownBy(w, QStringLiteral("catchup.title")).value_or("nothing");
+             if (!becomes([&] { return shownBy(w, QStringLiteral("catchup.detail")).value_or(QString()).startsWith(QStringLiteral("Codex がキャッチアップを用意しました · 3 か所")); }))
+                 return "the banner's line reads " + shownBy(w, QStringLiteral("catchup.detail")).value_or("nothing");
+             const std::optional<QRect> play = waitForPlace(w, QStringLiteral("catchup.play"));
+             if (!play || !clickAt(play->center()))
+                 return QStringLiteral("could not click the banner's 再生");
+             if (!becomes([&] { return shownBy(w, QStringLiteral("tour.rail.counter")).value_or(QString()).endsWith(QStringLiteral(" / 3")); }))
+                 return "再生 did not play the sent tour: " + shownBy(w, QStringLiteral("tour.rail.counter")).value_or("no rail");
+             return QString();
+         },
+         {}, {}, false, true},
         {"languages-settings-download-and-remove-reopen-the-open-tab", writeFooAddon,
          {"--project", "{project}", "--addon-catalog", "{work}/catalog", "--script",
           "editor,openFile:notes.foo,where:editor.text,where:languageStatusText,where:settings.page.editor,"

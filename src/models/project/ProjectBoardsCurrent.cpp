@@ -42,6 +42,9 @@ void ProjectBoards::wire(BoardModel* model)
 {
     const std::optional<JSONValue> visit = m_defaults.object(visitKey(model->board().id));
     model->setLastVisit(visit && visit->isNumber() ? std::optional<Date>(Date{visit->number()}) : std::nullopt);
+    // A model kept from an earlier visit in this run is opened anew: what others changed while
+    // the person was on another board lies after the recorded visit and must count.
+    model->setOpenedAt(Clock::shared().now());
     model->setSinceLastVisitShown(!model->updatesSinceLastVisit().isEmpty());
     const QPointer<ProjectBoards> self(this);
     model->setOnChange([self](const Board& board) {

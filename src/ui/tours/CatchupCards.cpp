@@ -18,7 +18,7 @@
 #include "ui/platform/SymbolIcon.h"
 #include "ui/start/PressSinkStyle.h"
 #include "ui/tours/TourChoiceRow.h"
-#include "ui/tours/TourViewText.h"
+#include "ui/tours/TourText.h"
 
 #include <QtCore/QSet>
 #include <QtGui/QMouseEvent>
@@ -63,26 +63,20 @@ private:
     QFont::Weight m_weight;
 };
 
-// One line of text cut with an ellipsis to the width it is given.
-class ElidedLine final : public QWidget {
+// A label (so its text reads as a label's) painted on one line, cut with an ellipsis.
+class ElidedLine final : public QLabel {
 public:
     ElidedLine(double size, QFont::Weight weight, ThemeColor color, QWidget* parent)
-        : QWidget(parent), m_color(std::move(color))
+        : QLabel(parent), m_color(std::move(color))
     {
+        setTextFormat(Qt::PlainText);
         setFont(Theme::font(size, weight));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    const QString& text() const { return m_text; }
-    void setText(const QString& text)
-    {
-        m_text = text;
-        updateGeometry();
-        update();
     }
     QSize sizeHint() const override
     {
         const QFontMetrics metrics(font());
-        return {std::min(metrics.horizontalAdvance(m_text) + 1, CatchupBanner::bannerWidth), metrics.height()};
+        return {std::min(metrics.horizontalAdvance(text()) + 1, CatchupBanner::bannerWidth), metrics.height()};
     }
     QSize minimumSizeHint() const override { return {0, QFontMetrics(font()).height()}; }
 
@@ -92,12 +86,11 @@ protected:
         QPainter painter(this);
         painter.setPen(Theme::resolve(m_color, this));
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                         QFontMetrics(font()).elidedText(m_text, Qt::ElideRight, width()));
+                         QFontMetrics(font()).elidedText(text(), Qt::ElideRight, width()));
     }
 
 private:
     ThemeColor m_color;
-    QString m_text;
 };
 
 QLabel* bannerLabel(double size, QFont::Weight weight, const ThemeColor& color, QWidget* parent)
@@ -196,14 +189,9 @@ CatchupBanner::~CatchupBanner() = default;
 
 BoardModel* CatchupBanner::board() const { return m_model ? m_model->boards().boardModel() : nullptr; }
 
-QString CatchupBanner::title() const
-{
-    if (auto* label = qobject_cast<QLabel*>(m_title))
-        return label->text();
-    return static_cast<ElidedLine*>(m_title)->text();
-}
+QString CatchupBanner::title() const { return m_title->text(); }
 
-QString CatchupBanner::detail() const { return static_cast<ElidedLine*>(m_detail)->text(); }
+QString CatchupBanner::detail() const { return m_detail->text(); }
 
 void CatchupBanner::addButton(QWidget* button)
 {
@@ -213,11 +201,8 @@ void CatchupBanner::addButton(QWidget* button)
 
 void CatchupBanner::setTexts(const QString& title, const QString& detail)
 {
-    if (auto* label = qobject_cast<QLabel*>(m_title))
-        label->setText(title);
-    else
-        static_cast<ElidedLine*>(m_title)->setText(title);
-    static_cast<ElidedLine*>(m_detail)->setText(detail);
+    m_title->setText(title);
+    m_detail->setText(detail);
     m_content->layout()->activate();
     m_content->adjustSize();
     m_panel->adjustSize();
@@ -269,9 +254,9 @@ void ReceivedCatchupCard::refresh()
     m_hasContent = received.has_value();
     if (!received)
         return;
-    setTexts(TourViewText::line(received->tour.subject),
+    setTexts(TourText::shown(received->tour.subject),
              UIText::l(QStringLiteral("%@ がキャッチアップを用意しました · %lld か所"),
-                       {TourViewText::line(received->from), qint64(received->tour.stops.size())}));
+                       {TourText::shown(received->from), qint64(received->tour.stops.size())}));
 }
 
 // ---- the since-last-visit banner
@@ -305,7 +290,7 @@ QString SinceLastVisitCard::namesLine(const QList<Activity>& updates)
                       [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
     QStringList shown;
     for (qsizetype i = 0; i < kept; ++i)
-        shown.append(TourViewText::line(names.at(i), 60));
+        shown.append(TourText::shown(names.at(i), 60));
     return UIText::l(QStringLiteral("%@ の変更"), {shown.join(QStringLiteral("・"))});
 }
 

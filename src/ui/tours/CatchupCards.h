@@ -70,8 +70,8 @@ private:
 
     Content* m_content = nullptr;
     GlassPanel* m_panel = nullptr;
-    QWidget* m_title = nullptr;
-    QWidget* m_detail = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_detail = nullptr;
     Transition m_appear;
     std::unique_ptr<Timer> m_appearDelay;
 };

@@ -13,7 +13,7 @@
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
 #include "ui/tours/TourChoiceRow.h"
-#include "ui/tours/TourViewText.h"
+#include "ui/tours/TourText.h"
 #include "ui/tours/VoiceSettings.h"
 
 #include <QtCore/QTimer>
@@ -153,13 +153,13 @@ QList<TourLauncher::Pick> TourLauncher::picks(BoardModel& board, const QStringLi
 
     const TourPlayer& player = board.tour();
     if (const std::optional<TourPlayer::Received>& received = player.received()) {
-        add(QStringLiteral("terminal"), TourViewText::line(received->tour.subject),
+        add(QStringLiteral("terminal"), TourText::shown(received->tour.subject),
             UIText::l(QStringLiteral("%@ が用意 · %lld か所"),
-                      {TourViewText::line(received->from), qint64(received->tour.stops.size())}),
+                      {TourText::shown(received->from), qint64(received->tour.stops.size())}),
             false, onBoard([](BoardModel& b) { b.tour().playReceived(); }), QStringLiteral("tour.pick.received"));
     }
     if (const std::optional<TourPlayer::ResumePoint>& resume = player.resumePoint(); resume && player.canResume()) {
-        const QString detail = TourViewText::line(resume->tour.subject) + QStringLiteral(" · ") +
+        const QString detail = TourText::shown(resume->tour.subject) + QStringLiteral(" · ") +
                                QString::number(resume->index + 1) + QStringLiteral(" / ") +
                                QString::number(resume->tour.stops.size());
         add(QStringLiteral("play.circle"), UIText::l(QStringLiteral("続きを再生")), detail, false,
@@ -189,7 +189,7 @@ QList<TourLauncher::Pick> TourLauncher::picks(BoardModel& board, const QStringLi
         const QString name = selection.size() == 1
                                  ? board.board().displayName(selection.first())
                                  : UIText::l(QStringLiteral("選んだ %lld 件"), {qint64(selection.size())});
-        add(QStringLiteral("scope"), UIText::l(QStringLiteral("%@について"), {TourViewText::line(name)}), std::nullopt,
+        add(QStringLiteral("scope"), UIText::l(QStringLiteral("%@について"), {TourText::shown(name)}), std::nullopt,
             false, go(UIText::l(QStringLiteral("%@について解説して"), {name}), TourPlan::Scope::nodes(selection)),
             QStringLiteral("tour.pick.selection"));
     }
@@ -197,12 +197,12 @@ QList<TourLauncher::Pick> TourLauncher::picks(BoardModel& board, const QStringLi
         go(QString(), TourPlan::Scope::board()), QStringLiteral("tour.pick.board"));
     for (qsizetype i = 0; i < std::min(themeChoices, recentSubjects.size()); ++i) {
         const QString& subject = recentSubjects.at(i);
-        add(QStringLiteral("clock.arrow.circlepath"), TourViewText::line(subject), std::nullopt, false,
+        add(QStringLiteral("clock.arrow.circlepath"), TourText::shown(subject), std::nullopt, false,
             go(subject, TourPlan::Scope::board()), QStringLiteral("tour.pick.theme%1").arg(i + 1));
     }
     const QList<const BoardNode*> frames = chosenFrames(board.board(), !selection.isEmpty());
     for (qsizetype i = 0; i < frames.size(); ++i) {
-        const QString title = TourViewText::line(frames.at(i)->title());
+        const QString title = TourText::shown(frames.at(i)->title());
         add(QStringLiteral("rectangle.dashed"), UIText::l(QStringLiteral("「%@」について"), {title}), std::nullopt, false,
             go(UIText::l(QStringLiteral("「%@」について解説して"), {title}), TourPlan::Scope::nodes({frames.at(i)->id})),
             QStringLiteral("tour.pick.frame%1").arg(i + 1));

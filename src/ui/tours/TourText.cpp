@@ -13,35 +13,33 @@
 
 namespace wexly {
 
-QString TourText::shown(const QString& text, qsizetype limit)
+QString TourText::shown(QStringView text, qsizetype limit)
 {
+    const qsizetype keep = std::max<qsizetype>(limit, 0);
     QString out;
-    const qsizetype n = std::min(text.size(), std::max<qsizetype>(limit, 0));
-    out.reserve(n + 1);
-    for (qsizetype i = 0; i < n; ++i) {
+    out.reserve(std::min(text.size(), keep * 2) + 1);
+    qsizetype i = 0;
+    // Counted in characters: a surrogate pair is one, and never cut in two.
+    for (qsizetype kept = 0; i < text.size() && kept < keep; ++kept) {
         const QChar c = text.at(i);
-        if (c.isHighSurrogate()) {
-            if (i + 1 < n && text.at(i + 1).isLowSurrogate()) {
-                const char32_t u = QChar::surrogateToUcs4(c, text.at(i + 1));
-                if (isDirectionalFormatting(u) || isControlCharacter(u)) {
-                    out.append(QChar(0xFFFD));
-                } else {
-                    out.append(c);
-                    out.append(text.at(i + 1));
-                }
-                ++i;
-            } else {
-                out.append(QChar(0xFFFD));
-            }
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            const char32_t u = QChar::surrogateToUcs4(c, text.at(i + 1));
+            if (isDirectionalFormatting(u) || isControlCharacter(u))
+                out.append(QChar::ReplacementCharacter);
+            else
+                out.append(text.mid(i, 2));
+            i += 2;
             continue;
         }
-        if (c.isLowSurrogate() || isDirectionalFormatting(c.unicode()) || isControlCharacter(c.unicode())
-            || c.unicode() == 0x2028 || c.unicode() == 0x2029)
-            out.append(QChar(0xFFFD));
+        const char16_t u = c.unicode();
+        // Line and paragraph separators would break the line as a line feed does.
+        if (c.isSurrogate() || isDirectionalFormatting(u) || isControlCharacter(u) || u == 0x2028 || u == 0x2029)
+            out.append(QChar::ReplacementCharacter);
         else
             out.append(c);
+        ++i;
     }
-    if (text.size() > n)
+    if (i < text.size())
         out.append(QChar(0x2026));
     return out;
 }

@@ -10,6 +10,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringView>
 #include <QtGui/QFont>
 #include <QtGui/QTextLayout>
 #include <QtWidgets/QWidget>
@@ -29,11 +30,13 @@ inline constexpr qsizetype nameLimit = 80;
 inline constexpr qsizetype subjectLimit = 200;
 inline constexpr qsizetype messageLimit = 600;
 inline constexpr qsizetype pathLimit = 1024;
+// A line of the launcher, a banner or the voice page.
+inline constexpr qsizetype lineLimit = 300;
 
-// The text cut to `limit` characters (never inside a surrogate pair; an ellipsis marks a
-// cut), every control and bidirectional formatting character, line feeds included, replaced
-// by U+FFFD.
-QString shown(const QString& text, qsizetype limit);
+// The text cut to `limit` characters, a surrogate pair counting as one and never cut (an
+// ellipsis marks a cut), every C0 and C1 control, line and paragraph separator, lone
+// surrogate and bidirectional formatting character replaced by U+FFFD.
+QString shown(QStringView text, qsizetype limit = lineLimit);
 // Where `phrase` first occurs in `text`, exactly and case-sensitively: start and length.
 std::optional<std::pair<qsizetype, qsizetype>> phraseRange(const QString& text, const QString& phrase);
 

@@ -10,7 +10,7 @@
 #include "ui/design/WidgetOpacity.h"
 #include "ui/platform/SymbolIcon.h"
 #include "ui/tours/TourChoiceRow.h"
-#include "ui/tours/TourViewText.h"
+#include "ui/tours/TourText.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QKeyEvent>
@@ -185,7 +185,7 @@ QString VoiceRow::detail() const
         return {};
     if (!m_player->voiceOn())
         return UIText::l(QStringLiteral("オフ"));
-    return TourViewText::line(m_player->voiceLabel()) + QStringLiteral(" · ") +
+    return TourText::shown(m_player->voiceLabel()) + QStringLiteral(" · ") +
            VoiceSettings::speedLabel(m_player->voiceSpeed());
 }
 
@@ -441,7 +441,7 @@ void VoiceSettings::rebuildRows()
     const QPointer<TourPlayer> player = m_player;
     const auto addRow = [&](QVBoxLayout* into, TourVoice::Engine engine, const TourVoice::VoiceOption& voice,
                             const QString& title, qsizetype at) {
-        auto* row = new Row(*this, rowID(engine, voice.id), TourViewText::line(title), TourViewText::line(voice.gender),
+        auto* row = new Row(*this, rowID(engine, voice.id), TourText::shown(title), TourText::shown(voice.gender),
                             m_voices);
         const QString id = voice.id;
         connect(row, &QAbstractButton::clicked, this, [player, engine, id] {

@@ -655,6 +655,48 @@ TEST_F(ToursTest, SinceTheLastVisitRecordsTheVisitAndExplainsOrToursTheUpdates)
     EXPECT_TRUE(shown(h).updatesSinceLastVisit().isEmpty()) << "the next list starts from this visit";
 }
 
+TEST_F(ToursTest, ReturningToABoardInTheSameRunShowsWhatAnAgentChangedMeanwhile)
+{
+    const Board first = namedBoard(QStringLiteral("一"), 1, {named(1, QStringLiteral("A"))});
+    const Board second = namedBoard(QStringLiteral("二"), 2);
+    writeOutside(first);
+    writeOutside(second);
+    ProjectHandle& h = loaded();
+    h.root().setTourProviderOverride(provider);
+    h.boards().switchBoard(first.id);
+    ASSERT_EQ(shown(h).board().id, first.id);
+    const QString key = h.boards().visitKey(first.id);
+
+    // Edits are stamped with the wall time, so the visits are set a minute either side of them.
+    clock.setNow(Date{Date::now().secondsSince2001 - 60});
+    h.boards().switchBoard(second.id);
+    EXPECT_EQ(preferences.object(key), JSONValue(clock.now().secondsSince2001));
+    BoardModel* away = h.boards().liveModel(first.id);
+    ASSERT_NE(away, nullptr);
+    ASSERT_TRUE(away->apply({C::create(named(2, QStringLiteral("エージェント")))}, agent));
+    ASSERT_TRUE(away->apply({C::create(named(3, QStringLiteral("本人")))}, away->humanAuthor()));
+
+    clock.setNow(Date{Date::now().secondsSince2001 + 60});
+    h.boards().switchBoard(first.id);
+    ASSERT_EQ(shown(h).board().id, first.id);
+    EXPECT_TRUE(shown(h).sinceLastVisitShown());
+    const QList<Activity> updates = shown(h).updatesSinceLastVisit();
+    ASSERT_EQ(updates.size(), 1);
+    EXPECT_EQ(updates[0].author, agent);
+    EXPECT_TRUE(updates[0].nodesAfter.contains(id(2)));
+    EXPECT_FALSE(updates[0].nodesAfter.contains(id(3)));
+
+    // Caught up: the next return has nothing new to show.
+    h.root().startSinceLastVisitTour();
+    EXPECT_FALSE(shown(h).sinceLastVisitShown());
+    clock.advance(1000);
+    h.boards().switchBoard(second.id);
+    clock.advance(1000);
+    h.boards().switchBoard(first.id);
+    EXPECT_FALSE(shown(h).sinceLastVisitShown());
+    EXPECT_TRUE(shown(h).updatesSinceLastVisit().isEmpty());
+}
+
 // ---- what a stop hands over
 
 TEST_F(ToursTest, AskingTheAIMentionsTheStopsNodesAndPrefillsTheComposer)

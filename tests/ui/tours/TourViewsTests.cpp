@@ -5,6 +5,7 @@
 #include "ui/canvas/CanvasTestSupport.h"
 
 #include "models/board/TourPlayer.h"
+#include "models/board/ViewportFlight.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 #include "services/platform/FakeClock.h"
@@ -191,12 +192,20 @@ TEST_F(TourViewsTest, AHoleOutOfViewMarksTheCardAwayAndItsButtonFliesBack)
     ASSERT_NE(show, nullptr);
     EXPECT_TRUE(show->isVisible());
     EXPECT_EQ(HoverName::of(show), nullptr);
-    const CanvasViewport moved = shown().viewport();
     show->click();
-    clock.advance(100);
-    settleEvents();
-    // The button asks the player to fly to the stop again.
-    EXPECT_NE(shown().viewport(), moved);
+    // The whole flight, frame by frame on the shared clock.
+    for (int i = 0; i < 80; ++i) {
+        clock.advance(ViewportFlight::frameMs);
+        settleEvents();
+    }
+    // The button flies back to the stop: its hole lies inside the visible area again.
+    const TourOverlay::Placement back = TourOverlay::place(player(), shown());
+    ASSERT_TRUE(back.hole);
+    EXPECT_FALSE(back.away);
+    EXPECT_TRUE(back.visible.contains(*back.hole))
+        << back.hole->minX() << ' ' << back.hole->minY() << ' ' << back.hole->width() << ' ' << back.hole->height();
+    ASSERT_NE(o.card(), nullptr);
+    EXPECT_FALSE(o.card()->away());
 }
 
 TEST_F(TourViewsTest, ANarrowCanvasFoldsAPlaceStopAndTheCompactCardKeepsToTheDockSide)
@@ -687,7 +696,49 @@ TEST_F(TourViewsTest, HugeAndHostileToursStayBoundedAndInsideTheirBoxes)
         settleEvents();
     }
     EXPECT_LT(timer.elapsed(), 60000);
-    EXPECT_EQ(TourText::shown(hostile, 80).count(QChar(0xFFFD)), 3);
+}
+
+// One inert line for every tour text, on the stage and in the launcher alike.
+TEST(TourShownText, CutsAtTheLimitAndShowsControlsAndBidiAsTheReplacementGlyph)
+{
+    const QString ff = QStringLiteral("\uFFFD");
+    const QString pair = QString::fromUcs4(U"\U0001F600");
+    const QString wide(100000, QLatin1Char('w'));
+    struct Case {
+        const char* what;
+        QString text;
+        qsizetype limit;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"plain", QStringLiteral("入口"), 80, QStringLiteral("入口")},
+        {"cut with an ellipsis", QStringLiteral("abcdef"), 3, QStringLiteral("abc…")},
+        {"exactly the limit", QStringLiteral("abc"), 3, QStringLiteral("abc")},
+        {"nothing left", QStringLiteral("abc"), 0, QStringLiteral("…")},
+        {"a negative limit", QStringLiteral("abc"), -5, QStringLiteral("…")},
+        {"the empty text", QString(), 10, QString()},
+        {"C0: NUL, tab, line feed, escape", QStringLiteral("a") + QChar(0) + QStringLiteral("\t\n\x1B"), 80,
+         QStringLiteral("a") + ff + ff + ff + ff},
+        {"DEL and C1 (NEL, CSI)", QStringLiteral("a\x7F\u0085\u009B"), 80, QStringLiteral("a") + ff + ff + ff},
+        {"line and paragraph separators", QStringLiteral("a\u2028b\u2029"), 80, QStringLiteral("a") + ff + QStringLiteral("b") + ff},
+        {"overrides, embeddings, isolates and marks",
+         QStringLiteral("a\u202Eb\u202Ac\u2067d\u2069e\u200Ff\u061C"), 80,
+         QStringLiteral("a") + ff + QStringLiteral("b") + ff + QStringLiteral("c") + ff + QStringLiteral("d") + ff +
+             QStringLiteral("e") + ff + QStringLiteral("f") + ff},
+        {"a name with NUL and RTL controls", QStringLiteral("名前") + QChar(0) + QStringLiteral("\u202Etxt.exe\u2067"), 80,
+         QStringLiteral("名前") + ff + ff + QStringLiteral("txt.exe") + ff},
+        {"a surrogate pair counts as one", pair + pair + pair, 2, pair + pair + QStringLiteral("…")},
+        {"a pair at the limit is kept whole", QStringLiteral("ab") + pair, 3, QStringLiteral("ab") + pair},
+        {"lone surrogates", QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00), 80,
+         QStringLiteral("a") + ff + QStringLiteral("b") + ff},
+        {"a 100,000-character word", QStringLiteral("a\u202Eb\nc") + QChar(0) + wide, TourText::lineLimit,
+         QStringLiteral("a") + ff + QStringLiteral("b") + ff + QStringLiteral("c") + ff +
+             QString(TourText::lineLimit - 6, QLatin1Char('w')) + QStringLiteral("…")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TourText::shown(c.text, c.limit), c.shown) << c.what;
+    // The launcher's lines take the line limit when none is given.
+    EXPECT_EQ(TourText::shown(wide), QString(TourText::lineLimit, QLatin1Char('w')) + QStringLiteral("…"));
 }
 
 } // namespace tour_views_tests
