@@ -373,9 +373,9 @@ void InPlaceEditorHost::open(NodeState& state)
     connect(session, &EditSession::draftReplaced, editor, [this](const QString&) { restyle(); });
     // The text node's frame follows the draft while it is typed.
     QPointer<NodeState> edited(&state);
-    const auto follow = [edited](const QString& draft) {
+    const auto follow = [edited, placeholder = editor->placeholderText()](const QString& draft) {
         if (edited)
-            TextFitter::followText(*edited, draft);
+            TextFitter::followText(*edited, draft, placeholder);
     };
     connect(editor, &BoardTextEditor::textEdited, this, follow);
     connect(session, &EditSession::draftReplaced, editor, follow);

@@ -431,6 +431,8 @@ TEST_F(EditTest, AnAutoSizedTextsEditorShowsItsPlaceholderWholeAtTheBodysSize)
     // The whole placeholder fits on the editor's first line.
     const double placeholder = QFontMetricsF(editor->font(), editor).horizontalAdvance(editor->placeholderText());
     EXPECT_GE(editor->width(), placeholder);
+    // The edit box drawn round the text holds the placeholder, not one glyph of it.
+    EXPECT_GE(state(*placed).displayFrame().width() * 2, placeholder - 1);
     QTest::keyClicks(editor, QStringLiteral("Label A"));
     settle();
     EXPECT_GE(editor->width(), QFontMetricsF(editor->font(), editor).horizontalAdvance(QStringLiteral("Label A")));
