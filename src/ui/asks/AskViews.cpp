@@ -530,6 +530,8 @@ void paintAskLayout(QPainter& painter, const AskViewLayout& layout, bool dark)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF whole(0, 0, layout.size.width, layout.size.height);
+    // Options past the frame's foot are neither drawn nor pressed (the press is found inside the frame).
+    painter.setClipRect(whole, Qt::IntersectClip);
     if (layout.background2) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(layout.background2->resolved(dark));
@@ -574,7 +576,7 @@ void paintAskLayout(QPainter& painter, const AskViewLayout& layout, bool dark)
                                     : int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine);
         if (part.wrap) {
             painter.save();
-            painter.setClipRect(r);
+            painter.setClipRect(r, Qt::IntersectClip);
             painter.drawText(box, flags, part.text);
             painter.restore();
         } else {

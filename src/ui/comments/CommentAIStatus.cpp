@@ -59,6 +59,7 @@ void CommentAIStatus::show(const BoardComment& thread)
     m_content = nullptr;
     if (m_form == Form::none) {
         setVisible(false);
+        updateGeometry();
         return;
     }
     setVisible(true);
@@ -122,6 +123,11 @@ void CommentAIStatus::show(const BoardComment& thread)
     case Form::none: break;
     }
     layout()->addWidget(m_content);
+    // The card measures itself right after this. A row added to a shown strip would be shown
+    // only on a later turn and count for nothing until then, and the strip's old height would
+    // stay in the card's layout: the card would be too short, its messages over the new row.
+    m_content->show();
+    updateGeometry();
     update();
 }
 

@@ -39,7 +39,10 @@ protected:
 
 } // namespace
 
-int ProjectTitleRow::nameWidth(double leftWidth) { return std::max(int(leftWidth) - leadingSpace - 4 - 16, 48); }
+int ProjectTitleRow::nameWidth(double leftWidth, bool fullScreen)
+{
+    return std::max(int(leftWidth) - leadingSpace(fullScreen) - 4 - 16, 48);
+}
 
 QList<RecentProject> ProjectTitleRow::recentEntries(const QList<RecentProject>& recents, const QString& root)
 {
@@ -62,7 +65,8 @@ ProjectTitleRow::ProjectTitleRow(FileTreeModel& tree, WindowLayout& layout, Acti
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 8, 0);
     row->setSpacing(4);
-    row->addSpacing(leadingSpace);
+    m_space = new QSpacerItem(leadingSpace(layout.isFullScreen()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    row->addSpacerItem(m_space);
     m_button = new QToolButton(this);
     m_button->setObjectName(QStringLiteral("navigator.project"));
     m_button->setAutoRaise(true);
@@ -82,12 +86,20 @@ ProjectTitleRow::ProjectTitleRow(FileTreeModel& tree, WindowLayout& layout, Acti
     m_handle = new MoveHandle(this);
     row->addWidget(m_handle, 1);
     connect(&layout, &WindowLayout::layoutsChanged, this, &ProjectTitleRow::refreshName);
+    connect(&layout, &WindowLayout::isFullScreenChanged, this, &ProjectTitleRow::refreshSpace);
+    refreshName();
+}
+
+void ProjectTitleRow::refreshSpace()
+{
+    m_space->changeSize(leadingSpace(m_layout.isFullScreen()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    layout()->invalidate();
     refreshName();
 }
 
 void ProjectTitleRow::refreshName()
 {
-    const int width = nameWidth(m_layout.current().leftWidth);
+    const int width = nameWidth(m_layout.current().leftWidth, m_layout.isFullScreen());
     const QString name = QFileInfo(m_tree.root()).fileName();
     // The name is one line of plain text, shortened in the middle.
     const QString shown = QFontMetrics(m_button->font()).elidedText(QString(name).replace(u'\n', u' '), Qt::ElideMiddle, width - 18);

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QMenu;
+class QSpacerItem;
 class QToolButton;
 
 namespace wexly {
@@ -27,11 +28,11 @@ public:
         std::function<void()> openSettings;
     };
 
-    // The window manager draws the window's buttons in its own bar: the same room in and out
-    // of full screen.
-    static constexpr int leadingSpace = 38;
+    // The room before the name: the left panel's toggle stands over the row's start (further in
+    // out of full screen), and the name begins after it.
+    static int leadingSpace(bool fullScreen) { return fullScreen ? 38 : 110; }
     static constexpr int recentShown = 10;
-    static int nameWidth(double leftWidth);
+    static int nameWidth(double leftWidth, bool fullScreen);
     // The recent projects the menu lists: not this one, only folders that are still there,
     // ten at most, in the list's order.
     static QList<RecentProject> recentEntries(const QList<RecentProject>& recents, const QString& root);
@@ -45,12 +46,14 @@ public:
 
 private:
     void refreshName();
+    void refreshSpace();
 
     FileTreeModel& m_tree;
     WindowLayout& m_layout;
     Actions m_actions;
     QToolButton* m_button = nullptr;
     QWidget* m_handle = nullptr;
+    QSpacerItem* m_space = nullptr;
 };
 
 } // namespace wexly

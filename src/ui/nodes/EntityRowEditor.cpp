@@ -6,6 +6,7 @@
 
 #include <QtCore/QTimer>
 #include <QtGui/QFocusEvent>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -76,6 +77,7 @@ EntityRowEditor::EntityRowEditor(Mode mode, QWidget* parent) : QWidget(parent), 
     m_name = field(this, mode == Mode::title ? QStringLiteral("テーブル名") : QStringLiteral("列名"));
     m_name->installEventFilter(this);
     connect(m_name, &QLineEdit::textEdited, this, &EntityRowEditor::nameEdited);
+    connect(m_name, &QLineEdit::textChanged, this, &EntityRowEditor::widthWanted);
     if (mode == Mode::column) {
         m_type = field(this, QStringLiteral("型"));
         m_type->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -132,6 +134,7 @@ void EntityRowEditor::restyle(double zoom, bool primaryKey, bool dark)
 {
     m_zoom = std::isfinite(zoom) && zoom > 0 ? zoom : 1;
     m_dark = dark;
+    m_primaryKey = primaryKey;
     const QFont name = m_mode == Mode::title ? Theme::font(14, QFont::DemiBold)
                                              : Theme::font(13, primaryKey ? QFont::DemiBold : QFont::Normal);
     m_name->setFont(zoomed(name, m_zoom));
@@ -147,6 +150,15 @@ void EntityRowEditor::restyle(double zoom, bool primaryKey, bool dark)
     }
     layoutFields();
     update();
+}
+
+double EntityRowEditor::wantedWidth() const
+{
+    if (m_mode != Mode::column)
+        return 0;
+    const QFont font = Theme::font(13, m_primaryKey ? QFont::DemiBold : QFont::Normal);
+    // The key cell, the name with room for the caret, 20 before the type's well of 104, 12 at the end.
+    return 26 + QFontMetricsF(font).horizontalAdvance(m_name->text() + m_preedit) + 4 + 20 + 104 + 12;
 }
 
 void EntityRowEditor::setTypeFocused(bool on)
@@ -211,9 +223,16 @@ void EntityRowEditor::paintEvent(QPaintEvent*)
 bool EntityRowEditor::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::InputMethod:
-        m_composing = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
+    case QEvent::InputMethod: {
+        const QString preedit = static_cast<QInputMethodEvent*>(event)->preeditString();
+        m_composing = !preedit.isEmpty();
+        if (watched == m_name && preedit != m_preedit) {
+            m_preedit = preedit;
+            // After the field has taken the event: the row is placed anew then.
+            QMetaObject::invokeMethod(this, &EntityRowEditor::widthWanted, Qt::QueuedConnection);
+        }
         break;
+    }
     case QEvent::FocusIn:
         if (m_type) {
             const bool type = watched == m_type;

@@ -44,6 +44,9 @@ public:
     void setTypeFocused(bool on);
     // Whether either field holds a preedit.
     bool composing() const { return m_composing; }
+    // The width in board points a column's row needs for its name as typed (a preedit
+    // included) beside the type field's well; 0 for the title.
+    double wantedWidth() const;
     // The field that takes the keyboard.
     QLineEdit* focusField() const;
     void focusNow();
@@ -55,6 +58,8 @@ signals:
     // A field took the focus (by a click, say): whether it is the type field.
     void focusMoved(bool typeField);
     void resigned();
+    // The name as typed changed: the row may want another width.
+    void widthWanted();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +80,8 @@ private:
     bool m_typeFocused = false;
     bool m_composing = false;
     bool m_dark = false;
+    bool m_primaryKey = false;
+    QString m_preedit;
 };
 
 } // namespace wexly

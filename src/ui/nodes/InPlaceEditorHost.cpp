@@ -342,6 +342,7 @@ void InPlaceEditorHost::open(NodeState& state)
             if (!m_entity || m_entity->mode() != mode)
                 openEntity(*edited);
             restyle();
+            fitEntity();
             place();
         };
         m_links.append(connect(&state, &NodeState::editingRowChanged, this, rowMoved));
@@ -373,9 +374,9 @@ void InPlaceEditorHost::open(NodeState& state)
     connect(session, &EditSession::draftReplaced, editor, [this](const QString&) { restyle(); });
     // The text node's frame follows the draft while it is typed.
     QPointer<NodeState> edited(&state);
-    const auto follow = [edited](const QString& draft) {
+    const auto follow = [edited, placeholder = editor->placeholderText()](const QString& draft) {
         if (edited)
-            TextFitter::followText(*edited, draft);
+            TextFitter::followText(*edited, draft, placeholder);
     };
     connect(editor, &BoardTextEditor::textEdited, this, follow);
     connect(session, &EditSession::draftReplaced, editor, follow);
@@ -471,6 +472,10 @@ void InPlaceEditorHost::openEntity(NodeState& state)
     entity->setTypeFocused(state.editingType());
     EditSession* session = m_session.get();
     connect(entity, &EntityRowEditor::lineEdited, session, &EditSession::setDraft);
+    connect(entity, &EntityRowEditor::widthWanted, this, [this] {
+        fitEntity();
+        place();
+    });
     connect(entity, &EntityRowEditor::resigned, this, &InPlaceEditorHost::resigned);
     connect(entity, &EntityRowEditor::typeWanted, this, [this] {
         NodeState* edited = m_id ? m_board.state(*m_id) : nullptr;
@@ -515,6 +520,7 @@ void InPlaceEditorHost::openEntity(NodeState& state)
             new EntityKeys(*field, *entity, keys);
     }
     restyle();
+    fitEntity();
     place();
     entity->show();
     QTimer::singleShot(0, entity, [entity] {
@@ -579,11 +585,56 @@ void InPlaceEditorHost::closeView()
     m_cellShown.reset();
 }
 
+namespace {
+
+// The frame an edited entity shows without a wider name: its own, a row taller while one is inserted.
+Rect entityBaseFrame(const NodeState& state)
+{
+    Rect frame = state.node().frame;
+    if (state.insertingRow())
+        frame.size.height += EntityMetrics::rowHeight;
+    return frame;
+}
+
+} // namespace
+
+void InPlaceEditorHost::fitEntity()
+{
+    NodeState* state = m_id ? m_board.state(*m_id) : nullptr;
+    if (!state || !m_entity || state->node().kind != NodeKind::entity)
+        return;
+    const Rect base = entityBaseFrame(*state);
+    const double wanted = std::min(EntityMetrics::maximumWidth, m_entity->wantedWidth());
+    if (!std::isfinite(wanted) || wanted <= base.width() + 0.5) {
+        unfitEntity();
+        return;
+    }
+    Rect grown = base;
+    grown.size.width = std::ceil(wanted);
+    if (state->previewFrame() != grown)
+        state->setPreviewFrame(grown);
+    m_entityGrown = true;
+}
+
+void InPlaceEditorHost::unfitEntity()
+{
+    NodeState* state = m_id ? m_board.state(*m_id) : nullptr;
+    if (!m_entityGrown || !state)
+        return;
+    m_entityGrown = false;
+    const Rect base = entityBaseFrame(*state);
+    if (state->insertingRow())
+        state->setPreviewFrame(base);
+    else
+        state->setPreviewFrame(std::nullopt);
+}
+
 void InPlaceEditorHost::close()
 {
     for (const QMetaObject::Connection& link : std::as_const(m_links))
         disconnect(link);
     m_links.clear();
+    unfitEntity();
     closeView();
     m_session.reset();
     m_id.reset();

@@ -68,6 +68,10 @@ private:
     void open(NodeState& state);
     void openCell(NodeState& state);
     void openEntity(NodeState& state);
+    // The edited column's row is as wide as its name as typed needs, the entity growing while
+    // it is edited; back to its own frame when the edit ends.
+    void fitEntity();
+    void unfitEntity();
     // The widget that holds the keyboard for this edit, of whichever kind.
     QWidget* shownWidget() const;
     bool holdsFocus() const;
@@ -86,6 +90,7 @@ private:
     QPointer<RichCellEditor> m_cell;
     QPointer<EntityRowEditor> m_entity;
     std::optional<TableMetrics::Cell> m_cellShown;
+    bool m_entityGrown = false;
     std::unique_ptr<EditSession> m_session;
     std::unique_ptr<TextFitter> m_fitter;
     std::optional<QUuid> m_id;

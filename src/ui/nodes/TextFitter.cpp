@@ -56,12 +56,13 @@ Rect TextFitter::fitted(const BoardNode& node, const QString& text)
     return Rect(node.frame.origin.x, node.frame.origin.y, width, height);
 }
 
-void TextFitter::followText(NodeState& state, const QString& draft)
+void TextFitter::followText(NodeState& state, const QString& draft, const QString& placeholder)
 {
     const BoardNode& node = state.node();
     if (node.kind != NodeKind::text)
         return;
-    const Rect frame = fitted(node, draft);
+    const bool shownPlaceholder = draft.isEmpty() && !placeholder.isEmpty() && node.textSizing() == TextSizing::auto_;
+    const Rect frame = fitted(node, shownPlaceholder ? placeholder : draft);
     if (!frame.isFinite())
         return;
     if (state.previewFrame() != frame)

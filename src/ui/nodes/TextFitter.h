@@ -33,8 +33,9 @@ public:
     // (at least 8 wide, 14 high), box texts only grow, others keep their width.
     static Rect fitted(const BoardNode& node, const QString& text);
 
-    // While editing: the preview frame follows the draft.
-    static void followText(NodeState& state, const QString& draft);
+    // While editing: the preview frame follows the draft; an empty auto-sized text takes the
+    // room of the placeholder its editor shows, so the edit box holds it.
+    static void followText(NodeState& state, const QString& draft, const QString& placeholder = {});
     // While a table cell is edited: the preview frame grows with the cell's draft (never
     // narrower than the stored frame), so the table grows while the text is typed.
     static void followCell(NodeState& state, const QString& draft);

@@ -815,15 +815,13 @@ QWidget* OriginView::buildMain()
 
     column->addSpacing(22);
     auto* goalRow = new QWidget(main);
-    goalRow->setFixedHeight(22);
+    goalRow->setFixedHeight(goalLineHeight);
     auto* goalLayout = new QHBoxLayout(goalRow);
     goalLayout->setContentsMargins(0, 0, 0, 0);
     goalLayout->setSpacing(0);
-    // The tabs may run past a narrow panel; they never widen it, so they sit outside the row's layout.
+    // The tabs never widen the panel, so they sit outside the row's layout; where the row is too
+    // narrow for them (longer labels, a narrow window) they go on in a line below, each whole.
     m_tabs = new QWidget(goalRow);
-    auto* tabsLayout = new QHBoxLayout(m_tabs);
-    tabsLayout->setContentsMargins(0, 0, 0, 0);
-    tabsLayout->setSpacing(14);
     QList<std::optional<Starter::Goal>> goals{std::nullopt};
     for (Starter::Goal g : allCases<Starter::Goal>())
         goals.append(g);
@@ -832,11 +830,10 @@ QWidget* OriginView::buildMain()
         auto* tab = new GoalTab(g, g ? label(*g) : UIText::l(QStringLiteral("おすすめ")), m_tabs);
         tab->setObjectName(QStringLiteral("origin.goal.%1").arg(i));
         connect(tab, &QAbstractButton::clicked, this, [this, g] { setGoal(g); });
-        tabsLayout->addWidget(tab);
         m_goalTabs.append(static_cast<GoalTab*>(tab));
     }
-    m_tabs->adjustSize();
-    m_tabs->move(0, 0);
+    goalRow->installEventFilter(this);
+    m_goalRow = goalRow;
     m_underline = new GoalUnderline(m_tabs);
     m_goalLine = plainLabel(QString(), Theme::font(11.5), Theme::text3(), goalRow);
     m_goalLine->setObjectName(QStringLiteral("origin.goalLine"));
@@ -1214,6 +1211,7 @@ void OriginView::refreshGoalRow(const QList<Starter>& cards)
     const bool searching = !trimmed.isEmpty();
     m_tabs->setHidden(searching);
     m_goalLine->setHidden(!searching);
+    placeGoalTabs();
     if (searching)
         m_goalLine->setText(cards.isEmpty() ? UIText::l(QStringLiteral("合う札はありません · ↩ でこのまま頼む"))
                                             : UIText::l(QStringLiteral("「%@」に合う札"), {trimmed}));
@@ -1223,6 +1221,41 @@ void OriginView::refreshGoalRow(const QList<Starter>& cards)
         if (tab->isChecked() && m_underline)
             m_underline->moveTo(tab);
     }
+}
+
+QList<QRect> OriginView::goalTabPlaces(const QList<QSize>& sizes, int width)
+{
+    QList<QRect> places;
+    int x = 0;
+    int y = 0;
+    for (const QSize& size : sizes) {
+        if (x > 0 && x + size.width() > width) {
+            x = 0;
+            y += goalLineHeight + goalLineGap;
+        }
+        places.append(QRect(x, y, size.width(), goalLineHeight));
+        x += size.width() + goalTabSpacing;
+    }
+    return places;
+}
+
+void OriginView::placeGoalTabs()
+{
+    if (!m_goalRow)
+        return;
+    QList<QSize> sizes;
+    for (const GoalTab* tab : std::as_const(m_goalTabs))
+        sizes.append(tab->sizeHint());
+    const QList<QRect> places = goalTabPlaces(sizes, m_goalRow->width());
+    int height = goalLineHeight;
+    int width = 0;
+    for (qsizetype i = 0; i < places.size(); ++i) {
+        m_goalTabs[i]->setGeometry(places[i]);
+        height = std::max(height, places[i].bottom() + 1);
+        width = std::max(width, places[i].right() + 1);
+    }
+    m_tabs->setGeometry(0, 0, std::max(width, m_goalRow->width()), height);
+    m_goalRow->setFixedHeight(m_tabs->isHidden() ? goalLineHeight : height);
 }
 
 QRectF OriginView::goalUnderline() const { return m_underline ? m_underline->shown() : QRectF(); }
@@ -1342,6 +1375,8 @@ void OriginView::appear()
 
 bool OriginView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_goalRow && event->type() == QEvent::Resize)
+        placeGoalTabs();
     if (watched->objectName() == u"origin.dot" && event->type() == QEvent::Paint) {
         auto* dot = static_cast<QWidget*>(watched);
         QPainter painter(dot);

@@ -81,6 +81,12 @@ public:
     QRectF goalUnderline() const;
     // The goal tab at `index` (0 is the recommended one).
     QWidget* goalTab(int index) const;
+    // Where the goal tabs of these sizes go in a row this wide: left to right, 14 apart, on as
+    // many lines as they need, none cut.
+    static QList<QRect> goalTabPlaces(const QList<QSize>& sizes, int width);
+    static constexpr int goalLineHeight = 22;
+    static constexpr int goalLineGap = 4;
+    static constexpr int goalTabSpacing = 14;
 
     // Actions, as the keys and buttons call them.
     void submit();
@@ -113,6 +119,7 @@ private:
     void refreshTiles(const QList<Starter>& cards);
     void refreshTiles(const QList<Starter>& cards, const ProjectFacts& facts);
     void refreshGoalRow(const QList<Starter>& cards);
+    void placeGoalTabs();
     void placePanel();
     void appear();
     Rise* rise(QWidget* content, int index);
@@ -138,6 +145,7 @@ private:
     QWidget* m_chip = nullptr;
     QWidget* m_keyHint = nullptr;
     QWidget* m_tabs = nullptr;
+    QWidget* m_goalRow = nullptr;
     QList<GoalTab*> m_goalTabs;
     GoalUnderline* m_underline = nullptr;
     QLabel* m_goalLine = nullptr;

@@ -17,7 +17,9 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QImage>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -306,6 +308,28 @@ TEST(AskViewsTests, OptionListsAreBoundedForShowingButSendTheWholeText)
     const auto shown = std::find_if(texts.begin(), texts.end(), [](const QString& t) { return t.startsWith(u'長'); });
     ASSERT_NE(shown, texts.end());
     EXPECT_LT(shown->size(), 20000);
+}
+
+TEST(AskViewsTests, OptionsBeyondTheFramesFootAreNotDrawnBelowIt)
+{
+    QStringList many;
+    for (int i = 0; i < 10000; ++i)
+        many.append(QStringLiteral("案 %1").arg(i));
+    const AskViewLayout got = question(props({{"text", QStringLiteral("q")}, {"options", many.join(u'|')}}));
+    ASSERT_GT(got.all(Role::option).last()->rect.maxY(), 240) << "the options reach past the frame";
+    QImage picture(300, 600, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        paintAskLayout(painter, got, false);
+    }
+    int inside = 0;
+    int below = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            (y < 240 ? inside : below) += qAlpha(picture.pixel(x, y)) != 0;
+    EXPECT_GT(inside, 0);
+    EXPECT_EQ(below, 0) << "nothing is drawn under the question's frame";
 }
 
 TEST(AskViewsTests, AnActionShowsItsButtonPromptAndStatusPerState)

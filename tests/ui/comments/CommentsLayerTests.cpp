@@ -179,6 +179,36 @@ TEST_F(CommentsLayerTest, TheFieldTakesItsKeysBeforeTheShortcutsAndCtrlReturnAsk
     EXPECT_EQ(layer().card()->status()->form(), CommentPlacement::AIStatusForm::failed);
 }
 
+// The strip under the messages changes while the card is open (the answer starts, then fails for
+// want of a key): the card takes the strip's new height at once, and nothing lies over anything.
+TEST_F(CommentsLayerTest, TheOpenCardMakesRoomForAFailureThatArrivesAfterIt)
+{
+    const QUuid t = addThread({150, 150}, 1);
+    shown().comments().setAnsweringComments({t});
+    shown().comments().setOpenCommentID(t);
+    turn();
+    ASSERT_TRUE(layer().card());
+    EXPECT_EQ(layer().card()->status()->form(), CommentPlacement::AIStatusForm::answering);
+    shown().comments().setAnsweringComments({});
+    IdMap<QString> errors;
+    errors.insert(t, QStringLiteral("API キーがありません。設定で保存してください。"));
+    shown().comments().setCommentAIErrors(errors);
+    turn();
+    CommentThread* card = layer().card();
+    ASSERT_TRUE(card);
+    ASSERT_EQ(card->status()->form(), CommentPlacement::AIStatusForm::failed);
+    auto* list = card->findChild<QScrollArea*>(QStringLiteral("commentMessages"));
+    ASSERT_TRUE(list);
+    const QRect status = card->status()->geometry();
+    const QRect field = card->field()->geometry();
+    EXPECT_LE(list->geometry().bottom(), status.top()) << "the message stays above the notice";
+    EXPECT_LE(status.bottom(), field.top());
+    EXPECT_LE(field.bottom(), card->height() - 14) << "the field stays inside the card";
+    auto* error = card->findChild<QLabel*>(QStringLiteral("commentAIError"));
+    ASSERT_TRUE(error);
+    EXPECT_GE(error->height(), error->heightForWidth(error->width())) << "the notice is not cut";
+}
+
 TEST_F(CommentsLayerTest, EscapeCancelsAndABlankTextSendsNothing)
 {
     beginComment(shown(), {600, 500});

@@ -25,6 +25,8 @@
 #include "services/git/GitTestSupport.h"
 #include "services/project/ProjectStore.h"
 #include "ui/navigator/ProjectTitleRow.h"
+#include "ui/project/FloatingPanel.h"
+#include "ui/project/WindowGeometry.h"
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
 #include "ui/platform/ReduceMotion.h"
@@ -44,6 +46,7 @@
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
+#include <QtWidgets/QLayout>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -945,8 +948,27 @@ TEST(ProjectTitleRowRecents, NotThisProjectNotMovedAwayFoldersTenAtMost)
     EXPECT_EQ(shown, expected);
     EXPECT_TRUE(ProjectTitleRow::recentEntries({}, here).isEmpty());
 
-    EXPECT_EQ(ProjectTitleRow::nameWidth(248), 248 - 38 - 20);
-    EXPECT_EQ(ProjectTitleRow::nameWidth(60), 48);
+    EXPECT_EQ(ProjectTitleRow::nameWidth(248, false), 248 - 110 - 20);
+    EXPECT_EQ(ProjectTitleRow::nameWidth(248, true), 248 - 38 - 20);
+    EXPECT_EQ(ProjectTitleRow::nameWidth(60, false), 48);
+}
+
+// The left panel's toggle stands at the top of the window, over the title row's start: a long
+// name begins after it, and nearer the edge in full screen, where the toggle moves there.
+TEST_F(NavigatorViewTest, TheProjectsNameBeginsAfterTheLeftPanelsToggle)
+{
+    ProjectTitleRow* title = view->titleRow();
+    ASSERT_TRUE(title);
+    for (const bool fullScreen : {false, true, false}) {
+        SCOPED_TRACE(fullScreen);
+        handle->layout().setIsFullScreen(fullScreen);
+        title->layout()->activate();
+        const int toggleEnd = int(WindowGeometry::leftToggleOffset(fullScreen).x) + 28;
+        // The navigator's column starts at the panel's margin in the window.
+        EXPECT_GE(FloatingPanel::margin + title->projectButton()->x(), toggleEnd);
+        EXPECT_LE(title->projectButton()->maximumWidth(),
+                  ProjectTitleRow::nameWidth(handle->layout().current().leftWidth, fullScreen));
+    }
 }
 
 TEST_F(NavigatorViewTest, TheProjectMenuListsItsCommandsAndOpensARecentProject)

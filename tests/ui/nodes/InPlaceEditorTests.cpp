@@ -431,6 +431,8 @@ TEST_F(EditTest, AnAutoSizedTextsEditorShowsItsPlaceholderWholeAtTheBodysSize)
     // The whole placeholder fits on the editor's first line.
     const double placeholder = QFontMetricsF(editor->font(), editor).horizontalAdvance(editor->placeholderText());
     EXPECT_GE(editor->width(), placeholder);
+    // The edit box drawn round the text holds the placeholder, not one glyph of it.
+    EXPECT_GE(state(*placed).displayFrame().width() * 2, placeholder - 1);
     QTest::keyClicks(editor, QStringLiteral("Label A"));
     settle();
     EXPECT_GE(editor->width(), QFontMetricsF(editor->font(), editor).horizontalAdvance(QStringLiteral("Label A")));
@@ -702,6 +704,46 @@ TEST_F(EditTest, AColumnOpenedFirstEditsItsOwnLineInTheCardsLook)
     EXPECT_EQ(columns[1].name, QStringLiteral("uid_y"));
     EXPECT_EQ(columns[1].type, QStringLiteral("integer"));
     EXPECT_EQ(stored(entity.id).stringProp(u"title"), QStringLiteral("cache_messages"));
+}
+
+// The narrowest entity leaves its name field room for three letters beside the type's well: while
+// a column is edited the entity grows with the name as typed, a composition included, so the whole
+// name shows; the edit ended, it is its own width again.
+TEST_F(EditTest, AnEditedColumnsRowGrowsToShowItsWholeName)
+{
+    BoardNode entity;
+    entity.id = QUuid::createUuid();
+    entity.kind = NodeKind::entity;
+    entity.frame = Rect(100, 300, 200, 94);
+    entity.props = JSONValue::parse(QByteArrayView(R"({"title":"t","columns":[{"name":"id","type":"bigint","key":"pk"},{"name":"x"}]})"))
+                       ->objectValue()
+                       .value();
+    QList<BoardNode> nodes = shown().board().nodes;
+    nodes.append(entity);
+    setNodes(nodes);
+    settle();
+    beginEntityEditing(shown(), entity.id, 1, false);
+    settle();
+    ASSERT_TRUE(host()->entityEditor());
+    EntityRowEditor& row = *host()->entityEditor();
+    QTest::keyClick(row.nameField(), Qt::Key_End);
+    QTest::keyClick(row.nameField(), Qt::Key_Backspace);
+    QTest::keyClicks(row.nameField(), QStringLiteral("name"));
+    QInputMethodEvent composing(QStringLiteral("名前"), {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 2, 1)});
+    QCoreApplication::sendEvent(row.nameField(), &composing);
+    settle();
+    const QFontMetricsF metrics(row.nameField()->font());
+    EXPECT_GE(row.nameField()->width(), metrics.horizontalAdvance(QStringLiteral("name名前")))
+        << "the name field shows the whole name as typed";
+    EXPECT_GT(state(entity.id).displayFrame().width(), 200);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("名前"));
+    QCoreApplication::sendEvent(row.nameField(), &commit);
+    QTest::keyClick(row.nameField(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(EntityMetrics::columns(stored(entity.id).props).value(1).name, QStringLiteral("name名前"));
+    EXPECT_FALSE(state(entity.id).previewFrame()) << "the card is its own width again";
+    EXPECT_EQ(state(entity.id).displayFrame().width(), stored(entity.id).frame.width());
 }
 
 TEST(CellEditorArea, ALineToSpareBelowTheCellsTextArea)

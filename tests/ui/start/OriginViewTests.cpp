@@ -631,6 +631,56 @@ TEST_F(OriginTest, AnEnglishInterfaceShowsEveryTabCardAndBriefInEnglish)
         ADD_FAILURE() << it.value().toStdString() << ": " << it.key().toStdString();
 }
 
+// The English labels are longer than the panel's row: at the widest panel and in a narrow window
+// every goal tab shows whole, inside the panel's column, none over another.
+TEST_F(OriginTest, EveryGoalTabShowsWholeInEnglishAtEveryWidth)
+{
+    struct JapaneseAfter {
+        ~JapaneseAfter() { UIText::install(QStringLiteral("ja")); }
+    } restore;
+    ASSERT_TRUE(UIText::install(QStringLiteral("en")));
+    OriginView& v = view();
+    v.show();
+    const int tabs = int(allCases<Starter::Goal>().size()) + 1;
+    for (const int width : {1400, 500, 340}) {
+        SCOPED_TRACE(width);
+        v.resize(width, 800);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QWidget* row = v.goalTab(0)->parentWidget()->parentWidget();
+        ASSERT_GT(row->width(), 100);
+        QList<QRect> shown;
+        for (int i = 0; i < tabs; ++i) {
+            auto* tab = static_cast<QAbstractButton*>(v.goalTab(i));
+            ASSERT_TRUE(tab->isVisibleTo(&v));
+            const QRect r(tab->mapTo(row, QPoint(0, 0)), tab->size());
+            EXPECT_GE(tab->width(), QFontMetricsF(Theme::font(11.5, QFont::DemiBold)).horizontalAdvance(tab->text()))
+                << tab->text().toStdString();
+            EXPECT_GE(r.left(), 0) << tab->text().toStdString();
+            EXPECT_LE(r.right(), row->width() - 1) << tab->text().toStdString() << " is cut at the row's end";
+            EXPECT_LE(r.bottom(), row->height() - 1) << tab->text().toStdString() << " is below its row";
+            for (const QRect& other : shown)
+                EXPECT_FALSE(r.intersects(other)) << tab->text().toStdString();
+            shown.append(r);
+        }
+    }
+}
+
+TEST(OriginGoalTabs, TabsGoOnInALineBelowWhereTheRowEnds)
+{
+    const QList<QSize> sizes{{50, 22}, {60, 22}, {40, 22}};
+    const struct {
+        int width;
+        QList<QRect> places;
+    } cases[] = {
+        {500, {QRect(0, 0, 50, 22), QRect(64, 0, 60, 22), QRect(138, 0, 40, 22)}},
+        {130, {QRect(0, 0, 50, 22), QRect(64, 0, 60, 22), QRect(0, 26, 40, 22)}},
+        {55, {QRect(0, 0, 50, 22), QRect(0, 26, 60, 22), QRect(0, 52, 40, 22)}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OriginView::goalTabPlaces(sizes, c.width), c.places) << c.width;
+}
+
 // Whatever its name's length, a card keeps its name and second line inside its content inset:
 // the band between the content and the border stays the card's own fill, at a narrow and a
 // wide column of the grid.
