@@ -3661,12 +3661,20 @@ const QList<Case>& cases()
                  return QStringLiteral("the project window is not listed visible");
              return unless(windows.contains('"' + name + '"'), "xwininfo shows no window titled " + name);
          }},
-        {"not-yet-steps-traced", {},
-         {"--project", "{project}", "--script", "dirty,noSuchStep,board,dirty:x", "--trace", "harness"},
+        // No step says it cannot act; `dirty` puts the dirty dot in place of the active tab's
+        // close button, which is never shown through the run.
+        {"no-step-does-nothing", [](const Work& w) { writeTreeFile(w.project + "/README.md", "# readme\n"); },
+         {"--project", "{project}", "--script",
+          "openFile:README.md,dirty,noSuchStep,board,dirty:x,editor,where:editor.tab.README.md,where:editor.tabClose",
+          "--trace", "harness"},
          [](const Work& w) {
-             return unless(logCount(w, "[trace:harness] dirty does nothing yet") == 2
+             return unless(logCount(w, "[where] editor.tab.README.md ") >= 1 && logCount(w, "[trace:harness]") == 0
                                && logCount(w, "noSuchStep") == 0,
-                           "one trace line per step that does nothing yet");
+                           "the tab never showed, or a step said it cannot act");
+         },
+         1000, {},
+         [](const Work& w) {
+             return unless(logCount(w, "[where] editor.tabClose ") == 0, "the dirty tab showed its close button");
          }},
         {"tour-probe-opens-launcher", {},
          {"--project", "{project}", "--script", "tourProbe:launcher,where:tour.pick.board,where:board.tour"},

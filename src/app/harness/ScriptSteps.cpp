@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The step runner of --script: the step names in the order they are matched, and what each
-// does now. Steps whose targets arrive later write one trace line under "harness".
+// does.
 #include "app/harness/DebugSnapshot.h"
 
 #include "app/harness/HarnessHost.h"
@@ -87,12 +87,6 @@ void onBoard(const Step& step)
 {
     if (BoardModel* board = step.board())
         probe(*board);
-}
-
-// Seam(each step's subsystem): one trace line "NAME does nothing yet" until its target arrives.
-void notYet(const Step& step)
-{
-    trace(u"harness", [&] { return QStringLiteral("%1 does nothing yet").arg(step.name()); });
 }
 
 const BoardNode* firstNode(const Board& board, const std::function<bool(const BoardNode&)>& matches)
@@ -744,7 +738,6 @@ struct Entry {
 const QList<Entry>& table()
 {
     static const QList<Entry> entries = [] {
-        const Action later = notYet;
         QList<Entry> list{
             {"editor", [](const Step& s) { s.model.layout().setSurface(Surface::editor); }},
             {"board", [](const Step& s) { s.model.layout().setSurface(Surface::board); }},
@@ -863,7 +856,11 @@ const QList<Entry>& table()
              }},
             {"renameReadme",
              [](const Step& s) { s.model.fileTree().beginRenaming(s.model.project().rootURL + QStringLiteral("/README.md")); }},
-            {"dirty", later},
+            {"dirty",
+             [](const Step& s) {
+                 if (const std::optional<QString>& path = s.model.tabs().activeTabPath())
+                     s.model.tabs().markDirty(*path);
+             }},
             {"probeScroll", [](const Step& s) { ScrollProbe::run(s.model, s.host); }},
             {"placeFiles", placeFiles},
             {"selectShape", selectShape},

@@ -82,6 +82,10 @@ public:
     const QSet<QString>& dirtyTabs() const { return m_dirtyTabs; }
     bool isTabDirty(const QString& path) const { return m_dirtyTabs.contains(path); }
     bool hasDirtyTab() const { return !m_dirtyTabs.isEmpty(); }
+    // Marks an open tab unsaved with the text it shows, so saving writes that text again;
+    // nothing for a path without a tab or whose editor holds a stand-in for an unreadable file.
+    // Whether the tab is dirty now.
+    bool markDirty(const QString& path);
     // Tab path to unsaved editor text. A live editor's text is taken from it here, once after
     // each change, not on every keystroke.
     const QHash<QString, QString>& buffers() const;

@@ -74,6 +74,29 @@ void EditorTabs::setDirty(const QString& path, const std::optional<QString>& buf
         emit dirtyTabsChanged();
 }
 
+bool EditorTabs::markDirty(const QString& path)
+{
+    const std::optional<EditorTab> open = tab(path);
+    if (!open)
+        return false;
+    if (m_dirtyTabs.contains(path))
+        return true;
+    // A clean tab's editor shows the recorded text; a tab without an editor yet, its file's.
+    std::optional<QString> text;
+    if (const auto recorded = m_editorContents.constFind(open->url); recorded != m_editorContents.cend()) {
+        // An empty record of a file with bytes is the stand-in of one that cannot be shown:
+        // saving it would empty the file.
+        if (!recorded->isEmpty() || QFileInfo(open->url).size() == 0)
+            text = *recorded;
+    } else {
+        text = readUTF8(open->url);
+    }
+    if (!text)
+        return false;
+    setDirty(path, *text);
+    return true;
+}
+
 void EditorTabs::markDirtyInEditor(const QString& path)
 {
     // The text before this change goes now, not when someone next asks.

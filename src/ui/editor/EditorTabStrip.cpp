@@ -379,13 +379,15 @@ EditorTabStrip::EditorTabStrip(EditorTabContext context, QWidget* parent)
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setAutoFillBackground(false);
     m_row = new QWidget;
-    m_row->setAutoFillBackground(false);
     m_rowLayout = new QHBoxLayout(m_row);
     m_rowLayout->setContentsMargins(0, 0, 0, 0);
     m_rowLayout->setSpacing(2);
     m_filler = new StripFiller(m_context.tabs, m_row);
     m_rowLayout->addWidget(m_filler, 1);
     m_scroll->setWidget(m_row);
+    // The scroll area fills its widget's ground, which makes the row opaque: the window then
+    // leaves the area under it unpainted, and the fade blends the row over what was there.
+    m_row->setAutoFillBackground(false);
     m_row->installEventFilter(this);
     m_scroll->viewport()->installEventFilter(this);
 

@@ -6,6 +6,7 @@
 #include "app/harness/ScrollProbe.h"
 #include "app/harness/VisualProbe.h"
 #include "models/board/BoardModel.h"
+#include "models/project/EditorTabs.h"
 #include "models/project/Presentation.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
@@ -210,6 +211,51 @@ TEST_F(HarnessRun, VoiceCheckAgainstTheLoopbackService)
     EXPECT_EQ(sent.bearer(), token.toUtf8());
     EXPECT_EQ(QJsonDocument::fromJson(sent.body).object(),
               (QJsonObject{{"text", QStringLiteral("投稿は書いた人に結びついています。")}}));
+}
+
+} // namespace harness_step_tests
+
+namespace harness_step_tests {
+
+// `dirty` marks the active tab unsaved with the text it shows, once; saving writes the same
+// bytes. Without a tab, or on a file that is no UTF-8 text, it marks nothing.
+TEST_F(HarnessRun, DirtyMarksTheActiveTabUnsavedWithItsText)
+{
+    const auto write = [this](const QString& name, const QByteArray& bytes) {
+        QFile file(root + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write("a.txt", "alpha\nbeta\n");
+    const QByteArray shiftJIS("\x93\xfa\x96\x7b\x8c\xea\n");
+    write("legacy.txt", shiftJIS);
+    ProjectHandle& model = loadedWith({});
+    EditorTabs& tabs = model.tabs();
+    int changes = 0;
+    QObject::connect(&tabs, &EditorTabs::dirtyTabsChanged, [&changes] { ++changes; });
+
+    script(model, "dirty,dirty:x");
+    EXPECT_TRUE(tabs.dirtyTabs().isEmpty());
+    EXPECT_EQ(changes, 0);
+
+    script(model, "openFile:a.txt,dirty,dirty");
+    EXPECT_EQ(tabs.dirtyTabs(), QSet<QString>{"a.txt"});
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(tabs.buffers().value("a.txt"), QStringLiteral("alpha\nbeta\n"));
+    EXPECT_EQ(tabs.unsavedFileNames(), QStringList{"a.txt"});
+    EXPECT_TRUE(tabs.saveFile("a.txt"));
+    EXPECT_TRUE(tabs.dirtyTabs().isEmpty());
+    EXPECT_EQ(harness_test::readAll(root + "/a.txt"), QByteArray("alpha\nbeta\n"));
+
+    // Its editor would hold an empty stand-in; saving that would empty the file.
+    script(model, "openFile:legacy.txt,dirty");
+    EXPECT_EQ(tabs.activeTabPath(), std::optional<QString>("legacy.txt"));
+    EXPECT_TRUE(tabs.dirtyTabs().isEmpty());
+    tabs.recordEditorContent(root + "/legacy.txt", QString());
+    script(model, "dirty");
+    EXPECT_TRUE(tabs.dirtyTabs().isEmpty());
+    EXPECT_TRUE(tabs.saveAll());
+    EXPECT_EQ(harness_test::readAll(root + "/legacy.txt"), shiftJIS);
 }
 
 } // namespace harness_step_tests

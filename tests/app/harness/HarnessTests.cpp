@@ -427,15 +427,18 @@ TEST_F(HarnessRun, UpdateProbeWritesANewBoardFileEachTimeOnlyInTheBoardsFolder)
     EXPECT_TRUE(QDir(outside.path()).isEmpty());
 }
 
-TEST_F(HarnessRun, StepsWithoutTheirTargetYetWriteOneTraceLine)
+// Every step of the table acts: run one by one with the "harness" category traced, none says
+// it cannot, and unknown steps pass without a word.
+TEST_F(HarnessRun, NoStepIsLeftDoingNothing)
 {
     ProjectHandle& model = loadedWith({});
-    script(model, "dirty");
-    EXPECT_FALSE(QFile::exists(logPath()));
     TraceLog::setTracedForTesting({"harness"});
-    script(model, "dirty,noSuchStep,board,dirty:x,select:1,openFile");
-    EXPECT_EQ(logLines(logPath()),
-              (QStringList{"[trace:harness] dirty does nothing yet", "[trace:harness] dirty does nothing yet"}));
+    for (const QString& name : DebugSnapshot::stepNames())
+        script(model, name);
+    script(model, "noSuchStep,noSuchStep:x,select:1,openFile");
+    DebugSnapshot::stopTasksForTesting();
+    for (const QString& line : logLines(logPath()))
+        EXPECT_FALSE(line.startsWith(QStringLiteral("[trace:harness]"))) << line.toStdString();
 }
 
 TEST_F(HarnessRun, WatchStepsSampleOnTheirClock)
