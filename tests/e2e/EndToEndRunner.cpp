@@ -4207,6 +4207,48 @@ const QList<Case>& cases()
              return unless(!presenters.isEmpty() && closeWindow(presenters.first().trimmed()),
                            "could not ask the presenter's window to close");
          }},
+        {"menu-file-reopen-closed-tab-walked-with-the-keys", projectFiles({{"a.py", "a = 1\n"}, {"b.py", "b = 2\n"}}),
+         {"--project", "{project}", "--script", "editor,openFile:b.py,openFile:a.py,where:editor.text"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed a.py"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             // a.py is clean: Ctrl+W closes its tab without asking, and b.py is the active tab.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+w")}); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(800);
+             // "閉じたタブを開く" is the file menu's second item, walked to from Alt.
+             if (const QString failed = pressKeys(w, menuKeys(fileMenu, {QStringLiteral("Down")})); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(800);
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressIntoFocus({"w", "ctrl+s"}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return projectFile(w, "a.py") == "wa = 1\n"; }))
+                 return "the menu's item did not bring back a.py: a.py is " + QString::fromUtf8(projectFile(w, "a.py")) +
+                        ", b.py is " + QString::fromUtf8(projectFile(w, "b.py"));
+             return unless(projectFile(w, "b.py") == "b = 2\n", "b.py changed: " + QString::fromUtf8(projectFile(w, "b.py")));
+         }},
+        {"menu-board-present-walked-with-the-keys-starts-the-show", showDeck(1),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:presenter.counter"},
+         canvasShown, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("no project window to focus");
+             // "発表する" is the board menu's third item from the end (Up from the first wraps).
+             if (const QString failed =
+                     pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up")}));
+                 !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"); }))
+                 return QStringLiteral("the board menu's \"発表する\" started no show counting 1 / 5");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return visibleWindows(QStringLiteral("発表者の画面")).isEmpty(); }),
+                           QStringLiteral("Escape did not end the show"));
+         }},
         {"window-chrome-in-snapshot", {},
          {"--project", "{project}", "--window-frame", "0,0,1440,900", "--snapshot", "{work}/shot.png",
           "--snapshot-delay", "0.5"},
