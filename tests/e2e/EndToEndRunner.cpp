@@ -2036,7 +2036,7 @@ bool introShown() { return !visibleWindows(introTitle).isEmpty(); }
 
 // "新しいプロジェクト…" on the home window, the folder "made" typed into the dialog: the new
 // project's window is on screen; `shownAt` is when it was first seen.
-QString createProjectFromHome(const Work& w, QElapsedTimer& shownAt)
+QString createProjectFromHome(const Work& w, QElapsedTimer& shownAt, const QString& folderInRoot = QStringLiteral("/made"))
 {
     QStringList homes;
     if (!becomesWithin(30, [&] { return !(homes = visibleWindows(QStringLiteral("Wexly"))).isEmpty(); }))
@@ -2053,9 +2053,9 @@ QString createProjectFromHome(const Work& w, QElapsedTimer& shownAt)
     runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialogs.first().trimmed()});
     (void)caughtUp(dialogs.first());
     runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+a")});
-    if (!typeLine(w.root + QStringLiteral("/made")))
+    if (!typeLine(w.root + folderInRoot))
         return QStringLiteral("could not type the new folder");
-    if (!becomesWithin(30, [&] { return !visibleWindows(QStringLiteral("made")).isEmpty(); }))
+    if (!becomesWithin(30, [&] { return !visibleWindows(QFileInfo(folderInRoot).fileName()).isEmpty(); }))
         return QStringLiteral("no project window for the new folder");
     shownAt.start();
     return {};
@@ -9227,6 +9227,84 @@ const QList<Case>& cases()
              (void)caughtUp(sheets.first());
              runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
              return unless(becomes([] { return !introShown(); }), QStringLiteral("Escape did not close the sheet"));
+         }},
+        {"home-relaunch-shows-the-recent-row-and-a-missing-folder-leaves-the-list",
+         [](const Work& w) {
+             // A first run: not introduced yet.
+             QFile::remove(w.root + QStringLiteral("/config/Wexly/Wexly/io.wexly.Wexly.json"));
+             QDir().mkpath(w.root + QStringLiteral("/home/Projects"));
+         },
+         {},
+         [](const Work&) { return QString(); }, 0,
+         [](const Work& w) {
+             const QString folder = w.root + QStringLiteral("/home/Projects/made");
+             QElapsedTimer shown;
+             if (const QString failed = createProjectFromHome(w, shown, QStringLiteral("/home/Projects/made")); !failed.isEmpty())
+                 return failed;
+             if (!becomes(introShown))
+                 return QStringLiteral("the first project's window showed no intro");
+             // Relaunched on that project: it has been introduced, so its window comes alone.
+             if (const QString failed = w.app->restart(QStringList{QStringLiteral("--project"), folder}); !failed.isEmpty())
+                 return failed;
+             if (!becomesWithin(30, [&] { return !visibleWindows(QStringLiteral("made")).isEmpty(); }))
+                 return QStringLiteral("the relaunch opened no window for the project");
+             QElapsedTimer quiet;
+             quiet.start();
+             while (quiet.elapsed() < 3500) {
+                 if (introShown())
+                     return QStringLiteral("the relaunch showed the intro again");
+                 QThread::msleep(100);
+             }
+             // The home window, back once the only project window closes, reads its rows.
+             const QStringList watching{QStringLiteral("--project"), QStringLiteral("{project}"), QStringLiteral("--script"),
+                                        QStringLiteral("where:recent.made,where:missing.remove")};
+             const auto homeRow = [&]() -> QString {
+                 if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+w")}); !failed.isEmpty())
+                     return failed;
+                 return unless(becomesWithin(20, [] { return visibleWindows(QStringLiteral("Wexly")).size() == 1; }),
+                               QStringLiteral("no home window after the project window closed"));
+             };
+             if (const QString failed = w.app->restart(watching); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = homeRow(); !failed.isEmpty())
+                 return failed;
+             // "made", the folder holding it under the home folder, how long ago.
+             const QRegularExpression present(QStringLiteral("^made ~/Projects \\d+ (秒|分)前$"));
+             QString row;
+             if (!becomes([&] { return present.match(row = shownBy(w, QStringLiteral("recent.made")).value_or(QString())).hasMatch(); }))
+                 return "the home window's row reads \"" + row + "\"";
+             // The folder goes; the next home window marks its row.
+             if (!QDir(folder).removeRecursively())
+                 return QStringLiteral("could not delete the project folder");
+             if (const QString failed = w.app->restart(watching); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = homeRow(); !failed.isEmpty())
+                 return failed;
+             const QRegularExpression missing(QStringLiteral("^made 見つかりません \\d+ (秒|分)前$"));
+             if (!becomes([&] { return missing.match(row = shownBy(w, QStringLiteral("recent.made")).value_or(QString())).hasMatch(); }))
+                 return "the row of the deleted folder reads \"" + row + "\"";
+             const std::optional<QRect> place = waitForPlace(w, QStringLiteral("recent.made"));
+             if (!place || !clickAt(place->center()))
+                 return QStringLiteral("could not click the row");
+             const std::optional<QRect> remove = waitForPlace(w, QStringLiteral("missing.remove"));
+             if (!remove)
+                 return QStringLiteral("a click on the missing folder's row brought no alert with \"一覧から取り除く\"");
+             if (visibleWindows(QStringLiteral("フォルダが見つかりません")).isEmpty())
+                 return QStringLiteral("the alert is not titled \"フォルダが見つかりません\"");
+             if (!clickAt(remove->center()))
+                 return QStringLiteral("could not click \"一覧から取り除く\"");
+             if (!becomes([&] { return logCount(w, QStringLiteral("[gone] recent.made")) >= 1; }))
+                 return QStringLiteral("\"一覧から取り除く\" left the row on the home window");
+             // The stored list (JSON text) keeps the other project and loses this one.
+             const auto storedPaths = [&] {
+                 QStringList paths;
+                 const QByteArray text = preferencesOnDisk(w).value(QStringLiteral("recentProjects")).toString().toUtf8();
+                 for (const QJsonValue entry : QJsonDocument::fromJson(text).array())
+                     paths.append(entry.toObject().value(QStringLiteral("path")).toString());
+                 return paths;
+             };
+             return unless(becomes([&] { return !storedPaths().isEmpty() && !storedPaths().contains(folder); }),
+                           "the stored list after the removal: " + storedPaths().join(u' '));
          }},
         {"new-file-step-then-a-typed-name", projectFiles({{"Sources/main.txt", "x\n"}}),
          {"--project", "{project}", "--script", "newFile,where:navigator.nameEntry.field"},
