@@ -49,6 +49,7 @@
 
 #include "services/ai/LoopbackHTTPServer.h"
 #include "support/FakeCloud.h"
+#include "support/FakeUpdateFeed.h"
 #include "support/BuildPaths.h"
 
 #include <xcb/xcb.h>
@@ -273,8 +274,16 @@ public:
         m_process = std::make_unique<QProcess>();
         m_process->setProcessEnvironment(m_environment);
         m_process->setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process->start(m_executable, expanded);
+        m_process->start(m_launcher.isEmpty() ? m_executable : m_launcher, expanded);
         return unless(m_process->waitForStarted(10000), "could not start " + m_executable);
+    }
+
+    // From now on starts through `launcher`, a program that runs the same executable (an
+    // installed copy's), with these arguments.
+    QString startThrough(const QString& launcher, const QStringList& arguments)
+    {
+        m_launcher = launcher;
+        return start(arguments);
     }
 
     bool running()
@@ -401,6 +410,7 @@ private:
 
     const Work& m_work;
     QString m_executable;
+    QString m_launcher;
     QProcessEnvironment m_environment;
     QStringList m_arguments;
     std::unique_ptr<QProcess> m_process;
@@ -2036,7 +2046,7 @@ bool introShown() { return !visibleWindows(introTitle).isEmpty(); }
 
 // "新しいプロジェクト…" on the home window, the folder "made" typed into the dialog: the new
 // project's window is on screen; `shownAt` is when it was first seen.
-QString createProjectFromHome(const Work& w, QElapsedTimer& shownAt)
+QString createProjectFromHome(const Work& w, QElapsedTimer& shownAt, const QString& folderInRoot = QStringLiteral("/made"))
 {
     QStringList homes;
     if (!becomesWithin(30, [&] { return !(homes = visibleWindows(QStringLiteral("Wexly"))).isEmpty(); }))
@@ -2053,9 +2063,9 @@ QString createProjectFromHome(const Work& w, QElapsedTimer& shownAt)
     runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialogs.first().trimmed()});
     (void)caughtUp(dialogs.first());
     runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+a")});
-    if (!typeLine(w.root + QStringLiteral("/made")))
+    if (!typeLine(w.root + folderInRoot))
         return QStringLiteral("could not type the new folder");
-    if (!becomesWithin(30, [&] { return !visibleWindows(QStringLiteral("made")).isEmpty(); }))
+    if (!becomesWithin(30, [&] { return !visibleWindows(QFileInfo(folderInRoot).fileName()).isEmpty(); }))
         return QStringLiteral("no project window for the new folder");
     shownAt.start();
     return {};
@@ -3026,6 +3036,94 @@ void cloudEnvironment(const Work& w, QProcessEnvironment& environment)
 {
     environment.insert(QStringLiteral("WEXLY_CLOUD_CONFIG"), w.root + QStringLiteral("/cloud.json"));
     environment.insert(QStringLiteral("BROWSER"), w.root + QStringLiteral("/browser.sh"));
+}
+
+// The update feed and its package, served on a thread of their own while the runner waits.
+class UpdateFeedThread {
+public:
+    using FakeUpdateFeed = wexly::test::FakeUpdateFeed;
+
+    UpdateFeedThread()
+    {
+        m_context.moveToThread(&m_thread);
+        m_thread.start();
+        run([this] {
+            m_feed = std::make_unique<FakeUpdateFeed>();
+            // Newer than whatever build runs.
+            m_feed->currentBuild = 1000000000;
+        });
+    }
+    void run(const std::function<void()>& work) { QMetaObject::invokeMethod(&m_context, work, Qt::BlockingQueuedConnection); }
+    FakeUpdateFeed& feed() { return *m_feed; } // on the feed's thread only, inside run()
+
+private:
+    QThread m_thread;
+    QObject m_context;
+    std::unique_ptr<FakeUpdateFeed> m_feed;
+};
+
+UpdateFeedThread& updateFeed()
+{
+    static UpdateFeedThread* shared = new UpdateFeedThread;
+    return *shared;
+}
+
+bool writeProgram(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        return false;
+    file.close();
+    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                           QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+}
+
+// A copy installed in a user prefix, "prefix/current" → "versions/0.2.0", whose program starts
+// the application under test in its name; the feed offers 0.3.0, a package of the same
+// program. One executable plays both versions: the new copy first lowers the stored build by
+// one, as the older build it replaces would have left it, and notes that it ran.
+void installedCopy(const Work& w)
+{
+    // No check of the schedule: the person's check from the menu is the one that finds it.
+    writePreferences(w, {{QStringLiteral("update.automaticallyChecks"), false}});
+    // A board with a note: the start panel, which the band gives way to, stays away.
+    board({{1, {300, 300, 180, 96}, {{"text", "一"}}}})(w);
+    const QByteArray real = QFile::encodeName(QCoreApplication::arguments().value(1));
+    const QByteArray launcher = "exec -a \"$0\" '" + real + "' \"$@\"\n";
+    const QString prefix = w.root + QStringLiteral("/prefix");
+    writeProgram(prefix + QStringLiteral("/versions/0.2.0/bin/wexly"), "#!/bin/bash\n" + launcher);
+    QFile::link(QStringLiteral("versions/0.2.0"), prefix + QStringLiteral("/current"));
+    const QByteArray newer = "#!/bin/bash\n"
+                             "echo \"$0\" >> '" + QFile::encodeName(w.root) + "/relaunched.log'\n"
+                             "python3 - \"$XDG_CONFIG_HOME/Wexly/Wexly/io.wexly.Wexly.json\" <<'EOF'\n"
+                             "import json, sys\n"
+                             "stored = json.load(open(sys.argv[1]))\n"
+                             "stored['update.lastLaunchedBuild'] = stored['update.lastLaunchedBuild'] - 1\n"
+                             "json.dump(stored, open(sys.argv[1], 'w'))\n"
+                             "EOF\n" + launcher;
+    QByteArray key;
+    QString base;
+    updateFeed().run([&] {
+        updateFeed().feed().setPackage({{QStringLiteral("bin/wexly"), newer}});
+        key = updateFeed().feed().publicKey();
+        base = updateFeed().feed().feedURL().adjusted(QUrl::RemovePath).toString();
+    });
+    // The service's configuration in the emulator form, with the key the feed signs with.
+    const QJsonObject configuration{{"functions", base + "/functions"}, {"auth", base + "/identity"}, {"web", base + "/web"},
+                                    {"apiKey", "update-key"}, {"isEmulator", true}, {"signInHost", "accounts.fake"},
+                                    {"tokenHost", "tokens.fake"}, {"updateKey", QString::fromLatin1(key.toBase64())}};
+    QFile file(w.root + QStringLiteral("/cloud.json"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QJsonDocument(configuration).toJson(QJsonDocument::Compact));
+}
+
+void updateEnvironment(const Work& w, QProcessEnvironment& environment)
+{
+    environment.insert(QStringLiteral("WEXLY_CLOUD_CONFIG"), w.root + QStringLiteral("/cloud.json"));
+    QString feed;
+    updateFeed().run([&] { feed = updateFeed().feed().feedURL().toString(); });
+    environment.insert(QStringLiteral("WEXLY_UPDATE_FEED"), feed);
 }
 
 // The handler registered with xdg-mime in the case's own folders, as a desktop would.
@@ -4261,6 +4359,48 @@ const QList<Case>& cases()
              const QStringList presenters = visibleWindows(QStringLiteral("発表者の画面"));
              return unless(!presenters.isEmpty() && closeWindow(presenters.first().trimmed()),
                            "could not ask the presenter's window to close");
+         }},
+        {"menu-file-reopen-closed-tab-walked-with-the-keys", projectFiles({{"a.py", "a = 1\n"}, {"b.py", "b = 2\n"}}),
+         {"--project", "{project}", "--script", "editor,openFile:b.py,openFile:a.py,where:editor.text"},
+         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed a.py"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             // a.py is clean: Ctrl+W closes its tab without asking, and b.py is the active tab.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+w")}); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(800);
+             // "閉じたタブを開く" is the file menu's second item, walked to from Alt.
+             if (const QString failed = pressKeys(w, menuKeys(fileMenu, {QStringLiteral("Down")})); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(800);
+             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressIntoFocus({"w", "ctrl+s"}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return projectFile(w, "a.py") == "wa = 1\n"; }))
+                 return "the menu's item did not bring back a.py: a.py is " + QString::fromUtf8(projectFile(w, "a.py")) +
+                        ", b.py is " + QString::fromUtf8(projectFile(w, "b.py"));
+             return unless(projectFile(w, "b.py") == "b = 2\n", "b.py changed: " + QString::fromUtf8(projectFile(w, "b.py")));
+         }},
+        {"menu-board-present-walked-with-the-keys-starts-the-show", showDeck(1),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:presenter.counter"},
+         canvasShown, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("no project window to focus");
+             // "発表する" is the board menu's third item from the end (Up from the first wraps).
+             if (const QString failed =
+                     pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Up"), QStringLiteral("Up"), QStringLiteral("Up")}));
+                 !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"); }))
+                 return QStringLiteral("the board menu's \"発表する\" started no show counting 1 / 5");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return visibleWindows(QStringLiteral("発表者の画面")).isEmpty(); }),
+                           QStringLiteral("Escape did not end the show"));
          }},
         {"window-chrome-in-snapshot", {},
          {"--project", "{project}", "--window-frame", "0,0,1440,900", "--snapshot", "{work}/shot.png",
@@ -9319,6 +9459,57 @@ const QList<Case>& cases()
              return unless(text.contains(QStringLiteral("四半期の売上")) && text.contains(QStringLiteral("前年より伸びた")),
                            "the HTML slide's page lacks its words as text: " + text);
          }},
+        {"update-band-from-the-feed-restart-asks-about-the-terminal-and-runs-the-new-copy", installedCopy,
+         {"--project", "{project}"},
+         [](const Work& w) { return unless(!visibleWindows(QFileInfo(w.project).fileName()).isEmpty(), "no project window"); }, 300,
+         [](const Work& w) {
+             const QString prefix = w.root + QStringLiteral("/prefix");
+             if (const QString failed = w.app->stop(); !failed.isEmpty())
+                 return "the first start " + failed;
+             const QStringList arguments{QStringLiteral("--project"), QStringLiteral("{project}"), QStringLiteral("--script"),
+                                         QStringLiteral("where:update.action,where:terminal.area,where:qt_msgbox_informativelabel,"
+                                                        "where:update.restart,where:justUpdatedBand")};
+             if (const QString failed = w.app->startThrough(prefix + QStringLiteral("/current/bin/wexly"), arguments);
+                 !failed.isEmpty())
+                 return failed;
+             // "アップデートを確認…", the application menu's first item, is enabled: it finds 0.3.0,
+             // which is fetched, verified and unpacked beside the running copy, and the project
+             // window's band offers the restart.
+             const auto action = [&] { return shownBy(w, QStringLiteral("update.action")).value_or(QString()); };
+             if (const QString failed = pressKeys(w, menuKeys(0, {})); !failed.isEmpty())
+                 return failed;
+             if (!becomesWithin(60, [&] { return action() == QStringLiteral("再起動してアップデート"); }))
+                 return "\"アップデートを確認…\" brought no band offering the restart: its action reads \"" + action() + "\"";
+             if (!QFileInfo(prefix + QStringLiteral("/versions/0.3.0/bin/wexly")).isExecutable())
+                 return QStringLiteral("the ready update is not unpacked into versions/0.3.0");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+j")}); !failed.isEmpty())
+                 return failed;
+             if (!waitForPlace(w, QStringLiteral("terminal.area")))
+                 return QStringLiteral("Ctrl+J showed no terminal panel");
+             QThread::msleep(1500);
+             const std::optional<QRect> restart = waitForPlace(w, QStringLiteral("update.action"));
+             if (!restart || !clickAt(restart->center()))
+                 return QStringLiteral("could not click \"再起動してアップデート\"");
+             QString warning;
+             if (!becomes([&] {
+                     return (warning = shownBy(w, QStringLiteral("qt_msgbox_informativelabel")).value_or(QString())) ==
+                            QStringLiteral("開いているターミナルは終了します。");
+                 }))
+                 return "the restart with a terminal open did not warn of it: \"" + warning + "\"";
+             const std::optional<QRect> confirm = waitForPlace(w, QStringLiteral("update.restart"));
+             if (!confirm || !clickAt(confirm->center()))
+                 return QStringLiteral("the restart alert has no \"再起動\"");
+             if (const QString failed = w.app->followRelaunch(); !failed.isEmpty())
+                 return failed;
+             const QFileInfo current(prefix + QStringLiteral("/current"));
+             if (!current.isSymLink() || current.canonicalFilePath() != QFileInfo(prefix + QStringLiteral("/versions/0.3.0")).canonicalFilePath())
+                 return "after the restart \"current\" names " + current.symLinkTarget();
+             if (!becomes([&] { return fileText(w.root + QStringLiteral("/relaunched.log")).endsWith(QStringLiteral("/current/bin/wexly")); }))
+                 return QStringLiteral("the restart did not run the program of the new copy");
+             return unless(becomesWithin(30, [&] { return whereIs(w, QStringLiteral("justUpdatedBand")).has_value(); }),
+                           QStringLiteral("the new copy's window shows no just-updated band"));
+         },
+         {}, {}, false, false, {}, updateEnvironment},
         {"intro-shows-in-the-first-new-project", {}, {}, [](const Work&) { return QString(); }, 0,
          [](const Work& w) { return firstIntroAppears(w); }},
         {"intro-pages-to-done-and-help-shows-it-again", {}, {}, [](const Work&) { return QString(); }, 0,
@@ -9346,6 +9537,84 @@ const QList<Case>& cases()
              (void)caughtUp(sheets.first());
              runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
              return unless(becomes([] { return !introShown(); }), QStringLiteral("Escape did not close the sheet"));
+         }},
+        {"home-relaunch-shows-the-recent-row-and-a-missing-folder-leaves-the-list",
+         [](const Work& w) {
+             // A first run: not introduced yet.
+             QFile::remove(w.root + QStringLiteral("/config/Wexly/Wexly/io.wexly.Wexly.json"));
+             QDir().mkpath(w.root + QStringLiteral("/home/Projects"));
+         },
+         {},
+         [](const Work&) { return QString(); }, 0,
+         [](const Work& w) {
+             const QString folder = w.root + QStringLiteral("/home/Projects/made");
+             QElapsedTimer shown;
+             if (const QString failed = createProjectFromHome(w, shown, QStringLiteral("/home/Projects/made")); !failed.isEmpty())
+                 return failed;
+             if (!becomes(introShown))
+                 return QStringLiteral("the first project's window showed no intro");
+             // Relaunched on that project: it has been introduced, so its window comes alone.
+             if (const QString failed = w.app->restart(QStringList{QStringLiteral("--project"), folder}); !failed.isEmpty())
+                 return failed;
+             if (!becomesWithin(30, [&] { return !visibleWindows(QStringLiteral("made")).isEmpty(); }))
+                 return QStringLiteral("the relaunch opened no window for the project");
+             QElapsedTimer quiet;
+             quiet.start();
+             while (quiet.elapsed() < 3500) {
+                 if (introShown())
+                     return QStringLiteral("the relaunch showed the intro again");
+                 QThread::msleep(100);
+             }
+             // The home window, back once the only project window closes, reads its rows.
+             const QStringList watching{QStringLiteral("--project"), QStringLiteral("{project}"), QStringLiteral("--script"),
+                                        QStringLiteral("where:recent.made,where:missing.remove")};
+             const auto homeRow = [&]() -> QString {
+                 if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+w")}); !failed.isEmpty())
+                     return failed;
+                 return unless(becomesWithin(20, [] { return visibleWindows(QStringLiteral("Wexly")).size() == 1; }),
+                               QStringLiteral("no home window after the project window closed"));
+             };
+             if (const QString failed = w.app->restart(watching); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = homeRow(); !failed.isEmpty())
+                 return failed;
+             // "made", the folder holding it under the home folder, how long ago.
+             const QRegularExpression present(QStringLiteral("^made ~/Projects \\d+ (秒|分)前$"));
+             QString row;
+             if (!becomes([&] { return present.match(row = shownBy(w, QStringLiteral("recent.made")).value_or(QString())).hasMatch(); }))
+                 return "the home window's row reads \"" + row + "\"";
+             // The folder goes; the next home window marks its row.
+             if (!QDir(folder).removeRecursively())
+                 return QStringLiteral("could not delete the project folder");
+             if (const QString failed = w.app->restart(watching); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = homeRow(); !failed.isEmpty())
+                 return failed;
+             const QRegularExpression missing(QStringLiteral("^made 見つかりません \\d+ (秒|分)前$"));
+             if (!becomes([&] { return missing.match(row = shownBy(w, QStringLiteral("recent.made")).value_or(QString())).hasMatch(); }))
+                 return "the row of the deleted folder reads \"" + row + "\"";
+             const std::optional<QRect> place = waitForPlace(w, QStringLiteral("recent.made"));
+             if (!place || !clickAt(place->center()))
+                 return QStringLiteral("could not click the row");
+             const std::optional<QRect> remove = waitForPlace(w, QStringLiteral("missing.remove"));
+             if (!remove)
+                 return QStringLiteral("a click on the missing folder's row brought no alert with \"一覧から取り除く\"");
+             if (visibleWindows(QStringLiteral("フォルダが見つかりません")).isEmpty())
+                 return QStringLiteral("the alert is not titled \"フォルダが見つかりません\"");
+             if (!clickAt(remove->center()))
+                 return QStringLiteral("could not click \"一覧から取り除く\"");
+             if (!becomes([&] { return logCount(w, QStringLiteral("[gone] recent.made")) >= 1; }))
+                 return QStringLiteral("\"一覧から取り除く\" left the row on the home window");
+             // The stored list (JSON text) keeps the other project and loses this one.
+             const auto storedPaths = [&] {
+                 QStringList paths;
+                 const QByteArray text = preferencesOnDisk(w).value(QStringLiteral("recentProjects")).toString().toUtf8();
+                 for (const QJsonValue entry : QJsonDocument::fromJson(text).array())
+                     paths.append(entry.toObject().value(QStringLiteral("path")).toString());
+                 return paths;
+             };
+             return unless(becomes([&] { return !storedPaths().isEmpty() && !storedPaths().contains(folder); }),
+                           "the stored list after the removal: " + storedPaths().join(u' '));
          }},
         {"new-file-step-then-a-typed-name", projectFiles({{"Sources/main.txt", "x\n"}}),
          {"--project", "{project}", "--script", "newFile,where:navigator.nameEntry.field"},

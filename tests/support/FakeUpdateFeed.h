@@ -63,6 +63,10 @@ public:
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly) || file.write(it.value()) != it.value().size())
                 return false;
+            file.close();
+            // A script is packed as a program.
+            if (it.value().startsWith("#!"))
+                file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
         }
         QStringList names = files.keys();
         for (auto it = links.cbegin(); it != links.cend(); ++it) {

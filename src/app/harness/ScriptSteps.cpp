@@ -562,6 +562,7 @@ std::optional<Place> placeOf(const QString& name)
 // "[where] NAME x y width height": the screen rectangle of the shown control found by that
 // name (see placeOf), each time it changes or it is shown again, for a minute; scripts find controls this way.
 // "[shows] NAME TEXT" follows whenever the text the control shows changes.
+// "[gone] NAME" once when it stops being shown.
 void where(const Step& step)
 {
     const std::optional<QString> name = step.argument();
@@ -572,6 +573,9 @@ void where(const Step& step)
     HarnessTasks::repeat(240, 0, 250, [name = *name, last, lastText](int) {
         const std::optional<Place> place = placeOf(name);
         if (!place) {
+            // "[gone] NAME" once when a control that was written goes away.
+            if (!last->isEmpty())
+                log(QStringLiteral("[gone] %1\n").arg(name));
             // Shown again later, even in the same place, it is written again.
             last->clear();
             lastText->reset();

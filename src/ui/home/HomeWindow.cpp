@@ -151,7 +151,8 @@ void HomeWindow::showMissing(const QString& path)
     m_missing = path;
     QMessageBox* box = makeAlert(this, UIText::l(QStringLiteral("フォルダが見つかりません")), path);
     QAbstractButton* removeButton = box->addButton(UIText::l(QStringLiteral("一覧から取り除く")), QMessageBox::DestructiveRole);
-    box->addButton(UIText::l(QStringLiteral("そのまま")), QMessageBox::RejectRole);
+    removeButton->setObjectName(QStringLiteral("missing.remove"));
+    box->addButton(UIText::l(QStringLiteral("そのまま")), QMessageBox::RejectRole)->setObjectName(QStringLiteral("missing.keep"));
     m_missingAlert = box;
     connect(box, &QMessageBox::finished, this, [this, box, removeButton, path] {
         if (m_missingAlert != box)

@@ -50,7 +50,12 @@ RecentRow::RecentRow(const RecentProject& recent, bool exists, std::function<voi
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setText(folderName(recent.path));
+    // Painted, not a label: the name and the detail the row draws are its accessible texts,
+    // so a screen reader reads what is shown.
+    m_name = folderName(recent.path);
+    setObjectName(QStringLiteral("recent.") + m_name);
+    setAccessibleName(m_name);
+    setAccessibleDescription(locationText() + u' ' + dateText());
     // Escaped rich text, so that a path is never read as markup.
     setToolTip(QStringLiteral("<p style='white-space:pre'>%1</p>").arg(recent.path.toHtmlEscaped()));
     if (open)
@@ -117,7 +122,7 @@ QList<PopUpItem> RecentRow::menuItems() const
 
 QSize RecentRow::sizeHint() const
 {
-    const double width = 2 * inset + iconWidth + 4 * spacing + minimumGap + QFontMetricsF(nameFont()).horizontalAdvance(text()) +
+    const double width = 2 * inset + iconWidth + 4 * spacing + minimumGap + QFontMetricsF(nameFont()).horizontalAdvance(m_name) +
                          QFontMetricsF(smallFont()).horizontalAdvance(dateText());
     return QSize(int(std::ceil(width)), rowHeight);
 }
@@ -156,14 +161,14 @@ RecentRow::Columns RecentRow::columns(double width) const
     const double inner = width - 2 * inset;
     // The date never shrinks; the name keeps its width before the location gives up any.
     const double shared = std::max(0.0, inner - iconWidth - 4 * spacing - minimumGap - dateWidth);
-    const double nameWidth = std::min(nameMetrics.horizontalAdvance(text()), shared);
+    const double nameWidth = std::min(nameMetrics.horizontalAdvance(m_name), shared);
     const double locationWidth = shared - nameWidth;
     const double nameLeft = inset + iconWidth + spacing;
     const double locationLeft = nameLeft + nameWidth + spacing;
     return {QRectF(nameLeft, 0, nameWidth, rowHeight),
             QRectF(locationLeft, 0, locationWidth, rowHeight),
             QRectF(width - inset - dateWidth, 0, dateWidth, rowHeight),
-            nameMetrics.elidedText(text(), Qt::ElideRight, nameWidth),
+            nameMetrics.elidedText(m_name, Qt::ElideRight, nameWidth),
             smallMetrics.elidedText(locationText(), Qt::ElideMiddle, locationWidth), date};
 }
 

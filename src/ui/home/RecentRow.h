@@ -34,6 +34,8 @@ public:
     static QString folderName(const QString& path);
 
     const RecentProject& recent() const { return m_recent; }
+    // The folder's name, as the row shows it.
+    const QString& name() const { return m_name; }
     bool exists() const { return m_exists; }
     bool isHovered() const { return m_hovered; }
 
@@ -67,6 +69,7 @@ protected:
 
 private:
     RecentProject m_recent;
+    QString m_name;
     bool m_exists;
     std::function<void()> m_remove;
     std::function<void(const QString&)> m_reveal;

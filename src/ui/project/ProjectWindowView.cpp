@@ -372,6 +372,10 @@ void ProjectWindowView::syncLayers()
     // Nor over a running tour, nor over the board's start panel.
     const bool tourActive = boardModel && boardModel->tour().phase() != TourPlayer::Phase::idle;
     const bool startPanel = board && m_parts->startPanelShown();
+    // A band made for a found update gives way to one for the update made ready.
+    if (const auto* shown = qobject_cast<UpdateBand*>(layer(Layer::updateBand));
+        shown && AppUpdater::shared().pending() != shown->pending())
+        retire(Layer::updateBand);
     keep(Layer::updateBand, m_parts->updatePending() && !presenting && !catchUpCovers && !tourActive && !startPanel,
          [this] { return m_parts->make(Piece::updateBand, this); });
 

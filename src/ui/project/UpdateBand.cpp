@@ -2,6 +2,7 @@
 #include "ui/project/UpdateBand.h"
 
 #include "services/localization/UIText.h"
+#include "ui/design/Button.h"
 #include "ui/design/NoticeBand.h"
 
 #include <QtGui/QDesktopServices>
@@ -20,7 +21,7 @@ bool UpdateBand::isShown(const AppUpdater& updater)
     return updater.pending() && updater.pending()->version != updater.bandDismissed();
 }
 
-UpdateBand::UpdateBand(AppUpdater::Pending pending, QUrl releaseNotes, QWidget* parent) : QWidget(parent)
+UpdateBand::UpdateBand(AppUpdater::Pending pending, QUrl releaseNotes, QWidget* parent) : QWidget(parent), m_pending(pending)
 {
     NoticeBand::Content content;
     content.kind = NoticeBand::Kind::info;
@@ -34,6 +35,8 @@ UpdateBand::UpdateBand(AppUpdater::Pending pending, QUrl releaseNotes, QWidget* 
     content.dismiss = [version] { AppUpdater::shared().setBandDismissed(version); };
     content.floating = true;
     m_band = new NoticeBand(content, this);
+    if (m_band->actionButton())
+        m_band->actionButton()->setObjectName(QStringLiteral("update.action"));
     setObjectName(QStringLiteral("update.band"));
     setAccessibleName(QStringLiteral("update.band"));
     auto* layout = new QVBoxLayout(this);

@@ -19,12 +19,15 @@ public:
     UpdateBand(AppUpdater::Pending pending, QUrl releaseNotes, QWidget* parent = nullptr);
 
     NoticeBand* band() const { return m_band; }
+    // The update it was made for.
+    const AppUpdater::Pending& pending() const { return m_pending; }
     // Whether a window shows the band for the shared updater's state.
     static bool isShown(const AppUpdater& updater);
     // Opens a page in the browser; replaceable for tests.
     static std::function<void(const QUrl&)>& openURL();
 
 private:
+    AppUpdater::Pending m_pending;
     NoticeBand* m_band;
 };
 

@@ -518,6 +518,11 @@ TEST_F(HarnessRun, WhereFindsControlsMenuEntriesAndLabelledFieldsWithWhatTheySho
     button->move(30, 20);
     clock.advance(250);
     EXPECT_EQ(logLines(logPath()).mid(8), (QStringList{placed("probe", onScreen(button)), "[shows] HTML #445566"}));
+    // A control that goes away is noted once.
+    button->hide();
+    clock.advance(250);
+    clock.advance(250);
+    EXPECT_EQ(logLines(logPath()).mid(10), QStringList{QStringLiteral("[gone] probe")});
 }
 
 TEST_F(HarnessRun, WhereReadsTheFocusedTerminalsScreenRowByRow)

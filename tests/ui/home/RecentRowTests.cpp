@@ -150,7 +150,10 @@ TEST(RecentRow, AMissingFolderShowsDimmedAsNotFoundAndOffersOnlyRemoval)
         const RecentProject recent{dir.path() + QStringLiteral("/app"), Date::now(), std::nullopt};
         RecentRow row(recent, c.exists, [&] { ++opened; }, [&] { ++removed; }, nullptr,
                       [&](const QString& path) { revealed << path; });
-        EXPECT_EQ(row.text(), "app");
+        EXPECT_EQ(row.name(), "app");
+        // What it paints is what a screen reader (and the harness) reads.
+        EXPECT_EQ(row.accessibleName(), "app");
+        EXPECT_EQ(row.accessibleDescription(), row.locationText() + u' ' + row.dateText());
         EXPECT_EQ(row.symbol(), QString::fromLatin1(c.symbol));
         EXPECT_EQ(row.iconColor(), c.icon);
         EXPECT_EQ(row.nameColor(), c.name);

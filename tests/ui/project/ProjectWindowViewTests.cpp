@@ -734,13 +734,16 @@ TEST_F(ProjectWindowViewTest, UpdateBandFollowsTheSharedUpdaterAndLinksTheGivenN
         std::optional<AppUpdater::Pending> pending;
         std::optional<QString> dismissed;
         bool shown;
+        const char* text = "";
     };
     using P = AppUpdater::Pending;
+    // The found update made ready while its band is up: the band says so (a later find keeps it ready).
     const Case cases[] = {
         {std::nullopt, std::nullopt, false},
-        {P::available(QStringLiteral("2.0")), std::nullopt, true},
+        {P::available(QStringLiteral("2.0")), std::nullopt, true, "Wexly 2.0 があります"},
+        {P::ready(QStringLiteral("2.0")), std::nullopt, true, "Wexly 2.0 の準備ができました"},
         {P::available(QStringLiteral("2.0")), QStringLiteral("2.0"), false},
-        {P::ready(QStringLiteral("2.1")), QStringLiteral("2.0"), true},
+        {P::ready(QStringLiteral("2.1")), QStringLiteral("2.0"), true, "Wexly 2.1 の準備ができました"},
     };
     for (const Case& c : cases) {
         updater.setBandDismissed(c.dismissed);
@@ -749,7 +752,9 @@ TEST_F(ProjectWindowViewTest, UpdateBandFollowsTheSharedUpdaterAndLinksTheGivenN
         EXPECT_EQ(view->layer(Layer::updateBand) != nullptr, c.shown)
             << (c.pending ? c.pending->version.toStdString() : "none");
         if (c.shown) {
-            EXPECT_TRUE(qobject_cast<UpdateBand*>(view->layer(Layer::updateBand)));
+            const auto* shown = qobject_cast<UpdateBand*>(view->layer(Layer::updateBand));
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(shown->band()->content().text, QString::fromUtf8(c.text));
         }
     }
 
