@@ -140,8 +140,6 @@ Stage& stage()
         qputenv("XDG_CACHE_HOME", QFile::encodeName(root + QStringLiteral("/cache")));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(s->runtime()));
         qputenv("SHELL", "/bin/sh");
-        // Relative paths in arguments resolve in a folder of the stage's own.
-        require(::chdir(QFile::encodeName(root + QStringLiteral("/work")).constData()) == 0);
         Preferences::setStandard(&s->preferences);
         s->preferences.setBool(QStringLiteral("tour.voice"), false);
         SpeechSynth::setFactory([] { return std::make_unique<FakeSpeechSynth>(); });
@@ -249,9 +247,14 @@ int testOneInput(const uint8_t* data, size_t size)
 
     // A script joined from the renamed steps splits into the same steps (no argument holds a
     // comma or is empty), so it runs them as listed.
+    // Relative paths in arguments resolve in a folder of the stage's own, only while the
+    // scripts run: the fuzzer's own corpus and crash paths are relative to where it started.
     Stage& s = stage();
+    const QByteArray started = QFile::encodeName(QDir::currentPath());
+    require(::chdir(QFile::encodeName(QDir(s.root.path()).canonicalPath() + QStringLiteral("/work")).constData()) == 0);
     runOnScratchProject(s, text);
     runOnScratchProject(s, renamed.join(u','));
+    require(::chdir(started.constData()) == 0);
     return 0;
 }
 
