@@ -5,7 +5,8 @@
 // too), beside `git status --porcelain=v2 -z` alone on the same repository ("git_ms", the
 // ratio "x_git"), with the longest turn of the event loop meanwhile ("longest_turn_ms").
 // "Reentered": nothing changed since the last read. "Changed": one untracked file more or
-// less each time, so git's answer is read, sorted and shown again.
+// less each time, so git's answer is read, sorted and shown again, and the file tree's marks
+// are read again as the file watcher does.
 #include "models/git/GitStatus.h"
 #include "models/git/SourceControlModel.h"
 #include "models/project/ProjectModel.h"
@@ -15,6 +16,7 @@
 #include "services/project/ProjectLocalStore.h"
 #include "ui/scm/SourceControlView.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
@@ -161,7 +163,13 @@ void enterPage(benchmark::State& state, bool change)
             auto* page = new SourceControlView(*s.model, &navigator);
             page->resize(300, 800);
             page->show();
+            // A change on disk also makes the file watcher read git's quick status for the tree's marks.
+            bool marked = !change;
+            if (change)
+                s.model->gitStatus().refresh([&marked] { marked = true; });
             settle([&s](std::function<void()> done) { s.model->sourceControl().settleRefresh(std::move(done)); });
+            while (!marked)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             turn = turns.longest();
             const double ms = entering.nsecsElapsed() / 1e6;
             state.SetIterationTime(ms / 1e3);

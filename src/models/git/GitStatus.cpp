@@ -4,11 +4,13 @@
 #include "services/platform/Clock.h"
 #include "services/project/FileTree.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtCore/QStringDecoder>
+#include <QtCore/QThreadPool>
 
 #include <sys/stat.h>
 
@@ -124,6 +126,8 @@ bool GitStatus::gitFolderIsThere(const QString& root)
 void GitStatus::forgetRepository()
 {
     m_repoRoot.reset();
+    ++m_filesGeneration;
+    m_filesBytes.clear();
     m_headTexts.clear();
     bool changed = false;
     if (m_head) {
@@ -225,60 +229,115 @@ void GitStatus::readHead(std::function<void()> done)
     });
 }
 
+GitStatus::Marks GitStatus::readMarks(const QByteArray& data, const MarksPlace& place)
+{
+    const QSet<QString>& hidden = FileTree::hidden();
+    Marks marks;
+    const QDir root(place.repoRoot);
+    for (const auto& [raw, state] : parsePorcelain(data)) {
+        const QString path = QString::fromUtf8(raw);
+        std::optional<QString> relative;
+        if (!place.prefix)
+            relative = FileTree::relativeIfInside(root.filePath(path), place.project);
+        else if (path.startsWith(*place.prefix))
+            relative = path.mid(place.prefix->size());
+        if (!relative || relative->isEmpty())
+            continue;
+        const QStringList parts = relative->split(u'/', Qt::SkipEmptyParts);
+        bool skip = false;
+        for (const QString& part : parts)
+            skip = skip || hidden.contains(part);
+        if (skip)
+            continue;
+        marks.files.insert(*relative, state);
+        QString parent = *relative;
+        for (qsizetype slash = parent.lastIndexOf(u'/'); slash > 0; slash = parent.lastIndexOf(u'/')) {
+            parent.truncate(slash);
+            marks.changedFolders.insert(parent);
+        }
+    }
+    return marks;
+}
+
 void GitStatus::readFiles(std::function<void()> done)
 {
     const QPointer<GitStatus> self(this);
+    const int generation = ++m_filesGeneration;
     run({QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("-z"), QStringLiteral("--untracked-files=all")},
-        m_project.rootURL, [self, done](const GitOutput& output) {
+        m_project.rootURL, [self, done, generation](const GitOutput& output) {
             if (!self)
                 return;
-            if (output.status != 0 || !self->m_repoRoot)
+            if (output.status != 0 || !self->m_repoRoot || generation != self->m_filesGeneration)
                 return done();
-            const QSet<QString>& hidden = FileTree::hidden();
-            QHash<QString, FileState> files;
-            QSet<QString> folders;
-            const QDir root(*self->m_repoRoot);
+            // The same answer as last time marks the same files.
+            if (output.data == self->m_filesBytes)
+                return done();
+            MarksPlace place{self->m_project, *self->m_repoRoot, std::nullopt};
             // Where the project lies in the repository, resolved once rather than per file.
-            const QString repoPath = FileTree::canonicalPath(*self->m_repoRoot);
-            const QString projectPath = FileTree::canonicalPath(self->m_project.rootURL);
-            std::optional<QString> prefix;
+            const QString repoPath = FileTree::canonicalPath(place.repoRoot);
+            const QString projectPath = FileTree::canonicalPath(place.project.rootURL);
             if (projectPath == repoPath)
-                prefix = QString();
+                place.prefix = QString();
             else if (projectPath.startsWith(repoPath + u'/'))
-                prefix = projectPath.mid(repoPath.size() + 1) + u'/';
-            for (const auto& [raw, state] : parsePorcelain(output.data)) {
-                const QString path = QString::fromUtf8(raw);
-                std::optional<QString> relative;
-                if (!prefix)
-                    relative = FileTree::relativeIfInside(root.filePath(path), self->m_project);
-                else if (path.startsWith(*prefix))
-                    relative = path.mid(prefix->size());
-                if (!relative || relative->isEmpty())
-                    continue;
-                const QStringList parts = relative->split(u'/', Qt::SkipEmptyParts);
-                bool skip = false;
-                for (const QString& part : parts)
-                    skip = skip || hidden.contains(part);
-                if (skip)
-                    continue;
-                files.insert(*relative, state);
-                QString parent = *relative;
-                for (qsizetype slash = parent.lastIndexOf(u'/'); slash > 0; slash = parent.lastIndexOf(u'/')) {
-                    parent.truncate(slash);
-                    folders.insert(parent);
-                }
-            }
-            if (files != self->m_files) {
-                self->m_files = std::move(files);
-                emit self->filesChanged();
-                self->bumpVersion();
-            }
-            if (folders != self->m_changedFolders) {
-                self->m_changedFolders = std::move(folders);
-                emit self->changedFoldersChanged();
-            }
-            done();
+                place.prefix = projectPath.mid(repoPath.size() + 1) + u'/';
+            self->readMarksOffThread(output.data, std::move(place), generation, done);
         });
+}
+
+void GitStatus::readMarksOffThread(const QByteArray& data, MarksPlace place, int generation, std::function<void()> done)
+{
+    struct Read {
+        Marks marks;
+        bool sameFiles = false;
+        bool sameFolders = false;
+    };
+    const QPointer<GitStatus> self(this);
+    // A big status takes the main thread 100 ms and more to read and compare: a worker does it,
+    // against copies of what is marked now, and hands the result back in one step.
+    QThreadPool::globalInstance()->start([self, data, place = std::move(place), generation, done,
+                                          whileReading = whileReading, files = m_files, folders = m_changedFolders]() mutable {
+        if (whileReading)
+            whileReading();
+        auto read = std::make_shared<Read>();
+        read->marks = readMarks(data, place);
+        read->sameFiles = read->marks.files == files;
+        read->sameFolders = read->marks.changedFolders == folders;
+        if (read->sameFiles)
+            read->marks.files = {};
+        if (read->sameFolders)
+            read->marks.changedFolders = {};
+        files = {};
+        folders = {};
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [self, data, generation, done, read] {
+                if (!self)
+                    return;
+                // Only the newest read is applied; one that a later read or a lost repository overtook is dropped.
+                if (generation == self->m_filesGeneration && self->m_repoRoot)
+                    self->applyMarks(std::move(read->marks), read->sameFiles, read->sameFolders, data);
+                done();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void GitStatus::applyMarks(Marks marks, bool sameFiles, bool sameFolders, const QByteArray& data)
+{
+    m_filesBytes = data;
+    // The old marks of a big status take a while to free: they go on a worker thread.
+    if (!sameFiles) {
+        QThreadPool::globalInstance()->start([old = std::exchange(m_files, std::move(marks.files))] {});
+        emit filesChanged();
+        bumpVersion();
+    }
+    if (!sameFolders) {
+        QThreadPool::globalInstance()->start([old = std::exchange(m_changedFolders, std::move(marks.changedFolders))] {});
+        emit changedFoldersChanged();
+    }
 }
 
 void GitStatus::headText(const QString& path, std::function<void(std::optional<QString>)> done)

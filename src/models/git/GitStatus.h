@@ -60,6 +60,9 @@ public:
     // (repository-relative path, state) of `status --porcelain=v1 -z` output, in record order.
     static QList<std::pair<QByteArray, FileState>> parsePorcelain(const QByteArray& data);
 
+    // Runs on the thread that reads git's answer into files(), before it reads; tests replace it.
+    std::function<void()> whileReading;
+
 signals:
     void isRepositoryChanged();
     void filesChanged();
@@ -75,11 +78,29 @@ private:
     void run(const QStringList& arguments, const QString& dir, std::function<void(GitOutput)> done);
     void readHead(std::function<void()> done);
     void readFiles(std::function<void()> done);
+    struct Marks {
+        QHash<QString, FileState> files;
+        QSet<QString> changedFolders;
+    };
+    // Where the project lies in its repository: `prefix` is its repository-relative folder
+    // ("" at the root, "a/b/" below it), nothing when the paths must be resolved one by one.
+    struct MarksPlace {
+        Project project;
+        QString repoRoot;
+        std::optional<QString> prefix;
+    };
+    // Pure, so it may run off the main thread.
+    static Marks readMarks(const QByteArray& data, const MarksPlace& place);
+    void readMarksOffThread(const QByteArray& data, MarksPlace place, int generation, std::function<void()> done);
+    void applyMarks(Marks marks, bool sameFiles, bool sameFolders, const QByteArray& data);
 
     Project m_project;
     bool m_isRepository = false;
     QHash<QString, FileState> m_files;
     QSet<QString> m_changedFolders;
+    // git's last answer behind files(), and the number of the newest read of it.
+    QByteArray m_filesBytes;
+    int m_filesGeneration = 0;
     std::optional<QString> m_head;
     int m_version = 0;
     std::optional<QString> m_repoRoot;

@@ -7,6 +7,9 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QThread>
+
+#include <atomic>
 
 namespace wexly::GitStatusTests {
 
@@ -96,6 +99,41 @@ TEST(GitStatusTest, AProjectBelowItsRepositoryRoot)
     refreshed(status);
     EXPECT_EQ(status.version(), version);
     EXPECT_EQ(files, 0);
+}
+
+TEST(GitStatusTest, GitsAnswerIsReadOffTheMainThreadAndOnlyWhenItChanged)
+{
+    GitHome home;
+    const QString top = home.repositories();
+    GitStatus status(Project{top + QStringLiteral("/above/proj")});
+    std::atomic<int> reads = 0;
+    std::atomic<bool> onMain = false;
+    QThread* const main = QThread::currentThread();
+    status.whileReading = [&] {
+        ++reads;
+        onMain = onMain || QThread::currentThread() == main;
+    };
+    refreshed(status);
+    EXPECT_EQ(reads, 1);
+    EXPECT_FALSE(onMain);
+    EXPECT_EQ(status.files(), (QHash<QString, State>{{"src/a.c", State::modified}, {"top.txt", State::untracked}}));
+
+    // The same answer is not read again.
+    refreshed(status);
+    EXPECT_EQ(reads, 1);
+
+    // Two reads in flight: only the newest is applied, and it is the file tree's marks.
+    QDir().mkpath(top + QStringLiteral("/above/proj/src/deep"));
+    write(top + QStringLiteral("/above/proj/src/deep/n.txt"), "n\n");
+    int pending = 2;
+    status.refresh([&] { --pending; });
+    status.refresh([&] { --pending; });
+    ASSERT_TRUE(waitUntil([&] { return pending == 0; }));
+    EXPECT_FALSE(onMain);
+    EXPECT_EQ(status.files(), (QHash<QString, State>{{"src/a.c", State::modified},
+                                                     {"src/deep/n.txt", State::untracked},
+                                                     {"top.txt", State::untracked}}));
+    EXPECT_EQ(status.changedFolders(), (QSet<QString>{"src", "src/deep"}));
 }
 
 TEST(GitStatusTest, HeadTextsAreReadOncePerPathAndHead)
