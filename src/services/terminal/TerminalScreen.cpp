@@ -73,7 +73,27 @@ struct TerminalScreen::Impl {
         VTermColor bg;
         VTermScreenCellAttrs attrs;
     };
-    using KeptLine = std::vector<KeptCell>;
+    // A line's cells in storage that is reused, never cleared: a slot taken again for a
+    // pushed line is written over as it is, without setting its cells first.
+    class KeptLine {
+    public:
+        size_t size() const { return m_size; }
+        const KeptCell& operator[](size_t i) const { return m_cells[i]; }
+        KeptCell* take(size_t size)
+        {
+            if (size > m_capacity) {
+                m_cells.reset(new KeptCell[size]);
+                m_capacity = size;
+            }
+            m_size = size;
+            return m_cells.get();
+        }
+
+    private:
+        std::unique_ptr<KeptCell[]> m_cells;
+        size_t m_size = 0;
+        size_t m_capacity = 0;
+    };
     // The scroll-back as a ring of lines whose storage is reused once it is full.
     std::vector<KeptLine> kept;
     size_t first = 0; // the oldest line's slot
@@ -177,11 +197,13 @@ struct TerminalScreen::Impl {
         int used = cols;
         while (used > 0 && cells[used - 1].chars[0] == 0 && VTERM_COLOR_IS_DEFAULT_BG(&cells[used - 1].bg))
             --used;
-        KeptLine& line = impl->pushSlot();
-        line.resize(size_t(used));
-        KeptCell* out = line.data();
-        for (int i = 0; i < used; ++i)
-            out[i] = KeptCell{cells[i].chars[0], cells[i].fg, cells[i].bg, cells[i].attrs};
+        KeptCell* out = impl->pushSlot().take(size_t(used));
+        for (const VTermScreenCell* c = cells; c != cells + used; ++c, ++out) {
+            out->ch = c->chars[0];
+            out->fg = c->fg;
+            out->bg = c->bg;
+            out->attrs = c->attrs;
+        }
         return 1;
     }
     static int popline(int cols, VTermScreenCell* cells, void* user)
