@@ -7848,6 +7848,54 @@ const QList<Case>& cases()
                            "the empty area's new board is not listed open: " +
                                shownBy(w, QStringLiteral("navigator.board.ボード 2")).value_or("not listed"));
          }},
+        {"comment-pin-opened-keeps-its-whole-count-badge",
+         [](const Work& w) {
+             boardWithFarThread({{1, {300, 300, 180, 96}, {{"text", "一"}}}}, {560, 320}, QStringLiteral("見直して"))(w);
+             QFile file(fixturePath(w));
+             if (!file.open(QIODevice::ReadOnly))
+                 return;
+             QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+             file.close();
+             QJsonArray threads = object.value("comments").toArray();
+             QJsonObject thread = threads.at(0).toObject();
+             QJsonArray messages = thread.value("messages").toArray();
+             messages.append(QJsonObject{{"id", "C0000002-0000-4000-8000-000000000000"},
+                                         {"author", QJsonObject{{"human", QJsonObject{{"name", "佐藤"}}}}},
+                                         {"text", "直しました"},
+                                         {"at", "2026-03-14T09:31:00Z"}});
+             thread.insert("messages", messages);
+             threads.replace(0, thread);
+             object.insert("comments", threads);
+             if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                 file.write(QJsonDocument(object).toJson());
+         },
+         chromeArguments({QStringLiteral("commentPin"), QStringLiteral("commentResolve")}), canvasShown, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const std::optional<QRect> pin = waitForPlace(w, QStringLiteral("commentPin"));
+             if (!pin || !clickAt(pin->center()))
+                 return QStringLiteral("the thread shows no pin to open");
+             if (!waitForPlace(w, QStringLiteral("commentResolve")))
+                 return QStringLiteral("the pin opened no card");
+             parkPointer(*viewport(w));
+             QThread::msleep(600);
+             // Opened, the pin grows about its tip; its badge's light face stays inside the ring
+             // drawn round it, never cut by the pin's own edge (the dark canvas lies beyond).
+             const QRect shown = *whereIs(w, QStringLiteral("commentPin"));
+             const QImage image = grabScreen(shown);
+             int face = 0, cut = 0;
+             for (int y = 0; y < image.height(); ++y)
+                 for (int x = image.width() / 2; x < image.width(); ++x) {
+                     if (qGray(image.pixel(x, y)) < 180)
+                         continue;
+                     ++face;
+                     cut += y == 0 || x == image.width() - 1;
+                 }
+             if (face < 20)
+                 return QStringLiteral("the opened pin shows no count badge");
+             return unless(cut == 0, QStringLiteral("the pin's edge cuts its count badge (%1 light pixels on it)").arg(cut));
+         }},
         {"comment-thread-resolved-and-reopened-from-its-card",
          boardWithFarThread({{1, {300, 300, 180, 96}, {{"text", "一"}}}}, {560, 320}, QStringLiteral("見直して")),
          chromeArguments({QStringLiteral("commentPin"), QStringLiteral("commentResolve"), QStringLiteral("commentsTrayButton"),
