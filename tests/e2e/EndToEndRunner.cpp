@@ -2414,6 +2414,48 @@ const QList<QColor>& keywordColours()
     return colours;
 }
 
+// A line of text being edited, watched over a blink of its caret: the right end of its steady
+// ink, the right end of what blinks, and whether one row of steady ink runs from `from` to
+// that end (an underline); -1 for none.
+struct PreeditLine {
+    int inkRight = -1;
+    int caretRight = -1;
+    bool underlined = false;
+};
+PreeditLine preeditLine(const QRect& area, int from = 0)
+{
+    QList<QImage> frames;
+    for (int i = 0; i < 8; ++i) {
+        frames.append(grabScreen(area));
+        QThread::msleep(160);
+    }
+    const QImage& first = frames.first();
+    const QColor ground = first.pixelColor(first.width() - 1, first.height() - 1);
+    const auto ink = [&](const QImage& image, int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) + std::abs(c.blue() - ground.blue()) > 96;
+    };
+    PreeditLine out;
+    QList<QList<bool>> steady(first.height(), QList<bool>(first.width(), false));
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x) {
+            const bool always = std::all_of(frames.begin(), frames.end(), [&](const QImage& f) { return ink(f, x, y); });
+            const bool blinks = std::any_of(frames.begin(), frames.end(), [&](const QImage& f) { return f.pixel(x, y) != first.pixel(x, y); });
+            steady[y][x] = always;
+            if (always)
+                out.inkRight = std::max(out.inkRight, x);
+            if (blinks)
+                out.caretRight = std::max(out.caretRight, x);
+        }
+    for (int y = 0; y < first.height() && out.inkRight - 3 > from; ++y) {
+        int run = 0;
+        for (int x = from; x <= out.inkRight - 3; ++x)
+            run += steady[y][x];
+        out.underlined = out.underlined || run >= (out.inkRight - 2 - from) * 9 / 10;
+    }
+    return out;
+}
+
 // Pixels that differ between two pictures of the same size.
 int differingPixels(const QImage& a, const QImage& b)
 {
@@ -4180,6 +4222,44 @@ const QList<Case>& cases()
                  return failed;
              return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"日本語x\"")}); }),
                            "Return ended the edit: a key after it did not join the note");
+         },
+         {}, {}, true},
+        {"input-method-preedit-in-a-note-is-underlined-with-the-caret-after-it",
+         board({{1, {300, 300, 240, 120}, {{"text", "abc"}}}}),
+         canvasArguments, canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(420, 360)) +
+                     QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+             QThread::msleep(600);
+             // The text's line and the room below it; its right end is the note's fill.
+             const QRect line = v.rect(306, 306, 220, 40);
+             const PreeditLine before = preeditLine(line);
+             if (before.inkRight < 0 || before.caretRight < 0)
+                 return QStringLiteral("the double-click opened no edit with a blinking caret after abc");
+             if (!inputMethodOn())
+                 return QStringLiteral("the input method never came on for the focused text");
+             QThread::msleep(300);
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("nihongo"))); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(800);
+             const PreeditLine composing = preeditLine(line, before.inkRight + 3);
+             (void)pressKeys(w, {QStringLiteral("Return")});
+             if (!inputMethodOff())
+                 return QStringLiteral("the input method did not turn off");
+             (void)pressKeys(w, {QStringLiteral("Escape")});
+             if (composing.inkRight < before.inkRight + 20)
+                 return QStringLiteral("no preedit showed after abc");
+             if (composing.caretRight < composing.inkRight - 3)
+                 return QStringLiteral("the caret sits at %1, inside or before the preedit ending at %2")
+                     .arg(composing.caretRight)
+                     .arg(composing.inkRight);
+             if (!composing.underlined)
+                 return QStringLiteral("the preedit shows no underline");
+             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"abcにほんご\"")}); }),
+                           "the committed reading did not reach the note: " + boardText(w));
          },
          {}, {}, true},
         {"input-method-composes-in-a-cell", {},
@@ -8068,6 +8148,54 @@ const QList<Case>& cases()
              return unless(becomes([&] { return shownBy(w, QStringLiteral("navigator.board.ボード 2")) == u"selected"; }),
                            "the empty area's new board is not listed open: " +
                                shownBy(w, QStringLiteral("navigator.board.ボード 2")).value_or("not listed"));
+         }},
+        {"comment-pin-opened-keeps-its-whole-count-badge",
+         [](const Work& w) {
+             boardWithFarThread({{1, {300, 300, 180, 96}, {{"text", "一"}}}}, {560, 320}, QStringLiteral("見直して"))(w);
+             QFile file(fixturePath(w));
+             if (!file.open(QIODevice::ReadOnly))
+                 return;
+             QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+             file.close();
+             QJsonArray threads = object.value("comments").toArray();
+             QJsonObject thread = threads.at(0).toObject();
+             QJsonArray messages = thread.value("messages").toArray();
+             messages.append(QJsonObject{{"id", "C0000002-0000-4000-8000-000000000000"},
+                                         {"author", QJsonObject{{"human", QJsonObject{{"name", "佐藤"}}}}},
+                                         {"text", "直しました"},
+                                         {"at", "2026-03-14T09:31:00Z"}});
+             thread.insert("messages", messages);
+             threads.replace(0, thread);
+             object.insert("comments", threads);
+             if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                 file.write(QJsonDocument(object).toJson());
+         },
+         chromeArguments({QStringLiteral("commentPin"), QStringLiteral("commentResolve")}), canvasShown, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const std::optional<QRect> pin = waitForPlace(w, QStringLiteral("commentPin"));
+             if (!pin || !clickAt(pin->center()))
+                 return QStringLiteral("the thread shows no pin to open");
+             if (!waitForPlace(w, QStringLiteral("commentResolve")))
+                 return QStringLiteral("the pin opened no card");
+             parkPointer(*viewport(w));
+             QThread::msleep(600);
+             // Opened, the pin grows about its tip; its badge's light face stays inside the ring
+             // drawn round it, never cut by the pin's own edge (the dark canvas lies beyond).
+             const QRect shown = *whereIs(w, QStringLiteral("commentPin"));
+             const QImage image = grabScreen(shown);
+             int face = 0, cut = 0;
+             for (int y = 0; y < image.height(); ++y)
+                 for (int x = image.width() / 2; x < image.width(); ++x) {
+                     if (qGray(image.pixel(x, y)) < 180)
+                         continue;
+                     ++face;
+                     cut += y == 0 || x == image.width() - 1;
+                 }
+             if (face < 20)
+                 return QStringLiteral("the opened pin shows no count badge");
+             return unless(cut == 0, QStringLiteral("the pin's edge cuts its count badge (%1 light pixels on it)").arg(cut));
          }},
         {"comment-thread-resolved-and-reopened-from-its-card",
          boardWithFarThread({{1, {300, 300, 180, 96}, {{"text", "一"}}}}, {560, 320}, QStringLiteral("見直して")),

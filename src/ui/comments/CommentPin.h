@@ -18,8 +18,9 @@ class SessionsModel;
 class CommentPin final : public QWidget {
     Q_OBJECT
 public:
-    // The room the widget keeps around the 28-point pin for the badge, the dot and the 1.08 growth.
-    static constexpr int margin = 8;
+    // The room the widget keeps around the 28-point pin for the badge, the dot and the 1.08 growth:
+    // the badge's ring reaches 6.75 points past the pin, 9.5 once grown about the tip.
+    static constexpr int margin = 10;
 
     CommentPin(BoardModel& board, SessionsModel* sessions, QWidget* parent);
     void show(const BoardComment& thread);

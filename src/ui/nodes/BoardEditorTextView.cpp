@@ -6,6 +6,7 @@
 #include <QtGui/QFocusEvent>
 #include <QtGui/QInputMethodEvent>
 #include <QtGui/QPalette>
+#include <QtGui/QTextCharFormat>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 
@@ -95,7 +96,35 @@ void BoardEditorTextView::focusOutEvent(QFocusEvent* event)
 
 void BoardEditorTextView::inputMethodEvent(QInputMethodEvent* event)
 {
-    QTextEdit::inputMethodEvent(event);
+    // Some input methods (fcitx5 with Anthy among them) send a bare preedit: no format and the
+    // caret at its start. It is underlined as composed text, and the caret follows it, where
+    // the next key lands.
+    const QString preedit = event->preeditString();
+    const QList<QInputMethodEvent::Attribute> attributes = event->attributes();
+    const bool bare = !preedit.isEmpty() && std::none_of(attributes.begin(), attributes.end(), [](const auto& a) {
+        if (a.type != QInputMethodEvent::TextFormat)
+            return false;
+        const QTextCharFormat format = a.value.template value<QTextFormat>().toCharFormat();
+        return format.underlineStyle() != QTextCharFormat::NoUnderline || format.hasProperty(QTextFormat::BackgroundBrush);
+    });
+    if (!bare) {
+        QTextEdit::inputMethodEvent(event);
+    } else {
+        QList<QInputMethodEvent::Attribute> marked;
+        for (const QInputMethodEvent::Attribute& a : attributes) {
+            if (a.type == QInputMethodEvent::Cursor)
+                marked.append({a.type, a.start > 0 ? a.start : int(preedit.size()), a.length, a.value});
+            else if (a.type != QInputMethodEvent::TextFormat)
+                marked.append(a);
+        }
+        QTextCharFormat underline;
+        underline.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        marked.append({QInputMethodEvent::TextFormat, 0, int(preedit.size()), underline});
+        QInputMethodEvent copy(preedit, marked);
+        copy.setCommitString(event->commitString(), event->replacementStart(), event->replacementLength());
+        QTextEdit::inputMethodEvent(&copy);
+        event->accept();
+    }
     const bool composing = !event->preeditString().isEmpty();
     if (composing != m_composing) {
         m_composing = composing;
