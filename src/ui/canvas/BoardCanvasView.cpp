@@ -230,12 +230,18 @@ QList<QUuid> BoardCanvasView::layerIDs(const Rect& area, bool backdrop, double s
     const IdSet covered = pictures.pictureSlides(active).ids;
     const QList<QUuid> inArea = shown->layerIDs(area);
     const IdSet& backdrops = shown->kindIndex().backdrops;
+    std::optional<LayerIDs>& kept = m_layerIDs[backdrop ? 0 : 1];
+    // The same buffer of the same size is the same list; the sets compare their data first.
+    if (kept && kept->inArea.constData() == inArea.constData() && kept->inArea.size() == inArea.size() &&
+        kept->backdrops == backdrops && kept->covered == covered)
+        return kept->ids;
     QList<QUuid> ids;
     ids.reserve(inArea.size());
     for (const QUuid& id : inArea) {
         if (backdrops.contains(id) == backdrop && !covered.contains(id))
             ids.append(id);
     }
+    kept = LayerIDs{inArea, backdrops, covered, ids};
     return ids;
 }
 

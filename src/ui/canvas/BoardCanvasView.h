@@ -182,6 +182,17 @@ private:
     std::function<void(const QString&)> m_openSettingsPage;
     std::unique_ptr<QObject> m_boardWatch; // connections to the shown board, dropped with it
     std::unique_ptr<Watch> m_watch;        // the assistive technology's activation
+    // The last answer of layerIDs for each node layer, given again while the board model
+    // answers with the list it gave before over the same sets: a fitted large board is most
+    // of its nodes in each layer, and filtering them again was much of every frame. The lists
+    // and sets are held, so a buffer met again is still the same content.
+    struct LayerIDs {
+        QList<QUuid> inArea;
+        IdSet backdrops;
+        IdSet covered;
+        QList<QUuid> ids;
+    };
+    mutable std::array<std::optional<LayerIDs>, 2> m_layerIDs;
 
     void watchBoard();
 };

@@ -16,6 +16,7 @@
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/FileChip.h"
 #include "ui/canvas/ShowStarter.h"
+#include "ui/design/Appearance.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
 
@@ -147,6 +148,7 @@ void FrameLabelView::restore(const QString& draft)
 {
     m_draft = draft;
     m_focused = true;
+    m_renaming = true;
     makeField();
     if (m_field) {
         // The field holds at most its own length; the draft keeps the whole title until typed over.
@@ -159,6 +161,7 @@ void FrameLabelView::restore(const QString& draft)
 void FrameLabelView::commit()
 {
     m_focused = false;
+    m_renaming = false;
     const QString draft = m_draft;
     dropField();
     commitTitle(m_board, m_id, draft);
@@ -197,6 +200,9 @@ void FrameLabelView::place(const Rect& frame, double viewportScale, double opaci
     m_viewportScale = viewportScale;
     m_slides = slides;
     const BoardNode& current = node();
+    m_title = shownTitle();
+    m_titleVersion = m_board.board().version;
+    m_renaming = editing();
     const BoardNode sized = measured(current);
     const bool renaming = editing();
     const double lit = m_state && (m_state->isSelected() || m_state->isHovered() || m_state->isDropTarget()) ? 1 : 0;
@@ -221,6 +227,7 @@ void FrameLabelView::place(const Rect& frame, double viewportScale, double opaci
     m_numberWidth = 0;
     if (isSlide(current) && m_slides.number) {
         const QString digits = QString::number(*m_slides.number);
+        m_numberText = digits;
         m_numberWidth = std::max(18.0, std::ceil(QFontMetricsF(numberFont()).horizontalAdvance(digits)) + 8);
         m_numberX = x;
         x += m_numberWidth + spacing;
@@ -229,9 +236,9 @@ void FrameLabelView::place(const Rect& frame, double viewportScale, double opaci
     m_countWidth = 0;
     const bool deck = isDeck(current);
     const bool hasMode = mode(current).has_value();
+    m_countText = deck ? UIText::l(QStringLiteral("%lld 枚"), {qint64(m_slides.count)}) : QString();
     if (!renaming && deck) {
-        m_countWidth = std::ceil(QFontMetricsF(countFont()).horizontalAdvance(
-            UIText::l(QStringLiteral("%lld 枚"), {qint64(m_slides.count)})));
+        m_countWidth = std::ceil(QFontMetricsF(countFont()).horizontalAdvance(m_countText));
         accessories = spacing + m_countWidth;
     }
     syncControls();
@@ -244,7 +251,7 @@ void FrameLabelView::place(const Rect& frame, double viewportScale, double opaci
     if (renaming) {
         m_titleWidth = room;
     } else {
-        const double natural = std::ceil(QFontMetricsF(titleFont()).horizontalAdvance(shownTitle()));
+        const double natural = std::ceil(QFontMetricsF(titleFont()).horizontalAdvance(m_title));
         m_titleWidth = std::min(natural, room);
     }
     x += m_titleWidth;
@@ -377,10 +384,27 @@ void FrameLabelView::toggleNotes()
         setNotesHidden(m_board, !hidesNotes(*deckNode), m_id);
 }
 
-QColor FrameLabelView::titleColor() const
+FrameLabelView::Look FrameLabelView::Look::of(const QWidget* widget)
 {
-    const QColor quiet = Theme::resolve(Theme::text2(), &m_view);
-    const QColor lit = Theme::resolve(Theme::text(), &m_view);
+    const bool dark = Appearance::isDark(widget);
+    return Look{titleFont(),
+                numberFont(),
+                countFont(),
+                Theme::resolve(Theme::text2(), dark),
+                Theme::resolve(Theme::text(), dark),
+                Theme::resolve(Theme::text3(), dark),
+                Theme::resolve(Theme::ink(), dark),
+                Theme::resolve(Theme::card(), dark),
+                Theme::resolve(Theme::aiFill(), dark),
+                Theme::resolve(Theme::onAI(), dark)};
+}
+
+QColor FrameLabelView::titleColor() const { return titleColor(Look::of(&m_view)); }
+
+QColor FrameLabelView::titleColor(const Look& look) const
+{
+    const QColor& quiet = look.quiet;
+    const QColor& lit = look.lit;
     const double t = std::clamp(m_lit.value(), 0.0, 1.0);
     const auto mix = [t](float a, float b) { return a + (b - a) * float(t); };
     return QColor::fromRgbF(mix(quiet.redF(), lit.redF()), mix(quiet.greenF(), lit.greenF()), mix(quiet.blueF(), lit.blueF()),
@@ -394,38 +418,52 @@ QRectF FrameLabelView::titleRect() const
     return QRectF(m_tab.left() + m_titleX * m_scale, m_tab.top(), m_titleWidth * m_scale, m_tab.height());
 }
 
-void FrameLabelView::paint(QPainter& painter) const
+void FrameLabelView::paint(QPainter& painter) const { paint(painter, Look::of(&m_view), m_board.board().version); }
+
+void FrameLabelView::paint(QPainter& painter, const Look& look, qint64 boardVersion) const
 {
     if (m_opacity <= 0 || !m_state)
         return;
     painter.save();
+    paintTab(painter, look, boardVersion);
+    painter.restore();
+}
+
+void FrameLabelView::paintTab(QPainter& painter, const Look& look, qint64 boardVersion) const
+{
+    if (m_opacity <= 0 || !m_state)
+        return;
+    if (m_titleVersion != boardVersion) {
+        m_title = shownTitle();
+        m_titleVersion = boardVersion;
+    }
+    const QTransform base = painter.worldTransform();
     painter.setOpacity(m_opacity);
     painter.translate(m_tab.topLeft());
     painter.scale(m_scale, m_scale);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const bool renaming = editing();
+    const bool renaming = m_renaming;
     if (renaming) {
-        painter.setPen(QPen(faded(Theme::resolve(Theme::ink(), &m_view), 0.5), 1));
-        painter.setBrush(Theme::resolve(Theme::card(), &m_view));
+        painter.setPen(QPen(faded(look.ink, 0.5), 1));
+        painter.setBrush(look.card);
         painter.drawRoundedRect(QRectF(-4, 0, m_width + 8, tabHeight).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     }
     if (m_numberWidth > 0 && m_slides.number) {
         const bool selected = m_state->isSelected();
         const QRectF box(m_numberX, (tabHeight - 16) / 2, m_numberWidth, 16);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(selected ? Theme::resolve(Theme::aiFill(), &m_view)
-                                  : faded(Theme::resolve(Theme::ink(), &m_view), 0.08));
+        painter.setBrush(selected ? look.aiFill : faded(look.ink, 0.08));
         painter.drawRoundedRect(box, 4, 4);
-        painter.setFont(numberFont());
-        painter.setPen(Theme::resolve(selected ? Theme::onAI() : Theme::text2(), &m_view));
-        painter.drawText(box, Qt::AlignCenter, QString::number(*m_slides.number));
+        painter.setFont(look.number);
+        painter.setPen(selected ? look.onAI : look.quiet);
+        painter.drawText(box, Qt::AlignCenter, m_numberText);
     }
     if (!renaming && m_titleWidth > 0) {
-        const QFont font = titleFont();
+        const QFont& font = look.title;
         painter.setFont(font);
-        painter.setPen(titleColor());
-        const QString title = shownTitle();
+        painter.setPen(titleColor(look));
+        const QString& title = m_title;
         if (!m_elided || m_elided->width != m_titleWidth || m_elided->title != title || m_elided->font != font) {
             const QString line = QFontMetricsF(font).elidedText(title, Qt::ElideRight, m_titleWidth + 0.5);
             QString single = line;
@@ -439,12 +477,11 @@ void FrameLabelView::paint(QPainter& painter) const
         painter.drawStaticText(QPointF(m_titleX, (tabHeight - m_elided->text.size().height()) / 2), m_elided->text);
     }
     if (!renaming && m_countWidth > 0) {
-        painter.setFont(countFont());
-        painter.setPen(Theme::resolve(Theme::text3(), &m_view));
-        painter.drawText(QRectF(m_countX, 0, m_countWidth + 1, tabHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                         UIText::l(QStringLiteral("%lld 枚"), {qint64(m_slides.count)}));
+        painter.setFont(look.count);
+        painter.setPen(look.text3);
+        painter.drawText(QRectF(m_countX, 0, m_countWidth + 1, tabHeight), Qt::AlignVCenter | Qt::AlignLeft, m_countText);
     }
-    painter.restore();
+    painter.setWorldTransform(base);
 }
 
 } // namespace wexly

@@ -47,8 +47,19 @@ public:
 
     // Lays the tab out for the frame's display rectangle on screen and the viewport scale.
     void place(const Rect& frame, double viewportScale, double opacity, const Slides& slides);
-    // Paints the parts that take no input, in canvas coordinates.
+    // The fonts and resolved colours every tab paints with, taken once per frame of the layer.
+    struct Look {
+        QFont title, number, count;
+        QColor quiet, lit, text3, ink, card, aiFill, onAI;
+        static Look of(const QWidget* widget);
+    };
+    // Paints the parts that take no input, in canvas coordinates. The title is read from the
+    // node only when the board's version moved since it was last read.
     void paint(QPainter& painter) const;
+    void paint(QPainter& painter, const Look& look, qint64 boardVersion) const;
+    // The same without saving the painter's state: the caller saves it once around many tabs
+    // and each tab sets what it paints with. The world transform is left as it was found.
+    void paintTab(QPainter& painter, const Look& look, qint64 boardVersion) const;
 
     // Starts renaming from the stored title; restore() from a draft kept while the tab was away.
     void begin();
@@ -60,6 +71,7 @@ public:
     bool focused() const { return m_focused; }
     // The title's colour now: between the quiet and the lit colour while it changes.
     QColor titleColor() const;
+    QColor titleColor(const Look& look) const;
 
     // The tab box on the canvas after scaling, its scale and its opacity.
     QRectF tabRect() const { return m_tab; }
@@ -114,6 +126,12 @@ private:
     double m_numberX = 0, m_numberWidth = 0;
     double m_titleX = 0, m_titleWidth = 0;
     double m_countX = 0, m_countWidth = 0;
+    // The shown title and the board version it was read at; the slide number and count as text.
+    mutable QString m_title;
+    mutable std::optional<qint64> m_titleVersion;
+    QString m_numberText, m_countText;
+    // Whether the tab shows the rename field, as place(), begin() and commit() last left it.
+    bool m_renaming = false;
     // The title as last elided and laid out, with what it was elided from: a steady frame
     // paints every tab on screen and neither measures nor shapes any.
     struct Elided {

@@ -189,6 +189,7 @@ void FrameLabelsLayer::sync()
     }
     m_tabs = std::move(next);
     m_order = std::move(order);
+    m_shown = tabs();
     // Drafts of frames that are gone, or no longer renamed, have nothing left to wait for.
     for (auto it = m_keptDrafts.begin(); it != m_keptDrafts.end();) {
         const NodeState* state = board.state(it.key());
@@ -202,10 +203,22 @@ void FrameLabelsLayer::sync()
 
 void FrameLabelsLayer::paint(QPainter& painter)
 {
-    for (const QUuid& id : std::as_const(m_order)) {
-        if (const FrameLabelView* view = tab(id))
-            view->paint(painter);
+    if (m_order.isEmpty())
+        return;
+    // A steady frame resolves the look once and reads no title; tabs outside the painted area are passed over.
+    const FrameLabelView::Look look = FrameLabelView::Look::of(&m_context.view);
+    const qint64 version = m_context.board.board().version;
+    const std::optional<QRectF> area =
+        painter.hasClipping() ? std::optional<QRectF>(painter.clipBoundingRect()) : std::nullopt;
+    painter.save();
+    for (const FrameLabelView* view : std::as_const(m_shown)) {
+        // The renaming box reaches 4 points past the tab; glyphs a little past its height.
+        const double margin = 8 * std::max(view->tabScale(), 1.0);
+        if (area && !view->tabRect().adjusted(-margin, -margin, margin, margin).intersects(*area))
+            continue;
+        view->paintTab(painter, look, version);
     }
+    painter.restore();
 }
 
 } // namespace wexly

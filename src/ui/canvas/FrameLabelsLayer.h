@@ -48,6 +48,8 @@ private:
     FramePlaces m_places;
     IdMap<std::shared_ptr<FrameLabelView>> m_tabs;
     QList<QUuid> m_order;
+    // The tabs of m_order, for painting without a lookup each.
+    QList<FrameLabelView*> m_shown;
     IdMap<QString> m_keptDrafts;
 
     struct SlideCache {

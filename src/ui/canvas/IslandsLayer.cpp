@@ -92,6 +92,7 @@ void IslandsLayer::rewatch()
             frames.append(node.id);
     }
     m_watch.watch(m_context.board, frames);
+    m_candidates = frames;
     changed();
 }
 
@@ -109,18 +110,29 @@ double IslandsLayer::titleSize(double width)
 
 QList<IslandsLayer::Island> IslandsLayer::islands(const BoardModel& board)
 {
+    if (strength(board.viewport().scale) <= 0)
+        return {};
+    QList<QUuid> candidates;
+    for (const BoardNode& node : board.board().nodes) {
+        if (isCandidate(node))
+            candidates.append(node.id);
+    }
+    return islands(board, candidates);
+}
+
+QList<IslandsLayer::Island> IslandsLayer::islands(const BoardModel& board, const QList<QUuid>& candidates)
+{
     QList<Island> out;
     const CanvasViewport& viewport = board.viewport();
     if (strength(viewport.scale) <= 0)
         return out;
     const Rect v = board.visibleScreenRect();
     const QRectF visible(v.origin.x, v.origin.y, v.size.width, v.size.height);
-    for (const BoardNode& node : board.board().nodes) {
-        if (!isCandidate(node))
-            continue;
-        const NodeState* state = board.state(node.id);
+    for (const QUuid& id : candidates) {
+        const NodeState* state = board.state(id);
         if (!state)
             continue;
+        const BoardNode& node = state->node();
         const std::optional<QRectF> shown = Marks::screenRect(viewport, state->displayFrame());
         if (!shown || !shown->intersects(visible) || !(shown->width() > 60) || !(shown->height() > 30))
             continue;
@@ -168,7 +180,7 @@ void IslandsLayer::paint(QPainter& painter)
     const QColor text = Theme::resolve(Theme::text(), dark);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    for (const Island& island : islands(m_context.board)) {
+    for (const Island& island : islands(m_context.board, m_candidates)) {
         if (!island.box.intersects(stage))
             continue;
         painter.setPen(Qt::NoPen);

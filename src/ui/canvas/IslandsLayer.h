@@ -40,6 +40,8 @@ public:
     static double strength(double scale);
     // The islands of the board now, in board order; none at ordinary zoom.
     static QList<Island> islands(const BoardModel& board);
+    // The same among these frames, in their order.
+    static QList<Island> islands(const BoardModel& board, const QList<QUuid>& candidates);
     // The title font's size for an island this wide on screen.
     static double titleSize(double width);
     // At most two centred lines within the box less the margin, shrunk down to 0.6 of the
@@ -51,6 +53,9 @@ private:
 
     StateWatch m_watch;
     bool m_watching = false;
+    // The titled top-level frames while watching, in board order: a frame reads no pass over
+    // every node of the board.
+    QList<QUuid> m_candidates;
 };
 
 } // namespace wexly

@@ -5,6 +5,7 @@
 
 #include "domain/board/BoardLookup.h"
 #include "domain/board/BoardMode.h"
+#include "models/board/BoardModelPlacement.h"
 #include "models/project/EditorTabs.h"
 #include "ui/canvas/FileChip.h"
 #include "ui/canvas/FrameLabelsLayer.h"
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <limits>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -384,6 +387,58 @@ TEST_F(FrameLabelsTest, TheTitleLightsUpWithTheHoverInAShortEaseOut)
     settleEvents();
     time.clock.advance(200);
     EXPECT_EQ(tab->titleColor().rgb(), lit.rgb());
+}
+
+// The layer reads no title and resolves no colour on a steady frame; what it paints must still
+// be what a layer made afresh paints, after every change that reaches the tabs.
+TEST_F(FrameLabelsTest, TabsPaintedFromWhatTheyKeptEqualAFreshLayersPaint)
+{
+    test::ClockScope time;
+    const JSONObject slideProps{{QStringLiteral("slide"), QStringLiteral("16:9")}};
+    show({titled(1, QStringLiteral("資料"), {}, {0, 40, 1400, 400}, {{QStringLiteral("deck"), true}}),
+          titled(2, QStringLiteral("一"), 1, {20, 80, 320, 180}, slideProps),
+          titled(3, QStringLiteral("二"), 1, {360, 80, 320, 180}, slideProps),
+          titled(4, QStringLiteral("計画計画計画"), {}, {0, 600, 600, 400}),
+          titled(5, QString(), {}, {700, 600, 500, 300}),
+          titled(6, QStringLiteral("入れ子"), 4, {20, 660, 300, 200})},
+         0.5);
+    const auto paint = [](FrameLabelsLayer& labels, std::optional<QRect> clip = {}) {
+        QImage image(800, 600, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        if (clip)
+            painter.setClipRect(*clip);
+        labels.paint(painter);
+        return image;
+    };
+    FrameLabelsLayer& kept = makeLayer();
+    const auto fresh = [&] { return paint(*std::make_unique<FrameLabelsLayer>(*context)); };
+    const QImage first = paint(kept);
+    ASSERT_EQ(first, paint(kept)) << "a second steady frame";
+    ASSERT_EQ(first, fresh());
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"a renamed frame", [&] { updateProps(*boardModel, id(4), JSONObject{{QStringLiteral("title"), QStringLiteral("別")}}); }},
+        {"a renamed slide", [&] { updateProps(*boardModel, id(3), JSONObject{{QStringLiteral("title"), QStringLiteral("二番目の長い題名")}}); }},
+        {"a title cleared", [&] { updateProps(*boardModel, id(4), JSONObject{{QStringLiteral("title"), QString()}}); }},
+        {"a selected slide", [&] { state(2).setIsSelected(true); }},
+        {"a zoom", [&] { boardModel->setViewport(CanvasViewport({30, 20}, 0.7)); }},
+    };
+    for (const auto& step : steps) {
+        paint(kept);
+        step.change();
+        settleEvents();
+        // Past the colour's ease, which a fresh tab starts at its end.
+        time.clock.advance(500);
+        EXPECT_EQ(paint(kept), fresh()) << step.what;
+    }
+    // Tabs passed over outside the clip leave the clipped area as a whole paint has it.
+    const QRect clip(0, 0, 260, 140);
+    const QImage whole = paint(kept);
+    EXPECT_EQ(paint(kept, clip).copy(clip), whole.copy(clip));
 }
 
 TEST_F(FrameLabelsTest, HugeBoardsAndBrokenFramesStayBounded)

@@ -365,6 +365,25 @@ TEST_F(StageViewTest, TheCanvasTakesTheKeyboardBackWhenTheStartPanelGoes)
     }
 }
 
+// The node layers ask for their ids every frame; what they are given again must follow
+// every change of the board, of its drawing order and of which nodes are backdrops.
+TEST_F(StageViewTest, LayerIDsFollowTheBoardFromFrameToFrame)
+{
+    setNodes({frame(1), node(2)});
+    BoardCanvasView& canvas = makeView();
+    const Rect area{-100, -100, 800, 600};
+    for (int ask = 0; ask < 2; ++ask) {
+        EXPECT_EQ(canvas.layerIDs(area, true, 1, 1), QList<QUuid>{id(1)}) << ask;
+        EXPECT_EQ(canvas.layerIDs(area, false, 1, 1), QList<QUuid>{id(2)}) << ask;
+    }
+    setNodes({frame(1), node(2, NodeKind::note, {}, {5000, 0, 120, 96}), node(3)});
+    EXPECT_EQ(canvas.layerIDs(area, false, 1, 1), QList<QUuid>{id(3)}) << "the moved note left the area";
+    setNodes({node(1), node(3)});
+    EXPECT_TRUE(canvas.layerIDs(area, true, 1, 1).isEmpty()) << "no backdrop is left";
+    EXPECT_EQ(canvas.layerIDs(area, false, 1, 1), QList<QUuid>({id(1), id(3)}));
+    EXPECT_EQ(canvas.layerIDs({5000, 0, 10, 10}, false, 1, 1), QList<QUuid>{}) << "another area is asked afresh";
+}
+
 TEST_F(StageViewTest, BoardSwitchRemakesTheLayers)
 {
     setNodes({node(1)});
