@@ -5,7 +5,7 @@
 // same starting board ("x_tools"). The scroll routing probe's lines for a 1200 × 800 window beside the four
 // routing questions they answer ("x_calls"). Times are the thread's processor time, best of 3.
 #include "app/harness/DebugSnapshot.h"
-#include "app/harness/HarnessHost.h"
+#include "app/harness/FakeHarnessHost.h"
 #include "app/harness/ScrollProbe.h"
 #include "domain/core/Uuid.h"
 #include "domain/project/Project.h"
@@ -21,6 +21,7 @@
 #include "services/project/ProjectStore.h"
 #include "services/speech/FakeSpeechSynth.h"
 #include "domain/board/BoardCommand.h"
+#include "support/ThreadTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,43 +42,14 @@ using namespace wexly;
 
 namespace {
 
+using bench::bestSeconds;
+using bench::threadSeconds;
+
 const QString boardProbes = QStringLiteral(
     "demoSlides,demoHTMLDeck,demoFrames,dragIntoRow,dragOutOfRow,hoverLoose,selectLoose,optionDrag,grabFrame,"
     "selectEdge,tableProbe,listProbe,edgeProbe,erProbe,cardProbe,bandProbe,commentProbe,connectDrag,connectDone,"
     "connectEmpty,hoverPort,connectFrame,portClick,textClick,textTyping,textEmpty,snapMove,snapGap,sideResize,"
     "nestFrames");
-
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-template <typename Prepare, typename Body>
-double bestSeconds(int runs, Prepare prepare, Body body)
-{
-    double best = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        const double start = threadSeconds();
-        body();
-        best = std::min(best, threadSeconds() - start);
-    }
-    return best;
-}
-
-class WindowHost final : public HarnessHost {
-public:
-    QList<HarnessWindow> windows() const override { return {{1, QStringLiteral("tdemo"), true, QRect(0, 0, 1200, 800), QSize(1200, 800)}}; }
-    void closeWindow(quintptr) override {}
-    void setWindowFrame(quintptr, const QRect&) override {}
-    void toggleFullScreen(quintptr) override {}
-    void setContentSize(quintptr, const QSize&) override {}
-    std::optional<QRect> mainScreen() const override { return QRect(0, 0, 1600, 1000); }
-    QList<HarnessMenu> mainMenu() const override { return {}; }
-    QString displayName() const override { return QStringLiteral("Wexly"); }
-};
 
 // The fixture: a project "tdemo" with a file, loaded, its first board shown at 1200 × 800.
 struct Fixture {
@@ -88,11 +60,12 @@ struct Fixture {
     FakeClock clock;
     std::unique_ptr<SharedClockScope> scope;
     std::unique_ptr<ProjectModel> model;
-    WindowHost host;
+    harness_test::FakeHarnessHost host;
     Board start;
 
     Fixture()
     {
+        host.add(QStringLiteral("tdemo"), true, QRect(0, 0, 1200, 800));
         Preferences::setStandard(&preferences);
         preferences.setBool(QStringLiteral("tour.voice"), false);
         SpeechSynth::setFactory([] { return std::make_unique<FakeSpeechSynth>(); });

@@ -9,6 +9,7 @@
 #include "domain/core/Uuid.h"
 #include "services/tools/BoardTools.h"
 #include "services/tools/FakeToolHost.h"
+#include "support/ThreadTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,9 @@ namespace editing_tools_bench {
 using namespace wexly;
 
 namespace {
+
+using bench::bestSeconds;
+using bench::threadSeconds;
 
 const Author agent = Author::agent(QUuid::fromString(QStringLiteral("{5e551011-0000-4000-8000-000000000000}")),
                                    QStringLiteral("AI"));
@@ -37,29 +41,6 @@ BoardNode made(QUuid id, NodeKind kind, Rect frame, std::optional<QUuid> parent 
     node.parent = parent;
     node.author = agent;
     return node;
-}
-
-// The calling thread's processor time: on a busy machine the wall clock also counts the time
-// other work holds the processor, which differs between the two sides of one figure.
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-// Best of a few runs of `body`, each after `prepare` (not timed).
-template <typename Prepare, typename Body>
-double bestSeconds(int runs, Prepare prepare, Body body)
-{
-    double best = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        const double start = threadSeconds();
-        body();
-        best = std::min(best, threadSeconds() - start);
-    }
-    return best;
 }
 
 // A board with a free frame, a deck and a swimlane, and `notes` loose notes far to the right.

@@ -3007,40 +3007,50 @@ bool closeWindow(const QString& id)
 // The cloud service's stand-in, on a thread of its own: the runner's checks sleep between
 // looks, and the service must answer the application meanwhile. Made on first use and kept
 // until the runner exits.
-class CloudThread {
+// A fake server on a thread of its own, so that it answers while a row waits on the app.
+template <typename Server>
+class ServerThread {
 public:
-    using FakeCloud = wexly::test::FakeCloud;
-
-    CloudThread()
+    explicit ServerThread(const std::function<std::unique_ptr<Server>()>& make)
     {
         m_context.moveToThread(&m_thread);
         m_thread.start();
-        run([this] { m_cloud = std::make_unique<FakeCloud>(); });
+        run([&] { m_server = make(); });
     }
     void run(const std::function<void()>& work) { QMetaObject::invokeMethod(&m_context, work, Qt::BlockingQueuedConnection); }
+
+protected:
+    Server& server() { return *m_server; } // on the server's thread only, inside run()
+
+private:
+    QThread m_thread;
+    QObject m_context;
+    std::unique_ptr<Server> m_server;
+};
+
+using FakeCloud = wexly::test::FakeCloud;
+
+class CloudThread : public ServerThread<FakeCloud> {
+public:
+    CloudThread() : ServerThread([] { return std::make_unique<FakeCloud>(); }) {}
     QList<FakeCloud::Request> requestsTo(const QString& path)
     {
         QList<FakeCloud::Request> found;
-        run([&] { found = m_cloud->requestsTo(path); });
+        run([&] { found = server().requestsTo(path); });
         return found;
     }
     QByteArray idToken()
     {
         QByteArray token;
-        run([&] { token = m_cloud->currentIDToken(); });
+        run([&] { token = server().currentIDToken(); });
         return token;
     }
     QByteArray configuration()
     {
         QByteArray text;
-        run([&] { text = m_cloud->configuration(); });
+        run([&] { text = server().configuration(); });
         return text;
     }
-
-private:
-    QThread m_thread;
-    QObject m_context;
-    std::unique_ptr<FakeCloud> m_cloud;
 };
 
 CloudThread& cloud()
@@ -3081,27 +3091,18 @@ void cloudEnvironment(const Work& w, QProcessEnvironment& environment)
 }
 
 // The update feed and its package, served on a thread of their own while the runner waits.
-class UpdateFeedThread {
+class UpdateFeedThread : public ServerThread<wexly::test::FakeUpdateFeed> {
 public:
-    using FakeUpdateFeed = wexly::test::FakeUpdateFeed;
-
     UpdateFeedThread()
+        : ServerThread([] {
+              auto feed = std::make_unique<wexly::test::FakeUpdateFeed>();
+              // Newer than whatever build runs.
+              feed->currentBuild = 1000000000;
+              return feed;
+          })
     {
-        m_context.moveToThread(&m_thread);
-        m_thread.start();
-        run([this] {
-            m_feed = std::make_unique<FakeUpdateFeed>();
-            // Newer than whatever build runs.
-            m_feed->currentBuild = 1000000000;
-        });
     }
-    void run(const std::function<void()>& work) { QMetaObject::invokeMethod(&m_context, work, Qt::BlockingQueuedConnection); }
-    FakeUpdateFeed& feed() { return *m_feed; } // on the feed's thread only, inside run()
-
-private:
-    QThread m_thread;
-    QObject m_context;
-    std::unique_ptr<FakeUpdateFeed> m_feed;
+    wexly::test::FakeUpdateFeed& feed() { return server(); } // on the feed's thread only, inside run()
 };
 
 UpdateFeedThread& updateFeed()
