@@ -496,11 +496,23 @@ bool caughtUp(const QString& id, int timeoutMs = 5000)
             QThread::msleep(5);
             continue;
         }
-        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+        const uint8_t type = event->response_type & 0x7f;
+        // A window that is gone (a key closed it) answers nothing: waiting for it would only
+        // cost the whole timeout.
+        bool gone = false;
+        if (type == XCB_CLIENT_MESSAGE) {
             const auto* reply = reinterpret_cast<const xcb_client_message_event_t*>(event);
             answered = reply->type == protocols && reply->data.data32[0] == ping && reply->data.data32[1] == stamp;
+        } else if (type == XCB_DESTROY_NOTIFY) {
+            gone = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == window;
+        } else if (type == XCB_UNMAP_NOTIFY) {
+            gone = reinterpret_cast<const xcb_unmap_notify_event_t*>(event)->window == window;
+        } else if (event->response_type == 0) {
+            gone = reinterpret_cast<const xcb_generic_error_t*>(event)->error_code == XCB_WINDOW;
         }
         free(event);
+        if (gone)
+            return false;
     }
     return answered;
 }

@@ -264,6 +264,9 @@ TEST(ReplyText, AStreamedReplyLaysOutOnlyItsLastBlocksAndEndsAsIfBuiltWhole)
         auto* view = new ReplyText(start, &holder);
         column->addWidget(view);
         holder.resize(360, 800);
+        // Shown for its layout only: painting a holder as tall as the whole reply at every
+        // piece would cost most of the test (a window-sized picture made and cleared each time).
+        holder.setUpdatesEnabled(false);
         holder.show();
         return view;
     };
