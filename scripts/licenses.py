@@ -56,12 +56,26 @@ def needed(binary):
     return out
 
 
-def owner(path):
-    for candidate in (path, os.path.realpath(path)):
-        result = subprocess.run(["dpkg-query", "-S", candidate], capture_output=True, text=True)
-        if result.returncode == 0:
-            return result.stdout.split(":", 1)[0].split(",")[0].strip()
-    raise Unreadable(f"{path}: no package owns it")
+def owners(paths):
+    """The package owning each path, through the file or the path it resolves to. One query for
+    all of them: a query a file costs a second of the build and of its tests."""
+    candidates = {path: list(dict.fromkeys((path, os.path.realpath(path)))) for path in paths}
+    asked = list(dict.fromkeys(c for found in candidates.values() for c in found))
+    owned = {}
+    if asked:
+        # Exits with 1 when some path has no package; the others are still listed.
+        result = subprocess.run(["dpkg-query", "-S", *asked], capture_output=True, text=True)
+        for line in result.stdout.splitlines():
+            packages, _, owned_path = line.rpartition(": ")
+            if packages and owned_path in asked and not packages.startswith("diversion by"):
+                owned.setdefault(owned_path, packages.split(",")[0].strip().split(":")[0])
+    out = {}
+    for path, found in candidates.items():
+        package = next((owned[c] for c in found if c in owned), None)
+        if package is None:
+            raise Unreadable(f"{path}: no package owns it")
+        out[path] = package
+    return out
 
 
 def common_text(name):
@@ -104,7 +118,19 @@ def license_text(document, synopsis):
     return "\n\n".join(one(n) for n in names)
 
 
-def debian_entry(group, package):
+def versions(packages):
+    """The installed version of each package, in one query."""
+    if not packages:
+        return {}
+    out = {}
+    listed = run("dpkg-query", "-W", "-f=${Package}\t${Version}\n", *packages)
+    for line in listed.splitlines():
+        name, _, version = line.partition("\t")
+        out[name] = version.strip()
+    return out
+
+
+def debian_entry(group, package, version):
     path = f"/usr/share/doc/{package}/copyright"
     try:
         with open(path, encoding="utf-8") as f:
@@ -122,7 +148,6 @@ def debian_entry(group, package):
     else:
         text = license_text(document, chosen.license.synopsis)
     source = (document.header.source or "").strip().split()[0] if document.header.source else ""
-    version = run("dpkg-query", "-W", "-f=${Version}", package).strip()
     return {
         "group": group,
         "name": package,
@@ -184,18 +209,26 @@ def main():
     parser.add_argument("--npm", type=pair, action="append", default=[])
     args = parser.parse_args()
     try:
-        entries = []
+        chosen = []
         seen = set()
-        for _, path in [found for binary in args.binary for found in needed(binary)]:
-            package = owner(path)
+        libraries = [path for binary in args.binary for _, path in needed(binary)]
+        owner = owners(libraries)
+        for path in libraries:
+            package = owner[path]
             if package in RUNTIME or package in seen:
                 continue
             seen.add(package)
-            entries.append(debian_entry(args.library_group, package))
+            chosen.append((args.library_group, package))
         for group, package in args.package:
             if package not in seen:
                 seen.add(package)
-                entries.append(debian_entry(group, package))
+                chosen.append((group, package))
+        version = versions([package for _, package in chosen])
+        entries = []
+        for group, package in chosen:
+            if package not in version:
+                raise Unreadable(f"{package}: dpkg-query gives no version")
+            entries.append(debian_entry(group, package, version[package]))
         for group, folder in args.npm:
             entries.append(npm_entry(group, folder))
     except Unreadable as error:
