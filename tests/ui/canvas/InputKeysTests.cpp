@@ -87,9 +87,6 @@ TEST_F(InputKeysTest, ToolLettersSwitchTheRealController)
     EXPECT_EQ(interaction().tool(), CanvasTool::select);
     EXPECT_EQ(interaction().pointer().kind, CanvasInteraction::Pointer::Kind::arrow);
 
-    QTest::keyClick(view.get(), Qt::Key_D);
-    EXPECT_EQ(interaction().tool(), CanvasTool::file);
-    EXPECT_TRUE(interaction().filePickerOpen());
     QTest::keyClick(view.get(), Qt::Key_M);
     EXPECT_TRUE(interaction().modeChooserOpen());
     QTest::keyClick(view.get(), Qt::Key_M);
@@ -102,6 +99,12 @@ TEST_F(InputKeysTest, ToolLettersSwitchTheRealController)
     EXPECT_EQ(board().selection(), QList<QUuid>{id(1)});
     QTest::keyClick(view.get(), Qt::Key_N);
     EXPECT_TRUE(board().selection().isEmpty());
+
+    // Last: the picker's search field takes the keys that follow when a window is active, as
+    // after an earlier test that showed one.
+    QTest::keyClick(view.get(), Qt::Key_D);
+    EXPECT_EQ(interaction().tool(), CanvasTool::file);
+    EXPECT_TRUE(interaction().filePickerOpen());
 }
 
 TEST_F(InputKeysTest, SpaceHoldsTheHandUntilReleased)
