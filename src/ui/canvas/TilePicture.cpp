@@ -248,6 +248,42 @@ bool TilePicture::drawPending(const Draw& draw, const std::optional<Rect>& shown
     return drew;
 }
 
+bool TilePicture::redraw(const QList<Rect>& regions, const Draw& draw, const std::optional<Rect>& shown)
+{
+    m_partsDrawn = 0;
+    m_partsOwed = 0;
+    m_whole = false;
+    if (!m_layout || m_image.isNull())
+        return false;
+    const std::optional<QSize> tile = tilePixels(*m_layout);
+    const std::optional<TileSpan> span = spanOf(*m_layout);
+    if (!tile || !span)
+        return false;
+    const int tw = tile->width(), th = tile->height();
+    const qsizetype bytes = m_image.depth() / 8;
+    for (qint64 y = span->y0; y < span->y1; ++y) {
+        for (qint64 x = span->x0; x < span->x1; ++x) {
+            const Rect at = boardRect(*m_layout, TileSpan{x, x + 1, y, y + 1});
+            if (std::none_of(regions.cbegin(), regions.cend(), [&](const Rect& r) { return r.intersects(at); }))
+                continue;
+            // An owed tile is drawn with what is current when its turn comes.
+            if (std::any_of(m_pending.cbegin(), m_pending.cend(), [&](const Tile& t) { return t.x == x && t.y == y; }))
+                continue;
+            if (shown && !shown->intersects(at)) {
+                const int px = int(x - span->x0) * tw, py = int(y - span->y0) * th;
+                uchar* first = m_image.bits() + qsizetype(py) * m_image.bytesPerLine() + px * bytes;
+                for (int row = 0; row < th; ++row)
+                    std::memset(first + qsizetype(row) * m_image.bytesPerLine(), 0, size_t(tw) * size_t(bytes));
+                m_pending.append(Tile{x, y});
+                ++m_partsOwed;
+                continue;
+            }
+            drawTile(m_image, *m_layout, x, y, draw);
+        }
+    }
+    return true;
+}
+
 void TilePicture::drawParts(QPainter* plain, QImage& image, const Layout& layout, const QList<Rect>& parts,
                             const Draw& draw, const std::optional<Rect>& shown)
 {

@@ -46,6 +46,10 @@ public:
     // Draws the owed tiles, those meeting `shown` only when given; whether any were drawn.
     bool drawPending(const Draw& draw, const std::optional<Rect>& shown = std::nullopt);
     bool hasPending() const { return !m_pending.isEmpty(); }
+    // Draws again the kept tiles meeting any of `regions`, those meeting `shown` now when
+    // given and the others owed; false, drawing nothing, when the picture has no whole tiles
+    // to draw on their own.
+    bool redraw(const QList<Rect>& regions, const Draw& draw, const std::optional<Rect>& shown = std::nullopt);
     // Draws the owed tiles once the frame is shown, a few at each turn of the event loop so
     // that input between them is not kept waiting, with the draw `current` gives then (nothing
     // when the picture will be redrawn anyway). `owner` holds the picture; asked again before

@@ -3,6 +3,7 @@
 
 #include "domain/chart/ChartProps.h"
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelSlides.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
 #include "models/board/NodeStateSignals.h"
@@ -95,7 +96,11 @@ NodesLayer::NodesLayer(const CanvasContext& context, Kind kind) : CanvasLayer(co
                         &BoardModel::canvasSizeChanged, &BoardModel::exportingChanged})
         connect(&board, signal, this, repaint);
     // A new picture changes what the cached drawing of its slide shows.
-    connect(&board.slidePictures(), &SlidePictures::slideThumbVersionChanged, this, &NodesLayer::stateChanged);
+    connect(&board.slidePictures(), &SlidePictures::slideThumbVersionChanged, this, [this] {
+        m_picturesStale = true;
+        m_sheetStale = true;
+        changed();
+    });
     // File cards draw their files' previews and mark the navigator's file.
     connect(&m_context.view.model().references(), &FileReferences::previewsChanged, this, &NodesLayer::stateChanged);
     connect(&m_context.view.model().fileTree(), &FileTreeModel::selectedPathChanged, this, &NodesLayer::stateChanged);
@@ -337,13 +342,28 @@ void NodesLayer::paintLayer(QPainter& painter)
 
     const bool same = m_key && m_key->renderScale == key.renderScale && m_key->detail == key.detail &&
                       dark == m_dark && ratio == m_pixelRatio;
-    if (!same || m_stale || !(*m_key == key) || (m_picture.image().isNull() && !key.ids.isEmpty())) {
+    bool redrawn = false;
+    if (same && !m_stale && m_picturesStale && key.detail.pictures && m_key->area == key.area &&
+        !m_picture.image().isNull() && !key.ids.isEmpty()) {
+        // Pictures of a few slides came or went: only their tiles change.
+        const QList<Rect> moved = picturesMoved(*area);
+        redrawn = differsWithin(m_key->ids, key.ids, moved) &&
+                  m_picture.redraw(moved, tileDraw(sheetFor(key.ids, detail), *area, detail),
+                                   TilePicture::firstArea(m_context.board, layout));
+        if (redrawn) {
+            m_key = std::move(key);
+            m_picturesStale = false;
+            m_detail = detail;
+        }
+    }
+    if (!redrawn && (!same || m_stale || m_picturesStale || !(*m_key == key) ||
+                     (m_picture.image().isNull() && !key.ids.isEmpty()))) {
         if (key.ids.isEmpty()) {
             // A layer without nodes keeps no picture: clearing and stretching one would be all
             // its cost.
             m_picture.clear();
         } else {
-            const bool fresh = !same || m_stale || m_picture.image().isNull() || !movedOnly(*m_key, key);
+            const bool fresh = !same || m_stale || m_picturesStale || m_picture.image().isNull() || !movedOnly(*m_key, key);
             m_picture.update(layout, fresh, tileDraw(sheetFor(key.ids, detail), *area, detail),
                              TilePicture::firstArea(m_context.board, layout));
         }
@@ -351,6 +371,11 @@ void NodesLayer::paintLayer(QPainter& painter)
         m_dark = dark;
         m_pixelRatio = ratio;
         m_stale = false;
+        m_picturesStale = false;
+        if (detail.boardPictures)
+            keepPictures(*area);
+        else
+            m_shownPictures.clear();
         m_detail = detail;
         ++m_redraws;
     }
@@ -521,6 +546,72 @@ void NodesLayer::owePending()
             return std::nullopt;
         return tileDraw(sheetFor(m_key->ids, m_detail), m_key->area, m_detail);
     });
+}
+
+void NodesLayer::keepPictures(const Rect& area)
+{
+    m_shownPictures.clear();
+    (void)picturesMoved(area);
+}
+
+QList<Rect> NodesLayer::picturesMoved(const Rect& area)
+{
+    BoardModel& board = m_context.board;
+    SlidePictures& pictures = board.slidePictures();
+    QList<Rect> moved;
+    for (const QUuid& id : slideIDs(board)) {
+        const NodeState* state = board.state(id);
+        if (!state)
+            continue;
+        const Rect frame = state->displayFrame();
+        if (!frame.intersects(area))
+            continue;
+        const QImage picture = pictures.slideThumbnailObserved(id);
+        const qint64 shown = picture.isNull() ? 0 : picture.cacheKey();
+        const auto kept = m_shownPictures.find(id);
+        if (kept != m_shownPictures.end() && *kept == shown)
+            continue;
+        if (kept == m_shownPictures.end() && shown == 0) {
+            m_shownPictures.insert(id, 0);
+            continue;
+        }
+        m_shownPictures.insert(id, shown);
+        // What a slide's picture covers lies within a point of its frame.
+        moved.append(frame.insetBy(-(layerReach + 1), -(layerReach + 1)));
+    }
+    return moved;
+}
+
+bool NodesLayer::differsWithin(const QList<QUuid>& was, const QList<QUuid>& now, const QList<Rect>& regions) const
+{
+    const BoardModel& board = m_context.board;
+    const auto inside = [&](const QUuid& id) {
+        const NodeState* state = board.state(id);
+        if (!state)
+            return true;
+        const Rect grown = state->displayFrame().insetBy(-layerReach, -layerReach);
+        return std::any_of(regions.cbegin(), regions.cend(), [&](const Rect& r) { return r.contains(grown); });
+    };
+    // The nodes both lists hold must keep their order; the others must lie inside the regions.
+    const IdSet before(was.cbegin(), was.cend()), after(now.cbegin(), now.cend());
+    qsizetype j = 0;
+    for (const QUuid& id : was) {
+        if (!after.contains(id)) {
+            if (!inside(id))
+                return false;
+            continue;
+        }
+        for (; j < now.size() && !before.contains(now[j]); ++j)
+            if (!inside(now[j]))
+                return false;
+        if (j == now.size() || now[j] != id)
+            return false;
+        ++j;
+    }
+    for (; j < now.size(); ++j)
+        if (before.contains(now[j]) || !inside(now[j]))
+            return false;
+    return true;
 }
 
 bool NodesLayer::meetsPart(const NodeState& state, const Rect& part)

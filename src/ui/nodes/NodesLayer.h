@@ -66,6 +66,13 @@ private:
     void watch(const QList<QUuid>& ids);
     void relayed(NodeState* state, int signal);
     void stateChanged();
+    // The board areas of the slides in `area` whose shown picture changed since the picture
+    // last took them in, grown as far as what they hold may reach; takes the new ones in.
+    QList<Rect> picturesMoved(const Rect& area);
+    // Takes in the pictures the slides in `area` show, as the kept picture draws them.
+    void keepPictures(const Rect& area);
+    // Whether the ids of `now` differ from those of `was` only by nodes wholly inside `regions`.
+    bool differsWithin(const QList<QUuid>& was, const QList<QUuid>& now, const QList<Rect>& regions) const;
     // Whether the picture of `was` may be shifted to `now`: the ids differ only by the nodes
     // of the area left and the area come into view.
     bool movedOnly(const Key& was, const Key& now) const;
@@ -101,6 +108,11 @@ private:
     std::optional<Key> m_key;
     TilePicture m_picture;
     bool m_stale = true;
+    // A slide picture came or went since the kept picture was drawn: the tiles of the slides
+    // whose picture changed are drawn again, not the whole area.
+    bool m_picturesStale = false;
+    // The picture each slide in the kept area showed as it was drawn (its cache key, 0 for none).
+    IdMap<qint64> m_shownPictures;
     std::shared_ptr<const Sheet> m_sheet;
     bool m_sheetStale = true; // a state changed since the sheet was fetched
     RenderContext m_detail; // what the kept picture was drawn with

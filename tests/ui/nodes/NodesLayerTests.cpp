@@ -436,6 +436,75 @@ QList<BoardNode> farOutBoard()
 
 } // namespace
 
+// A deck's slides get their pictures one by one as the view rests or moves: each arrival draws
+// again only the tiles of the slides whose picture came, and the canvas is then the one a
+// fresh canvas draws of the same view, also after a pan, working inside a slide and back.
+TEST_F(NodesLayerTest, PicturesComingOneByOneRedrawTheirSlidesTilesAsAFreshCanvasShowsThem)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    QList<BoardNode> nodes;
+    for (unsigned s = 0; s < 24; ++s) {
+        const double x = (s % 6) * 1000.0, y = (s / 6) * 580.0;
+        BoardNode slide = frame(100 + s, {}, {x, y, 960, 540});
+        slide.props.insert(QStringLiteral("slide"), QStringLiteral("16:9"));
+        nodes.append(slide);
+        BoardNode note = node(200 + s, NodeKind::note, 100 + s, {x + 60, y + 200, 220, 140});
+        note.props.insert(QStringLiteral("color"), s % 2 ? QStringLiteral("blue") : QStringLiteral("yellow"));
+        nodes.append(note);
+        BoardNode text = node(300 + s, NodeKind::text, 100 + s, {x + 40, y + 30, 600, 80});
+        text.props.insert(QStringLiteral("text"), QStringLiteral("第 %1 章").arg(s + 1));
+        nodes.append(text);
+    }
+    prepare(nodes);
+    view->resize(640, 360);
+    SlidePictures& pictures = shown().slidePictures();
+    const auto freshly = [this] {
+        BoardCanvasView other(*model, stageLayers());
+        Appearance::set(&other, false);
+        other.resize(view->size());
+        return test::grabImage(&other);
+    };
+    viewport(8, 8, 0.15);
+    QImage before = grab();
+    ASSERT_TRUE(front() && backdrop());
+    const int redraws = front()->redraws() + backdrop()->redraws();
+    qsizetype pictured = 0;
+    int showing = 0;
+    for (int turn = 0; turn < 8; ++turn) {
+        clock.advance(turn == 0 ? 0 : SlidePictures::turnMs);
+        ASSERT_EQ(pictures.slideThumbs().size(), turn + 1);
+        const QImage after = grab();
+        // Slides in the margin past the canvas's edge come too.
+        showing += differing(before, after) > 0;
+        EXPECT_EQ(differing(after, freshly()), 0) << turn;
+        // One slide's tiles, not the area's.
+        EXPECT_LT(front()->picture().partsDrawn() + front()->picture().partsOwed(), 5) << turn;
+        EXPECT_LT(backdrop()->picture().partsDrawn() + backdrop()->picture().partsOwed(), 5) << turn;
+        before = after;
+        pictured = pictures.slideThumbs().size();
+    }
+    EXPECT_GE(showing, 4);
+    EXPECT_EQ(front()->redraws() + backdrop()->redraws(), redraws) << "no whole redraw";
+
+    // A pan within the kept area, then more pictures.
+    viewport(-40, -30, 0.15);
+    (void)grab();
+    for (int turn = 0; turn < 3; ++turn) {
+        clock.advance(SlidePictures::turnMs);
+        EXPECT_EQ(differing(grab(), freshly()), 0) << "panned " << turn;
+    }
+    EXPECT_GT(pictures.slideThumbs().size(), pictured);
+    // Working inside a pictured slide draws it live again; done, its picture comes back.
+    shown().setSelection({id(200)});
+    (void)grab();
+    shown().setSelection({});
+    EXPECT_EQ(differing(grab(), freshly()), 0) << "left";
+    clock.advance(1000);
+    EXPECT_EQ(differing(grab(), freshly()), 0) << "at rest";
+    clock.advance(60000);
+}
+
 // Far out, flat notes are filled from what the layer fetched of them once for its tiles: the
 // picture is the one their views draw one by one, and it follows each change of a note
 // (through its state, as the board tells it) as a fresh canvas shows it.
