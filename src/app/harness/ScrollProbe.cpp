@@ -19,41 +19,83 @@ namespace wexly::ScrollProbe {
 
 namespace {
 
-// The lines are built by appending into buffers reserved up front: no argument chains, no
-// number or label strings of their own, and no conversions for the sort.
-
-// Truncated toward zero; values past the 64-bit range written at its ends.
-void appendWhole(QString& out, double value)
-{
-    if (!std::isfinite(value)) {
-        out += u'0';
-        return;
+// Each line is written into a buffer on the stack and copied into its string once: no
+// argument chains, no strings for numbers or labels, and no conversions for the sort.
+class Writer {
+public:
+    // Literals are copied with their length known here, so the copies are inlined.
+    template <std::size_t N>
+    Writer& operator<<(const char16_t (&text)[N])
+    {
+        char16_t* at = room(N - 1);
+        std::copy_n(text, N - 1, at);
+        m_size += N - 1;
+        return *this;
     }
-    const qint64 whole = qint64(std::trunc(std::clamp(value, -9.0e18, 9.0e18)));
-    char16_t digits[24];
-    char16_t* end = digits + std::size(digits);
-    char16_t* at = end;
-    // The clamp keeps the value away from the one that has no negation.
-    quint64 rest = whole < 0 ? quint64(-whole) : quint64(whole);
-    do {
-        *--at = char16_t(u'0' + rest % 10);
-        rest /= 10;
-    } while (rest);
-    if (whole < 0)
-        *--at = u'-';
-    out.append(QStringView(at, end));
-}
-
-void appendQuoted(QString& out, QStringView text)
-{
-    out += u'"';
-    for (const QChar c : text) {
-        if (c == u'"' || c == u'\\')
-            out += u'\\';
-        out += c;
+    Writer& operator<<(QStringView text)
+    {
+        char16_t* at = room(text.size());
+        std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), text.size(), at);
+        m_size += text.size();
+        return *this;
     }
-    out += u'"';
-}
+    Writer& operator<<(char16_t c)
+    {
+        *room(1) = c;
+        ++m_size;
+        return *this;
+    }
+    // Truncated toward zero; values past the 64-bit range written at its ends.
+    Writer& whole(double value)
+    {
+        if (!std::isfinite(value))
+            return *this << u'0';
+        const qint64 number = qint64(std::trunc(std::clamp(value, -9.0e18, 9.0e18)));
+        char16_t digits[24];
+        char16_t* const end = digits + std::size(digits);
+        char16_t* at = end;
+        // The clamp keeps the value away from the one that has no negation.
+        quint64 rest = number < 0 ? quint64(-number) : quint64(number);
+        do {
+            *--at = char16_t(u'0' + rest % 10);
+            rest /= 10;
+        } while (rest);
+        if (number < 0)
+            *--at = u'-';
+        return *this << QStringView(at, end);
+    }
+    Writer& quoted(QStringView text)
+    {
+        // Each character at most doubled, and the two quotes.
+        char16_t* at = room(2 * text.size() + 2);
+        char16_t* const start = at;
+        *at++ = u'"';
+        for (const QChar c : text) {
+            if (c == u'"' || c == u'\\')
+                *at++ = u'\\';
+            *at++ = c.unicode();
+        }
+        *at++ = u'"';
+        m_size += at - start;
+        return *this;
+    }
+
+    qsizetype size() const { return m_size; }
+    QStringView view(qsizetype from, qsizetype length) const { return QStringView(m_text.constData() + from, length); }
+    QString text() const { return QString(reinterpret_cast<const QChar*>(m_text.constData()), m_size); }
+
+private:
+    // Where `count` more characters go; the buffer grows past the stack only for long area names.
+    char16_t* room(qsizetype count)
+    {
+        if (m_size + count > m_text.size())
+            m_text.resize(std::max(m_size + count, 2 * m_text.size()));
+        return m_text.data() + m_size;
+    }
+
+    QVarLengthArray<char16_t, 256> m_text = QVarLengthArray<char16_t, 256>(256);
+    qsizetype m_size = 0;
+};
 
 bool holdsSurrogate(QStringView text)
 {
@@ -61,34 +103,25 @@ bool holdsSurrogate(QStringView text)
 }
 
 // "[…]" of each area's text, quoted, sorted by Unicode scalar values.
-void appendAreas(QString& out, const QHash<QString, Rect>& areas)
+void writeAreas(Writer& out, const QHash<QString, Rect>& areas)
 {
-    if (areas.isEmpty()) {
-        out += u"[]";
-        return;
-    }
-    // Every text in one buffer; the sort orders views into it.
-    QString texts;
-    texts.reserve(areas.size() * 48);
+    // Every text in one buffer; the sort orders spans of it.
+    Writer texts;
     QVarLengthArray<std::pair<qsizetype, qsizetype>, 8> spans;
     bool surrogates = false;
     for (auto it = areas.cbegin(); it != areas.cend(); ++it) {
         const Rect r = it.value();
         const qsizetype from = texts.size();
-        texts += it.key();
-        texts += u": x ";
-        appendWhole(texts, r.minX());
-        texts += QChar(0x301C);
-        appendWhole(texts, r.maxX());
-        texts += u", y ";
-        appendWhole(texts, r.minY());
-        texts += QChar(0x301C);
-        appendWhole(texts, r.maxY());
+        texts << it.key() << u": x ";
+        texts.whole(r.minX()) << u'\u301C';
+        texts.whole(r.maxX()) << u", y ";
+        texts.whole(r.minY()) << u'\u301C';
+        texts.whole(r.maxY());
         spans.append({from, texts.size() - from});
         surrogates = surrogates || holdsSurrogate(it.key());
     }
     const auto view = [&texts](const std::pair<qsizetype, qsizetype>& span) {
-        return QStringView(texts).sliced(span.first, span.second);
+        return texts.view(span.first, span.second);
     };
     // Without surrogates, UTF-16 order is the scalar order; with them, UTF-16 order breaks
     // past the basic plane and lone halves read as replacements, so the scalars are compared.
@@ -98,14 +131,13 @@ void appendAreas(QString& out, const QHash<QString, Rect>& areas)
     else
         std::sort(spans.begin(), spans.end(),
                   [&](const auto& a, const auto& b) { return view(a).compare(view(b)) < 0; });
-    out.reserve(out.size() + texts.size() + 4 * areas.size() + 2);
-    out += u'[';
+    out << u'[';
     for (qsizetype i = 0; i < spans.size(); ++i) {
         if (i)
-            out += u", ";
-        appendQuoted(out, view(spans[i]));
+            out << u", ";
+        out.quoted(view(spans[i]));
     }
-    out += u']';
+    out << u']';
 }
 
 } // namespace
@@ -117,16 +149,15 @@ QStringList lines(const WindowLayout& layout, QSize size)
     const PanelLayout panels = layout.current();
     QStringList out;
     out.reserve(5);
-    QString window;
-    window.reserve(64);
-    window += u"[scroll] 窓 ";
-    appendWhole(window, width);
-    window += u'×';
-    appendWhole(window, height);
-    window += u"、登録された浮く層 ";
-    appendAreas(window, layout.scrollExclusions);
-    window += u'\n';
-    out.append(std::move(window));
+    {
+        Writer window;
+        window << u"[scroll] 窓 ";
+        window.whole(width) << u'×';
+        window.whole(height) << u"、登録された浮く層 ";
+        writeAreas(window, layout.scrollExclusions);
+        window << u'\n';
+        out.append(window.text());
+    }
     const struct {
         QStringView label;
         double x;
@@ -139,18 +170,13 @@ QStringList lines(const WindowLayout& layout, QSize size)
     const double y = height / 2;
     for (const auto& point : points) {
         const bool receives = layout.canvasReceivesScroll(Point{point.x, y});
-        QString line;
-        line.reserve(64);
-        line += u"[scroll] ";
-        line += point.label;
-        line += u'（';
-        appendWhole(line, point.x);
-        line += u", ";
-        appendWhole(line, y);
-        line += u"）→ キャンバスが";
-        line += receives ? QStringView(u"受け取る") : QStringView(u"受け取らない（パネルがスクロールする）");
-        line += u'\n';
-        out.append(std::move(line));
+        Writer line;
+        line << u"[scroll] " << point.label << u'（';
+        line.whole(point.x) << u", ";
+        line.whole(y) << u"）→ キャンバスが"
+                      << (receives ? QStringView(u"受け取る") : QStringView(u"受け取らない（パネルがスクロールする）"))
+                      << u'\n';
+        out.append(line.text());
     }
     return out;
 }
