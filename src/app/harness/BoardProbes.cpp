@@ -356,12 +356,11 @@ void erProbe(BoardModel& model, const QString& variant)
     }
     using Key = EntityColumn::Key;
     const Author author = Author::human(QStringLiteral("Vey"));
+    // Sized by the edit, which measures every entity it creates from its title and columns.
     const auto entity = [&](const char* title, const QList<EntityColumn>& columns, Point origin) {
         JSONObject props{{QStringLiteral("title"), JSONValue(title)},
                          {QStringLiteral("columns"), EntityMetrics::encode(columns)}};
-        const Size size = EntityMetrics::size(props);
-        return probeNode(NodeKind::entity, Rect(origin.x, origin.y, size.width, size.height), std::nullopt,
-                         std::move(props), author);
+        return probeNode(NodeKind::entity, Rect(origin.x, origin.y, 0, 0), std::nullopt, std::move(props), author);
     };
     const BoardNode users = entity("users",
                                    {{"id", "uuid", Key::pk, false},
@@ -397,9 +396,11 @@ void erProbe(BoardModel& model, const QString& variant)
                      BoardCommand::connect(written), BoardCommand::connect(team)},
                     QStringLiteral("置く"));
     model.select(QList<QUuid>{});
+    const BoardNode* placed = model.board().node(users.id);
+    const Rect frame = placed ? placed->frame : Rect(users.frame.origin, EntityMetrics::size(users.props));
 
     QPointer<BoardModel> guard = &model;
-    HarnessTasks::after(1000, [guard, variant, id = users.id, frame = users.frame, edge = written.id] {
+    HarnessTasks::after(1000, [guard, variant, id = users.id, frame, edge = written.id] {
         if (!guard)
             return;
         BoardModel& board = *guard;

@@ -10,6 +10,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+#include <QtCore/QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -18,42 +19,125 @@ namespace wexly::ScrollProbe {
 
 namespace {
 
-// Truncated toward zero; values past the 64-bit range written at its ends.
-QString scrollWhole(double value)
-{
-    if (!std::isfinite(value))
-        return QStringLiteral("0");
-    const double cut = std::trunc(std::clamp(value, -9.0e18, 9.0e18));
-    return QString::number(qint64(cut));
-}
-
-QString scrollQuoted(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() + 2);
-    out += u'"';
-    for (const QChar c : text) {
-        if (c == u'"' || c == u'\\')
-            out += u'\\';
-        out += c;
+// Each line is written into a buffer on the stack and copied into its string once: no
+// argument chains, no strings for numbers or labels, and no conversions for the sort.
+class Writer {
+public:
+    // Literals are copied with their length known here, so the copies are inlined.
+    template <std::size_t N>
+    Writer& operator<<(const char16_t (&text)[N])
+    {
+        char16_t* at = room(N - 1);
+        std::copy_n(text, N - 1, at);
+        m_size += N - 1;
+        return *this;
     }
-    return out + u'"';
+    Writer& operator<<(QStringView text)
+    {
+        char16_t* at = room(text.size());
+        std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), text.size(), at);
+        m_size += text.size();
+        return *this;
+    }
+    Writer& operator<<(char16_t c)
+    {
+        *room(1) = c;
+        ++m_size;
+        return *this;
+    }
+    // Truncated toward zero; values past the 64-bit range written at its ends.
+    Writer& whole(double value)
+    {
+        if (!std::isfinite(value))
+            return *this << u'0';
+        const qint64 number = qint64(std::trunc(std::clamp(value, -9.0e18, 9.0e18)));
+        char16_t digits[24];
+        char16_t* const end = digits + std::size(digits);
+        char16_t* at = end;
+        // The clamp keeps the value away from the one that has no negation.
+        quint64 rest = number < 0 ? quint64(-number) : quint64(number);
+        do {
+            *--at = char16_t(u'0' + rest % 10);
+            rest /= 10;
+        } while (rest);
+        if (number < 0)
+            *--at = u'-';
+        return *this << QStringView(at, end);
+    }
+    Writer& quoted(QStringView text)
+    {
+        // Each character at most doubled, and the two quotes.
+        char16_t* at = room(2 * text.size() + 2);
+        char16_t* const start = at;
+        *at++ = u'"';
+        for (const QChar c : text) {
+            if (c == u'"' || c == u'\\')
+                *at++ = u'\\';
+            *at++ = c.unicode();
+        }
+        *at++ = u'"';
+        m_size += at - start;
+        return *this;
+    }
+
+    qsizetype size() const { return m_size; }
+    QStringView view(qsizetype from, qsizetype length) const { return QStringView(m_text.constData() + from, length); }
+    QString text() const { return QString(reinterpret_cast<const QChar*>(m_text.constData()), m_size); }
+
+private:
+    // Where `count` more characters go; the buffer grows past the stack only for long area names.
+    char16_t* room(qsizetype count)
+    {
+        if (m_size + count > m_text.size())
+            m_text.resize(std::max(m_size + count, 2 * m_text.size()));
+        return m_text.data() + m_size;
+    }
+
+    QVarLengthArray<char16_t, 256> m_text = QVarLengthArray<char16_t, 256>(256);
+    qsizetype m_size = 0;
+};
+
+bool holdsSurrogate(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
 }
 
-QString scrollAreas(const QHash<QString, Rect>& areas)
+// "[…]" of each area's text, quoted, sorted by Unicode scalar values.
+void writeAreas(Writer& out, const QHash<QString, Rect>& areas)
 {
-    QStringList texts;
+    // Every text in one buffer; the sort orders spans of it.
+    Writer texts;
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, 8> spans;
+    bool surrogates = false;
     for (auto it = areas.cbegin(); it != areas.cend(); ++it) {
         const Rect r = it.value();
-        texts.append(it.key() + QStringLiteral(": x ") + scrollWhole(r.minX()) + QChar(0x301C) + scrollWhole(r.maxX())
-                     + QStringLiteral(", y ") + scrollWhole(r.minY()) + QChar(0x301C) + scrollWhole(r.maxY()));
+        const qsizetype from = texts.size();
+        texts << it.key() << u": x ";
+        texts.whole(r.minX()) << u'\u301C';
+        texts.whole(r.maxX()) << u", y ";
+        texts.whole(r.minY()) << u'\u301C';
+        texts.whole(r.maxY());
+        spans.append({from, texts.size() - from});
+        surrogates = surrogates || holdsSurrogate(it.key());
     }
-    // By Unicode scalar values, which UTF-16 order breaks past the basic plane.
-    std::sort(texts.begin(), texts.end(), [](const QString& a, const QString& b) { return a.toUcs4() < b.toUcs4(); });
-    QString list = QStringLiteral("[");
-    for (qsizetype i = 0; i < texts.size(); ++i)
-        list += (i ? QStringLiteral(", ") : QString()) + scrollQuoted(texts[i]);
-    return list + u']';
+    const auto view = [&texts](const std::pair<qsizetype, qsizetype>& span) {
+        return texts.view(span.first, span.second);
+    };
+    // Without surrogates, UTF-16 order is the scalar order; with them, UTF-16 order breaks
+    // past the basic plane and lone halves read as replacements, so the scalars are compared.
+    if (surrogates)
+        std::sort(spans.begin(), spans.end(),
+                  [&](const auto& a, const auto& b) { return view(a).toUcs4() < view(b).toUcs4(); });
+    else
+        std::sort(spans.begin(), spans.end(),
+                  [&](const auto& a, const auto& b) { return view(a).compare(view(b)) < 0; });
+    out << u'[';
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        if (i)
+            out << u", ";
+        out.quoted(view(spans[i]));
+    }
+    out << u']';
 }
 
 } // namespace
@@ -63,23 +147,36 @@ QStringList lines(const WindowLayout& layout, QSize size)
     const double width = size.width();
     const double height = size.height();
     const PanelLayout panels = layout.current();
-    QStringList out{QStringLiteral("[scroll] 窓 %1×%2、登録された浮く層 %3\n")
-                        .arg(scrollWhole(width), scrollWhole(height), scrollAreas(layout.scrollExclusions))};
+    QStringList out;
+    out.reserve(5);
+    {
+        Writer window;
+        window << u"[scroll] 窓 ";
+        window.whole(width) << u'×';
+        window.whole(height) << u"、登録された浮く層 ";
+        writeAreas(window, layout.scrollExclusions);
+        window << u'\n';
+        out.append(window.text());
+    }
     const struct {
-        const char* label;
+        QStringView label;
         double x;
     } points[] = {
-        {"右パネルの中", width - 8 - panels.rightWidth / 2},
-        {"左パネルの中", panels.leftWidth / 2 + 8},
-        {"キャンバス", width / 2},
-        {"左パネルの縁のすぐ外", panels.leftWidth + 12},
+        {u"右パネルの中", width - 8 - panels.rightWidth / 2},
+        {u"左パネルの中", panels.leftWidth / 2 + 8},
+        {u"キャンバス", width / 2},
+        {u"左パネルの縁のすぐ外", panels.leftWidth + 12},
     };
     const double y = height / 2;
     for (const auto& point : points) {
         const bool receives = layout.canvasReceivesScroll(Point{point.x, y});
-        out.append(QStringLiteral("[scroll] %1（%2, %3）→ キャンバスが%4\n")
-                       .arg(QString::fromUtf8(point.label), scrollWhole(point.x), scrollWhole(y),
-                            receives ? QStringLiteral("受け取る") : QStringLiteral("受け取らない（パネルがスクロールする）")));
+        Writer line;
+        line << u"[scroll] " << point.label << u'（';
+        line.whole(point.x) << u", ";
+        line.whole(y) << u"）→ キャンバスが"
+                      << (receives ? QStringView(u"受け取る") : QStringView(u"受け取らない（パネルがスクロールする）"))
+                      << u'\n';
+        out.append(line.text());
     }
     return out;
 }

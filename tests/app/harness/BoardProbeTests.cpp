@@ -3,6 +3,7 @@
 
 #include "app/harness/VisualProbe.h"
 #include "domain/board/Activity.h"
+#include "domain/content/EntityMetrics.h"
 #include "domain/slides/BoardSlides.h"
 #include "domain/table/TableMetrics.h"
 #include "domain/table/TableSizing.h"
@@ -279,6 +280,14 @@ TEST_F(BoardProbes, EdgeAndEntityProbesAddConnectedContentEachRun)
     const BoardNode& users = board.board().nodes[board.board().nodes.size() - 3];
     EXPECT_EQ(users.stringProp(u"title"), QStringLiteral("users"));
     EXPECT_EQ(board.selection(), QList<QUuid>{users.id});
+    // Each entity is as large as its title and columns measure.
+    for (const BoardNode& node : board.board().nodes) {
+        if (node.kind != NodeKind::entity)
+            continue;
+        const Size measured = EntityMetrics::size(node.props);
+        EXPECT_EQ(node.frame.size.width, measured.width) << node.stringProp(u"title").value_or(QString()).toStdString();
+        EXPECT_EQ(node.frame.size.height, measured.height) << node.stringProp(u"title").value_or(QString()).toStdString();
+    }
 
     const qsizetype before = board.board().nodes.size();
     script(model, "erProbe:sql");

@@ -21,6 +21,8 @@
 #include <QtCore/QJsonObject>
 #include <QtCore/QScopeGuard>
 
+#include <limits>
+
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace harness_step_tests {
 
@@ -69,6 +71,31 @@ TEST_F(HarnessRun, ScrollProbeWritesTheWindowAndFourPointsAfterItsWait)
     script(model, "probeScroll");
     clock.advance(2000);
     EXPECT_EQ(logLines(logPath()).size(), 5);
+}
+
+// The area texts as the trace writes them: whole numbers cut toward zero and held to the
+// 64-bit range, non-finite ones as 0, quotes and backslashes escaped, and the list sorted by
+// Unicode scalar values (U+FF01 before U+1F600, a lone half read as U+FFFD between them).
+TEST_F(HarnessRun, ScrollProbeAreaTextsKeepTheirFormAndScalarOrder)
+{
+    ProjectHandle& model = loadedWith({});
+    WindowLayout& layout = model.layout();
+    layout.scrollExclusions.clear();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    layout.scrollExclusions.insert(QString::fromUtf16(u"\U0001F600"), Rect(1, 2, 3, 4));
+    layout.scrollExclusions.insert(QString(QChar(0xD800)), Rect(0.9, -0.9, 0, 0));
+    layout.scrollExclusions.insert(QString::fromUtf16(u"\uFF01"), Rect(-1e30, 2.9, 1, 0.5));
+    layout.scrollExclusions.insert("a\\", Rect(-10.7, nan, 1e30, 4));
+    const QStringList shown = ScrollProbe::lines(layout, QSize(-3, 7));
+    ASSERT_EQ(shown.size(), 5);
+    EXPECT_EQ(shown[0], QString::fromUtf16(u"[scroll] 窓 -3×7、登録された浮く層 ["
+                                           u"\"a\\\\: x -10〜9000000000000000000, y 0〜0\", "
+                                           u"\"\uFF01: x -9000000000000000000〜-9000000000000000000, y 2〜3\", ")
+                            + QChar(u'"') + QChar(0xD800)
+                            + QString::fromUtf16(u": x 0〜0, y 0〜0\", \"\U0001F600: x 1〜4, y 2〜6\"]\n"));
+    for (const QString& line : shown.mid(1))
+        EXPECT_TRUE(line.startsWith("[scroll] ") && line.endsWith("\n")) << line.toStdString();
+    EXPECT_TRUE(shown[3].startsWith(QString::fromUtf16(u"[scroll] キャンバス（-1, 3）→ キャンバスが"))) << shown[3].toStdString();
 }
 
 TEST(HarnessVoiceCheck, UserAndReplyLines)
