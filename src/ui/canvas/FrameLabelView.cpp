@@ -62,6 +62,15 @@ FileChip::Look capsule(const QString& symbol, const ThemeColor& color)
     return look;
 }
 
+// The text's advance in the font, measured again only when either changed.
+template <typename Kept>
+double advance(std::optional<Kept>& kept, const QFont& font, const QString& text)
+{
+    if (!kept || kept->text != text || kept->font != font)
+        kept = Kept{text, font, QFontMetricsF(font).horizontalAdvance(text)};
+    return kept->width;
+}
+
 } // namespace
 
 FrameLabelView::FrameLabelView(NodeState& state, BoardModel& board, BoardCanvasView& view)
@@ -228,7 +237,7 @@ void FrameLabelView::place(const Rect& frame, double viewportScale, double opaci
     if (isSlide(current) && m_slides.number) {
         const QString digits = QString::number(*m_slides.number);
         m_numberText = digits;
-        m_numberWidth = std::max(18.0, std::ceil(QFontMetricsF(numberFont()).horizontalAdvance(digits)) + 8);
+        m_numberWidth = std::max(18.0, std::ceil(advance(m_numberMeasure, numberFont(), digits)) + 8);
         m_numberX = x;
         x += m_numberWidth + spacing;
     }
@@ -238,7 +247,7 @@ void FrameLabelView::place(const Rect& frame, double viewportScale, double opaci
     const bool hasMode = mode(current).has_value();
     m_countText = deck ? UIText::l(QStringLiteral("%lld 枚"), {qint64(m_slides.count)}) : QString();
     if (!renaming && deck) {
-        m_countWidth = std::ceil(QFontMetricsF(countFont()).horizontalAdvance(m_countText));
+        m_countWidth = std::ceil(advance(m_countMeasure, countFont(), m_countText));
         accessories = spacing + m_countWidth;
     }
     syncControls();
@@ -251,7 +260,7 @@ void FrameLabelView::place(const Rect& frame, double viewportScale, double opaci
     if (renaming) {
         m_titleWidth = room;
     } else {
-        const double natural = std::ceil(QFontMetricsF(titleFont()).horizontalAdvance(m_title));
+        const double natural = std::ceil(advance(m_titleMeasure, titleFont(), m_title));
         m_titleWidth = std::min(natural, room);
     }
     x += m_titleWidth;

@@ -142,6 +142,14 @@ private:
         QStaticText text;
     };
     mutable std::optional<Elided> m_elided;
+    // The natural widths of the number, title and count as last measured: a pan or a zoom
+    // places every tab on screen again and measures none whose text stayed.
+    struct Measured {
+        QString text;
+        QFont font;
+        double width = 0;
+    };
+    std::optional<Measured> m_numberMeasure, m_titleMeasure, m_countMeasure;
 
     // How far the title shows its lit colour (selected, hovered or a drop target).
     Transition m_lit;
