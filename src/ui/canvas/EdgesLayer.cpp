@@ -83,7 +83,7 @@ QPainterPath shownPart(const QPainter& painter, const QPainterPath& path, const 
 // pen pixel by pixel at three times the cost of an opaque one.
 void drawHairline(QPainter& painter, const EdgeRoute& route, const QList<qreal>& dash, EdgeArrow arrows,
                   QColor color, double width, double arrowScale, const std::optional<EdgesLayer::Ends>& ends,
-                  const QColor& canvas, double device, const QPainterPath& path)
+                  const QColor& canvas, double device)
 {
     if (!(width > 0))
         return;
@@ -104,7 +104,7 @@ void drawHairline(QPainter& painter, const EdgeRoute& route, const QList<qreal>&
     }
     painter.setPen(line);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
+    painter.drawPath(EdgeRoutePath::path(route));
     if (ends) {
         if (ends->start)
             EdgesLayer::cardinality(painter, *ends->start, route, false, arrowScale, color, width, canvas);
@@ -941,7 +941,9 @@ void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, cons
         // At low zoom a smoothed line of a pixel or two shows no different from an unsmoothed one.
         const double device = w * screenRatio;
         look.hair = !strong && (device < 1 || (scale < lowZoom && device < hairline));
-        look.line = look.hair ? EdgeRoutePath::path(route) : lineOf(route, edge.arrows(), w, look.ends.has_value());
+        // A hairline's path is cheap to make again and most of a large board's edges are hairlines: it is not kept.
+        if (!look.hair)
+            look.line = lineOf(route, edge.arrows(), w, look.ends.has_value());
         return look;
     };
     for (qsizetype i : shown) {
@@ -990,8 +992,7 @@ void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, cons
             painter.drawPath(shownPart(painter, EdgeRoutePath::path(route), part, 8));
         }
         if (inked && look->hair) {
-            drawHairline(painter, route, look->dash, edge.arrows(), stroke, w, z, look->ends, canvas, pixelScale,
-                         look->line);
+            drawHairline(painter, route, look->dash, edge.arrows(), stroke, w, z, look->ends, canvas, pixelScale);
         } else if (inked) {
             draw(painter, route, look->dash, edge.arrows(), stroke, 1, w, z, look->ends, canvas, part, &look->line);
         }
