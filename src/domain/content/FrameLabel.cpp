@@ -54,10 +54,8 @@ double scale(const BoardNode& node, double zoom)
     return s < 0.5 ? 0 : s;
 }
 
-Rect screenRect(const BoardNode& node, const Rect& frameScreen, double scale)
+double naturalWidth(const BoardNode& node)
 {
-    if (!(scale > 0))
-        return {};
     double w = textWidth(title(node)) + 10;
     if (isDeck(node))
         w += 96;
@@ -65,8 +63,22 @@ Rect screenRect(const BoardNode& node, const Rect& frameScreen, double scale)
         w += 19;
     if (isSlide(node))
         w += 22;
-    const double width = std::min(std::max(frameScreen.width(), 28.0), scale * w);
+    return w;
+}
+
+Rect screenRect(double naturalWidth, const Rect& frameScreen, double scale)
+{
+    if (!(scale > 0))
+        return {};
+    const double width = std::min(std::max(frameScreen.width(), 28.0), scale * naturalWidth);
     return {frameScreen.minX(), frameScreen.minY() - 23 * scale, width, 22 * scale};
+}
+
+Rect screenRect(const BoardNode& node, const Rect& frameScreen, double scale)
+{
+    if (!(scale > 0))
+        return {};
+    return screenRect(naturalWidth(node), frameScreen, scale);
 }
 
 qsizetype widthCount() { return widths().size(); }

@@ -25,6 +25,9 @@ double textWidth(const QString& title);
 double scale(const BoardNode& node, double zoom);
 // The tab's rectangle on screen, above the frame's top-left corner.
 Rect screenRect(const BoardNode& node, const Rect& frameScreen, double scale);
+// The same from the tab's unscaled natural width, which the node alone decides.
+Rect screenRect(double naturalWidth, const Rect& frameScreen, double scale);
+double naturalWidth(const BoardNode& node);
 
 // How many titles the width map holds.
 qsizetype widthCount();

@@ -454,6 +454,17 @@ private:
     bool m_whole = false;
 };
 
+// What drawing an edge reads from the board, its states and the theme, kept for the other
+// tiles of one picture: a tile draws only what its part adds.
+struct EdgesLayer::Look {
+    QColor stroke;
+    QColor labelInk;
+    QList<qreal> dash;
+    std::optional<Ends> ends;
+    bool hair = false;
+    QPainterPath line;
+};
+
 EdgesLayer::EdgesLayer(const CanvasContext& context) : CanvasLayer(context)
 {
     BoardModel& board = m_context.board;
@@ -587,9 +598,9 @@ double EdgesLayer::reachPast(double z)
 
 TilePicture::Draw EdgesLayer::tileDraw(bool dark, double ratio, double z)
 {
-    // The lines of the edges drawn, kept for the other tiles this draw is asked for.
-    auto lines = std::make_shared<QHash<qsizetype, QPainterPath>>();
-    return [this, dark, ratio, z, lines](QPainter& picture, const Rect& part) {
+    // The looks and lines of the edges drawn, kept for the other tiles this draw is asked for.
+    auto looks = std::make_shared<Looks>();
+    return [this, dark, ratio, z, looks](QPainter& picture, const Rect& part) {
         // The routes' coordinates: board points times the zoom.
         const auto atZoom = [z](const Rect& b) { return Rect(b.minX() * z, b.minY() * z, b.width() * z, b.height() * z); };
         const double margin = reachPast(z);
@@ -600,7 +611,7 @@ TilePicture::Draw EdgesLayer::tileDraw(bool dark, double ratio, double z)
         if (m_places)
             m_places->place(shown, m_labels);
         picture.scale(1 / z, 1 / z);
-        drawEdges(picture, m_context.board, dark, m_routes, shown, ratio, atZoom(part), m_labels, z, lines.get());
+        drawEdges(picture, m_context.board, dark, m_routes, shown, ratio, atZoom(part), m_labels, z, looks.get());
     };
 }
 
@@ -889,7 +900,7 @@ EdgesLayer::Labels EdgesLayer::placeLabels(BoardModel& board, const EdgeRouteCac
 
 void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, const EdgeRouteCache& routes,
                            const QList<qsizetype>& shown, double screenRatio, const Rect& drawn, const Labels& labels,
-                           double scale, QHash<qsizetype, QPainterPath>* lines)
+                           double scale, Looks* looks)
 {
     CanvasInteraction* interaction = board.interaction();
     if (!interaction || shown.isEmpty())
@@ -906,6 +917,35 @@ void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, cons
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const double pixelScale = deviceScale(painter);
+    const QRectF part = qt(drawn);
+    const auto lookOf = [&](qsizetype i, const BoardEdge& edge, const EdgeRoute& route, bool strong, double w) {
+        Look look;
+        std::optional<DeckStyle> deck;
+        if (const NodeState* from = board.state(edge.from); from && from->paper())
+            deck = from->paper();
+        else if (const NodeState* to = board.state(edge.to); to && to->paper())
+            deck = to->paper();
+        const QString baseToken = strong ? QStringLiteral("ink") : QStringLiteral("ink2");
+        const QColor base = deck ? styleColor(*NodeStyle::StyleColor::token(baseToken), deck, dark)
+                                 : Theme::resolve(strong ? Theme::text() : Theme::text2(), dark);
+        const std::optional<NodeStyle::StyleColor> custom = customColor(edge);
+        const QColor customResolved = custom ? styleColor(*custom, deck, dark) : QColor();
+        look.stroke = review.contains(edge.id) ? Theme::resolve(Theme::ai(), dark) : (custom ? customResolved : base);
+        if (i < labels.size() && labels[i] && edge.label)
+            look.labelInk = custom ? customResolved
+                                   : (deck ? styleColor(*NodeStyle::StyleColor::token(QStringLiteral("ink2")), deck, dark)
+                                           : Theme::resolve(Theme::text2(), dark));
+        if (edge.fromEnd || edge.toEnd)
+            look.ends = Ends{edge.fromEnd, edge.toEnd};
+        look.dash = dashPattern(edge.lineDash(), w);
+        // At low zoom a smoothed line of a pixel or two shows no different from an unsmoothed one.
+        const double device = w * screenRatio;
+        look.hair = !strong && (device < 1 || (scale < lowZoom && device < hairline));
+        // A hairline's path is cheap to make again and most of a large board's edges are hairlines: it is not kept.
+        if (!look.hair)
+            look.line = lineOf(route, edge.arrows(), w, look.ends.has_value());
+        return look;
+    };
     for (qsizetype i : shown) {
         const BoardEdge& edge = routes.edges()[i];
         const EdgeRoute& route = *entries[i].route;
@@ -917,22 +957,30 @@ void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, cons
         // end marks of about 22 arrow scales, and the antialiased rim: an edge that comes no
         // nearer to the part drawn leaves no pixel there, however long it is.
         const double reach = 22 * z + 10 * std::max(w, selected ? 8.0 : 0.0) + 4 / pixelScale;
-        const bool inked = EdgeRoutePath::reaches(route, qt(drawn).adjusted(-reach, -reach, reach, reach));
-        if (!inked && (i >= labels.size() || !labels[i] || !edge.label))
+        const bool inked = EdgeRoutePath::reaches(route, part.adjusted(-reach, -reach, reach, reach));
+        const bool labelled = i < labels.size() && labels[i] && edge.label;
+        if (!inked && !labelled)
+            continue;
+        // A plate well away from the part drawn paints none of its pixels: its text is not laid out.
+        const bool plated = labelled && [&] {
+            const double plateMargin = std::max(8.0, labels[i]->plate.height());
+            return edgeBoxMeetsCanvas(labels[i]->plate.insetBy(-plateMargin, -plateMargin), drawn);
+        }();
+        if (!inked && !plated)
             continue;
 
-        std::optional<DeckStyle> deck;
-        if (const NodeState* from = board.state(edge.from); from && from->paper())
-            deck = from->paper();
-        else if (const NodeState* to = board.state(edge.to); to && to->paper())
-            deck = to->paper();
-        const QString baseToken = strong ? QStringLiteral("ink") : QStringLiteral("ink2");
-        const QColor base = deck ? styleColor(*NodeStyle::StyleColor::token(baseToken), deck, dark)
-                                 : Theme::resolve(strong ? Theme::text() : Theme::text2(), dark);
-        const std::optional<NodeStyle::StyleColor> custom = customColor(edge);
-        const QColor customResolved = custom ? styleColor(*custom, deck, dark) : QColor();
-        const QColor stroke =
-            review.contains(edge.id) ? Theme::resolve(Theme::ai(), dark) : (custom ? customResolved : base);
+        std::optional<Look> own;
+        const Look* look = nullptr;
+        if (looks) {
+            auto kept = looks->constFind(i);
+            if (kept == looks->cend())
+                kept = looks->insert(i, lookOf(i, edge, route, strong, w));
+            look = &*kept;
+        } else {
+            own = lookOf(i, edge, route, strong, w);
+            look = &*own;
+        }
+        const QColor& stroke = look->stroke;
 
         if (inked && selected) {
             QColor halo = stroke;
@@ -941,43 +989,22 @@ void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, cons
             pen.setMiterLimit(10);
             painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
-            painter.drawPath(shownPart(painter, EdgeRoutePath::path(route), qt(drawn), 8));
+            painter.drawPath(shownPart(painter, EdgeRoutePath::path(route), part, 8));
         }
-        std::optional<Ends> ends;
-        if (edge.fromEnd || edge.toEnd)
-            ends = Ends{edge.fromEnd, edge.toEnd};
-        // At low zoom a smoothed line of a pixel or two shows no different from an unsmoothed one.
-        const double device = w * screenRatio;
-        const bool hair = !strong && (device < 1 || (scale < lowZoom && device < hairline));
-        if (inked && hair) {
-            drawHairline(painter, route, dashPattern(edge.lineDash(), w), edge.arrows(), stroke, w, z, ends, canvas,
-                         pixelScale);
-        } else if (inked && lines) {
-            auto kept = lines->constFind(i);
-            if (kept == lines->cend())
-                kept = lines->insert(i, lineOf(route, edge.arrows(), w, ends.has_value()));
-            draw(painter, route, dashPattern(edge.lineDash(), w), edge.arrows(), stroke, 1, w, z, ends, canvas,
-                 qt(drawn), &*kept);
+        if (inked && look->hair) {
+            drawHairline(painter, route, look->dash, edge.arrows(), stroke, w, z, look->ends, canvas, pixelScale);
         } else if (inked) {
-            draw(painter, route, dashPattern(edge.lineDash(), w), edge.arrows(), stroke, 1, w, z, ends, canvas,
-                 qt(drawn));
+            draw(painter, route, look->dash, edge.arrows(), stroke, 1, w, z, look->ends, canvas, part, &look->line);
         }
 
-        if (i >= labels.size() || !labels[i] || !edge.label)
+        if (!plated)
             continue;
         const Label& label = *labels[i];
-        // A plate well away from the part drawn paints none of its pixels: its text is not laid out.
-        const double plateMargin = std::max(8.0, label.plate.height());
-        if (!edgeBoxMeetsCanvas(label.plate.insetBy(-plateMargin, -plateMargin), drawn))
-            continue;
         const QRectF plateRect = qt(label.plate);
         painter.setPen(Qt::NoPen);
         painter.setBrush(canvas);
         painter.drawRoundedRect(plateRect, 3, 3);
-        QColor ink = custom ? customResolved
-                            : (deck ? styleColor(*NodeStyle::StyleColor::token(QStringLiteral("ink2")), deck, dark)
-                                    : Theme::resolve(Theme::text2(), dark));
-        painter.setPen(ink);
+        painter.setPen(look->labelInk);
         painter.setFont(font);
         const QPointF centre = plateRect.center();
         const QSizeF size = label.text;

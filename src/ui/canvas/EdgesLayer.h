@@ -164,10 +164,12 @@ private:
     // at the routes' zoom `scale`, with their placed labels; `screenRatio` is the device pixels per canvas point where the
     // result is finally shown, `drawn` the rectangle the painter covers (lines are stroked only
     // as far as they come near it).
-    // `lines` keeps the lines of the entries drawn, for the other tiles of one picture.
+    // `looks` keeps the colours, dashes and lines of the entries drawn, for the other tiles of one picture.
+    struct Look;
+    using Looks = QHash<qsizetype, Look>;
     static void drawEdges(QPainter& painter, BoardModel& board, bool dark, const EdgeRouteCache& routes,
                           const QList<qsizetype>& shown, double screenRatio, const Rect& drawn,
-                          const Labels& labels, double scale, QHash<qsizetype, QPainterPath>* lines = nullptr);
+                          const Labels& labels, double scale, Looks* looks = nullptr);
 
     class LabelPlaces;
 

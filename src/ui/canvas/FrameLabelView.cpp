@@ -200,11 +200,40 @@ void FrameLabelView::place(const Rect& frame, double viewportScale, double opaci
     m_viewportScale = viewportScale;
     m_slides = slides;
     const BoardNode& current = node();
-    m_title = shownTitle();
-    m_titleVersion = m_board.board().version;
-    m_renaming = editing();
-    const BoardNode sized = measured(current);
+    const qint64 version = m_board.board().version;
     const bool renaming = editing();
+    const QFont font = titleFont();
+    // What the texts decide is read again only when the board, the renaming or the slides
+    // moved (or the layer saw the node change): a pan or a zoom only places the tab.
+    if (!m_texts || m_texts->version != version || m_texts->renaming != renaming ||
+        m_texts->number != slides.number || m_texts->count != slides.count || m_texts->font != font) {
+        Texts texts;
+        texts.font = font;
+        texts.version = version;
+        texts.renaming = renaming;
+        texts.number = slides.number;
+        texts.count = slides.count;
+        texts.title = shownTitle();
+        texts.natural = FrameLabel::naturalWidth(measured(current));
+        texts.topLevel = !current.parent;
+        texts.slide = isSlide(current);
+        texts.deck = isDeck(current);
+        texts.hasMode = mode(current).has_value();
+        if (texts.slide && slides.number) {
+            texts.numberText = QString::number(*slides.number);
+            texts.numberWidth = std::ceil(QFontMetricsF(numberFont()).horizontalAdvance(texts.numberText));
+        }
+        if (texts.deck) {
+            texts.countText = UIText::l(QStringLiteral("%lld 枚"), {qint64(slides.count)});
+            texts.countWidth = std::ceil(QFontMetricsF(countFont()).horizontalAdvance(texts.countText));
+        }
+        texts.titleWidth = std::ceil(QFontMetricsF(font).horizontalAdvance(texts.title));
+        m_texts = std::move(texts);
+    }
+    const Texts& texts = *m_texts;
+    m_title = texts.title;
+    m_titleVersion = version;
+    m_renaming = renaming;
     const double lit = m_state && (m_state->isSelected() || m_state->isHovered() || m_state->isDropTarget()) ? 1 : 0;
     if (!m_litSet)
         m_lit.jumpTo(lit);
@@ -213,10 +242,10 @@ void FrameLabelView::place(const Rect& frame, double viewportScale, double opaci
     m_litSet = true;
     m_opacity = renaming ? 1 : opacity;
     m_scale = renaming ? 1 : std::max(FrameLabel::scale(current, viewportScale), 0.5);
-    const Rect tab = FrameLabel::screenRect(sized, frame, m_scale);
+    const Rect tab = FrameLabel::screenRect(texts.natural, frame, m_scale);
     if (renaming)
         m_width = std::max(tab.width(), 180.0);
-    else if (!current.parent)
+    else if (texts.topLevel)
         m_width = std::max(tab.width(), 200.0);
     else
         m_width = std::max(tab.width(), frame.width()) / m_scale;
@@ -225,20 +254,19 @@ void FrameLabelView::place(const Rect& frame, double viewportScale, double opaci
     // The row, unscaled, from the leading edge.
     double x = 0;
     m_numberWidth = 0;
-    if (isSlide(current) && m_slides.number) {
-        const QString digits = QString::number(*m_slides.number);
-        m_numberText = digits;
-        m_numberWidth = std::max(18.0, std::ceil(QFontMetricsF(numberFont()).horizontalAdvance(digits)) + 8);
+    if (texts.slide && m_slides.number) {
+        m_numberText = texts.numberText;
+        m_numberWidth = std::max(18.0, texts.numberWidth + 8);
         m_numberX = x;
         x += m_numberWidth + spacing;
     }
     double accessories = 0;
     m_countWidth = 0;
-    const bool deck = isDeck(current);
-    const bool hasMode = mode(current).has_value();
-    m_countText = deck ? UIText::l(QStringLiteral("%lld 枚"), {qint64(m_slides.count)}) : QString();
+    const bool deck = texts.deck;
+    const bool hasMode = texts.hasMode;
+    m_countText = texts.countText;
     if (!renaming && deck) {
-        m_countWidth = std::ceil(QFontMetricsF(countFont()).horizontalAdvance(m_countText));
+        m_countWidth = texts.countWidth;
         accessories = spacing + m_countWidth;
     }
     syncControls();
@@ -251,7 +279,7 @@ void FrameLabelView::place(const Rect& frame, double viewportScale, double opaci
     if (renaming) {
         m_titleWidth = room;
     } else {
-        const double natural = std::ceil(QFontMetricsF(titleFont()).horizontalAdvance(m_title));
+        const double natural = texts.titleWidth;
         m_titleWidth = std::min(natural, room);
     }
     x += m_titleWidth;

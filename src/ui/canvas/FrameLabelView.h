@@ -47,6 +47,8 @@ public:
 
     // Lays the tab out for the frame's display rectangle on screen and the viewport scale.
     void place(const Rect& frame, double viewportScale, double opacity, const Slides& slides);
+    // The node changed in a way the board's version may not show: the next place reads it again.
+    void forget() { m_texts.reset(); }
     // The fonts and resolved colours every tab paints with, taken once per frame of the layer.
     struct Look {
         QFont title, number, count;
@@ -142,6 +144,20 @@ private:
         QStaticText text;
     };
     mutable std::optional<Elided> m_elided;
+    // What the node, the renaming and the slides decide of the tab, with the board version
+    // it was read at: a pan or a zoom places every tab on screen again and measures none.
+    struct Texts {
+        qint64 version = 0;
+        bool renaming = false;
+        std::optional<int> number;
+        int count = 0;
+        QFont font; // the title's
+        QString title, numberText, countText;
+        double natural = 0; // the tab's unscaled natural width
+        double titleWidth = 0, numberWidth = 0, countWidth = 0;
+        bool topLevel = false, slide = false, deck = false, hasMode = false;
+    };
+    std::optional<Texts> m_texts;
 
     // How far the title shows its lit colour (selected, hovered or a drop target).
     Transition m_lit;

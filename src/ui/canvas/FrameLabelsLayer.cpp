@@ -21,8 +21,10 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
       m_watch(*this,
               {&NodeState::nodeChanged, &NodeState::isSelectedChanged, &NodeState::isHoveredChanged,
                &NodeState::isDropTargetChanged, &NodeState::dragOffsetChanged, &NodeState::previewFrameChanged},
-              [this](const QUuid&) {
+              [this](const QUuid& id) {
                   m_places.reset();
+                  if (FrameLabelView* shown = tab(id))
+                      shown->forget();
                   schedule();
               }),
       m_editWatch(*this, {&NodeState::isEditingChanged}, [this](const QUuid& id) { editingChanged(id); })

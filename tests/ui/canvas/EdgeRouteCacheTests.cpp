@@ -322,6 +322,59 @@ TEST_F(EdgesLayerPictureTest, AtRestAfterAZoomAndBackThePictureIsAFreshCanvasPic
     }
 }
 
+// Edits while the picture is stretched by a zoom: an edge's colour, a note moved, a new edge
+// and one taken away, then a pan across tile borders that draws tiles with what the layer kept
+// from earlier tiles. Each view at rest equals a fresh canvas's, so no kept look or line shows
+// an edge as it was.
+TEST_F(EdgesLayerPictureTest, EditsWhileZoomedShowAtRestAsOnAFreshCanvas)
+{
+    prepare();
+    const QSize size(800, 600);
+    const CanvasViewport start(Size{-30, -20}, 1);
+    shown().setViewport(start);
+    view->setRenderScale(1);
+    (void)grab();
+    CanvasViewport zoomed = start;
+    zoomed.zoomBy(1.02, Point{350, 180});
+    shown().setViewport(zoomed);
+    (void)grab(); // stretched
+
+    Board b = shown().board();
+    b.edges[0].color = QStringLiteral("#e03030");
+    b.edges[1].width = 5;
+    b.edges.removeAt(4);
+    b.edges.append(edge(70, 3, 6));
+    for (BoardNode& node : b.nodes) {
+        if (node.id == test::uid(4))
+            node.frame.origin = Point{520, 160};
+    }
+    b.version += 1;
+    view_test::replaceBoard(shown(), b, IdSet{test::uid(4)});
+    (void)grab(); // still stretched, the edits drawn at the kept zoom
+
+    const auto expectFresh = [&](const char* step) {
+        const QImage shownNow = grab();
+        BoardCanvasView fresh(*model, stageLayers());
+        Appearance::set(&fresh, false);
+        fresh.resize(size);
+        fresh.setRenderScale(shown().viewport().scale);
+        EXPECT_EQ(differingPixels(shownNow, test::grabImage(&fresh)), 0) << step;
+    };
+    view->setRenderScale(zoomed.scale);
+    expectFresh("at rest after the edits");
+
+    // A pan across tile borders after a drag of a note's end: the tiles drawn then see the
+    // moved route, not the route an earlier tile of the same picture drew.
+    shown().state(test::uid(3))->setDragOffset(Size{0, 60});
+    (void)grab();
+    CanvasViewport panned = shown().viewport();
+    panned.offset = Size{panned.offset.width - 420, panned.offset.height - 260};
+    shown().setViewport(panned);
+    (void)grab();
+    shown().state(test::uid(3))->setDragOffset(Size{0, 0});
+    expectFresh("panned after a drag ended");
+}
+
 TEST_F(EdgesLayerPictureTest, ThinEdgesStillShowAtLowZoom)
 {
     prepare();
