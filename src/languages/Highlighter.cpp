@@ -1048,7 +1048,10 @@ bool sameItem(TSNode node, TSNode was)
 std::optional<QList<ByteRange>> Highlighter::reparseSection()
 {
     const auto size = static_cast<uint32_t>(text_.size());
-    if (edited_.isEmpty() || size <= limits_.sectionThreshold || !root_ || !root_->tree || !rootCurrent_ ||
+    // Past so many, a whole reparse takes their place with one tree again.
+    constexpr std::size_t maxSections = 256;
+    if (edited_.isEmpty() || size <= limits_.sectionThreshold || sections_.size() >= maxSections || !root_ ||
+        !root_->tree || !rootCurrent_ ||
         !root_->query || root_->query->injections || !reusable_.empty() ||
         ts_node_is_error(ts_tree_root_node(root_->tree)))
         return std::nullopt;
