@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A document in any language with a grammar, then a stream of edits: after each edit the styling
-// outside the ranges the edit answers is the styling those bytes had before it, syntax errors or
-// not (the editor repaints only those ranges), and when neither the incremental nor a fresh
-// parse of the same text holds an error their captures are equal (error recovery may settle
-// differently).
+// A document in any language with a grammar, then a stream of edits, reparsed whole or in
+// sections around them: after each edit the styling outside the ranges the edit answers is the
+// styling those bytes had before it, syntax errors or not (the editor repaints only those
+// ranges), and when neither the incremental nor a fresh parse of the same text holds an error
+// their captures are equal (error recovery may settle differently).
 
 #include "languages/Highlighter.h"
 
@@ -70,6 +70,11 @@ int testOneInput(const uint8_t* data, size_t size)
     const char* bytes = reinterpret_cast<const char*>(data);
     HighlightLimits limits;
     limits.parseBudget = std::chrono::milliseconds(2000);
+    // Every other input reparses its edits in sections of a few top-level items.
+    if ((data[0] / languages().size()) % 2) {
+        limits.sectionThreshold = 0;
+        limits.sectionMargin = 16;
+    }
     // Two highlighters given the same edits: the second still holds the text before each one.
     Highlighter incremental(language, *model(), limits);
     Highlighter before(language, *model(), limits);

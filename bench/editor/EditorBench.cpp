@@ -5,7 +5,8 @@
 //   ("x_parse") and beside the component's own C++ lexer styling the same screen;
 // - one keystroke mid-file (insert, reparse, restyle, repaint), beside the same keystroke
 //   restyled by the C++ lexer; the 100k case reports its multiple of the 1k case ("x_1k"), and
-//   "settled_ms" the keystroke until its reparse (off the main thread past a size) is shown;
+//   "settled_ms" the keystroke until its reparse (off the main thread past a size) is shown,
+//   and "settled_x_1k" its multiple of the 1k case's;
 // - the whole file highlighted, beside kate-syntax-highlighter writing ANSI for it, with the
 //   time ts_parser_parse alone takes ("parse_ms");
 // - a switch between two live editors of 100k lines, beside one of 100 lines ("x_100").
@@ -42,6 +43,8 @@ constexpr int screenLines = 60;
 
 // The runtime's C sources, whole files repeated until the text holds `lines` lines; the last
 // file is cut at a line that ends a top-level block, so the text stays one well-formed unit.
+// Its syntax errors are the grammar's own reading of those files, each parsed alone (macros it
+// cannot tell from code: 28 a copy), as in any real C source that uses such macros.
 const QByteArray& cText(int lines)
 {
     static std::map<int, QByteArray> texts;
@@ -147,6 +150,12 @@ std::map<int, double>& keystrokes()
     return times;
 }
 
+std::map<int, double>& settledKeystrokes()
+{
+    static std::map<int, double> times;
+    return times;
+}
+
 // Types one character in the middle of the shown screen and takes it back, alternately.
 template <typename Restyle>
 double keystroke(QsciScintilla& view, int iterations, Restyle restyle)
@@ -190,7 +199,11 @@ void BM_EditorKeystrokeMidFile(benchmark::State& state)
         state.counters["x_1k"] = fastest / keystrokes()[1000];
     // Until the keystroke's own highlighting shows: a reparse that runs off the main thread
     // is waited for here.
-    state.counters["settled_ms"] = keystroke(*view, 10, [&] { highlighting.waitForParse(); }) * 1000;
+    const double settled = keystroke(*view, 10, [&] { highlighting.waitForParse(); });
+    state.counters["settled_ms"] = settled * 1000;
+    settledKeystrokes()[lines] = settled;
+    if (lines > 1000 && settledKeystrokes().contains(1000))
+        state.counters["settled_x_1k"] = settled / settledKeystrokes()[1000];
 
     QsciScintilla other;
     QsciLexerCPP cpp;

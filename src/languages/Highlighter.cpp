@@ -426,6 +426,7 @@ Highlighter::Highlighter(const CodeLanguage& language, TreeSitterModel& model, H
 Highlighter::~Highlighter()
 {
     injections_.clear();
+    sections_.clear();
     root_.reset();
     ts_parser_delete(parser_);
 }
@@ -466,12 +467,39 @@ const TSTree* Highlighter::tree() const
     return root_ ? root_->tree : nullptr;
 }
 
-QList<LineSpan> Highlighter::foldSpans() const
+QList<ByteRange> Highlighter::sections() const
 {
-    QList<LineSpan> spans;
-    if (!current_ || !root_ || !root_->tree)
-        return spans;
-    TSTreeCursor cursor = ts_tree_cursor_new(ts_tree_root_node(root_->tree));
+    QList<ByteRange> ranges;
+    for (const auto& section : sections_)
+        ranges.append({section->start(), section->end()});
+    return ranges;
+}
+
+const TSTree* Highlighter::treeAt(uint32_t offset) const
+{
+    for (const auto& section : sections_) {
+        if (section->start() <= offset && offset < section->end())
+            return section->tree;
+    }
+    return root_ ? root_->tree : nullptr;
+}
+
+namespace {
+
+// Whether [start, end) meets one of the sections (ordered, disjoint).
+bool meetsSection(const std::vector<std::unique_ptr<Highlighter::Layer>>& sections, uint32_t start, uint32_t end)
+{
+    const auto after = std::partition_point(sections.begin(), sections.end(),
+                                            [&](const auto& section) { return section->end() <= start; });
+    return after != sections.end() && (*after)->start() < end;
+}
+
+// Appends the line spans of tree's named nodes, outer before inner, but of none that skip(node)
+// refuses nor of anything inside those.
+template <typename Skip>
+void appendFoldSpans(QList<LineSpan>& spans, const TSTree* tree, Skip skip)
+{
+    TSTreeCursor cursor = ts_tree_cursor_new(ts_tree_root_node(tree));
     // Depth first, into nodes that span lines only: one-line nodes hold nothing to fold.
     bool descend = ts_tree_cursor_goto_first_child(&cursor);
     while (descend || ts_tree_cursor_goto_next_sibling(&cursor) || [&] {
@@ -481,6 +509,10 @@ QList<LineSpan> Highlighter::foldSpans() const
         return false;
     }()) {
         const TSNode node = ts_tree_cursor_current_node(&cursor);
+        if (skip(node)) {
+            descend = false;
+            continue;
+        }
         const uint32_t first = ts_node_start_point(node).row, last = ts_node_end_point(node).row;
         const bool spansLines = last > first;
         if (spansLines && ts_node_is_named(node) && (spans.isEmpty() || spans.back() != LineSpan{first, last}))
@@ -488,6 +520,29 @@ QList<LineSpan> Highlighter::foldSpans() const
         descend = spansLines && ts_tree_cursor_goto_first_child(&cursor);
     }
     ts_tree_cursor_delete(&cursor);
+}
+
+} // namespace
+
+QList<LineSpan> Highlighter::foldSpans() const
+{
+    QList<LineSpan> spans;
+    if (!current_ || !root_ || !root_->tree)
+        return spans;
+    // The document's tree outside the sections and each section's own inside it, in document order.
+    std::size_t next = 0;
+    auto sectionsBefore = [&](uint32_t offset) {
+        for (; next < sections_.size() && sections_[next]->start() <= offset; ++next)
+            appendFoldSpans(spans, sections_[next]->tree, [](TSNode) { return false; });
+    };
+    appendFoldSpans(spans, root_->tree, [&](TSNode node) {
+        if (sections_.empty())
+            return false;
+        const uint32_t start = ts_node_start_byte(node);
+        sectionsBefore(start);
+        return meetsSection(sections_, start, ts_node_end_byte(node));
+    });
+    sectionsBefore(UINT32_MAX);
     return spans;
 }
 
@@ -526,6 +581,8 @@ bool Highlighter::parseRoot(TSTree* oldTree)
     if (root_->tree && root_->tree != tree)
         ts_tree_delete(root_->tree);
     root_->tree = tree;
+    // The whole tree is of the current text everywhere again.
+    sections_.clear();
     rootCurrent_ = true;
     return true;
 }
@@ -791,6 +848,7 @@ bool Highlighter::setText(QByteArray utf8)
     appendLineStarts(lineStarts_, text_.constData(), uint32_t(text_.size()), 0);
     ts_parser_reset(parser_);
     injections_.clear();
+    sections_.clear();
     if (root_ && root_->tree) {
         ts_tree_delete(root_->tree);
         root_->tree = nullptr;
@@ -836,6 +894,24 @@ void Highlighter::applyEdit(uint32_t start, uint32_t oldEnd, QByteArrayView repl
     ts_parser_reset(parser_);
     if (root_ && root_->tree)
         ts_tree_edit(root_->tree, &change);
+    // A section holds an edit inside it and moves past one before it. One that reaches its edge
+    // widens it over the edit: the whole tree was never parsed again inside it, so the next
+    // parse must take all of it into a new section or reparse the whole tree.
+    for (const auto& section : sections_) {
+        TSRange& range = section->ranges.front();
+        if (range.end_byte < start)
+            continue;
+        if (range.start_byte > oldEnd)
+            range.start_byte = uint32_t(int64_t(range.start_byte) + delta);
+        else
+            range.start_byte = std::min(range.start_byte, start);
+        range.end_byte = range.end_byte > oldEnd ? uint32_t(int64_t(range.end_byte) + delta) : change.new_end_byte;
+        range.start_point = pointOf(range.start_byte);
+        range.end_point = pointOf(range.end_byte);
+        ts_tree_edit(section->tree, &change);
+    }
+    // One whose bytes all went holds nothing to stand for.
+    std::erase_if(sections_, [](const auto& section) { return section->start() >= section->end(); });
     // The edits not parsed yet move with this one.
     for (ByteRange& range : edited_) {
         range.start = range.start <= start ? range.start : range.start >= oldEnd ? uint32_t(range.start + delta) : start;
@@ -885,10 +961,15 @@ void Highlighter::carryChanged(const QList<ByteRange>& ranges)
 
 QList<ByteRange> Highlighter::reparse()
 {
+    if (std::optional<QList<ByteRange>> changed = reparseSection())
+        return *changed;
     TSTree* oldTree = root_ ? root_->tree : nullptr;
     TSTree* kept = oldTree ? ts_tree_copy(oldTree) : nullptr;
     const bool incremental = kept != nullptr;
     QList<ByteRange> changed = std::exchange(edited_, {});
+    // The sections' trees are what was shown there, not the whole tree's.
+    for (const auto& section : sections_)
+        mergeInto(changed, {section->start(), section->end()});
     if (!parseRoot(oldTree)) {
         if (kept)
             ts_tree_delete(kept);
@@ -928,6 +1009,159 @@ QList<ByteRange> Highlighter::reparse()
     return normalized(changed);
 }
 
+namespace {
+
+// The start of a top-level item of top that ends at least margin bytes before offset and holds
+// no syntax error, or 0 when there is none.
+uint32_t itemStartBefore(TSNode top, uint32_t offset, uint32_t margin)
+{
+    if (offset <= margin)
+        return 0;
+    TSNode node = ts_node_first_child_for_byte(top, offset - margin);
+    while (!ts_node_is_null(node) && (ts_node_end_byte(node) >= offset || ts_node_has_error(node)))
+        node = ts_node_prev_sibling(node);
+    return ts_node_is_null(node) ? 0 : ts_node_start_byte(node);
+}
+
+// The end of a top-level item of top that starts at least margin bytes after offset and holds
+// no syntax error, or size when there is none.
+uint32_t itemEndAfter(TSNode top, uint32_t offset, uint32_t margin, uint32_t size)
+{
+    if (offset >= size || size - offset <= margin)
+        return size;
+    TSNode node = ts_node_first_child_for_byte(top, offset + margin);
+    while (!ts_node_is_null(node) && (ts_node_start_byte(node) <= offset || ts_node_has_error(node)))
+        node = ts_node_next_sibling(node);
+    return ts_node_is_null(node) ? size : ts_node_end_byte(node);
+}
+
+// Whether node is the item was, parsed the same way and without errors.
+bool sameItem(TSNode node, TSNode was)
+{
+    return !ts_node_is_null(node) && !ts_node_is_null(was) && ts_node_symbol(node) == ts_node_symbol(was) &&
+           ts_node_start_byte(node) == ts_node_start_byte(was) && ts_node_end_byte(node) == ts_node_end_byte(was) &&
+           !ts_node_has_error(node) && !ts_node_has_error(was);
+}
+
+} // namespace
+
+std::optional<QList<ByteRange>> Highlighter::reparseSection()
+{
+    const auto size = static_cast<uint32_t>(text_.size());
+    // Past so many, a whole reparse takes their place with one tree again.
+    constexpr std::size_t maxSections = 256;
+    if (edited_.isEmpty() || size <= limits_.sectionThreshold || sections_.size() >= maxSections || !root_ ||
+        !root_->tree || !rootCurrent_ ||
+        !root_->query || root_->query->injections || !reusable_.empty() ||
+        ts_node_is_error(ts_tree_root_node(root_->tree)))
+        return std::nullopt;
+    ByteRange edits{UINT32_MAX, 0};
+    for (const ByteRange& range : std::as_const(edited_)) {
+        edits.start = std::min(edits.start, range.start);
+        edits.end = std::max(edits.end, range.end);
+    }
+    auto holding = std::find_if(sections_.begin(), sections_.end(), [&](const auto& section) {
+        return section->start() < edits.start && edits.end < section->end();
+    });
+    const TSNode top = ts_tree_root_node(root_->tree);
+    uint32_t margin = std::max<uint32_t>(limits_.sectionMargin, 1);
+    // The section that holds the edits first, then wider ones from the whole tree's items.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        uint32_t start = 0, end = 0;
+        TSTree* old = nullptr;
+        if (attempt == 0 && holding != sections_.end()) {
+            start = (*holding)->start();
+            end = (*holding)->end();
+            old = (*holding)->tree;
+        } else {
+            start = itemStartBefore(top, edits.start, margin);
+            end = itemEndAfter(top, edits.end, margin, size);
+            margin *= 4;
+            // Sections it meets join it.
+            for (bool grew = true; grew;) {
+                grew = false;
+                for (const auto& section : sections_) {
+                    if (section->start() < end && start < section->end() &&
+                        (section->start() < start || section->end() > end)) {
+                        start = std::min(start, section->start());
+                        end = std::max(end, section->end());
+                        grew = true;
+                    }
+                }
+            }
+            old = root_->tree;
+        }
+        // Not worth it past half the text; a whole reparse serves.
+        if (end - start > size / 2)
+            return std::nullopt;
+        TSRange range{pointOf(start), pointOf(end), start, end};
+        if (ts_parser_language(parser_) != root_->query->grammar)
+            ts_parser_set_language(parser_, root_->query->grammar);
+        if (!ts_parser_set_included_ranges(parser_, &range, 1))
+            return std::nullopt;
+        Deadline deadline{std::chrono::steady_clock::now() + limits_.parseBudget};
+        TSInput input{&text_, readText, TSInputEncodingUTF8, nullptr};
+        TSParseOptions options{&deadline, pastDeadline};
+        TSTree* tree = ts_parser_parse_with_options(parser_, old, input, options);
+        ts_parser_set_included_ranges(parser_, nullptr, 0);
+        if (!tree) {
+            ts_parser_reset(parser_);
+            return std::nullopt;
+        }
+        // Its first and last items as the trees that stood there had them: the edits did not
+        // reach past its edges, so the whole text parses the same there. Else wider.
+        const TSNode root = ts_tree_root_node(tree);
+        const uint32_t count = ts_node_child_count(root);
+        bool holds = !ts_node_is_error(root) && count > 0;
+        if (holds && start > 0) {
+            const TSNode first = ts_node_child(root, 0);
+            holds = ts_node_start_byte(first) == start &&
+                    sameItem(first, ts_node_first_child_for_byte(ts_tree_root_node(treeAt(start)), start));
+        }
+        if (holds && end < size) {
+            const TSNode last = ts_node_child(root, count - 1);
+            holds = ts_node_end_byte(last) == end &&
+                    sameItem(last, ts_node_first_child_for_byte(ts_tree_root_node(treeAt(end - 1)), end - 1));
+        }
+        if (!holds) {
+            ts_tree_delete(tree);
+            continue;
+        }
+        QList<ByteRange> changed = std::exchange(edited_, {});
+        uint32_t rangeCount = 0;
+        TSRange* ranges = ts_tree_get_changed_ranges(old, tree, &rangeCount);
+        for (uint32_t i = 0; i < rangeCount; ++i) {
+            const uint32_t from = std::max(start, ranges[i].start_byte), to = std::min(end, ranges[i].end_byte);
+            if (from < to)
+                mergeInto(changed, {from, to});
+        }
+        std::free(ranges);
+        // The sections it takes the place of: what they showed may differ from the whole tree's.
+        auto section = std::make_unique<Layer>();
+        section->language = root_->language;
+        section->query = root_->query;
+        section->tree = tree;
+        section->ranges = {range};
+        for (auto at = sections_.begin(); at != sections_.end();) {
+            if ((*at)->start() < start || (*at)->end() > end) {
+                ++at;
+                continue;
+            }
+            if (old == root_->tree)
+                mergeInto(changed, {(*at)->start(), (*at)->end()});
+            at = sections_.erase(at);
+        }
+        const auto place = std::partition_point(sections_.begin(), sections_.end(),
+                                                [&](const auto& other) { return other->end() <= start; });
+        sections_.insert(place, std::move(section));
+        widenToCaptures(changed);
+        changed_.clear();
+        current_ = buildInjections();
+        return normalized(changed);
+    }
+    return std::nullopt;
+}
+
 void Highlighter::widenToCaptures(QList<ByteRange>& changed) const
 {
     if (!root_ || !root_->tree || !root_->query)
@@ -945,7 +1179,7 @@ void Highlighter::widenToCaptures(QList<ByteRange>& changed) const
         if (from >= to)
             continue;
         ts_query_cursor_set_byte_range(cursor, from, to);
-        ts_query_cursor_exec_with_options(cursor, root_->query->query, ts_tree_root_node(root_->tree), &queryOptions);
+        ts_query_cursor_exec_with_options(cursor, root_->query->query, ts_tree_root_node(treeAt(edit.start)), &queryOptions);
         TSQueryMatch match;
         uint32_t index = 0;
         // Every capture, whatever its predicates say of the text before or after the edit.
@@ -973,8 +1207,26 @@ bool Highlighter::resume()
 
 bool Highlighter::hasErrors() const
 {
-    if (root_ && root_->tree && ts_node_has_error(ts_tree_root_node(root_->tree)))
+    if (root_ && root_->tree && !sections_.empty()) {
+        // The whole tree's items outside the sections, then the sections' trees.
+        const TSNode top = ts_tree_root_node(root_->tree);
+        if (ts_node_is_error(top))
+            return true;
+        bool found = false;
+        TSTreeCursor cursor = ts_tree_cursor_new(top);
+        for (bool more = ts_tree_cursor_goto_first_child(&cursor); more && !found;
+             more = ts_tree_cursor_goto_next_sibling(&cursor)) {
+            const TSNode node = ts_tree_cursor_current_node(&cursor);
+            found = ts_node_has_error(node) && !meetsSection(sections_, ts_node_start_byte(node), ts_node_end_byte(node));
+        }
+        ts_tree_cursor_delete(&cursor);
+        if (found || std::any_of(sections_.begin(), sections_.end(), [](const auto& section) {
+                return ts_node_has_error(ts_tree_root_node(section->tree));
+            }))
+            return true;
+    } else if (root_ && root_->tree && ts_node_has_error(ts_tree_root_node(root_->tree))) {
         return true;
+    }
     return std::any_of(injections_.begin(), injections_.end(),
                        [](const auto& layer) { return ts_node_has_error(ts_tree_root_node(layer->tree)); });
 }
@@ -1000,9 +1252,9 @@ void Highlighter::eachCapture(uint32_t start, uint32_t end, Found found) const
     ts_query_cursor_set_match_limit(cursor, limits_.matchLimit);
     Deadline queryDeadline{std::chrono::steady_clock::now() + limits_.queryBudget};
     const TSQueryCursorOptions queryOptions{&queryDeadline, queryPastDeadline};
-    auto collect = [&](const Layer& layer) {
-        const uint32_t from = std::max(start, layer.start());
-        const uint32_t to = std::min(end, layer.end());
+    auto collect = [&](const Layer& layer, uint32_t lower = 0, uint32_t upper = UINT32_MAX) {
+        const uint32_t from = std::max({start, layer.start(), lower});
+        const uint32_t to = std::min({end, layer.end(), upper});
         if (from >= to || !layer.query)
             return;
         const LayerQuery& query = *layer.query;
@@ -1021,7 +1273,16 @@ void Highlighter::eachCapture(uint32_t start, uint32_t end, Found found) const
             found(layer, query, capture.index, captureStart, captureEnd, match.pattern_index);
         }
     };
-    collect(*root_);
+    // The document's tree between its sections, and each section's over its range.
+    uint32_t after = 0;
+    for (const auto& section : sections_) {
+        if (section->end() <= start || section->start() >= end)
+            continue;
+        collect(*root_, after, section->start());
+        collect(*section);
+        after = section->end();
+    }
+    collect(*root_, after);
     for (const auto& layer : injections_)
         collect(*layer);
     ts_query_cursor_delete(cursor);

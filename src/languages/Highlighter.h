@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct TSParser;
@@ -31,6 +32,12 @@ struct HighlightLimits {
     std::uint32_t matchLimit = 256;
     // Languages inside languages inside languages, and no deeper.
     int injectionDepth = 3;
+    // Past this size an edit of a language without injections reparses only the top-level items
+    // around it, as a section with a tree of its own: the runtime's reparse of the whole tree
+    // grows with the text (tens of milliseconds at 100,000 lines), a section's does not.
+    std::uint32_t sectionThreshold = std::uint32_t(256) << 10;
+    // The bytes of whole top-level items a new section takes on each side of its edits.
+    std::uint32_t sectionMargin = std::uint32_t(8) << 10;
 };
 
 // One capture of the highlight query, in UTF-8 bytes of the document.
@@ -109,7 +116,10 @@ public:
     bool isCurrent() const { return current_; }
 
     const QByteArray& text() const { return text_; }
+    // The document's whole tree; while sections() is not empty, out of date inside them.
     const TSTree* tree() const;
+    // The byte ranges whose own trees stand for the document's there, in document order.
+    QList<ByteRange> sections() const;
 
     // Whether a tree of the document or of an injection holds a syntax error. Error recovery after
     // an edit may settle differently from a fresh parse's; error-free trees are the same.
@@ -131,6 +141,12 @@ public:
 
 private:
     bool parseRoot(TSTree* oldTree);
+    // Reparses only a section around the edits since the last parse, when the text is large and
+    // the section's first and last items come out as the whole tree had them; none otherwise
+    // (the whole tree is reparsed then).
+    std::optional<QList<ByteRange>> reparseSection();
+    // The tree that stands for the byte at offset: its section's or the document's.
+    const TSTree* treeAt(std::uint32_t offset) const;
     // Reuses the trees of reusable_ whose text did not change (none of changed_ meets them).
     // onlyChanged: after an edit, the document's injections that changed_ does not meet stay,
     // and only where it does is searched again.
@@ -154,6 +170,10 @@ private:
     std::vector<std::uint32_t> lineStarts_{0};
     TSParser* parser_ = nullptr;
     std::unique_ptr<Layer> root_;
+    // Sections of root_'s layer, disjoint and in order, each over one range of whole top-level
+    // items; root_'s tree stands for the rest. Every edit reaches root_'s tree as well, so it
+    // stays a valid old tree for a whole reparse.
+    std::vector<std::unique_ptr<Layer>> sections_;
     std::vector<std::unique_ptr<Layer>> injections_;
     std::vector<std::unique_ptr<LayerQuery>> queries_;
     std::vector<std::unique_ptr<Layer>> reusable_;

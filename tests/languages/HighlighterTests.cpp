@@ -433,6 +433,82 @@ TEST(Highlighter, EditsAppliedInABurstAndParsedOnceEqualAFreshParse)
     }
 }
 
+// A large text reparses only the top-level items around an edit. Each edit of a long random
+// run must leave the styling outside the ranges it answers as it was, and, when neither tree
+// holds a syntax error, give the captures and folds of a fresh parse of the whole text.
+TEST(Highlighter, SectionedReparsesEqualAFreshParse)
+{
+    struct Row {
+        L language;
+        QByteArray item;
+    };
+    const std::vector<Row> rows = {
+        {L::c, "/* c */\nstatic int f(int a)\n{\n    if (a > 1) {\n        return a * 2;\n    }\n    return puts(\"x\");\n}\n\n"
+               "struct s {\n    int b;\n};\n#define M 1\n"},
+        {L::python, "# c\ndef f(a, b=\"x\"):\n    if a:\n        return a + 1\n    return b\n\nclass K:\n    pass\n\n"},
+        {L::go, "// c\nfunc f(a int) int {\n\tif a > 1 {\n\t\treturn a * 2\n\t}\n\treturn a\n}\n\ntype S struct{ b int }\n"},
+    };
+    const QByteArray pieces[] = {"x", "\"", "'", "/*", "*/", "\n", " ", "{", "}", "(", ")", ";", "#", "日本", "//", "\\", "def "};
+    wexly::HighlightLimits sectioned;
+    sectioned.sectionThreshold = 0;
+    sectioned.sectionMargin = 40;
+    std::mt19937 random(101);
+    for (const Row& row : rows) {
+        const CodeLanguage& language = CodeLanguage::of(row.language);
+        QByteArray text;
+        for (int i = 0; i < 40; ++i)
+            text += row.item;
+        Highlighter incremental(language, TreeSitterModel::shared(), sectioned);
+        ASSERT_TRUE(incremental.setText(text));
+        int withSections = 0;
+        for (int step = 0; step < 200; ++step) {
+            const uint32_t size = static_cast<uint32_t>(incremental.text().size());
+            // Mostly in the middle, where sections form and edits fall inside them again, and
+            // now and then at a section's very edge.
+            uint32_t start = step % 4 ? std::uniform_int_distribution<uint32_t>(size / 3, size / 2)(random)
+                                      : std::uniform_int_distribution<uint32_t>(0, size)(random);
+            if (const QList<wexly::ByteRange> sections = incremental.sections(); step % 5 == 0 && !sections.isEmpty()) {
+                const wexly::ByteRange edge = sections[std::uniform_int_distribution<qsizetype>(0, sections.size() - 1)(random)];
+                start = step % 2 ? edge.start : std::min(edge.end, size);
+            }
+            const uint32_t length = std::uniform_int_distribution<uint32_t>(0, std::min<uint32_t>(size - start, 4))(random);
+            const QByteArray replacement =
+                step % 3 == 0 ? QByteArray() : pieces[std::uniform_int_distribution<std::size_t>(0, std::size(pieces) - 1)(random)];
+            const QList<wexly::HighlightRun> before = incremental.runs(0, size);
+            const QList<wexly::ByteRange> changed = incremental.edit(start, start + length, replacement);
+            ASSERT_TRUE(incremental.isCurrent());
+            withSections += !incremental.sections().isEmpty();
+            const uint32_t end = static_cast<uint32_t>(incremental.text().size());
+            // Group of each byte before and after, outside what the edit answers.
+            std::vector<G> was(size), now(end);
+            for (const wexly::HighlightRun& run : before)
+                std::fill(was.begin() + run.start, was.begin() + run.end, run.group);
+            for (const wexly::HighlightRun& run : incremental.runs(0, end))
+                std::fill(now.begin() + run.start, now.begin() + run.end, run.group);
+            const uint32_t inserted = start + static_cast<uint32_t>(replacement.size());
+            for (uint32_t at = 0; at < end; ++at) {
+                const bool answered = std::any_of(changed.begin(), changed.end(),
+                                                  [&](wexly::ByteRange r) { return r.start <= at && at < r.end; });
+                if (answered || (at >= start && at < inserted))
+                    continue;
+                const uint32_t old = at < start ? at : at - inserted + start + length;
+                ASSERT_EQ(now[at], was[old]) << TreeSitterLanguages::rawValue(row.language).toStdString() << " step "
+                                             << step << " byte " << at;
+            }
+            Highlighter fresh(language);
+            ASSERT_TRUE(fresh.setText(incremental.text()));
+            if (incremental.hasErrors() || fresh.hasErrors())
+                continue;
+            ASSERT_EQ(incremental.captures(0, end), fresh.captures(0, end))
+                << TreeSitterLanguages::rawValue(row.language).toStdString() << " step " << step << "\n"
+                << fresh.text().toStdString();
+            ASSERT_EQ(incremental.foldSpans(), fresh.foldSpans()) << "step " << step;
+        }
+        // Many edits were reparsed in sections (the rest met syntax errors at the edges).
+        EXPECT_GT(withSections, 10) << TreeSitterLanguages::rawValue(row.language).toStdString();
+    }
+}
+
 } // namespace HighlighterTests
 
 namespace HighlighterTests {

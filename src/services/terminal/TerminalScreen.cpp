@@ -43,6 +43,9 @@ struct TerminalScreen::Impl {
     VTerm* vt = nullptr;
     VTermScreen* screen = nullptr;
     VTermScreenCallbacks callbacks{};
+    // The same without the scroll-back, for lines that are pushed out of it again before the
+    // feed ends.
+    VTermScreenCallbacks unkept{};
     bool capturing = false;
     bool captured = false;
 
@@ -265,6 +268,8 @@ TerminalScreen::TerminalScreen(int rows, int columns)
     m_impl->callbacks.settermprop = &Impl::settermprop;
     m_impl->callbacks.sb_pushline = &Impl::pushline;
     m_impl->callbacks.sb_popline = &Impl::popline;
+    m_impl->unkept = m_impl->callbacks;
+    m_impl->unkept.sb_pushline = nullptr;
     vterm_screen_set_callbacks(m_impl->screen, &m_impl->callbacks, m_impl.get());
     vterm_screen_set_damage_merge(m_impl->screen, VTERM_DAMAGE_SCROLL);
     vterm_screen_enable_altscreen(m_impl->screen, 1);
@@ -365,6 +370,112 @@ void TerminalScreen::repeat(QByteArrayView sequence)
 }
 
 void TerminalScreen::feed(const char* bytes, qsizetype size)
+{
+    // A line pushed into the scroll-back is copied cell by cell; one that more than a whole
+    // scroll-back of later lines pushes out again need not be. In a stretch of plain lines from
+    // the whole-screen region of the main screen, each line feed past the screen's height pushes
+    // one line, so the lines before the last (limit + rows) line feeds are fed unkept.
+    const qsizetype needed = qsizetype(scrollbackLimit) + m_rows;
+    const qsizetype tail = size > 2 * needed ? plainTail(bytes, size) : -1;
+    // libvterm 0.1.4 takes stack in proportion to the rest of a write at every stretch of text:
+    // a long feed goes in in pieces, which the scanner joins where they cut a sequence.
+    // A piece ends after an ASCII byte where it can: libvterm loses a character cut across two
+    // writes.
+    const auto scanPieces = [this](const char* from, qsizetype length) {
+        for (qsizetype at = 0; at < length;) {
+            qsizetype end = std::min(at + writeLimit, length);
+            if (end < length) {
+                qsizetype cut = end;
+                while (cut > at && uchar(from[cut - 1]) >= 0x80)
+                    --cut;
+                end = cut > at ? cut : end;
+            }
+            scan(from + at, end - at);
+            at = end;
+        }
+    };
+    if (tail < 0) {
+        scanPieces(bytes, size);
+        return;
+    }
+    qsizetype from = size;
+    for (qsizetype feeds = 0; feeds < needed && from > tail; ++feeds) {
+        const void* at = memrchr(bytes + tail, '\n', size_t(from - tail));
+        if (!at) {
+            from = tail;
+            break;
+        }
+        from = static_cast<const char*>(at) - bytes;
+    }
+    scanPieces(bytes, tail);
+    if (from > tail && m_wholeRegion && !m_marginMode && !m_altScreen && m_scan == Scan::text && !m_escapePending) {
+        vterm_screen_set_callbacks(m_impl->screen, &m_impl->unkept, m_impl.get());
+        scanPieces(bytes + tail, from - tail);
+        vterm_screen_set_callbacks(m_impl->screen, &m_impl->callbacks, m_impl.get());
+        scanPieces(bytes + from, size - from);
+    } else {
+        scanPieces(bytes + tail, size - tail);
+    }
+}
+
+qsizetype TerminalScreen::plainTail(const char* bytes, qsizetype size) const
+{
+    if (m_scan != Scan::text || m_escapePending)
+        return -1;
+    qsizetype tail = 0;
+    for (qsizetype i = 0; i < size;) {
+        const uchar c = uchar(bytes[i]);
+        if ((c >= 0x20 && c != 0x7f && c != 0xc2) || c == '\n' || c == '\r' || c == '\t') {
+            ++i;
+            continue;
+        }
+        if (c == 0xc2) {
+            // U+0080 to U+009F are C1 controls.
+            i += 1 + (i + 1 < size && uchar(bytes[i + 1]) < 0xa0);
+            tail = i;
+            continue;
+        }
+        if (c != 0x1b) {
+            tail = ++i;
+            continue;
+        }
+        if (i + 1 >= size)
+            return size;
+        const uchar next = uchar(bytes[i + 1]);
+        if (next == '[') {
+            qsizetype at = i + 2;
+            while (at < size && ((bytes[at] >= '0' && bytes[at] <= '9') || bytes[at] == ';' || bytes[at] == ':'))
+                ++at;
+            if (at < size && bytes[at] == 'm') {
+                i = at + 1;
+                continue;
+            }
+            // Another control sequence: past its final byte. One cut short by an escape or a
+            // cancel leaves the scanner's state to its own reading.
+            for (; at < size; ++at) {
+                const uchar b = uchar(bytes[at]);
+                if (b == 0x1b || b == 0x18 || b == 0x1a)
+                    return -1;
+                if (b >= 0x40 && b <= 0x7e)
+                    break;
+            }
+            tail = i = std::min(at + 1, size);
+            continue;
+        }
+        // An escape of intermediate bytes and a final one; strings and anything else are left
+        // to the scanner.
+        qsizetype at = i + 1;
+        while (at < size && uchar(bytes[at]) >= 0x20 && uchar(bytes[at]) <= 0x2f)
+            ++at;
+        if (at < size && (uchar(bytes[at]) < 0x30 || uchar(bytes[at]) > 0x7e || bytes[at] == ']' || bytes[at] == 'P' ||
+                          bytes[at] == '_' || bytes[at] == '^' || bytes[at] == 'X'))
+            return -1;
+        tail = i = std::min(at + 1, size);
+    }
+    return tail;
+}
+
+void TerminalScreen::scan(const char* bytes, qsizetype size)
 {
     // OSC strings never reach libvterm: its parser keeps a whole string in memory however long
     // it grows and loses one cut across two writes. Nor does a repeat (see repeat). Everything
@@ -477,8 +588,10 @@ void TerminalScreen::feed(const char* bytes, qsizetype size)
                 m_csi.append(b);
             const QByteArrayView sequence = held ? QByteArrayView(m_csi)
                                                  : QByteArrayView(bytes + csiAt, i + (final ? 1 : 0) - csiAt);
-            if (final)
+            if (final) {
                 noteKeyboardMode(sequence);
+                noteMargins(sequence);
+            }
             // With a leader or an intermediate byte the final `b` means nothing to libvterm.
             bool isRepeat = b == 'b';
             qsizetype separators = 0;
@@ -581,6 +694,7 @@ void TerminalScreen::resize(int rows, int columns)
         const QByteArray reset = "\x1b[r\x1b[" + QByteArray::number(std::clamp(cursor.row, 0, rows - 1) + 1) + ';' +
                                  QByteArray::number(std::clamp(cursor.col, 0, columns - 1) + 1) + 'H';
         vterm_input_write(m_impl->vt, reset.constData(), size_t(reset.size()));
+        m_wholeRegion = true;
     }
     vterm_screen_flush_damage(m_impl->screen);
     m_origins = QList<int>(m_rows, -1);
@@ -719,6 +833,27 @@ void TerminalScreen::unichar(char32_t c, int modifiers)
         bytes.append(QString::fromUcs4(&c, 1).toUtf8());
     if (onOutput)
         onOutput(bytes.constData(), size_t(bytes.size()));
+}
+
+// DECSTBM ("CSI t ; b r") and the left and right margin mode ("CSI ? 69 h"). Only "CSI r"
+// gives the whole screen back for certain.
+void TerminalScreen::noteMargins(QByteArrayView sequence)
+{
+    const char final = sequence.back();
+    if (final == 'r' && sequence.size() >= 3) {
+        const QByteArrayView parameters = sequence.sliced(2, sequence.size() - 3);
+        m_wholeRegion = parameters.isEmpty();
+    } else if ((final == 'h' || final == 'l') && sequence.size() >= 4 && sequence[2] == '?') {
+        const QByteArrayView modes = sequence.sliced(3, sequence.size() - 4);
+        for (qsizetype at = 0; at <= modes.size();) {
+            qsizetype end = modes.indexOf(';', at);
+            if (end < 0)
+                end = modes.size();
+            if (modes.sliced(at, end - at) == "69")
+                m_marginMode = final == 'h';
+            at = end + 1;
+        }
+    }
 }
 
 // xterm's modifyOtherKeys ("CSI > 4 ; n m") and the keyboard enhancement flags ("CSI > n u"

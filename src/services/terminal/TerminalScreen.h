@@ -5,7 +5,9 @@
 // most) in a compact form; operating-system commands (OSC) are taken out of the stream before
 // the parser, whole across reads and cut at 4 KiB, and the notification codes handed on.
 // Scrolled-off lines stay in libvterm's own cell form until they are read, and the rows that
-// changed are recorded for the view, which redraws only those.
+// changed are recorded for the view, which redraws only those. Of a long stretch of plain lines
+// fed at once, the lines that the stretch's own last 10,000 push out of the scroll-back are
+// never copied into it.
 // Keys, mouse and pastes are encoded by libvterm and come back through `onOutput`.
 
 #include <QtCore/QByteArray>
@@ -22,6 +24,8 @@ class TerminalScreen {
 public:
     static constexpr int scrollbackLimit = 10'000;
     static constexpr qsizetype oscLimit = 4096;
+    // The most bytes that go to libvterm in one write.
+    static constexpr qsizetype writeLimit = 64 * 1024;
     // Wider or taller screens are clamped: a huge window must not make huge lines.
     static constexpr int maxColumns = 1000;
     static constexpr int maxRows = 500;
@@ -106,11 +110,16 @@ public:
 private:
     struct Impl;
     friend struct Impl;
+    void scan(const char* bytes, qsizetype size);
+    // Where a stretch of nothing but text, tabs, line ends and colour sequences begins that runs
+    // to the end of bytes; -1 when something in them leaves the scanner unsure of its state.
+    qsizetype plainTail(const char* bytes, qsizetype size) const;
     void forward(const char* bytes, qsizetype size);
     void dispatchOSC();
     void noteText(const char* text, qsizetype size);
     void repeat(QByteArrayView sequence);
     void noteKeyboardMode(QByteArrayView sequence);
+    void noteMargins(QByteArrayView sequence);
 
     std::unique_ptr<Impl> m_impl;
     int m_rows;
@@ -122,6 +131,10 @@ private:
     int m_modifyOtherKeys = 0;
     QList<int> m_keyFlags; // the keyboard enhancement flags pushed, the current last
     bool m_damaged = true;
+    // The scrolling region is the whole screen and no left and right margins can be set: every
+    // line feed at the bottom row pushes the top line into the scroll-back.
+    bool m_wholeRegion = true;
+    bool m_marginMode = false;
 
     // The scanner: outside, inside an escape, inside a control sequence, inside an OSC,
     // after ESC inside one.

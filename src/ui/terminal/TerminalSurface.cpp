@@ -93,8 +93,13 @@ TerminalSurface::TerminalSurface(QWidget* parent)
     connect(m_frame, &QTimer::timeout, this, [this] {
         // While output floods in, frames space out (a screenful drawn ten times a second is as
         // readable as sixty times); the first quiet frame brings the frame rate back.
-        m_floodMs = m_fedSinceFrame >= floodBytes ? std::min(maxFrameMs, std::max(frameMs, 2 * m_floodMs)) : frameMs;
+        const bool flood = m_fedSinceFrame >= floodBytes;
+        m_floodMs = flood ? std::min(maxFrameMs, std::max(frameMs, 2 * m_floodMs)) : frameMs;
         m_fedSinceFrame = 0;
+        if (!flood || m_unfedSince.elapsed() >= batchMs)
+            feedUnfed();
+        else if (!m_unfed.isEmpty())
+            m_frame->start();
         if (!isVisible())
             return;
         collectRowChanges();
@@ -122,16 +127,42 @@ TerminalSurface::TerminalSurface(QWidget* parent)
     };
     connect(m_process, &PtyProcess::output, this, [this](const QByteArray& bytes) {
         m_fedSinceFrame += bytes.size();
-        m_screen->feed(bytes);
+        // A shown flood is fed in batches; the frames between show what was fed.
+        if (m_floodMs > frameMs && isVisible()) {
+            if (m_unfed.isEmpty())
+                m_unfedSince.start();
+            m_unfed += bytes;
+            if (m_unfed.size() >= batchBytes || m_unfedSince.elapsed() >= batchMs)
+                feedUnfed();
+        } else {
+            feedUnfed();
+            m_screen->feed(bytes);
+        }
         scheduleFrame();
     });
     connect(m_process, &PtyProcess::finished, this, [this](std::optional<int> code) {
+        feedUnfed();
+        scheduleFrame();
         if (onProcessEnded)
             onProcessEnded(code);
     });
 }
 
 TerminalSurface::~TerminalSurface() = default;
+
+TerminalScreen& TerminalSurface::screen() const
+{
+    feedUnfed();
+    return *m_screen;
+}
+
+void TerminalSurface::feedUnfed() const
+{
+    if (m_unfed.isEmpty())
+        return;
+    m_screen->feed(m_unfed);
+    m_unfed.clear();
+}
 
 QSize TerminalSurface::cellSize() const { return QSize(int(std::ceil(m_cellWidth)), int(m_cellHeight)); }
 
@@ -156,6 +187,7 @@ void TerminalSurface::send(const QString& text)
 void TerminalSurface::feedScreen(const QByteArray& bytes)
 {
     m_fedSinceFrame += bytes.size();
+    feedUnfed();
     m_screen->feed(bytes);
     scheduleFrame();
 }
@@ -163,8 +195,8 @@ void TerminalSurface::feedScreen(const QByteArray& bytes)
 bool TerminalSurface::typeText(const QString& text)
 {
     const bool breaks = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-    if (breaks && m_screen->bracketedPaste()) {
-        m_screen->paste(text);
+    if (breaks && screen().bracketedPaste()) {
+        screen().paste(text);
         return true;
     }
     QString keys = text;
@@ -178,7 +210,7 @@ bool TerminalSurface::typeText(const QString& text)
 void TerminalSurface::sendAsPaste(const QString& text)
 {
     m_scrollOffset = 0;
-    m_screen->paste(cleanedForPaste(text));
+    screen().paste(cleanedForPaste(text));
 }
 
 void TerminalSurface::setColors(const QColor& background, const QColor& foreground)
@@ -232,7 +264,8 @@ void TerminalSurface::scheduleFrame()
 {
     // Hidden tabs keep their screen up to date but draw nothing until shown.
     // Under a flood of output the frames space out so drawing takes at most a sixth of the time.
-    if (isVisible() && !m_frame->isActive()) {
+    // A batch not fed yet has its frame even when hidden.
+    if ((isVisible() || !m_unfed.isEmpty()) && !m_frame->isActive()) {
         m_frame->setInterval(std::clamp(std::max(int(5 * m_paintMs), m_floodMs), frameMs, maxFrameMs));
         m_frame->start();
     }
@@ -242,11 +275,11 @@ void TerminalSurface::updateGeometryOfScreen()
 {
     const int columns = std::max(1, int(width() / m_cellWidth));
     const int rows = std::max(1, int(height() / m_cellHeight));
-    if (columns == m_screen->columns() && rows == m_screen->rows())
+    if (columns == screen().columns() && rows == screen().rows())
         return;
-    m_screen->resize(rows, columns);
-    m_process->resize(m_screen->columns(), m_screen->rows());
-    m_scrollOffset = std::min(m_scrollOffset, m_screen->scrollbackCount());
+    screen().resize(rows, columns);
+    m_process->resize(screen().columns(), screen().rows());
+    m_scrollOffset = std::min(m_scrollOffset, screen().scrollbackCount());
 }
 
 void TerminalSurface::resizeEvent(QResizeEvent* event)
@@ -511,23 +544,23 @@ void TerminalSurface::keyPressEvent(QKeyEvent* event)
         }
     }
     if (mods == Qt::ShiftModifier && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
-        const int step = std::max(1, m_screen->rows() - 1) * (event->key() == Qt::Key_PageUp ? 1 : -1);
-        m_scrollOffset = std::clamp(m_scrollOffset + step, 0, m_screen->scrollbackCount());
+        const int step = std::max(1, screen().rows() - 1) * (event->key() == Qt::Key_PageUp ? 1 : -1);
+        m_scrollOffset = std::clamp(m_scrollOffset + step, 0, screen().scrollbackCount());
         redrawAll();
         return;
     }
     const int m = modifiersOf(event->modifiers());
     m_scrollOffset = 0;
     if (event->key() == Qt::Key_Backtab) {
-        m_screen->key(Key::tab, m | TerminalScreen::shift);
+        screen().key(Key::tab, m | TerminalScreen::shift);
     } else if (const auto key = keyOf(event->key())) {
-        m_screen->key(*key, m);
+        screen().key(*key, m);
     } else if ((m & TerminalScreen::ctrl) && event->key() >= Qt::Key_Space && event->key() <= Qt::Key_AsciiTilde) {
         // The key's own character (Qt names printable keys by it), which the screen turns into
         // xterm's bytes: the text Qt gives with Ctrl is already changed for some keys only.
         const int key = event->key();
         const char32_t c = key >= Qt::Key_A && key <= Qt::Key_Z ? char32_t(U'a' + (key - Qt::Key_A)) : char32_t(key);
-        m_screen->unichar(c, m & ~TerminalScreen::shift);
+        screen().unichar(c, m & ~TerminalScreen::shift);
     } else if (!event->text().isEmpty()) {
         const QString text = event->text();
         const bool control = text.size() == 1 && text[0].unicode() < 0x20;
@@ -535,7 +568,7 @@ void TerminalSurface::keyPressEvent(QKeyEvent* event)
             send(text);
         } else {
             for (const char32_t c : text.toUcs4())
-                m_screen->unichar(c, m & ~TerminalScreen::shift);
+                screen().unichar(c, m & ~TerminalScreen::shift);
         }
     } else {
         QWidget::keyPressEvent(event);
@@ -554,15 +587,15 @@ void TerminalSurface::inputMethodEvent(QInputMethodEvent* event)
 
 TerminalSurface::Position TerminalSurface::positionAt(const QPointF& point) const
 {
-    const int row = std::clamp(int(point.y() / m_cellHeight), 0, m_screen->rows() - 1);
-    const int column = std::clamp(int(std::lround(point.x() / m_cellWidth)), 0, m_screen->columns());
+    const int row = std::clamp(int(point.y() / m_cellHeight), 0, screen().rows() - 1);
+    const int column = std::clamp(int(std::lround(point.x() / m_cellWidth)), 0, screen().columns());
     return Position{row - m_scrollOffset, column};
 }
 
 bool TerminalSurface::reportsMouse(const QMouseEvent* event) const
 {
     // Shift-drag selects even while a program has the mouse.
-    return m_screen->mouseReporting() && !(event->modifiers() & Qt::ShiftModifier);
+    return screen().mouseReporting() && !(event->modifiers() & Qt::ShiftModifier);
 }
 
 int TerminalSurface::mouseButton(Qt::MouseButton button) const
@@ -580,9 +613,9 @@ void TerminalSurface::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
     if (reportsMouse(event) && mouseButton(event->button())) {
         const Position at = positionAt(event->position());
-        m_screen->mouseMove(at.line + m_scrollOffset, std::min(at.column, m_screen->columns() - 1),
+        screen().mouseMove(at.line + m_scrollOffset, std::min(at.column, screen().columns() - 1),
                             modifiersOf(event->modifiers()));
-        m_screen->mouseButton(mouseButton(event->button()), true, modifiersOf(event->modifiers()));
+        screen().mouseButton(mouseButton(event->button()), true, modifiersOf(event->modifiers()));
         return;
     }
     if (event->button() == Qt::LeftButton) {
@@ -601,7 +634,7 @@ void TerminalSurface::mouseMoveEvent(QMouseEvent* event)
     }
     if (reportsMouse(event)) {
         const Position at = positionAt(event->position());
-        m_screen->mouseMove(at.line + m_scrollOffset, std::min(at.column, m_screen->columns() - 1),
+        screen().mouseMove(at.line + m_scrollOffset, std::min(at.column, screen().columns() - 1),
                             modifiersOf(event->modifiers()));
     }
 }
@@ -617,7 +650,7 @@ void TerminalSurface::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     if (reportsMouse(event) && mouseButton(event->button()))
-        m_screen->mouseButton(mouseButton(event->button()), false, modifiersOf(event->modifiers()));
+        screen().mouseButton(mouseButton(event->button()), false, modifiersOf(event->modifiers()));
 }
 
 void TerminalSurface::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
@@ -627,13 +660,13 @@ void TerminalSurface::wheelEvent(QWheelEvent* event)
     const int steps = event->angleDelta().y() / 40;
     if (steps == 0)
         return;
-    if (m_screen->mouseReporting()) {
+    if (screen().mouseReporting()) {
         for (int i = 0; i < std::abs(steps); ++i) {
-            m_screen->mouseButton(steps > 0 ? 4 : 5, true, modifiersOf(event->modifiers()));
+            screen().mouseButton(steps > 0 ? 4 : 5, true, modifiersOf(event->modifiers()));
         }
         return;
     }
-    m_scrollOffset = std::clamp(m_scrollOffset + steps, 0, m_screen->scrollbackCount());
+    m_scrollOffset = std::clamp(m_scrollOffset + steps, 0, screen().scrollbackCount());
     redrawAll();
 }
 
@@ -650,15 +683,15 @@ QString TerminalSurface::selectedText() const
     for (int line = a.line; line <= b.line; ++line) {
         const int from = line == a.line ? a.column : 0;
         const int to = line == b.line ? b.column : -1;
-        lines << m_screen->text(line, from, to);
+        lines << screen().text(line, from, to);
     }
     return lines.join(QLatin1Char('\n'));
 }
 
 void TerminalSurface::selectAll()
 {
-    m_anchor = Position{-m_screen->scrollbackCount(), 0};
-    m_head = Position{m_screen->rows() - 1, m_screen->columns()};
+    m_anchor = Position{-screen().scrollbackCount(), 0};
+    m_head = Position{screen().rows() - 1, screen().columns()};
     redrawAll();
 }
 

@@ -8,6 +8,8 @@
 // one per frame and skipped while the view is hidden; a frame draws only the rows that changed
 // and moves the drawing of rows that scrolled.
 
+#include <QtCore/QByteArray>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -37,11 +39,16 @@ public:
     static constexpr int maxFrameMs = 100;
     // More output than this between two frames is a flood.
     static constexpr qsizetype floodBytes = 16 * 1024;
+    // Under a flood output is fed in batches of up to this long or this much: a long feed copies
+    // into the scroll-back only the lines it keeps.
+    static constexpr int batchMs = 250;
+    static constexpr qsizetype batchBytes = 8 << 20;
 
     explicit TerminalSurface(QWidget* parent = nullptr);
     ~TerminalSurface() override;
 
-    TerminalScreen& screen() const { return *m_screen; }
+    // The screen with all output fed.
+    TerminalScreen& screen() const;
     PtyProcess& process() const { return *m_process; }
 
     // Starts the program at the screen's current size.
@@ -109,6 +116,7 @@ private:
         friend bool operator==(const Position&, const Position&) = default;
     };
     void scheduleFrame();
+    void feedUnfed() const;
     void updateGeometryOfScreen();
     Position positionAt(const QPointF& point) const;
     bool reportsMouse(const QMouseEvent* event) const;
@@ -144,6 +152,9 @@ private:
     quint32 m_rawFontsMade = 0;
     double m_paintMs = 0; // how long the last frame took to draw
     qsizetype m_fedSinceFrame = 0;
+    // Output of a flood not fed yet, and since when it waits.
+    mutable QByteArray m_unfed;
+    QElapsedTimer m_unfedSince;
     int m_floodMs = frameMs; // the frame interval the output's pace asks for
     // The screen's rows as last drawn, and a second picture the next frame is put together in.
     QImage m_drawn;

@@ -400,4 +400,48 @@ TEST(TerminalScreen, ASequenceOfMoreArgumentsThanLibvtermKeepsIsDropped)
     EXPECT_EQ(t.screen.line(1)[1].fg, 0u) << "seventeen are dropped";
 }
 
+// Fed at once, a long stretch of lines skips copying the lines that its own later ones push out
+// of the scroll-back again; each table row must leave the same screen and scroll-back as the
+// same bytes fed a few kilobytes at a time.
+TEST(TerminalScreen, LongFeedsKeepWhatShortFeedsKeep)
+{
+    auto lines = [](int count, const QByteArray& prefix = {}) {
+        QByteArray out;
+        for (int i = 0; i < count; ++i)
+            out += prefix + "\x1b[3" + QByteArray::number(i % 8) + "ml" + QByteArray::number(i) + "\x1b[0m\r\n";
+        return out;
+    };
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+    };
+    const int many = Screen::scrollbackLimit + 4000;
+    const std::vector<Row> rows = {
+        {"plain lines", lines(3 * many)},
+        {"after a clear and home", lines(many) + "\x1b[2J\x1b[H" + lines(many + 3)},
+        {"wide characters that wrap", lines(many, "日本語の出力ターミナル設定を開く")},
+        {"a region with the cursor below it", lines(100) + "\x1b[1;3r\x1b[5;1H" + lines(2 * many)},
+        {"a region from the top", "\x1b[1;3r" + lines(2 * many)},
+        {"a region given back", "\x1b[2;4r" + lines(many) + "\x1b[r" + lines(2 * many)},
+        {"left and right margins", "\x1b[?69h\x1b[2;10s" + lines(2 * many) + "\x1b[?69l" + lines(100)},
+        {"the alternate screen", lines(many) + "\x1b[?1049h" + lines(2 * many) + "\x1b[?1049l" + lines(50)},
+        {"an unended string", lines(many) + "\x1b]0;title" + lines(2 * many)},
+        {"an escape and a control sequence cut at the end", lines(2 * many) + "\x1b[3"},
+        {"C1 controls", lines(many) + "\xc2\x9b" + "2J" + lines(2 * many)},
+        {"an index escape and form feeds", lines(many) + "\x1b" "D\x0c\x0b" + lines(2 * many)},
+    };
+    for (const Row& row : rows) {
+        Term whole, pieces;
+        whole.screen.feed(row.bytes);
+        for (qsizetype at = 0; at < row.bytes.size(); at += 4096)
+            pieces.screen.feed(row.bytes.mid(at, 4096));
+        ASSERT_EQ(whole.screen.scrollbackCount(), pieces.screen.scrollbackCount()) << row.name;
+        for (int index = -whole.screen.scrollbackCount(); index < whole.screen.rows(); ++index)
+            ASSERT_EQ(whole.screen.line(index), pieces.screen.line(index)) << row.name << " line " << index;
+        EXPECT_EQ(whole.screen.cursorRow(), pieces.screen.cursorRow()) << row.name;
+        EXPECT_EQ(whole.screen.cursorColumn(), pieces.screen.cursorColumn()) << row.name;
+        EXPECT_EQ(whole.screen.altScreen(), pieces.screen.altScreen()) << row.name;
+    }
+}
+
 } // namespace terminal_screen_tests

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
 
@@ -81,6 +85,63 @@ TEST(TerminalSurfaceFrames, ScrollBackSelectionAndNewSizesAreDrawnWhole)
     surface.setColors(Qt::black, Qt::white);
     picture(surface);
     EXPECT_EQ(surface.rowsDrawnLastPaint(), 5);
+}
+
+// A shown flood is fed in batches: when it stops the last batch is drawn without anything
+// asking for the screen, and the screen and scroll-back are those of the bytes fed a read at a
+// time.
+TEST(TerminalSurfaceFrames, AFloodShowsItsLastOutputAndKeepsTheScrollBackOfSmallReads)
+{
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < 3 * 1000 * 1000; ++i)
+        bytes += "\x1b[3" + QByteArray::number(i % 8) + "mline " + QByteArray::number(i) + " 日本語\x1b[0m\r\n";
+    bytes += "the end";
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("flood.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    TerminalSurface surface;
+    sized(surface, 40, 8);
+    surface.show();
+    bool ended = false;
+    surface.onProcessEnded = [&](std::optional<int>) { ended = true; };
+    // The program stays after its output, so only the quiet frame can bring the last batch in.
+    ASSERT_TRUE(surface.startProcess(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("cat \"$0\"; sleep 30"), file.fileName()},
+                                     {QStringLiteral("LANG=C.UTF-8"), QStringLiteral("PATH=/usr/bin:/bin")},
+                                     QStringLiteral("/")));
+    // Until the picture has not changed for a second: the output is all drawn by then.
+    QElapsedTimer clock, still;
+    clock.start();
+    still.start();
+    QImage drawn = picture(surface);
+    while (still.elapsed() < 1000 && clock.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const QImage now = picture(surface);
+        if (now != drawn) {
+            drawn = now;
+            still.start();
+        }
+    }
+    // Asking for the screen feeds whatever was held back; nothing may have been.
+    surface.screen();
+    EXPECT_TRUE(picture(surface) == drawn) << "the last output was drawn";
+    EXPECT_FALSE(ended);
+
+    // Reads of whole lines: libvterm loses a character cut across two writes.
+    TerminalScreen reads(8, 40);
+    for (qsizetype at = 0; at < bytes.size();) {
+        const qsizetype end = bytes.lastIndexOf('\n', std::min(at + 4096, bytes.size() - 1));
+        const qsizetype next = end >= at ? end + 1 : bytes.size();
+        reads.feed(bytes.mid(at, next - at));
+        at = next;
+    }
+    const TerminalScreen& screen = surface.screen();
+    ASSERT_EQ(screen.scrollbackCount(), reads.scrollbackCount());
+    for (int index = -reads.scrollbackCount(); index < reads.rows(); ++index)
+        ASSERT_EQ(screen.line(index), reads.line(index)) << "line " << index << ": " << screen.text(index).toStdString() << " | " << reads.text(index).toStdString();
+    surface.terminate();
 }
 
 } // namespace terminal_surface_tests
