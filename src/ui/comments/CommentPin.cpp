@@ -15,6 +15,7 @@
 #include "ui/design/Theme.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QMouseEvent>
@@ -72,7 +73,8 @@ void CommentPin::anchorAt(QPointF tip)
     m_tip = tip;
     const QSize size = previewShown() ? QSize(int(previewWidth) + 40 + 2 * margin, 96 + 2 * margin)
                                       : QSize(int(pinSideLength) + 2 * margin, int(pinSideLength) + 2 * margin);
-    setFixedSize(size);
+    if (size != this->size())
+        setFixedSize(size);
     move(int(std::round(tip.x())) - margin, int(std::round(tip.y())) - size.height() + margin);
 }
 
@@ -197,8 +199,11 @@ void CommentPin::mouseMoveEvent(QMouseEvent* event)
     const QPointF moved = event->globalPosition() - m_pressAt;
     if (!m_dragging && std::hypot(moved.x(), moved.y()) < 3)
         return;
+    const bool began = !m_dragging;
     m_dragging = true;
     m_drag = moved;
+    if (began)
+        emit draggingChanged();
     if (m_hovered) {
         m_hovered = false;
         anchorAt(m_tip);
@@ -224,8 +229,12 @@ void CommentPin::mouseReleaseEvent(QMouseEvent* event)
         m_drag = {};
         const double scale = m_board.viewport().scale;
         const Point at = commentLocation(m_board, m_thread);
+        const QPointer<CommentPin> alive(this);
         moveComment(m_board, m_thread.id, {at.x + translation.x() / scale, at.y + translation.y() / scale});
+        if (!alive)
+            return;
         update();
+        emit draggingChanged();
         return;
     }
     if (!acceptsPress(m_board))

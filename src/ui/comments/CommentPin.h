@@ -25,6 +25,8 @@ public:
     CommentPin(BoardModel& board, SessionsModel* sessions, QWidget* parent);
     void show(const BoardComment& thread);
     const BoardComment& thread() const { return m_thread; }
+    // While dragged the pin is drawn away from its place and covers nothing there.
+    bool dragging() const { return m_dragging; }
     // The pin's look now.
     CommentPinShape shape() const;
     bool previewShown() const;
@@ -34,6 +36,9 @@ public:
     // Whether a point of the widget lies in the pin's pointer region: the bubble around the pin,
     // or around the preview card while it shows. Presses elsewhere go to the canvas.
     bool inRegion(QPointF point) const;
+
+signals:
+    void draggingChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -17,6 +17,7 @@
 #include "ui/comments/CommentThread.h"
 #include "ui/design/Theme.h"
 
+#include <QtCore/QHash>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
@@ -39,19 +40,42 @@ CommentsLayer::CommentsLayer(const CanvasContext& context) : CanvasLayer(context
         changed();
         syncLater();
     };
-    for (auto signal : {&BoardModel::boardChanged, &BoardModel::viewportChanged, &BoardModel::selectionChanged,
-                        &BoardModel::canvasSizeChanged, &BoardModel::contentInsetsChanged})
+    // What the pins show, not where they stand.
+    const auto looks = [this] {
+        m_looksStale = true;
+        changed();
+        syncLater();
+    };
+    const auto moved = [this] {
+        m_placesStale = true;
+        changed();
+        syncLater();
+    };
+    for (auto signal : {&BoardModel::viewportChanged, &BoardModel::canvasSizeChanged, &BoardModel::contentInsetsChanged})
         connect(&board, signal, this, again);
-    connect(&board, &BoardModel::statesChanged, this, [this, again] {
-        watchStates();
+    connect(&board, &BoardModel::selectionChanged, this, looks);
+    // Storing the viewport also says the board changed: the places stand unless something did.
+    connect(&board, &BoardModel::boardChanged, this, [this, &board, again] {
+        if (board.board().version != m_version || !board.board().comments.isSharedWith(m_threads))
+            m_placesStale = true;
         again();
     });
+    connect(&board, &BoardModel::statesChanged, this, [this, moved] {
+        watchStates();
+        moved();
+    });
     CommentState& state = board.comments();
+    connect(&state, &CommentState::showResolvedCommentsChanged, this, moved);
     for (auto signal : {&CommentState::openCommentIDChanged, &CommentState::commentDraftChanged,
-                        &CommentState::showResolvedCommentsChanged, &CommentState::hoveredCommentIDChanged,
-                        &CommentState::answeringCommentsChanged, &CommentState::commentAIErrorsChanged,
-                        &CommentState::commentCardOffsetChanged, &CommentState::seenCommentsChanged})
-        connect(&state, signal, this, again);
+                        &CommentState::hoveredCommentIDChanged, &CommentState::commentAIErrorsChanged,
+                        &CommentState::commentCardOffsetChanged})
+        connect(&state, signal, this, looks);
+    // These bring or take a pin's dot, which may peek out from under later pins.
+    for (auto signal : {&CommentState::answeringCommentsChanged, &CommentState::seenCommentsChanged})
+        connect(&state, signal, this, [this, looks] {
+            m_coverStale = true;
+            looks();
+        });
     if (CanvasInteraction* interaction = board.interaction()) {
         connect(interaction, &CanvasInteraction::toolChanged, this, again);
         connect(interaction, &CanvasInteraction::commentHoverTargetChanged, this, again);
@@ -79,6 +103,7 @@ void CommentsLayer::watchStates()
         for (const QUuid& id : thread.targetIDs())
             targets.insert(id);
     const auto again = [this] {
+        m_placesStale = true;
         changed();
         syncLater();
     };
@@ -163,36 +188,141 @@ void CommentsLayer::placeCard(QWidget* card, Point pin)
     card->raise();
 }
 
+void CommentsLayer::placePins()
+{
+    BoardModel& board = m_context.board;
+    const QList<BoardComment>& threads = board.board().comments;
+    const bool threadsChanged = m_placesStale;
+    if (m_placesStale) {
+        m_placesStale = false;
+        m_coverStale = true;
+        m_threads = threads;
+        m_version = board.board().version;
+        m_places.clear();
+        const bool resolvedToo = board.comments().showResolvedComments();
+        IdMap<qsizetype> first;
+        for (qsizetype i = 0; i < threads.size(); ++i) {
+            const BoardComment& thread = threads[i];
+            if (thread.isResolved() && !resolvedToo)
+                continue;
+            Place place{i, commentLocation(board, thread), thread.isResolved(), false};
+            if (const auto found = first.constFind(thread.id); found != first.cend()) {
+                place.repeated = true;
+                m_places[size_t(*found)].repeated = true;
+            } else {
+                first.insert(thread.id, qsizetype(m_places.size()));
+            }
+            m_places.push_back(place);
+        }
+    }
+
+    // Every thread's place is known; only those near the visible area get a pin.
+    const CanvasViewport& v = board.viewport();
+    const Rect visible = board.visibleScreenRect();
+    const auto screenOf = [&v](const Place& place) {
+        return Point{v.offset.width + place.at.x * v.scale, v.offset.height + place.at.y * v.scale};
+    };
+    std::vector<qsizetype> near;
+    IdSet repeatedTaken;
+    for (qsizetype i = 0; i < qsizetype(m_places.size()); ++i) {
+        const Place& place = m_places[size_t(i)];
+        const Point s = screenOf(place);
+        if (!std::isfinite(s.x) || !std::isfinite(s.y) || !CommentPlacement::pinShown(s, visible))
+            continue;
+        // One pin an id: the first near thread of it.
+        if (place.repeated) {
+            const QUuid& id = threads[place.index].id;
+            if (repeatedTaken.contains(id))
+                continue;
+            repeatedTaken.insert(id);
+        }
+        near.push_back(i);
+    }
+
+    // Which near pins are seen depends only on which they are, the scale and where between two
+    // pixels the view stands, so a pan by whole points keeps it.
+    const auto fraction = [](double value) { return value - std::floor(value); };
+    const Point between{fraction(v.offset.width), fraction(v.offset.height)};
+    const bool sameNear = near == m_near && v.scale == m_nearScale && std::abs(between.x - m_nearFraction.x) < 1e-9
+                          && std::abs(between.y - m_nearFraction.y) < 1e-9 && !m_coverStale;
+    if (!sameNear) {
+        std::vector<CommentPlacement::SeenPin> pins;
+        pins.reserve(near.size());
+        QHash<int, double> badges;
+        for (const qsizetype i : near) {
+            const Place& place = m_places[size_t(i)];
+            const BoardComment& thread = threads[place.index];
+            const Point s = screenOf(place);
+            const int count = int(std::max<qsizetype>(0, thread.messages.size() - 1));
+            auto badge = badges.constFind(count);
+            if (badge == badges.cend()) {
+                CommentPinShape shape;
+                shape.count = count;
+                badge = badges.insert(count, shape.badgeRect().width());
+            }
+            const QPointer<CommentPin> pin = m_pins.value(thread.id);
+            const bool dot = CommentPlacement::pinState(board, thread) != CommentPlacement::PinState::none;
+            pins.push_back({{std::round(s.x), std::round(s.y)}, *badge, dot, !place.dimmed && !(pin && pin->dragging())});
+        }
+        m_seen = CommentPlacement::pinsSeen(pins);
+        m_near = std::move(near);
+        m_nearScale = v.scale;
+        m_nearFraction = between;
+        m_coverStale = false;
+    }
+
+    QWidget* canvas = &m_context.view;
+    SessionsModel* sessions = m_context.seams.sessions();
+    IdMap<QPointer<CommentPin>> kept;
+    kept.reserve(m_pins.size());
+    QList<CommentPin*> order;
+    bool misordered = false, made = false;
+    for (size_t k = 0; k < m_near.size(); ++k) {
+        if (!m_seen[k])
+            continue;
+        const Place& place = m_places[size_t(m_near[k])];
+        const BoardComment& thread = threads[place.index];
+        QPointer<CommentPin> pin = m_pins.take(thread.id);
+        const bool fresh = !pin;
+        if (fresh) {
+            pin = new CommentPin(board, sessions, canvas);
+            connect(pin, &CommentPin::draggingChanged, this, [this] {
+                m_coverStale = true;
+                syncLater();
+            });
+            made = true;
+        } else if (made) {
+            // Made pins go on top: one made before a kept one would sit over a later thread's.
+            misordered = true;
+        }
+        if (fresh || threadsChanged)
+            pin->show(thread);
+        else if (m_looksStale)
+            pin->update();
+        const Point s = screenOf(place);
+        pin->anchorAt({s.x, s.y});
+        if (fresh)
+            pin->QWidget::show();
+        kept.insert(thread.id, pin);
+        order.append(pin.data());
+    }
+    m_looksStale = false;
+    for (const QPointer<CommentPin>& gone : std::as_const(m_pins))
+        if (gone)
+            gone->deleteLater();
+    m_pins = std::move(kept);
+    // Later threads' pins are drawn over earlier ones'.
+    if (misordered)
+        for (CommentPin* pin : std::as_const(order))
+            pin->raise();
+}
+
 void CommentsLayer::sync()
 {
     syncDone();
     BoardModel& board = m_context.board;
     QWidget* canvas = &m_context.view;
-    const Rect visible = board.visibleScreenRect();
-    SessionsModel* sessions = m_context.seams.sessions();
-
-    IdMap<QPointer<CommentPin>> kept;
-    const bool resolvedToo = board.comments().showResolvedComments();
-    // Every thread's place is worked out; only those near the visible area get a pin.
-    for (const BoardComment& thread : board.board().comments) {
-        if (thread.isResolved() && !resolvedToo)
-            continue;
-        const Point s = screen(commentLocation(board, thread));
-        if (!std::isfinite(s.x) || !std::isfinite(s.y) || !CommentPlacement::pinShown(s, visible)
-            || kept.contains(thread.id))
-            continue;
-        QPointer<CommentPin> pin = m_pins.take(thread.id);
-        if (!pin)
-            pin = new CommentPin(board, sessions, canvas);
-        pin->show(thread);
-        pin->anchorAt({s.x, s.y});
-        pin->QWidget::show();
-        kept.insert(thread.id, pin);
-    }
-    for (const QPointer<CommentPin>& gone : std::as_const(m_pins))
-        if (gone)
-            gone->deleteLater();
-    m_pins = kept;
+    placePins();
 
     const CommentState& state = board.comments();
     const auto& draft = state.commentDraft();

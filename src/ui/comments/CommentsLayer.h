@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace wexly {
 
@@ -38,6 +39,31 @@ private:
     Point screen(Point board) const;
     void placeCard(QWidget* card, Point pin);
     void watchStates();
+
+    void placePins();
+
+    // A shown thread's place on the board, worked out again only when the board or the nodes'
+    // states change; a pan or a zoom places pins from these alone.
+    struct Place {
+        qsizetype index = 0; // in the board's comments
+        Point at;
+        bool dimmed = false;
+        bool repeated = false; // another thread has the same id
+    };
+    std::vector<Place> m_places;
+    bool m_placesStale = true;
+    // The threads the pins were last given, to tell an edit from a stored viewport.
+    QList<BoardComment> m_threads;
+    qint64 m_version = -1;
+    bool m_looksStale = false;
+    // The places near the visible area at the last sync, at that scale and fraction of a pixel,
+    // and which of them can be seen (a pin under later ones gets no view): the same as long as
+    // those hold, so a pan only moves the pins.
+    std::vector<qsizetype> m_near;
+    std::vector<bool> m_seen;
+    double m_nearScale = 0;
+    Point m_nearFraction;
+    bool m_coverStale = true;
 
     IdMap<QPointer<CommentPin>> m_pins;
     QPointer<CommentComposer> m_composer;

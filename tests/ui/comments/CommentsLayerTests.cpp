@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace comments_layer_tests {
 
@@ -253,6 +255,93 @@ TEST_F(CommentsLayerTest, PinsExistOnlyNearTheVisibleArea)
     shown().setViewport(CanvasViewport({-10, 0}, 1));
     turn();
     EXPECT_TRUE(pinOf(far));
+}
+
+TEST_F(CommentsLayerTest, PinsAfterPansAndZoomsEqualAFreshLayersAndAPinScrolledIntoViewShows)
+{
+    // 300 threads over the first note, some with replies or an agent's, one on the other note
+    // and one beyond the right edge.
+    const Author bot = Author::agent(QUuid::createUuid(), QStringLiteral("Codex"));
+    QUuid far, top;
+    shown().changeComments([&](Board& b) {
+        std::mt19937 random(3);
+        std::uniform_real_distribution<double> unit(0, 1);
+        for (int i = 0; i < 300; ++i) {
+            top = addComment(b, QStringLiteral("山 %1").arg(i), i % 4 ? person : bot,
+                             {100 + 120 * unit(random), 100 + 96 * unit(random)}, id(1), false)->id;
+            for (int r = 0; r < i % 3; ++r)
+                b.comments.last().messages.append(
+                    BoardComment::Message{QUuid::createUuid(), bot, QStringLiteral("返"), Date{double(r)}});
+        }
+        (void)addComment(b, QStringLiteral("横"), person, {450, 150}, id(2), false);
+        far = addComment(b, QStringLiteral("遠く"), person, {1250, 300}, std::nullopt, false)->id;
+        return true;
+    });
+    turn();
+    // What a layer shows: each pin's thread, place and count, bottom to top.
+    const auto shownBy = [&](const QList<CommentPin*>& pins) {
+        const QObjectList order = view->children();
+        QList<CommentPin*> stacked = pins;
+        std::sort(stacked.begin(), stacked.end(),
+                  [&](CommentPin* a, CommentPin* b) { return order.indexOf(a) < order.indexOf(b); });
+        QStringList out;
+        for (CommentPin* pin : stacked)
+            out.append(QStringLiteral("%1 %2,%3 %4×%5 %6")
+                           .arg(pin->thread().text())
+                           .arg(pin->x())
+                           .arg(pin->y())
+                           .arg(pin->width())
+                           .arg(pin->height())
+                           .arg(pin->shape().count));
+        return out;
+    };
+    // In board order too: a later thread's pin over an earlier one's.
+    const auto boardOrder = [&] {
+        QStringList out;
+        for (const BoardComment& thread : shown().board().comments)
+            if (CommentPin* pin = pinOf(thread.id))
+                out.append(QStringLiteral("%1 %2,%3 %4×%5 %6")
+                               .arg(thread.text())
+                               .arg(pin->x())
+                               .arg(pin->y())
+                               .arg(pin->width())
+                               .arg(pin->height())
+                               .arg(pin->shape().count));
+        return out;
+    };
+    EXPECT_FALSE(pinOf(far));
+    ASSERT_TRUE(pinOf(top));
+    EXPECT_LT(layer().pins().size(), 200) << "pins wholly under later ones have no view";
+    const struct {
+        const char* name;
+        CanvasViewport viewport;
+    } steps[] = {
+        {"a wheel step", CanvasViewport({0, -12}, 1)},
+        {"another", CanvasViewport({0, -24}, 1)},
+        {"a part of a point", CanvasViewport({-0.4, -16.7}, 1)},
+        {"zoomed in", CanvasViewport({-80.4, -96.7}, 1.4)},
+        {"a wheel step zoomed in", CanvasViewport({-80.4, -108.7}, 1.4)},
+        {"zoomed out", CanvasViewport({30, 20}, 0.5)},
+        {"the far thread in view", CanvasViewport({-300, 0}, 1)},
+        {"and back", CanvasViewport({0, 0}, 1)},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        shown().setViewport(step.viewport);
+        turn();
+        const QStringList panned = shownBy(layer().pins());
+        EXPECT_EQ(panned, boardOrder());
+        auto fresh = std::make_unique<CommentsLayer>(CanvasContext{model->layout(), model->seams(), shown(), *view});
+        turn();
+        EXPECT_EQ(panned, shownBy(fresh->pins()));
+        fresh.reset();
+        turn();
+    }
+    shown().setViewport(CanvasViewport({-300, 0}, 1));
+    turn();
+    ASSERT_TRUE(pinOf(far)) << "a pin scrolled into view shows";
+    EXPECT_TRUE(pinOf(far)->isVisible());
+    EXPECT_EQ(pinOf(far)->geometry().bottomLeft() + QPoint(CommentPin::margin, -CommentPin::margin + 1), QPoint(950, 300));
 }
 
 TEST_F(CommentsLayerTest, OnlyTheBubbleTakesThePointerTheRestOfThePinsWidgetIsTheCanvas)
