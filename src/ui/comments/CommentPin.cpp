@@ -10,6 +10,7 @@
 #include "services/platform/Clock.h"
 #include "services/localization/UIText.h"
 #include "ui/design/AgentIdentity.h"
+#include "ui/design/Appearance.h"
 #include "ui/design/PopUpMenu.h"
 #include "ui/design/Shadow.h"
 #include "ui/design/Theme.h"
@@ -45,7 +46,7 @@ void CommentPin::show(const BoardComment& thread)
     m_thread = thread;
     const QString author = thread.author() ? thread.author()->displayName() : QString();
     setAccessibleName(author + UIText::l(QStringLiteral(" のコメント：")) + thread.text());
-    update();
+    refresh();
 }
 
 CommentPinShape CommentPin::shape() const
@@ -80,9 +81,79 @@ void CommentPin::anchorAt(QPointF tip)
 
 QRectF CommentPin::pinBox() const { return {double(margin), height() - margin - pinSideLength, pinSideLength, pinSideLength}; }
 
+void CommentPin::setDrawnBy(QWidget* plane)
+{
+    if (m_plane == plane)
+        return;
+    m_plane = plane;
+    update();
+}
+
+void CommentPin::refresh()
+{
+    if (auto* plane = qobject_cast<CommentPinPlane*>(m_plane.data()))
+        plane->redraw();
+    else
+        update();
+}
+
+CommentPinPlane::CommentPinPlane(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("commentPinPlane"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void CommentPinPlane::setPins(const QList<CommentPin*>& pins)
+{
+    m_pins.clear();
+    for (CommentPin* pin : pins)
+        m_pins.append(pin);
+    redraw();
+}
+
+void CommentPinPlane::redraw()
+{
+    m_picture = QImage();
+    update();
+}
+
+void CommentPinPlane::paintEvent(QPaintEvent*)
+{
+    const double ratio = devicePixelRatioF();
+    const bool dark = Appearance::isDark(this);
+    if (m_picture.isNull() || m_picture.size() != size() * ratio || m_dark != dark) {
+        m_dark = dark;
+        m_picture = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        m_picture.setDevicePixelRatio(ratio);
+        m_picture.fill(Qt::transparent);
+        QPainter into(&m_picture);
+        // Each pin as its own widget would draw it, clipped to it, later ones over earlier ones.
+        for (const QPointer<CommentPin>& pin : std::as_const(m_pins)) {
+            if (!pin)
+                continue;
+            into.save();
+            into.translate(pin->pos() - pos());
+            into.setClipRect(QRect(QPoint(), pin->size()));
+            pin->paintPin(into);
+            into.restore();
+        }
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_picture);
+}
+
 void CommentPin::paintEvent(QPaintEvent*)
 {
+    if (m_plane)
+        return;
     QPainter painter(this);
+    paintPin(painter);
+}
+
+void CommentPin::paintPin(QPainter& painter) const
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(m_drag);
     if (!previewShown()) {
@@ -95,6 +166,7 @@ void CommentPin::paintEvent(QPaintEvent*)
             painter.translate(-box.bottomLeft());
         }
         pin.paint(painter, box.topLeft(), this);
+        painter.restore();
         return;
     }
     // The preview card: avatar, name and age, two lines of text, the footnote.
@@ -128,6 +200,7 @@ void CommentPin::paintEvent(QPaintEvent*)
         painter.setFont(Theme::font(10.5));
         painter.drawText(QRectF(x, card.top() + 62, previewWidth, 16), Qt::AlignVCenter, foot);
     }
+    painter.restore();
 }
 
 void CommentPin::setHovered(bool hovered)
@@ -136,7 +209,8 @@ void CommentPin::setHovered(bool hovered)
         return;
     m_hovered = hovered;
     anchorAt(m_tip);
-    update();
+    refresh();
+    emit lookChanged();
 }
 
 bool CommentPin::inRegion(QPointF point) const
@@ -207,8 +281,9 @@ void CommentPin::mouseMoveEvent(QMouseEvent* event)
     if (m_hovered) {
         m_hovered = false;
         anchorAt(m_tip);
+        emit lookChanged();
     }
-    update();
+    refresh();
 }
 
 void CommentPin::mouseReleaseEvent(QMouseEvent* event)
@@ -233,7 +308,7 @@ void CommentPin::mouseReleaseEvent(QMouseEvent* event)
         moveComment(m_board, m_thread.id, {at.x + translation.x() / scale, at.y + translation.y() / scale});
         if (!alive)
             return;
-        update();
+        refresh();
         emit draggingChanged();
         return;
     }

@@ -8,6 +8,8 @@
 #include "domain/comments/BoardComment.h"
 #include "ui/comments/CommentPinShape.h"
 
+#include <QtCore/QPointer>
+#include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
 namespace wexly {
@@ -27,6 +29,14 @@ public:
     const BoardComment& thread() const { return m_thread; }
     // While dragged the pin is drawn away from its place and covers nothing there.
     bool dragging() const { return m_dragging; }
+    // Paints what the widget shows, in its own coordinates.
+    void paintPin(QPainter& painter) const;
+    // A widget over a pile of pins draws this one with the others in one picture; the pin then
+    // only takes the pointer and tells the plane when its look changes.
+    void setDrawnBy(QWidget* plane);
+    QWidget* drawnBy() const { return m_plane; }
+    // Asks for the pin to be drawn again, by itself or by its plane.
+    void refresh();
     // The pin's look now.
     CommentPinShape shape() const;
     bool previewShown() const;
@@ -39,6 +49,8 @@ public:
 
 signals:
     void draggingChanged();
+    // Drawn differently or at another size: hover, a drag's step.
+    void lookChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -64,6 +76,27 @@ private:
     QPointF m_drag;
     bool m_dragging = false;
     bool m_forwarding = false; // a press outside the region went to the canvas
+    QPointer<QWidget> m_plane;
+};
+
+// Draws a pile of overlapping pins as one picture, kept while they only move together: a pan
+// over thousands of threads on one note then draws one picture, not every pin again. It takes
+// no pointer input; the pins below it still do.
+class CommentPinPlane final : public QWidget {
+    Q_OBJECT
+public:
+    explicit CommentPinPlane(QWidget* parent);
+    // The pins it draws, in board order; their places are read when it draws.
+    void setPins(const QList<CommentPin*>& pins);
+    void redraw();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QList<QPointer<CommentPin>> m_pins;
+    QImage m_picture;
+    bool m_dark = false;
 };
 
 } // namespace wexly

@@ -86,6 +86,8 @@ CommentsLayer::CommentsLayer(const CanvasContext& context) : CanvasLayer(context
 
 CommentsLayer::~CommentsLayer()
 {
+    for (const Pile& pile : m_piles)
+        delete pile.plane.data();
     for (const QPointer<CommentPin>& pin : std::as_const(m_pins))
         delete pin.data();
     delete m_composer.data();
@@ -290,6 +292,10 @@ void CommentsLayer::placePins()
                 m_coverStale = true;
                 syncLater();
             });
+            connect(pin, &CommentPin::lookChanged, this, [this] {
+                m_pilesStale = true;
+                syncLater();
+            });
             made = true;
         } else if (made) {
             // Made pins go on top: one made before a kept one would sit over a later thread's.
@@ -298,7 +304,7 @@ void CommentsLayer::placePins()
         if (fresh || threadsChanged)
             pin->show(thread);
         else if (m_looksStale)
-            pin->update();
+            pin->refresh();
         const Point s = screenOf(place);
         pin->anchorAt({s.x, s.y});
         if (fresh)
@@ -307,14 +313,88 @@ void CommentsLayer::placePins()
         order.append(pin.data());
     }
     m_looksStale = false;
-    for (const QPointer<CommentPin>& gone : std::as_const(m_pins))
-        if (gone)
-            gone->deleteLater();
+    bool gone = false;
+    for (const QPointer<CommentPin>& left : std::as_const(m_pins))
+        if (left) {
+            left->hide();
+            left->deleteLater();
+            gone = true;
+        }
     m_pins = std::move(kept);
     // Later threads' pins are drawn over earlier ones'.
     if (misordered)
         for (CommentPin* pin : std::as_const(order))
             pin->raise();
+    if (m_pilesStale || !sameNear || made || gone || misordered) {
+        m_pilesStale = false;
+        gatherPiles(order);
+    } else {
+        for (const Pile& pile : m_piles)
+            if (pile.plane && pile.first)
+                pile.plane->move(pile.first->pos() + pile.offset);
+    }
+}
+
+void CommentsLayer::gatherPiles(const QList<CommentPin*>& order)
+{
+    // So many pins overlap on one spot before they are drawn as one picture.
+    constexpr qsizetype pileSize = 16;
+    const qsizetype count = order.size();
+    std::vector<QRect> rects(static_cast<size_t>(count));
+    std::vector<qsizetype> root(static_cast<size_t>(count)), byLeft(static_cast<size_t>(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        rects[size_t(i)] = order[i]->geometry();
+        root[size_t(i)] = i;
+        byLeft[size_t(i)] = i;
+    }
+    const auto find = [&root](qsizetype i) {
+        while (root[size_t(i)] != i)
+            i = root[size_t(i)] = root[size_t(root[size_t(i)])];
+        return i;
+    };
+    std::sort(byLeft.begin(), byLeft.end(), [&](qsizetype a, qsizetype b) { return rects[size_t(a)].left() < rects[size_t(b)].left(); });
+    for (size_t a = 0; a < byLeft.size(); ++a) {
+        const QRect& r = rects[size_t(byLeft[a])];
+        for (size_t b = a + 1; b < byLeft.size() && rects[size_t(byLeft[b])].left() <= r.right(); ++b)
+            if (r.intersects(rects[size_t(byLeft[b])]))
+                root[size_t(find(byLeft[a]))] = find(byLeft[b]);
+    }
+    // Each pile's pins in board order.
+    QHash<qsizetype, QList<CommentPin*>> piles;
+    for (qsizetype i = 0; i < count; ++i)
+        piles[find(i)].append(order[i]);
+    std::vector<Pile> made;
+    size_t reused = 0;
+    QWidget* canvas = &m_context.view;
+    for (qsizetype i = 0; i < count; ++i) {
+        const auto found = piles.constFind(i);
+        if (found == piles.cend() || found->size() < pileSize)
+            continue;
+        QRect bounds;
+        for (CommentPin* pin : *found)
+            bounds |= pin->geometry();
+        QPointer<CommentPinPlane> plane;
+        while (!plane && reused < m_piles.size())
+            plane = m_piles[reused++].plane;
+        if (!plane)
+            plane = new CommentPinPlane(canvas);
+        plane->setGeometry(bounds);
+        plane->setPins(*found);
+        plane->show();
+        plane->raise();
+        for (CommentPin* pin : *found)
+            pin->setDrawnBy(plane);
+        made.push_back({plane, found->first(), bounds.topLeft() - found->first()->pos()});
+    }
+    for (; reused < m_piles.size(); ++reused)
+        if (m_piles[reused].plane)
+            m_piles[reused].plane->deleteLater();
+    for (qsizetype i = 0; i < count; ++i) {
+        const auto found = piles.constFind(find(i));
+        if (found->size() < pileSize)
+            order[i]->setDrawnBy(nullptr);
+    }
+    m_piles = std::move(made);
 }
 
 void CommentsLayer::sync()

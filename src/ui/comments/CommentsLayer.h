@@ -20,6 +20,7 @@ namespace wexly {
 
 class CommentComposer;
 class CommentPin;
+class CommentPinPlane;
 class CommentThread;
 
 class CommentsLayer final : public CanvasLayer {
@@ -41,6 +42,7 @@ private:
     void watchStates();
 
     void placePins();
+    void gatherPiles(const QList<CommentPin*>& order);
 
     // A shown thread's place on the board, worked out again only when the board or the nodes'
     // states change; a pan or a zoom places pins from these alone.
@@ -66,6 +68,14 @@ private:
     bool m_coverStale = true;
 
     IdMap<QPointer<CommentPin>> m_pins;
+    // Piles of overlapping pins drawn as one picture each, with where each lies from its first pin.
+    struct Pile {
+        QPointer<CommentPinPlane> plane;
+        QPointer<CommentPin> first;
+        QPoint offset;
+    };
+    std::vector<Pile> m_piles;
+    bool m_pilesStale = true;
     QPointer<CommentComposer> m_composer;
     std::optional<Point> m_composerPoint;
     QPointer<CommentThread> m_card;

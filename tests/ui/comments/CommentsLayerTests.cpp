@@ -325,10 +325,48 @@ TEST_F(CommentsLayerTest, PinsAfterPansAndZoomsEqualAFreshLayersAndAPinScrolledI
         {"the far thread in view", CanvasViewport({-300, 0}, 1)},
         {"and back", CanvasViewport({0, 0}, 1)},
     };
+    // The pile drawn as one picture looks as its pins drawn each by itself.
+    const auto visiblePlanes = [&] {
+        qsizetype n = 0;
+        for (CommentPinPlane* plane : view->findChildren<CommentPinPlane*>(Qt::FindDirectChildrenOnly))
+            n += plane->isVisible();
+        return n;
+    };
+    const auto drawnAsOneEqualsEachByItself = [&] {
+        const QImage asOne = grab();
+        QHash<CommentPin*, QWidget*> planes;
+        for (CommentPin* pin : layer().pins()) {
+            planes.insert(pin, pin->drawnBy());
+            pin->setDrawnBy(nullptr);
+        }
+        QList<QWidget*> hidden;
+        for (CommentPinPlane* plane : view->findChildren<CommentPinPlane*>(Qt::FindDirectChildrenOnly))
+            if (plane->isVisible()) {
+                plane->hide();
+                hidden.append(plane);
+            }
+        const QImage each = grab();
+        for (QWidget* plane : hidden)
+            plane->show();
+        for (auto it = planes.cbegin(); it != planes.cend(); ++it)
+            it.key()->setDrawnBy(it.value());
+        // Blending a picture of the pins once rounds other than blending each: a few levels.
+        int worst = asOne.size() == each.size() ? 0 : 255;
+        for (int y = 0; y < asOne.height() && worst < 255; ++y)
+            for (int x = 0; x < asOne.width(); ++x) {
+                const QRgb a = asOne.pixel(x, y), b = each.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        return worst <= 3;
+    };
+    EXPECT_EQ(visiblePlanes(), 1) << "the pile on the first note";
+    EXPECT_TRUE(drawnAsOneEqualsEachByItself());
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         shown().setViewport(step.viewport);
         turn();
+        EXPECT_TRUE(drawnAsOneEqualsEachByItself());
         const QStringList panned = shownBy(layer().pins());
         EXPECT_EQ(panned, boardOrder());
         auto fresh = std::make_unique<CommentsLayer>(CanvasContext{model->layout(), model->seams(), shown(), *view});
