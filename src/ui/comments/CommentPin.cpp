@@ -21,6 +21,7 @@
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QRegion>
 
 namespace wexly {
 
@@ -32,7 +33,7 @@ constexpr double previewWidth = 220;
 } // namespace
 
 CommentPin::CommentPin(BoardModel& board, SessionsModel* sessions, QWidget* parent)
-    : QWidget(parent), m_board(board), m_sessions(sessions)
+    : QWidget(parent), m_board(board), m_sessions(sessions), m_canvas(parent)
 {
     setObjectName(QStringLiteral("commentPin"));
     setAttribute(Qt::WA_Hover);
@@ -76,23 +77,32 @@ void CommentPin::anchorAt(QPointF tip)
                                       : QSize(int(pinSideLength) + 2 * margin, int(pinSideLength) + 2 * margin);
     if (size != this->size())
         setFixedSize(size);
-    move(int(std::round(tip.x())) - margin, int(std::round(tip.y())) - size.height() + margin);
+    QPoint at(int(std::round(tip.x())) - margin, int(std::round(tip.y())) - size.height() + margin);
+    if (m_plane)
+        at -= m_plane->pos();
+    move(at);
 }
 
 QRectF CommentPin::pinBox() const { return {double(margin), height() - margin - pinSideLength, pinSideLength, pinSideLength}; }
 
-void CommentPin::setDrawnBy(QWidget* plane)
+void CommentPin::setDrawnBy(CommentPinPlane* plane)
 {
     if (m_plane == plane)
         return;
+    // Within a plane the pin moves with it; its place on the canvas stays.
+    const QPoint at = canvasPos();
     m_plane = plane;
-    update();
+    setParent(plane ? static_cast<QWidget*>(plane) : m_canvas.data());
+    move(plane ? at - plane->pos() : at);
+    QWidget::show();
 }
+
+QPoint CommentPin::canvasPos() const { return m_plane ? m_plane->pos() + pos() : pos(); }
 
 void CommentPin::refresh()
 {
-    if (auto* plane = qobject_cast<CommentPinPlane*>(m_plane.data()))
-        plane->redraw();
+    if (m_plane)
+        m_plane->redraw();
     else
         update();
 }
@@ -100,16 +110,27 @@ void CommentPin::refresh()
 CommentPinPlane::CommentPinPlane(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("commentPinPlane"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
 void CommentPinPlane::setPins(const QList<CommentPin*>& pins)
 {
     m_pins.clear();
-    for (CommentPin* pin : pins)
+    QRegion covered;
+    for (CommentPin* pin : pins) {
         m_pins.append(pin);
+        covered += QRect(pin->canvasPos() - pos(), pin->size());
+    }
+    // Between the pins the pointer reaches the canvas.
+    setMask(covered);
     redraw();
+}
+
+void CommentPinPlane::release()
+{
+    for (CommentPin* pin : findChildren<CommentPin*>(Qt::FindDirectChildrenOnly))
+        if (!pin->isHidden()) // one going away stays hidden until it is deleted
+            pin->setDrawnBy(nullptr);
 }
 
 void CommentPinPlane::redraw()
@@ -133,7 +154,7 @@ void CommentPinPlane::paintEvent(QPaintEvent*)
             if (!pin)
                 continue;
             into.save();
-            into.translate(pin->pos() - pos());
+            into.translate(pin->canvasPos() - pos());
             into.setClipRect(QRect(QPoint(), pin->size()));
             pin->paintPin(into);
             into.restore();
@@ -221,10 +242,10 @@ bool CommentPin::inRegion(QPointF point) const
 
 void CommentPin::forward(QMouseEvent* event)
 {
-    QWidget* canvas = parentWidget();
+    QWidget* canvas = m_canvas;
     if (!canvas)
         return;
-    QMouseEvent copy(event->type(), mapToParent(event->position()), event->scenePosition(), event->globalPosition(),
+    QMouseEvent copy(event->type(), mapTo(canvas, event->position()), event->scenePosition(), event->globalPosition(),
                      event->button(), event->buttons(), event->modifiers());
     QCoreApplication::sendEvent(canvas, &copy);
 }
@@ -335,8 +356,8 @@ void CommentPin::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
     if (!inRegion(event->pos())) {
-        if (QWidget* canvas = parentWidget()) {
-            QContextMenuEvent copy(event->reason(), mapToParent(event->pos()), event->globalPos(), event->modifiers());
+        if (QWidget* canvas = m_canvas.data()) {
+            QContextMenuEvent copy(event->reason(), mapTo(canvas, event->pos()), event->globalPos(), event->modifiers());
             QCoreApplication::sendEvent(canvas, &copy);
         }
         return;

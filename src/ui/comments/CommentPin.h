@@ -15,6 +15,7 @@
 namespace wexly {
 
 class BoardModel;
+class CommentPinPlane;
 class SessionsModel;
 
 class CommentPin final : public QWidget {
@@ -31,10 +32,13 @@ public:
     bool dragging() const { return m_dragging; }
     // Paints what the widget shows, in its own coordinates.
     void paintPin(QPainter& painter) const;
-    // A widget over a pile of pins draws this one with the others in one picture; the pin then
-    // only takes the pointer and tells the plane when its look changes.
-    void setDrawnBy(QWidget* plane);
-    QWidget* drawnBy() const { return m_plane; }
+    // A plane holding a pile of pins draws this one with the others in one picture and moves
+    // them together; the pin then only takes the pointer and tells the plane when its look
+    // changes. None puts it back on the canvas at the same place.
+    void setDrawnBy(CommentPinPlane* plane);
+    CommentPinPlane* drawnBy() const { return m_plane; }
+    // Its place in the canvas's coordinates, in a plane or not.
+    QPoint canvasPos() const;
     // Asks for the pin to be drawn again, by itself or by its plane.
     void refresh();
     // The pin's look now.
@@ -76,12 +80,13 @@ private:
     QPointF m_drag;
     bool m_dragging = false;
     bool m_forwarding = false; // a press outside the region went to the canvas
-    QPointer<QWidget> m_plane;
+    QPointer<QWidget> m_canvas;
+    QPointer<CommentPinPlane> m_plane;
 };
 
-// Draws a pile of overlapping pins as one picture, kept while they only move together: a pan
-// over thousands of threads on one note then draws one picture, not every pin again. It takes
-// no pointer input; the pins below it still do.
+// Holds a pile of overlapping pins and draws them as one picture, kept while they only move
+// together: a pan over thousands of threads on one note then moves and draws one widget, not
+// every pin again. The pins in it still take the pointer; between them it reaches the canvas.
 class CommentPinPlane final : public QWidget {
     Q_OBJECT
 public:
@@ -89,6 +94,8 @@ public:
     // The pins it draws, in board order; their places are read when it draws.
     void setPins(const QList<CommentPin*>& pins);
     void redraw();
+    // Puts the pins it holds back on the canvas.
+    void release();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -273,11 +273,23 @@ void CommentsLayer::placePins()
         m_coverStale = false;
     }
 
+    // A pile that holds moves as one, before its pins are placed in it.
+    const bool pilesHold = !m_pilesStale && sameNear;
+    if (pilesHold)
+        for (const Pile& pile : m_piles)
+            if (pile.plane && pile.first) {
+                const Point s = screenOf(m_places[size_t(pile.place)]);
+                const QPoint tip(int(std::round(s.x)) - CommentPin::margin,
+                                 int(std::round(s.y)) - pile.first->height() + CommentPin::margin);
+                pile.plane->move(tip + pile.offset);
+            }
+
     QWidget* canvas = &m_context.view;
     SessionsModel* sessions = m_context.seams.sessions();
     IdMap<QPointer<CommentPin>> kept;
     kept.reserve(m_pins.size());
     QList<CommentPin*> order;
+    std::vector<qsizetype> places; // each pin's in m_places
     bool misordered = false, made = false;
     for (size_t k = 0; k < m_near.size(); ++k) {
         if (!m_seen[k])
@@ -311,6 +323,7 @@ void CommentsLayer::placePins()
             pin->QWidget::show();
         kept.insert(thread.id, pin);
         order.append(pin.data());
+        places.push_back(m_near[k]);
     }
     m_looksStale = false;
     bool gone = false;
@@ -325,20 +338,23 @@ void CommentsLayer::placePins()
     if (misordered)
         for (CommentPin* pin : std::as_const(order))
             pin->raise();
-    if (m_pilesStale || !sameNear || made || gone || misordered) {
+    if (!pilesHold || made || gone || misordered) {
         m_pilesStale = false;
-        gatherPiles(order);
-    } else {
-        for (const Pile& pile : m_piles)
-            if (pile.plane && pile.first)
-                pile.plane->move(pile.first->pos() + pile.offset);
+        gatherPiles(order, places);
     }
 }
 
-void CommentsLayer::gatherPiles(const QList<CommentPin*>& order)
+void CommentsLayer::gatherPiles(const QList<CommentPin*>& order, const std::vector<qsizetype>& places)
 {
-    // So many pins overlap on one spot before they are drawn as one picture.
+    // So many pins overlap on one spot before they are held and drawn as one.
     constexpr qsizetype pileSize = 16;
+    // Every pin back on the canvas first, at its place there.
+    bool released = false;
+    for (const Pile& pile : m_piles)
+        if (pile.plane) {
+            pile.plane->release();
+            released = true;
+        }
     const qsizetype count = order.size();
     std::vector<QRect> rects(static_cast<size_t>(count));
     std::vector<qsizetype> root(static_cast<size_t>(count)), byLeft(static_cast<size_t>(count));
@@ -352,7 +368,8 @@ void CommentsLayer::gatherPiles(const QList<CommentPin*>& order)
             i = root[size_t(i)] = root[size_t(root[size_t(i)])];
         return i;
     };
-    std::sort(byLeft.begin(), byLeft.end(), [&](qsizetype a, qsizetype b) { return rects[size_t(a)].left() < rects[size_t(b)].left(); });
+    std::sort(byLeft.begin(), byLeft.end(),
+              [&](qsizetype a, qsizetype b) { return rects[size_t(a)].left() < rects[size_t(b)].left(); });
     for (size_t a = 0; a < byLeft.size(); ++a) {
         const QRect& r = rects[size_t(byLeft[a])];
         for (size_t b = a + 1; b < byLeft.size() && rects[size_t(byLeft[b])].left() <= r.right(); ++b)
@@ -360,9 +377,14 @@ void CommentsLayer::gatherPiles(const QList<CommentPin*>& order)
                 root[size_t(find(byLeft[a]))] = find(byLeft[b]);
     }
     // Each pile's pins in board order.
-    QHash<qsizetype, QList<CommentPin*>> piles;
+    QHash<qsizetype, QList<qsizetype>> piles;
     for (qsizetype i = 0; i < count; ++i)
-        piles[find(i)].append(order[i]);
+        piles[find(i)].append(i);
+    // Pins that came out of a plane went on top: those left on the canvas again in board order.
+    if (released)
+        for (qsizetype i = 0; i < count; ++i)
+            if (piles.value(find(i)).size() < pileSize)
+                order[i]->raise();
     std::vector<Pile> made;
     size_t reused = 0;
     QWidget* canvas = &m_context.view;
@@ -371,29 +393,27 @@ void CommentsLayer::gatherPiles(const QList<CommentPin*>& order)
         if (found == piles.cend() || found->size() < pileSize)
             continue;
         QRect bounds;
-        for (CommentPin* pin : *found)
-            bounds |= pin->geometry();
+        QList<CommentPin*> pins;
+        for (const qsizetype k : *found) {
+            bounds |= rects[size_t(k)];
+            pins.append(order[k]);
+        }
         QPointer<CommentPinPlane> plane;
         while (!plane && reused < m_piles.size())
             plane = m_piles[reused++].plane;
         if (!plane)
             plane = new CommentPinPlane(canvas);
         plane->setGeometry(bounds);
-        plane->setPins(*found);
+        plane->setPins(pins);
+        for (CommentPin* pin : std::as_const(pins))
+            pin->setDrawnBy(plane);
         plane->show();
         plane->raise();
-        for (CommentPin* pin : *found)
-            pin->setDrawnBy(plane);
-        made.push_back({plane, found->first(), bounds.topLeft() - found->first()->pos()});
+        made.push_back({plane, pins.first(), places[size_t(found->first())], bounds.topLeft() - rects[size_t(found->first())].topLeft()});
     }
     for (; reused < m_piles.size(); ++reused)
         if (m_piles[reused].plane)
             m_piles[reused].plane->deleteLater();
-    for (qsizetype i = 0; i < count; ++i) {
-        const auto found = piles.constFind(find(i));
-        if (found->size() < pileSize)
-            order[i]->setDrawnBy(nullptr);
-    }
     m_piles = std::move(made);
 }
 

@@ -42,7 +42,7 @@ private:
     void watchStates();
 
     void placePins();
-    void gatherPiles(const QList<CommentPin*>& order);
+    void gatherPiles(const QList<CommentPin*>& order, const std::vector<qsizetype>& places);
 
     // A shown thread's place on the board, worked out again only when the board or the nodes'
     // states change; a pan or a zoom places pins from these alone.
@@ -68,10 +68,11 @@ private:
     bool m_coverStale = true;
 
     IdMap<QPointer<CommentPin>> m_pins;
-    // Piles of overlapping pins drawn as one picture each, with where each lies from its first pin.
+    // Piles of overlapping pins held and drawn as one each, with where each lies from its first pin.
     struct Pile {
         QPointer<CommentPinPlane> plane;
         QPointer<CommentPin> first;
+        qsizetype place = 0; // the first pin's in m_places
         QPoint offset;
     };
     std::vector<Pile> m_piles;

@@ -278,36 +278,40 @@ TEST_F(CommentsLayerTest, PinsAfterPansAndZoomsEqualAFreshLayersAndAPinScrolledI
         return true;
     });
     turn();
-    // What a layer shows: each pin's thread, place and count, bottom to top.
+    // What a layer shows: each pin's thread, place and count, in board order.
     const auto shownBy = [&](const QList<CommentPin*>& pins) {
-        const QObjectList order = view->children();
-        QList<CommentPin*> stacked = pins;
-        std::sort(stacked.begin(), stacked.end(),
-                  [&](CommentPin* a, CommentPin* b) { return order.indexOf(a) < order.indexOf(b); });
-        QStringList out;
-        for (CommentPin* pin : stacked)
-            out.append(QStringLiteral("%1 %2,%3 %4×%5 %6")
-                           .arg(pin->thread().text())
-                           .arg(pin->x())
-                           .arg(pin->y())
-                           .arg(pin->width())
-                           .arg(pin->height())
-                           .arg(pin->shape().count));
-        return out;
-    };
-    // In board order too: a later thread's pin over an earlier one's.
-    const auto boardOrder = [&] {
+        QHash<QUuid, CommentPin*> byThread;
+        for (CommentPin* pin : pins)
+            byThread.insert(pin->thread().id, pin);
         QStringList out;
         for (const BoardComment& thread : shown().board().comments)
-            if (CommentPin* pin = pinOf(thread.id))
+            if (CommentPin* pin = byThread.value(thread.id))
                 out.append(QStringLiteral("%1 %2,%3 %4×%5 %6")
                                .arg(thread.text())
-                               .arg(pin->x())
-                               .arg(pin->y())
+                               .arg(pin->canvasPos().x())
+                               .arg(pin->canvasPos().y())
                                .arg(pin->width())
                                .arg(pin->height())
                                .arg(pin->shape().count));
         return out;
+    };
+    // Of two pins that overlap, the later thread's is stacked over the other: a pin held in a
+    // plane is stacked where its plane is, then within it.
+    const auto laterOverEarlier = [&] {
+        const auto stackedAt = [&](CommentPin* pin) {
+            QWidget* top = pin->drawnBy() ? static_cast<QWidget*>(pin->drawnBy()) : pin;
+            return std::pair{view->children().indexOf(top), pin->parentWidget()->children().indexOf(pin)};
+        };
+        QList<CommentPin*> pins;
+        for (const BoardComment& thread : shown().board().comments)
+            if (CommentPin* pin = pinOf(thread.id))
+                pins.append(pin);
+        for (qsizetype i = 0; i < pins.size(); ++i)
+            for (qsizetype j = i + 1; j < pins.size(); ++j)
+                if (QRect(pins[i]->canvasPos(), pins[i]->size()).intersects(QRect(pins[j]->canvasPos(), pins[j]->size()))
+                    && !(stackedAt(pins[i]) < stackedAt(pins[j])))
+                    return false;
+        return true;
     };
     EXPECT_FALSE(pinOf(far));
     ASSERT_TRUE(pinOf(top));
@@ -334,11 +338,14 @@ TEST_F(CommentsLayerTest, PinsAfterPansAndZoomsEqualAFreshLayersAndAPinScrolledI
     };
     const auto drawnAsOneEqualsEachByItself = [&] {
         const QImage asOne = grab();
-        QHash<CommentPin*, QWidget*> planes;
-        for (CommentPin* pin : layer().pins()) {
-            planes.insert(pin, pin->drawnBy());
-            pin->setDrawnBy(nullptr);
-        }
+        // Each pin back on the canvas, raised in board order, its plane hidden.
+        QHash<CommentPin*, CommentPinPlane*> planes;
+        for (const BoardComment& thread : shown().board().comments)
+            if (CommentPin* pin = pinOf(thread.id)) {
+                planes.insert(pin, pin->drawnBy());
+                pin->setDrawnBy(nullptr);
+                pin->raise();
+            }
         QList<QWidget*> hidden;
         for (CommentPinPlane* plane : view->findChildren<CommentPinPlane*>(Qt::FindDirectChildrenOnly))
             if (plane->isVisible()) {
@@ -348,8 +355,11 @@ TEST_F(CommentsLayerTest, PinsAfterPansAndZoomsEqualAFreshLayersAndAPinScrolledI
         const QImage each = grab();
         for (QWidget* plane : hidden)
             plane->show();
-        for (auto it = planes.cbegin(); it != planes.cend(); ++it)
-            it.key()->setDrawnBy(it.value());
+        for (const BoardComment& thread : shown().board().comments)
+            if (CommentPin* pin = pinOf(thread.id))
+                pin->setDrawnBy(planes.value(pin));
+        for (QWidget* plane : hidden)
+            plane->raise();
         // Blending a picture of the pins once rounds other than blending each: a few levels.
         int worst = asOne.size() == each.size() ? 0 : 255;
         for (int y = 0; y < asOne.height() && worst < 255; ++y)
@@ -368,7 +378,7 @@ TEST_F(CommentsLayerTest, PinsAfterPansAndZoomsEqualAFreshLayersAndAPinScrolledI
         turn();
         EXPECT_TRUE(drawnAsOneEqualsEachByItself());
         const QStringList panned = shownBy(layer().pins());
-        EXPECT_EQ(panned, boardOrder());
+        EXPECT_TRUE(laterOverEarlier());
         auto fresh = std::make_unique<CommentsLayer>(CanvasContext{model->layout(), model->seams(), shown(), *view});
         turn();
         EXPECT_EQ(panned, shownBy(fresh->pins()));
