@@ -94,6 +94,8 @@ void CommentPin::setDrawnBy(CommentPinPlane* plane)
     m_plane = plane;
     setParent(plane ? static_cast<QWidget*>(plane) : m_canvas.data());
     move(plane ? at - plane->pos() : at);
+    // Its plane draws it: the frame passes over it.
+    setUpdatesEnabled(!plane);
     QWidget::show();
 }
 

@@ -46,6 +46,8 @@ public:
     bool previewShown() const;
     // Puts the pin's bottom-left corner (the tip) on the canvas point.
     void anchorAt(QPointF tip);
+    // The tip's point once the pin's plane has carried it there.
+    void movedTo(QPointF tip) { m_tip = tip; }
     QStringList menuTitles() const;
     // Whether a point of the widget lies in the pin's pointer region: the bubble around the pin,
     // or around the preview card while it shows. Presses elsewhere go to the canvas.

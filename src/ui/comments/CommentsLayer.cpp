@@ -317,8 +317,12 @@ void CommentsLayer::placePins()
             pin->show(thread);
         else if (m_looksStale)
             pin->refresh();
+        // In a pile that holds, the pin moved with its plane.
         const Point s = screenOf(place);
-        pin->anchorAt({s.x, s.y});
+        if (pilesHold && pin->drawnBy())
+            pin->movedTo({s.x, s.y});
+        else
+            pin->anchorAt({s.x, s.y});
         if (fresh)
             pin->QWidget::show();
         kept.insert(thread.id, pin);
