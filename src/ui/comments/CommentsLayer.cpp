@@ -21,6 +21,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wexly {
@@ -283,6 +284,19 @@ void CommentsLayer::placePins()
                                  int(std::round(s.y)) - pile.first->height() + CommentPin::margin);
                 pile.plane->move(tip + pile.offset);
             }
+    // Nothing but the view moved: the same pins stand, each only placed again.
+    if (pilesHold && !threadsChanged && !m_looksStale
+        && std::all_of(m_shown.cbegin(), m_shown.cend(), [](const auto& pin) { return !pin.isNull(); })) {
+        for (size_t k = 0; k < m_shown.size(); ++k) {
+            CommentPin* pin = m_shown[k].data();
+            const Point s = screenOf(m_places[size_t(m_shownPlaces[k])]);
+            if (pin->drawnBy())
+                pin->movedTo({s.x, s.y});
+            else
+                pin->anchorAt({s.x, s.y});
+        }
+        return;
+    }
 
     QWidget* canvas = &m_context.view;
     SessionsModel* sessions = m_context.seams.sessions();
@@ -346,6 +360,8 @@ void CommentsLayer::placePins()
         m_pilesStale = false;
         gatherPiles(order, places);
     }
+    m_shown.assign(order.cbegin(), order.cend());
+    m_shownPlaces = std::move(places);
 }
 
 void CommentsLayer::gatherPiles(const QList<CommentPin*>& order, const std::vector<qsizetype>& places)

@@ -68,6 +68,9 @@ private:
     bool m_coverStale = true;
 
     IdMap<QPointer<CommentPin>> m_pins;
+    // The pins shown, in board order, and each one's place.
+    std::vector<QPointer<CommentPin>> m_shown;
+    std::vector<qsizetype> m_shownPlaces;
     // Piles of overlapping pins held and drawn as one each, with where each lies from its first pin.
     struct Pile {
         QPointer<CommentPinPlane> plane;
