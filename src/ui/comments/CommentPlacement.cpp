@@ -11,6 +11,7 @@
 #include "models/sessions/SessionsModel.h"
 #include "services/localization/UIText.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QTextBoundaryFinder>
 
 #include <algorithm>
@@ -32,15 +33,40 @@ std::vector<bool> pinsSeen(const std::vector<SeenPin>& pins)
         return seen;
     // Around the 28-point box: the badge reaches 6 points up and right, the dot 2 up and left.
     constexpr double reach = 8;
-    double minX = qInf(), minY = qInf(), maxX = -qInf(), maxY = -qInf();
-    for (const SeenPin& pin : pins) {
+    for (const SeenPin& pin : pins)
         if (!std::isfinite(pin.tip.x) || !std::isfinite(pin.tip.y))
             return seen;
+    // Only pins near another can hide or be hidden: a board with its pins apart draws no mask.
+    // Counted in cells as wide as a pin's reach: one alone in its cell and the eight around it.
+    const double near = pinSide + 2 * reach + 2;
+    const auto cellOf = [near](const Point& tip) {
+        return std::pair{qint64(std::floor(tip.x / near)), qint64(std::floor(tip.y / near))};
+    };
+    QHash<std::pair<qint64, qint64>, int> cells;
+    cells.reserve(qsizetype(count));
+    for (const SeenPin& pin : pins)
+        ++cells[cellOf(pin.tip)];
+    std::vector<bool> crowded(count, false);
+    for (size_t i = 0; i < count; ++i) {
+        const auto [cx, cy] = cellOf(pins[i].tip);
+        int around = 0;
+        for (qint64 dy = -1; dy <= 1; ++dy)
+            for (qint64 dx = -1; dx <= 1; ++dx)
+                around += cells.value({cx + dx, cy + dy});
+        crowded[i] = around > 1;
+    }
+    double minX = qInf(), minY = qInf(), maxX = -qInf(), maxY = -qInf();
+    for (size_t i = 0; i < count; ++i) {
+        if (!crowded[i])
+            continue;
+        const SeenPin& pin = pins[i];
         minX = std::min(minX, pin.tip.x - reach);
         maxX = std::max(maxX, pin.tip.x + pinSide + reach);
         minY = std::min(minY, pin.tip.y - pinSide - reach);
         maxY = std::max(maxY, pin.tip.y + reach);
     }
+    if (!std::isfinite(minX))
+        return seen;
     const double originX = std::floor(minX) - 1, originY = std::floor(minY) - 1;
     const double spanX = std::ceil(maxX) - originX + 2, spanY = std::ceil(maxY) - originY + 2;
     // Pins spread wider than a few screens are not all in view: left as they are.
@@ -85,6 +111,8 @@ std::vector<bool> pinsSeen(const std::vector<SeenPin>& pins)
             circle(x + 2, y - pinSide + 2, 4.75 + grow);
     };
     for (size_t k = count; k-- > 0;) {
+        if (!crowded[k])
+            continue;
         const SeenPin& pin = pins[k];
         const double x = pin.tip.x - originX, y = pin.tip.y - originY;
         if (k + 1 < count) {
