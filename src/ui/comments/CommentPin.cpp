@@ -10,15 +10,18 @@
 #include "services/platform/Clock.h"
 #include "services/localization/UIText.h"
 #include "ui/design/AgentIdentity.h"
+#include "ui/design/Appearance.h"
 #include "ui/design/PopUpMenu.h"
 #include "ui/design/Shadow.h"
 #include "ui/design/Theme.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtGui/QRegion>
 
 namespace wexly {
 
@@ -30,7 +33,7 @@ constexpr double previewWidth = 220;
 } // namespace
 
 CommentPin::CommentPin(BoardModel& board, SessionsModel* sessions, QWidget* parent)
-    : QWidget(parent), m_board(board), m_sessions(sessions)
+    : QWidget(parent), m_board(board), m_sessions(sessions), m_canvas(parent)
 {
     setObjectName(QStringLiteral("commentPin"));
     setAttribute(Qt::WA_Hover);
@@ -44,7 +47,7 @@ void CommentPin::show(const BoardComment& thread)
     m_thread = thread;
     const QString author = thread.author() ? thread.author()->displayName() : QString();
     setAccessibleName(author + UIText::l(QStringLiteral(" のコメント：")) + thread.text());
-    update();
+    refresh();
 }
 
 CommentPinShape CommentPin::shape() const
@@ -72,15 +75,108 @@ void CommentPin::anchorAt(QPointF tip)
     m_tip = tip;
     const QSize size = previewShown() ? QSize(int(previewWidth) + 40 + 2 * margin, 96 + 2 * margin)
                                       : QSize(int(pinSideLength) + 2 * margin, int(pinSideLength) + 2 * margin);
-    setFixedSize(size);
-    move(int(std::round(tip.x())) - margin, int(std::round(tip.y())) - size.height() + margin);
+    if (size != this->size())
+        setFixedSize(size);
+    QPoint at(int(std::round(tip.x())) - margin, int(std::round(tip.y())) - size.height() + margin);
+    if (m_plane)
+        at -= m_plane->pos();
+    move(at);
 }
 
 QRectF CommentPin::pinBox() const { return {double(margin), height() - margin - pinSideLength, pinSideLength, pinSideLength}; }
 
+void CommentPin::setDrawnBy(CommentPinPlane* plane)
+{
+    if (m_plane == plane)
+        return;
+    // Within a plane the pin moves with it; its place on the canvas stays.
+    const QPoint at = canvasPos();
+    m_plane = plane;
+    setParent(plane ? static_cast<QWidget*>(plane) : m_canvas.data());
+    move(plane ? at - plane->pos() : at);
+    // Its plane draws it: the frame passes over it.
+    setUpdatesEnabled(!plane);
+    QWidget::show();
+}
+
+QPoint CommentPin::canvasPos() const { return m_plane ? m_plane->pos() + pos() : pos(); }
+
+void CommentPin::refresh()
+{
+    if (m_plane)
+        m_plane->redraw();
+    else
+        update();
+}
+
+CommentPinPlane::CommentPinPlane(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("commentPinPlane"));
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void CommentPinPlane::setPins(const QList<CommentPin*>& pins)
+{
+    m_pins.clear();
+    QRegion covered;
+    for (CommentPin* pin : pins) {
+        m_pins.append(pin);
+        covered += QRect(pin->canvasPos() - pos(), pin->size());
+    }
+    // Between the pins the pointer reaches the canvas.
+    setMask(covered);
+    redraw();
+}
+
+void CommentPinPlane::release()
+{
+    for (CommentPin* pin : findChildren<CommentPin*>(Qt::FindDirectChildrenOnly))
+        if (!pin->isHidden()) // one going away stays hidden until it is deleted
+            pin->setDrawnBy(nullptr);
+}
+
+void CommentPinPlane::redraw()
+{
+    m_picture = QImage();
+    update();
+}
+
+void CommentPinPlane::paintEvent(QPaintEvent*)
+{
+    const double ratio = devicePixelRatioF();
+    const bool dark = Appearance::isDark(this);
+    if (m_picture.isNull() || m_picture.size() != size() * ratio || m_dark != dark) {
+        m_dark = dark;
+        m_picture = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        m_picture.setDevicePixelRatio(ratio);
+        m_picture.fill(Qt::transparent);
+        QPainter into(&m_picture);
+        // Each pin as its own widget would draw it, clipped to it, later ones over earlier ones.
+        for (const QPointer<CommentPin>& pin : std::as_const(m_pins)) {
+            if (!pin)
+                continue;
+            into.save();
+            into.translate(pin->canvasPos() - pos());
+            into.setClipRect(QRect(QPoint(), pin->size()));
+            pin->paintPin(into);
+            into.restore();
+        }
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_picture);
+}
+
 void CommentPin::paintEvent(QPaintEvent*)
 {
+    if (m_plane)
+        return;
     QPainter painter(this);
+    paintPin(painter);
+}
+
+void CommentPin::paintPin(QPainter& painter) const
+{
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(m_drag);
     if (!previewShown()) {
@@ -93,6 +189,7 @@ void CommentPin::paintEvent(QPaintEvent*)
             painter.translate(-box.bottomLeft());
         }
         pin.paint(painter, box.topLeft(), this);
+        painter.restore();
         return;
     }
     // The preview card: avatar, name and age, two lines of text, the footnote.
@@ -126,6 +223,7 @@ void CommentPin::paintEvent(QPaintEvent*)
         painter.setFont(Theme::font(10.5));
         painter.drawText(QRectF(x, card.top() + 62, previewWidth, 16), Qt::AlignVCenter, foot);
     }
+    painter.restore();
 }
 
 void CommentPin::setHovered(bool hovered)
@@ -134,7 +232,8 @@ void CommentPin::setHovered(bool hovered)
         return;
     m_hovered = hovered;
     anchorAt(m_tip);
-    update();
+    refresh();
+    emit lookChanged();
 }
 
 bool CommentPin::inRegion(QPointF point) const
@@ -145,10 +244,10 @@ bool CommentPin::inRegion(QPointF point) const
 
 void CommentPin::forward(QMouseEvent* event)
 {
-    QWidget* canvas = parentWidget();
+    QWidget* canvas = m_canvas;
     if (!canvas)
         return;
-    QMouseEvent copy(event->type(), mapToParent(event->position()), event->scenePosition(), event->globalPosition(),
+    QMouseEvent copy(event->type(), mapTo(canvas, event->position()), event->scenePosition(), event->globalPosition(),
                      event->button(), event->buttons(), event->modifiers());
     QCoreApplication::sendEvent(canvas, &copy);
 }
@@ -197,13 +296,17 @@ void CommentPin::mouseMoveEvent(QMouseEvent* event)
     const QPointF moved = event->globalPosition() - m_pressAt;
     if (!m_dragging && std::hypot(moved.x(), moved.y()) < 3)
         return;
+    const bool began = !m_dragging;
     m_dragging = true;
     m_drag = moved;
+    if (began)
+        emit draggingChanged();
     if (m_hovered) {
         m_hovered = false;
         anchorAt(m_tip);
+        emit lookChanged();
     }
-    update();
+    refresh();
 }
 
 void CommentPin::mouseReleaseEvent(QMouseEvent* event)
@@ -224,8 +327,12 @@ void CommentPin::mouseReleaseEvent(QMouseEvent* event)
         m_drag = {};
         const double scale = m_board.viewport().scale;
         const Point at = commentLocation(m_board, m_thread);
+        const QPointer<CommentPin> alive(this);
         moveComment(m_board, m_thread.id, {at.x + translation.x() / scale, at.y + translation.y() / scale});
-        update();
+        if (!alive)
+            return;
+        refresh();
+        emit draggingChanged();
         return;
     }
     if (!acceptsPress(m_board))
@@ -251,8 +358,8 @@ void CommentPin::contextMenuEvent(QContextMenuEvent* event)
 {
     event->accept();
     if (!inRegion(event->pos())) {
-        if (QWidget* canvas = parentWidget()) {
-            QContextMenuEvent copy(event->reason(), mapToParent(event->pos()), event->globalPos(), event->modifiers());
+        if (QWidget* canvas = m_canvas.data()) {
+            QContextMenuEvent copy(event->reason(), mapTo(canvas, event->pos()), event->globalPos(), event->modifiers());
             QCoreApplication::sendEvent(canvas, &copy);
         }
         return;

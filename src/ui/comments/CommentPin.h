@@ -8,11 +8,14 @@
 #include "domain/comments/BoardComment.h"
 #include "ui/comments/CommentPinShape.h"
 
+#include <QtCore/QPointer>
+#include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
 namespace wexly {
 
 class BoardModel;
+class CommentPinPlane;
 class SessionsModel;
 
 class CommentPin final : public QWidget {
@@ -25,15 +28,35 @@ public:
     CommentPin(BoardModel& board, SessionsModel* sessions, QWidget* parent);
     void show(const BoardComment& thread);
     const BoardComment& thread() const { return m_thread; }
+    // While dragged the pin is drawn away from its place and covers nothing there.
+    bool dragging() const { return m_dragging; }
+    // Paints what the widget shows, in its own coordinates.
+    void paintPin(QPainter& painter) const;
+    // A plane holding a pile of pins draws this one with the others in one picture and moves
+    // them together; the pin then only takes the pointer and tells the plane when its look
+    // changes. None puts it back on the canvas at the same place.
+    void setDrawnBy(CommentPinPlane* plane);
+    CommentPinPlane* drawnBy() const { return m_plane; }
+    // Its place in the canvas's coordinates, in a plane or not.
+    QPoint canvasPos() const;
+    // Asks for the pin to be drawn again, by itself or by its plane.
+    void refresh();
     // The pin's look now.
     CommentPinShape shape() const;
     bool previewShown() const;
     // Puts the pin's bottom-left corner (the tip) on the canvas point.
     void anchorAt(QPointF tip);
+    // The tip's point once the pin's plane has carried it there.
+    void movedTo(QPointF tip) { m_tip = tip; }
     QStringList menuTitles() const;
     // Whether a point of the widget lies in the pin's pointer region: the bubble around the pin,
     // or around the preview card while it shows. Presses elsewhere go to the canvas.
     bool inRegion(QPointF point) const;
+
+signals:
+    void draggingChanged();
+    // Drawn differently or at another size: hover, a drag's step.
+    void lookChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,6 +82,30 @@ private:
     QPointF m_drag;
     bool m_dragging = false;
     bool m_forwarding = false; // a press outside the region went to the canvas
+    QPointer<QWidget> m_canvas;
+    QPointer<CommentPinPlane> m_plane;
+};
+
+// Holds a pile of overlapping pins and draws them as one picture, kept while they only move
+// together: a pan over thousands of threads on one note then moves and draws one widget, not
+// every pin again. The pins in it still take the pointer; between them it reaches the canvas.
+class CommentPinPlane final : public QWidget {
+    Q_OBJECT
+public:
+    explicit CommentPinPlane(QWidget* parent);
+    // The pins it draws, in board order; their places are read when it draws.
+    void setPins(const QList<CommentPin*>& pins);
+    void redraw();
+    // Puts the pins it holds back on the canvas.
+    void release();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QList<QPointer<CommentPin>> m_pins;
+    QImage m_picture;
+    bool m_dark = false;
 };
 
 } // namespace wexly

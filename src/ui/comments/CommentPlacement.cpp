@@ -11,9 +11,11 @@
 #include "models/sessions/SessionsModel.h"
 #include "services/localization/UIText.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace wexly::CommentPlacement {
@@ -21,6 +23,119 @@ namespace wexly::CommentPlacement {
 bool pinShown(Point screen, const Rect& visible)
 {
     return visible.insetBy(-pinCullMargin, -pinCullMargin).contains(screen);
+}
+
+std::vector<bool> pinsSeen(const std::vector<SeenPin>& pins)
+{
+    const size_t count = pins.size();
+    std::vector<bool> seen(count, true);
+    if (count < 2)
+        return seen;
+    // Around the 28-point box: the badge reaches 6 points up and right, the dot 2 up and left.
+    constexpr double reach = 8;
+    for (const SeenPin& pin : pins)
+        if (!std::isfinite(pin.tip.x) || !std::isfinite(pin.tip.y))
+            return seen;
+    // Only pins near another can hide or be hidden: a board with its pins apart draws no mask.
+    // Counted in cells as wide as a pin's reach: one alone in its cell and the eight around it.
+    const double near = pinSide + 2 * reach + 2;
+    const auto cellOf = [near](const Point& tip) {
+        return std::pair{qint64(std::floor(tip.x / near)), qint64(std::floor(tip.y / near))};
+    };
+    QHash<std::pair<qint64, qint64>, int> cells;
+    cells.reserve(qsizetype(count));
+    for (const SeenPin& pin : pins)
+        ++cells[cellOf(pin.tip)];
+    std::vector<bool> crowded(count, false);
+    for (size_t i = 0; i < count; ++i) {
+        const auto [cx, cy] = cellOf(pins[i].tip);
+        int around = 0;
+        for (qint64 dy = -1; dy <= 1; ++dy)
+            for (qint64 dx = -1; dx <= 1; ++dx)
+                around += cells.value({cx + dx, cy + dy});
+        crowded[i] = around > 1;
+    }
+    double minX = qInf(), minY = qInf(), maxX = -qInf(), maxY = -qInf();
+    for (size_t i = 0; i < count; ++i) {
+        if (!crowded[i])
+            continue;
+        const SeenPin& pin = pins[i];
+        minX = std::min(minX, pin.tip.x - reach);
+        maxX = std::max(maxX, pin.tip.x + pinSide + reach);
+        minY = std::min(minY, pin.tip.y - pinSide - reach);
+        maxY = std::max(maxY, pin.tip.y + reach);
+    }
+    if (!std::isfinite(minX))
+        return seen;
+    const double originX = std::floor(minX) - 1, originY = std::floor(minY) - 1;
+    const double spanX = std::ceil(maxX) - originX + 2, spanY = std::ceil(maxY) - originY + 2;
+    // Pins spread wider than a few screens are not all in view: left as they are.
+    if (spanX * spanY > 64.0 * 1024 * 1024)
+        return seen;
+    const auto width = qsizetype(spanX), height = qsizetype(spanY);
+    // One byte a pixel: 1 where a bubble or badge drawn later lies over the pixel's centre.
+    std::vector<unsigned char> covered(size_t(width * height), 0);
+
+    // The pixels whose centres lie in a pin's parts, grown or shrunk by `grow`, one run a row.
+    const auto eachRun = [&](double x, double y, double badge, double grow, bool dot, auto&& run) {
+        const auto centres = [](double from, double to) {
+            return std::pair{qsizetype(std::ceil(from - 0.5)), qsizetype(std::floor(to - 0.5)) + 1};
+        };
+        const auto circle = [&](double cx, double cy, double r) {
+            if (r <= 0)
+                return;
+            const auto [top, bottom] = centres(cy - r, cy + r);
+            for (qsizetype row = top; row < bottom; ++row) {
+                const double dy = double(row) + 0.5 - cy;
+                const double half = std::sqrt(std::max(0.0, r * r - dy * dy));
+                const auto [from, to] = centres(cx - half, cx + half);
+                run(row, from, to);
+            }
+        };
+        const auto box = [&](double left, double top, double right, double bottom) {
+            if (right <= left || bottom <= top)
+                return;
+            const auto [rowFrom, rowTo] = centres(top, bottom);
+            const auto [from, to] = centres(left, right);
+            for (qsizetype row = rowFrom; row < rowTo; ++row)
+                run(row, from, to);
+        };
+        const double half = pinSide / 2;
+        circle(x + half, y - half, half + grow);
+        // The tail's quarter below and left of the centre is square.
+        box(x - grow, y - half, x + half, y + grow);
+        if (badge > 0)
+            box(x + pinSide + 6 - badge - grow, y - pinSide - 6 - grow, x + pinSide + 6 + grow, y - pinSide + 9 + grow);
+        // The dot with its ring.
+        if (dot)
+            circle(x + 2, y - pinSide + 2, 4.75 + grow);
+    };
+    for (size_t k = count; k-- > 0;) {
+        if (!crowded[k])
+            continue;
+        const SeenPin& pin = pins[k];
+        const double x = pin.tip.x - originX, y = pin.tip.y - originY;
+        if (k + 1 < count) {
+            bool hidden = true;
+            eachRun(x, y, pin.badge, -1, pin.dot, [&](qsizetype row, qsizetype from, qsizetype to) {
+                if (!hidden || from >= to)
+                    return;
+                const auto begin = covered.cbegin() + row * width;
+                hidden = std::find(begin + from, begin + to, 0) == begin + to;
+            });
+            seen[k] = !hidden;
+        }
+        // A hidden pin lies where everything is covered already.
+        if (!seen[k] || !pin.covers)
+            continue;
+        eachRun(x, y, pin.badge, 0, false, [&](qsizetype row, qsizetype from, qsizetype to) {
+            from = std::clamp<qsizetype>(from, 0, width);
+            to = std::clamp<qsizetype>(to, 0, width);
+            if (row >= 0 && row < height && from < to)
+                std::fill(covered.begin() + row * width + from, covered.begin() + row * width + to, 1);
+        });
+    }
+    return seen;
 }
 
 CardPlace cardNextToPin(Point pin, const Rect& v)

@@ -14,6 +14,7 @@
 #include <QtCore/QUuid>
 
 #include <optional>
+#include <vector>
 
 namespace wexly {
 
@@ -36,6 +37,18 @@ struct CardPlace {
 
 // A pin whose point lies within 40 points of the visible area has a view.
 bool pinShown(Point screen, const Rect& visible);
+// Which of the pins drawn in this order can be seen. `tips` are the pins' tips on screen,
+// rounded to pixels as their widgets are placed; `badges` the width of each count badge (0 for
+// none), `dot` whether it shows its status dot. A pin is hidden when the bubbles and badges of pins drawn after it cover its own
+// bubble, badge and dot but for their last pixel of smoothing; its soft shadow is not counted.
+// A pin with `covers` false (see-through, or moved by a drag) hides nothing.
+struct SeenPin {
+    Point tip;
+    double badge = 0;
+    bool dot = false;
+    bool covers = true;
+};
+std::vector<bool> pinsSeen(const std::vector<SeenPin>& pins);
 // Right of the pin when it fits, else left of it, kept inside the visible area.
 CardPlace cardNextToPin(Point pin, const Rect& visible);
 // The elements outlined: the draft's, else the comment tool's hover target, else the hovered

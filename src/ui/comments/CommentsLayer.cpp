@@ -17,9 +17,11 @@
 #include "ui/comments/CommentThread.h"
 #include "ui/design/Theme.h"
 
+#include <QtCore/QHash>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wexly {
@@ -39,19 +41,42 @@ CommentsLayer::CommentsLayer(const CanvasContext& context) : CanvasLayer(context
         changed();
         syncLater();
     };
-    for (auto signal : {&BoardModel::boardChanged, &BoardModel::viewportChanged, &BoardModel::selectionChanged,
-                        &BoardModel::canvasSizeChanged, &BoardModel::contentInsetsChanged})
+    // What the pins show, not where they stand.
+    const auto looks = [this] {
+        m_looksStale = true;
+        changed();
+        syncLater();
+    };
+    const auto moved = [this] {
+        m_placesStale = true;
+        changed();
+        syncLater();
+    };
+    for (auto signal : {&BoardModel::viewportChanged, &BoardModel::canvasSizeChanged, &BoardModel::contentInsetsChanged})
         connect(&board, signal, this, again);
-    connect(&board, &BoardModel::statesChanged, this, [this, again] {
-        watchStates();
+    connect(&board, &BoardModel::selectionChanged, this, looks);
+    // Storing the viewport also says the board changed: the places stand unless something did.
+    connect(&board, &BoardModel::boardChanged, this, [this, &board, again] {
+        if (board.board().version != m_version || !board.board().comments.isSharedWith(m_threads))
+            m_placesStale = true;
         again();
     });
+    connect(&board, &BoardModel::statesChanged, this, [this, moved] {
+        watchStates();
+        moved();
+    });
     CommentState& state = board.comments();
+    connect(&state, &CommentState::showResolvedCommentsChanged, this, moved);
     for (auto signal : {&CommentState::openCommentIDChanged, &CommentState::commentDraftChanged,
-                        &CommentState::showResolvedCommentsChanged, &CommentState::hoveredCommentIDChanged,
-                        &CommentState::answeringCommentsChanged, &CommentState::commentAIErrorsChanged,
-                        &CommentState::commentCardOffsetChanged, &CommentState::seenCommentsChanged})
-        connect(&state, signal, this, again);
+                        &CommentState::hoveredCommentIDChanged, &CommentState::commentAIErrorsChanged,
+                        &CommentState::commentCardOffsetChanged})
+        connect(&state, signal, this, looks);
+    // These bring or take a pin's dot, which may peek out from under later pins.
+    for (auto signal : {&CommentState::answeringCommentsChanged, &CommentState::seenCommentsChanged})
+        connect(&state, signal, this, [this, looks] {
+            m_coverStale = true;
+            looks();
+        });
     if (CanvasInteraction* interaction = board.interaction()) {
         connect(interaction, &CanvasInteraction::toolChanged, this, again);
         connect(interaction, &CanvasInteraction::commentHoverTargetChanged, this, again);
@@ -62,6 +87,8 @@ CommentsLayer::CommentsLayer(const CanvasContext& context) : CanvasLayer(context
 
 CommentsLayer::~CommentsLayer()
 {
+    for (const Pile& pile : m_piles)
+        delete pile.plane.data();
     for (const QPointer<CommentPin>& pin : std::as_const(m_pins))
         delete pin.data();
     delete m_composer.data();
@@ -79,6 +106,7 @@ void CommentsLayer::watchStates()
         for (const QUuid& id : thread.targetIDs())
             targets.insert(id);
     const auto again = [this] {
+        m_placesStale = true;
         changed();
         syncLater();
     };
@@ -163,36 +191,258 @@ void CommentsLayer::placeCard(QWidget* card, Point pin)
     card->raise();
 }
 
+void CommentsLayer::placePins()
+{
+    BoardModel& board = m_context.board;
+    const QList<BoardComment>& threads = board.board().comments;
+    const bool threadsChanged = m_placesStale;
+    if (m_placesStale) {
+        m_placesStale = false;
+        m_coverStale = true;
+        m_threads = threads;
+        m_version = board.board().version;
+        m_places.clear();
+        const bool resolvedToo = board.comments().showResolvedComments();
+        IdMap<qsizetype> first;
+        for (qsizetype i = 0; i < threads.size(); ++i) {
+            const BoardComment& thread = threads[i];
+            if (thread.isResolved() && !resolvedToo)
+                continue;
+            Place place{i, commentLocation(board, thread), thread.isResolved(), false};
+            if (const auto found = first.constFind(thread.id); found != first.cend()) {
+                place.repeated = true;
+                m_places[size_t(*found)].repeated = true;
+            } else {
+                first.insert(thread.id, qsizetype(m_places.size()));
+            }
+            m_places.push_back(place);
+        }
+    }
+
+    // Every thread's place is known; only those near the visible area get a pin.
+    const CanvasViewport& v = board.viewport();
+    const Rect visible = board.visibleScreenRect();
+    const auto screenOf = [&v](const Place& place) {
+        return Point{v.offset.width + place.at.x * v.scale, v.offset.height + place.at.y * v.scale};
+    };
+    std::vector<qsizetype> near;
+    IdSet repeatedTaken;
+    for (qsizetype i = 0; i < qsizetype(m_places.size()); ++i) {
+        const Place& place = m_places[size_t(i)];
+        const Point s = screenOf(place);
+        if (!std::isfinite(s.x) || !std::isfinite(s.y) || !CommentPlacement::pinShown(s, visible))
+            continue;
+        // One pin an id: the first near thread of it.
+        if (place.repeated) {
+            const QUuid& id = threads[place.index].id;
+            if (repeatedTaken.contains(id))
+                continue;
+            repeatedTaken.insert(id);
+        }
+        near.push_back(i);
+    }
+
+    // Which near pins are seen depends only on which they are, the scale and where between two
+    // pixels the view stands, so a pan by whole points keeps it.
+    const auto fraction = [](double value) { return value - std::floor(value); };
+    const Point between{fraction(v.offset.width), fraction(v.offset.height)};
+    const bool sameNear = near == m_near && v.scale == m_nearScale && std::abs(between.x - m_nearFraction.x) < 1e-9
+                          && std::abs(between.y - m_nearFraction.y) < 1e-9 && !m_coverStale;
+    if (!sameNear) {
+        std::vector<CommentPlacement::SeenPin> pins;
+        pins.reserve(near.size());
+        QHash<int, double> badges;
+        for (const qsizetype i : near) {
+            const Place& place = m_places[size_t(i)];
+            const BoardComment& thread = threads[place.index];
+            const Point s = screenOf(place);
+            const int count = int(std::max<qsizetype>(0, thread.messages.size() - 1));
+            auto badge = badges.constFind(count);
+            if (badge == badges.cend()) {
+                CommentPinShape shape;
+                shape.count = count;
+                badge = badges.insert(count, shape.badgeRect().width());
+            }
+            const QPointer<CommentPin> pin = m_pins.value(thread.id);
+            const bool dot = CommentPlacement::pinState(board, thread) != CommentPlacement::PinState::none;
+            pins.push_back({{std::round(s.x), std::round(s.y)}, *badge, dot, !place.dimmed && !(pin && pin->dragging())});
+        }
+        m_seen = CommentPlacement::pinsSeen(pins);
+        m_near = std::move(near);
+        m_nearScale = v.scale;
+        m_nearFraction = between;
+        m_coverStale = false;
+    }
+
+    // A pile that holds moves as one, before its pins are placed in it.
+    const bool pilesHold = !m_pilesStale && sameNear;
+    if (pilesHold)
+        for (const Pile& pile : m_piles)
+            if (pile.plane && pile.first) {
+                const Point s = screenOf(m_places[size_t(pile.place)]);
+                const QPoint tip(int(std::round(s.x)) - CommentPin::margin,
+                                 int(std::round(s.y)) - pile.first->height() + CommentPin::margin);
+                pile.plane->move(tip + pile.offset);
+            }
+    // Nothing but the view moved: the same pins stand, each only placed again.
+    if (pilesHold && !threadsChanged && !m_looksStale
+        && std::all_of(m_shown.cbegin(), m_shown.cend(), [](const auto& pin) { return !pin.isNull(); })) {
+        for (size_t k = 0; k < m_shown.size(); ++k) {
+            CommentPin* pin = m_shown[k].data();
+            const Point s = screenOf(m_places[size_t(m_shownPlaces[k])]);
+            if (pin->drawnBy())
+                pin->movedTo({s.x, s.y});
+            else
+                pin->anchorAt({s.x, s.y});
+        }
+        return;
+    }
+
+    QWidget* canvas = &m_context.view;
+    SessionsModel* sessions = m_context.seams.sessions();
+    IdMap<QPointer<CommentPin>> kept;
+    kept.reserve(m_pins.size());
+    QList<CommentPin*> order;
+    std::vector<qsizetype> places; // each pin's in m_places
+    bool misordered = false, made = false;
+    for (size_t k = 0; k < m_near.size(); ++k) {
+        if (!m_seen[k])
+            continue;
+        const Place& place = m_places[size_t(m_near[k])];
+        const BoardComment& thread = threads[place.index];
+        QPointer<CommentPin> pin = m_pins.take(thread.id);
+        const bool fresh = !pin;
+        if (fresh) {
+            pin = new CommentPin(board, sessions, canvas);
+            connect(pin, &CommentPin::draggingChanged, this, [this] {
+                m_coverStale = true;
+                syncLater();
+            });
+            connect(pin, &CommentPin::lookChanged, this, [this] {
+                m_pilesStale = true;
+                syncLater();
+            });
+            made = true;
+        } else if (made) {
+            // Made pins go on top: one made before a kept one would sit over a later thread's.
+            misordered = true;
+        }
+        if (fresh || threadsChanged)
+            pin->show(thread);
+        else if (m_looksStale)
+            pin->refresh();
+        // In a pile that holds, the pin moved with its plane.
+        const Point s = screenOf(place);
+        if (pilesHold && pin->drawnBy())
+            pin->movedTo({s.x, s.y});
+        else
+            pin->anchorAt({s.x, s.y});
+        if (fresh)
+            pin->QWidget::show();
+        kept.insert(thread.id, pin);
+        order.append(pin.data());
+        places.push_back(m_near[k]);
+    }
+    m_looksStale = false;
+    bool gone = false;
+    for (const QPointer<CommentPin>& left : std::as_const(m_pins))
+        if (left) {
+            left->hide();
+            left->deleteLater();
+            gone = true;
+        }
+    m_pins = std::move(kept);
+    // Later threads' pins are drawn over earlier ones'.
+    if (misordered)
+        for (CommentPin* pin : std::as_const(order))
+            pin->raise();
+    if (!pilesHold || made || gone || misordered) {
+        m_pilesStale = false;
+        gatherPiles(order, places);
+    }
+    m_shown.assign(order.cbegin(), order.cend());
+    m_shownPlaces = std::move(places);
+}
+
+void CommentsLayer::gatherPiles(const QList<CommentPin*>& order, const std::vector<qsizetype>& places)
+{
+    // So many pins overlap on one spot before they are held and drawn as one.
+    constexpr qsizetype pileSize = 16;
+    // Every pin back on the canvas first, at its place there.
+    bool released = false;
+    for (const Pile& pile : m_piles)
+        if (pile.plane) {
+            pile.plane->release();
+            released = true;
+        }
+    const qsizetype count = order.size();
+    std::vector<QRect> rects(static_cast<size_t>(count));
+    std::vector<qsizetype> root(static_cast<size_t>(count)), byLeft(static_cast<size_t>(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        rects[size_t(i)] = order[i]->geometry();
+        root[size_t(i)] = i;
+        byLeft[size_t(i)] = i;
+    }
+    const auto find = [&root](qsizetype i) {
+        while (root[size_t(i)] != i)
+            i = root[size_t(i)] = root[size_t(root[size_t(i)])];
+        return i;
+    };
+    std::sort(byLeft.begin(), byLeft.end(),
+              [&](qsizetype a, qsizetype b) { return rects[size_t(a)].left() < rects[size_t(b)].left(); });
+    for (size_t a = 0; a < byLeft.size(); ++a) {
+        const QRect& r = rects[size_t(byLeft[a])];
+        for (size_t b = a + 1; b < byLeft.size() && rects[size_t(byLeft[b])].left() <= r.right(); ++b)
+            if (r.intersects(rects[size_t(byLeft[b])]))
+                root[size_t(find(byLeft[a]))] = find(byLeft[b]);
+    }
+    // Each pile's pins in board order.
+    QHash<qsizetype, QList<qsizetype>> piles;
+    for (qsizetype i = 0; i < count; ++i)
+        piles[find(i)].append(i);
+    // Pins that came out of a plane went on top: those left on the canvas again in board order.
+    if (released)
+        for (qsizetype i = 0; i < count; ++i)
+            if (piles.value(find(i)).size() < pileSize)
+                order[i]->raise();
+    std::vector<Pile> made;
+    size_t reused = 0;
+    QWidget* canvas = &m_context.view;
+    for (qsizetype i = 0; i < count; ++i) {
+        const auto found = piles.constFind(i);
+        if (found == piles.cend() || found->size() < pileSize)
+            continue;
+        QRect bounds;
+        QList<CommentPin*> pins;
+        for (const qsizetype k : *found) {
+            bounds |= rects[size_t(k)];
+            pins.append(order[k]);
+        }
+        QPointer<CommentPinPlane> plane;
+        while (!plane && reused < m_piles.size())
+            plane = m_piles[reused++].plane;
+        if (!plane)
+            plane = new CommentPinPlane(canvas);
+        plane->setGeometry(bounds);
+        plane->setPins(pins);
+        for (CommentPin* pin : std::as_const(pins))
+            pin->setDrawnBy(plane);
+        plane->show();
+        plane->raise();
+        made.push_back({plane, pins.first(), places[size_t(found->first())], bounds.topLeft() - rects[size_t(found->first())].topLeft()});
+    }
+    for (; reused < m_piles.size(); ++reused)
+        if (m_piles[reused].plane)
+            m_piles[reused].plane->deleteLater();
+    m_piles = std::move(made);
+}
+
 void CommentsLayer::sync()
 {
     syncDone();
     BoardModel& board = m_context.board;
     QWidget* canvas = &m_context.view;
-    const Rect visible = board.visibleScreenRect();
-    SessionsModel* sessions = m_context.seams.sessions();
-
-    IdMap<QPointer<CommentPin>> kept;
-    const bool resolvedToo = board.comments().showResolvedComments();
-    // Every thread's place is worked out; only those near the visible area get a pin.
-    for (const BoardComment& thread : board.board().comments) {
-        if (thread.isResolved() && !resolvedToo)
-            continue;
-        const Point s = screen(commentLocation(board, thread));
-        if (!std::isfinite(s.x) || !std::isfinite(s.y) || !CommentPlacement::pinShown(s, visible)
-            || kept.contains(thread.id))
-            continue;
-        QPointer<CommentPin> pin = m_pins.take(thread.id);
-        if (!pin)
-            pin = new CommentPin(board, sessions, canvas);
-        pin->show(thread);
-        pin->anchorAt({s.x, s.y});
-        pin->QWidget::show();
-        kept.insert(thread.id, pin);
-    }
-    for (const QPointer<CommentPin>& gone : std::as_const(m_pins))
-        if (gone)
-            gone->deleteLater();
-    m_pins = kept;
+    placePins();
 
     const CommentState& state = board.comments();
     const auto& draft = state.commentDraft();

@@ -14,11 +14,13 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace wexly {
 
 class CommentComposer;
 class CommentPin;
+class CommentPinPlane;
 class CommentThread;
 
 class CommentsLayer final : public CanvasLayer {
@@ -39,7 +41,45 @@ private:
     void placeCard(QWidget* card, Point pin);
     void watchStates();
 
+    void placePins();
+    void gatherPiles(const QList<CommentPin*>& order, const std::vector<qsizetype>& places);
+
+    // A shown thread's place on the board, worked out again only when the board or the nodes'
+    // states change; a pan or a zoom places pins from these alone.
+    struct Place {
+        qsizetype index = 0; // in the board's comments
+        Point at;
+        bool dimmed = false;
+        bool repeated = false; // another thread has the same id
+    };
+    std::vector<Place> m_places;
+    bool m_placesStale = true;
+    // The threads the pins were last given, to tell an edit from a stored viewport.
+    QList<BoardComment> m_threads;
+    qint64 m_version = -1;
+    bool m_looksStale = false;
+    // The places near the visible area at the last sync, at that scale and fraction of a pixel,
+    // and which of them can be seen (a pin under later ones gets no view): the same as long as
+    // those hold, so a pan only moves the pins.
+    std::vector<qsizetype> m_near;
+    std::vector<bool> m_seen;
+    double m_nearScale = 0;
+    Point m_nearFraction;
+    bool m_coverStale = true;
+
     IdMap<QPointer<CommentPin>> m_pins;
+    // The pins shown, in board order, and each one's place.
+    std::vector<QPointer<CommentPin>> m_shown;
+    std::vector<qsizetype> m_shownPlaces;
+    // Piles of overlapping pins held and drawn as one each, with where each lies from its first pin.
+    struct Pile {
+        QPointer<CommentPinPlane> plane;
+        QPointer<CommentPin> first;
+        qsizetype place = 0; // the first pin's in m_places
+        QPoint offset;
+    };
+    std::vector<Pile> m_piles;
+    bool m_pilesStale = true;
     QPointer<CommentComposer> m_composer;
     std::optional<Point> m_composerPoint;
     QPointer<CommentThread> m_card;

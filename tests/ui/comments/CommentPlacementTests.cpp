@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace comment_placement_tests {
@@ -53,6 +54,42 @@ TEST(CommentPlacement, PinsAreCulledFortyPointsPastTheVisibleArea)
     };
     for (const auto& c : cases)
         EXPECT_EQ(pinShown(c.at, visible), c.shown) << c.at.x << "," << c.at.y;
+}
+
+TEST(CommentPlacement, APinUnderLaterOnesIsHiddenOnlyWhenNothingOfItPeeksOut)
+{
+    using Pins = std::vector<SeenPin>;
+    const struct {
+        const char* name;
+        Pins pins;
+        std::vector<bool> seen;
+    } cases[] = {
+        {"one on another", {{{100, 100}}, {{100, 100}}}, {false, true}},
+        {"a point to the right, within the rim's smoothing", {{{100, 100}}, {{101, 100}}}, {false, true}},
+        {"three points to the right", {{{100, 100}}, {{103, 100}}}, {true, true}},
+        {"under a see-through one", {{{100, 100}}, {{100, 100}, 0, false, false}}, {true, true}},
+        {"its badge peeks out", {{{100, 100}, 15}, {{100, 100}}}, {true, true}},
+        {"a wider badge over it", {{{100, 100}, 15}, {{100, 100}, 21}}, {false, true}},
+        {"its dot peeks out", {{{100, 100}, 0, true}, {{100, 100}}}, {true, true}},
+        {"covered by several", {{{100, 100}}, {{96, 96}}, {{104, 96}}, {{96, 104}}, {{104, 104}}}, {false, true, true, true, true}},
+        {"over the others, never hidden", {{{100, 100}}, {{100, 100}}, {{100, 100}}}, {false, false, true}},
+        {"no number", {{{qQNaN(), 100}}, {{100, 100}}}, {true, true}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pinsSeen(c.pins), c.seen) << c.name;
+
+    // A dense pile: the pins left are few, and the top one is among them.
+    Pins pile;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 5000; ++i)
+        pile.push_back({{std::round(200 + 120 * unit(random)), std::round(200 + 90 * unit(random))}, i % 3 ? 15.0 : 0.0,
+                        i % 7 == 0});
+    const std::vector<bool> seen = pinsSeen(pile);
+    const auto left = std::count(seen.begin(), seen.end(), true);
+    EXPECT_TRUE(seen.back());
+    EXPECT_LT(left, 500);
+    EXPECT_GT(left, 20);
 }
 
 TEST(CommentPlacement, TheCardSitsBesideItsPinWithinTheVisibleArea)

@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace comments_layer_tests {
 
@@ -253,6 +255,141 @@ TEST_F(CommentsLayerTest, PinsExistOnlyNearTheVisibleArea)
     shown().setViewport(CanvasViewport({-10, 0}, 1));
     turn();
     EXPECT_TRUE(pinOf(far));
+}
+
+TEST_F(CommentsLayerTest, PinsAfterPansAndZoomsEqualAFreshLayersAndAPinScrolledIntoViewShows)
+{
+    // 300 threads over the first note, some with replies or an agent's, one on the other note
+    // and one beyond the right edge.
+    const Author bot = Author::agent(QUuid::createUuid(), QStringLiteral("Codex"));
+    QUuid far, top;
+    shown().changeComments([&](Board& b) {
+        std::mt19937 random(3);
+        std::uniform_real_distribution<double> unit(0, 1);
+        for (int i = 0; i < 300; ++i) {
+            top = addComment(b, QStringLiteral("山 %1").arg(i), i % 4 ? person : bot,
+                             {100 + 120 * unit(random), 100 + 96 * unit(random)}, id(1), false)->id;
+            for (int r = 0; r < i % 3; ++r)
+                b.comments.last().messages.append(
+                    BoardComment::Message{QUuid::createUuid(), bot, QStringLiteral("返"), Date{double(r)}});
+        }
+        (void)addComment(b, QStringLiteral("横"), person, {450, 150}, id(2), false);
+        far = addComment(b, QStringLiteral("遠く"), person, {1250, 300}, std::nullopt, false)->id;
+        return true;
+    });
+    turn();
+    // What a layer shows: each pin's thread, place and count, in board order.
+    const auto shownBy = [&](const QList<CommentPin*>& pins) {
+        QHash<QUuid, CommentPin*> byThread;
+        for (CommentPin* pin : pins)
+            byThread.insert(pin->thread().id, pin);
+        QStringList out;
+        for (const BoardComment& thread : shown().board().comments)
+            if (CommentPin* pin = byThread.value(thread.id))
+                out.append(QStringLiteral("%1 %2,%3 %4×%5 %6")
+                               .arg(thread.text())
+                               .arg(pin->canvasPos().x())
+                               .arg(pin->canvasPos().y())
+                               .arg(pin->width())
+                               .arg(pin->height())
+                               .arg(pin->shape().count));
+        return out;
+    };
+    // Of two pins that overlap, the later thread's is stacked over the other: a pin held in a
+    // plane is stacked where its plane is, then within it.
+    const auto laterOverEarlier = [&] {
+        const auto stackedAt = [&](CommentPin* pin) {
+            QWidget* top = pin->drawnBy() ? static_cast<QWidget*>(pin->drawnBy()) : pin;
+            return std::pair{view->children().indexOf(top), pin->parentWidget()->children().indexOf(pin)};
+        };
+        QList<CommentPin*> pins;
+        for (const BoardComment& thread : shown().board().comments)
+            if (CommentPin* pin = pinOf(thread.id))
+                pins.append(pin);
+        for (qsizetype i = 0; i < pins.size(); ++i)
+            for (qsizetype j = i + 1; j < pins.size(); ++j)
+                if (QRect(pins[i]->canvasPos(), pins[i]->size()).intersects(QRect(pins[j]->canvasPos(), pins[j]->size()))
+                    && !(stackedAt(pins[i]) < stackedAt(pins[j])))
+                    return false;
+        return true;
+    };
+    EXPECT_FALSE(pinOf(far));
+    ASSERT_TRUE(pinOf(top));
+    EXPECT_LT(layer().pins().size(), 200) << "pins wholly under later ones have no view";
+    const struct {
+        const char* name;
+        CanvasViewport viewport;
+    } steps[] = {
+        {"a wheel step", CanvasViewport({0, -12}, 1)},
+        {"another", CanvasViewport({0, -24}, 1)},
+        {"a part of a point", CanvasViewport({-0.4, -16.7}, 1)},
+        {"zoomed in", CanvasViewport({-80.4, -96.7}, 1.4)},
+        {"a wheel step zoomed in", CanvasViewport({-80.4, -108.7}, 1.4)},
+        {"zoomed out", CanvasViewport({30, 20}, 0.5)},
+        {"the far thread in view", CanvasViewport({-300, 0}, 1)},
+        {"and back", CanvasViewport({0, 0}, 1)},
+    };
+    // The pile drawn as one picture looks as its pins drawn each by itself.
+    const auto visiblePlanes = [&] {
+        qsizetype n = 0;
+        for (CommentPinPlane* plane : view->findChildren<CommentPinPlane*>(Qt::FindDirectChildrenOnly))
+            n += plane->isVisible();
+        return n;
+    };
+    const auto drawnAsOneEqualsEachByItself = [&] {
+        const QImage asOne = grab();
+        // Each pin back on the canvas, raised in board order, its plane hidden.
+        QHash<CommentPin*, CommentPinPlane*> planes;
+        for (const BoardComment& thread : shown().board().comments)
+            if (CommentPin* pin = pinOf(thread.id)) {
+                planes.insert(pin, pin->drawnBy());
+                pin->setDrawnBy(nullptr);
+                pin->raise();
+            }
+        QList<QWidget*> hidden;
+        for (CommentPinPlane* plane : view->findChildren<CommentPinPlane*>(Qt::FindDirectChildrenOnly))
+            if (plane->isVisible()) {
+                plane->hide();
+                hidden.append(plane);
+            }
+        const QImage each = grab();
+        for (QWidget* plane : hidden)
+            plane->show();
+        for (const BoardComment& thread : shown().board().comments)
+            if (CommentPin* pin = pinOf(thread.id))
+                pin->setDrawnBy(planes.value(pin));
+        for (QWidget* plane : hidden)
+            plane->raise();
+        // Blending a picture of the pins once rounds other than blending each: a few levels.
+        int worst = asOne.size() == each.size() ? 0 : 255;
+        for (int y = 0; y < asOne.height() && worst < 255; ++y)
+            for (int x = 0; x < asOne.width(); ++x) {
+                const QRgb a = asOne.pixel(x, y), b = each.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        return worst <= 3;
+    };
+    EXPECT_EQ(visiblePlanes(), 1) << "the pile on the first note";
+    EXPECT_TRUE(drawnAsOneEqualsEachByItself());
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        shown().setViewport(step.viewport);
+        turn();
+        EXPECT_TRUE(drawnAsOneEqualsEachByItself());
+        const QStringList panned = shownBy(layer().pins());
+        EXPECT_TRUE(laterOverEarlier());
+        auto fresh = std::make_unique<CommentsLayer>(CanvasContext{model->layout(), model->seams(), shown(), *view});
+        turn();
+        EXPECT_EQ(panned, shownBy(fresh->pins()));
+        fresh.reset();
+        turn();
+    }
+    shown().setViewport(CanvasViewport({-300, 0}, 1));
+    turn();
+    ASSERT_TRUE(pinOf(far)) << "a pin scrolled into view shows";
+    EXPECT_TRUE(pinOf(far)->isVisible());
+    EXPECT_EQ(pinOf(far)->geometry().bottomLeft() + QPoint(CommentPin::margin, -CommentPin::margin + 1), QPoint(950, 300));
 }
 
 TEST_F(CommentsLayerTest, OnlyTheBubbleTakesThePointerTheRestOfThePinsWidgetIsTheCanvas)
