@@ -5,11 +5,13 @@
 // to, one pin per visible thread near the visible area, the pin and composer of a comment
 // being written, and the open thread's card beside its pin.
 
+#include "domain/comments/BoardComment.h"
 #include "domain/core/Geometry.h"
 #include "domain/core/IdHash.h"
 #include "ui/canvas/CanvasLayer.h"
 
 #include <QtCore/QList>
+#include <QtCore/QPoint>
 #include <QtCore/QPointer>
 
 #include <memory>

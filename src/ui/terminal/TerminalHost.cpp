@@ -11,6 +11,7 @@
 #include "ui/design/Appearance.h"
 #include "ui/terminal/TerminalSurface.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QTimer>
 
