@@ -103,6 +103,29 @@ std::optional<QByteArray> boardFileText(const Board& board)
     return writtenBoard(board, true);
 }
 
+namespace {
+
+bool streamedBoard(const Board& board, bool pretty, const JSONTextWriter::Sink& sink, qsizetype piece)
+{
+    JSONTextWriter out(pretty);
+    out.setSink(sink, piece);
+    if (!BoardRecordWriter(out, DateRule::iso8601Seconds).write(board))
+        return false;
+    return out.flush();
+}
+
+} // namespace
+
+bool writeBoardFileText(const Board& board, const JSONTextWriter::Sink& sink, qsizetype piece)
+{
+    return streamedBoard(board, true, sink, piece);
+}
+
+bool writeCompactBoardText(const Board& board, const JSONTextWriter::Sink& sink, qsizetype piece)
+{
+    return streamedBoard(board, false, sink, piece);
+}
+
 std::optional<QByteArray> compactBoardText(const Board& board)
 {
     return writtenBoard(board, false);

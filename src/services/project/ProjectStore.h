@@ -58,7 +58,8 @@ struct LoadedBoard {
 // What a save put on disk.
 struct WrittenBoard {
     QString digest;
-    QByteArray text;
+    // False when the file already held these bytes and was left as it was.
+    bool replaced = true;
 };
 
 // The one owner of a project's data folder. Its operations run one at a time; `post` runs
@@ -93,11 +94,12 @@ public:
     // The digest of the written bytes. `ticket` is taken with the snapshot (SafeFile).
     Expected<QString, ProjectStoreError> save(const Board& board, quint64 ticket);
     Expected<QString, ProjectStoreError> save(const Board& board);
-    // The same, with the written text. `alongside`, when given, gets the text on a helper
-    // thread while the bytes go to disk (work that needs the text but not the disk), and
-    // has finished when this returns.
+    // The same, telling whether the file was replaced: the text is written and hashed a piece
+    // at a time, never held whole, and bytes equal to the file's leave it as it is. `alongside`,
+    // when given, runs on a helper thread while the bytes go to disk (work that needs neither),
+    // and has finished when this returns.
     Expected<WrittenBoard, ProjectStoreError> write(const Board& board, quint64 ticket,
-                                                    const std::function<void(const QByteArray&)>& alongside = {});
+                                                    const std::function<void()>& alongside = {});
     Expected<void, ProjectStoreError> deleteBoard(const QUuid& boardID);
 
     // On the caller's thread, for the last saves at quit; nothing when nothing was written.

@@ -16,6 +16,9 @@
 #include <QtCore/QElapsedTimer>
 
 #include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <utility>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace project_store_tests {
@@ -151,12 +154,13 @@ TEST_F(ProjectStoreTest, writeHandsOverTheFileBytesAndOutsideBytesAreReadAfresh)
 {
     ProjectStore store(project);
     Board board = plainBoard(1);
-    QByteArray seen;
-    const auto written = store.write(board, SafeFile::takeTicket(), [&](const QByteArray& text) { seen = text; });
+    bool ranAlongside = false;
+    const auto written = store.write(board, SafeFile::takeTicket(), [&] { ranAlongside = true; });
     ASSERT_TRUE(written.hasValue());
+    EXPECT_TRUE(ranAlongside);
     const QString file = project.boardFileURL(board.id);
-    EXPECT_EQ(seen, tree.read(boardFile(uuidString(board.id) + QStringLiteral(".json"))));
-    EXPECT_EQ(written->text, seen);
+    const QByteArray seen = tree.read(boardFile(uuidString(board.id) + QStringLiteral(".json")));
+    EXPECT_EQ(seen, *boardFileText(board));
     EXPECT_EQ(written->digest, ProjectStore::digest(seen));
     EXPECT_EQ(store.loadBoard(board.id).value()->digest, written->digest);
 
@@ -215,6 +219,79 @@ TEST_F(ProjectStoreTest, digestsAreTheSha256OfTheFileBytesAndUnchangedBoardsAreN
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 
+// Loading writes a board back only when its repairs changed it, and then the bytes the whole
+// text writer makes of the repaired board; a board as the file already holds it is never
+// written again, by a load or by a save.
+TEST_F(ProjectStoreTest, onlyARepairedBoardIsWrittenBackAndItsFileIsTheWholeWritersText)
+{
+    Board plain = plainBoard(1);
+    Board grown = plainBoard(2);
+    grown.nodes.append(BoardNode{});
+    grown.nodes.last().id = QUuid::createUuid();
+    grown.nodes.last().kind = NodeKind::note;
+    grown.nodes.last().frame = Rect(0, 0, 40, 32); // smaller than its text: the load grows it
+    grown.nodes.last().props.insert(QStringLiteral("text"), QStringLiteral("広げる"));
+    const QString plainName = boardFile(uuidString(plain.id) + QStringLiteral(".json"));
+    const QString grownName = boardFile(uuidString(grown.id) + QStringLiteral(".json"));
+    tree.write(plainName, *boardFileText(plain));
+    tree.write(grownName, *boardFileText(grown));
+    const auto inode = [&](const QString& name) {
+        struct stat info {};
+        ::stat(QFile::encodeName(tree.path(name)).constData(), &info);
+        return std::pair(info.st_ino, info.st_mtim.tv_nsec);
+    };
+    const auto plainBefore = inode(plainName);
+    const auto grownBefore = inode(grownName);
+
+    ProjectStore store(project);
+    const auto loaded = store.loadBoards();
+    ASSERT_TRUE(loaded.hasValue());
+    ASSERT_EQ(loaded->boards.size(), 2);
+    const Board& repaired = loaded->boards[0].id == grown.id ? loaded->boards[0] : loaded->boards[1];
+    ASSERT_GT(repaired.nodes.first().frame.height(), 32);
+    EXPECT_EQ(inode(plainName), plainBefore) << "an unchanged board was written back";
+    EXPECT_NE(inode(grownName), grownBefore) << "the repaired board was not written back";
+    EXPECT_EQ(tree.read(grownName), *boardFileText(repaired));
+
+    // Loaded again, both are as their files hold them: nothing is written.
+    const auto grownAfter = inode(grownName);
+    ASSERT_TRUE(store.loadBoards().hasValue());
+    ProjectStore other(project);
+    ASSERT_TRUE(other.loadBoard(grown.id).hasValue());
+    EXPECT_EQ(inode(grownName), grownAfter);
+    EXPECT_EQ(inode(plainName), plainBefore);
+
+    // A save of the board the file holds leaves the file; a change replaces it.
+    const auto same = store.write(plain, SafeFile::takeTicket());
+    ASSERT_TRUE(same.hasValue());
+    EXPECT_FALSE(same->replaced);
+    EXPECT_EQ(same->digest, ProjectStore::digest(tree.read(plainName)));
+    EXPECT_EQ(inode(plainName), plainBefore);
+    plain.name = QStringLiteral("別の名前");
+    const auto changed = store.write(plain, SafeFile::takeTicket());
+    ASSERT_TRUE(changed.hasValue());
+    EXPECT_TRUE(changed->replaced);
+    EXPECT_EQ(tree.read(plainName), *boardFileText(plain));
+    EXPECT_EQ(changed->digest, ProjectStore::digest(*boardFileText(plain)));
+}
+
+// A board the writer refuses (a number that is not finite) is told as such and leaves the file.
+TEST_F(ProjectStoreTest, anUnwritableBoardLeavesItsFileAndSaysWhy)
+{
+    ProjectStore store(project);
+    Board board = plainBoard(4);
+    ASSERT_TRUE(store.save(board).hasValue());
+    const QString name = boardFile(uuidString(board.id) + QStringLiteral(".json"));
+    const QByteArray before = tree.read(name);
+    board.viewport.scale = std::numeric_limits<double>::quiet_NaN();
+    const auto written = store.write(board, SafeFile::takeTicket());
+    ASSERT_FALSE(written.hasValue());
+    EXPECT_EQ(written.error().kind, ProjectStoreError::Kind::decoding);
+    EXPECT_EQ(tree.read(name), before);
+    EXPECT_FALSE(ProjectStore::saveNow(board, project).has_value());
+    EXPECT_EQ(tree.read(name), before);
+}
+
 TEST_F(ProjectStoreTest, theEchoOfItsOwnWriteIsDecodedButNeverRepairedOnDisk)
 {
     // A note resized below its text: reading the file as another program wrote it grows the
@@ -229,18 +306,19 @@ TEST_F(ProjectStoreTest, theEchoOfItsOwnWriteIsDecodedButNeverRepairedOnDisk)
     const auto written = store.write(board, SafeFile::takeTicket());
     ASSERT_TRUE(written.hasValue());
     const QString name = boardFile(uuidString(board.id) + QStringLiteral(".json"));
+    const QByteArray text = tree.read(name);
     const auto echo = store.loadBoard(board.id, {});
     ASSERT_TRUE(echo.hasValue() && echo->has_value());
     EXPECT_EQ((*echo)->digest, written->digest);
-    EXPECT_EQ(tree.read(name), written->text) << "the own write was replaced by its repair";
+    EXPECT_EQ(tree.read(name), text) << "the own write was replaced by its repair";
 
     // The same bytes written by another program are repaired and written back.
-    ASSERT_TRUE(SafeFile::writeAtomically(project.boardFileURL(board.id), written->text + "\n"));
+    ASSERT_TRUE(SafeFile::writeAtomically(project.boardFileURL(board.id), text + "\n"));
     const auto outside = store.loadBoard(board.id, {});
     ASSERT_TRUE(outside.hasValue() && outside->has_value());
     ASSERT_EQ((*outside)->board.nodes.size(), 1);
     EXPECT_GT((*outside)->board.nodes.first().frame.height(), 32);
-    EXPECT_NE(tree.read(name), written->text + "\n");
+    EXPECT_NE(tree.read(name), text + "\n");
 }
 
 TEST_F(ProjectStoreTest, aDataFolderLeadingOutOfTheProjectIsNeverTouched)
