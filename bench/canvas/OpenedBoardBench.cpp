@@ -96,15 +96,24 @@ public:
         ProjectLocalStore::setRootOverride(std::nullopt);
     }
 
-    // Loads the project, shows the canvas and paints its first frame.
-    void open()
+    // Loads the project, shows the canvas and paints its first frame. `settled` waits for
+    // everything the load posted (the write-back of its repairs) before the canvas is made, so
+    // that later frames do not share the machine with it; otherwise the canvas comes as soon as
+    // the boards do, as in the app.
+    void open(bool settled = true)
     {
         m_model = std::make_unique<ProjectModel>(m_project, *m_settings);
         m_model->boards().load();
         while (m_model->boards().loadState() == ProjectBoards::LoadState::loading) {
-            m_model->store().waitForPosted();
-            QCoreApplication::processEvents();
+            if (settled) {
+                m_model->store().waitForPosted();
+                QCoreApplication::processEvents();
+            } else {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
         }
+        if (settled)
+            m_model->store().waitForPosted();
         m_view = std::make_unique<BoardCanvasView>(*m_model, stageLayers());
         m_view->resize(width, height);
         m_view->show();
@@ -304,7 +313,7 @@ void BM_OpenedBoardFirstFrame(benchmark::State& state)
         {
             OpenedBoard empty(0);
             timer.start();
-            empty.open();
+            empty.open(false);
             emptyNs += double(timer.nsecsElapsed());
         }
         forgetMeasures();
@@ -318,7 +327,7 @@ void BM_OpenedBoardFirstFrame(benchmark::State& state)
         OpenedBoard opened(nodes);
         forgetMeasures();
         timer.start();
-        opened.open();
+        opened.open(false);
         const qint64 ns = timer.nsecsElapsed();
         firstNs += double(ns);
         state.SetIterationTime(double(ns) / 1e9);

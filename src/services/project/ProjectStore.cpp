@@ -376,6 +376,20 @@ void ProjectStore::keepRepairs(int boards, const QString& name, const Board& boa
     }
 }
 
+void ProjectStore::writeBack(const QList<WriteBack>& boards)
+{
+    const std::lock_guard lock(m_mutex);
+    auto folders = openDataFolders(m_project, true);
+    if (!folders)
+        return;
+    for (const WriteBack& board : boards) {
+        struct stat landed {};
+        if (streamBoard(folders->boards.get(), board.name, board.board, board.ticket, &landed).outcome !=
+            SafeFile::Streamed::failed)
+            m_ownWrites.insert(board.name, ownWrite(landed, QString()));
+    }
+}
+
 ProjectStore::OwnWrite ProjectStore::ownWrite(const struct stat& status, QString digest)
 {
     return OwnWrite{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
@@ -430,10 +444,18 @@ Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
 
     LoadedBoards loaded;
     qsizetype nodes = 0;
+    QList<WriteBack> writeBacks;
     for (qsizetype i = 0; i < names.size(); ++i) {
         Expected<ReadBoard, ProjectStoreError>& board = *read[size_t(i)];
         if (board) {
-            keepRepairs(boards, names[i], board->board, board->repairs.beforeFreeCanvas, board->repairs.changed);
+            // The earlier version goes to the history before anything replaces its file; plain
+            // repairs are written once the boards are handed over, so a large board is shown
+            // without waiting for its file to be written and synced. Their tickets are taken
+            // now, before any save of what the person does next.
+            if (board->repairs.beforeFreeCanvas)
+                keepRepairs(boards, names[i], board->board, board->repairs.beforeFreeCanvas, board->repairs.changed);
+            else if (board->repairs.changed)
+                writeBacks.append(WriteBack{names[i], board->board, SafeFile::takeTicket()});
             nodes += board->board.nodes.size();
             loaded.boards.append(std::move(board->board));
             continue;
@@ -443,8 +465,10 @@ Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
                                                     again ? std::optional<QByteArray>(*again) : std::nullopt))
             loaded.unreadable.append(std::move(*unreadable));
     }
-    // The files, parses and written-back texts of large boards were several times their boards,
-    // and their repairs measured every table once.
+    if (!writeBacks.isEmpty())
+        post([writeBacks = std::move(writeBacks)](ProjectStore& store) { store.writeBack(writeBacks); });
+    // The files and parses of large boards were several times their boards, and their repairs
+    // measured every table once.
     if (nodes > largeLoadNodes) {
         TableMetrics::releaseKeptMeasures();
         releaseFreeHeap();

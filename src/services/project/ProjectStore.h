@@ -86,6 +86,8 @@ public:
     Expected<void, ProjectStoreError> ensureDirectories();
     Expected<ProjectManifest, ProjectStoreError> loadManifest();
     Expected<void, ProjectStoreError> saveManifest(const ProjectManifest& manifest);
+    // Boards whose repairs changed them are written back on the store's thread right after
+    // (waitForPosted waits for it), except those whose earlier state goes to the history first.
     Expected<LoadedBoards, ProjectStoreError> loadBoards();
     // Nothing when the board has no file.
     Expected<std::optional<LoadedBoard>, ProjectStoreError> loadBoard(const QUuid& id);
@@ -111,6 +113,13 @@ private:
     // `writeBack` false leaves the file as it is whatever its repairs change.
     Expected<Board, ProjectStoreError> readBoardBytes(int boards, const QString& name, const QByteArray& bytes,
                                                       bool writeBack = true);
+    // A board whose load repaired it, to be written back with the ticket taken at the load.
+    struct WriteBack {
+        QString name;
+        Board board;
+        quint64 ticket = 0;
+    };
+    void writeBack(const QList<WriteBack>& boards);
     // What reading leaves to be kept: the version before the free canvas, the written-back file
     // (only once that version is kept). The earlier version is let go of once it is kept.
     void keepRepairs(int boards, const QString& name, const Board& board, std::optional<Board>& beforeFreeCanvas,

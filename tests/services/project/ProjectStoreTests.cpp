@@ -249,6 +249,7 @@ TEST_F(ProjectStoreTest, onlyARepairedBoardIsWrittenBackAndItsFileIsTheWholeWrit
     ASSERT_EQ(loaded->boards.size(), 2);
     const Board& repaired = loaded->boards[0].id == grown.id ? loaded->boards[0] : loaded->boards[1];
     ASSERT_GT(repaired.nodes.first().frame.height(), 32);
+    store.waitForPosted();
     EXPECT_EQ(inode(plainName), plainBefore) << "an unchanged board was written back";
     EXPECT_NE(inode(grownName), grownBefore) << "the repaired board was not written back";
     EXPECT_EQ(tree.read(grownName), *boardFileText(repaired));
@@ -256,6 +257,7 @@ TEST_F(ProjectStoreTest, onlyARepairedBoardIsWrittenBackAndItsFileIsTheWholeWrit
     // Loaded again, both are as their files hold them: nothing is written.
     const auto grownAfter = inode(grownName);
     ASSERT_TRUE(store.loadBoards().hasValue());
+    store.waitForPosted();
     ProjectStore other(project);
     ASSERT_TRUE(other.loadBoard(grown.id).hasValue());
     EXPECT_EQ(inode(grownName), grownAfter);
