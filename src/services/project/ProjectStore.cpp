@@ -327,6 +327,9 @@ ProjectStoreError unwritableError()
 struct ReadBoard {
     Board board;
     LoadRepairs repairs;
+    // The file's status taken before it was read; a write-back made later replaces only that file.
+    struct stat status {};
+    bool statted = false;
 };
 
 Expected<ReadBoard, ProjectStoreError> decodeAndRepair(QByteArray bytes)
@@ -344,10 +347,17 @@ constexpr qsizetype largeLoadNodes = 20000;
 
 Expected<ReadBoard, ProjectStoreError> readFile(int boards, const QString& name, const QString& url)
 {
+    struct stat status {};
+    const bool statted = ::fstatat(boards, QFile::encodeName(name).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
     auto bytes = readBoardFile(boards, name);
     if (!bytes)
         return unexpected(readError(url, bytes.error()));
-    return decodeAndRepair(std::move(*bytes));
+    auto read = decodeAndRepair(std::move(*bytes));
+    if (read) {
+        read->status = status;
+        read->statted = statted;
+    }
+    return read;
 }
 
 } // namespace
@@ -383,6 +393,11 @@ void ProjectStore::writeBack(const QList<WriteBack>& boards)
     if (!folders)
         return;
     for (const WriteBack& board : boards) {
+        // A file changed since the load is someone else's: the load that follows its change
+        // repairs it again.
+        const std::optional<OwnWrite> now = fileStatus(folders->boards.get(), board.name);
+        if (!now || !now->sameFile(board.read))
+            continue;
         struct stat landed {};
         if (streamBoard(folders->boards.get(), board.name, board.board, board.ticket, &landed).outcome !=
             SafeFile::Streamed::failed)
@@ -454,8 +469,8 @@ Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
             // now, before any save of what the person does next.
             if (board->repairs.beforeFreeCanvas)
                 keepRepairs(boards, names[i], board->board, board->repairs.beforeFreeCanvas, board->repairs.changed);
-            else if (board->repairs.changed)
-                writeBacks.append(WriteBack{names[i], board->board, SafeFile::takeTicket()});
+            else if (board->repairs.changed && board->statted)
+                writeBacks.append(WriteBack{names[i], board->board, SafeFile::takeTicket(), ownWrite(board->status, {})});
             nodes += board->board.nodes.size();
             loaded.boards.append(std::move(board->board));
             continue;

@@ -113,13 +113,6 @@ private:
     // `writeBack` false leaves the file as it is whatever its repairs change.
     Expected<Board, ProjectStoreError> readBoardBytes(int boards, const QString& name, const QByteArray& bytes,
                                                       bool writeBack = true);
-    // A board whose load repaired it, to be written back with the ticket taken at the load.
-    struct WriteBack {
-        QString name;
-        Board board;
-        quint64 ticket = 0;
-    };
-    void writeBack(const QList<WriteBack>& boards);
     // What reading leaves to be kept: the version before the free canvas, the written-back file
     // (only once that version is kept). The earlier version is let go of once it is kept.
     void keepRepairs(int boards, const QString& name, const Board& board, std::optional<Board>& beforeFreeCanvas,
@@ -144,6 +137,16 @@ private:
     };
     static OwnWrite ownWrite(const struct stat& status, QString digest);
     std::optional<OwnWrite> fileStatus(int boards, const QString& name) const;
+
+    // A board whose load repaired it, to be written back with the ticket taken at the load
+    // over the file as it was read.
+    struct WriteBack {
+        QString name;
+        Board board;
+        quint64 ticket = 0;
+        OwnWrite read;
+    };
+    void writeBack(const QList<WriteBack>& boards);
 
     Project m_project;
     std::recursive_mutex m_mutex;

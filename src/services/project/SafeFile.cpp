@@ -567,6 +567,8 @@ public:
         char past = 0;
         return m_same && readFully(&past, 1) == 0;
     }
+    // The status of the file compared, which a file put in its place meanwhile does not have.
+    bool status(struct stat* to) const { return ::fstat(m_fd.get(), to) == 0; }
 
 private:
     qsizetype readFully(char* to, qsizetype size)
@@ -628,12 +630,13 @@ Streamed writeStreamAt(int folder, const QString& name, const Fill& fill, quint6
             before->compare(piece);
         return written;
     };
+    errno = 0;
     bool ok = fill(put) && written;
     int code = ok ? 0 : (errno != 0 ? errno : EIO);
     if (ok && before && before->same()) {
         temporary.fd = Descriptor();
         ::unlinkat(folder, temporary.name.constData(), 0);
-        if (landed && ::fstatat(folder, encoded.constData(), landed, AT_SYMLINK_NOFOLLOW) != 0)
+        if (landed && !before->status(landed))
             return Streamed::failed;
         lane.landed = ticket;
         return Streamed::unchanged;

@@ -15,9 +15,15 @@
 
 #include <QtCore/QElapsedTimer>
 
+#include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <future>
 #include <limits>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <utility>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -292,6 +298,121 @@ TEST_F(ProjectStoreTest, anUnwritableBoardLeavesItsFileAndSaysWhy)
     EXPECT_EQ(tree.read(name), before);
     EXPECT_FALSE(ProjectStore::saveNow(board, project).has_value());
     EXPECT_EQ(tree.read(name), before);
+}
+
+// A disk that refuses the file in the middle of it (here past a size limit, as a full disk
+// does) leaves the old file whole and no temporary one, and the save tells which file and why.
+TEST_F(ProjectStoreTest, aWriteThatFailsMidFileLeavesTheOldFileAndTellsWhy)
+{
+    Board small = plainBoard(5);
+    const QString name = boardFile(uuidString(small.id) + QStringLiteral(".json"));
+    tree.write(name, *boardFileText(small));
+    const QByteArray before = tree.read(name);
+    Board large = small;
+    for (int i = 0; i < 4000; ++i) {
+        BoardNode node;
+        node.id = QUuid::createUuid();
+        node.kind = NodeKind::note;
+        node.frame = Rect(i * 10, 0, 200, 100);
+        node.props.insert(QStringLiteral("text"), QStringLiteral("長いメモの本文 %1 ").arg(i).repeated(8));
+        large.nodes.append(node);
+    }
+    const qsizetype limit = 600000;
+    ASSERT_GT(boardFileText(large)->size(), 3 * limit) << "the text must span several pieces past the limit";
+
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(report[0]);
+        const struct rlimit size {rlim_t(limit), rlim_t(limit)};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        ::signal(SIGXFSZ, SIG_IGN);
+        ProjectStore store(project);
+        const auto written = store.write(large, SafeFile::takeTicket());
+        const QByteArray told = written ? QByteArray("written")
+                                        : QByteArray::number(int(written.error().kind)) + ' ' +
+                                              written.error().message.toUtf8();
+        (void)!::write(report[1], told.constData(), size_t(told.size()));
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    QByteArray told;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        told.append(buffer, n);
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const QString expected = QStringLiteral("%1 「%2」を読み書きできません（%3）")
+                                 .arg(int(ProjectStoreError::Kind::fileSystem))
+                                 .arg(project.boardFileURL(small.id), QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(QString::fromUtf8(told), expected);
+    EXPECT_EQ(tree.read(name), before);
+    QStringList left;
+    for (const QString& entry : QDir(tree.path(QStringLiteral(".tessary/boards")))
+                                    .entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (SafeFile::isTemporaryName(entry))
+            left.append(entry);
+    EXPECT_EQ(left, QStringList());
+
+    // Without the limit the same save lands whole.
+    ProjectStore store(project);
+    ASSERT_TRUE(store.write(large, SafeFile::takeTicket()).hasValue());
+    EXPECT_EQ(tree.read(name), *boardFileText(large));
+}
+
+// The write-back of a load's repairs waits on the store's thread; by then the person may have
+// saved the board or another program replaced its file, and neither is overwritten. A board
+// nobody touched meanwhile is written back.
+TEST_F(ProjectStoreTest, aLoadsWriteBackNeverReplacesWhatCameAfterTheLoad)
+{
+    const auto repairable = [&](unsigned n) {
+        Board board = plainBoard(n);
+        BoardNode node;
+        node.id = QUuid::createUuid();
+        node.kind = NodeKind::note;
+        node.frame = Rect(0, 0, 40, 32); // smaller than its text: the load grows it
+        node.props.insert(QStringLiteral("text"), QStringLiteral("広げる"));
+        board.nodes.append(node);
+        tree.write(boardFile(uuidString(board.id) + QStringLiteral(".json")), *boardFileText(board));
+        return board;
+    };
+    const Board saved = repairable(1);
+    const Board replaced = repairable(2);
+    const Board untouched = repairable(3);
+    const auto fileOf = [&](const Board& board) { return boardFile(uuidString(board.id) + QStringLiteral(".json")); };
+    const QByteArray untouchedBefore = tree.read(fileOf(untouched));
+
+    ProjectStore store(project);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    store.post([released](ProjectStore&) { released.wait(); });
+    const auto loaded = store.loadBoards();
+    ASSERT_TRUE(loaded.hasValue());
+    ASSERT_EQ(loaded->boards.size(), 3);
+    EXPECT_EQ(tree.read(fileOf(untouched)), untouchedBefore) << "the write-back did not wait for the store's thread";
+
+    Board edited = saved;
+    edited.name = QStringLiteral("読み込みの後の編集");
+    ASSERT_TRUE(store.write(edited, SafeFile::takeTicket()).hasValue());
+    const QByteArray outside = *boardFileText(plainBoard(2));
+    // Another program's write, which takes no ticket of this process.
+    tree.write(QStringLiteral("outside.json"), outside);
+    ASSERT_EQ(::rename(QFile::encodeName(tree.path(QStringLiteral("outside.json"))).constData(),
+                       QFile::encodeName(tree.path(fileOf(replaced))).constData()),
+              0);
+    release.set_value();
+    store.waitForPosted();
+
+    EXPECT_EQ(tree.read(fileOf(saved)), *boardFileText(edited));
+    EXPECT_EQ(tree.read(fileOf(replaced)), outside);
+    const Board& repaired = *std::find_if(loaded->boards.begin(), loaded->boards.end(),
+                                          [&](const Board& board) { return board.id == untouched.id; });
+    ASSERT_GT(repaired.nodes.first().frame.height(), 32);
+    EXPECT_EQ(tree.read(fileOf(untouched)), *boardFileText(repaired));
 }
 
 TEST_F(ProjectStoreTest, theEchoOfItsOwnWriteIsDecodedButNeverRepairedOnDisk)

@@ -166,6 +166,26 @@ TEST(SafeFile, aStreamedWriteReplacesTheFileWholeOrLeavesTheOldOne)
     EXPECT_EQ(tree.read(name), next);
     EXPECT_NE(landed.st_ino, before.st_ino);
     EXPECT_EQ(temporaries(tree.root()), QStringList());
+
+    // A file put in its place while equal bytes are compared stays, and is not taken for the
+    // file compared: its status is not what the write reports.
+    struct stat compared {};
+    ASSERT_EQ(::stat(QFile::encodeName(tree.path(name)).constData(), &compared), 0);
+    tree.write(QStringLiteral("foreign"), "another program's board");
+    const SafeFile::Fill replacedMidway = [&](const SafeFile::Put& put) {
+        if (!put(QByteArrayView(next).first(1000)))
+            return false;
+        if (::rename(QFile::encodeName(tree.path(QStringLiteral("foreign"))).constData(),
+                     QFile::encodeName(tree.path(name)).constData()) != 0)
+            return false;
+        return put(QByteArrayView(next).sliced(1000));
+    };
+    EXPECT_EQ(SafeFile::writeStreamAt(folder.get(), name, replacedMidway, SafeFile::takeTicket(), SafeFile::umaskMode,
+                                      SafeFile::Sync::data, &landed, true),
+              SafeFile::Streamed::unchanged);
+    EXPECT_EQ(tree.read(name), QByteArray("another program's board"));
+    EXPECT_EQ(landed.st_ino, compared.st_ino);
+    EXPECT_EQ(temporaries(tree.root()), QStringList());
 }
 
 TEST(SafeFile, preparedWritesLandOnlyAtTheirCommitAndLeaveNothingWhenDropped)
