@@ -228,8 +228,9 @@ TEST_F(HistorySheetTest, RestoringAsksFirstThenBringsTheVersionBackAsOneUndoable
     const Board before = board.board();
     Board older = before;
     older.nodes = {note(2, QStringLiteral("前"))};
-    const QDate today = QDate::currentDate();
-    store(model, {{entry(at(today, QTime(8, 0)), BoardVersion::Kind::auto_), older}});
+    // An hour ago: the version kept by the restore, made now, must be the newer one.
+    const QDateTime earlier = QDateTime::currentDateTime().addSecs(-3600);
+    store(model, {{entry(at(earlier.date(), earlier.time()), BoardVersion::Kind::auto_), older}});
     auto s = sheet(model);
     select(*s, 1);
     button(*s, "history.restore")->click();
