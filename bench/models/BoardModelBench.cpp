@@ -269,6 +269,7 @@ void BM_BoardMemory(benchmark::State& state)
     double app = -1;
     double savedApp = -1;
     double savedFileMB = -1;
+    double savedRewritten = -1;
     for (auto _ : state) {
         QProcess holder;
         holder.start(build::program("bench_board_memory"), {path});
@@ -283,24 +284,25 @@ void BM_BoardMemory(benchmark::State& state)
                 figures[parts[0]] = parts[1].toDouble() / 1024.0;
         }
         app = appPeakMB(folder.path(), path);
-        // The same board as the application writes it back after the repairs of its first
-        // load, which every later load of it finds done.
+        // The same board as the application wrote it back after its first opening (the load's
+        // repairs and the text fitted on screen), which a later opening finds done: opened
+        // again, it must not be written at all.
+        const QDir first(folder.filePath(QStringLiteral("project/.tessary/boards")));
+        const QStringList written = first.entryList({QStringLiteral("*.json")}, QDir::Files);
+        QDir().mkpath(folder.filePath(QStringLiteral("saved")));
         const QString saved = folder.filePath(QStringLiteral("saved/board.json"));
-        QFile source(path);
-        if (source.open(QIODevice::ReadOnly)) {
-            auto board = readBoard(source.readAll());
-            if (board) {
-                repairAfterReading(*board);
-                const std::optional<QByteArray> text = boardFileText(*board);
-                QDir().mkpath(folder.filePath(QStringLiteral("saved")));
-                QFile out(saved);
-                if (text && out.open(QIODevice::WriteOnly) && out.write(*text) == text->size()) {
-                    out.close();
-                    savedFileMB = double(QFileInfo(saved).size()) / (1024.0 * 1024.0);
-                    savedApp = appPeakMB(folder.filePath(QStringLiteral("saved")), saved);
-                }
-            }
+        QFile::remove(saved);
+        if (written.size() == 1 && QFile::copy(first.filePath(written.first()), saved)) {
+            savedFileMB = double(QFileInfo(saved).size()) / (1024.0 * 1024.0);
+            const QString again = folder.filePath(QStringLiteral("saved/project/.tessary/boards/")) + written.first();
+            QDir(folder.filePath(QStringLiteral("saved/project"))).removeRecursively();
+            savedApp = appPeakMB(folder.filePath(QStringLiteral("saved")), saved);
+            QFile source(saved);
+            QFile reopened(again);
+            if (source.open(QIODevice::ReadOnly) && reopened.open(QIODevice::ReadOnly))
+                savedRewritten = source.readAll() == reopened.readAll() ? 0 : 1;
         }
+        QDir(folder.filePath(QStringLiteral("project"))).removeRecursively();
     }
     const double fileMB = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
     state.counters["fileMB"] = fileMB;
@@ -315,6 +317,8 @@ void BM_BoardMemory(benchmark::State& state)
     state.counters["savedFileMB"] = savedFileMB;
     state.counters["savedAppPeakMB"] = savedApp;
     state.counters["savedAppPeakPerFile"] = savedApp / savedFileMB;
+    // 1 when the second opening changed the board it was given (and so wrote it).
+    state.counters["savedRewritten"] = savedRewritten;
 }
 
 void BM_BoardFileWriteAndDigest(benchmark::State& state)

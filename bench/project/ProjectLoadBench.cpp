@@ -57,6 +57,7 @@ void BM_FirstLoadOfOlderBoards(benchmark::State& state)
         ProjectStore store(Project{folder->path()});
         state.ResumeTiming();
         const auto loaded = store.loadBoards();
+        store.waitForPosted(); // the write-backs, which follow the load
         benchmark::DoNotOptimize(loaded);
         state.PauseTiming();
         loadedAll = loadedAll && loaded && loaded->boards.size() == count;

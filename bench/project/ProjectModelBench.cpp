@@ -265,6 +265,7 @@ void BM_StoreLoadTwentyBoards(benchmark::State& state)
     Bed bed(20, 2000);
     ProjectStore store(bed.project);
     (void)store.loadBoards(); // generated boards are brought to the current form once
+    store.waitForPosted();
     for (auto _ : state)
         benchmark::DoNotOptimize(store.loadBoards());
 }

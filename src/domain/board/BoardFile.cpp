@@ -103,6 +103,29 @@ std::optional<QByteArray> boardFileText(const Board& board)
     return writtenBoard(board, true);
 }
 
+namespace {
+
+bool streamedBoard(const Board& board, bool pretty, const JSONTextWriter::Sink& sink, qsizetype piece)
+{
+    JSONTextWriter out(pretty);
+    out.setSink(sink, piece);
+    if (!BoardRecordWriter(out, DateRule::iso8601Seconds).write(board))
+        return false;
+    return out.flush();
+}
+
+} // namespace
+
+bool writeBoardFileText(const Board& board, const JSONTextWriter::Sink& sink, qsizetype piece)
+{
+    return streamedBoard(board, true, sink, piece);
+}
+
+bool writeCompactBoardText(const Board& board, const JSONTextWriter::Sink& sink, qsizetype piece)
+{
+    return streamedBoard(board, false, sink, piece);
+}
+
 std::optional<QByteArray> compactBoardText(const Board& board)
 {
     return writtenBoard(board, false);
@@ -244,13 +267,13 @@ Expected<Board, BoardReadFailure> readBoard(const QByteArray& utf8, DateRule rul
 Expected<Board, BoardReadFailure> readBoard(QByteArray&& utf8, DateRule rule)
 {
     const qsizetype size = utf8.size();
-    const std::optional<simdjson::dom::element> root = parseJSONDocument(std::as_const(utf8));
+    // A text handed over is one read once, as a load does: the parser's buffers go as soon as
+    // the parse is made and the parse once the board is built from it.
+    simdjson::dom::document document;
+    const std::optional<simdjson::dom::element> root = parseJSONDocumentInto(std::as_const(utf8), document);
     // The parse holds copies of every string it read.
     utf8 = QByteArray();
-    Expected<Board, BoardReadFailure> board = boardFromDocument(root, size, rule);
-    // A text handed over is one read once, as a load does: the buffers it grew are given back.
-    releaseLargeJSONParse();
-    return board;
+    return boardFromDocument(root, size, rule);
 }
 
 Expected<Board, BoardReadFailure> readBoardThroughValueTree(QByteArrayView utf8, DateRule rule)

@@ -8,6 +8,7 @@
 #include "domain/board/BoardError.h"
 #include "domain/core/Expected.h"
 #include "domain/json/JSONCoding.h"
+#include "domain/json/JSONTextWriter.h"
 
 #include <QtCore/QByteArray>
 
@@ -40,8 +41,14 @@ JSONValue encode(const JSONEncoder& e, const Board& board);
 // The board file text, written straight from the board; nothing when a non-finite number
 // makes it unwritable.
 std::optional<QByteArray> boardFileText(const Board& board);
+// The same text handed to `sink` a piece of about `piece` bytes at a time, never held whole.
+// False when the board is unwritable or the sink refused a piece: what was handed over is
+// then no whole document.
+bool writeBoardFileText(const Board& board, const JSONTextWriter::Sink& sink, qsizetype piece = qsizetype(1) << 18);
 // The same document without white space.
 std::optional<QByteArray> compactBoardText(const Board& board);
+// That handed over in pieces, as writeBoardFileText hands the board file text.
+bool writeCompactBoardText(const Board& board, const JSONTextWriter::Sink& sink, qsizetype piece = qsizetype(1) << 18);
 
 // The same through a JSONValue tree of the whole document: the reference the direct reader
 // and writer are checked against.

@@ -523,6 +523,25 @@ std::optional<simdjson::dom::element> parseJSONDocument(const QByteArray& utf8)
     return parsedDocument(QByteArrayView(utf8), after >= qsizetype(simdjson::SIMDJSON_PADDING));
 }
 
+std::optional<simdjson::dom::element> parseJSONDocumentInto(const QByteArray& utf8, simdjson::dom::document& document)
+{
+    if (utf8.isEmpty())
+        return std::nullopt;
+    const qsizetype after = const_cast<QByteArray&>(utf8).data_ptr().freeSpaceAtEnd();
+    const bool padded = after >= qsizetype(simdjson::SIMDJSON_PADDING);
+    simdjson::dom::parser& parser = threadParser();
+    simdjson::dom::element root;
+    auto error = parser.parse_into_document(document, utf8.constData(), size_t(utf8.size()), !padded).get(root);
+    if (error == simdjson::NUMBER_ERROR) {
+        const QByteArray rewritten = withBigIntegersAsDoubles(QByteArrayView(utf8));
+        error = parser.parse_into_document(document, rewritten.constData(), size_t(rewritten.size())).get(root);
+    }
+    releaseLargeJSONParse();
+    if (error != simdjson::SUCCESS)
+        return std::nullopt;
+    return root;
+}
+
 void releaseLargeJSONParse()
 {
     simdjson::dom::parser& parser = threadParser();

@@ -153,6 +153,10 @@ std::optional<simdjson::dom::element> parseJSONDocument(QByteArrayView utf8);
 // The same for text whose buffer holds at least SIMDJSON_PADDING bytes after it (a QByteArray
 // with that much spare capacity): the parser reads it in place instead of copying it first.
 std::optional<simdjson::dom::element> parseJSONDocument(const QByteArray& utf8);
+// The same parsed into `document`, which then holds the parse: after a large text the
+// parser's own buffers (an index of the text's structure, four bytes per mark) are given back
+// at once, so they are not held while the parse is read.
+std::optional<simdjson::dom::element> parseJSONDocumentInto(const QByteArray& utf8, simdjson::dom::document& document);
 // Gives back the thread's parser buffers when a large text grew them, so they do not stay
 // resident beside what was built from it; the last root is invalid afterwards.
 void releaseLargeJSONParse();

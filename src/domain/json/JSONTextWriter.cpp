@@ -57,6 +57,37 @@ QByteArray JSONTextWriter::take()
     return std::move(m_buffer);
 }
 
+void JSONTextWriter::setSink(Sink sink, qsizetype piece)
+{
+    m_sink = std::move(sink);
+    m_sinkRefused = false;
+    if (m_capacity < piece) {
+        m_buffer.resize(piece);
+        m_data = m_buffer.data();
+        m_capacity = piece;
+    }
+}
+
+bool JSONTextWriter::flush()
+{
+    if (m_sink && m_used > 0 && !m_sinkRefused)
+        m_sinkRefused = !m_sink(QByteArrayView(m_data, m_used));
+    if (m_sink)
+        m_used = 0;
+    return !m_sinkRefused;
+}
+
+void JSONTextWriter::makeRoom(qsizetype n)
+{
+    // With a sink, the buffered text leaves and its room is used again.
+    if (m_sink) {
+        flush();
+        if (n <= m_capacity)
+            return;
+    }
+    grow(n);
+}
+
 // Geometrically, so that a long text is copied a bounded number of times.
 void JSONTextWriter::grow(qsizetype n)
 {

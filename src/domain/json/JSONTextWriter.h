@@ -6,6 +6,8 @@
 #include <QtCore/QString>
 #include <QtCore/QUuid>
 
+#include <functional>
+
 namespace wexly {
 
 class JSONObject;
@@ -44,6 +46,13 @@ public:
     qsizetype size() const { return m_used; }
     QByteArray take();
 
+    // Hands the text to `sink` a piece of about `piece` bytes at a time instead of keeping it
+    // all; finish with flush(). Once the sink refuses a piece, the rest is dropped.
+    using Sink = std::function<bool(QByteArrayView)>;
+    void setSink(Sink sink, qsizetype piece = qsizetype(1) << 18);
+    // What is buffered goes to the sink; false when the sink refused any piece.
+    bool flush();
+
 private:
     void beforeValue();
     void separate();
@@ -62,9 +71,10 @@ private:
     char* room(qsizetype n)
     {
         if (m_used + n > m_capacity)
-            grow(n);
+            makeRoom(n);
         return m_data + m_used;
     }
+    void makeRoom(qsizetype n);
     void grow(qsizetype n);
 
     QByteArray m_buffer;
@@ -77,6 +87,8 @@ private:
     bool m_first = true;     // nothing written yet in the open container
     bool m_afterKey = false; // a key waits for its value
     QList<bool> m_outerFirst;
+    Sink m_sink;
+    bool m_sinkRefused = false;
 };
 
 } // namespace wexly

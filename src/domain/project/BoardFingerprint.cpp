@@ -73,8 +73,16 @@ std::optional<QByteArray> canonicalBoardTextThroughValueTree(const Board& board)
 BoardFingerprint::BoardFingerprint(const Board& board)
     : version(board.version), nodes(board.nodes.size()), edges(board.edges.size())
 {
-    if (const std::optional<QByteArray> text = canonicalBoardText(board))
-        digest = QString::fromLatin1(sha256(*text).toBase64());
+    // Hashed as it is written: the canonical text is as large as the board file.
+    Sha256Stream hash;
+    JSONTextWriter out(false, true);
+    out.setSink([&hash](QByteArrayView piece) {
+        hash.add(piece);
+        return true;
+    });
+    const Viewport standard;
+    if (BoardRecordWriter(out, DateRule::iso8601Seconds).write(board, &standard) && out.flush())
+        digest = QString::fromLatin1(hash.finish().toBase64());
 }
 
 size_t qHash(const BoardFingerprint& f, size_t seed) noexcept

@@ -19,7 +19,6 @@
 #include "services/project/ProjectLocalStore.h"
 #include "services/project/RecentProjects.h"
 #include "services/project/SafeFile.h"
-#include "services/project/WrittenFingerprint.h"
 
 #include <algorithm>
 
@@ -376,20 +375,21 @@ void ProjectBoards::startSave(const QUuid& id)
     const ProjectLocalStore local = m_localStore;
     const Date now = Clock::shared().now();
     m_store.post([self, board, undo, boardTicket, undoTicket, root, local, now, id](ProjectStore& store) {
-        // The undo record is made from the board file text while that text goes to disk.
+        // The undo record is made while the board file text goes to disk; its fingerprint is
+        // hashed as it is encoded, so neither text is held whole.
         std::optional<TrimmedUndo> undoRecord;
-        const auto prepareUndo = [&](const QByteArray& text) {
-            if (!undo)
-                return;
-            UndoFile file;
-            file.activities = undo->activities;
-            file.redo = undo->redo;
-            // An empty history is only removed: no fingerprint is needed.
-            if (!file.activities.isEmpty() || !file.redo.isEmpty())
-                file.fingerprint = undo->board == board ? fingerprintFromFileText(board, text)
-                                                        : BoardFingerprint(undo->board);
-            undoRecord = trimmedUndoFile(std::move(file));
-        };
+        std::function<void()> prepareUndo;
+        if (undo) {
+            prepareUndo = [&] {
+                UndoFile file;
+                file.activities = undo->activities;
+                file.redo = undo->redo;
+                // An empty history is only removed: no fingerprint is needed.
+                if (!file.activities.isEmpty() || !file.redo.isEmpty())
+                    file.fingerprint = BoardFingerprint(undo->board);
+                undoRecord = trimmedUndoFile(std::move(file));
+            };
+        }
         const auto written = store.write(board, boardTicket, prepareUndo);
         if (!written) {
             const QString message = written.error().message;

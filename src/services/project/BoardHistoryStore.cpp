@@ -94,8 +94,10 @@ std::optional<BoardVersion> BoardHistoryStore::save(const Board& board, BoardVer
     const Date since = stored.isEmpty() ? Date{-std::numeric_limits<double>::max()} : stored.first().date;
     BoardVersion entry{newUuid(), now, kind, name, authors(board, since),
                        board.nodes.size(),  board.edges.size(), board.version};
-    const std::optional<QByteArray> text = compactBoardText(board);
-    if (!text || !ProjectLocalStore::write(*text, m_base, versionFile(board.id, entry.id), SafeFile::takeTicket()))
+    // Streamed: a version of a large board is as large as its file, and the save that makes
+    // it has just written that file.
+    const SafeFile::Fill fill = [&board](const SafeFile::Put& put) { return writeCompactBoardText(board, put); };
+    if (!ProjectLocalStore::writeStreamed(fill, m_base, versionFile(board.id, entry.id), SafeFile::takeTicket()))
         return std::nullopt;
 
     QList<BoardVersion> kept{entry};

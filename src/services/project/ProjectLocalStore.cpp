@@ -91,6 +91,13 @@ bool ProjectLocalStore::write(const QByteArray& bytes, const QString& base, cons
     return SafeFile::writeInside(base, relative, bytes, ticket, privateFileMode, sync, privateFolderMode);
 }
 
+bool ProjectLocalStore::writeStreamed(const SafeFile::Fill& fill, const QString& base, const QString& relative,
+                                      quint64 ticket, SafeFile::Sync sync)
+{
+    return SafeFile::writeStreamInside(base, relative, fill, ticket, privateFileMode, sync, privateFolderMode) ==
+           SafeFile::Streamed::written;
+}
+
 namespace {
 
 // A link in a record's own place is read (never written through) when it leads to a file of

@@ -76,6 +76,9 @@ public:
     // folders made as needed, atomic replacement, no link followed below the base.
     static bool write(const QByteArray& bytes, const QString& base, const QString& relative, quint64 ticket,
                       SafeFile::Sync sync = SafeFile::Sync::data);
+    // The same with the bytes streamed (SafeFile::writeStreamAt).
+    static bool writeStreamed(const SafeFile::Fill& fill, const QString& base, const QString& relative, quint64 ticket,
+                              SafeFile::Sync sync = SafeFile::Sync::data);
     static std::optional<QByteArray> read(const QString& base, const QString& relative, qint64 maxBytes);
     // A file that exists but does not decode is moved aside before a save replaces it, under a
     // name no earlier kept copy has.

@@ -286,10 +286,50 @@ Expected<void, ProjectStoreError> ProjectStore::saveManifest(const ProjectManife
 
 namespace {
 
+struct StreamedBoard {
+    SafeFile::Streamed outcome = SafeFile::Streamed::failed;
+    bool unwritable = false;
+    QString digest;
+};
+
+// The board file text goes to disk and through the hash a piece at a time: the whole text of
+// a large board is as large as its file and was held once more by every write. Bytes equal
+// to the file's leave it as it is.
+StreamedBoard streamBoard(int boards, const QString& name, const Board& board, quint64 ticket, struct stat* landed)
+{
+    StreamedBoard out;
+    Sha256Stream hash;
+    bool refused = false;
+    bool whole = true;
+    const SafeFile::Fill fill = [&](const SafeFile::Put& put) {
+        whole = writeBoardFileText(board, [&](QByteArrayView piece) {
+            hash.add(piece);
+            refused = refused || !put(piece);
+            return !refused;
+        });
+        return whole;
+    };
+    out.outcome = SafeFile::writeStreamAt(boards, name, fill, ticket, SafeFile::umaskMode, SafeFile::Sync::data,
+                                          landed, true);
+    // A number that is not finite stopped the text: no fault of the disk's.
+    out.unwritable = !whole && !refused;
+    if (out.outcome != SafeFile::Streamed::failed)
+        out.digest = QString::fromLatin1(hash.finish().toHex());
+    return out;
+}
+
+ProjectStoreError unwritableError()
+{
+    return ProjectStoreError{ProjectStoreError::Kind::decoding, QStringLiteral("書き出せない値があります")};
+}
+
 // A board file decoded and repaired, without touching anything: safe on any thread.
 struct ReadBoard {
     Board board;
     LoadRepairs repairs;
+    // The file's status taken before it was read; a write-back made later replaces only that file.
+    struct stat status {};
+    bool statted = false;
 };
 
 Expected<ReadBoard, ProjectStoreError> decodeAndRepair(QByteArray bytes)
@@ -307,10 +347,17 @@ constexpr qsizetype largeLoadNodes = 20000;
 
 Expected<ReadBoard, ProjectStoreError> readFile(int boards, const QString& name, const QString& url)
 {
+    struct stat status {};
+    const bool statted = ::fstatat(boards, QFile::encodeName(name).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
     auto bytes = readBoardFile(boards, name);
     if (!bytes)
         return unexpected(readError(url, bytes.error()));
-    return decodeAndRepair(std::move(*bytes));
+    auto read = decodeAndRepair(std::move(*bytes));
+    if (read) {
+        read->status = status;
+        read->statted = statted;
+    }
+    return read;
 }
 
 } // namespace
@@ -334,10 +381,27 @@ void ProjectStore::keepRepairs(int boards, const QString& name, const Board& boa
     }
     if (changed && kept) {
         struct stat landed {};
-        if (const std::optional<QByteArray> text = boardFileText(board);
-            text && SafeFile::writeAt(boards, name, *text, SafeFile::takeTicket(), SafeFile::umaskMode,
-                                      SafeFile::Sync::data, &landed))
+        if (streamBoard(boards, name, board, SafeFile::takeTicket(), &landed).outcome != SafeFile::Streamed::failed)
             m_ownWrites.insert(name, ownWrite(landed, QString()));
+    }
+}
+
+void ProjectStore::writeBack(const QList<WriteBack>& boards)
+{
+    const std::lock_guard lock(m_mutex);
+    auto folders = openDataFolders(m_project, true);
+    if (!folders)
+        return;
+    for (const WriteBack& board : boards) {
+        // A file changed since the load is someone else's: the load that follows its change
+        // repairs it again.
+        const std::optional<OwnWrite> now = fileStatus(folders->boards.get(), board.name);
+        if (!now || !now->sameFile(board.read))
+            continue;
+        struct stat landed {};
+        if (streamBoard(folders->boards.get(), board.name, board.board, board.ticket, &landed).outcome !=
+            SafeFile::Streamed::failed)
+            m_ownWrites.insert(board.name, ownWrite(landed, QString()));
     }
 }
 
@@ -395,10 +459,18 @@ Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
 
     LoadedBoards loaded;
     qsizetype nodes = 0;
+    QList<WriteBack> writeBacks;
     for (qsizetype i = 0; i < names.size(); ++i) {
         Expected<ReadBoard, ProjectStoreError>& board = *read[size_t(i)];
         if (board) {
-            keepRepairs(boards, names[i], board->board, board->repairs.beforeFreeCanvas, board->repairs.changed);
+            // The earlier version goes to the history before anything replaces its file; plain
+            // repairs are written once the boards are handed over, so a large board is shown
+            // without waiting for its file to be written and synced. Their tickets are taken
+            // now, before any save of what the person does next.
+            if (board->repairs.beforeFreeCanvas)
+                keepRepairs(boards, names[i], board->board, board->repairs.beforeFreeCanvas, board->repairs.changed);
+            else if (board->repairs.changed && board->statted)
+                writeBacks.append(WriteBack{names[i], board->board, SafeFile::takeTicket(), ownWrite(board->status, {})});
             nodes += board->board.nodes.size();
             loaded.boards.append(std::move(board->board));
             continue;
@@ -408,8 +480,10 @@ Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
                                                     again ? std::optional<QByteArray>(*again) : std::nullopt))
             loaded.unreadable.append(std::move(*unreadable));
     }
-    // The files, parses and written-back texts of large boards were several times their boards,
-    // and their repairs measured every table once.
+    if (!writeBacks.isEmpty())
+        post([writeBacks = std::move(writeBacks)](ProjectStore& store) { store.writeBack(writeBacks); });
+    // The files and parses of large boards were several times their boards, and their repairs
+    // measured every table once.
     if (nodes > largeLoadNodes) {
         TableMetrics::releaseKeptMeasures();
         releaseFreeHeap();
@@ -470,43 +544,36 @@ Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoard(
 }
 
 Expected<WrittenBoard, ProjectStoreError> ProjectStore::write(const Board& board, quint64 ticket,
-                                                             const std::function<void(const QByteArray&)>& alongside)
+                                                             const std::function<void()>& alongside)
 {
     const std::lock_guard lock(m_mutex);
     auto folders = openDataFolders(m_project, true);
     if (!folders)
         return unexpected(folders.error());
-    std::optional<QByteArray> text = boardFileText(board);
-    if (!text)
-        return unexpected(ProjectStoreError{ProjectStoreError::Kind::decoding, QStringLiteral("書き出せない値があります")});
-    // Hashing and the caller's work overlap the write and its sync, which mostly wait.
-    const QByteArray& bytes = *text;
-    QString hash;
-    const auto work = [&] {
-        hash = digest(bytes);
-        if (alongside)
-            alongside(bytes);
-    };
+    // The caller's work overlaps the write and its sync, which mostly wait.
     std::future<void> helper;
-    try {
-        helper = std::async(std::launch::async, work);
-    } catch (const std::system_error&) {
-        work(); // no thread to be had: one after the other
+    if (alongside) {
+        try {
+            helper = std::async(std::launch::async, alongside);
+        } catch (const std::system_error&) {
+            alongside(); // no thread to be had: one after the other
+        }
     }
     const QString url = m_project.boardFileURL(board.id);
     const QString name = boardFileName(board.id);
     struct stat status {};
-    const bool landed = SafeFile::writeAt(folders->boards.get(), name, bytes, ticket, SafeFile::umaskMode,
-                                          SafeFile::Sync::data, &status);
+    const StreamedBoard streamed = streamBoard(folders->boards.get(), name, board, ticket, &status);
     const int writeError = errno;
     if (helper.valid())
         helper.get();
-    if (!landed) {
+    if (streamed.unwritable)
+        return unexpected(unwritableError());
+    if (streamed.outcome == SafeFile::Streamed::failed) {
         errno = writeError;
         return unexpected(fileError(url));
     }
-    m_ownWrites.insert(name, ownWrite(status, hash));
-    return WrittenBoard{std::move(hash), std::move(*text)};
+    m_ownWrites.insert(name, ownWrite(status, streamed.digest));
+    return WrittenBoard{streamed.digest, streamed.outcome == SafeFile::Streamed::written};
 }
 
 Expected<QString, ProjectStoreError> ProjectStore::save(const Board& board, quint64 ticket)
@@ -546,10 +613,10 @@ std::optional<QString> ProjectStore::saveNow(const Board& board, const Project& 
     auto folders = openDataFolders(project, true);
     if (!folders)
         return std::nullopt;
-    const std::optional<QByteArray> text = boardFileText(board);
-    if (!text || !SafeFile::writeAt(folders->boards.get(), boardFileName(board.id), *text, ticket))
+    const StreamedBoard streamed = streamBoard(folders->boards.get(), boardFileName(board.id), board, ticket, nullptr);
+    if (streamed.outcome == SafeFile::Streamed::failed)
         return std::nullopt;
-    return digest(*text);
+    return streamed.digest;
 }
 
 std::optional<QString> ProjectStore::saveNow(const Board& board, const Project& project)

@@ -58,7 +58,8 @@ struct LoadedBoard {
 // What a save put on disk.
 struct WrittenBoard {
     QString digest;
-    QByteArray text;
+    // False when the file already held these bytes and was left as it was.
+    bool replaced = true;
 };
 
 // The one owner of a project's data folder. Its operations run one at a time; `post` runs
@@ -85,6 +86,8 @@ public:
     Expected<void, ProjectStoreError> ensureDirectories();
     Expected<ProjectManifest, ProjectStoreError> loadManifest();
     Expected<void, ProjectStoreError> saveManifest(const ProjectManifest& manifest);
+    // Boards whose repairs changed them are written back on the store's thread right after
+    // (waitForPosted waits for it), except those whose earlier state goes to the history first.
     Expected<LoadedBoards, ProjectStoreError> loadBoards();
     // Nothing when the board has no file.
     Expected<std::optional<LoadedBoard>, ProjectStoreError> loadBoard(const QUuid& id);
@@ -93,11 +96,12 @@ public:
     // The digest of the written bytes. `ticket` is taken with the snapshot (SafeFile).
     Expected<QString, ProjectStoreError> save(const Board& board, quint64 ticket);
     Expected<QString, ProjectStoreError> save(const Board& board);
-    // The same, with the written text. `alongside`, when given, gets the text on a helper
-    // thread while the bytes go to disk (work that needs the text but not the disk), and
-    // has finished when this returns.
+    // The same, telling whether the file was replaced: the text is written and hashed a piece
+    // at a time, never held whole, and bytes equal to the file's leave it as it is. `alongside`,
+    // when given, runs on a helper thread while the bytes go to disk (work that needs neither),
+    // and has finished when this returns.
     Expected<WrittenBoard, ProjectStoreError> write(const Board& board, quint64 ticket,
-                                                    const std::function<void(const QByteArray&)>& alongside = {});
+                                                    const std::function<void()>& alongside = {});
     Expected<void, ProjectStoreError> deleteBoard(const QUuid& boardID);
 
     // On the caller's thread, for the last saves at quit; nothing when nothing was written.
@@ -133,6 +137,16 @@ private:
     };
     static OwnWrite ownWrite(const struct stat& status, QString digest);
     std::optional<OwnWrite> fileStatus(int boards, const QString& name) const;
+
+    // A board whose load repaired it, to be written back with the ticket taken at the load
+    // over the file as it was read.
+    struct WriteBack {
+        QString name;
+        Board board;
+        quint64 ticket = 0;
+        OwnWrite read;
+    };
+    void writeBack(const QList<WriteBack>& boards);
 
     Project m_project;
     std::recursive_mutex m_mutex;

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
@@ -541,37 +542,108 @@ bool isTemporaryName(const QString& name)
     return name.startsWith(u'.') && name.contains(QLatin1StringView(temporaryMarker));
 }
 
-bool writeAt(int folder, const QString& name, const QByteArray& bytes, quint64 ticket, int mode, Sync sync,
-             struct stat* landed)
+namespace {
+
+// Compares the bytes being written with those of the file they replace, a piece at a time.
+class SameAsBefore {
+public:
+    SameAsBefore(int folder, const QByteArray& name)
+        : m_fd(openAt(folder, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW))
+    {
+        struct stat info {};
+        m_same = m_fd.valid() && ::fstat(m_fd.get(), &info) == 0 && S_ISREG(info.st_mode);
+    }
+    void compare(QByteArrayView piece)
+    {
+        if (!m_same)
+            return;
+        m_read.resize(piece.size());
+        m_same = readFully(m_read.data(), piece.size()) == piece.size() &&
+                 std::memcmp(m_read.constData(), piece.data(), size_t(piece.size())) == 0;
+    }
+    // Whether every byte matched and the old file has no more.
+    bool same()
+    {
+        char past = 0;
+        return m_same && readFully(&past, 1) == 0;
+    }
+    // The status of the file compared, which a file put in its place meanwhile does not have.
+    bool status(struct stat* to) const { return ::fstat(m_fd.get(), to) == 0; }
+
+private:
+    qsizetype readFully(char* to, qsizetype size)
+    {
+        qsizetype got = 0;
+        while (got < size) {
+            const ssize_t n = ::read(m_fd.get(), to + got, size_t(size - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        return got;
+    }
+
+    Descriptor m_fd;
+    QByteArray m_read;
+    bool m_same = false;
+};
+
+} // namespace
+
+Streamed writeStreamAt(int folder, const QString& name, const Fill& fill, quint64 ticket, int mode, Sync sync,
+                       struct stat* landed, bool keepSame)
 {
     if (!isPlainName(name)) {
         errno = EINVAL;
-        return false;
+        return Streamed::failed;
     }
     const std::optional<FolderKey> key = keyOf(folder);
     if (!key)
-        return false;
+        return Streamed::failed;
     const QByteArray encoded = NativePath::encode(name);
     FileLane& lane = laneFor({*key, encoded});
     const std::lock_guard lock(lane.mutex);
     if (ticket < lane.landed) {
         errno = ECANCELED;
-        return false;
+        return Streamed::failed;
     }
     struct stat info {};
     const bool replacing = ::fstatat(folder, encoded.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
     if (replacing && S_ISLNK(info.st_mode)) {
         errno = ELOOP;
-        return false;
+        return Streamed::failed;
     }
     clearLeftovers(folder, *key, encoded);
     Temporary temporary = createTemporary(folder, encoded, mode);
     if (!temporary.fd.valid())
-        return false;
-    bool ok = writeAll(temporary.fd.get(), bytes.constData(), bytes.size()) &&
-              (sync == Sync::none || ::fsync(temporary.fd.get()) == 0) &&
-              (!landed || ::fstat(temporary.fd.get(), landed) == 0);
-    int code = errno;
+        return Streamed::failed;
+    std::optional<SameAsBefore> before;
+    if (keepSame && replacing)
+        before.emplace(folder, encoded);
+    bool written = true;
+    const int fd = temporary.fd.get();
+    const Put put = [&](QByteArrayView piece) {
+        written = written && writeAll(fd, piece.data(), piece.size());
+        if (written && before)
+            before->compare(piece);
+        return written;
+    };
+    errno = 0;
+    bool ok = fill(put) && written;
+    int code = ok ? 0 : (errno != 0 ? errno : EIO);
+    if (ok && before && before->same()) {
+        temporary.fd = Descriptor();
+        ::unlinkat(folder, temporary.name.constData(), 0);
+        if (landed && !before->status(landed))
+            return Streamed::failed;
+        lane.landed = ticket;
+        return Streamed::unchanged;
+    }
+    ok = ok && (sync == Sync::none || ::fsync(fd) == 0) && (!landed || ::fstat(fd, landed) == 0);
+    if (!ok && code == 0)
+        code = errno;
     temporary.fd = Descriptor();
     if (ok && ::renameat(folder, temporary.name.constData(), folder, encoded.constData()) != 0) {
         ok = false;
@@ -580,12 +652,19 @@ bool writeAt(int folder, const QString& name, const QByteArray& bytes, quint64 t
     if (!ok) {
         ::unlinkat(folder, temporary.name.constData(), 0);
         errno = code;
-        return false;
+        return Streamed::failed;
     }
     if (!replacing && sync == Sync::data)
         ::fsync(folder);
     lane.landed = ticket;
-    return true;
+    return Streamed::written;
+}
+
+bool writeAt(int folder, const QString& name, const QByteArray& bytes, quint64 ticket, int mode, Sync sync,
+             struct stat* landed)
+{
+    const Fill whole = [&bytes](const Put& put) { return put(QByteArrayView(bytes)); };
+    return writeStreamAt(folder, name, whole, ticket, mode, sync, landed) == Streamed::written;
 }
 
 PreparedWrite::~PreparedWrite() { discard(); }
@@ -718,6 +797,23 @@ std::optional<PreparedWrite> prepareAtomically(const QString& path, const QByteA
     if (!parent)
         return std::nullopt;
     return prepareAt(parent->folder.get(), parent->name, bytes, ticket, mode, sync);
+}
+
+Streamed writeStreamInside(const QString& anchor, const QString& relative, const Fill& fill, quint64 ticket, int mode,
+                           Sync sync, std::optional<int> folderMode)
+{
+    std::optional<QStringList> pieces = components(relative);
+    if (!pieces || pieces->isEmpty()) {
+        errno = EINVAL;
+        return Streamed::failed;
+    }
+    const QString name = pieces->takeLast();
+    const auto folder = openFolder(anchor, *pieces, folderMode);
+    if (!folder) {
+        errno = folder.error().code;
+        return Streamed::failed;
+    }
+    return writeStreamAt(folder->get(), name, fill, ticket, mode, sync);
 }
 
 bool writeInside(const QString& anchor, const QString& relative, const QByteArray& bytes, quint64 ticket, int mode,

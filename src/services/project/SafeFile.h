@@ -120,6 +120,21 @@ enum class Sync { data, none };
 // tells why not. `landed`, when given, gets the status of the file that took the name.
 bool writeAt(int folder, const QString& name, const QByteArray& bytes, quint64 ticket, int mode = umaskMode,
              Sync sync = Sync::data, struct stat* landed = nullptr);
+
+// A streamed write: `fill` hands the bytes to `put` a piece at a time, and `put` answers
+// whether the piece was written. The file is replaced, as writeAt replaces it, only when `fill`
+// answers true and every piece was written: a fill that fails or stops midway, or a process
+// killed meanwhile, leaves the old file and no temporary one under a readable name.
+using Put = std::function<bool(QByteArrayView)>;
+using Fill = std::function<bool(const Put& put)>;
+enum class Streamed { written, unchanged, failed };
+// With `keepSame`, bytes equal to those of the file already there leave that file in place
+// (`unchanged`, its status in `landed`). `failed` sets errno.
+Streamed writeStreamAt(int folder, const QString& name, const Fill& fill, quint64 ticket, int mode = umaskMode,
+                       Sync sync = Sync::data, struct stat* landed = nullptr, bool keepSame = false);
+// The same below an anchor (openFolder); missing folders are made with `folderMode` when given.
+Streamed writeStreamInside(const QString& anchor, const QString& relative, const Fill& fill, quint64 ticket,
+                           int mode = umaskMode, Sync sync = Sync::data, std::optional<int> folderMode = std::nullopt);
 // The same below an anchor (openFolder); missing folders are made with `folderMode` when given.
 bool writeInside(const QString& anchor, const QString& relative, const QByteArray& bytes, quint64 ticket,
                  int mode = umaskMode, Sync sync = Sync::data, std::optional<int> folderMode = std::nullopt);

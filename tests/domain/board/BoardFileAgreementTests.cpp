@@ -5,6 +5,7 @@
 #include "domain/board/Activity.h"
 #include "domain/board/BoardFile.h"
 #include "domain/core/Overloaded.h"
+#include "domain/core/Sha256.h"
 #include "domain/json/JSONCoding.h"
 #include "domain/project/BoardFingerprint.h"
 
@@ -18,6 +19,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QRandomGenerator>
 
+#include <algorithm>
 #include <limits>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -365,6 +367,71 @@ TEST(BoardFileAgreement, UndoFilesReadAlike)
     }
     EXPECT_GE(read, 40);
     EXPECT_GE(refused, 200);
+}
+
+// The board file text handed over in pieces of `piece` bytes, joined again; nothing when the
+// writer refused the board.
+std::optional<QByteArray> streamedText(const Board& board, qsizetype piece, bool pretty = true)
+{
+    QByteArray joined;
+    qsizetype largest = 0;
+    const bool whole = (pretty ? writeBoardFileText : writeCompactBoardText)(
+        board,
+        [&](QByteArrayView bytes) {
+            largest = std::max(largest, bytes.size());
+            joined.append(bytes);
+            return true;
+        },
+        piece);
+    if (!whole)
+        return std::nullopt;
+    // A piece outgrows its size only for one string longer than it.
+    EXPECT_LE(largest, std::max<qsizetype>(piece, 6 * 1024 * 1024)) << "the text was held whole";
+    return joined;
+}
+
+// The streamed writers hand over exactly the whole writers' bytes, cut anywhere (inside a
+// string, an escape, a multi-byte character or the indentation), and refuses what it refuses;
+// the undo fingerprint, hashed as it is encoded, is the hash of the canonical text.
+TEST(BoardFileAgreement, StreamedTextIsTheWholeTextCutAnywhere)
+{
+    QList<Board> boards;
+    for (quint32 seed = 1; seed <= 120; ++seed) {
+        RandomBoards random(seed);
+        boards.append(randomBoard(random, seed));
+    }
+    const QString tests = wexly::build::testData();
+    QDirIterator it(tests + QStringLiteral("/fixtures/boards/valid"), {QStringLiteral("*.json")}, QDir::Files);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        if (auto board = readBoard(QByteArrayView(file.readAll())))
+            boards.append(std::move(*board));
+    }
+    ASSERT_GE(boards.size(), 140);
+    int unwritable = 0;
+    for (qsizetype i = 0; i < boards.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::optional<QByteArray> whole = boardFileText(boards[i]);
+        unwritable += whole ? 0 : 1;
+        for (const qsizetype piece : {qsizetype(1), qsizetype(3), qsizetype(64), qsizetype(4096), qsizetype(1) << 18})
+            ASSERT_EQ(text(streamedText(boards[i], piece)), text(whole)) << "pieces of " << piece;
+        // The compact form, as versions are written.
+        EXPECT_EQ(text(streamedText(boards[i], 5, false)), text(compactBoardText(boards[i])));
+        const std::optional<QByteArray> canonical = canonicalBoardText(boards[i]);
+        const BoardFingerprint fingerprint(boards[i]);
+        EXPECT_EQ(fingerprint.digest.has_value(), canonical.has_value());
+        if (canonical) {
+            EXPECT_EQ(fingerprint.digest, QString::fromLatin1(sha256(*canonical).toBase64()));
+        }
+    }
+    EXPECT_GE(unwritable, 5);
+
+    // A sink that refuses a piece stops the write: the caller learns the text is not whole.
+    const Board board = boards.last();
+    int pieces = 0;
+    EXPECT_FALSE(writeBoardFileText(board, [&](QByteArrayView) { return ++pieces < 2; }, 16));
+    EXPECT_EQ(pieces, 2);
 }
 
 // The fixtures and the fuzz seeds, whole: every one reads alike, and what reads writes alike.

@@ -15,7 +15,16 @@
 
 #include <QtCore/QElapsedTimer>
 
+#include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <future>
+#include <limits>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <utility>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace project_store_tests {
@@ -151,12 +160,13 @@ TEST_F(ProjectStoreTest, writeHandsOverTheFileBytesAndOutsideBytesAreReadAfresh)
 {
     ProjectStore store(project);
     Board board = plainBoard(1);
-    QByteArray seen;
-    const auto written = store.write(board, SafeFile::takeTicket(), [&](const QByteArray& text) { seen = text; });
+    bool ranAlongside = false;
+    const auto written = store.write(board, SafeFile::takeTicket(), [&] { ranAlongside = true; });
     ASSERT_TRUE(written.hasValue());
+    EXPECT_TRUE(ranAlongside);
     const QString file = project.boardFileURL(board.id);
-    EXPECT_EQ(seen, tree.read(boardFile(uuidString(board.id) + QStringLiteral(".json"))));
-    EXPECT_EQ(written->text, seen);
+    const QByteArray seen = tree.read(boardFile(uuidString(board.id) + QStringLiteral(".json")));
+    EXPECT_EQ(seen, *boardFileText(board));
     EXPECT_EQ(written->digest, ProjectStore::digest(seen));
     EXPECT_EQ(store.loadBoard(board.id).value()->digest, written->digest);
 
@@ -215,6 +225,196 @@ TEST_F(ProjectStoreTest, digestsAreTheSha256OfTheFileBytesAndUnchangedBoardsAreN
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 
+// Loading writes a board back only when its repairs changed it, and then the bytes the whole
+// text writer makes of the repaired board; a board as the file already holds it is never
+// written again, by a load or by a save.
+TEST_F(ProjectStoreTest, onlyARepairedBoardIsWrittenBackAndItsFileIsTheWholeWritersText)
+{
+    Board plain = plainBoard(1);
+    Board grown = plainBoard(2);
+    grown.nodes.append(BoardNode{});
+    grown.nodes.last().id = QUuid::createUuid();
+    grown.nodes.last().kind = NodeKind::note;
+    grown.nodes.last().frame = Rect(0, 0, 40, 32); // smaller than its text: the load grows it
+    grown.nodes.last().props.insert(QStringLiteral("text"), QStringLiteral("広げる"));
+    const QString plainName = boardFile(uuidString(plain.id) + QStringLiteral(".json"));
+    const QString grownName = boardFile(uuidString(grown.id) + QStringLiteral(".json"));
+    tree.write(plainName, *boardFileText(plain));
+    tree.write(grownName, *boardFileText(grown));
+    const auto inode = [&](const QString& name) {
+        struct stat info {};
+        ::stat(QFile::encodeName(tree.path(name)).constData(), &info);
+        return std::pair(info.st_ino, info.st_mtim.tv_nsec);
+    };
+    const auto plainBefore = inode(plainName);
+    const auto grownBefore = inode(grownName);
+
+    ProjectStore store(project);
+    const auto loaded = store.loadBoards();
+    ASSERT_TRUE(loaded.hasValue());
+    ASSERT_EQ(loaded->boards.size(), 2);
+    const Board& repaired = loaded->boards[0].id == grown.id ? loaded->boards[0] : loaded->boards[1];
+    ASSERT_GT(repaired.nodes.first().frame.height(), 32);
+    store.waitForPosted();
+    EXPECT_EQ(inode(plainName), plainBefore) << "an unchanged board was written back";
+    EXPECT_NE(inode(grownName), grownBefore) << "the repaired board was not written back";
+    EXPECT_EQ(tree.read(grownName), *boardFileText(repaired));
+
+    // Loaded again, both are as their files hold them: nothing is written.
+    const auto grownAfter = inode(grownName);
+    ASSERT_TRUE(store.loadBoards().hasValue());
+    store.waitForPosted();
+    ProjectStore other(project);
+    ASSERT_TRUE(other.loadBoard(grown.id).hasValue());
+    EXPECT_EQ(inode(grownName), grownAfter);
+    EXPECT_EQ(inode(plainName), plainBefore);
+
+    // A save of the board the file holds leaves the file; a change replaces it.
+    const auto same = store.write(plain, SafeFile::takeTicket());
+    ASSERT_TRUE(same.hasValue());
+    EXPECT_FALSE(same->replaced);
+    EXPECT_EQ(same->digest, ProjectStore::digest(tree.read(plainName)));
+    EXPECT_EQ(inode(plainName), plainBefore);
+    plain.name = QStringLiteral("別の名前");
+    const auto changed = store.write(plain, SafeFile::takeTicket());
+    ASSERT_TRUE(changed.hasValue());
+    EXPECT_TRUE(changed->replaced);
+    EXPECT_EQ(tree.read(plainName), *boardFileText(plain));
+    EXPECT_EQ(changed->digest, ProjectStore::digest(*boardFileText(plain)));
+}
+
+// A board the writer refuses (a number that is not finite) is told as such and leaves the file.
+TEST_F(ProjectStoreTest, anUnwritableBoardLeavesItsFileAndSaysWhy)
+{
+    ProjectStore store(project);
+    Board board = plainBoard(4);
+    ASSERT_TRUE(store.save(board).hasValue());
+    const QString name = boardFile(uuidString(board.id) + QStringLiteral(".json"));
+    const QByteArray before = tree.read(name);
+    board.viewport.scale = std::numeric_limits<double>::quiet_NaN();
+    const auto written = store.write(board, SafeFile::takeTicket());
+    ASSERT_FALSE(written.hasValue());
+    EXPECT_EQ(written.error().kind, ProjectStoreError::Kind::decoding);
+    EXPECT_EQ(tree.read(name), before);
+    EXPECT_FALSE(ProjectStore::saveNow(board, project).has_value());
+    EXPECT_EQ(tree.read(name), before);
+}
+
+// A disk that refuses the file in the middle of it (here past a size limit, as a full disk
+// does) leaves the old file whole and no temporary one, and the save tells which file and why.
+TEST_F(ProjectStoreTest, aWriteThatFailsMidFileLeavesTheOldFileAndTellsWhy)
+{
+    Board small = plainBoard(5);
+    const QString name = boardFile(uuidString(small.id) + QStringLiteral(".json"));
+    tree.write(name, *boardFileText(small));
+    const QByteArray before = tree.read(name);
+    Board large = small;
+    for (int i = 0; i < 4000; ++i) {
+        BoardNode node;
+        node.id = QUuid::createUuid();
+        node.kind = NodeKind::note;
+        node.frame = Rect(i * 10, 0, 200, 100);
+        node.props.insert(QStringLiteral("text"), QStringLiteral("長いメモの本文 %1 ").arg(i).repeated(8));
+        large.nodes.append(node);
+    }
+    const qsizetype limit = 600000;
+    ASSERT_GT(boardFileText(large)->size(), 3 * limit) << "the text must span several pieces past the limit";
+
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(report[0]);
+        const struct rlimit size {rlim_t(limit), rlim_t(limit)};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        ::signal(SIGXFSZ, SIG_IGN);
+        ProjectStore store(project);
+        const auto written = store.write(large, SafeFile::takeTicket());
+        const QByteArray told = written ? QByteArray("written")
+                                        : QByteArray::number(int(written.error().kind)) + ' ' +
+                                              written.error().message.toUtf8();
+        (void)!::write(report[1], told.constData(), size_t(told.size()));
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    QByteArray told;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        told.append(buffer, n);
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const QString expected = QStringLiteral("%1 「%2」を読み書きできません（%3）")
+                                 .arg(int(ProjectStoreError::Kind::fileSystem))
+                                 .arg(project.boardFileURL(small.id), QString::fromLocal8Bit(std::strerror(EFBIG)));
+    EXPECT_EQ(QString::fromUtf8(told), expected);
+    EXPECT_EQ(tree.read(name), before);
+    QStringList left;
+    for (const QString& entry : QDir(tree.path(QStringLiteral(".tessary/boards")))
+                                    .entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (SafeFile::isTemporaryName(entry))
+            left.append(entry);
+    EXPECT_EQ(left, QStringList());
+
+    // Without the limit the same save lands whole.
+    ProjectStore store(project);
+    ASSERT_TRUE(store.write(large, SafeFile::takeTicket()).hasValue());
+    EXPECT_EQ(tree.read(name), *boardFileText(large));
+}
+
+// The write-back of a load's repairs waits on the store's thread; by then the person may have
+// saved the board or another program replaced its file, and neither is overwritten. A board
+// nobody touched meanwhile is written back.
+TEST_F(ProjectStoreTest, aLoadsWriteBackNeverReplacesWhatCameAfterTheLoad)
+{
+    const auto repairable = [&](unsigned n) {
+        Board board = plainBoard(n);
+        BoardNode node;
+        node.id = QUuid::createUuid();
+        node.kind = NodeKind::note;
+        node.frame = Rect(0, 0, 40, 32); // smaller than its text: the load grows it
+        node.props.insert(QStringLiteral("text"), QStringLiteral("広げる"));
+        board.nodes.append(node);
+        tree.write(boardFile(uuidString(board.id) + QStringLiteral(".json")), *boardFileText(board));
+        return board;
+    };
+    const Board saved = repairable(1);
+    const Board replaced = repairable(2);
+    const Board untouched = repairable(3);
+    const auto fileOf = [&](const Board& board) { return boardFile(uuidString(board.id) + QStringLiteral(".json")); };
+    const QByteArray untouchedBefore = tree.read(fileOf(untouched));
+
+    ProjectStore store(project);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    store.post([released](ProjectStore&) { released.wait(); });
+    const auto loaded = store.loadBoards();
+    ASSERT_TRUE(loaded.hasValue());
+    ASSERT_EQ(loaded->boards.size(), 3);
+    EXPECT_EQ(tree.read(fileOf(untouched)), untouchedBefore) << "the write-back did not wait for the store's thread";
+
+    Board edited = saved;
+    edited.name = QStringLiteral("読み込みの後の編集");
+    ASSERT_TRUE(store.write(edited, SafeFile::takeTicket()).hasValue());
+    const QByteArray outside = *boardFileText(plainBoard(2));
+    // Another program's write, which takes no ticket of this process.
+    tree.write(QStringLiteral("outside.json"), outside);
+    ASSERT_EQ(::rename(QFile::encodeName(tree.path(QStringLiteral("outside.json"))).constData(),
+                       QFile::encodeName(tree.path(fileOf(replaced))).constData()),
+              0);
+    release.set_value();
+    store.waitForPosted();
+
+    EXPECT_EQ(tree.read(fileOf(saved)), *boardFileText(edited));
+    EXPECT_EQ(tree.read(fileOf(replaced)), outside);
+    const Board& repaired = *std::find_if(loaded->boards.begin(), loaded->boards.end(),
+                                          [&](const Board& board) { return board.id == untouched.id; });
+    ASSERT_GT(repaired.nodes.first().frame.height(), 32);
+    EXPECT_EQ(tree.read(fileOf(untouched)), *boardFileText(repaired));
+}
+
 TEST_F(ProjectStoreTest, theEchoOfItsOwnWriteIsDecodedButNeverRepairedOnDisk)
 {
     // A note resized below its text: reading the file as another program wrote it grows the
@@ -229,18 +429,19 @@ TEST_F(ProjectStoreTest, theEchoOfItsOwnWriteIsDecodedButNeverRepairedOnDisk)
     const auto written = store.write(board, SafeFile::takeTicket());
     ASSERT_TRUE(written.hasValue());
     const QString name = boardFile(uuidString(board.id) + QStringLiteral(".json"));
+    const QByteArray text = tree.read(name);
     const auto echo = store.loadBoard(board.id, {});
     ASSERT_TRUE(echo.hasValue() && echo->has_value());
     EXPECT_EQ((*echo)->digest, written->digest);
-    EXPECT_EQ(tree.read(name), written->text) << "the own write was replaced by its repair";
+    EXPECT_EQ(tree.read(name), text) << "the own write was replaced by its repair";
 
     // The same bytes written by another program are repaired and written back.
-    ASSERT_TRUE(SafeFile::writeAtomically(project.boardFileURL(board.id), written->text + "\n"));
+    ASSERT_TRUE(SafeFile::writeAtomically(project.boardFileURL(board.id), text + "\n"));
     const auto outside = store.loadBoard(board.id, {});
     ASSERT_TRUE(outside.hasValue() && outside->has_value());
     ASSERT_EQ((*outside)->board.nodes.size(), 1);
     EXPECT_GT((*outside)->board.nodes.first().frame.height(), 32);
-    EXPECT_NE(tree.read(name), written->text + "\n");
+    EXPECT_NE(tree.read(name), text + "\n");
 }
 
 TEST_F(ProjectStoreTest, aDataFolderLeadingOutOfTheProjectIsNeverTouched)

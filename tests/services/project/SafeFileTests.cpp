@@ -6,6 +6,11 @@
 
 #include <QtCore/QElapsedTimer>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace safe_file_tests {
 
@@ -86,6 +91,101 @@ QStringList temporaries(const QString& folder)
         if (SafeFile::isTemporaryName(name))
             found.append(name);
     return found;
+}
+
+// A streamed write lands whole or not at all: a fill that fails midway, or a writer killed in
+// the middle of its pieces, leaves the old bytes under the name; bytes equal to the old file's
+// leave that very file in place.
+TEST(SafeFile, aStreamedWriteReplacesTheFileWholeOrLeavesTheOldOne)
+{
+    TempTree tree;
+    const QByteArray old(300000, 'o');
+    tree.write(QStringLiteral("board.json"), old);
+    const QString name = QStringLiteral("board.json");
+    const SafeFile::Descriptor folder(::open(QFile::encodeName(tree.root()).constData(), O_RDONLY | O_DIRECTORY));
+    ASSERT_TRUE(folder.valid());
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(tree.path(name)).constData(), &before), 0);
+    // Pieces of `text`, `pieces` at most, then the fill's own answer.
+    const auto pieces = [](QByteArray text, int count, bool answer) {
+        return [text, count, answer](const SafeFile::Put& put) {
+            const qsizetype size = text.size() / 4 + 1;
+            for (int i = 0; i < count && i * size < text.size(); ++i) {
+                if (!put(QByteArrayView(text).sliced(i * size, std::min(size, text.size() - i * size))))
+                    return false;
+            }
+            return answer;
+        };
+    };
+    const QByteArray next(310000, 'n');
+
+    // A writer killed between its pieces: the old file stays; the first write of this process clears what it left.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const SafeFile::Fill dies = [&](const SafeFile::Put& put) {
+            put(QByteArrayView(next).first(100000));
+            ::_exit(0);
+            return true;
+        };
+        SafeFile::writeStreamAt(folder.get(), name, dies, SafeFile::takeTicket());
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(tree.read(name), old);
+    EXPECT_EQ(temporaries(tree.root()).size(), 1) << "the killed writer's temporary file";
+
+    // Failing after two of four pieces: the old file stays and no temporary file is left.
+    EXPECT_EQ(SafeFile::writeStreamAt(folder.get(), name, pieces(next, 2, false), SafeFile::takeTicket()),
+              SafeFile::Streamed::failed);
+    EXPECT_EQ(tree.read(name), old);
+    EXPECT_EQ(temporaries(tree.root()), QStringList());
+
+    // The same bytes again, in pieces: the file already there stays, untouched.
+    struct stat landed {};
+    EXPECT_EQ(SafeFile::writeStreamAt(folder.get(), name, pieces(old, 4, true), SafeFile::takeTicket(),
+                                      SafeFile::umaskMode, SafeFile::Sync::data, &landed, true),
+              SafeFile::Streamed::unchanged);
+    EXPECT_EQ(landed.st_ino, before.st_ino);
+    EXPECT_EQ(temporaries(tree.root()), QStringList());
+    // A prefix of the old bytes, or more than them, is a change.
+    EXPECT_EQ(SafeFile::writeStreamAt(folder.get(), name, pieces(old.left(200000), 4, true), SafeFile::takeTicket(),
+                                      SafeFile::umaskMode, SafeFile::Sync::data, nullptr, true),
+              SafeFile::Streamed::written);
+    EXPECT_EQ(tree.read(name), old.left(200000));
+    EXPECT_EQ(SafeFile::writeStreamAt(folder.get(), name, pieces(old, 4, true), SafeFile::takeTicket(),
+                                      SafeFile::umaskMode, SafeFile::Sync::data, nullptr, true),
+              SafeFile::Streamed::written);
+    EXPECT_EQ(tree.read(name), old);
+    // Whole and different: replaced, in one step, by a new file.
+    EXPECT_EQ(SafeFile::writeStreamAt(folder.get(), name, pieces(next, 4, true), SafeFile::takeTicket(),
+                                      SafeFile::umaskMode, SafeFile::Sync::data, &landed, true),
+              SafeFile::Streamed::written);
+    EXPECT_EQ(tree.read(name), next);
+    EXPECT_NE(landed.st_ino, before.st_ino);
+    EXPECT_EQ(temporaries(tree.root()), QStringList());
+
+    // A file put in its place while equal bytes are compared stays, and is not taken for the
+    // file compared: its status is not what the write reports.
+    struct stat compared {};
+    ASSERT_EQ(::stat(QFile::encodeName(tree.path(name)).constData(), &compared), 0);
+    tree.write(QStringLiteral("foreign"), "another program's board");
+    const SafeFile::Fill replacedMidway = [&](const SafeFile::Put& put) {
+        if (!put(QByteArrayView(next).first(1000)))
+            return false;
+        if (::rename(QFile::encodeName(tree.path(QStringLiteral("foreign"))).constData(),
+                     QFile::encodeName(tree.path(name)).constData()) != 0)
+            return false;
+        return put(QByteArrayView(next).sliced(1000));
+    };
+    EXPECT_EQ(SafeFile::writeStreamAt(folder.get(), name, replacedMidway, SafeFile::takeTicket(), SafeFile::umaskMode,
+                                      SafeFile::Sync::data, &landed, true),
+              SafeFile::Streamed::unchanged);
+    EXPECT_EQ(tree.read(name), QByteArray("another program's board"));
+    EXPECT_EQ(landed.st_ino, compared.st_ino);
+    EXPECT_EQ(temporaries(tree.root()), QStringList());
 }
 
 TEST(SafeFile, preparedWritesLandOnlyAtTheirCommitAndLeaveNothingWhenDropped)
