@@ -44,12 +44,14 @@ double textWidth(const QString& title)
     return width;
 }
 
-double scale(const BoardNode& node, double zoom)
+double scale(const BoardNode& node, double zoom) { return scale(node.parent.has_value(), isSlide(node), zoom); }
+
+double scale(bool nested, bool slide, double zoom)
 {
-    if (!node.parent)
+    if (!nested)
         return 1;
     const double s = std::min(zoom * 28 / 25, 1.0);
-    if (isSlide(node))
+    if (slide)
         return std::max(s, 0.8);
     return s < 0.5 ? 0 : s;
 }

@@ -23,6 +23,8 @@ QString title(const BoardNode& node);
 double textWidth(const QString& title);
 // 1 for a top-level frame; nested frames shrink with the zoom and hide below half size.
 double scale(const BoardNode& node, double zoom);
+// The same from what it reads of the node: whether it lies in a frame and is a slide.
+double scale(bool nested, bool slide, double zoom);
 // The tab's rectangle on screen, above the frame's top-left corner.
 Rect screenRect(const BoardNode& node, const Rect& frameScreen, double scale);
 // The same from the tab's unscaled natural width, which the node alone decides.

@@ -241,7 +241,7 @@ void FrameLabelView::place(const Rect& frame, double viewportScale, double opaci
         m_lit.animateTo(lit, Curve::easeOut(0.12));
     m_litSet = true;
     m_opacity = renaming ? 1 : opacity;
-    m_scale = renaming ? 1 : std::max(FrameLabel::scale(current, viewportScale), 0.5);
+    m_scale = renaming ? 1 : std::max(FrameLabel::scale(!texts.topLevel, texts.slide, viewportScale), 0.5);
     const Rect tab = FrameLabel::screenRect(texts.natural, frame, m_scale);
     if (renaming)
         m_width = std::max(tab.width(), 180.0);
@@ -269,7 +269,9 @@ void FrameLabelView::place(const Rect& frame, double viewportScale, double opaci
         m_countWidth = texts.countWidth;
         accessories = spacing + m_countWidth;
     }
-    syncControls();
+    // A plain frame's tab has no controls to make or take away.
+    if (deck || hasMode || m_play || m_notes || m_modeMenu)
+        syncControls();
     if (!renaming && deck && m_play && m_notes)
         accessories += spacing + m_play->naturalWidth() + spacing + m_notes->naturalWidth();
     else if (!renaming && hasMode && !deck)

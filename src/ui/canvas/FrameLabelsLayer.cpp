@@ -22,7 +22,7 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
               {&NodeState::nodeChanged, &NodeState::isSelectedChanged, &NodeState::isHoveredChanged,
                &NodeState::isDropTargetChanged, &NodeState::dragOffsetChanged, &NodeState::previewFrameChanged},
               [this](const QUuid& id) {
-                  m_places.reset();
+                  forgetPlaces();
                   if (FrameLabelView* shown = tab(id))
                       shown->forget();
                   schedule();
@@ -31,7 +31,7 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
 {
     BoardModel& board = m_context.board;
     const auto rewatch = [this] {
-        m_places.reset();
+        forgetPlaces();
         const QList<QUuid> frames = m_context.board.frameIDs();
         m_watch.watch(m_context.board, frames);
         m_editWatch.watch(m_context.board, frames);
@@ -70,6 +70,12 @@ FrameLabelView* FrameLabelsLayer::tab(const QUuid& id) const
 {
     const auto it = m_tabs.constFind(id);
     return it == m_tabs.constEnd() ? nullptr : it->get();
+}
+
+void FrameLabelsLayer::forgetPlaces()
+{
+    m_places.reset();
+    m_known.clear();
 }
 
 void FrameLabelsLayer::schedule()
@@ -139,34 +145,47 @@ void FrameLabelsLayer::sync()
                         std::isfinite(viewport.offset.height);
 
     QList<QUuid> order;
-    IdMap<std::shared_ptr<FrameLabelView>> next;
     if (usable) {
         const QList<QUuid> frames = m_places.meeting(board, visible);
+        order.reserve(frames.size());
+        if (++m_round == 0) {
+            for (Known& known : m_known)
+                known.round = 0;
+            m_round = 1;
+        }
         for (const QUuid& id : frames) {
-            NodeState* state = board.state(id);
-            if (!state || next.contains(id))
+            auto found = m_known.find(id);
+            if (found == m_known.end()) {
+                Known known;
+                known.state = board.state(id);
+                if (known.state) {
+                    const BoardNode& node = known.state->node();
+                    known.labelled = node.kind == NodeKind::frame && LayoutEngine::hasLabel(node);
+                    known.fades = !node.parent && !node.isGroup() && !node.title().isEmpty();
+                    known.nested = node.parent.has_value();
+                    known.slide = isSlide(node);
+                }
+                found = m_known.insert(id, known);
+            }
+            Known& known = *found;
+            if (!known.state || known.round == m_round || !known.labelled)
                 continue;
-            const BoardNode& node = state->node();
-            if (node.kind != NodeKind::frame || !LayoutEngine::hasLabel(node))
-                continue;
+            known.round = m_round;
+            NodeState* state = known.state;
             const Rect display = state->displayFrame();
             if (!display.isFinite() || !display.intersects(visible))
                 continue;
             const bool editing = state->isEditing();
-            if (!(FrameLabel::scale(node, s) > 0) && !editing)
+            if (!(FrameLabel::scale(known.nested, known.slide, s) > 0) && !editing)
                 continue;
-            const double opacity = !node.parent && !node.isGroup() && !node.title().isEmpty() ? fade(s) : 1;
+            const double opacity = known.fades ? fade(s) : 1;
             // A tab that shows nothing and is not being renamed is left out.
             if (opacity <= 0 && !editing)
                 continue;
             const Rect screen(display.minX() * s + viewport.offset.width, display.minY() * s + viewport.offset.height,
                               display.width() * s, display.height() * s);
-            std::shared_ptr<FrameLabelView> view;
-            auto old = m_tabs.find(id);
-            if (old != m_tabs.end()) {
-                view = std::move(old.value());
-                m_tabs.erase(old);
-            } else {
+            std::shared_ptr<FrameLabelView>& view = m_tabs[id];
+            if (!view) {
                 view = std::make_shared<FrameLabelView>(*state, board, m_context.view);
                 if (editing) {
                     const auto kept = m_keptDrafts.find(id);
@@ -180,16 +199,24 @@ void FrameLabelsLayer::sync()
             }
             view->place(screen, s, opacity, slides(id));
             order.append(id);
-            next.insert(id, std::move(view));
         }
     }
-    for (auto it = m_tabs.begin(); it != m_tabs.end(); ++it) {
-        FrameLabelView* leaving = it.value().get();
-        const NodeState* state = board.state(it.key());
-        if (state && state->isEditing())
-            m_keptDrafts.insert(it.key(), leaving->draft());
+    // The tabs that left: a renaming keeps its draft. A pan or a zoom that keeps the same tabs
+    // keeps the table as it is.
+    if (order.size() != m_tabs.size()) {
+        IdMap<std::shared_ptr<FrameLabelView>> next;
+        next.reserve(order.size());
+        for (const QUuid& id : std::as_const(order))
+            next.insert(id, m_tabs.value(id));
+        for (auto it = m_tabs.cbegin(); it != m_tabs.cend(); ++it) {
+            if (next.contains(it.key()))
+                continue;
+            const NodeState* state = board.state(it.key());
+            if (state && state->isEditing())
+                m_keptDrafts.insert(it.key(), it.value()->draft());
+        }
+        m_tabs = std::move(next);
     }
-    m_tabs = std::move(next);
     m_order = std::move(order);
     m_shown = tabs();
     // Drafts of frames that are gone, or no longer renamed, have nothing left to wait for.

@@ -40,6 +40,8 @@ public:
 
 private:
     void schedule();
+    // The frames, their states or their nodes changed: places and what tabs read from nodes go.
+    void forgetPlaces();
     void editingChanged(const QUuid& id);
     FrameLabelView::Slides slides(const QUuid& id);
 
@@ -51,6 +53,17 @@ private:
     // The tabs of m_order, for painting without a lookup each.
     QList<FrameLabelView*> m_shown;
     IdMap<QString> m_keptDrafts;
+    // What a frame's tab reads from its state and node, kept while the places are: a pan or a
+    // zoom over thousands of frames looks each up once.
+    struct Known {
+        NodeState* state = nullptr;
+        bool labelled = false; // a frame with a title tab
+        bool fades = false;    // a titled top-level frame, not a group: it fades out when zoomed out
+        bool nested = false, slide = false;
+        quint32 round = 0;     // the last sync that met it
+    };
+    IdMap<Known> m_known;
+    quint32 m_round = 0;
 
     struct SlideCache {
         QUuid board;

@@ -426,6 +426,19 @@ TEST_F(FrameLabelsTest, TabsPaintedFromWhatTheyKeptEqualAFreshLayersPaint)
         {"a title cleared", [&] { updateProps(*boardModel, id(4), JSONObject{{QStringLiteral("title"), QString()}}); }},
         {"a selected slide", [&] { state(2).setIsSelected(true); }},
         {"a zoom", [&] { boardModel->setViewport(CanvasViewport({30, 20}, 0.7)); }},
+        // Edits to what decides a tab's fade, scale or presence, each seen at the next zoom.
+        {"a title given, zoomed out to where titles fade", [&] {
+             updateProps(*boardModel, id(5), JSONObject{{QStringLiteral("title"), QStringLiteral("題")}});
+             boardModel->setViewport(CanvasViewport({30, 20}, 0.31));
+         }},
+        {"a label switched off", [&] {
+             updateProps(*boardModel, id(4), JSONObject{{QStringLiteral("label"), false}});
+             boardModel->setViewport(CanvasViewport({20, 10}, 0.5));
+         }},
+        {"a nested frame made a slide, zoomed out", [&] {
+             updateProps(*boardModel, id(6), slideProps);
+             boardModel->setViewport(CanvasViewport({20, 10}, 0.2));
+         }},
     };
     for (const auto& step : steps) {
         paint(kept);
