@@ -518,7 +518,11 @@ bool TessaryApp::eventFilter(QObject* watched, QEvent* event)
         if ((m_releaseAfterPaint && listed(QApplication::allWidgets())) ||
             (m_projects.isEmpty() && listed(QApplication::topLevelWidgets()))) {
             m_releaseAfterPaint = false;
-            QTimer::singleShot(0, this, [] { StartupWork::release(); });
+            // Once the frame is out, which is what the start benchmark waits for.
+            QTimer::singleShot(0, this, [] {
+                TraceLog::trace(u"start", [] { return QStringLiteral("first frame"); });
+                StartupWork::release();
+            });
         }
         return false;
     }
