@@ -4,8 +4,8 @@
 // showing a window of the same 1440×900 that appends the same line once its own first frame is
 // out. Both stop at the same point, so neither pays for a picture file.
 // Start to snapshot: the same starts until each has written a whole PNG of its window
-// ("--snapshot" with delay 0 for the application). Not a like-for-like pair: the board's
-// picture is far more to compress than the nearly blank window's.
+// ("--snapshot" with delay 0 for the application): both grab a 1440×900 window and write it at
+// zlib level 1, which costs each about the same whatever the window shows.
 // Both programs run in each iteration, one after the other, so load on the machine falls on
 // both; the time is the application's, with the baseline and the ratio as counters.
 #include "support/BuildPaths.h"
