@@ -6,6 +6,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QMutex>
+#include <QtCore/QResource>
 #include <QtCore/QTextBoundaryFinder>
 
 #include <algorithm>
@@ -74,12 +75,16 @@ QHash<QString, QString> makeJapanese()
     return table;
 }
 
-// The shipped catalogue's text, read once; empty when it cannot be read.
+// The shipped catalogue's text, read once; empty when it cannot be read. Stored uncompressed,
+// it is a view of the program's own pages, which only the lookups read.
 const QByteArray& shippedText()
 {
     static const QByteArray text = [] {
-        QFile resource(QStringLiteral(":/LucideIcons.json"));
-        return resource.open(QIODevice::ReadOnly) ? resource.readAll() : QByteArray();
+        const QResource resource(QStringLiteral(":/LucideIcons.json"));
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+            return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
+        QFile file(QStringLiteral(":/LucideIcons.json"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     return text;
 }
@@ -353,23 +358,30 @@ std::optional<QPainterPath> IconLibrary::path(const QString& name)
 {
     static QMutex lock;
     static QHash<QString, QPainterPath> cache;
+    // Names looked up in the text one by one; past a window's few icons the text is indexed.
+    static int searched = 0;
+    static std::optional<QHash<QByteArrayView, QByteArrayView>> index;
     const QString key = normalized(name);
+    std::optional<QString> data;
     {
         QMutexLocker locker(&lock);
         const auto cached = cache.constFind(key);
         if (cached != cache.cend())
             return *cached;
-    }
-    // The chrome's few icons are found in the text, so that start decodes no catalogue.
-    // One pass over the text finds them all: looking each name up in the whole text scanned it
-    // once per icon drawn.
-    static const QHash<QByteArrayView, QByteArrayView> shipped = outlines(shippedText());
-    std::optional<QString> data;
-    if (isPlainName(key)) {
-        const QByteArray latin = key.toLatin1();
-        const auto found = shipped.constFind(QByteArrayView(latin));
-        if (found != shipped.cend())
-            data = QString::fromUtf8(*found);
+        // The chrome's few icons are found in the text, so that start decodes no catalogue and
+        // reads only up to each icon; a board of many icons has the text indexed in one pass.
+        if (isPlainName(key)) {
+            if (!index && ++searched > 48)
+                index = outlines(shippedText());
+            if (index) {
+                const QByteArray latin = key.toLatin1();
+                const auto found = index->constFind(QByteArrayView(latin));
+                if (found != index->cend())
+                    data = QString::fromUtf8(*found);
+            } else {
+                data = outlineData(shippedText(), key);
+            }
+        }
     }
     if (!data) {
         const auto& catalogue = file();
