@@ -14,6 +14,7 @@
 #include "models/terminals/TerminalsModel.h"
 #include "services/localization/UIText.h"
 #include "services/platform/AppUpdater.h"
+#include "services/platform/StartupWork.h"
 #include "ui/design/AccessibleHidden.h"
 #include "ui/design/NoticeBand.h"
 #include "ui/design/Theme.h"
@@ -69,8 +70,8 @@ ProjectWindowView::ProjectWindowView(ProjectModel& model, std::shared_ptr<Projec
     m_centre = new QWidget(this);
     m_centre->setObjectName(QStringLiteral("centre"));
     m_layers[int(Layer::centre)] = m_centre;
-    // The editor is built when it is first needed (a window opens on the board), then stays
-    // for the window's life; a surface switch only hides it.
+    // The editor is built when the editor surface is first shown, or once the first frame is
+    // out (see the end), then stays for the window's life; a surface switch only hides it.
     m_centreMotion = std::make_unique<LayerMotion>([this] { frameTick(); });
 
     const auto refreshing = [this] { refresh(); };
@@ -102,6 +103,13 @@ ProjectWindowView::ProjectWindowView(ProjectModel& model, std::shared_ptr<Projec
     connect(&model.presentation(), &Presentation::isActiveChanged, this, refreshing);
     watchBoard();
     refresh();
+    // A window that opens on the board shows none of the editor, so its first frame does not
+    // wait for it; it is there soon after for what reaches the editor from the board (the
+    // palette's line and symbol modes, the restored tabs' documents).
+    StartupWork::later([self = QPointer<ProjectWindowView>(this)] {
+        if (self)
+            self->ensureEditor();
+    });
 }
 
 ProjectWindowView::~ProjectWindowView()
