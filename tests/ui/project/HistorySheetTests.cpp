@@ -228,8 +228,9 @@ TEST_F(HistorySheetTest, RestoringAsksFirstThenBringsTheVersionBackAsOneUndoable
     const Board before = board.board();
     Board older = before;
     older.nodes = {note(2, QStringLiteral("前"))};
-    const QDate today = QDate::currentDate();
-    store(model, {{entry(at(today, QTime(8, 0)), BoardVersion::Kind::auto_), older}});
+    // Yesterday: the version kept on restoring is listed first at any hour of today.
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    store(model, {{entry(at(yesterday, QTime(8, 0)), BoardVersion::Kind::auto_), older}});
     auto s = sheet(model);
     select(*s, 1);
     button(*s, "history.restore")->click();
