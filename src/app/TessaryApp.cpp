@@ -269,8 +269,19 @@ bool TessaryApp::launch()
     m_delegate->applicationWillFinishLaunching();
     startAccount();
     settings();
-    // The home window is presented at launch; as it appears it takes "--project".
-    openWindow(QStringLiteral("home"));
+    if (request.project) {
+        // The folder's window comes on screen first and takes "--project" itself. The home
+        // window waits for the first frame, and is not made at all when the scripted run has
+        // closed the launch's other windows by then, as it would have closed this one.
+        openWindow(Project{*request.project});
+        StartupWork::later([app = QPointer<TessaryApp>(this)] {
+            if (app && !(app->runScriptedActions && DebugSnapshot::scriptedRan()))
+                app->openWindow(QStringLiteral("home"));
+        });
+    } else {
+        // The home window is presented at launch; as it appears it takes "--project".
+        openWindow(QStringLiteral("home"));
+    }
     m_delegate->applicationDidFinishLaunching();
     if (request.url)
         m_delegate->open({*request.url});
@@ -518,7 +529,11 @@ bool TessaryApp::eventFilter(QObject* watched, QEvent* event)
         if ((m_releaseAfterPaint && listed(QApplication::allWidgets())) ||
             (m_projects.isEmpty() && listed(QApplication::topLevelWidgets()))) {
             m_releaseAfterPaint = false;
-            QTimer::singleShot(0, this, [] { StartupWork::release(); });
+            // Once the frame is out, which is what the start benchmark waits for.
+            QTimer::singleShot(0, this, [] {
+                TraceLog::trace(u"start", [] { return QStringLiteral("first frame"); });
+                StartupWork::release();
+            });
         }
         return false;
     }

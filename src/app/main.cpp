@@ -20,12 +20,53 @@
 #include "ui/project/ProjectWindow.h"
 
 #include <QtCore/QLocale>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QFont>
+#include <QtGui/QOpenGLContext>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyleFactory>
 
+#include <memory>
+
+// Qt's own setter of its global share context (exported by QtGui, which uses it when
+// Qt::AA_ShareOpenGLContexts is set before the application object).
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 using namespace wexly;
+
+namespace {
+
+// The context the web engine's GL contexts share through. Under Qt::AA_ShareOpenGLContexts
+// the application object makes and creates one unless one is set already; creating it loads
+// the GL driver, which the first frame does not need, so it is set before the application
+// object and created only once the slide module is wanted.
+class SharedGLContext {
+public:
+    SharedGLContext() : m_context(std::make_unique<QOpenGLContext>())
+    {
+        qt_gl_set_global_share_context(m_context.get());
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    }
+    void create()
+    {
+        if (!m_context || m_context->isValid())
+            return;
+        m_context->setScreen(QGuiApplication::primaryScreen());
+        m_context->setFormat(QSurfaceFormat::defaultFormat());
+        m_context->create();
+    }
+    // While the application object stands.
+    void drop()
+    {
+        qt_gl_set_global_share_context(nullptr);
+        m_context.reset();
+    }
+
+private:
+    std::unique_ptr<QOpenGLContext> m_context;
+};
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -34,8 +75,10 @@ int main(int argc, char* argv[])
     // environment and the shared GL contexts.
     prepareWebEngineEnvironment();
     EmmetScriptHost::useInterpreter();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    SharedGLContext sharedGL;
     QApplication app(argc, argv);
+    // After the slide renderer, before the application object.
+    const auto dropSharedGL = qScopeGuard([&sharedGL] { sharedGL.drop(); });
     // Warm-ups wait for the first frame.
     StartupWork::hold();
     QApplication::setStyle(new AppStyle(QStyleFactory::create(QApplication::style()->name())));
@@ -54,7 +97,10 @@ int main(int argc, char* argv[])
 
     // The one web renderer of slides, for every board and agent of the process; its module
     // loads once the first frame is out.
-    LateSlideRenderer slideRenderer([](LateSlideRenderer& renderer) { SlideWebModule::load(renderer); });
+    LateSlideRenderer slideRenderer([&sharedGL](LateSlideRenderer& renderer) {
+        sharedGL.create();
+        SlideWebModule::load(renderer);
+    });
     setSharedSlideRenderer(&slideRenderer);
     SlideWebModule::installEditorSlot(slideRenderer);
     StartupWork::later([&slideRenderer] { slideRenderer.loadNow(); });

@@ -6,6 +6,8 @@
 #include "app/AppMenuBar.h"
 #include "app/LaunchChannel.h"
 #include "app/TessaryApp.h"
+#include "app/harness/DebugSnapshot.h"
+#include "app/harness/WidgetHarnessHost.h"
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/navigator/FileTreeModel.h"
@@ -248,6 +250,50 @@ TEST_F(TessaryAppTest, LaunchAppliesTheAppearanceAndRoutesTheFirstWindow)
         app.openWindow(QStringLiteral("home"));
         app.projectWindows().first()->hide();
         app.projectWindows().first()->show();
+        EXPECT_EQ(app.projectWindows().size(), 1);
+    }
+}
+
+// With a folder on the command line its window is the first on screen and takes "--project";
+// the home window follows the first frame, unless the scripted run has closed the launch's
+// other windows by then.
+TEST_F(TessaryAppTest, ALaunchWithAProjectShowsItsWindowFirstAndTheHomeWindowAfterTheFirstFrame)
+{
+    const auto homes = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            n += w->isVisible() && qobject_cast<HomeWindow*>(w) ? 1 : 0;
+        return n;
+    };
+    const auto released = qScopeGuard([] {
+        StartupWork::release();
+        DebugSnapshot::resetScriptedRanForTesting();
+    });
+    const QStringList arguments{"wexly", "--project", root};
+    {
+        StartupWork::hold();
+        TessaryApp app(arguments, quiet);
+        ASSERT_TRUE(app.launch());
+        ASSERT_EQ(app.projectWindows().size(), 1);
+        EXPECT_EQ(app.projectWindows().first()->model().project().rootURL, root);
+        EXPECT_EQ(homes(), 0) << "the home window waits for the first frame";
+        StartupWork::release();
+        EXPECT_EQ(homes(), 1);
+        EXPECT_EQ(app.projectWindows().size(), 1) << "the request is taken once";
+    }
+    {
+        DebugSnapshot::resetScriptedRanForTesting();
+        StartupWork::hold();
+        WidgetHarnessHost host;
+        TessaryApp app(arguments, quiet);
+        app.runScriptedActions = [&](ProjectWindow& window) {
+            DebugSnapshot::runScriptedActions(window.model(), host, arguments);
+        };
+        ASSERT_TRUE(app.launch());
+        ASSERT_TRUE(waitFor([] { return DebugSnapshot::scriptedRan(); }));
+        StartupWork::release();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(homes(), 0) << "the scripted run closed the other windows before it";
         EXPECT_EQ(app.projectWindows().size(), 1);
     }
 }

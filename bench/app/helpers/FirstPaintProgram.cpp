@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The least a Qt Widgets program does to show a window: a window of the project window's
-// 1440×900 that writes its own picture as PNG right after its first paint, at the quality the
+// 1440×900 that, once its first frame is out, either appends a line to a file (as the
+// application's "--trace start" does) or writes its own picture as PNG at the quality the
 // application's snapshot writes. The start benchmark's baseline.
+#include <QtCore/QFile>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
@@ -13,7 +15,7 @@ namespace {
 
 class Window final : public QWidget {
 public:
-    explicit Window(QString path) : m_path(std::move(path)) { resize(1440, 900); }
+    Window(QString path, bool picture) : m_path(std::move(path)), m_picture(picture) { resize(1440, 900); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -24,27 +26,45 @@ protected:
         if (m_painted)
             return;
         m_painted = true;
-        QTimer::singleShot(0, this, [this] {
-            QSaveFile file(m_path);
-            // The application's snapshot quality: zlib level 1.
-            if (file.open(QIODevice::WriteOnly) && grab().save(&file, "PNG", 80))
-                file.commit();
-        });
+        // The next turn of the event loop: the frame has been flushed by then.
+        QTimer::singleShot(0, this, [this] { m_picture ? writePicture() : writeLine(); });
     }
 
 private:
+    void writeLine()
+    {
+        QFile file(m_path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+            file.write("[trace:start] first frame\n");
+    }
+
+    void writePicture()
+    {
+        // As the application's snapshot does: the picture first, then the file; zlib level 1.
+        const QPixmap picture = grab();
+        QSaveFile file(m_path);
+        if (file.open(QIODevice::WriteOnly) && picture.save(&file, "PNG", 80))
+            file.commit();
+    }
+
     QString m_path;
+    bool m_picture;
     bool m_painted = false;
 };
 
 } // namespace
 
+// bench_first_paint --line FILE | bench_first_paint PICTURE.png
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    if (argc < 2)
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() < 2)
         return 2;
-    Window window(QString::fromLocal8Bit(argv[1]));
+    const bool line = arguments[1] == QStringLiteral("--line");
+    if (line && arguments.size() < 3)
+        return 2;
+    Window window(arguments[line ? 2 : 1], !line);
     window.show();
     return app.exec();
 }

@@ -6,6 +6,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QMutex>
+#include <QtCore/QResource>
 #include <QtCore/QTextBoundaryFinder>
 
 #include <algorithm>
@@ -74,12 +75,16 @@ QHash<QString, QString> makeJapanese()
     return table;
 }
 
-// The shipped catalogue's text, read once; empty when it cannot be read.
+// The shipped catalogue's text, read once; empty when it cannot be read. Stored uncompressed,
+// it is a view of the program's own pages, which only the lookups read.
 const QByteArray& shippedText()
 {
     static const QByteArray text = [] {
-        QFile resource(QStringLiteral(":/LucideIcons.json"));
-        return resource.open(QIODevice::ReadOnly) ? resource.readAll() : QByteArray();
+        const QResource resource(QStringLiteral(":/LucideIcons.json"));
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+            return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
+        QFile file(QStringLiteral(":/LucideIcons.json"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     return text;
 }
@@ -326,12 +331,24 @@ std::optional<QString> IconLibrary::outlineData(QByteArrayView json, const QStri
 QHash<QByteArrayView, QByteArrayView> IconLibrary::outlines(QByteArrayView json)
 {
     QHash<QByteArrayView, QByteArrayView> found;
-    static constexpr QByteArrayView marker("\":{\"d\":\"");
-    for (qsizetype at = json.indexOf(marker); at >= 0; at = json.indexOf(marker, at)) {
+    // Each icon opens one brace; room for all of them saves the table's regrowths, which cost
+    // more than the pass itself.
+    found.reserve(qsizetype(std::count(json.cbegin(), json.cend(), '{')));
+    static constexpr QByteArrayView opening("{\"d\":\"");
+    const auto plain = [](QByteArrayView name) {
+        return !name.isEmpty() && std::all_of(name.cbegin(), name.cend(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        });
+    };
+    // An icon's entry is the only brace after a key's colon that opens with its outline.
+    for (qsizetype brace = json.indexOf('{'); brace >= 0; brace = json.indexOf('{', brace + 1)) {
+        if (brace < 2 || json[brace - 1] != ':' || json[brace - 2] != '"' || !json.sliced(brace).startsWith(opening))
+            continue;
+        const qsizetype at = brace - 2;
         qsizetype nameBegin = at;
         while (nameBegin > 0 && json[nameBegin - 1] != '"')
             --nameBegin;
-        const qsizetype begin = at + marker.size();
+        const qsizetype begin = brace + opening.size();
         const qsizetype end = json.indexOf('"', begin);
         if (end < 0)
             break;
@@ -339,11 +356,9 @@ QHash<QByteArrayView, QByteArrayView> IconLibrary::outlines(QByteArrayView json)
         const QByteArrayView data = json.sliced(begin, end - begin);
         // The first key wins, as a search from the start finds it; a name that is not plain
         // (an escape before it) or data with an escape is left to the decoder.
-        if (nameBegin > 0 && !found.contains(name)) {
-            const bool sure = isPlainName(QString::fromLatin1(name)) && !data.contains('\\');
-            found.insert(name, sure ? data : QByteArrayView());
-        }
-        at = end;
+        if (nameBegin > 0 && !found.contains(name))
+            found.insert(name, plain(name) && !data.contains('\\') ? data : QByteArrayView());
+        brace = end;
     }
     found.removeIf([](const auto& entry) { return entry.value().isNull(); });
     return found;
@@ -354,22 +369,22 @@ std::optional<QPainterPath> IconLibrary::path(const QString& name)
     static QMutex lock;
     static QHash<QString, QPainterPath> cache;
     const QString key = normalized(name);
+    std::optional<QString> data;
     {
         QMutexLocker locker(&lock);
         const auto cached = cache.constFind(key);
         if (cached != cache.cend())
             return *cached;
-    }
-    // The chrome's few icons are found in the text, so that start decodes no catalogue.
-    // One pass over the text finds them all: looking each name up in the whole text scanned it
-    // once per icon drawn.
-    static const QHash<QByteArrayView, QByteArrayView> shipped = outlines(shippedText());
-    std::optional<QString> data;
-    if (isPlainName(key)) {
-        const QByteArray latin = key.toLatin1();
-        const auto found = shipped.constFind(QByteArrayView(latin));
-        if (found != shipped.cend())
-            data = QString::fromUtf8(*found);
+        // The chrome's icons are found in the text, so that start decodes no catalogue. One pass
+        // over the text finds them all: a search of the whole text per icon cost the first
+        // window more than the pass.
+        if (isPlainName(key)) {
+            static const QHash<QByteArrayView, QByteArrayView> shipped = outlines(shippedText());
+            const QByteArray latin = key.toLatin1();
+            const auto found = shipped.constFind(QByteArrayView(latin));
+            if (found != shipped.cend())
+                data = QString::fromUtf8(*found);
+        }
     }
     if (!data) {
         const auto& catalogue = file();

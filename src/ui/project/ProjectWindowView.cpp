@@ -14,6 +14,7 @@
 #include "models/terminals/TerminalsModel.h"
 #include "services/localization/UIText.h"
 #include "services/platform/AppUpdater.h"
+#include "services/platform/StartupWork.h"
 #include "ui/design/AccessibleHidden.h"
 #include "ui/design/NoticeBand.h"
 #include "ui/design/Theme.h"
@@ -69,9 +70,8 @@ ProjectWindowView::ProjectWindowView(ProjectModel& model, std::shared_ptr<Projec
     m_centre = new QWidget(this);
     m_centre->setObjectName(QStringLiteral("centre"));
     m_layers[int(Layer::centre)] = m_centre;
-    // The editor stays for the window's life; a surface switch only hides it.
-    m_editor = m_parts->make(Piece::editor, m_centre);
-    setAccessibleHidden(m_editor, false);
+    // The editor is built when the editor surface is first shown, or once the first frame is
+    // out (see the end), then stays for the window's life; a surface switch only hides it.
     m_centreMotion = std::make_unique<LayerMotion>([this] { frameTick(); });
 
     const auto refreshing = [this] { refresh(); };
@@ -103,6 +103,13 @@ ProjectWindowView::ProjectWindowView(ProjectModel& model, std::shared_ptr<Projec
     connect(&model.presentation(), &Presentation::isActiveChanged, this, refreshing);
     watchBoard();
     refresh();
+    // A window that opens on the board shows none of the editor, so its first frame does not
+    // wait for it; it is there soon after for what reaches the editor from the board (the
+    // palette's line and symbol modes, the restored tabs' documents).
+    StartupWork::later([self = QPointer<ProjectWindowView>(this)] {
+        if (self)
+            self->ensureEditor();
+    });
 }
 
 ProjectWindowView::~ProjectWindowView()
@@ -404,18 +411,38 @@ void ProjectWindowView::syncLayers()
     syncNotice();
 }
 
-void ProjectWindowView::syncCentre(bool board)
+QWidget* ProjectWindowView::editor() const { return const_cast<ProjectWindowView*>(this)->ensureEditor(); }
+
+QWidget* ProjectWindowView::ensureEditor()
 {
-    // The editor always (its fade is placed with the layers), the canvas only on the board
-    // surface. Both cross-fade with the window spring.
+    if (m_editor)
+        return m_editor;
+    m_editor = m_parts->make(Piece::editor, m_centre);
+    // Under the canvas, as when it was the centre's first child.
+    m_editor->lower();
+    const bool board = m_model.layout().surface() == Surface::board;
     m_editor->setAttribute(Qt::WA_TransparentForMouseEvents, board);
     setAccessibleHidden(m_editor, board);
+    placeEditor();
+    return m_editor;
+}
+
+void ProjectWindowView::syncCentre(bool board)
+{
+    // The editor once the editor surface is first asked for (its fade is placed with the
+    // layers), the canvas only on the board surface. Both cross-fade with the window spring.
+    if (!board)
+        ensureEditor();
     const auto releaseFocus = [](QWidget* from) {
         if (QWidget* focus = QApplication::focusWidget(); focus && (focus == from || from->isAncestorOf(focus)))
             focus->clearFocus();
     };
-    if (board)
-        releaseFocus(m_editor);
+    if (m_editor) {
+        m_editor->setAttribute(Qt::WA_TransparentForMouseEvents, board);
+        setAccessibleHidden(m_editor, board);
+        if (board)
+            releaseFocus(m_editor);
+    }
     if (board && !m_canvas) {
         m_canvas = m_parts->make(Piece::canvas, m_centre);
         m_canvasMotion = std::make_unique<LayerMotion>([this] { frameTick(); });
@@ -639,6 +666,19 @@ void ProjectWindowView::frameTick()
     placeLayers();
 }
 
+void ProjectWindowView::placeEditor()
+{
+    if (!m_editor)
+        return;
+    const EdgeInsets margins = WindowGeometry::editorMargins(geometryInputs());
+    m_editor->setGeometry(rounded(margins.leading, margins.top, m_centre->width() - margins.leading - margins.trailing,
+                                  m_centre->height() - margins.top - margins.bottom));
+    const bool onBoard = m_model.layout().surface() == Surface::board;
+    const bool editorFading = m_editorPresence.isRunning();
+    m_editor->setVisible(!onBoard || editorFading);
+    applyWidgetOpacity(m_editor, editorFading || !onBoard ? m_editorPresence.value() : 1);
+}
+
 void ProjectWindowView::placeLayers()
 {
     m_placing = true;
@@ -653,15 +693,9 @@ void ProjectWindowView::placeLayers()
     const WindowGeometry::WorkArea work = WindowGeometry::workArea(in);
     m_centreMotion->setFrame(QRectF(work.x, 0, std::max(0.0, work.width), std::max(0.0, work.height)), spring);
     m_centreMotion->apply(m_centre);
-    const EdgeInsets margins = WindowGeometry::editorMargins(in);
-    m_editor->setGeometry(rounded(margins.leading, margins.top, m_centre->width() - margins.leading - margins.trailing,
-                                  m_centre->height() - margins.top - margins.bottom));
     // On the board surface the editor fades out, then rests hidden; it is never re-created.
-    const bool onBoard = m_model.layout().surface() == Surface::board;
-    m_editorPresence.animateTo(onBoard ? 0 : 1, spring);
-    const bool editorFading = m_editorPresence.isRunning();
-    m_editor->setVisible(!onBoard || editorFading);
-    applyWidgetOpacity(m_editor, editorFading || !onBoard ? m_editorPresence.value() : 1);
+    m_editorPresence.animateTo(m_model.layout().surface() == Surface::board ? 0 : 1, spring);
+    placeEditor();
     if (m_canvas && m_canvasMotion) {
         const QRectF frame(m_centre->rect());
         if (std::exchange(m_canvasEntering, false) && spring.duration() > 0)

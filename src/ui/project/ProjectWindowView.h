@@ -70,7 +70,8 @@ public:
     }
     // The layer's widget; nullptr while absent.
     QWidget* layer(Layer layer) const;
-    QWidget* editor() const { return m_editor; }
+    // Built on the first call when the window has not needed it yet.
+    QWidget* editor() const;
     QWidget* canvas() const { return m_canvas; }
     CenterBand* centerBand() const;
     FloatingPanel* panel(PanelSide side) const;
@@ -122,6 +123,8 @@ private:
     void move(Layer which, const QRectF& target, double opacity, const Curve& curve,
               std::optional<Curve> frameCurve = std::nullopt);
     void syncCentre(bool board);
+    QWidget* ensureEditor();
+    void placeEditor();
     void endTour();
     QRectF terminalFrame(const WindowGeometry::Inputs& in) const;
     void watchBoard();
@@ -135,7 +138,7 @@ private:
     ProjectModel& m_model;
     std::shared_ptr<ProjectWindowParts> m_parts;
     QWidget* m_centre;
-    QWidget* m_editor;
+    QWidget* m_editor = nullptr;
     QPointer<QWidget> m_canvas;
     QPointer<QWidget> m_layers[layerCount];
     std::unique_ptr<LayerMotion> m_motions[layerCount];

@@ -8,6 +8,9 @@
 #include "models/board/TourPlayer.h"
 #include "models/terminals/TerminalsModel.h"
 #include "services/platform/AppUpdater.h"
+#include "services/platform/StartupWork.h"
+#include "ui/editor/EditorTabStrip.h"
+#include "ui/editor/EditorView.h"
 #include "ui/design/Button.h"
 #include "ui/design/NoticeBand.h"
 #include "ui/palette/CommandPaletteView.h"
@@ -173,6 +176,53 @@ TEST_F(ProjectWindowViewTest, LayersComeAndGoWithTheStateAndStackInOrder)
     EXPECT_FALSE(view->layer(Layer::centerBand));
     EXPECT_EQ(view->editor(), editor);
     EXPECT_TRUE(editor->isVisible());
+}
+
+// While the start holds its work, a window on the board builds no editor: the surface switch
+// builds it shown, the release builds it hidden, and either way it has the tabs kept meanwhile.
+TEST_F(ProjectWindowViewTest, HeldStartBuildsTheEditorWhenItIsShownOrReleased)
+{
+    view.reset();
+    // Whatever fails, the tests after this one run with nothing held.
+    struct Release {
+        ~Release() { StartupWork::release(); }
+    } releaseAtEnd;
+    const QString file = root + QStringLiteral("/kept.txt");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("kept\n");
+    }
+    const auto built = [](const ProjectWindowView& window) { return window.findChild<EditorView*>(); };
+
+    for (const bool switched : {true, false}) {
+        SCOPED_TRACE(switched ? "the surface switch" : "the release");
+        StartupWork::hold(600000);
+        model->layout().setSurface(Surface::board);
+        ProjectWindowView window(*model, parts);
+        window.setAnimated(false);
+        window.resize(1440, 900);
+        window.show();
+        EXPECT_FALSE(built(window)) << "nothing of the editor before the first frame";
+        model->tabs().appendTab(QStringLiteral("kept.txt"), file);
+        model->tabs().setActiveTabPath(QStringLiteral("kept.txt"));
+        EXPECT_FALSE(built(window));
+        if (switched)
+            model->tabs().openFile(QStringLiteral("kept.txt"));
+        else
+            StartupWork::release();
+        EditorView* editor = built(window);
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(window.editor(), editor);
+        EXPECT_EQ(editor->isVisible(), switched);
+        EXPECT_EQ(editor->testAttribute(Qt::WA_TransparentForMouseEvents), !switched);
+        EXPECT_TRUE(editor->strip().tab(QStringLiteral("kept.txt")));
+        if (switched) {
+            StartupWork::release();
+            EXPECT_EQ(window.findChildren<EditorView*>().size(), 1) << "the release builds no second one";
+        }
+        model->tabs().closeTab(QStringLiteral("kept.txt"));
+    }
 }
 
 TEST_F(ProjectWindowViewTest, TerminalPanelStaysOffScreenWhileItHasTabs)
