@@ -9,6 +9,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QThreadPool>
 
@@ -204,11 +205,14 @@ void GitStatus::refresh(std::function<void()> done)
         setRepository(true);
         bumpVersion();
     }
-    const QPointer<GitStatus> self(this);
-    readHead([self, done] {
-        if (self)
-            self->readFiles(done);
-    });
+    // HEAD and the status side by side; `done` once both are in.
+    auto waiting = std::make_shared<int>(2);
+    const auto both = [waiting, done] {
+        if (--*waiting == 0)
+            done();
+    };
+    readHead(both);
+    readStatus(both);
 }
 
 void GitStatus::readHead(std::function<void()> done)
@@ -229,13 +233,58 @@ void GitStatus::readHead(std::function<void()> done)
     });
 }
 
-GitStatus::Marks GitStatus::readMarks(const QByteArray& data, const MarksPlace& place)
+QHash<QString, GitStatus::FileState> GitStatus::fileStates(const GitRepository::Status& status)
+{
+    using Kind = GitRepository::Change::Kind;
+    // A path that is in both lists takes the stronger mark, as porcelain v1 ranks its XY.
+    const auto rank = [](FileState state) {
+        switch (state) {
+        case FileState::renamed: return 3;
+        case FileState::added: return 2;
+        case FileState::deleted: return 1;
+        default: return 0;
+        }
+    };
+    QHash<QString, FileState> out;
+    out.reserve(status.staged.size() + status.unstaged.size() + status.conflicted.size());
+    const auto mark = [&](const QString& path, FileState state) {
+        const auto it = out.find(path);
+        if (it == out.end())
+            out.insert(path, state);
+        else if (rank(state) > rank(*it))
+            *it = state;
+    };
+    for (const GitRepository::Change& change : status.staged) {
+        switch (change.kind) {
+        case Kind::renamed: mark(change.path, FileState::renamed); break;
+        case Kind::added: mark(change.path, FileState::added); break;
+        case Kind::deleted: mark(change.path, FileState::deleted); break;
+        default: mark(change.path, FileState::modified); break;
+        }
+    }
+    for (const GitRepository::Change& change : status.unstaged) {
+        switch (change.kind) {
+        case Kind::untracked: out.insert(change.path, FileState::untracked); break;
+        case Kind::renamed: mark(change.path, FileState::renamed); break;
+        case Kind::deleted: mark(change.path, FileState::deleted); break;
+        // Added in the worktree only is an intent to add: v1 shows " A", which marks modified.
+        default: mark(change.path, FileState::modified); break;
+        }
+    }
+    for (const GitRepository::Change& change : status.conflicted)
+        out.insert(change.path, FileState::conflicted);
+    return out;
+}
+
+GitStatus::Marks GitStatus::readMarks(const GitRepository::Status& status, const MarksPlace& place)
 {
     const QSet<QString>& hidden = FileTree::hidden();
     Marks marks;
     const QDir root(place.repoRoot);
-    for (const auto& [raw, state] : parsePorcelain(data)) {
-        const QString path = QString::fromUtf8(raw);
+    const QHash<QString, FileState> states = fileStates(status);
+    marks.files.reserve(states.size());
+    for (auto it = states.cbegin(); it != states.cend(); ++it) {
+        const QString& path = it.key();
         std::optional<QString> relative;
         if (!place.prefix)
             relative = FileTree::relativeIfInside(root.filePath(path), place.project);
@@ -243,83 +292,161 @@ GitStatus::Marks GitStatus::readMarks(const QByteArray& data, const MarksPlace& 
             relative = path.mid(place.prefix->size());
         if (!relative || relative->isEmpty())
             continue;
-        const QStringList parts = relative->split(u'/', Qt::SkipEmptyParts);
         bool skip = false;
-        for (const QString& part : parts)
-            skip = skip || hidden.contains(part);
+        for (const QStringView part : QStringView(*relative).split(u'/', Qt::SkipEmptyParts))
+            skip = skip || hidden.contains(part.toString());
         if (skip)
             continue;
-        marks.files.insert(*relative, state);
+        marks.files.insert(*relative, it.value());
         QString parent = *relative;
         for (qsizetype slash = parent.lastIndexOf(u'/'); slash > 0; slash = parent.lastIndexOf(u'/')) {
             parent.truncate(slash);
+            // A folder already there came with every folder above it.
+            if (marks.changedFolders.contains(parent))
+                break;
             marks.changedFolders.insert(parent);
         }
     }
     return marks;
 }
 
-void GitStatus::readFiles(std::function<void()> done)
+GitStatus::MarksPlace GitStatus::marksPlace() const
 {
+    MarksPlace place{m_project, *m_repoRoot, std::nullopt};
+    // Where the project lies in the repository, resolved once rather than per file.
+    const QString repoPath = FileTree::canonicalPath(place.repoRoot);
+    const QString projectPath = FileTree::canonicalPath(place.project.rootURL);
+    if (projectPath == repoPath)
+        place.prefix = QString();
+    else if (projectPath.startsWith(repoPath + u'/'))
+        place.prefix = projectPath.mid(repoPath.size() + 1) + u'/';
+    return place;
+}
+
+void GitStatus::readStatus(std::function<void()> done)
+{
+    if (!done)
+        done = [] {};
+    // Whatever asks while the newest answer is being applied (from the signals it raises) asks
+    // because of it: that answer is as new as a run started now would be for it, and a later
+    // change asks again itself.
+    if (m_applyingStatus)
+        return done();
+    m_statusAsks.append(std::move(done));
+    if (m_statusRunPending)
+        return;
+    m_statusRunPending = true;
+    // Started next turn, so that the asks of this turn (the page's and the marks') share it.
+    QMetaObject::invokeMethod(this, &GitStatus::startStatusRun, Qt::QueuedConnection);
+}
+
+void GitStatus::startStatusRun()
+{
+    m_statusRunPending = false;
+    // Whoever waited for a run still under way now waits for this newer one, which overtakes it.
+    m_statusWaiters.append(std::exchange(m_statusAsks, {}));
+    if (!m_git || !m_repoRoot) {
+        if (m_lastStatusRun == 0)
+            releaseStatusWaiters();
+        return;
+    }
     const QPointer<GitStatus> self(this);
     const int generation = ++m_filesGeneration;
-    run({QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("-z"), QStringLiteral("--untracked-files=all")},
-        m_project.rootURL, [self, done, generation](const GitOutput& output) {
-            if (!self)
-                return;
-            if (output.status != 0 || !self->m_repoRoot || generation != self->m_filesGeneration)
-                return done();
-            // The same answer as last time marks the same files.
-            if (output.data == self->m_filesBytes)
-                return done();
-            MarksPlace place{self->m_project, *self->m_repoRoot, std::nullopt};
-            // Where the project lies in the repository, resolved once rather than per file.
-            const QString repoPath = FileTree::canonicalPath(place.repoRoot);
-            const QString projectPath = FileTree::canonicalPath(place.project.rootURL);
-            if (projectPath == repoPath)
-                place.prefix = QString();
-            else if (projectPath.startsWith(repoPath + u'/'))
-                place.prefix = projectPath.mid(repoPath.size() + 1) + u'/';
-            self->readMarksOffThread(output.data, std::move(place), generation, done);
+    m_lastStatusRun = generation;
+    GitRepository{*m_git, *m_repoRoot}.run(
+        {QStringLiteral("status"), QStringLiteral("--porcelain=v2"), QStringLiteral("--branch"), QStringLiteral("-z"),
+         QStringLiteral("--untracked-files=all")},
+        {}, this, [self, generation](const GitOutput& output) {
+            if (self)
+                self->statusAnswered(output, generation);
         });
 }
 
-void GitStatus::readMarksOffThread(const QByteArray& data, MarksPlace place, int generation, std::function<void()> done)
+void GitStatus::releaseStatusWaiters()
+{
+    for (const auto& waiter : std::exchange(m_statusWaiters, {}))
+        waiter();
+}
+
+void GitStatus::statusAnswered(const GitOutput& output, int generation)
+{
+    // A later run overtook this one: its waiters wait for that one.
+    if (generation != m_lastStatusRun)
+        return;
+    m_lastStatusRun = 0;
+    // Only the newest read is applied; one that a lost repository overtook is dropped.
+    if (!m_repoRoot || generation != m_filesGeneration)
+        return releaseStatusWaiters();
+    if (output.status != 0) {
+        if (readAlso) {
+            const QScopedValueRollback applying(m_applyingStatus, true);
+            readAlso(unexpected(GitError::from(output)));
+        }
+        return releaseStatusWaiters();
+    }
+    // The same answer as last time marks the same files.
+    const bool marksSame = output.data == m_filesBytes;
+    ReadWork also = readAlso ? readAlso(output.data) : ReadWork();
+    if (marksSame && !also)
+        return releaseStatusWaiters();
+    m_lastStatusRun = generation; // still under way, on the worker
+    readOffThread(output.data, marksSame ? std::nullopt : std::optional<MarksPlace>(marksPlace()), std::move(also),
+                  generation);
+}
+
+void GitStatus::readOffThread(const QByteArray& data, std::optional<MarksPlace> place, ReadWork also, int generation)
 {
     struct Read {
         Marks marks;
-        bool sameFiles = false;
-        bool sameFolders = false;
+        bool sameFiles = true;
+        bool sameFolders = true;
+        AfterRead after;
     };
     const QPointer<GitStatus> self(this);
-    // A big status takes the main thread 100 ms and more to read and compare: a worker does it,
-    // against copies of what is marked now, and hands the result back in one step.
-    QThreadPool::globalInstance()->start([self, data, place = std::move(place), generation, done,
-                                          whileReading = whileReading, files = m_files, folders = m_changedFolders]() mutable {
+    // A big status takes the main thread 100 ms and more to read and compare: a worker reads
+    // it once for every reader, compares the marks with copies of what is marked now, and hands
+    // the result back in one step.
+    const bool readMarksToo = place.has_value();
+    QThreadPool::globalInstance()->start([self, data, place = std::move(place), also = std::move(also), generation,
+                                          whileReading = whileReading,
+                                          files = readMarksToo ? m_files : QHash<QString, FileState>(),
+                                          folders = readMarksToo ? m_changedFolders : QSet<QString>()]() mutable {
         if (whileReading)
             whileReading();
         auto read = std::make_shared<Read>();
-        read->marks = readMarks(data, place);
-        read->sameFiles = read->marks.files == files;
-        read->sameFolders = read->marks.changedFolders == folders;
-        if (read->sameFiles)
-            read->marks.files = {};
-        if (read->sameFolders)
-            read->marks.changedFolders = {};
-        files = {};
-        folders = {};
+        GitRepository::Status status = GitRepository::parseStatus(data);
+        if (place) {
+            read->marks = readMarks(status, *place);
+            read->sameFiles = read->marks.files == files;
+            read->sameFolders = read->marks.changedFolders == folders;
+            if (read->sameFiles)
+                read->marks.files = {};
+            if (read->sameFolders)
+                read->marks.changedFolders = {};
+            files = {};
+            folders = {};
+        }
+        if (also)
+            read->after = also(GitRepository::withoutOwnFiles(std::move(status)));
+        status = {};
         QCoreApplication* app = QCoreApplication::instance();
         if (!app)
             return;
         QMetaObject::invokeMethod(
             app,
-            [self, data, generation, done, read] {
-                if (!self)
+            [self, data, generation, read, marked = place.has_value()] {
+                if (!self || generation != self->m_lastStatusRun)
                     return;
-                // Only the newest read is applied; one that a later read or a lost repository overtook is dropped.
-                if (generation == self->m_filesGeneration && self->m_repoRoot)
-                    self->applyMarks(std::move(read->marks), read->sameFiles, read->sameFolders, data);
-                done();
+                self->m_lastStatusRun = 0;
+                if (generation == self->m_filesGeneration && self->m_repoRoot) {
+                    const QScopedValueRollback applying(self->m_applyingStatus, true);
+                    // The page's status first, so that whoever the new marks wake finds it too.
+                    if (read->after)
+                        read->after();
+                    if (marked)
+                        self->applyMarks(std::move(read->marks), read->sameFiles, read->sameFolders, data);
+                }
+                self->releaseStatusWaiters();
             },
             Qt::QueuedConnection);
     });

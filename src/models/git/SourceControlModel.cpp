@@ -39,6 +39,7 @@ SourceControlModel::SourceControlModel(GitStatus& git, QObject* parent) : QObjec
             return refresh(true);
         forgetRepository();
     });
+    m_git.readAlso = [this](const Expected<QByteArray, GitError>& answer) { return readStatus(answer); };
 }
 
 void SourceControlModel::forgetRepository()
@@ -63,7 +64,7 @@ void SourceControlModel::forgetRepository()
     }
 }
 
-SourceControlModel::~SourceControlModel() = default;
+SourceControlModel::~SourceControlModel() { m_git.readAlso = nullptr; }
 
 std::optional<GitRepository> SourceControlModel::repository() const { return m_git.repository(); }
 
@@ -245,65 +246,49 @@ void SourceControlModel::refresh(bool includeHistory, Finished finished)
         setStatus(std::nullopt);
         return finished();
     }
-    const int generation = ++m_refreshGeneration;
     const GitRepository r = *repo;
-    // The status and the rest are read side by side; `finished` once both are in.
+    // The status and the rest are read side by side; `finished` once both are in. The status
+    // comes from the git state's own run, which the file tree's marks share.
     auto waiting = std::make_shared<int>(2);
     const Finished both = [waiting, finished] {
         if (--*waiting == 0)
             finished();
     };
-    r.statusOutput(this, [self, generation, both](const Expected<QByteArray, GitError>& output) {
-        if (!self)
-            return;
-        // Only the newest read is applied; an older answer arriving late is dropped.
-        if (generation != self->m_refreshGeneration)
-            return both();
-        if (!output) {
-            self->setError(output.error());
-            return both();
-        }
-        // The same answer as last time: nothing of the page needs doing again.
-        if (self->m_status && *output == self->m_statusBytes)
-            return both();
-        self->readStatus(*output, generation, both);
-    });
+    m_git.readStatus(both);
     refreshRest(r, includeHistory, both);
 }
 
-void SourceControlModel::readStatus(const QByteArray& data, int generation, Finished finished)
+GitStatus::ReadWork SourceControlModel::readStatus(const Expected<QByteArray, GitError>& answer)
 {
+    if (!answer) {
+        setError(answer.error());
+        return {};
+    }
+    // The same answer as last time: nothing of the page needs doing again.
+    if (m_status && *answer == m_statusBytes)
+        return {};
     struct Read {
         GitRepository::Status status;
         QList<Item> items;
         bool same = false;
     };
     const QPointer<SourceControlModel> self(this);
-    QThreadPool::globalInstance()->start([self, data, generation, finished, previous = m_status] {
+    return [self, data = *answer, previous = m_status](GitRepository::Status status) mutable -> GitStatus::AfterRead {
         auto read = std::make_shared<Read>();
-        read->status = GitRepository::readStatus(data);
-        read->same = previous == read->status;
-        if (read->same)
-            read->status = {}; // freed here, not on the main thread
-        else
+        read->same = previous == status;
+        previous.reset(); // freed here, not on the main thread
+        if (!read->same) {
+            read->status = std::move(status);
             read->items = items(read->status);
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app)
-            return;
-        QMetaObject::invokeMethod(
-            app,
-            [self, data, generation, finished, read] {
-                if (!self)
-                    return;
-                if (generation == self->m_refreshGeneration) {
-                    if (!read->same)
-                        self->setStatus(std::move(read->status), std::move(read->items));
-                    self->m_statusBytes = data;
-                }
-                finished();
-            },
-            Qt::QueuedConnection);
-    });
+        }
+        return [self, data, read] {
+            if (!self)
+                return;
+            if (!read->same)
+                self->setStatus(std::move(read->status), std::move(read->items));
+            self->m_statusBytes = data;
+        };
+    };
 }
 
 void SourceControlModel::refreshRest(const GitRepository& r, bool includeHistory, Finished finished)
@@ -348,16 +333,18 @@ void SourceControlModel::settleRefresh(Finished finished)
 void SourceControlModel::afterChange(bool withHistory, Finished finished)
 {
     const QPointer<SourceControlModel> self(this);
-    refresh(withHistory, [self, finished] {
-        self->m_git.refresh([self, finished] {
-            if (!self)
-                return;
-            if (self->onChanged)
-                self->onChanged();
-            if (finished)
-                finished();
-        });
-    });
+    // Both asked in one turn: the page and the marks share one status run.
+    auto waiting = std::make_shared<int>(2);
+    const Finished both = [self, waiting, finished] {
+        if (--*waiting > 0 || !self)
+            return;
+        if (self->onChanged)
+            self->onChanged();
+        if (finished)
+            finished();
+    };
+    m_git.refresh(both);
+    refresh(withHistory, both);
 }
 
 void SourceControlModel::settleIndex(Finished finished)

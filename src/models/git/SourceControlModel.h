@@ -154,7 +154,8 @@ private:
     void setBusy(std::optional<QString> busy);
     void setError(std::optional<GitError> error);
     void setStatus(std::optional<GitRepository::Status> status, std::optional<QList<Item>> items = std::nullopt);
-    void readStatus(const QByteArray& data, int generation, Finished finished);
+    // Each status the git state reads, for the page: what to do with it on the worker.
+    std::function<std::function<void()>(GitRepository::Status)> readStatus(const Expected<QByteArray, GitError>& answer);
     void refreshRest(const GitRepository& repo, bool includeHistory, Finished finished);
     void forgetRepository();
     void setDone(std::optional<QString> done);
@@ -182,7 +183,6 @@ private:
     std::deque<Work> m_indexQueue;
     bool m_indexRunning = false;
     QList<Finished> m_settleWaiters;
-    int m_refreshGeneration = 0;
     std::unique_ptr<ModelStream> m_suggestion;
 };
 

@@ -205,9 +205,10 @@ void GitRepository::statusOutput(QObject* context, Reply<Expected<QByteArray, Gi
         });
 }
 
-GitRepository::Status GitRepository::readStatus(const QByteArray& data)
+GitRepository::Status GitRepository::readStatus(const QByteArray& data) { return withoutOwnFiles(parseStatus(data)); }
+
+GitRepository::Status GitRepository::withoutOwnFiles(Status status)
 {
-    Status status = parseStatus(data);
     // What the app and its language servers write for themselves is no change of the
     // person's: the project's own data folder and clangd's index, while untracked.
     status.unstaged.removeIf(

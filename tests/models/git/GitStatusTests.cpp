@@ -39,16 +39,6 @@ std::optional<QString> headOf(GitStatus& status, const QString& path)
     return await<std::optional<QString>>([&](auto done) { status.headText(path, done); });
 }
 
-// A "git" that logs each run and then runs the real one.
-QString loggingGit(const QString& folder)
-{
-    const QString path = folder + QStringLiteral("/bin/git");
-    QDir().mkpath(folder + QStringLiteral("/bin"));
-    write(path, "#!/bin/sh\necho \"$*\" >> \"" + folder.toUtf8() + "/runs.txt\"\nexec " + gitPath().toUtf8() + " \"$@\"\n");
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
-}
-
 TEST(GitStatusTest, PorcelainRecords)
 {
     QByteArray data;
@@ -62,6 +52,38 @@ TEST(GitStatusTest, PorcelainRecords)
     EXPECT_EQ(got.join(u' ').toStdString(), "new.txt=renamed other.txt=modified u.txt=conflicted a.txt=conflicted d.txt=conflicted n.txt=untracked "
               "am.txt=added wd.txt=deleted id.txt=deleted mm.txt=modified");
     EXPECT_TRUE(GitStatus::parsePorcelain(QByteArray("R  last", 7)).size() == 1);
+}
+
+TEST(GitStatusTest, MarksOfTheFullStatusEqualThoseOfTheShortOne)
+{
+    GitHome home;
+    const QString dir = home.repositories() + QStringLiteral("/kinds");
+    // Beside the fixture's MM, R, UU, untracked and odd names: added then changed or deleted,
+    // deleted in the index or the worktree, an intent to add, a type change.
+    write(dir + QStringLiteral("/am.txt"), "a\n");
+    write(dir + QStringLiteral("/ad.txt"), "a\n");
+    write(dir + QStringLiteral("/intent.txt"), "i\n");
+    git(dir, {"add", "am.txt", "ad.txt"});
+    git(dir, {"add", "-N", "intent.txt"});
+    write(dir + QStringLiteral("/am.txt"), "changed\n");
+    QFile::remove(dir + QStringLiteral("/ad.txt"));
+    git(dir, {"rm", "-q", "--cached", "with space.txt"});
+    QFile::remove(dir + QStringLiteral("/*"));
+    QFile::link(QStringLiteral("both.txt"), dir + QStringLiteral("/*"));
+
+    QHash<QString, State> shortForm;
+    for (const auto& [path, state] : GitStatus::parsePorcelain(git(dir, {"status", "--porcelain=v1", "-z", "--untracked-files=all"})))
+        shortForm.insert(QString::fromUtf8(path), state);
+    const auto full = git(dir, {"status", "--porcelain=v2", "--branch", "-z", "--untracked-files=all"});
+    const QHash<QString, State> marks = GitStatus::fileStates(GitRepository::parseStatus(full));
+    EXPECT_EQ(marks, shortForm);
+    for (const auto& [path, state] : {std::pair{"am.txt", State::added}, {"ad.txt", State::added}, {"new.txt", State::renamed},
+                                      {"conflict.txt", State::conflicted}, {"intent.txt", State::modified},
+                                      {"both.txt", State::modified}, {"with space.txt", State::untracked},
+                                      {"*", State::modified}, {"new folder/a.txt", State::untracked}})
+        EXPECT_EQ(marks.contains(QString::fromUtf8(path)) ? std::optional(marks.value(QString::fromUtf8(path))) : std::nullopt,
+                  std::optional(state))
+            << path;
 }
 
 TEST(GitStatusTest, FindsGitOnThePathOrInTheFixedPlaces)

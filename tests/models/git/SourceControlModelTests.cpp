@@ -7,8 +7,14 @@
 #include "services/platform/FakeClock.h"
 #include "services/platform/Trash.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+
+#include <algorithm>
+#include <memory>
+#include <tuple>
+#include <vector>
 
 namespace wexly::SourceControlModelTests {
 
@@ -390,6 +396,89 @@ TEST(SourceControlModelTest, APullStoppedByAConflictSaysSoAndShowsGitsConflictLi
     EXPECT_EQ(model.error()->message, QStringLiteral("ぶつかりがあります。ぶつかったファイルを直してから続けてください。"));
     EXPECT_TRUE(model.error()->detail.startsWith(QStringLiteral("Auto-merging x.txt\nCONFLICT (content)")))
         << model.error()->detail.toStdString();
+}
+
+TEST(SourceControlModelTest, OneStatusRunServesTheMarksAndThePage)
+{
+    GitHome home;
+    const QString dir = home.repositories() + QStringLiteral("/detached");
+    git(dir, {"checkout", "-q", "main"});
+    const QString logger = loggingGit(home.path());
+    GitStatus status(Project{dir});
+    status.locateGit = [logger] { return std::optional<QString>(logger); };
+    Model model(status);
+    const QString runs = home.path() + QStringLiteral("/runs.txt");
+    qsizetype seen = 0;
+    // Status runs since the last call.
+    const auto newRuns = [&] {
+        const qsizetype all = read(runs).count("status --porcelain");
+        return all - std::exchange(seen, all);
+    };
+    // The marks' refresh (as the file watcher asks) and the page's (as entering it asks), in one turn.
+    const auto refresh = [&](bool marks, bool page) {
+        await<bool>([&](auto done) {
+            auto left = std::make_shared<int>(int(marks) + int(page));
+            const auto one = [left, done] {
+                if (--*left == 0)
+                    done(true);
+            };
+            if (marks)
+                status.refresh(one);
+            if (page)
+                model.refresh(false, one);
+        });
+    };
+    const auto onPage = [&](const QString& path) {
+        return std::any_of(model.items().cbegin(), model.items().cend(), [&](const Model::Item& item) { return item.id() == path; });
+    };
+    refresh(true, true);
+    ASSERT_TRUE(model.status());
+    newRuns();
+
+    const std::vector<std::tuple<const char*, bool, bool>> asks{
+        {"both.txt", true, true}, {"marks.txt", true, false}, {"page.txt", false, true}};
+    for (const auto& [name, marks, page] : asks) {
+        const QString path = QString::fromUtf8(name);
+        write(dir + u'/' + path, "n\n");
+        refresh(marks, page);
+        EXPECT_EQ(newRuns(), 1) << name;
+        // Either ask keeps both fresh.
+        EXPECT_EQ(status.state(path), GitFileState::untracked) << name;
+        EXPECT_TRUE(onPage(path)) << name;
+    }
+
+    // What the new marks wake asks for (as the navigator's badge does) is answered by the read
+    // that made them.
+    const QMetaObject::Connection woken = QObject::connect(&status, &GitStatus::filesChanged, [&] { model.refresh(false); });
+    write(dir + QStringLiteral("/woken.txt"), "n\n");
+    refresh(true, false);
+    await<bool>([&](auto done) { model.settleRefresh([done] { done(true); }); });
+    QObject::disconnect(woken);
+    EXPECT_EQ(newRuns(), 1);
+    EXPECT_TRUE(onPage(QStringLiteral("woken.txt")));
+
+    // An operation reads the page and the marks again with one run.
+    await<bool>([&](auto done) { model.stage({change("both.txt", Kind::untracked)}, [done] { done(true); }); });
+    EXPECT_EQ(newRuns(), 1);
+    EXPECT_EQ(status.state(QStringLiteral("both.txt")), GitFileState::added);
+    ASSERT_EQ(model.status()->staged.size(), 1);
+
+    // An ask while a run is under way gets a run of its own, which sees what changed since.
+    await<bool>([&](auto done) {
+        auto left = std::make_shared<int>(2);
+        const auto one = [left, done] {
+            if (--*left == 0)
+                done(true);
+        };
+        model.refresh(false, one);
+        while (read(runs).count("status --porcelain") == seen)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        write(dir + QStringLiteral("/late.txt"), "n\n");
+        status.refresh(one);
+    });
+    EXPECT_EQ(newRuns(), 2);
+    EXPECT_EQ(status.state(QStringLiteral("late.txt")), GitFileState::untracked);
+    EXPECT_TRUE(onPage(QStringLiteral("late.txt")));
 }
 
 TEST(SourceControlModelTest, ARepositoryWhoseGitFolderWentLeavesNothingOfItselfOnThePage)
