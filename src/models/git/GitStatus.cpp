@@ -15,6 +15,8 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+
 namespace wexly {
 
 namespace {
@@ -401,40 +403,21 @@ void GitStatus::readOffThread(const QByteArray& data, std::optional<MarksPlace> 
         bool sameFiles = true;
         bool sameFolders = true;
         AfterRead after;
+        std::atomic<int> left = 0;
     };
     const QPointer<GitStatus> self(this);
-    // A big status takes the main thread 100 ms and more to read and compare: a worker reads
-    // it once for every reader, compares the marks with copies of what is marked now, and hands
-    // the result back in one step.
-    const bool readMarksToo = place.has_value();
-    QThreadPool::globalInstance()->start([self, data, place = std::move(place), also = std::move(also), generation,
-                                          whileReading = whileReading,
-                                          files = readMarksToo ? m_files : QHash<QString, FileState>(),
-                                          folders = readMarksToo ? m_changedFolders : QSet<QString>()]() mutable {
-        if (whileReading)
-            whileReading();
-        auto read = std::make_shared<Read>();
-        GitRepository::Status status = GitRepository::parseStatus(data);
-        if (place) {
-            read->marks = readMarks(status, *place);
-            read->sameFiles = read->marks.files == files;
-            read->sameFolders = read->marks.changedFolders == folders;
-            if (read->sameFiles)
-                read->marks.files = {};
-            if (read->sameFolders)
-                read->marks.changedFolders = {};
-            files = {};
-            folders = {};
-        }
-        if (also)
-            read->after = also(GitRepository::withoutOwnFiles(std::move(status)));
-        status = {};
+    auto read = std::make_shared<Read>();
+    read->left = int(place.has_value()) + int(bool(also));
+    // Whichever of the marks and the other reader ends last hands both back in one step.
+    const auto handBack = [self, data, generation, read, marked = place.has_value()] {
+        if (--read->left > 0)
+            return;
         QCoreApplication* app = QCoreApplication::instance();
         if (!app)
             return;
         QMetaObject::invokeMethod(
             app,
-            [self, data, generation, read, marked = place.has_value()] {
+            [self, data, generation, read, marked] {
                 if (!self || generation != self->m_lastStatusRun)
                     return;
                 self->m_lastStatusRun = 0;
@@ -449,6 +432,40 @@ void GitStatus::readOffThread(const QByteArray& data, std::optional<MarksPlace> 
                 self->releaseStatusWaiters();
             },
             Qt::QueuedConnection);
+    };
+    // A big status takes the main thread 100 ms and more to read and compare: a worker parses
+    // it once; the marks (compared with copies of what is marked now) and the other reader's
+    // work then run side by side on two workers.
+    const bool readMarksToo = place.has_value();
+    QThreadPool::globalInstance()->start([data, place = std::move(place), also = std::move(also), read, handBack,
+                                          whileReading = whileReading,
+                                          files = readMarksToo ? m_files : QHash<QString, FileState>(),
+                                          folders = readMarksToo ? m_changedFolders : QSet<QString>()]() mutable {
+        if (whileReading)
+            whileReading();
+        auto status = std::make_shared<const GitRepository::Status>(GitRepository::parseStatus(data));
+        if (place) {
+            QThreadPool::globalInstance()->start([status, place = std::move(*place), files = std::move(files),
+                                                  folders = std::move(folders), read, handBack]() mutable {
+                read->marks = readMarks(*status, place);
+                status.reset();
+                read->sameFiles = read->marks.files == files;
+                read->sameFolders = read->marks.changedFolders == folders;
+                if (read->sameFiles)
+                    read->marks.files = {};
+                if (read->sameFolders)
+                    read->marks.changedFolders = {};
+                files = {};
+                folders = {};
+                handBack();
+            });
+        }
+        if (also) {
+            GitRepository::Status own = *status;
+            status.reset();
+            read->after = also(GitRepository::withoutOwnFiles(std::move(own)));
+            handBack();
+        }
     });
 }
 

@@ -18,6 +18,8 @@ namespace {
 // A path below the project's data folder or below clangd's index folder, at any depth.
 bool writtenForItself(const QByteArray& path)
 {
+    if (!path.contains(".tessary") && !path.contains(".cache"))
+        return false;
     const QList<QByteArray> parts = path.split('/');
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (parts[i] == ".tessary" || (parts[i] == ".cache" && i + 1 < parts.size() && parts[i + 1] == "clangd"))
