@@ -338,20 +338,20 @@ void GitStatus::readStatus(std::function<void()> done)
     if (m_statusRunPending)
         return;
     m_statusRunPending = true;
-    // Started next turn, so that the asks of this turn (the page's and the marks') share it.
-    QMetaObject::invokeMethod(this, &GitStatus::startStatusRun, Qt::QueuedConnection);
+    // Started next turn, so that the asks of this turn (the page's and the marks') share it; or,
+    // when a run is under way, as soon as it ends: runs never overlap, so answers come in order.
+    if (m_lastStatusRun == 0)
+        QMetaObject::invokeMethod(this, &GitStatus::startStatusRun, Qt::QueuedConnection);
 }
 
 void GitStatus::startStatusRun()
 {
-    m_statusRunPending = false;
-    // Whoever waited for a run still under way now waits for this newer one, which overtakes it.
-    m_statusWaiters.append(std::exchange(m_statusAsks, {}));
-    if (!m_git || !m_repoRoot) {
-        if (m_lastStatusRun == 0)
-            releaseStatusWaiters();
+    if (!m_statusRunPending || m_lastStatusRun != 0)
         return;
-    }
+    m_statusRunPending = false;
+    m_statusWaiters = std::exchange(m_statusAsks, {});
+    if (!m_git || !m_repoRoot)
+        return endStatusRun();
     const QPointer<GitStatus> self(this);
     const int generation = ++m_filesGeneration;
     m_lastStatusRun = generation;
@@ -364,34 +364,35 @@ void GitStatus::startStatusRun()
         });
 }
 
-void GitStatus::releaseStatusWaiters()
+void GitStatus::endStatusRun()
 {
+    m_lastStatusRun = 0;
     for (const auto& waiter : std::exchange(m_statusWaiters, {}))
         waiter();
+    // What was asked for meanwhile gets a run of its own, started after the ask.
+    if (m_statusRunPending && m_lastStatusRun == 0)
+        QMetaObject::invokeMethod(this, &GitStatus::startStatusRun, Qt::QueuedConnection);
 }
 
 void GitStatus::statusAnswered(const GitOutput& output, int generation)
 {
-    // A later run overtook this one: its waiters wait for that one.
     if (generation != m_lastStatusRun)
         return;
-    m_lastStatusRun = 0;
-    // Only the newest read is applied; one that a lost repository overtook is dropped.
+    // An answer that a lost repository overtook is dropped.
     if (!m_repoRoot || generation != m_filesGeneration)
-        return releaseStatusWaiters();
+        return endStatusRun();
     if (output.status != 0) {
         if (readAlso) {
             const QScopedValueRollback applying(m_applyingStatus, true);
             readAlso(unexpected(GitError::from(output)));
         }
-        return releaseStatusWaiters();
+        return endStatusRun();
     }
     // The same answer as last time marks the same files.
     const bool marksSame = output.data == m_filesBytes;
     ReadWork also = readAlso ? readAlso(output.data) : ReadWork();
     if (marksSame && !also)
-        return releaseStatusWaiters();
-    m_lastStatusRun = generation; // still under way, on the worker
+        return endStatusRun();
     readOffThread(output.data, marksSame ? std::nullopt : std::optional<MarksPlace>(marksPlace()), std::move(also),
                   generation);
 }
@@ -420,7 +421,6 @@ void GitStatus::readOffThread(const QByteArray& data, std::optional<MarksPlace> 
             [self, data, generation, read, marked] {
                 if (!self || generation != self->m_lastStatusRun)
                     return;
-                self->m_lastStatusRun = 0;
                 if (generation == self->m_filesGeneration && self->m_repoRoot) {
                     const QScopedValueRollback applying(self->m_applyingStatus, true);
                     // The page's status first, so that whoever the new marks wake finds it too.
@@ -429,7 +429,7 @@ void GitStatus::readOffThread(const QByteArray& data, std::optional<MarksPlace> 
                     if (marked)
                         self->applyMarks(std::move(read->marks), read->sameFiles, read->sameFolders, data);
                 }
-                self->releaseStatusWaiters();
+                self->endStatusRun();
             },
             Qt::QueuedConnection);
     };

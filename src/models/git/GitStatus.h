@@ -60,8 +60,9 @@ public:
     using ReadWork = std::function<AfterRead(GitRepository::Status status)>;
     std::function<ReadWork(const Expected<QByteArray, GitError>& answer)> readAlso;
     // Reads git's status for the marks and `readAlso`; `done` once the answer is applied (or
-    // dropped for a newer one). Asks made in one turn share one run, which starts after them;
-    // an ask made while an answer is being applied is answered by it.
+    // dropped with a lost repository). Asks made in one turn share one run, which starts after
+    // them; asks made while a run is under way share the next, started when it ends; an ask
+    // made while an answer is being applied is answered by it.
     void readStatus(std::function<void()> done);
 
     // git on PATH, else /usr/bin/git or /usr/local/bin/git when executable.
@@ -95,7 +96,7 @@ private:
     void readHead(std::function<void()> done);
     void startStatusRun();
     void statusAnswered(const GitOutput& output, int generation);
-    void releaseStatusWaiters();
+    void endStatusRun();
     struct Marks {
         QHash<QString, FileState> files;
         QSet<QString> changedFolders;
@@ -120,8 +121,8 @@ private:
     // git's last answer behind files(), and the number of the newest read of it.
     QByteArray m_filesBytes;
     int m_filesGeneration = 0;
-    // Who asked for the run that starts next turn, and whether one is to start; who waits for
-    // the newest run under way, and its number (0: none).
+    // Who asked for the next run, and whether one is to start; who waits for the run under way,
+    // and its number (0: none).
     QList<std::function<void()>> m_statusAsks;
     bool m_statusRunPending = false;
     QList<std::function<void()>> m_statusWaiters;
