@@ -14,6 +14,7 @@
 #include <QtCore/QThreadPool>
 
 #include <algorithm>
+#include <vector>
 
 namespace wexly {
 
@@ -163,6 +164,12 @@ const QList<SourceControlModel::Item>& SourceControlModel::items() const
 
 QList<SourceControlModel::Item> SourceControlModel::items(const std::optional<GitRepository::Status>& status)
 {
+    return items(status, {});
+}
+
+QList<SourceControlModel::Item> SourceControlModel::items(const std::optional<GitRepository::Status>& status,
+                                                          const QList<Item>& previous)
+{
     if (!status)
         return {};
     QList<Item> out;
@@ -185,13 +192,49 @@ QList<SourceControlModel::Item> SourceControlModel::items(const std::optional<Gi
             out.append({change, Item::Inclusion::excluded, std::nullopt, change});
         }
     }
-    QStringList paths;
-    paths.reserve(out.size());
-    for (const Item& item : out)
-        paths.append(item.change.path);
+    // The paths the last list held keep their order; only the new ones are sorted, then merged
+    // in: a change or two in a big status costs a pass, not a sort.
+    QList<qsizetype> kept;
+    kept.reserve(out.size());
+    std::vector<bool> placed(size_t(out.size()), false);
+    for (const Item& item : previous) {
+        if (const auto it = at.constFind(item.change.path); it != at.cend() && !placed[size_t(*it)]) {
+            placed[size_t(*it)] = true;
+            kept.append(*it);
+        }
+    }
+    QStringList fresh;
+    QList<qsizetype> freshIndexes;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (!placed[size_t(i)]) {
+            fresh.append(out[i].change.path);
+            freshIndexes.append(i);
+        }
+    }
+    QList<qsizetype> order;
+    order.reserve(out.size());
+    if (kept.size() < fresh.size()) {
+        QStringList paths;
+        paths.reserve(out.size());
+        for (const Item& item : out)
+            paths.append(item.change.path);
+        order = FileTree::naturalOrder(paths);
+    } else {
+        QList<qsizetype> added;
+        for (const qsizetype index : FileTree::naturalOrder(fresh))
+            added.append(freshIndexes[index]);
+        qsizetype a = 0;
+        for (const qsizetype k : kept) {
+            while (a < added.size() && FileTree::naturalCompare(out[added[a]].change.path, out[k].change.path) < 0)
+                order.append(added[a++]);
+            order.append(k);
+        }
+        while (a < added.size())
+            order.append(added[a++]);
+    }
     QList<Item> sorted;
     sorted.reserve(out.size());
-    for (const qsizetype index : FileTree::naturalOrder(paths))
+    for (const qsizetype index : order)
         sorted.append(std::move(out[index]));
     return sorted;
 }
@@ -273,14 +316,16 @@ GitStatus::ReadWork SourceControlModel::readStatus(const Expected<QByteArray, Gi
         bool same = false;
     };
     const QPointer<SourceControlModel> self(this);
-    return [self, data = *answer, previous = m_status](GitRepository::Status status) mutable -> GitStatus::AfterRead {
+    return [self, data = *answer, previous = m_status, shown = m_items ? *m_items : QList<Item>()](
+               GitRepository::Status status) mutable -> GitStatus::AfterRead {
         auto read = std::make_shared<Read>();
         read->same = previous == status;
         previous.reset(); // freed here, not on the main thread
         if (!read->same) {
             read->status = std::move(status);
-            read->items = items(read->status);
+            read->items = items(read->status, shown);
         }
+        shown = {};
         return [self, data, read] {
             if (!self)
                 return;

@@ -81,6 +81,8 @@ public:
     QString branchLabel() const { return branchLabel(m_status); }
     bool canCommit() const { return canCommit(m_status, m_busy, m_message, m_amend); }
     static QList<Item> items(const std::optional<GitRepository::Status>& status);
+    // The same, sorted faster from the list of the status before: its paths keep their order.
+    static QList<Item> items(const std::optional<GitRepository::Status>& status, const QList<Item>& previous);
     static QString branchLabel(const std::optional<GitRepository::Status>& status);
     static bool canCommit(const std::optional<GitRepository::Status>& status, const std::optional<QString>& busy,
                           const QString& message, bool amend);

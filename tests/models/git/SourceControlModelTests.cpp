@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -109,6 +110,43 @@ TEST(SourceControlModelTest, ItemsLabelsAndCommitReadiness)
     };
     for (const auto& row : table)
         EXPECT_EQ(Model::canCommit(row.status, row.busy, QString::fromUtf8(row.message), row.amend), row.can) << row.name;
+}
+
+// A list sorted from the one before (its paths keep their order, new ones merged in) is the
+// list sorted afresh.
+TEST(SourceControlModelTest, ItemsSortedFromThePreviousListEqualASortAfresh)
+{
+    std::mt19937 random(7);
+    const auto statusOf = [&](int files, int seed) {
+        std::mt19937 pick{unsigned(seed)};
+        GitRepository::Status status;
+        for (int i = 0; i < files; ++i) {
+            const QByteArray path = QByteArray(i % 3 ? "dir" : "Dir") + QByteArray::number(i % 7) + "/file" +
+                                    QByteArray::number(int(pick() % 40)) + "_" + QByteArray::number(i) + ".txt";
+            if (pick() % 4 == 0)
+                status.staged.append(change(path.constData(), Kind::modified));
+            if (pick() % 3 != 0)
+                status.unstaged.append(change(path.constData(), pick() % 2 ? Kind::untracked : Kind::modified));
+        }
+        return status;
+    };
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const GitRepository::Status before = statusOf(60 + round, round);
+        GitRepository::Status after = before;
+        // Some rows go, some come, some move from the worktree to the index.
+        for (int i = 0; i < 3 && !after.unstaged.isEmpty(); ++i)
+            after.unstaged.removeAt(qsizetype(random() % after.unstaged.size()));
+        const GitRepository::Status more = statusOf(5 + round % 4, 100 + round);
+        after.unstaged.append(more.unstaged);
+        after.staged.append(more.staged);
+        if (!after.unstaged.isEmpty())
+            after.staged.append(after.unstaged.first());
+        EXPECT_EQ(Model::items(after, Model::items(before)), Model::items(after));
+        // From nothing, or from a list far from it, it sorts afresh.
+        EXPECT_EQ(Model::items(after, {}), Model::items(after));
+        EXPECT_EQ(Model::items(before, Model::items(more)), Model::items(before));
+    }
 }
 
 TEST(SourceControlModelTest, CleaningAndThePrompt)
