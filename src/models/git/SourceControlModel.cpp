@@ -192,8 +192,9 @@ QList<SourceControlModel::Item> SourceControlModel::items(const std::optional<Gi
             out.append({change, Item::Inclusion::excluded, std::nullopt, change});
         }
     }
-    // The paths the last list held keep their order; only the new ones are sorted, then merged
-    // in: a change or two in a big status costs a pass, not a sort.
+    // The paths the last list held keep their order; only the new ones are sorted, then each is
+    // put in place by a binary search: a change or two in a big status costs a pass, not a
+    // sort. The order is total (naturalOrder's), so this is the list a sort afresh makes.
     QList<qsizetype> kept;
     kept.reserve(out.size());
     std::vector<bool> placed(size_t(out.size()), false);
@@ -220,17 +221,22 @@ QList<SourceControlModel::Item> SourceControlModel::items(const std::optional<Gi
             paths.append(item.change.path);
         order = FileTree::naturalOrder(paths);
     } else {
-        QList<qsizetype> added;
-        for (const qsizetype index : FileTree::naturalOrder(fresh))
-            added.append(freshIndexes[index]);
-        qsizetype a = 0;
-        for (const qsizetype k : kept) {
-            while (a < added.size() && FileTree::naturalCompare(out[added[a]].change.path, out[k].change.path) < 0)
-                order.append(added[a++]);
-            order.append(k);
+        const auto before = [&out](qsizetype a, qsizetype b) {
+            const QString& x = out.at(a).change.path;
+            const QString& y = out.at(b).change.path;
+            const int natural = FileTree::naturalCompare(x, y);
+            return natural != 0 ? natural < 0 : x < y;
+        };
+        auto from = kept.cbegin();
+        for (const qsizetype index : FileTree::naturalOrder(fresh)) {
+            const qsizetype added = freshIndexes[index];
+            const auto to = std::upper_bound(from, kept.cend(), added, before);
+            for (; from != to; ++from)
+                order.append(*from);
+            order.append(added);
         }
-        while (a < added.size())
-            order.append(added[a++]);
+        for (; from != kept.cend(); ++from)
+            order.append(*from);
     }
     QList<Item> sorted;
     sorted.reserve(out.size());

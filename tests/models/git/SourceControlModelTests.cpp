@@ -147,6 +147,56 @@ TEST(SourceControlModelTest, ItemsSortedFromThePreviousListEqualASortAfresh)
         EXPECT_EQ(Model::items(after, {}), Model::items(after));
         EXPECT_EQ(Model::items(before, Model::items(more)), Model::items(before));
     }
+
+    // Names the file browser's order holds equal (case apart, numbers of one value), in whatever
+    // order git lists them and whichever list they move to; renames, and conflicts beside.
+    const auto renamed = [](const char* from, const char* to) {
+        Change c = change(to, Kind::renamed);
+        c.originalPath = QString::fromUtf8(from);
+        return c;
+    };
+    const struct {
+        const char* name;
+        QList<Change> stagedBefore, unstagedBefore, stagedAfter, unstagedAfter;
+    } cases[] = {
+        {"a number of the same value comes", {}, {change("a1.txt", Kind::untracked)}, {},
+         {change("a01.txt", Kind::untracked), change("a1.txt", Kind::untracked)}},
+        {"one of two names equal but for case is staged", {},
+         {change("A.txt", Kind::untracked), change("a.txt", Kind::untracked), change("b.txt", Kind::modified)},
+         {change("a.txt", Kind::added)}, {change("A.txt", Kind::untracked), change("b.txt", Kind::modified)}},
+        {"a name equal but for case comes before the kept one", {}, {change("b/a.txt", Kind::modified)}, {},
+         {change("B/A.txt", Kind::untracked), change("b/a.txt", Kind::modified), change("c.txt", Kind::untracked)}},
+        {"a rename replaces its old path", {}, {change("x1/old.txt", Kind::deleted), change("x10/z.txt", Kind::modified)},
+         {renamed("x1/old.txt", "x2/new.txt")}, {change("x10/z.txt", Kind::modified), change("X2/New.txt", Kind::untracked)}},
+        {"all go, others come", {}, {change("a.txt", Kind::modified)}, {change("b.txt", Kind::added)},
+         {change("c.txt", Kind::untracked)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GitRepository::Status before;
+        before.staged = c.stagedBefore;
+        before.unstaged = c.unstagedBefore;
+        before.conflicted = {change("a1.txt", Kind::conflicted)};
+        GitRepository::Status after;
+        after.staged = c.stagedAfter;
+        after.unstaged = c.unstagedAfter;
+        after.conflicted = before.conflicted;
+        // Either order of git's lines sorts the same.
+        GitRepository::Status reversed = after;
+        std::reverse(reversed.staged.begin(), reversed.staged.end());
+        std::reverse(reversed.unstaged.begin(), reversed.unstaged.end());
+        const auto rows = [](const QList<Model::Item>& items) {
+            QStringList out;
+            for (const Model::Item& item : items)
+                out << item.change.path + u'=' + QString::number(int(item.inclusion));
+            return out;
+        };
+        const QList<Model::Item> afresh = Model::items(after);
+        EXPECT_EQ(rows(Model::items(reversed)), rows(afresh));
+        EXPECT_EQ(rows(Model::items(after, Model::items(before))), rows(afresh));
+        EXPECT_EQ(rows(Model::items(reversed, Model::items(before))), rows(afresh));
+        EXPECT_EQ(Model::items(after, Model::items(reversed)), afresh);
+    }
 }
 
 TEST(SourceControlModelTest, CleaningAndThePrompt)
