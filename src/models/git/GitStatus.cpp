@@ -235,46 +235,68 @@ void GitStatus::readHead(std::function<void()> done)
     });
 }
 
-QHash<QString, GitStatus::FileState> GitStatus::fileStates(const GitRepository::Status& status)
+namespace {
+
+// Each change of a parsed status as the mark porcelain v1 gives its path: `visit(path, state,
+// replaces)`, where a state that does not replace one already there is kept only when it is
+// the stronger (a path in both lists takes the stronger mark, as v1 ranks its XY).
+template <typename Visit>
+void eachState(const GitRepository::Status& status, Visit&& visit)
 {
     using Kind = GitRepository::Change::Kind;
-    // A path that is in both lists takes the stronger mark, as porcelain v1 ranks its XY.
-    const auto rank = [](FileState state) {
-        switch (state) {
-        case FileState::renamed: return 3;
-        case FileState::added: return 2;
-        case FileState::deleted: return 1;
-        default: return 0;
-        }
-    };
-    QHash<QString, FileState> out;
-    out.reserve(status.staged.size() + status.unstaged.size() + status.conflicted.size());
-    const auto mark = [&](const QString& path, FileState state) {
-        const auto it = out.find(path);
-        if (it == out.end())
-            out.insert(path, state);
-        else if (rank(state) > rank(*it))
-            *it = state;
-    };
+    using FileState = GitFileState;
     for (const GitRepository::Change& change : status.staged) {
         switch (change.kind) {
-        case Kind::renamed: mark(change.path, FileState::renamed); break;
-        case Kind::added: mark(change.path, FileState::added); break;
-        case Kind::deleted: mark(change.path, FileState::deleted); break;
-        default: mark(change.path, FileState::modified); break;
+        case Kind::renamed: visit(change.path, FileState::renamed, false); break;
+        case Kind::added: visit(change.path, FileState::added, false); break;
+        case Kind::deleted: visit(change.path, FileState::deleted, false); break;
+        default: visit(change.path, FileState::modified, false); break;
         }
     }
     for (const GitRepository::Change& change : status.unstaged) {
         switch (change.kind) {
-        case Kind::untracked: out.insert(change.path, FileState::untracked); break;
-        case Kind::renamed: mark(change.path, FileState::renamed); break;
-        case Kind::deleted: mark(change.path, FileState::deleted); break;
+        case Kind::untracked: visit(change.path, FileState::untracked, true); break;
+        case Kind::renamed: visit(change.path, FileState::renamed, false); break;
+        case Kind::deleted: visit(change.path, FileState::deleted, false); break;
         // Added in the worktree only is an intent to add: v1 shows " A", which marks modified.
-        default: mark(change.path, FileState::modified); break;
+        default: visit(change.path, FileState::modified, false); break;
         }
     }
     for (const GitRepository::Change& change : status.conflicted)
-        out.insert(change.path, FileState::conflicted);
+        visit(change.path, FileState::conflicted, true);
+}
+
+// Puts `state` for `path` into `marks` as eachState says.
+void markInto(QHash<QString, GitFileState>& marks, const QString& path, GitFileState state, bool replaces)
+{
+    const auto rank = [](GitFileState s) {
+        switch (s) {
+        case GitFileState::renamed: return 3;
+        case GitFileState::added: return 2;
+        case GitFileState::deleted: return 1;
+        default: return 0;
+        }
+    };
+    const auto it = marks.find(path);
+    if (it == marks.end())
+        marks.insert(path, state);
+    else if (replaces || rank(state) > rank(*it))
+        *it = state;
+}
+
+// Whether `name` is one the file tree hides, without copying it.
+bool isHidden(const QSet<QString>& hidden, QStringView name)
+{
+    return hidden.contains(QString::fromRawData(name.data(), name.size()));
+}
+
+} // namespace
+
+QHash<QString, GitStatus::FileState> GitStatus::fileStates(const GitRepository::Status& status)
+{
+    QHash<QString, FileState> out;
+    out.reserve(status.staged.size() + status.unstaged.size() + status.conflicted.size());
+    eachState(status, [&](const QString& path, FileState state, bool replaces) { markInto(out, path, state, replaces); });
     return out;
 }
 
@@ -283,32 +305,45 @@ GitStatus::Marks GitStatus::readMarks(const GitRepository::Status& status, const
     const QSet<QString>& hidden = FileTree::hidden();
     Marks marks;
     const QDir root(place.repoRoot);
-    const QHash<QString, FileState> states = fileStates(status);
-    marks.files.reserve(states.size());
-    for (auto it = states.cbegin(); it != states.cend(); ++it) {
-        const QString& path = it.key();
+    marks.files.reserve(status.staged.size() + status.unstaged.size() + status.conflicted.size());
+    // git lists a folder's files one after another: what is known of a folder (hidden or not,
+    // marked with those above it) is known for the next file of it too.
+    QString lastFolder;
+    bool lastFolderKnown = false;
+    bool lastFolderHidden = false;
+    bool lastFolderMarked = false;
+    eachState(status, [&](const QString& path, FileState state, bool replaces) {
         std::optional<QString> relative;
         if (!place.prefix)
             relative = FileTree::relativeIfInside(root.filePath(path), place.project);
         else if (path.startsWith(*place.prefix))
-            relative = path.mid(place.prefix->size());
+            relative = place.prefix->isEmpty() ? path : path.mid(place.prefix->size());
         if (!relative || relative->isEmpty())
-            continue;
-        bool skip = false;
-        for (const QStringView part : QStringView(*relative).split(u'/', Qt::SkipEmptyParts))
-            skip = skip || hidden.contains(part.toString());
-        if (skip)
-            continue;
-        marks.files.insert(*relative, it.value());
-        QString parent = *relative;
-        for (qsizetype slash = parent.lastIndexOf(u'/'); slash > 0; slash = parent.lastIndexOf(u'/')) {
-            parent.truncate(slash);
-            // A folder already there came with every folder above it.
-            if (marks.changedFolders.contains(parent))
-                break;
-            marks.changedFolders.insert(parent);
+            return;
+        const qsizetype slash = relative->lastIndexOf(u'/');
+        const QStringView folder = slash > 0 ? QStringView(*relative).first(slash) : QStringView();
+        if (!lastFolderKnown || folder != lastFolder) {
+            lastFolder = folder.toString();
+            lastFolderKnown = true;
+            lastFolderMarked = false;
+            lastFolderHidden = false;
+            for (const QStringView part : folder.split(u'/', Qt::SkipEmptyParts))
+                lastFolderHidden = lastFolderHidden || isHidden(hidden, part);
         }
-    }
+        const QStringView name = QStringView(*relative).sliced(slash + 1);
+        if (lastFolderHidden || (!name.isEmpty() && isHidden(hidden, name)))
+            return;
+        markInto(marks.files, *relative, state, replaces);
+        if (lastFolderMarked)
+            return;
+        lastFolderMarked = true;
+        // A folder already there came with every folder above it.
+        for (QString parent = lastFolder; !parent.isEmpty() && !marks.changedFolders.contains(parent);) {
+            marks.changedFolders.insert(parent);
+            const qsizetype up = parent.lastIndexOf(u'/');
+            parent.truncate(up > 0 ? up : 0);
+        }
+    });
     return marks;
 }
 

@@ -174,6 +174,8 @@ QList<SourceControlModel::Item> SourceControlModel::items(const std::optional<Gi
         return {};
     QList<Item> out;
     QHash<QString, qsizetype> at;
+    out.reserve(status->staged.size() + status->unstaged.size());
+    at.reserve(status->staged.size() + status->unstaged.size());
     for (const Change& change : status->staged) {
         const Item item{change, Item::Inclusion::included, change, std::nullopt};
         if (const auto it = at.constFind(change.path); it != at.cend())

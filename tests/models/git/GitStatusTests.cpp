@@ -123,6 +123,37 @@ TEST(GitStatusTest, AProjectBelowItsRepositoryRoot)
     EXPECT_EQ(files, 0);
 }
 
+// The names the file tree hides mark nothing, as a file or as a folder, at any depth and in any
+// order git lists them (the index's changes first, then the untracked files).
+TEST(GitStatusTest, HiddenNamesMarkNeitherTheirFilesNorTheirFolders)
+{
+    GitHome home;
+    const QString dir = home.path() + QStringLiteral("/hidden");
+    QDir().mkpath(dir);
+    git(dir, {"init", "-q"});
+    for (const char* path : {"src/a.c", "lib/k.js"}) {
+        QDir().mkpath(QFileInfo(dir + u'/' + QString::fromUtf8(path)).path());
+        write(dir + u'/' + QString::fromUtf8(path), "one\n");
+    }
+    git(dir, {"add", "-A"});
+    git(dir, {"commit", "-q", "-m", "one"});
+    write(dir + QStringLiteral("/src/a.c"), "two\n");
+    write(dir + QStringLiteral("/lib/k.js"), "two\n");
+    git(dir, {"add", "lib/k.js"});
+    for (const char* path : {"deep/x/y/z.txt", "lib/node_modules/p/i.js", "only/.DS_Store", "src/.DS_Store", "src/b/n.txt",
+                             ".build/o.txt"}) {
+        QDir().mkpath(QFileInfo(dir + u'/' + QString::fromUtf8(path)).path());
+        write(dir + u'/' + QString::fromUtf8(path), "n\n");
+    }
+    GitStatus status(Project{dir});
+    refreshed(status);
+    EXPECT_EQ(status.files(), (QHash<QString, State>{{"src/a.c", State::modified},
+                                                     {"lib/k.js", State::modified},
+                                                     {"deep/x/y/z.txt", State::untracked},
+                                                     {"src/b/n.txt", State::untracked}}));
+    EXPECT_EQ(status.changedFolders(), (QSet<QString>{"src", "src/b", "lib", "deep", "deep/x", "deep/x/y"}));
+}
+
 TEST(GitStatusTest, GitsAnswerIsReadOffTheMainThreadAndOnlyWhenItChanged)
 {
     GitHome home;
