@@ -173,24 +173,25 @@ QList<SourceControlModel::Item> SourceControlModel::items(const std::optional<Gi
     if (!status)
         return {};
     QList<Item> out;
-    QHash<QString, qsizetype> at;
+    // Keyed by views of the status's paths, which outlive it: no copy, no count kept per key.
+    QHash<QStringView, qsizetype> at;
     out.reserve(status->staged.size() + status->unstaged.size());
     at.reserve(status->staged.size() + status->unstaged.size());
     for (const Change& change : status->staged) {
         const Item item{change, Item::Inclusion::included, change, std::nullopt};
-        if (const auto it = at.constFind(change.path); it != at.cend())
+        if (const auto it = at.constFind(QStringView(change.path)); it != at.cend())
             out[*it] = item;
         else {
-            at.insert(change.path, out.size());
+            at.insert(QStringView(change.path), out.size());
             out.append(item);
         }
     }
     for (const Change& change : status->unstaged) {
-        if (const auto it = at.constFind(change.path); it != at.cend()) {
+        if (const auto it = at.constFind(QStringView(change.path)); it != at.cend()) {
             out[*it].unstaged = change;
             out[*it].inclusion = Item::Inclusion::partly;
         } else {
-            at.insert(change.path, out.size());
+            at.insert(QStringView(change.path), out.size());
             out.append({change, Item::Inclusion::excluded, std::nullopt, change});
         }
     }
@@ -201,7 +202,7 @@ QList<SourceControlModel::Item> SourceControlModel::items(const std::optional<Gi
     kept.reserve(out.size());
     std::vector<bool> placed(size_t(out.size()), false);
     for (const Item& item : previous) {
-        if (const auto it = at.constFind(item.change.path); it != at.cend() && !placed[size_t(*it)]) {
+        if (const auto it = at.constFind(QStringView(item.change.path)); it != at.cend() && !placed[size_t(*it)]) {
             placed[size_t(*it)] = true;
             kept.append(*it);
         }

@@ -9,6 +9,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
 
+#include <algorithm>
 #include <memory>
 
 namespace wexly {
@@ -213,8 +214,12 @@ GitRepository::Status GitRepository::withoutOwnFiles(Status status)
 {
     // What the app and its language servers write for themselves is no change of the
     // person's: the project's own data folder and clangd's index, while untracked.
-    status.unstaged.removeIf(
-        [](const Change& change) { return change.kind == Change::Kind::untracked && writtenForItself(change.gitPath()); });
+    const auto own = [](const Change& change) {
+        return change.kind == Change::Kind::untracked && writtenForItself(change.gitPath());
+    };
+    // Looked for first: removing would copy a list that is shared, for nothing when none is there.
+    if (std::any_of(status.unstaged.cbegin(), status.unstaged.cend(), own))
+        status.unstaged.removeIf(own);
     return status;
 }
 
