@@ -70,13 +70,26 @@ struct Stage {
     std::unique_ptr<ProjectModel> model;
 };
 
+// The stages are never freed (their models would outlive the application at exit); their
+// repositories, 480 MB at 110k changes, are removed when the program ends.
+struct Leftovers {
+    QStringList folders;
+    ~Leftovers()
+    {
+        for (const QString& folder : folders)
+            QDir(folder).removeRecursively();
+    }
+};
+
 Stage& stage(int changes)
 {
     static std::map<int, Stage*> made;
+    static Leftovers leftovers;
     if (const auto found = made.find(changes); found != made.end())
         return *found->second;
     auto* s = new Stage;
     const QString root = s->dir.path();
+    leftovers.folders.append(root);
     gitIn(root, {"init", "-q", "-b", "main"});
     const int modified = changes / 10;
     for (int i = 0; i < modified; ++i) {

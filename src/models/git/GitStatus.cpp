@@ -9,10 +9,13 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+#include <QtCore/QScopedValueRollback>
 #include <QtCore/QStringDecoder>
 #include <QtCore/QThreadPool>
 
 #include <sys/stat.h>
+
+#include <atomic>
 
 namespace wexly {
 
@@ -204,11 +207,14 @@ void GitStatus::refresh(std::function<void()> done)
         setRepository(true);
         bumpVersion();
     }
-    const QPointer<GitStatus> self(this);
-    readHead([self, done] {
-        if (self)
-            self->readFiles(done);
-    });
+    // HEAD and the status side by side; `done` once both are in.
+    auto waiting = std::make_shared<int>(2);
+    const auto both = [waiting, done] {
+        if (--*waiting == 0)
+            done();
+    };
+    readHead(both);
+    readStatus(both);
 }
 
 void GitStatus::readHead(std::function<void()> done)
@@ -229,99 +235,272 @@ void GitStatus::readHead(std::function<void()> done)
     });
 }
 
-GitStatus::Marks GitStatus::readMarks(const QByteArray& data, const MarksPlace& place)
+namespace {
+
+// Each change of a parsed status as the mark porcelain v1 gives its path: `visit(path, state,
+// replaces)`, where a state that does not replace one already there is kept only when it is
+// the stronger (a path in both lists takes the stronger mark, as v1 ranks its XY).
+template <typename Visit>
+void eachState(const GitRepository::Status& status, Visit&& visit)
+{
+    using Kind = GitRepository::Change::Kind;
+    using FileState = GitFileState;
+    for (const GitRepository::Change& change : status.staged) {
+        switch (change.kind) {
+        case Kind::renamed: visit(change.path, FileState::renamed, false); break;
+        case Kind::added: visit(change.path, FileState::added, false); break;
+        case Kind::deleted: visit(change.path, FileState::deleted, false); break;
+        default: visit(change.path, FileState::modified, false); break;
+        }
+    }
+    for (const GitRepository::Change& change : status.unstaged) {
+        switch (change.kind) {
+        case Kind::untracked: visit(change.path, FileState::untracked, true); break;
+        case Kind::renamed: visit(change.path, FileState::renamed, false); break;
+        case Kind::deleted: visit(change.path, FileState::deleted, false); break;
+        // Added in the worktree only is an intent to add: v1 shows " A", which marks modified.
+        default: visit(change.path, FileState::modified, false); break;
+        }
+    }
+    for (const GitRepository::Change& change : status.conflicted)
+        visit(change.path, FileState::conflicted, true);
+}
+
+// Puts `state` for `path` into `marks` as eachState says.
+void markInto(QHash<QString, GitFileState>& marks, const QString& path, GitFileState state, bool replaces)
+{
+    const auto rank = [](GitFileState s) {
+        switch (s) {
+        case GitFileState::renamed: return 3;
+        case GitFileState::added: return 2;
+        case GitFileState::deleted: return 1;
+        default: return 0;
+        }
+    };
+    const auto it = marks.find(path);
+    if (it == marks.end())
+        marks.insert(path, state);
+    else if (replaces || rank(state) > rank(*it))
+        *it = state;
+}
+
+// Whether `name` is one the file tree hides, without copying it.
+bool isHidden(const QSet<QString>& hidden, QStringView name)
+{
+    return hidden.contains(QString::fromRawData(name.data(), name.size()));
+}
+
+} // namespace
+
+QHash<QString, GitStatus::FileState> GitStatus::fileStates(const GitRepository::Status& status)
+{
+    QHash<QString, FileState> out;
+    out.reserve(status.staged.size() + status.unstaged.size() + status.conflicted.size());
+    eachState(status, [&](const QString& path, FileState state, bool replaces) { markInto(out, path, state, replaces); });
+    return out;
+}
+
+GitStatus::Marks GitStatus::readMarks(const GitRepository::Status& status, const MarksPlace& place)
 {
     const QSet<QString>& hidden = FileTree::hidden();
     Marks marks;
     const QDir root(place.repoRoot);
-    for (const auto& [raw, state] : parsePorcelain(data)) {
-        const QString path = QString::fromUtf8(raw);
+    marks.files.reserve(status.staged.size() + status.unstaged.size() + status.conflicted.size());
+    // git lists a folder's files one after another: what is known of a folder (hidden or not,
+    // marked with those above it) is known for the next file of it too.
+    QString lastFolder;
+    bool lastFolderKnown = false;
+    bool lastFolderHidden = false;
+    bool lastFolderMarked = false;
+    eachState(status, [&](const QString& path, FileState state, bool replaces) {
         std::optional<QString> relative;
         if (!place.prefix)
             relative = FileTree::relativeIfInside(root.filePath(path), place.project);
         else if (path.startsWith(*place.prefix))
-            relative = path.mid(place.prefix->size());
+            relative = place.prefix->isEmpty() ? path : path.mid(place.prefix->size());
         if (!relative || relative->isEmpty())
-            continue;
-        const QStringList parts = relative->split(u'/', Qt::SkipEmptyParts);
-        bool skip = false;
-        for (const QString& part : parts)
-            skip = skip || hidden.contains(part);
-        if (skip)
-            continue;
-        marks.files.insert(*relative, state);
-        QString parent = *relative;
-        for (qsizetype slash = parent.lastIndexOf(u'/'); slash > 0; slash = parent.lastIndexOf(u'/')) {
-            parent.truncate(slash);
-            marks.changedFolders.insert(parent);
+            return;
+        const qsizetype slash = relative->lastIndexOf(u'/');
+        const QStringView folder = slash > 0 ? QStringView(*relative).first(slash) : QStringView();
+        if (!lastFolderKnown || folder != lastFolder) {
+            lastFolder = folder.toString();
+            lastFolderKnown = true;
+            lastFolderMarked = false;
+            lastFolderHidden = false;
+            for (const QStringView part : folder.split(u'/', Qt::SkipEmptyParts))
+                lastFolderHidden = lastFolderHidden || isHidden(hidden, part);
         }
-    }
+        const QStringView name = QStringView(*relative).sliced(slash + 1);
+        if (lastFolderHidden || (!name.isEmpty() && isHidden(hidden, name)))
+            return;
+        markInto(marks.files, *relative, state, replaces);
+        if (lastFolderMarked)
+            return;
+        lastFolderMarked = true;
+        // A folder already there came with every folder above it.
+        for (QString parent = lastFolder; !parent.isEmpty() && !marks.changedFolders.contains(parent);) {
+            marks.changedFolders.insert(parent);
+            const qsizetype up = parent.lastIndexOf(u'/');
+            parent.truncate(up > 0 ? up : 0);
+        }
+    });
     return marks;
 }
 
-void GitStatus::readFiles(std::function<void()> done)
+GitStatus::MarksPlace GitStatus::marksPlace() const
 {
+    MarksPlace place{m_project, *m_repoRoot, std::nullopt};
+    // Where the project lies in the repository, resolved once rather than per file.
+    const QString repoPath = FileTree::canonicalPath(place.repoRoot);
+    const QString projectPath = FileTree::canonicalPath(place.project.rootURL);
+    if (projectPath == repoPath)
+        place.prefix = QString();
+    else if (projectPath.startsWith(repoPath + u'/'))
+        place.prefix = projectPath.mid(repoPath.size() + 1) + u'/';
+    return place;
+}
+
+void GitStatus::readStatus(std::function<void()> done)
+{
+    if (!done)
+        done = [] {};
+    // Whatever asks while the newest answer is being applied (from the signals it raises) asks
+    // because of it: that answer is as new as a run started now would be for it, and a later
+    // change asks again itself.
+    if (m_applyingStatus)
+        return done();
+    m_statusAsks.append(std::move(done));
+    if (m_statusRunPending)
+        return;
+    m_statusRunPending = true;
+    // Started next turn, so that the asks of this turn (the page's and the marks') share it; or,
+    // when a run is under way, as soon as it ends: runs never overlap, so answers come in order.
+    if (m_lastStatusRun == 0)
+        QMetaObject::invokeMethod(this, &GitStatus::startStatusRun, Qt::QueuedConnection);
+}
+
+void GitStatus::startStatusRun()
+{
+    if (!m_statusRunPending || m_lastStatusRun != 0)
+        return;
+    m_statusRunPending = false;
+    m_statusWaiters = std::exchange(m_statusAsks, {});
+    if (!m_git || !m_repoRoot)
+        return endStatusRun();
     const QPointer<GitStatus> self(this);
     const int generation = ++m_filesGeneration;
-    run({QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("-z"), QStringLiteral("--untracked-files=all")},
-        m_project.rootURL, [self, done, generation](const GitOutput& output) {
-            if (!self)
-                return;
-            if (output.status != 0 || !self->m_repoRoot || generation != self->m_filesGeneration)
-                return done();
-            // The same answer as last time marks the same files.
-            if (output.data == self->m_filesBytes)
-                return done();
-            MarksPlace place{self->m_project, *self->m_repoRoot, std::nullopt};
-            // Where the project lies in the repository, resolved once rather than per file.
-            const QString repoPath = FileTree::canonicalPath(place.repoRoot);
-            const QString projectPath = FileTree::canonicalPath(place.project.rootURL);
-            if (projectPath == repoPath)
-                place.prefix = QString();
-            else if (projectPath.startsWith(repoPath + u'/'))
-                place.prefix = projectPath.mid(repoPath.size() + 1) + u'/';
-            self->readMarksOffThread(output.data, std::move(place), generation, done);
+    m_lastStatusRun = generation;
+    GitRepository{*m_git, *m_repoRoot}.run(
+        {QStringLiteral("status"), QStringLiteral("--porcelain=v2"), QStringLiteral("--branch"), QStringLiteral("-z"),
+         QStringLiteral("--untracked-files=all")},
+        {}, this, [self, generation](const GitOutput& output) {
+            if (self)
+                self->statusAnswered(output, generation);
         });
 }
 
-void GitStatus::readMarksOffThread(const QByteArray& data, MarksPlace place, int generation, std::function<void()> done)
+void GitStatus::endStatusRun()
+{
+    m_lastStatusRun = 0;
+    for (const auto& waiter : std::exchange(m_statusWaiters, {}))
+        waiter();
+    // What was asked for meanwhile gets a run of its own, started after the ask.
+    if (m_statusRunPending && m_lastStatusRun == 0)
+        QMetaObject::invokeMethod(this, &GitStatus::startStatusRun, Qt::QueuedConnection);
+}
+
+void GitStatus::statusAnswered(const GitOutput& output, int generation)
+{
+    if (generation != m_lastStatusRun)
+        return;
+    // An answer that a lost repository overtook is dropped.
+    if (!m_repoRoot || generation != m_filesGeneration)
+        return endStatusRun();
+    if (output.status != 0) {
+        if (readAlso) {
+            const QScopedValueRollback applying(m_applyingStatus, true);
+            readAlso(unexpected(GitError::from(output)));
+        }
+        return endStatusRun();
+    }
+    // The same answer as last time marks the same files.
+    const bool marksSame = output.data == m_filesBytes;
+    ReadWork also = readAlso ? readAlso(output.data) : ReadWork();
+    if (marksSame && !also)
+        return endStatusRun();
+    readOffThread(output.data, marksSame ? std::nullopt : std::optional<MarksPlace>(marksPlace()), std::move(also),
+                  generation);
+}
+
+void GitStatus::readOffThread(const QByteArray& data, std::optional<MarksPlace> place, ReadWork also, int generation)
 {
     struct Read {
         Marks marks;
-        bool sameFiles = false;
-        bool sameFolders = false;
+        bool sameFiles = true;
+        bool sameFolders = true;
+        AfterRead after;
+        std::atomic<int> left = 0;
     };
     const QPointer<GitStatus> self(this);
-    // A big status takes the main thread 100 ms and more to read and compare: a worker does it,
-    // against copies of what is marked now, and hands the result back in one step.
-    QThreadPool::globalInstance()->start([self, data, place = std::move(place), generation, done,
-                                          whileReading = whileReading, files = m_files, folders = m_changedFolders]() mutable {
-        if (whileReading)
-            whileReading();
-        auto read = std::make_shared<Read>();
-        read->marks = readMarks(data, place);
-        read->sameFiles = read->marks.files == files;
-        read->sameFolders = read->marks.changedFolders == folders;
-        if (read->sameFiles)
-            read->marks.files = {};
-        if (read->sameFolders)
-            read->marks.changedFolders = {};
-        files = {};
-        folders = {};
+    auto read = std::make_shared<Read>();
+    read->left = int(place.has_value()) + int(bool(also));
+    // Whichever of the marks and the other reader ends last hands both back in one step.
+    const auto handBack = [self, data, generation, read, marked = place.has_value()] {
+        if (--read->left > 0)
+            return;
         QCoreApplication* app = QCoreApplication::instance();
         if (!app)
             return;
         QMetaObject::invokeMethod(
             app,
-            [self, data, generation, done, read] {
-                if (!self)
+            [self, data, generation, read, marked] {
+                if (!self || generation != self->m_lastStatusRun)
                     return;
-                // Only the newest read is applied; one that a later read or a lost repository overtook is dropped.
-                if (generation == self->m_filesGeneration && self->m_repoRoot)
-                    self->applyMarks(std::move(read->marks), read->sameFiles, read->sameFolders, data);
-                done();
+                if (generation == self->m_filesGeneration && self->m_repoRoot) {
+                    const QScopedValueRollback applying(self->m_applyingStatus, true);
+                    // The page's status first, so that whoever the new marks wake finds it too.
+                    if (read->after)
+                        read->after();
+                    if (marked)
+                        self->applyMarks(std::move(read->marks), read->sameFiles, read->sameFolders, data);
+                }
+                self->endStatusRun();
             },
             Qt::QueuedConnection);
+    };
+    // A big status takes the main thread 100 ms and more to read and compare: a worker parses
+    // it once; the marks (compared with copies of what is marked now) and the other reader's
+    // work then run side by side on two workers.
+    const bool readMarksToo = place.has_value();
+    QThreadPool::globalInstance()->start([data, place = std::move(place), also = std::move(also), read, handBack,
+                                          whileReading = whileReading,
+                                          files = readMarksToo ? m_files : QHash<QString, FileState>(),
+                                          folders = readMarksToo ? m_changedFolders : QSet<QString>()]() mutable {
+        if (whileReading)
+            whileReading();
+        auto status = std::make_shared<const GitRepository::Status>(GitRepository::parseStatus(data));
+        if (place) {
+            QThreadPool::globalInstance()->start([status, place = std::move(*place), files = std::move(files),
+                                                  folders = std::move(folders), read, handBack]() mutable {
+                read->marks = readMarks(*status, place);
+                status.reset();
+                read->sameFiles = read->marks.files == files;
+                read->sameFolders = read->marks.changedFolders == folders;
+                if (read->sameFiles)
+                    read->marks.files = {};
+                if (read->sameFolders)
+                    read->marks.changedFolders = {};
+                files = {};
+                folders = {};
+                handBack();
+            });
+        }
+        if (also) {
+            GitRepository::Status own = *status;
+            status.reset();
+            read->after = also(GitRepository::withoutOwnFiles(std::move(own)));
+            handBack();
+        }
     });
 }
 

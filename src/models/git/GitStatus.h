@@ -51,6 +51,20 @@ public:
     // Brings every field up to date; `done` after the last git answer.
     void refresh(std::function<void()> done = {});
 
+    // One run of git's status serves the marks and whoever else reads it (the source-control
+    // page's model): its answer is parsed once, on a worker, and handed to each.
+    // `readAlso` is called on the main thread with each answer that is the newest; it returns
+    // the work to do on the worker with the parsed status (nothing: no work), which returns
+    // what to do back on the main thread, done only while that answer is still the newest.
+    using AfterRead = std::function<void()>;
+    using ReadWork = std::function<AfterRead(GitRepository::Status status)>;
+    std::function<ReadWork(const Expected<QByteArray, GitError>& answer)> readAlso;
+    // Reads git's status for the marks and `readAlso`; `done` once the answer is applied (or
+    // dropped with a lost repository). Asks made in one turn share one run, which starts after
+    // them; asks made while a run is under way share the next, started when it ends; an ask
+    // made while an answer is being applied is answered by it.
+    void readStatus(std::function<void()> done);
+
     // git on PATH, else /usr/bin/git or /usr/local/bin/git when executable.
     static std::optional<QString> findGit();
     static std::optional<QString> findGit(const QString& pathVariable, const QStringList& fallbacks);
@@ -59,6 +73,9 @@ public:
 
     // (repository-relative path, state) of `status --porcelain=v1 -z` output, in record order.
     static QList<std::pair<QByteArray, FileState>> parsePorcelain(const QByteArray& data);
+    // (repository-relative path, state) of a parsed status, a path once, as the records of
+    // `--porcelain=v1` mark them.
+    static QHash<QString, FileState> fileStates(const GitRepository::Status& status);
 
     // Runs on the thread that reads git's answer into files(), before it reads; tests replace it.
     std::function<void()> whileReading;
@@ -77,7 +94,9 @@ private:
     void forgetRepository();
     void run(const QStringList& arguments, const QString& dir, std::function<void(GitOutput)> done);
     void readHead(std::function<void()> done);
-    void readFiles(std::function<void()> done);
+    void startStatusRun();
+    void statusAnswered(const GitOutput& output, int generation);
+    void endStatusRun();
     struct Marks {
         QHash<QString, FileState> files;
         QSet<QString> changedFolders;
@@ -89,9 +108,10 @@ private:
         QString repoRoot;
         std::optional<QString> prefix;
     };
+    MarksPlace marksPlace() const;
     // Pure, so it may run off the main thread.
-    static Marks readMarks(const QByteArray& data, const MarksPlace& place);
-    void readMarksOffThread(const QByteArray& data, MarksPlace place, int generation, std::function<void()> done);
+    static Marks readMarks(const GitRepository::Status& status, const MarksPlace& place);
+    void readOffThread(const QByteArray& data, std::optional<MarksPlace> place, ReadWork also, int generation);
     void applyMarks(Marks marks, bool sameFiles, bool sameFolders, const QByteArray& data);
 
     Project m_project;
@@ -101,6 +121,13 @@ private:
     // git's last answer behind files(), and the number of the newest read of it.
     QByteArray m_filesBytes;
     int m_filesGeneration = 0;
+    // Who asked for the next run, and whether one is to start; who waits for the run under way,
+    // and its number (0: none).
+    QList<std::function<void()>> m_statusAsks;
+    bool m_statusRunPending = false;
+    QList<std::function<void()>> m_statusWaiters;
+    int m_lastStatusRun = 0;
+    bool m_applyingStatus = false;
     std::optional<QString> m_head;
     int m_version = 0;
     std::optional<QString> m_repoRoot;

@@ -14,6 +14,7 @@
 #include <QtCore/QThreadPool>
 
 #include <algorithm>
+#include <vector>
 
 namespace wexly {
 
@@ -39,6 +40,7 @@ SourceControlModel::SourceControlModel(GitStatus& git, QObject* parent) : QObjec
             return refresh(true);
         forgetRepository();
     });
+    m_git.readAlso = [this](const Expected<QByteArray, GitError>& answer) { return readStatus(answer); };
 }
 
 void SourceControlModel::forgetRepository()
@@ -63,7 +65,7 @@ void SourceControlModel::forgetRepository()
     }
 }
 
-SourceControlModel::~SourceControlModel() = default;
+SourceControlModel::~SourceControlModel() { m_git.readAlso = nullptr; }
 
 std::optional<GitRepository> SourceControlModel::repository() const { return m_git.repository(); }
 
@@ -162,35 +164,86 @@ const QList<SourceControlModel::Item>& SourceControlModel::items() const
 
 QList<SourceControlModel::Item> SourceControlModel::items(const std::optional<GitRepository::Status>& status)
 {
+    return items(status, {});
+}
+
+QList<SourceControlModel::Item> SourceControlModel::items(const std::optional<GitRepository::Status>& status,
+                                                          const QList<Item>& previous)
+{
     if (!status)
         return {};
     QList<Item> out;
-    QHash<QString, qsizetype> at;
+    // Keyed by views of the status's paths, which outlive it: no copy, no count kept per key.
+    QHash<QStringView, qsizetype> at;
+    out.reserve(status->staged.size() + status->unstaged.size());
+    at.reserve(status->staged.size() + status->unstaged.size());
     for (const Change& change : status->staged) {
         const Item item{change, Item::Inclusion::included, change, std::nullopt};
-        if (const auto it = at.constFind(change.path); it != at.cend())
+        if (const auto it = at.constFind(QStringView(change.path)); it != at.cend())
             out[*it] = item;
         else {
-            at.insert(change.path, out.size());
+            at.insert(QStringView(change.path), out.size());
             out.append(item);
         }
     }
     for (const Change& change : status->unstaged) {
-        if (const auto it = at.constFind(change.path); it != at.cend()) {
+        if (const auto it = at.constFind(QStringView(change.path)); it != at.cend()) {
             out[*it].unstaged = change;
             out[*it].inclusion = Item::Inclusion::partly;
         } else {
-            at.insert(change.path, out.size());
+            at.insert(QStringView(change.path), out.size());
             out.append({change, Item::Inclusion::excluded, std::nullopt, change});
         }
     }
-    QStringList paths;
-    paths.reserve(out.size());
-    for (const Item& item : out)
-        paths.append(item.change.path);
+    // The paths the last list held keep their order; only the new ones are sorted, then each is
+    // put in place by a binary search: a change or two in a big status costs a pass, not a
+    // sort. The order is total (naturalOrder's), so this is the list a sort afresh makes.
+    QList<qsizetype> kept;
+    kept.reserve(out.size());
+    std::vector<bool> placed(size_t(out.size()), false);
+    for (const Item& item : previous) {
+        if (const auto it = at.constFind(QStringView(item.change.path)); it != at.cend() && !placed[size_t(*it)]) {
+            placed[size_t(*it)] = true;
+            kept.append(*it);
+        }
+    }
+    QStringList fresh;
+    QList<qsizetype> freshIndexes;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        if (!placed[size_t(i)]) {
+            fresh.append(out[i].change.path);
+            freshIndexes.append(i);
+        }
+    }
+    QList<qsizetype> order;
+    order.reserve(out.size());
+    if (kept.size() < fresh.size()) {
+        QStringList paths;
+        paths.reserve(out.size());
+        for (const Item& item : out)
+            paths.append(item.change.path);
+        order = FileTree::naturalOrder(paths);
+    } else {
+        const auto before = [&out](qsizetype a, qsizetype b) {
+            const QString& x = out.at(a).change.path;
+            const QString& y = out.at(b).change.path;
+            const int natural = FileTree::naturalCompare(x, y);
+            return natural != 0 ? natural < 0 : x < y;
+        };
+        auto from = kept.cbegin();
+        for (const qsizetype index : FileTree::naturalOrder(fresh)) {
+            const qsizetype added = freshIndexes[index];
+            const auto to = std::upper_bound(from, kept.cend(), added, before);
+            for (; from != to; ++from)
+                order.append(*from);
+            order.append(added);
+        }
+        for (; from != kept.cend(); ++from)
+            order.append(*from);
+    }
     QList<Item> sorted;
     sorted.reserve(out.size());
-    for (const qsizetype index : FileTree::naturalOrder(paths))
+    for (const qsizetype index : order)
         sorted.append(std::move(out[index]));
     return sorted;
 }
@@ -245,65 +298,51 @@ void SourceControlModel::refresh(bool includeHistory, Finished finished)
         setStatus(std::nullopt);
         return finished();
     }
-    const int generation = ++m_refreshGeneration;
     const GitRepository r = *repo;
-    // The status and the rest are read side by side; `finished` once both are in.
+    // The status and the rest are read side by side; `finished` once both are in. The status
+    // comes from the git state's own run, which the file tree's marks share.
     auto waiting = std::make_shared<int>(2);
     const Finished both = [waiting, finished] {
         if (--*waiting == 0)
             finished();
     };
-    r.statusOutput(this, [self, generation, both](const Expected<QByteArray, GitError>& output) {
-        if (!self)
-            return;
-        // Only the newest read is applied; an older answer arriving late is dropped.
-        if (generation != self->m_refreshGeneration)
-            return both();
-        if (!output) {
-            self->setError(output.error());
-            return both();
-        }
-        // The same answer as last time: nothing of the page needs doing again.
-        if (self->m_status && *output == self->m_statusBytes)
-            return both();
-        self->readStatus(*output, generation, both);
-    });
+    m_git.readStatus(both);
     refreshRest(r, includeHistory, both);
 }
 
-void SourceControlModel::readStatus(const QByteArray& data, int generation, Finished finished)
+GitStatus::ReadWork SourceControlModel::readStatus(const Expected<QByteArray, GitError>& answer)
 {
+    if (!answer) {
+        setError(answer.error());
+        return {};
+    }
+    // The same answer as last time: nothing of the page needs doing again.
+    if (m_status && *answer == m_statusBytes)
+        return {};
     struct Read {
         GitRepository::Status status;
         QList<Item> items;
         bool same = false;
     };
     const QPointer<SourceControlModel> self(this);
-    QThreadPool::globalInstance()->start([self, data, generation, finished, previous = m_status] {
+    return [self, data = *answer, previous = m_status, shown = m_items ? *m_items : QList<Item>()](
+               GitRepository::Status status) mutable -> GitStatus::AfterRead {
         auto read = std::make_shared<Read>();
-        read->status = GitRepository::readStatus(data);
-        read->same = previous == read->status;
-        if (read->same)
-            read->status = {}; // freed here, not on the main thread
-        else
-            read->items = items(read->status);
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app)
-            return;
-        QMetaObject::invokeMethod(
-            app,
-            [self, data, generation, finished, read] {
-                if (!self)
-                    return;
-                if (generation == self->m_refreshGeneration) {
-                    if (!read->same)
-                        self->setStatus(std::move(read->status), std::move(read->items));
-                    self->m_statusBytes = data;
-                }
-                finished();
-            },
-            Qt::QueuedConnection);
-    });
+        read->same = previous == status;
+        previous.reset(); // freed here, not on the main thread
+        if (!read->same) {
+            read->status = std::move(status);
+            read->items = items(read->status, shown);
+        }
+        shown = {};
+        return [self, data, read] {
+            if (!self)
+                return;
+            if (!read->same)
+                self->setStatus(std::move(read->status), std::move(read->items));
+            self->m_statusBytes = data;
+        };
+    };
 }
 
 void SourceControlModel::refreshRest(const GitRepository& r, bool includeHistory, Finished finished)
@@ -348,16 +387,18 @@ void SourceControlModel::settleRefresh(Finished finished)
 void SourceControlModel::afterChange(bool withHistory, Finished finished)
 {
     const QPointer<SourceControlModel> self(this);
-    refresh(withHistory, [self, finished] {
-        self->m_git.refresh([self, finished] {
-            if (!self)
-                return;
-            if (self->onChanged)
-                self->onChanged();
-            if (finished)
-                finished();
-        });
-    });
+    // Both asked in one turn: the page and the marks share one status run.
+    auto waiting = std::make_shared<int>(2);
+    const Finished both = [self, waiting, finished] {
+        if (--*waiting > 0 || !self)
+            return;
+        if (self->onChanged)
+            self->onChanged();
+        if (finished)
+            finished();
+    };
+    m_git.refresh(both);
+    refresh(withHistory, both);
 }
 
 void SourceControlModel::settleIndex(Finished finished)

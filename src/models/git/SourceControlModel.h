@@ -81,6 +81,8 @@ public:
     QString branchLabel() const { return branchLabel(m_status); }
     bool canCommit() const { return canCommit(m_status, m_busy, m_message, m_amend); }
     static QList<Item> items(const std::optional<GitRepository::Status>& status);
+    // The same, sorted faster from the list of the status before: its paths keep their order.
+    static QList<Item> items(const std::optional<GitRepository::Status>& status, const QList<Item>& previous);
     static QString branchLabel(const std::optional<GitRepository::Status>& status);
     static bool canCommit(const std::optional<GitRepository::Status>& status, const std::optional<QString>& busy,
                           const QString& message, bool amend);
@@ -154,7 +156,8 @@ private:
     void setBusy(std::optional<QString> busy);
     void setError(std::optional<GitError> error);
     void setStatus(std::optional<GitRepository::Status> status, std::optional<QList<Item>> items = std::nullopt);
-    void readStatus(const QByteArray& data, int generation, Finished finished);
+    // Each status the git state reads, for the page: what to do with it on the worker.
+    std::function<std::function<void()>(GitRepository::Status)> readStatus(const Expected<QByteArray, GitError>& answer);
     void refreshRest(const GitRepository& repo, bool includeHistory, Finished finished);
     void forgetRepository();
     void setDone(std::optional<QString> done);
@@ -182,7 +185,6 @@ private:
     std::deque<Work> m_indexQueue;
     bool m_indexRunning = false;
     QList<Finished> m_settleWaiters;
-    int m_refreshGeneration = 0;
     std::unique_ptr<ModelStream> m_suggestion;
 };
 

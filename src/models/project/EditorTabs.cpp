@@ -14,6 +14,32 @@
 
 namespace wexly {
 
+namespace {
+
+// Whether a file of `size` bytes may hold `text` in UTF-8 (with a byte-order mark or without):
+// when it cannot, the file is not read to know that it changed.
+bool sizeMayHold(qint64 size, const QString& text)
+{
+    qint64 bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80)
+            bytes += 1;
+        else if (c < 0x800)
+            bytes += 2;
+        else if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            bytes += 4;
+            ++i;
+        } else
+            bytes += 3;
+        if (bytes > size)
+            return false;
+    }
+    return size == bytes || size == bytes + 3;
+}
+
+} // namespace
+
 EditorTabs::EditorTabs(const ProjectServices& services, WindowLayout& layout, ProjectSeams& seams, QObject* parent)
     : QObject(parent),
       m_project(services.project),
@@ -278,12 +304,17 @@ void EditorTabs::filesChangedExternally(const QStringList& paths)
     QList<EditorTab> tabs = m_tabs;
     bool any = false;
     for (EditorTab& tab : tabs) {
-        if (!changed.contains(FileTree::canonicalPath(tab.url)) || isTabDirty(tab.path) || !QFileInfo::exists(tab.url))
+        if (!changed.contains(FileTree::canonicalPath(tab.url)) || isTabDirty(tab.path))
             continue;
-        // Unchanged against what the editor shows, as after the model's own write.
+        const QFileInfo file(tab.url);
+        if (!file.exists())
+            continue;
+        // Unchanged against what the editor shows, as after the model's own write. A file whose
+        // size cannot hold that text has changed: it is not read, which would hold this thread.
         if (const auto recorded = m_editorContents.constFind(tab.url); recorded != m_editorContents.cend()) {
-            if (const std::optional<QString> text = readUTF8(tab.url); text && *text == *recorded)
-                continue;
+            if (sizeMayHold(file.size(), *recorded))
+                if (const std::optional<QString> text = readUTF8(tab.url); text && *text == *recorded)
+                    continue;
             tab.pendingLine.reset();
         }
         // Without a record no editor has shown the tab yet (its file may still be read): the

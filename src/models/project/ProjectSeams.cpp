@@ -54,11 +54,10 @@ void ProjectSeams::refreshGit()
 {
     if (!m_model)
         return;
-    SourceControlModel& sourceControl = m_model->sourceControl();
-    m_model->gitStatus().refresh([source = QPointer<SourceControlModel>(&sourceControl)] {
-        if (source)
-            source->refresh(false);
-    });
+    // Asked in one turn, the two share one status run; a repository found by the first is read
+    // for the page as it is found.
+    m_model->gitStatus().refresh();
+    m_model->sourceControl().refresh(false);
 }
 
 void ProjectSeams::scheduleGitRefresh(int afterMs)

@@ -9,6 +9,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QProcess>
 
+#include <algorithm>
 #include <memory>
 
 namespace wexly {
@@ -18,6 +19,8 @@ namespace {
 // A path below the project's data folder or below clangd's index folder, at any depth.
 bool writtenForItself(const QByteArray& path)
 {
+    if (!path.contains(".tessary") && !path.contains(".cache"))
+        return false;
     const QList<QByteArray> parts = path.split('/');
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (parts[i] == ".tessary" || (parts[i] == ".cache" && i + 1 < parts.size() && parts[i + 1] == "clangd"))
@@ -205,13 +208,18 @@ void GitRepository::statusOutput(QObject* context, Reply<Expected<QByteArray, Gi
         });
 }
 
-GitRepository::Status GitRepository::readStatus(const QByteArray& data)
+GitRepository::Status GitRepository::readStatus(const QByteArray& data) { return withoutOwnFiles(parseStatus(data)); }
+
+GitRepository::Status GitRepository::withoutOwnFiles(Status status)
 {
-    Status status = parseStatus(data);
     // What the app and its language servers write for themselves is no change of the
     // person's: the project's own data folder and clangd's index, while untracked.
-    status.unstaged.removeIf(
-        [](const Change& change) { return change.kind == Change::Kind::untracked && writtenForItself(change.gitPath()); });
+    const auto own = [](const Change& change) {
+        return change.kind == Change::Kind::untracked && writtenForItself(change.gitPath());
+    };
+    // Looked for first: removing would copy a list that is shared, for nothing when none is there.
+    if (std::any_of(status.unstaged.cbegin(), status.unstaged.cend(), own))
+        status.unstaged.removeIf(own);
     return status;
 }
 

@@ -107,6 +107,8 @@ struct GitRepository {
     // The status of `status()`'s output: parseStatus without the untracked files the app and its
     // language servers write for themselves. Pure, so it may run off the main thread.
     static Status readStatus(const QByteArray& data);
+    // A parsed status without those files, as readStatus gives it.
+    static Status withoutOwnFiles(Status status);
     static QList<Commit> parseLog(const QByteArray& data);
     static std::optional<BlameLine> parseBlame(const QByteArray& data);
     static QList<Branch> parseBranches(const QByteArray& data);

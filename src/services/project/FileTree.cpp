@@ -237,7 +237,8 @@ QList<qsizetype> naturalOrder(const QStringList& names)
     std::iota(order.begin(), order.end(), qsizetype(0));
     const QCollator& collator = naturalCollator();
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return naturalCompareRuns(collator, names[a], runs[size_t(a)], names[b], runs[size_t(b)]) < 0;
+        const int natural = naturalCompareRuns(collator, names[a], runs[size_t(a)], names[b], runs[size_t(b)]);
+        return natural != 0 ? natural < 0 : names[a] < names[b];
     });
     return order;
 }

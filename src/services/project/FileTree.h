@@ -43,8 +43,10 @@ std::optional<QString> listingProblem(const QString& folder);
 // The file browser's order of names and paths: runs of digits by their value, the rest by
 // the collator, case-insensitively. Negative, zero or positive.
 int naturalCompare(const QString& a, const QString& b);
-// The indexes of `names` in naturalCompare's order, equal names in their given order; each
-// name is cut into its runs once, which a sort by naturalCompare does at every comparison.
+// The indexes of `names` in naturalCompare's order, names it holds equal ("A" and "a", "a01"
+// and "a1") by their code units and the same names in their given order: the order of a list
+// hangs on its names, not on the order they came in. Each name is cut into its runs once,
+// which a sort by naturalCompare does at every comparison.
 QList<qsizetype> naturalOrder(const QStringList& names);
 
 } // namespace FileTree

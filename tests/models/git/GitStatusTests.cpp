@@ -39,16 +39,6 @@ std::optional<QString> headOf(GitStatus& status, const QString& path)
     return await<std::optional<QString>>([&](auto done) { status.headText(path, done); });
 }
 
-// A "git" that logs each run and then runs the real one.
-QString loggingGit(const QString& folder)
-{
-    const QString path = folder + QStringLiteral("/bin/git");
-    QDir().mkpath(folder + QStringLiteral("/bin"));
-    write(path, "#!/bin/sh\necho \"$*\" >> \"" + folder.toUtf8() + "/runs.txt\"\nexec " + gitPath().toUtf8() + " \"$@\"\n");
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
-}
-
 TEST(GitStatusTest, PorcelainRecords)
 {
     QByteArray data;
@@ -62,6 +52,38 @@ TEST(GitStatusTest, PorcelainRecords)
     EXPECT_EQ(got.join(u' ').toStdString(), "new.txt=renamed other.txt=modified u.txt=conflicted a.txt=conflicted d.txt=conflicted n.txt=untracked "
               "am.txt=added wd.txt=deleted id.txt=deleted mm.txt=modified");
     EXPECT_TRUE(GitStatus::parsePorcelain(QByteArray("R  last", 7)).size() == 1);
+}
+
+TEST(GitStatusTest, MarksOfTheFullStatusEqualThoseOfTheShortOne)
+{
+    GitHome home;
+    const QString dir = home.repositories() + QStringLiteral("/kinds");
+    // Beside the fixture's MM, R, UU, untracked and odd names: added then changed or deleted,
+    // deleted in the index or the worktree, an intent to add, a type change.
+    write(dir + QStringLiteral("/am.txt"), "a\n");
+    write(dir + QStringLiteral("/ad.txt"), "a\n");
+    write(dir + QStringLiteral("/intent.txt"), "i\n");
+    git(dir, {"add", "am.txt", "ad.txt"});
+    git(dir, {"add", "-N", "intent.txt"});
+    write(dir + QStringLiteral("/am.txt"), "changed\n");
+    QFile::remove(dir + QStringLiteral("/ad.txt"));
+    git(dir, {"rm", "-q", "--cached", "with space.txt"});
+    QFile::remove(dir + QStringLiteral("/*"));
+    QFile::link(QStringLiteral("both.txt"), dir + QStringLiteral("/*"));
+
+    QHash<QString, State> shortForm;
+    for (const auto& [path, state] : GitStatus::parsePorcelain(git(dir, {"status", "--porcelain=v1", "-z", "--untracked-files=all"})))
+        shortForm.insert(QString::fromUtf8(path), state);
+    const auto full = git(dir, {"status", "--porcelain=v2", "--branch", "-z", "--untracked-files=all"});
+    const QHash<QString, State> marks = GitStatus::fileStates(GitRepository::parseStatus(full));
+    EXPECT_EQ(marks, shortForm);
+    for (const auto& [path, state] : {std::pair{"am.txt", State::added}, {"ad.txt", State::added}, {"new.txt", State::renamed},
+                                      {"conflict.txt", State::conflicted}, {"intent.txt", State::modified},
+                                      {"both.txt", State::modified}, {"with space.txt", State::untracked},
+                                      {"*", State::modified}, {"new folder/a.txt", State::untracked}})
+        EXPECT_EQ(marks.contains(QString::fromUtf8(path)) ? std::optional(marks.value(QString::fromUtf8(path))) : std::nullopt,
+                  std::optional(state))
+            << path;
 }
 
 TEST(GitStatusTest, FindsGitOnThePathOrInTheFixedPlaces)
@@ -99,6 +121,37 @@ TEST(GitStatusTest, AProjectBelowItsRepositoryRoot)
     refreshed(status);
     EXPECT_EQ(status.version(), version);
     EXPECT_EQ(files, 0);
+}
+
+// The names the file tree hides mark nothing, as a file or as a folder, at any depth and in any
+// order git lists them (the index's changes first, then the untracked files).
+TEST(GitStatusTest, HiddenNamesMarkNeitherTheirFilesNorTheirFolders)
+{
+    GitHome home;
+    const QString dir = home.path() + QStringLiteral("/hidden");
+    QDir().mkpath(dir);
+    git(dir, {"init", "-q"});
+    for (const char* path : {"src/a.c", "lib/k.js"}) {
+        QDir().mkpath(QFileInfo(dir + u'/' + QString::fromUtf8(path)).path());
+        write(dir + u'/' + QString::fromUtf8(path), "one\n");
+    }
+    git(dir, {"add", "-A"});
+    git(dir, {"commit", "-q", "-m", "one"});
+    write(dir + QStringLiteral("/src/a.c"), "two\n");
+    write(dir + QStringLiteral("/lib/k.js"), "two\n");
+    git(dir, {"add", "lib/k.js"});
+    for (const char* path : {"deep/x/y/z.txt", "lib/node_modules/p/i.js", "only/.DS_Store", "src/.DS_Store", "src/b/n.txt",
+                             ".build/o.txt"}) {
+        QDir().mkpath(QFileInfo(dir + u'/' + QString::fromUtf8(path)).path());
+        write(dir + u'/' + QString::fromUtf8(path), "n\n");
+    }
+    GitStatus status(Project{dir});
+    refreshed(status);
+    EXPECT_EQ(status.files(), (QHash<QString, State>{{"src/a.c", State::modified},
+                                                     {"lib/k.js", State::modified},
+                                                     {"deep/x/y/z.txt", State::untracked},
+                                                     {"src/b/n.txt", State::untracked}}));
+    EXPECT_EQ(status.changedFolders(), (QSet<QString>{"src", "src/b", "lib", "deep", "deep/x", "deep/x/y"}));
 }
 
 TEST(GitStatusTest, GitsAnswerIsReadOffTheMainThreadAndOnlyWhenItChanged)

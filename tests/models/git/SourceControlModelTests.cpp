@@ -7,8 +7,15 @@
 #include "services/platform/FakeClock.h"
 #include "services/platform/Trash.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <tuple>
+#include <vector>
 
 namespace wexly::SourceControlModelTests {
 
@@ -103,6 +110,93 @@ TEST(SourceControlModelTest, ItemsLabelsAndCommitReadiness)
     };
     for (const auto& row : table)
         EXPECT_EQ(Model::canCommit(row.status, row.busy, QString::fromUtf8(row.message), row.amend), row.can) << row.name;
+}
+
+// A list sorted from the one before (its paths keep their order, new ones merged in) is the
+// list sorted afresh.
+TEST(SourceControlModelTest, ItemsSortedFromThePreviousListEqualASortAfresh)
+{
+    std::mt19937 random(7);
+    const auto statusOf = [&](int files, int seed) {
+        std::mt19937 pick{unsigned(seed)};
+        GitRepository::Status status;
+        for (int i = 0; i < files; ++i) {
+            const QByteArray path = QByteArray(i % 3 ? "dir" : "Dir") + QByteArray::number(i % 7) + "/file" +
+                                    QByteArray::number(int(pick() % 40)) + "_" + QByteArray::number(i) + ".txt";
+            if (pick() % 4 == 0)
+                status.staged.append(change(path.constData(), Kind::modified));
+            if (pick() % 3 != 0)
+                status.unstaged.append(change(path.constData(), pick() % 2 ? Kind::untracked : Kind::modified));
+        }
+        return status;
+    };
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        const GitRepository::Status before = statusOf(60 + round, round);
+        GitRepository::Status after = before;
+        // Some rows go, some come, some move from the worktree to the index.
+        for (int i = 0; i < 3 && !after.unstaged.isEmpty(); ++i)
+            after.unstaged.removeAt(qsizetype(random() % after.unstaged.size()));
+        const GitRepository::Status more = statusOf(5 + round % 4, 100 + round);
+        after.unstaged.append(more.unstaged);
+        after.staged.append(more.staged);
+        if (!after.unstaged.isEmpty())
+            after.staged.append(after.unstaged.first());
+        EXPECT_EQ(Model::items(after, Model::items(before)), Model::items(after));
+        // From nothing, or from a list far from it, it sorts afresh.
+        EXPECT_EQ(Model::items(after, {}), Model::items(after));
+        EXPECT_EQ(Model::items(before, Model::items(more)), Model::items(before));
+    }
+
+    // Names the file browser's order holds equal (case apart, numbers of one value), in whatever
+    // order git lists them and whichever list they move to; renames, and conflicts beside.
+    const auto renamed = [](const char* from, const char* to) {
+        Change c = change(to, Kind::renamed);
+        c.originalPath = QString::fromUtf8(from);
+        return c;
+    };
+    const struct {
+        const char* name;
+        QList<Change> stagedBefore, unstagedBefore, stagedAfter, unstagedAfter;
+    } cases[] = {
+        {"a number of the same value comes", {}, {change("a1.txt", Kind::untracked)}, {},
+         {change("a01.txt", Kind::untracked), change("a1.txt", Kind::untracked)}},
+        {"one of two names equal but for case is staged", {},
+         {change("A.txt", Kind::untracked), change("a.txt", Kind::untracked), change("b.txt", Kind::modified)},
+         {change("a.txt", Kind::added)}, {change("A.txt", Kind::untracked), change("b.txt", Kind::modified)}},
+        {"a name equal but for case comes before the kept one", {}, {change("b/a.txt", Kind::modified)}, {},
+         {change("B/A.txt", Kind::untracked), change("b/a.txt", Kind::modified), change("c.txt", Kind::untracked)}},
+        {"a rename replaces its old path", {}, {change("x1/old.txt", Kind::deleted), change("x10/z.txt", Kind::modified)},
+         {renamed("x1/old.txt", "x2/new.txt")}, {change("x10/z.txt", Kind::modified), change("X2/New.txt", Kind::untracked)}},
+        {"all go, others come", {}, {change("a.txt", Kind::modified)}, {change("b.txt", Kind::added)},
+         {change("c.txt", Kind::untracked)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GitRepository::Status before;
+        before.staged = c.stagedBefore;
+        before.unstaged = c.unstagedBefore;
+        before.conflicted = {change("a1.txt", Kind::conflicted)};
+        GitRepository::Status after;
+        after.staged = c.stagedAfter;
+        after.unstaged = c.unstagedAfter;
+        after.conflicted = before.conflicted;
+        // Either order of git's lines sorts the same.
+        GitRepository::Status reversed = after;
+        std::reverse(reversed.staged.begin(), reversed.staged.end());
+        std::reverse(reversed.unstaged.begin(), reversed.unstaged.end());
+        const auto rows = [](const QList<Model::Item>& items) {
+            QStringList out;
+            for (const Model::Item& item : items)
+                out << item.change.path + u'=' + QString::number(int(item.inclusion));
+            return out;
+        };
+        const QList<Model::Item> afresh = Model::items(after);
+        EXPECT_EQ(rows(Model::items(reversed)), rows(afresh));
+        EXPECT_EQ(rows(Model::items(after, Model::items(before))), rows(afresh));
+        EXPECT_EQ(rows(Model::items(reversed, Model::items(before))), rows(afresh));
+        EXPECT_EQ(Model::items(after, Model::items(reversed)), afresh);
+    }
 }
 
 TEST(SourceControlModelTest, CleaningAndThePrompt)
@@ -390,6 +484,89 @@ TEST(SourceControlModelTest, APullStoppedByAConflictSaysSoAndShowsGitsConflictLi
     EXPECT_EQ(model.error()->message, QStringLiteral("ぶつかりがあります。ぶつかったファイルを直してから続けてください。"));
     EXPECT_TRUE(model.error()->detail.startsWith(QStringLiteral("Auto-merging x.txt\nCONFLICT (content)")))
         << model.error()->detail.toStdString();
+}
+
+TEST(SourceControlModelTest, OneStatusRunServesTheMarksAndThePage)
+{
+    GitHome home;
+    const QString dir = home.repositories() + QStringLiteral("/detached");
+    git(dir, {"checkout", "-q", "main"});
+    const QString logger = loggingGit(home.path());
+    GitStatus status(Project{dir});
+    status.locateGit = [logger] { return std::optional<QString>(logger); };
+    Model model(status);
+    const QString runs = home.path() + QStringLiteral("/runs.txt");
+    qsizetype seen = 0;
+    // Status runs since the last call.
+    const auto newRuns = [&] {
+        const qsizetype all = read(runs).count("status --porcelain");
+        return all - std::exchange(seen, all);
+    };
+    // The marks' refresh (as the file watcher asks) and the page's (as entering it asks), in one turn.
+    const auto refresh = [&](bool marks, bool page) {
+        await<bool>([&](auto done) {
+            auto left = std::make_shared<int>(int(marks) + int(page));
+            const auto one = [left, done] {
+                if (--*left == 0)
+                    done(true);
+            };
+            if (marks)
+                status.refresh(one);
+            if (page)
+                model.refresh(false, one);
+        });
+    };
+    const auto onPage = [&](const QString& path) {
+        return std::any_of(model.items().cbegin(), model.items().cend(), [&](const Model::Item& item) { return item.id() == path; });
+    };
+    refresh(true, true);
+    ASSERT_TRUE(model.status());
+    newRuns();
+
+    const std::vector<std::tuple<const char*, bool, bool>> asks{
+        {"both.txt", true, true}, {"marks.txt", true, false}, {"page.txt", false, true}};
+    for (const auto& [name, marks, page] : asks) {
+        const QString path = QString::fromUtf8(name);
+        write(dir + u'/' + path, "n\n");
+        refresh(marks, page);
+        EXPECT_EQ(newRuns(), 1) << name;
+        // Either ask keeps both fresh.
+        EXPECT_EQ(status.state(path), GitFileState::untracked) << name;
+        EXPECT_TRUE(onPage(path)) << name;
+    }
+
+    // What the new marks wake asks for (as the navigator's badge does) is answered by the read
+    // that made them.
+    const QMetaObject::Connection woken = QObject::connect(&status, &GitStatus::filesChanged, [&] { model.refresh(false); });
+    write(dir + QStringLiteral("/woken.txt"), "n\n");
+    refresh(true, false);
+    await<bool>([&](auto done) { model.settleRefresh([done] { done(true); }); });
+    QObject::disconnect(woken);
+    EXPECT_EQ(newRuns(), 1);
+    EXPECT_TRUE(onPage(QStringLiteral("woken.txt")));
+
+    // An operation reads the page and the marks again with one run.
+    await<bool>([&](auto done) { model.stage({change("both.txt", Kind::untracked)}, [done] { done(true); }); });
+    EXPECT_EQ(newRuns(), 1);
+    EXPECT_EQ(status.state(QStringLiteral("both.txt")), GitFileState::added);
+    ASSERT_EQ(model.status()->staged.size(), 1);
+
+    // An ask while a run is under way gets a run of its own, which sees what changed since.
+    await<bool>([&](auto done) {
+        auto left = std::make_shared<int>(2);
+        const auto one = [left, done] {
+            if (--*left == 0)
+                done(true);
+        };
+        model.refresh(false, one);
+        while (read(runs).count("status --porcelain") == seen)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        write(dir + QStringLiteral("/late.txt"), "n\n");
+        status.refresh(one);
+    });
+    EXPECT_EQ(newRuns(), 2);
+    EXPECT_EQ(status.state(QStringLiteral("late.txt")), GitFileState::untracked);
+    EXPECT_TRUE(onPage(QStringLiteral("late.txt")));
 }
 
 TEST(SourceControlModelTest, ARepositoryWhoseGitFolderWentLeavesNothingOfItselfOnThePage)

@@ -15,6 +15,7 @@
 #include "services/platform/FakeClock.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QStringDecoder>
 
 #include <random>
 
@@ -130,6 +131,42 @@ TEST_F(EditorTabsBuffersTest, SavingAFileChangedOnDiskAsksFirst)
     // Its own write does not reload the tab when the watcher reports it.
     model.tabs().filesChangedExternally({url});
     EXPECT_EQ(model.tabs().list().first().revision, 0);
+}
+
+// The watcher's report reloads a clean tab only when the file's text is not what its editor
+// shows; a size that cannot hold that text tells so without reading the file.
+TEST_F(EditorTabsBuffersTest, AReportedFileReloadsOnlyWhenItsTextDiffersFromTheEditors)
+{
+    struct Case {
+        const char* name;
+        QByteArray shown; // the bytes the editor was built from
+        QByteArray disk;  // the bytes on disk when the watcher reports
+        int revision;
+    };
+    const QByteArray bom("\xef\xbb\xbf");
+    const QByteArray wide("caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80\r\n");
+    const QList<Case> cases{
+        {"the same bytes", "one\ntwo\n", "one\ntwo\n", 0},
+        {"two, three and four byte sequences", wide, wide, 0},
+        {"a byte-order mark", bom + "one\n", bom + "one\n", 0},
+        {"one byte more", "one\n", "one\n\n", 1},
+        {"the same size, other text", "one\n", "two\n", 1},
+        {"no UTF-8, shown empty", QByteArray(), QByteArray("\x93\xfa\x96\x7b\n").repeated(1000), 1},
+        {"emptied", "one\n", QByteArray(), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectHandle& model = make();
+        const QString url = write(QStringLiteral("a.txt"), c.shown);
+        model.tabs().openFile(QStringLiteral("a.txt"));
+        // As the editor host decodes what it reads.
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(c.shown);
+        model.tabs().recordEditorContent(url, decoder.hasError() ? QString() : text);
+        write(QStringLiteral("a.txt"), c.disk);
+        model.tabs().filesChangedExternally({url});
+        EXPECT_EQ(model.tabs().list().first().revision, c.revision);
+    }
 }
 
 TEST_F(EditorTabsBuffersTest, SaveAllStopsAtTheFirstFailureAndKeepsItsText)

@@ -132,4 +132,14 @@ inline QByteArray read(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A "git" that logs each run's arguments to `folder`/runs.txt and then runs the real one.
+inline QString loggingGit(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/bin/git");
+    QDir().mkpath(folder + QStringLiteral("/bin"));
+    write(path, "#!/bin/sh\necho \"$*\" >> \"" + folder.toUtf8() + "/runs.txt\"\nexec " + gitPath().toUtf8() + " \"$@\"\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
 } // namespace wexly::gittest
