@@ -6,6 +6,7 @@
 
 #include "models/board/BoardModel.h"
 #include "models/board/TourPlayer.h"
+#include "models/project/EditorTabs.h"
 #include "models/terminals/TerminalsModel.h"
 #include "services/platform/AppUpdater.h"
 #include "services/platform/StartupWork.h"
