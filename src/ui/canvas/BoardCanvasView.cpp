@@ -274,6 +274,7 @@ CanvasInteraction* BoardCanvasView::interaction() const
 
 void BoardCanvasView::setRenderScale(double value)
 {
+    emit settled();
     if (m_renderScale == value)
         return;
     m_renderScale = value;

@@ -142,6 +142,8 @@ public:
 
 signals:
     void renderScaleChanged();
+    // Every setRenderScale, also one that keeps the value: the zoom came to rest.
+    void settled();
 
 protected:
     // Painting and the stack: BoardCanvasView.cpp.

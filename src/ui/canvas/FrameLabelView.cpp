@@ -194,7 +194,15 @@ void FrameLabelView::makeField()
 
 void FrameLabelView::dropField() { release(m_field); }
 
+QFont FrameLabelView::titleFont() { return wexly::titleFont(); }
+
 void FrameLabelView::place(const Rect& frame, double viewportScale, double opacity, const Slides& slides)
+{
+    place(frame, viewportScale, opacity, slides, wexly::titleFont());
+}
+
+void FrameLabelView::place(const Rect& frame, double viewportScale, double opacity, const Slides& slides,
+                           const QFont& font)
 {
     m_frame = frame;
     m_viewportScale = viewportScale;
@@ -202,7 +210,6 @@ void FrameLabelView::place(const Rect& frame, double viewportScale, double opaci
     const BoardNode& current = node();
     const qint64 version = m_board.board().version;
     const bool renaming = editing();
-    const QFont font = titleFont();
     // What the texts decide is read again only when the board, the renaming or the slides
     // moved (or the layer saw the node change): a pan or a zoom only places the tab.
     if (!m_texts || m_texts->version != version || m_texts->renaming != renaming ||

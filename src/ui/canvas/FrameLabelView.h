@@ -47,6 +47,9 @@ public:
 
     // Lays the tab out for the frame's display rectangle on screen and the viewport scale.
     void place(const Rect& frame, double viewportScale, double opacity, const Slides& slides);
+    // The same with the title font, which a layer placing thousands of tabs resolves once.
+    void place(const Rect& frame, double viewportScale, double opacity, const Slides& slides, const QFont& font);
+    static QFont titleFont();
     // The node changed in a way the board's version may not show: the next place reads it again.
     void forget() { m_texts.reset(); }
     // The fonts and resolved colours every tab paints with, taken once per frame of the layer.
@@ -54,6 +57,7 @@ public:
         QFont title, number, count;
         QColor quiet, lit, text3, ink, card, aiFill, onAI;
         static Look of(const QWidget* widget);
+        bool operator==(const Look&) const = default;
     };
     // Paints the parts that take no input, in canvas coordinates. The title is read from the
     // node only when the board's version moved since it was last read.
@@ -79,6 +83,9 @@ public:
     QRectF tabRect() const { return m_tab; }
     double tabScale() const { return m_scale; }
     double opacity() const { return m_opacity; }
+    // Neither renamed nor easing its colour, and without controls: its picture stretches with
+    // a zoom as the canvas's does.
+    bool still() const { return !m_renaming && !m_field && !m_lit.isRunning() && !m_play && !m_notes && !m_modeMenu; }
     // Where the title text is painted, in canvas coordinates (empty while editing).
     QRectF titleRect() const;
     QString shownTitle() const;

@@ -8,10 +8,12 @@
 #include "models/board/BoardModel.h"
 #include "models/board/NodeState.h"
 #include "ui/canvas/BoardCanvasView.h"
+#include "ui/canvas/StageLayout.h"
 
 #include <QtCore/QMetaObject>
 #include <QtGui/QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wexly {
@@ -42,6 +44,12 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
     connect(&board, &BoardModel::orderedIDsChanged, this, rewatch);
     connect(&board, &BoardModel::viewportChanged, this, [this] { sync(); });
     connect(&board, &BoardModel::canvasSizeChanged, this, [this] { sync(); });
+    connect(&m_context.view, &BoardCanvasView::settled, this, [this] {
+        if (m_kept) {
+            m_kept.reset();
+            changed();
+        }
+    });
     const QList<QUuid> frames = board.frameIDs();
     m_watch.watch(board, frames);
     m_editWatch.watch(board, frames);
@@ -80,6 +88,7 @@ void FrameLabelsLayer::forgetPlaces()
 
 void FrameLabelsLayer::schedule()
 {
+    ++m_generation;
     changed();
     syncLater();
 }
@@ -145,6 +154,7 @@ void FrameLabelsLayer::sync()
                         std::isfinite(viewport.offset.height);
 
     QList<QUuid> order;
+    const QFont font = FrameLabelView::titleFont();
     if (usable) {
         const QList<QUuid> frames = m_places.meeting(board, visible);
         order.reserve(frames.size());
@@ -164,6 +174,7 @@ void FrameLabelsLayer::sync()
                     known.fades = !node.parent && !node.isGroup() && !node.title().isEmpty();
                     known.nested = node.parent.has_value();
                     known.slide = isSlide(node);
+                    known.display = known.state->displayFrame();
                 }
                 found = m_known.insert(id, known);
             }
@@ -172,7 +183,7 @@ void FrameLabelsLayer::sync()
                 continue;
             known.round = m_round;
             NodeState* state = known.state;
-            const Rect display = state->displayFrame();
+            const Rect& display = known.display;
             if (!display.isFinite() || !display.intersects(visible))
                 continue;
             const bool editing = state->isEditing();
@@ -197,7 +208,7 @@ void FrameLabelsLayer::sync()
                     }
                 }
             }
-            view->place(screen, s, opacity, slides(id));
+            view->place(screen, s, opacity, slides(id), font);
             order.append(id);
         }
     }
@@ -230,15 +241,18 @@ void FrameLabelsLayer::sync()
     changed();
 }
 
-void FrameLabelsLayer::paint(QPainter& painter)
+namespace {
+
+// How far a kept picture of the tabs is stretched before it is drawn again, and how much of
+// the canvas's edge it may leave bare.
+constexpr double keptStretch = 1.1;
+constexpr double bareEdge = 0.05;
+
+} // namespace
+
+void FrameLabelsLayer::paintTabs(QPainter& painter, const std::optional<QRectF>& area, const FrameLabelView::Look& look,
+                                 qint64 version) const
 {
-    if (m_order.isEmpty())
-        return;
-    // A steady frame resolves the look once and reads no title; tabs outside the painted area are passed over.
-    const FrameLabelView::Look look = FrameLabelView::Look::of(&m_context.view);
-    const qint64 version = m_context.board.board().version;
-    const std::optional<QRectF> area =
-        painter.hasClipping() ? std::optional<QRectF>(painter.clipBoundingRect()) : std::nullopt;
     painter.save();
     for (const FrameLabelView* view : std::as_const(m_shown)) {
         // The renaming box reaches 4 points past the tab; glyphs a little past its height.
@@ -247,6 +261,77 @@ void FrameLabelsLayer::paint(QPainter& painter)
             continue;
         view->paintTab(painter, look, version);
     }
+    painter.restore();
+}
+
+bool FrameLabelsLayer::keptFits(const CanvasViewport& viewport, const FrameLabelView::Look& look, qint64 version,
+                                QSize pixels) const
+{
+    if (!m_kept || m_kept->generation != m_generation || m_kept->version != version || !(m_kept->look == look) ||
+        m_kept->image.size() != pixels)
+        return false;
+    const double s0 = m_kept->viewport.scale, s = viewport.scale;
+    const double k = s / s0;
+    if (!(k >= 1 / keptStretch && k <= keptStretch))
+        return false;
+    // No fade moved and no nested tab came or went between the two zooms.
+    if (fade(s0) != fade(s) || (FrameLabel::scale(true, false, s0) > 0) != (FrameLabel::scale(true, false, s) > 0))
+        return false;
+    const Size size = m_context.board.canvasSize();
+    const auto covers = [&](double offset, double offset0, double length) {
+        const double from = offset - k * offset0, to = offset + k * (length - offset0);
+        return from <= bareEdge * length && to >= (1 - bareEdge) * length;
+    };
+    return covers(viewport.offset.width, m_kept->viewport.offset.width, size.width) &&
+           covers(viewport.offset.height, m_kept->viewport.offset.height, size.height);
+}
+
+void FrameLabelsLayer::paint(QPainter& painter)
+{
+    if (m_order.isEmpty()) {
+        m_kept.reset();
+        return;
+    }
+    // A steady frame resolves the look once and reads no title; tabs outside the painted area are passed over.
+    const FrameLabelView::Look look = FrameLabelView::Look::of(&m_context.view);
+    const qint64 version = m_context.board.board().version;
+    const CanvasViewport viewport = m_context.board.viewport();
+    const double s = viewport.scale;
+    const double settled = m_context.view.renderScale();
+    const Size size = m_context.board.canvasSize();
+    const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const QSize pixels(int(std::ceil(size.width * ratio)), int(std::ceil(size.height * ratio)));
+    // A zoom that comes back to where it began is still moving until the view says it settled.
+    const bool zooming = (s != settled || m_kept) && settled > 0 && std::isfinite(settled) && s >= settled / keptZoomOut &&
+                         std::isfinite(s) && std::isfinite(viewport.offset.width) &&
+                         std::isfinite(viewport.offset.height) && painter.worldTransform().isIdentity() &&
+                         pixels.width() > 0 && pixels.height() > 0 && pixels.width() <= 16384 &&
+                         pixels.height() <= 16384 &&
+                         std::all_of(m_shown.cbegin(), m_shown.cend(), [](const FrameLabelView* view) { return view->still(); });
+    if (!zooming) {
+        m_kept.reset();
+        paintTabs(painter, painter.hasClipping() ? std::optional<QRectF>(painter.clipBoundingRect()) : std::nullopt, look,
+                  version);
+        return;
+    }
+    if (!keptFits(viewport, look, version, pixels)) {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        {
+            QPainter picture(&image);
+            paintTabs(picture, std::nullopt, look, version);
+        }
+        m_kept = Kept{std::move(image), viewport, look, version, m_generation};
+        ++m_pictureDraws;
+    }
+    const double k = s / m_kept->viewport.scale;
+    painter.save();
+    painter.translate(viewport.offset.width, viewport.offset.height);
+    painter.scale(k, k);
+    painter.translate(-m_kept->viewport.offset.width, -m_kept->viewport.offset.height);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QPointF(0, 0), m_kept->image);
     painter.restore();
 }
 

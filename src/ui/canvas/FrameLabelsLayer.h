@@ -4,6 +4,7 @@
 // The title tabs of frames, with their deck and mode controls.
 
 #include "domain/core/IdHash.h"
+#include "models/board/CanvasViewport.h"
 #include "ui/canvas/CanvasLayer.h"
 #include "ui/canvas/FrameLabelView.h"
 #include "ui/canvas/FramePlaces.h"
@@ -11,6 +12,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QUuid>
+#include <QtGui/QImage>
 
 #include <memory>
 #include <optional>
@@ -38,8 +40,18 @@ public:
     // The fade of a titled top-level frame's tab towards the zoomed-out group titles.
     static double fade(double scale);
 
+    // Between two rests of a zoom the tabs are stretched as last drawn, as the pictures of the
+    // nodes and edges are, so that thousands of titles are not drawn again on every step; at
+    // rest, and once anything a tab shows changes, they are drawn anew. How often the kept
+    // picture was drawn:
+    int pictureDraws() const { return m_pictureDraws; }
+
 private:
     void schedule();
+    void paintTabs(QPainter& painter, const std::optional<QRectF>& area, const FrameLabelView::Look& look,
+                   qint64 version) const;
+    // Whether the kept picture, stretched to the viewport, shows what the tabs would.
+    bool keptFits(const CanvasViewport& viewport, const FrameLabelView::Look& look, qint64 version, QSize pixels) const;
     // The frames, their states or their nodes changed: places and what tabs read from nodes go.
     void forgetPlaces();
     void editingChanged(const QUuid& id);
@@ -60,6 +72,7 @@ private:
         bool labelled = false; // a frame with a title tab
         bool fades = false;    // a titled top-level frame, not a group: it fades out when zoomed out
         bool nested = false, slide = false;
+        Rect display; // the display frame: drags and previews reach the watch, which forgets this
         quint32 round = 0;     // the last sync that met it
     };
     IdMap<Known> m_known;
@@ -73,6 +86,18 @@ private:
         IdMap<int> counts;
     };
     std::optional<SlideCache> m_slides;
+
+    struct Kept {
+        QImage image;
+        CanvasViewport viewport;
+        FrameLabelView::Look look;
+        qint64 version = 0;
+        quint64 generation = 0;
+    };
+    std::optional<Kept> m_kept;
+    // Moves whenever something other than the viewport reaches the tabs.
+    quint64 m_generation = 0;
+    int m_pictureDraws = 0;
 };
 
 } // namespace wexly

@@ -454,6 +454,90 @@ TEST_F(FrameLabelsTest, TabsPaintedFromWhatTheyKeptEqualAFreshLayersPaint)
     EXPECT_EQ(paint(kept, clip).copy(clip), whole.copy(clip));
 }
 
+// Between two rests of a zoom the tabs are stretched from one picture; what a tab shows changing,
+// a zoom or a pan that outgrows the picture, and the rest each draw them anew.
+TEST_F(FrameLabelsTest, AZoomBetweenRestsStretchesTheKeptTabsUntilTheyChange)
+{
+    test::ClockScope time;
+    QList<BoardNode> nodes;
+    for (unsigned i = 0; i < 12; ++i)
+        nodes.append(titled(1 + i, QStringLiteral("枠"), {}, {double(i % 4) * 200, double(i / 4) * 190 + 40, 180, 150}));
+    show(nodes, 1);
+    view->setRenderScale(1);
+    const auto paint = [](FrameLabelsLayer& labels) {
+        QImage image(800, 600, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setClipRect(QRect(0, 0, 800, 600));
+        labels.paint(painter);
+        return image;
+    };
+    const auto inked = [](const QImage& image) {
+        qsizetype count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) != qRgb(255, 255, 255);
+        return count;
+    };
+    FrameLabelsLayer& kept = makeLayer();
+    const auto fresh = [&] { return paint(*std::make_unique<FrameLabelsLayer>(*context)); };
+    const QImage rest = paint(kept);
+    EXPECT_EQ(kept.pictureDraws(), 0) << "at rest every tab is drawn as it is";
+    EXPECT_EQ(rest, fresh());
+
+    const struct {
+        const char* what;
+        double scale;
+        Size offset;
+        std::function<void()> change;
+        int draws;
+    } steps[] = {
+        {"the first step of a zoom", 1.02, {-8, -6}, {}, 1},
+        {"the next steps", 1.04, {-16, -12}, {}, 1},
+        {"back where the zoom began, before it settles", 1.0, {0, 0}, {}, 1},
+        {"a step out", 0.99, {4, 3}, {}, 1},
+        {"a tab lit on the way", 1.02, {-8, -6}, [&] { state(2).setIsSelected(true); }, 2},
+        {"a renamed frame", 1.02, {-8, -6}, [&] { updateProps(*boardModel, id(3), JSONObject{{QStringLiteral("title"), QStringLiteral("別の枠")}}); }, 3},
+        {"past the stretch a picture is kept for", 1.16, {-64, -48}, {}, 4},
+        {"a small pan", 1.16, {-70, -48}, {}, 4},
+        {"a pan that bares the canvas's edge", 1.16, {40, -48}, {}, 5},
+    };
+    int drawn = 0;
+    for (const auto& step : steps) {
+        if (step.change)
+            step.change();
+        setScale(step.scale, step.offset);
+        settleEvents();
+        // Past the colour's ease, which a fresh tab starts at its end.
+        time.clock.advance(500);
+        ASSERT_EQ(view->renderScale(), 1) << step.what;
+        const QImage shown = paint(kept);
+        EXPECT_EQ(kept.pictureDraws(), step.draws) << step.what;
+        EXPECT_GT(inked(shown), 300) << step.what;
+        // A picture drawn anew shows what a fresh layer shows.
+        if (kept.pictureDraws() != drawn) {
+            EXPECT_EQ(shown, fresh()) << step.what;
+        }
+        drawn = kept.pictureDraws();
+    }
+    // At rest the tabs are drawn as they are again, and show what a fresh layer shows.
+    view->setRenderScale(1.16);
+    EXPECT_EQ(paint(kept), fresh());
+    EXPECT_EQ(kept.pictureDraws(), 5);
+    // A zoom that settles where it began is at rest once the view says so, and pans then
+    // draw every tab where it is.
+    setScale(1.18, {30, -58});
+    paint(kept);
+    setScale(1.16, {40, -48});
+    paint(kept);
+    EXPECT_EQ(kept.pictureDraws(), 6);
+    view->setRenderScale(1.16);
+    EXPECT_EQ(paint(kept), fresh());
+    setScale(1.16, {20, -48});
+    EXPECT_EQ(paint(kept), fresh());
+    EXPECT_EQ(kept.pictureDraws(), 6);
+}
+
 TEST_F(FrameLabelsTest, HugeBoardsAndBrokenFramesStayBounded)
 {
     QList<BoardNode> nodes;
