@@ -276,7 +276,7 @@ bool TessaryApp::launch()
         openWindow(Project{*request.project});
         StartupWork::later([app = QPointer<TessaryApp>(this)] {
             if (app && !(app->runScriptedActions && DebugSnapshot::scriptedRan()))
-                app->openWindow(QStringLiteral("home"));
+                app->openHomeBehind();
         });
     } else {
         // The home window is presented at launch; as it appears it takes "--project".
@@ -348,6 +348,18 @@ void TessaryApp::showHomeWithoutWindows()
         if (window->isVisible() && AppMenuBar::of(window))
             return;
     openWindow(QStringLiteral("home"));
+}
+
+QWidget* TessaryApp::openHomeBehind()
+{
+    const QPointer<QWidget> front = QApplication::activeWindow();
+    QWidget* home = openWindow(QStringLiteral("home"));
+    if (!home || !front || front == home)
+        return home;
+    home->lower();
+    front->raise();
+    front->activateWindow();
+    return home;
 }
 
 QWidget* TessaryApp::openWindow(const QString& id)

@@ -72,6 +72,9 @@ public:
     // Opens a window by id: "home" (a new one each time), "report" or "settings" (the one
     // open comes forward). The first window to appear with "--project" opens that project.
     QWidget* openWindow(const QString& id);
+    // The home window behind the window in front, which keeps the keyboard: the launch's own
+    // home window, which comes after a project's first frame, while the person may be typing.
+    QWidget* openHomeBehind();
     // The topic ("question" or "bug") the report window starts with when it is next made; it
     // carries it as its "openingTopic" property for the form it holds.
     void setReportTopic(const QString& topic) { m_reportTopic = topic; }

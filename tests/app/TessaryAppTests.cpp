@@ -277,9 +277,15 @@ TEST_F(TessaryAppTest, ALaunchWithAProjectShowsItsWindowFirstAndTheHomeWindowAft
         ASSERT_EQ(app.projectWindows().size(), 1);
         EXPECT_EQ(app.projectWindows().first()->model().project().rootURL, root);
         EXPECT_EQ(homes(), 0) << "the home window waits for the first frame";
+        // The person is typing into the project's window when the home window comes.
+        ProjectWindow* window = app.projectWindows().first();
+        window->activateWindow();
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == window; }));
         StartupWork::release();
         EXPECT_EQ(homes(), 1);
         EXPECT_EQ(app.projectWindows().size(), 1) << "the request is taken once";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), window) << "the home window came in front of the keyboard's window";
     }
     {
         DebugSnapshot::resetScriptedRanForTesting();
