@@ -352,7 +352,10 @@ void TessaryApp::showHomeWithoutWindows()
 
 QWidget* TessaryApp::openHomeBehind()
 {
-    const QPointer<QWidget> front = QApplication::activeWindow();
+    // The window system may not have told of the project window's activation yet.
+    QPointer<QWidget> front = QApplication::activeWindow();
+    if (const QList<ProjectWindow*> windows = projectWindows(); !front && !windows.isEmpty())
+        front = windows.last();
     QWidget* home = openWindow(QStringLiteral("home"));
     if (!home || !front || front == home)
         return home;
