@@ -60,6 +60,9 @@ QList<QUuid> FramePlaces::meeting(BoardModel& board, const Rect& area)
                 found.append(p.position);
         }
     }
+    // Every frame met, each once (a fitted board): the drawing order is the frames' own.
+    if (found.size() == m_frames.size())
+        return m_frames;
     std::sort(found.begin(), found.end());
     QList<QUuid> out;
     out.reserve(found.size());
