@@ -356,31 +356,39 @@ QWidget* TessaryApp::openHomeBehind()
     QPointer<QWidget> front = QApplication::activeWindow();
     if (const QList<ProjectWindow*> windows = projectWindows(); !front && !windows.isEmpty())
         front = windows.last();
-    QWidget* home = openWindow(QStringLiteral("home"));
+    QWidget* home = openHome(!front);
     if (!home || !front || front == home)
         return home;
+    // Stacked below, and never asking for the keyboard: an X server without a window manager
+    // would hand it over when the window maps, after anything done here.
     home->lower();
     front->raise();
     front->activateWindow();
     return home;
 }
 
+QWidget* TessaryApp::openHome(bool activate)
+{
+    if (!m_chooser)
+        m_chooser = std::make_unique<DialogFolderChooser>();
+    auto* window = new HomeWindow(settings(), Preferences::standard(), *m_chooser, [] { AppRelauncher::relaunch(); });
+    window->setLaunch(m_arguments, &m_launchState);
+    connect(window, &HomeWindow::openProject, this, [this](const Project& project) { openWindow(project); });
+    connect(window, &HomeWindow::documentationRequested, this, [] { AppLinks::open(AppLinks::docs()); });
+    connect(window, &HomeWindow::settingsRequested, this, [this] { openSettings(std::nullopt); });
+    adopt(window, scene(QStringLiteral("home")));
+    m_homes.append(window);
+    window->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+    window->show();
+    if (activate)
+        window->activateWindow();
+    return window;
+}
+
 QWidget* TessaryApp::openWindow(const QString& id)
 {
-    if (id == QStringLiteral("home")) {
-        if (!m_chooser)
-            m_chooser = std::make_unique<DialogFolderChooser>();
-        auto* window = new HomeWindow(settings(), Preferences::standard(), *m_chooser, [] { AppRelauncher::relaunch(); });
-        window->setLaunch(m_arguments, &m_launchState);
-        connect(window, &HomeWindow::openProject, this, [this](const Project& project) { openWindow(project); });
-        connect(window, &HomeWindow::documentationRequested, this, [] { AppLinks::open(AppLinks::docs()); });
-        connect(window, &HomeWindow::settingsRequested, this, [this] { openSettings(std::nullopt); });
-        adopt(window, scene(id));
-        m_homes.append(window);
-        window->show();
-        window->activateWindow();
-        return window;
-    }
+    if (id == QStringLiteral("home"))
+        return openHome(true);
     if (id != QStringLiteral("report") && id != QStringLiteral("settings"))
         return nullptr;
     if (QWidget* open = m_singles.value(id)) {

@@ -115,6 +115,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* openHome(bool activate);
     void prepareFreshLayout();
     // --agent-script FILE: every project's agent plays the file's calls instead of a model.
     void installAgentScript();
