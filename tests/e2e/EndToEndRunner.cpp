@@ -4634,14 +4634,16 @@ const QList<Case>& cases()
              const QRect canvas = *whereIs(w, QStringLiteral("canvas"));
              const QRect middle(canvas.center() - QPoint(200, 150), QSize(400, 300));
              // Past the start panel's entrance, so that only the switches change the picture: the
-             // same picture twice, 300 ms apart.
+             // same picture for 1.5 s. Under load the work after the first frame can hold the
+             // entrance still for longer than one look apart, half faded in.
              QImage board = grabScreen(middle);
-             const bool settled = becomesWithin(30, [&] {
+             int still = 0;
+             const bool settled = becomesWithin(60, [&] {
                  QThread::msleep(300);
                  const QImage now = grabScreen(middle);
-                 const bool same = changedPixels(board, now) == 0;
+                 still = changedPixels(board, now) == 0 ? still + 1 : 0;
                  board = now;
-                 return same;
+                 return still >= 5;
              });
              if (!settled)
                  return QStringLiteral("the board's picture never came to rest");
