@@ -196,11 +196,6 @@ void FrameLabelView::dropField() { release(m_field); }
 
 QFont FrameLabelView::titleFont() { return wexly::titleFont(); }
 
-void FrameLabelView::place(const Rect& frame, double viewportScale, double opacity, const Slides& slides)
-{
-    place(frame, viewportScale, opacity, slides, wexly::titleFont());
-}
-
 void FrameLabelView::place(const Rect& frame, double viewportScale, double opacity, const Slides& slides,
                            const QFont& font)
 {

@@ -46,8 +46,7 @@ public:
     const QUuid& id() const { return m_id; }
 
     // Lays the tab out for the frame's display rectangle on screen and the viewport scale.
-    void place(const Rect& frame, double viewportScale, double opacity, const Slides& slides);
-    // The same with the title font, which a layer placing thousands of tabs resolves once.
+    // The title font is the layer's, which it resolves once for the thousands of tabs it places.
     void place(const Rect& frame, double viewportScale, double opacity, const Slides& slides, const QFont& font);
     static QFont titleFont();
     // The node changed in a way the board's version may not show: the next place reads it again.
