@@ -16,6 +16,7 @@
 #include "services/project/ProjectLocalStore.h"
 #include "ui/scm/SourceControlView.h"
 
+#include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
@@ -28,6 +29,7 @@
 #include <QtWidgets/QWidget>
 
 #include <benchmark/benchmark.h>
+#include "/tmp/tt.h"
 
 #include <algorithm>
 #include <functional>
@@ -129,23 +131,44 @@ QByteArray gitStatusAlone(const QString& root)
     return gitIn(root, {"status", "--porcelain=v2", "--branch", "-z", "--untracked-files=all"});
 }
 
-// The longest gap between two turns of the event loop while it lives.
+// The longest stretch the main thread worked without going back to wait for events, while
+// it lives: read off the dispatcher's own signals, so that the probe adds no work of its own
+// (a timer firing at every turn would keep one of the machine's cores busy beside git).
 class Turns {
 public:
     Turns()
     {
-        QObject::connect(&m_ticks, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_turn.nsecsElapsed() / 1e6);
-            m_turn.restart();
-        });
-        m_ticks.start(0);
-        m_turn.start();
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        m_connections = {QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] { end(); }),
+                         QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] { begin(); })};
+        begin();
     }
-    double longest() const { return std::max(m_longest, m_turn.nsecsElapsed() / 1e6); }
+    ~Turns()
+    {
+        for (const QMetaObject::Connection& connection : m_connections)
+            QObject::disconnect(connection);
+    }
+    double longest() const { return std::max(m_longest, m_working ? m_turn.nsecsElapsed() / 1e6 : 0.0); }
 
 private:
-    QTimer m_ticks;
+    void begin()
+    {
+        if (m_working)
+            return;
+        m_working = true;
+        m_turn.restart();
+    }
+    void end()
+    {
+        if (!m_working)
+            return;
+        m_working = false;
+        m_longest = std::max(m_longest, m_turn.nsecsElapsed() / 1e6);
+    }
+
+    QList<QMetaObject::Connection> m_connections;
     QElapsedTimer m_turn;
+    bool m_working = false;
     double m_longest = 0;
 };
 
@@ -173,6 +196,7 @@ void enterPage(benchmark::State& state, bool change)
         {
             Turns turns;
             entering.start();
+            TT("=== enter");
             auto* page = new SourceControlView(*s.model, &navigator);
             page->resize(300, 800);
             page->show();
@@ -183,6 +207,7 @@ void enterPage(benchmark::State& state, bool change)
             settle([&s](std::function<void()> done) { s.model->sourceControl().settleRefresh(std::move(done)); });
             while (!marked)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            TT("=== done");
             turn = turns.longest();
             const double ms = entering.nsecsElapsed() / 1e6;
             state.SetIterationTime(ms / 1e3);

@@ -172,61 +172,73 @@ QList<SourceControlModel::Item> SourceControlModel::items(const std::optional<Gi
 {
     if (!status)
         return {};
-    QList<Item> out;
-    // Keyed by views of the status's paths, which outlive it: no copy, no count kept per key.
+    // What each item is made of: its staged and unstaged changes, by index. The items are made
+    // once, in their final order, at the end: a big status is 100,000 changes and more.
+    struct Parts {
+        qsizetype staged = -1;
+        qsizetype unstaged = -1;
+        const QString& path(const GitRepository::Status& s) const
+        {
+            return staged >= 0 ? s.staged.at(staged).path : s.unstaged.at(unstaged).path;
+        }
+    };
+    std::vector<Parts> parts;
+    parts.reserve(size_t(status->staged.size() + status->unstaged.size()));
+    // Keyed by views of the status's paths, which outlive it; a value is a part's index + 1, so
+    // that the one lookup that finds a path also makes its slot.
     QHash<QStringView, qsizetype> at;
-    out.reserve(status->staged.size() + status->unstaged.size());
     at.reserve(status->staged.size() + status->unstaged.size());
-    for (const Change& change : status->staged) {
-        const Item item{change, Item::Inclusion::included, change, std::nullopt};
-        if (const auto it = at.constFind(QStringView(change.path)); it != at.cend())
-            out[*it] = item;
-        else {
-            at.insert(QStringView(change.path), out.size());
-            out.append(item);
-        }
+    for (qsizetype i = 0; i < status->staged.size(); ++i) {
+        qsizetype& slot = at[QStringView(status->staged.at(i).path)];
+        if (slot == 0) {
+            parts.push_back({i, -1});
+            slot = qsizetype(parts.size());
+        } else
+            parts[size_t(slot - 1)] = {i, -1};
     }
-    for (const Change& change : status->unstaged) {
-        if (const auto it = at.constFind(QStringView(change.path)); it != at.cend()) {
-            out[*it].unstaged = change;
-            out[*it].inclusion = Item::Inclusion::partly;
-        } else {
-            at.insert(QStringView(change.path), out.size());
-            out.append({change, Item::Inclusion::excluded, std::nullopt, change});
-        }
+    for (qsizetype i = 0; i < status->unstaged.size(); ++i) {
+        qsizetype& slot = at[QStringView(status->unstaged.at(i).path)];
+        if (slot == 0) {
+            parts.push_back({-1, i});
+            slot = qsizetype(parts.size());
+        } else
+            parts[size_t(slot - 1)].unstaged = i;
     }
+    const auto pathOf = [&](qsizetype index) -> const QString& { return parts[size_t(index)].path(*status); };
     // The paths the last list held keep their order; only the new ones are sorted, then each is
     // put in place by a binary search: a change or two in a big status costs a pass, not a
     // sort. The order is total (naturalOrder's), so this is the list a sort afresh makes.
+    const qsizetype count = qsizetype(parts.size());
     QList<qsizetype> kept;
-    kept.reserve(out.size());
-    std::vector<bool> placed(size_t(out.size()), false);
+    kept.reserve(count);
+    std::vector<bool> placed(size_t(count), false);
     for (const Item& item : previous) {
-        if (const auto it = at.constFind(QStringView(item.change.path)); it != at.cend() && !placed[size_t(*it)]) {
-            placed[size_t(*it)] = true;
-            kept.append(*it);
+        if (const auto it = at.constFind(QStringView(item.change.path)); it != at.cend() && !placed[size_t(*it - 1)]) {
+            placed[size_t(*it - 1)] = true;
+            kept.append(*it - 1);
         }
     }
+    at = {};
     QStringList fresh;
     QList<qsizetype> freshIndexes;
-    for (qsizetype i = 0; i < out.size(); ++i) {
+    for (qsizetype i = 0; i < count; ++i) {
         if (!placed[size_t(i)]) {
-            fresh.append(out[i].change.path);
+            fresh.append(pathOf(i));
             freshIndexes.append(i);
         }
     }
     QList<qsizetype> order;
-    order.reserve(out.size());
+    order.reserve(count);
     if (kept.size() < fresh.size()) {
         QStringList paths;
-        paths.reserve(out.size());
-        for (const Item& item : out)
-            paths.append(item.change.path);
+        paths.reserve(count);
+        for (qsizetype i = 0; i < count; ++i)
+            paths.append(pathOf(i));
         order = FileTree::naturalOrder(paths);
     } else {
-        const auto before = [&out](qsizetype a, qsizetype b) {
-            const QString& x = out.at(a).change.path;
-            const QString& y = out.at(b).change.path;
+        const auto before = [&pathOf](qsizetype a, qsizetype b) {
+            const QString& x = pathOf(a);
+            const QString& y = pathOf(b);
             const int natural = FileTree::naturalCompare(x, y);
             return natural != 0 ? natural < 0 : x < y;
         };
@@ -242,9 +254,20 @@ QList<SourceControlModel::Item> SourceControlModel::items(const std::optional<Gi
             order.append(*from);
     }
     QList<Item> sorted;
-    sorted.reserve(out.size());
-    for (const qsizetype index : order)
-        sorted.append(std::move(out[index]));
+    sorted.reserve(count);
+    for (const qsizetype index : order) {
+        const Parts& p = parts[size_t(index)];
+        if (p.staged < 0) {
+            const Change& unstaged = status->unstaged.at(p.unstaged);
+            sorted.append(Item{unstaged, Item::Inclusion::excluded, std::nullopt, unstaged});
+        } else if (p.unstaged < 0) {
+            const Change& staged = status->staged.at(p.staged);
+            sorted.append(Item{staged, Item::Inclusion::included, staged, std::nullopt});
+        } else {
+            const Change& staged = status->staged.at(p.staged);
+            sorted.append(Item{staged, Item::Inclusion::partly, staged, status->unstaged.at(p.unstaged)});
+        }
+    }
     return sorted;
 }
 

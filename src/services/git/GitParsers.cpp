@@ -7,6 +7,8 @@
 
 #include <QtCore/QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace wexly {
 
 namespace {
@@ -15,18 +17,19 @@ namespace {
 QList<QByteArray> splitNul(const QByteArray& data) { return data.split('\0'); }
 
 // At most `count` pieces at single spaces; the last holds the rest, spaces included.
-QList<QByteArray> splitFields(const QByteArray& record, int count)
+QList<QByteArrayView> splitFields(QByteArrayView record, int count)
 {
-    QList<QByteArray> out;
+    QList<QByteArrayView> out;
+    out.reserve(count);
     qsizetype from = 0;
     while (out.size() < count - 1) {
         const qsizetype space = record.indexOf(' ', from);
         if (space < 0)
             break;
-        out.append(record.mid(from, space - from));
+        out.append(record.sliced(from, space - from));
         from = space + 1;
     }
-    out.append(record.mid(from));
+    out.append(record.sliced(from));
     return out;
 }
 
@@ -101,24 +104,38 @@ std::optional<GitRepository::Change::Kind> GitRepository::kindFromString(QString
 GitRepository::Status GitRepository::parseStatus(const QByteArray& data)
 {
     Status status;
-    const QList<QByteArray> records = splitNul(data);
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        const QByteArray& record = records[i];
+    // Read in place: a big status is 100,000 records and more, most of them one untracked path,
+    // and a copy of every record and field cost more than the changes made of them.
+    const QByteArrayView all(data);
+    status.unstaged.reserve(std::count(all.begin(), all.end(), '\0'));
+    qsizetype from = 0;
+    // The bytes up to the next NUL, empty pieces kept; the piece after the last NUL is empty.
+    const auto nextRecord = [&all, &from]() -> std::optional<QByteArrayView> {
+        if (from > all.size())
+            return std::nullopt;
+        const qsizetype nul = all.indexOf('\0', from);
+        const qsizetype to = nul < 0 ? all.size() : nul;
+        const QByteArrayView record = all.sliced(from, to - from);
+        from = to + 1;
+        return record;
+    };
+    while (const std::optional<QByteArrayView> next = nextRecord()) {
+        const QByteArrayView record = *next;
         if (record.isEmpty())
             continue;
         if (record.startsWith("# branch.head ")) {
-            const QString rest = QString::fromUtf8(record.mid(14));
+            const QString rest = QString::fromUtf8(record.sliced(14));
             status.branch = rest == u"(detached)" ? std::nullopt : std::optional<QString>(rest);
         } else if (record.startsWith("# branch.oid ")) {
-            const QString rest = QString::fromUtf8(record.mid(13));
+            const QString rest = QString::fromUtf8(record.sliced(13));
             if (rest == u"(initial)")
                 status.noCommits = true;
             else
                 status.headShort = rest.left(7);
         } else if (record.startsWith("# branch.upstream ")) {
-            status.upstream = QString::fromUtf8(record.mid(18));
+            status.upstream = QString::fromUtf8(record.sliced(18));
         } else if (record.startsWith("# branch.ab ")) {
-            const QString rest = QString::fromUtf8(record.mid(12));
+            const QString rest = QString::fromUtf8(record.sliced(12));
             const QStringList parts = rest.split(u' ', Qt::SkipEmptyParts);
             if (parts.size() != 2)
                 continue;
@@ -127,30 +144,31 @@ GitRepository::Status GitRepository::parseStatus(const QByteArray& data)
         } else if (record.startsWith("1 ") || record.startsWith("2 ")) {
             const bool rename = record[0] == '2';
             const int count = rename ? 10 : 9;
-            const QList<QByteArray> fields = splitFields(record, count);
+            const QList<QByteArrayView> fields = splitFields(record, count);
             if (fields.size() < count)
                 continue;
             std::optional<QString> original;
-            if (rename && i + 1 < records.size()) {
-                original = QString::fromUtf8(records[i + 1]);
-                ++i;
+            if (rename) {
+                if (const std::optional<QByteArrayView> path = nextRecord())
+                    original = QString::fromUtf8(*path);
             }
-            const QByteArray& xy = fields[1];
+            const QByteArrayView xy = fields[1];
+            const QByteArray raw = fields.last().toByteArray();
             if (!xy.isEmpty()) {
                 if (const auto kind = columnKind(xy[0]))
-                    status.staged.append(change(fields.last(), original, *kind));
+                    status.staged.append(change(raw, original, *kind));
             }
             if (xy.size() > 1) {
                 if (const auto kind = columnKind(xy[1]))
-                    status.unstaged.append(change(fields.last(), original, *kind));
+                    status.unstaged.append(change(raw, original, *kind));
             }
         } else if (record.startsWith("u ")) {
-            const QList<QByteArray> fields = splitFields(record, 11);
+            const QList<QByteArrayView> fields = splitFields(record, 11);
             if (fields.size() < 11)
                 continue;
-            status.conflicted.append(change(fields.last(), std::nullopt, Change::Kind::conflicted));
+            status.conflicted.append(change(fields.last().toByteArray(), std::nullopt, Change::Kind::conflicted));
         } else if (record.startsWith("? ")) {
-            status.unstaged.append(change(record.mid(2), std::nullopt, Change::Kind::untracked));
+            status.unstaged.append(change(record.sliced(2).toByteArray(), std::nullopt, Change::Kind::untracked));
         }
     }
     return status;
