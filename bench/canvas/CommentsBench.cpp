@@ -11,26 +11,17 @@
 #include "domain/board/BoardFile.h"
 #include "domain/core/Date.h"
 #include "models/board/BoardModel.h"
-#include "models/project/ProjectBoards.h"
-#include "models/project/ProjectModel.h"
-#include "models/settings/AppSettings.h"
-#include "services/platform/Preferences.h"
-#include "services/project/ProjectLocalStore.h"
-#include "services/project/ProjectStore.h"
 #include "support/BoardJSONGenerator.h"
+#include "support/OpenedBoard.h"
 #include "support/ShownCanvas.h"
 #include "support/ThreadTime.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/comments/CommentPlacement.h"
 #include "ui/comments/CommentsLayer.h"
-#include "ui/stage/StageLayers.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
-#include <QtCore/QTemporaryDir>
-#include <QtGui/QWheelEvent>
 
 #include <algorithm>
 #include <memory>
@@ -96,71 +87,31 @@ Board boardWithThreadsOnOneNote(int threads)
     return board;
 }
 
-// A project folder holding the board, opened through the project model, its canvas shown at
-// 1440 × 900 as the window shows it.
-class OpenedProject {
-public:
-    explicit OpenedProject(const Board& board)
-    {
-        Preferences::setStandard(&m_preferences);
-        ProjectLocalStore::useFreshRootOverride();
-        m_settings = std::make_unique<AppSettings>(m_preferences);
-        m_project.rootURL = QDir(m_folder.path()).canonicalPath();
-        (void)ProjectStore::saveNow(board, m_project);
-        m_model = std::make_unique<ProjectModel>(m_project, *m_settings);
-        m_model->boards().load();
-        while (m_model->boards().loadState() == ProjectBoards::LoadState::loading) {
-            m_model->store().waitForPosted();
-            QCoreApplication::processEvents();
-        }
-        m_view = std::make_unique<BoardCanvasView>(*m_model, stageLayers());
-        m_view->resize(1440, 900);
-        m_view->show();
-        frame();
-    }
-    ~OpenedProject()
-    {
-        m_view.reset();
-        m_model.reset();
-        Preferences::setStandard(nullptr);
-        ProjectLocalStore::setRootOverride(std::nullopt);
-    }
-    BoardModel& board() const { return *m_model->boards().boardModel(); }
-    qsizetype pinViews() const
-    {
-        return static_cast<CommentsLayer*>(m_view->layer(BoardCanvasView::Slot::comments))->pins().size();
-    }
-    // One step of a mouse wheel, then the frame it brings.
-    void wheel(int notches)
-    {
-        const QPointF at(300, 700);
-        QWheelEvent event(at, m_view->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(m_view.get(), &event);
-        frame();
-    }
-    void frame()
-    {
-        QCoreApplication::processEvents();
-        m_view->repaint();
-    }
-    // 30 steps down and 30 back up: the note stays in view throughout.
-    double sixtySteps()
-    {
-        const double start = bench::threadSeconds();
-        for (int i = 0; i < 60; ++i)
-            wheel(i < 30 ? -1 : 1);
-        return bench::threadSeconds() - start;
-    }
+using bench_support::OpenedBoard;
 
-private:
-    QTemporaryDir m_folder;
-    MemoryPreferences m_preferences;
-    std::unique_ptr<AppSettings> m_settings;
-    Project m_project;
-    std::unique_ptr<ProjectModel> m_model;
-    std::unique_ptr<BoardCanvasView> m_view;
-};
+qsizetype pinViews(const OpenedBoard& opened)
+{
+    return static_cast<CommentsLayer*>(opened.view().layer(BoardCanvasView::Slot::comments))->pins().size();
+}
+
+// The event loop, then a paint: what a wheel step brings.
+void frame(OpenedBoard& opened)
+{
+    QCoreApplication::processEvents();
+    opened.view().repaint();
+}
+
+// 30 steps of a mouse wheel down and 30 back up, each with its frame: the note stays in view
+// throughout.
+double sixtySteps(OpenedBoard& opened)
+{
+    const double start = bench::threadSeconds();
+    for (int i = 0; i < 60; ++i) {
+        opened.wheel(QPointF(300, 700), QPoint(), QPoint(0, 120 * (i < 30 ? -1 : 1)));
+        frame(opened);
+    }
+    return bench::threadSeconds() - start;
+}
 
 // Each iteration times 60 wheel steps over the board with the threads and over the one
 // without, in turn; the iteration's time is the first, "none_ms" the second's best and
@@ -168,21 +119,24 @@ private:
 void BM_CommentsOnOneNotePan(benchmark::State& state)
 {
     const int threads = int(state.range(0));
-    OpenedProject with(boardWithThreadsOnOneNote(threads));
-    OpenedProject without(boardWithThreadsOnOneNote(0));
+    // Both opened as the app opens them, their canvases shown at 1440 × 900.
+    OpenedBoard with(boardWithThreadsOnOneNote(threads));
+    with.open(OpenedBoard::Loading::waited);
+    OpenedBoard without(boardWithThreadsOnOneNote(0));
+    without.open(OpenedBoard::Loading::waited);
     // The first steps warm the pictures of both.
-    (void)with.sixtySteps();
-    (void)without.sixtySteps();
+    (void)sixtySteps(with);
+    (void)sixtySteps(without);
     double best = 1e9, bestNone = 1e9;
     for (auto _ : state) {
-        const double ours = with.sixtySteps();
-        const double none = without.sixtySteps();
+        const double ours = sixtySteps(with);
+        const double none = sixtySteps(without);
         state.SetIterationTime(ours);
         best = std::min(best, ours);
         bestNone = std::min(bestNone, none);
     }
     state.counters["threads"] = double(with.board().board().comments.size());
-    state.counters["pin_views"] = double(with.pinViews());
+    state.counters["pin_views"] = double(pinViews(with));
     state.counters["ours_ms"] = best * 1e3;
     state.counters["none_ms"] = bestNone * 1e3;
     state.counters["ratio"] = bestNone > 0 ? best / bestNone : 0;

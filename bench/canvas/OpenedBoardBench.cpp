@@ -27,29 +27,21 @@
 #include "domain/edit/BoardMigrations.h"
 #include "domain/table/TableSizing.h"
 #include "models/board/BoardModel.h"
-#include "models/project/ProjectBoards.h"
-#include "models/project/ProjectModel.h"
-#include "models/settings/AppSettings.h"
-#include "services/platform/Preferences.h"
-#include "services/project/ProjectLocalStore.h"
-#include "services/project/ProjectStore.h"
 #include "support/BoardJSONGenerator.h"
+#include "support/OpenedBoard.h"
 #include "ui/canvas/BoardCanvasView.h"
-#include "ui/stage/StageLayers.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
-#include <QtCore/QTemporaryDir>
 #include <QtGui/QEnterEvent>
 #include <QtGui/QMouseEvent>
-#include <QtGui/QWheelEvent>
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,9 +52,10 @@ using namespace wexly;
 
 namespace {
 
-constexpr int width = 1440;
-constexpr int height = 900;
-const QPointF pointer(width * 0.55, height * 0.45);
+using bench_support::OpenedBoard;
+using Loading = OpenedBoard::Loading;
+
+const QPointF pointer(OpenedBoard::width * 0.55, OpenedBoard::height * 0.45);
 
 // The generated board files, made once per size.
 const QByteArray& boardFile(int nodes)
@@ -74,99 +67,43 @@ const QByteArray& boardFile(int nodes)
     return found->second;
 }
 
-// A project folder holding the board file (or none), opened as the app opens it.
-class OpenedBoard {
-public:
-    explicit OpenedBoard(int nodes)
-    {
-        Preferences::setStandard(&m_preferences);
-        ProjectLocalStore::useFreshRootOverride();
-        m_settings = std::make_unique<AppSettings>(m_preferences);
-        m_project.rootURL = QDir(m_folder.path()).canonicalPath();
-        if (nodes > 0) {
-            if (const auto read = readBoard(QByteArrayView(boardFile(nodes))))
-                (void)ProjectStore::saveNow(*read, m_project);
-        }
+// The generated board of `nodes` nodes, none for 0.
+std::optional<Board> generated(int nodes)
+{
+    if (nodes > 0) {
+        if (auto read = readBoard(QByteArrayView(boardFile(nodes))))
+            return std::move(*read);
     }
-    ~OpenedBoard()
-    {
-        m_view.reset();
-        m_model.reset();
-        Preferences::setStandard(nullptr);
-        ProjectLocalStore::setRootOverride(std::nullopt);
-    }
+    return std::nullopt;
+}
 
-    // Loads the project, shows the canvas and paints its first frame. `settled` waits for
-    // everything the load posted (the write-back of its repairs) before the canvas is made, so
-    // that later frames do not share the machine with it; otherwise the canvas comes as soon as
-    // the boards do, as in the app.
-    void open(bool settled = true)
-    {
-        m_model = std::make_unique<ProjectModel>(m_project, *m_settings);
-        m_model->boards().load();
-        while (m_model->boards().loadState() == ProjectBoards::LoadState::loading) {
-            if (settled) {
-                m_model->store().waitForPosted();
-                QCoreApplication::processEvents();
-            } else {
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            }
-        }
-        if (settled)
-            m_model->store().waitForPosted();
-        m_view = std::make_unique<BoardCanvasView>(*m_model, stageLayers());
-        m_view->resize(width, height);
-        m_view->show();
+void wheel(OpenedBoard& opened, QPoint pixels) { opened.wheel(pointer, pixels, pixels); }
+
+// The pointer comes in over the canvas and rests there.
+void pointerIn(OpenedBoard& opened)
+{
+    BoardCanvasView& view = opened.view();
+    QEnterEvent enter(pointer, pointer, view.mapToGlobal(pointer));
+    QCoreApplication::sendEvent(&view, &enter);
+    QMouseEvent move(QEvent::MouseMove, pointer, view.mapToGlobal(pointer), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &move);
+    for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-        frame();
-    }
-    // The pointer comes in over the canvas and rests there.
-    void pointerIn()
-    {
-        QEnterEvent enter(pointer, pointer, m_view->mapToGlobal(pointer));
-        QCoreApplication::sendEvent(m_view.get(), &enter);
-        QMouseEvent move(QEvent::MouseMove, pointer, m_view->mapToGlobal(pointer), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QCoreApplication::sendEvent(m_view.get(), &move);
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
-        frame();
-    }
-    void wheel(QPoint pixels)
-    {
-        QWheelEvent event(pointer, m_view->mapToGlobal(pointer), pixels, pixels, Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(m_view.get(), &event);
-    }
-    // The frame on screen now: layout, then a synchronous paint into the backing store.
-    void frame()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        m_view->repaint();
-    }
-    // Fitted on screen, and left there until the render scale settles, as when a person stops.
-    void fit()
-    {
-        board().fitAll();
-        frame();
-        QElapsedTimer rest;
-        rest.start();
-        while (rest.elapsed() < 400)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        frame();
-    }
+    opened.frame();
+}
 
-    BoardModel& board() const { return *m_model->boards().boardModel(); }
-    void setRenderScale(double scale) { m_view->setRenderScale(scale); }
-
-private:
-    QTemporaryDir m_folder;
-    MemoryPreferences m_preferences;
-    std::unique_ptr<AppSettings> m_settings;
-    Project m_project;
-    std::unique_ptr<ProjectModel> m_model;
-    std::unique_ptr<BoardCanvasView> m_view;
-};
+// Fitted on screen, and left there until the render scale settles, as when a person stops.
+void fit(OpenedBoard& opened)
+{
+    opened.board().fitAll();
+    opened.frame();
+    QElapsedTimer rest;
+    rest.start();
+    while (rest.elapsed() < 400)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    opened.frame();
+}
 
 void boards(benchmark::internal::Benchmark* b)
 {
@@ -220,14 +157,14 @@ private:
 
 void BM_OpenedBoardPan(benchmark::State& state)
 {
-    OpenedBoard opened(int(state.range(0)));
-    opened.open();
-    opened.pointerIn();
+    OpenedBoard opened(generated(int(state.range(0))));
+    opened.open(Loading::settled);
+    pointerIn(opened);
     state.counters["zoom_percent"] = opened.board().viewport().scale * 100;
     FrameTimes times(state, "pan");
     for (auto _ : state) {
         times.time([&] {
-            opened.wheel(QPoint(-8, 0));
+            wheel(opened, QPoint(-8, 0));
             opened.frame();
         });
     }
@@ -237,10 +174,10 @@ BENCHMARK(BM_OpenedBoardPan)->Apply(boards)->Iterations(100);
 
 void BM_OpenedBoardZoomStep(benchmark::State& state)
 {
-    OpenedBoard opened(int(state.range(0)));
-    opened.open();
-    opened.pointerIn();
-    opened.fit();
+    OpenedBoard opened(generated(int(state.range(0))));
+    opened.open(Loading::settled);
+    pointerIn(opened);
+    fit(opened);
     state.counters["zoom_percent"] = opened.board().viewport().scale * 100;
     // 2 % in, then back out, about the pointer, as the wheel's zoom does; after each step a
     // pan of 8 points of the same view, back and forth, timed apart from the zoom.
@@ -258,7 +195,7 @@ void BM_OpenedBoardZoomStep(benchmark::State& state)
                 opened.frame();
             });
             pan.start();
-            opened.wheel(QPoint(inwards ? -8 : 8, 0));
+            wheel(opened, QPoint(inwards ? -8 : 8, 0));
             opened.frame();
             panNs.push_back(double(pan.nsecsElapsed()));
             inwards = !inwards;
@@ -277,7 +214,7 @@ void BM_OpenedBoardZoomStep(benchmark::State& state)
     opened.board().setViewport(v);
     opened.frame();
     QElapsedTimer timer;
-    opened.setRenderScale(v.scale);
+    opened.view().setRenderScale(v.scale);
     timer.start();
     opened.frame();
     state.counters["settled_ms"] = double(timer.nsecsElapsed()) / 1e6;
@@ -286,10 +223,10 @@ BENCHMARK(BM_OpenedBoardZoomStep)->Apply(boards)->Iterations(20);
 
 void BM_OpenedBoardFitted(benchmark::State& state)
 {
-    OpenedBoard opened(int(state.range(0)));
-    opened.open();
-    opened.pointerIn();
-    opened.fit();
+    OpenedBoard opened(generated(int(state.range(0))));
+    opened.open(Loading::settled);
+    pointerIn(opened);
+    fit(opened);
     state.counters["zoom_percent"] = opened.board().viewport().scale * 100;
     FrameTimes times(state, "fitted");
     for (auto _ : state)
@@ -311,9 +248,9 @@ void BM_OpenedBoardFirstFrame(benchmark::State& state)
     QElapsedTimer timer;
     for (auto _ : state) {
         {
-            OpenedBoard empty(0);
+            OpenedBoard empty;
             timer.start();
-            empty.open(false);
+            empty.open(Loading::asTheApp);
             emptyNs += double(timer.nsecsElapsed());
         }
         forgetMeasures();
@@ -324,10 +261,10 @@ void BM_OpenedBoardFirstFrame(benchmark::State& state)
                 benchmark::DoNotOptimize(repairAfterReading(*read));
         }
         readNs += double(timer.nsecsElapsed());
-        OpenedBoard opened(nodes);
+        OpenedBoard opened(generated(nodes));
         forgetMeasures();
         timer.start();
-        opened.open(false);
+        opened.open(Loading::asTheApp);
         const qint64 ns = timer.nsecsElapsed();
         firstNs += double(ns);
         state.SetIterationTime(double(ns) / 1e9);

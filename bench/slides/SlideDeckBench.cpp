@@ -14,23 +14,13 @@
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasViewport.h"
 #include "models/board/SlidePictures.h"
-#include "models/project/ProjectBoards.h"
-#include "models/project/ProjectModel.h"
-#include "models/settings/AppSettings.h"
-#include "services/platform/Preferences.h"
-#include "services/project/ProjectLocalStore.h"
-#include "services/project/ProjectStore.h"
-#include "ui/canvas/BoardCanvasView.h"
-#include "ui/stage/StageLayers.h"
+#include "support/OpenedBoard.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
-#include <QtCore/QTemporaryDir>
-#include <QtGui/QWheelEvent>
 
 #include <ctime>
 #include <map>
@@ -43,8 +33,10 @@ using namespace wexly;
 
 namespace {
 
-constexpr int width = 1440;
-constexpr int height = 900;
+using bench_support::OpenedBoard;
+
+constexpr int width = OpenedBoard::width;
+constexpr int height = OpenedBoard::height;
 constexpr double openingZoom = 0.15;
 constexpr int columns = 40;
 
@@ -121,39 +113,10 @@ double residentMB()
 // The deck's project folder, opened as the app opens it.
 class OpenedDeck {
 public:
-    explicit OpenedDeck(int slides)
-    {
-        Preferences::setStandard(&m_preferences);
-        ProjectLocalStore::useFreshRootOverride();
-        m_settings = std::make_unique<AppSettings>(m_preferences);
-        m_project.rootURL = QDir(m_folder.path()).canonicalPath();
-        (void)ProjectStore::saveNow(deck(slides), m_project);
-        m_model = std::make_unique<ProjectModel>(m_project, *m_settings);
-        m_model->boards().load();
-        while (m_model->boards().loadState() == ProjectBoards::LoadState::loading) {
-            m_model->store().waitForPosted();
-            QCoreApplication::processEvents();
-        }
-        m_view = std::make_unique<BoardCanvasView>(*m_model, stageLayers());
-        m_view->resize(width, height);
-        m_view->show();
-        QCoreApplication::processEvents();
-        frame();
-    }
-    ~OpenedDeck()
-    {
-        m_view.reset();
-        m_model.reset();
-        Preferences::setStandard(nullptr);
-        ProjectLocalStore::setRootOverride(std::nullopt);
-    }
+    explicit OpenedDeck(int slides) : m_opened(deck(slides)) { m_opened.open(OpenedBoard::Loading::waited); }
 
-    BoardModel& board() const { return *m_model->boards().boardModel(); }
-    void frame()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        m_view->repaint();
-    }
+    BoardModel& board() const { return m_opened.board(); }
+    void frame() { m_opened.frame(); }
     // The event loop for this long, as between two frames.
     static void run(int ms)
     {
@@ -162,13 +125,7 @@ public:
         while (clock.elapsed() < ms)
             QCoreApplication::processEvents(QEventLoop::AllEvents, ms - int(clock.elapsed()));
     }
-    void wheel(QPoint pixels)
-    {
-        const QPointF at(width / 2.0, height / 2.0);
-        QWheelEvent event(at, m_view->mapToGlobal(at), pixels, pixels, Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(m_view.get(), &event);
-    }
+    void wheel(QPoint pixels) { m_opened.wheel(QPointF(width / 2.0, height / 2.0), pixels, pixels); }
     // Frames and the event loop until the picture loop has nothing left, at most `ms`.
     void settle(int ms)
     {
@@ -194,12 +151,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_folder;
-    MemoryPreferences m_preferences;
-    std::unique_ptr<AppSettings> m_settings;
-    Project m_project;
-    std::unique_ptr<ProjectModel> m_model;
-    std::unique_ptr<BoardCanvasView> m_view;
+    OpenedBoard m_opened;
 };
 
 void BM_SlideDeckWheel(benchmark::State& state)

@@ -168,13 +168,18 @@ QStringList lines(const WindowLayout& layout, QSize size)
         {u"左パネルの縁のすぐ外", panels.leftWidth + 12},
     };
     const double y = height / 2;
-    for (const auto& point : points) {
-        const bool receives = layout.canvasReceivesScroll(Point{point.x, y});
+    // All four answered in one pass over the areas.
+    Point at[std::size(points)];
+    bool receives[std::size(points)];
+    for (std::size_t i = 0; i < std::size(points); ++i)
+        at[i] = Point{points[i].x, y};
+    layout.canvasReceivesScroll(at, receives);
+    for (std::size_t i = 0; i < std::size(points); ++i) {
         Writer line;
-        line << u"[scroll] " << point.label << u'（';
-        line.whole(point.x) << u", ";
+        line << u"[scroll] " << points[i].label << u'（';
+        line.whole(points[i].x) << u", ";
         line.whole(y) << u"）→ キャンバスが"
-                      << (receives ? QStringView(u"受け取る") : QStringView(u"受け取らない（パネルがスクロールする）"))
+                      << (receives[i] ? QStringView(u"受け取る") : QStringView(u"受け取らない（パネルがスクロールする）"))
                       << u'\n';
         out.append(line.text());
     }

@@ -258,6 +258,17 @@ bool WindowLayout::canvasReceivesScroll(Point at) const
     return true;
 }
 
+void WindowLayout::canvasReceivesScroll(std::span<const Point> points, std::span<bool> receives) const
+{
+    const std::size_t count = std::min(points.size(), receives.size());
+    std::fill_n(receives.begin(), count, !m_paletteMode);
+    if (m_paletteMode)
+        return;
+    for (auto it = scrollExclusions.cbegin(); it != scrollExclusions.cend(); ++it)
+        for (std::size_t i = 0; i < count; ++i)
+            receives[i] = receives[i] && !it.value().contains(points[i]);
+}
+
 void WindowLayout::openPalette(PaletteMode mode)
 {
     setAskingInline(false);

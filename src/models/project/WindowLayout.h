@@ -22,6 +22,7 @@
 #include <QtCore/QUuid>
 
 #include <optional>
+#include <span>
 #include <utility>
 
 class QWindow;
@@ -83,6 +84,9 @@ public:
     // Window areas in which the canvas leaves scroll events alone.
     QHash<QString, Rect> scrollExclusions;
     bool canvasReceivesScroll(Point at) const;
+    // The same for several points in one pass over the areas: receives[i] answers points[i],
+    // for as many as both hold.
+    void canvasReceivesScroll(std::span<const Point> points, std::span<bool> receives) const;
     const std::optional<PaletteMode>& paletteMode() const { return m_paletteMode; }
     void openPalette(PaletteMode mode);
     void closePalette();

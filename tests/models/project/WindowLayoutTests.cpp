@@ -7,6 +7,8 @@
 #include "models/terminals/TerminalsModel.h"
 #include "services/platform/FakeClock.h"
 
+#include <gmock/gmock.h>
+
 #include <cmath>
 #include <limits>
 
@@ -112,6 +114,13 @@ TEST_F(WindowLayoutTest, NavigatorPagesToggleBackToTheTree)
     model.layout().scrollExclusions.insert(QStringLiteral("panel"), Rect(0, 0, 100, 100));
     EXPECT_FALSE(model.layout().canvasReceivesScroll(Point{50, 50}));
     EXPECT_TRUE(model.layout().canvasReceivesScroll(Point{150, 50}));
+    // Several points at once: each keeps its own answer whichever area it lies in.
+    model.layout().scrollExclusions.insert(QStringLiteral("strip"), Rect(0, 300, 800, 100));
+    const Point points[] = {{50, 50}, {150, 50}, {50, 350}, {500, 350}, {500, 50}};
+    bool receives[std::size(points)];
+    model.layout().canvasReceivesScroll(points, receives);
+    EXPECT_THAT(receives, testing::ElementsAre(false, true, false, false, true));
+    model.layout().scrollExclusions.remove(QStringLiteral("strip"));
 
     int echoes = 0;
     QObject::connect(&model.layout(), &WindowLayout::echoChanged, [&] { ++echoes; });
@@ -133,6 +142,10 @@ TEST_F(WindowLayoutTest, PaletteTerminalAndWindowFields)
     EXPECT_EQ(model.layout().paletteMode(), PaletteMode::goToLine);
     model.layout().scrollExclusions.insert(QStringLiteral("palette"), Rect(200, 0, 400, 300));
     EXPECT_FALSE(model.layout().canvasReceivesScroll({700, 400}));
+    const Point points[] = {{700, 400}, {300, 100}};
+    bool receives[] = {true, true};
+    model.layout().canvasReceivesScroll(points, receives);
+    EXPECT_THAT(receives, testing::Each(false));
     model.layout().closePalette();
     EXPECT_FALSE(model.layout().paletteMode());
     EXPECT_FALSE(model.layout().scrollExclusions.contains(QStringLiteral("palette")));
