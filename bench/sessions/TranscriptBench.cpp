@@ -202,32 +202,55 @@ public:
     }
 };
 
+// Beside the reading of the file alone, timed in the same run: "read_ms", "frame_ms" and
+// their "ratio" (goal ≤ 2).
 void BM_TranscriptFirstFrame(benchmark::State& state)
 {
     const QByteArray bytes = sessionsFile();
     Bed bed;
+    constexpr int reads = 5;
+    qint64 readTotal = 0, frameTotal = 0;
+    int runs = 0;
+    QElapsedTimer clock;
     for (auto _ : state) {
         state.PauseTiming();
         bed.model->sessions().removeAll();
         QCoreApplication::processEvents();
+        clock.start();
+        for (int i = 0; i < reads; ++i) {
+            const Expected<SessionsFile, DecodingError> alone = readSessionsFile(QByteArrayView(bytes));
+            benchmark::DoNotOptimize(alone->sessions.size());
+        }
+        readTotal += clock.nsecsElapsed();
+        clock.start();
         state.ResumeTiming();
-        const Expected<SessionsFile, DecodingError> file = readSessionsFile(QByteArrayView(bytes));
-        bed.model->sessions().restore(*file);
-        auto panel = std::make_unique<SessionsPanelView>(*bed.model);
+        std::unique_ptr<SessionsPanelView> panel;
         FirstPaint paint;
-        panel->installEventFilter(&paint);
-        panel->resize(360, 700);
-        panel->show();
-        // The window's first frame: its exposure paints the panel into the window's store.
-        while (!paint.painted)
-            QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(panel->chatView());
+        {
+            const Expected<SessionsFile, DecodingError> file = readSessionsFile(QByteArrayView(bytes));
+            bed.model->sessions().restore(*file);
+            panel = std::make_unique<SessionsPanelView>(*bed.model);
+            panel->installEventFilter(&paint);
+            panel->resize(360, 700);
+            panel->show();
+            // The window's first frame: its exposure paints the panel into the window's store.
+            while (!paint.painted)
+                QCoreApplication::processEvents();
+            benchmark::DoNotOptimize(panel->chatView());
+        }
+        frameTotal += clock.nsecsElapsed();
+        ++runs;
         // Taking the panel down is no part of its first frame.
         state.PauseTiming();
         panel->removeEventFilter(&paint);
         panel.reset();
         state.ResumeTiming();
     }
+    const double read = double(readTotal) / reads / runs / 1e6;
+    const double frame = double(frameTotal) / runs / 1e6;
+    state.counters["read_ms"] = read;
+    state.counters["frame_ms"] = frame;
+    state.counters["ratio"] = read > 0 ? frame / read : 0;
 }
 BENCHMARK(BM_TranscriptFirstFrame)->Iterations(20)->Unit(benchmark::kMillisecond);
 

@@ -543,6 +543,23 @@ SessionsFile SessionsModel::snapshot() const
     return file;
 }
 
+namespace {
+
+// A reply still streaming, a card still asking or a command still running when the app quit.
+bool cutOffByQuit(const ChatMessage& message)
+{
+    if (message.isStreaming)
+        return true;
+    return std::any_of(message.parts.cbegin(), message.parts.cend(), [](const MessagePart& part) {
+        if (const PermissionAsk* card = part.as<PermissionAsk>(); card && !card->decision)
+            return true;
+        const ActionRow* row = part.as<ActionRow>();
+        return row && row->status && row->status->kind == CommandStatus::Kind::running;
+    });
+}
+
+} // namespace
+
 void SessionsModel::restore(const SessionsFile& file)
 {
     if (std::any_of(m_sessions.begin(), m_sessions.end(), [](const Session& s) { return !s.messages.isEmpty(); }))
@@ -554,7 +571,12 @@ void SessionsModel::restore(const SessionsFile& file)
         Session s = saved.session;
         if (s.state == SessionState::running)
             s.state = SessionState::idle;
-        for (ChatMessage& message : s.messages) {
+        // Only a message cut off by the quit is written to: the others stay shared with the
+        // file's, neither copied here nor freed with it.
+        for (qsizetype i = 0; i < s.messages.size(); ++i) {
+            if (!cutOffByQuit(std::as_const(s.messages)[i]))
+                continue;
+            ChatMessage& message = s.messages[i];
             if (message.isStreaming) {
                 message.isStreaming = false;
                 message.append(ActionRow::make(ActionRow::Kind::error,

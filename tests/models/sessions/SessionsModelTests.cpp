@@ -482,6 +482,12 @@ TEST(SessionsModel, SnapshotAndRestore)
     Session waiting(Session::Kind::agent, QStringLiteral("待ち"), std::nullopt);
     waiting.state = SessionState::waiting;
     waiting.messages = {userMessage(QStringLiteral("b")), replyWith(PermissionAsk{})};
+    // A finished reply whose command still ran when the app quit: only the command stops.
+    ActionRow command = ActionRow::make(ActionRow::Kind::run, QStringLiteral("sleep 9"));
+    command.status = CommandStatus::running();
+    const ChatMessage finished = replyWith(GrowingText(QStringLiteral("済み")));
+    waiting.messages.append(finished);
+    waiting.messages.append(replyWith(command));
     Session shell(Session::Kind::shell, QStringLiteral("殻"), std::nullopt);
     shell.messages = {userMessage(QStringLiteral("c"))};
     QList<ChatTurn> turns{ChatTurn{ChatRole::user, {ContentBlock::text(QStringLiteral("a"))}},
@@ -506,15 +512,19 @@ TEST(SessionsModel, SnapshotAndRestore)
     EXPECT_EQ(stopped->kind, ActionRow::Kind::error);
     EXPECT_EQ(stopped->text, QStringLiteral("アプリを閉じたので止まりました"));
     EXPECT_EQ(restored.sessions()[1].state, SessionState::waiting);
-    EXPECT_EQ(restored.sessions()[1].messages.last().parts.first().as<PermissionAsk>()->decision,
-              PermissionAsk::Decision::deny);
+    const QList<ChatMessage>& waited = restored.sessions()[1].messages;
+    ASSERT_EQ(waited.size(), 4);
+    EXPECT_EQ(waited[1].parts.first().as<PermissionAsk>()->decision, PermissionAsk::Decision::deny);
+    EXPECT_EQ(waited[2], finished);
+    EXPECT_EQ(waited[3].parts.size(), 1);
+    EXPECT_EQ(waited[3].parts.first().as<ActionRow>()->status, CommandStatus::stopped());
     EXPECT_EQ(restored.currentSessionID(), restored.sessions().last().id);
     // The first of a doubled id wins, trimmed of the unanswered tool call.
     const SessionsFile again = restored.snapshot();
     EXPECT_EQ(again.sessions[0].turns, QList<ChatTurn>{turns.first()});
     EXPECT_EQ(again.sessions[2].turns, QList<ChatTurn>{turns.first()});
     // A card of a restored session is not waited on: no buttons.
-    const QUuid card = restored.sessions()[1].messages.last().parts.first().id;
+    const QUuid card = restored.sessions()[1].messages[1].parts.first().id;
     EXPECT_FALSE(restored.isAwaitingPermission(restored.sessions()[1].id, card));
 
     // Once a conversation has messages, a second restore changes nothing.
