@@ -377,10 +377,10 @@ private:
         m_edgePosition.reserve(m_board.edges.size());
         m_edgesUnique = true;
         for (qsizetype i = 0; i < m_board.edges.size(); ++i) {
-            if (m_edgePosition.contains(m_board.edges[i].id))
+            if (m_edgePosition.contains(m_board.edges.at(i).id))
                 m_edgesUnique = false;
             else
-                m_edgePosition.insert(m_board.edges[i].id, i);
+                m_edgePosition.insert(m_board.edges.at(i).id, i);
         }
         m_edgesKnown = true;
         m_edgesStale = false;
@@ -398,10 +398,10 @@ private:
         m_edgePosition.reserve(count);
         m_edgesUnique = true;
         for (qsizetype i = 0; i < count; ++i) {
-            if (m_edgePosition.contains(m_board.edges[i].id))
+            if (m_edgePosition.contains(m_board.edges.at(i).id))
                 m_edgesUnique = false;
             else
-                m_edgePosition.insert(m_board.edges[i].id, i);
+                m_edgePosition.insert(m_board.edges.at(i).id, i);
         }
     }
 

@@ -138,6 +138,21 @@ Expected<Activity, BoardError> BoardModel::apply(const QList<BoardCommand>& comm
     return result;
 }
 
+bool BoardModel::applyUnrecorded(const QList<BoardCommand>& commands, const QString& summary)
+{
+    const auto result = m_board.apply(commands, m_humanAuthor, summary);
+    if (!result)
+        return false;
+    emit boardChanged();
+    IdSet touched;
+    touched.reserve(result->nodesAfter.size());
+    for (auto it = result->nodesAfter.cbegin(); it != result->nodesAfter.cend(); ++it)
+        touched.insert(it.key());
+    syncStates(touched);
+    reportChange();
+    return true;
+}
+
 void BoardModel::act(const QList<BoardCommand>& commands, const QString& summary, const QString& mergeKey)
 {
     const std::optional<LastMerge> previous = m_lastMerge;

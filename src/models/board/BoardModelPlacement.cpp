@@ -222,19 +222,8 @@ void flushFits(BoardModel& model)
             continue;
         commands.append(BoardCommand::update(node->id, std::nullopt, Rect(node->frame.origin, it.value())));
     }
-    if (commands.isEmpty())
-        return;
-    Board b = model.board();
-    const auto result = b.apply(commands, model.humanAuthor(), QStringLiteral("文字の大きさ"));
-    if (!result)
-        return;
-    model.setBoard(b);
-    IdSet touched;
-    for (auto it = result->nodesAfter.cbegin(); it != result->nodesAfter.cend(); ++it)
-        touched.insert(it.key());
-    model.syncStates(touched);
-    if (model.onChange())
-        model.onChange()(model.board());
+    if (!commands.isEmpty())
+        model.applyUnrecorded(commands, QStringLiteral("文字の大きさ"));
 }
 
 void updateProps(BoardModel& model, const QUuid& id, const JSONObject& props)

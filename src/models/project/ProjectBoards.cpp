@@ -509,6 +509,9 @@ void ProjectBoards::switchBoard(const QUuid& id)
     if (!model || model->board() != target) {
         model = new BoardModel(target, Author::human(m_settings.humanName()), m_project.rootURL,
                                AIExclusion::patterns(m_project.rootURL, m_manifest), this);
+        // The lookups the load's last batch kept are the model's alone: shared, its first edit
+        // would index the whole board again beside them.
+        m_boards[at].editMemo = {};
         if (auto undo = m_localStore.loadUndo(id))
             model->restoreUndo(*undo);
         m_liveModels.insert(id, QPointer<BoardModel>(model));

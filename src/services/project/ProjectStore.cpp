@@ -469,8 +469,11 @@ Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
             // now, before any save of what the person does next.
             if (board->repairs.beforeFreeCanvas)
                 keepRepairs(boards, names[i], board->board, board->repairs.beforeFreeCanvas, board->repairs.changed);
-            else if (board->repairs.changed && board->statted)
+            else if (board->repairs.changed && board->statted) {
                 writeBacks.append(WriteBack{names[i], board->board, SafeFile::takeTicket(), ownWrite(board->status, {})});
+                // Without the kept lookups, which the board's first edit then finds its own.
+                writeBacks.last().board.editMemo = {};
+            }
             nodes += board->board.nodes.size();
             loaded.boards.append(std::move(board->board));
             continue;

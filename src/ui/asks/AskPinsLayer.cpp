@@ -214,7 +214,12 @@ void AskCommentPin::contextMenuEvent(QContextMenuEvent* event)
 
 // ---- the layer
 
-AskPinsLayer::AskPinsLayer(const CanvasContext& context) : CanvasLayer(context)
+AskPinsLayer::AskPinsLayer(const CanvasContext& context)
+    : CanvasLayer(context), m_placedWatch(*this, {&NodeState::dragOffsetChanged, &NodeState::previewFrameChanged},
+                                          [this](const QUuid&) {
+                                              m_placedStale = true;
+                                              syncLater();
+                                          })
 {
     BoardModel& board = m_context.board;
     for (auto signal : {&BoardModel::boardChanged, &BoardModel::statesChanged, &BoardModel::viewportChanged,
@@ -340,16 +345,11 @@ void AskPinsLayer::sync()
     if (m_placedStale) {
         m_placed = AskPins::placed(board);
         m_placedStale = false;
-        m_placedWatch = std::make_unique<QObject>();
-        for (const AskPins::Placed& ask : std::as_const(m_placed)) {
-            if (NodeState* state = board.state(ask.id)) {
-                for (auto signal : {&NodeState::dragOffsetChanged, &NodeState::previewFrameChanged})
-                    QObject::connect(state, signal, m_placedWatch.get(), [this] {
-                        m_placedStale = true;
-                        syncLater();
-                    });
-            }
-        }
+        QList<QUuid> ids;
+        ids.reserve(m_placed.size());
+        for (const AskPins::Placed& ask : std::as_const(m_placed))
+            ids.append(ask.id);
+        m_placedWatch.watch(board, ids);
     }
     QList<AskPins::Candidate> candidates = AskPins::candidates(m_placed, viewport, area);
     if (std::optional<QList<AskPins::Group>> kept = AskPins::moved(m_candidates, m_groups, candidates))

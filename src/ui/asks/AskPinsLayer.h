@@ -10,6 +10,7 @@
 #include "domain/core/IdHash.h"
 #include "ui/asks/AskPins.h"
 #include "ui/canvas/CanvasLayer.h"
+#include "ui/canvas/FrameStateWatch.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPair>
@@ -131,7 +132,8 @@ private:
     // The waiting asks' frames, read again after the board or one of their states changed.
     QList<AskPins::Placed> m_placed;
     bool m_placedStale = true;
-    std::unique_ptr<QObject> m_placedWatch;
+    // Their states' moves and previews mark them stale.
+    FrameStateWatch m_placedWatch;
     // The last grouping and what it was made from.
     QList<AskPins::Candidate> m_candidates;
     QList<AskPins::Group> m_groups;

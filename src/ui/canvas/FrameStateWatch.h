@@ -2,9 +2,9 @@
 #pragma once
 
 // Tells a layer of chosen change signals of the view states of a set of nodes (the frames a
-// frame layer reads), across the states coming and going with the board. It joins the
-// board's one relay of all states rather than each state: a connection costs a state far
-// more than its own fields, and a large board has thousands of frames.
+// frame layer reads, the asks the pins place), across the states coming and going with the
+// board. It joins the board's one relay of all states rather than each state: a connection
+// costs a state far more than its own fields, and a large board has thousands of frames.
 
 #include "domain/core/IdHash.h"
 

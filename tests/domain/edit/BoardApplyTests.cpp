@@ -770,6 +770,41 @@ TEST(EditApply, TheKeptLookupsFollowEveryKindOfCommandWhileCopiesAreHeld)
     EXPECT_GT(kept, 300);
 }
 
+// A batch that changes no edge leaves the edge list shared with a copy held of the board,
+// whatever lookups the batch has to build: on a large board the list is as large as the
+// nodes it joins, and a copy of it stays for as long as the held copy does.
+TEST(EditApply, ABatchThatChangesNoEdgeKeepsTheEdgeListSharedWithAHeldCopy)
+{
+    const struct {
+        const char* name;
+        bool edgesAskedFirst; // an earlier batch made the edge positions by id
+        bool heldWithLookups; // the held copy shares the kept lookups (the batch indexes afresh)
+    } cases[] = {
+        {"fresh board", false, false},
+        {"held copy without lookups", true, false},
+        {"held copy sharing lookups", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board b = board({frame(1), node(10, NodeKind::note, 1u, {20, 40, 120, 96}),
+                         node(11, NodeKind::note, 1u, {20, 160, 120, 96}), node(12)},
+                        {edge(90, 10, 11), edge(91, 11, 12)});
+        if (c.edgesAskedFirst) {
+            BoardEdge moved = edge(91, 11, 12);
+            moved.label = QStringLiteral("次");
+            ASSERT_TRUE(b.apply({C::updateEdge(moved)}, person));
+        }
+        Board held = b;
+        if (!c.heldWithLookups)
+            held.editMemo = {};
+        ASSERT_TRUE(b.apply({C::update(id(10), JSONObject{{"text", QStringLiteral("文字")}}),
+                             C::update(id(12), std::nullopt, Rect(400, 0, 120, 96))},
+                            person));
+        EXPECT_TRUE(b.edges.isSharedWith(held.edges));
+        EXPECT_EQ(b.edges, held.edges);
+    }
+}
+
 } // namespace
 
 namespace {

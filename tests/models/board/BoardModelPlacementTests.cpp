@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardModelTestSupport.h"
 
+#include "domain/edit/EditLookups.h"
 #include "domain/table/TableMetrics.h"
 #include "models/board/BoardModelCaches.h"
 #include "models/board/BoardModelPlacement.h"
@@ -274,6 +275,34 @@ TEST(BoardModelPlacementTests, SizeFitsFlushOncePerTurnOutsideTheHistory)
     EXPECT_EQ(changes, 1);
     model->undo();
     EXPECT_EQ(only(*model, id(1)).frame.width(), 320);
+}
+
+// The fits write the model's board in place, as an edit does: the board handed on for keeping
+// shares the edge list and carries none of the lookups the edit path keeps, which stay the
+// model's own; shared, the next edit would index the whole board again beside them.
+TEST(BoardModelPlacementTests, SizeFitsWriteTheBoardInPlaceAndHandOnNoKeptLookups)
+{
+    QList<BoardNode> nodes;
+    for (unsigned n = 1; n <= 3 * NodeList::chunkSize; ++n) {
+        BoardNode text = textNode(n, QStringLiteral("文字 %1").arg(n));
+        text.frame = Rect(300.0 * n, 0, 200, 40);
+        nodes.append(text);
+    }
+    auto model = makeModel(board(nodes, {edge(9000, 1, 2)}));
+    Board kept;
+    model->setOnChange([&](const Board& changed) { kept = changed; });
+    model->act({BoardCommand::update(id(1), std::nullopt, Rect(0, 100, 200, 40))}, QStringLiteral("動かす"));
+    ASSERT_NE(edit::keptNodeIndex(model->board()), nullptr);
+    const qint64 version = model->board().version;
+
+    fitSize(*model, id(2 * NodeList::chunkSize), Size{260, 40});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(only(*model, id(2 * NodeList::chunkSize)).frame, Rect(600.0 * NodeList::chunkSize, 0, 260, 40));
+    EXPECT_EQ(model->board().version, version + 1);
+    EXPECT_EQ(kept, model->board());
+    EXPECT_EQ(kept.editMemo.cache, nullptr);
+    EXPECT_NE(edit::keptNodeIndex(model->board()), nullptr);
+    EXPECT_TRUE(kept.edges.isSharedWith(model->board().edges));
 }
 
 TEST(BoardModelPlacementTests, PropsResizeAndRenameSkipWhatChangesNothing)
