@@ -97,7 +97,10 @@ void FrameLabelsLayer::editingChanged(const QUuid& id)
             shown->begin();
         else
             shown->commit();
-    } else if (!editing) {
+    }
+    // A renaming's tab is drawn as it is, also in the middle of a zoom.
+    if (FrameLabelView* now = tab(id); now && !now->still() && !m_restless.contains(now))
+        m_restless.append(now); else if (!editing) {
         const auto kept = m_keptDrafts.find(id);
         if (kept != m_keptDrafts.end()) {
             const QString draft = kept.value();
@@ -148,7 +151,7 @@ void FrameLabelsLayer::sync()
         m_round = 1;
     }
     QList<qsizetype> order;
-    QList<FrameLabelView*> shown;
+    QList<FrameLabelView*> shown, restless;
     if (const QFont font = FrameLabelView::titleFont(); !(font == m_font))
         m_font = font;
     if (usable) {
@@ -237,6 +240,8 @@ void FrameLabelsLayer::sync()
             known.round = m_round;
             order.append(position);
             shown.append(known.tab);
+            if (!known.tab->still())
+                restless.append(known.tab);
         }
     }
     // The tabs that left: a renaming keeps its draft. A pan or a zoom that keeps the same tabs
@@ -262,6 +267,7 @@ void FrameLabelsLayer::sync()
         m_holding = order;
     }
     m_shown = std::move(shown);
+    m_restless = std::move(restless);
     // Drafts of frames that are gone, or no longer renamed, have nothing left to wait for.
     for (auto it = m_keptDrafts.begin(); it != m_keptDrafts.end();) {
         const NodeState* state = board.state(it.key());
@@ -339,7 +345,8 @@ void FrameLabelsLayer::paint(QPainter& painter)
                          std::isfinite(viewport.offset.height) && painter.worldTransform().isIdentity() &&
                          pixels.width() > 0 && pixels.height() > 0 && pixels.width() <= 16384 &&
                          pixels.height() <= 16384 &&
-                         std::all_of(m_shown.cbegin(), m_shown.cend(), [](const FrameLabelView* view) { return view->still(); });
+                         std::all_of(m_restless.cbegin(), m_restless.cend(),
+                                     [](const FrameLabelView* view) { return view->still(); });
     if (!zooming) {
         m_kept.reset();
         paintTabs(painter, painter.hasClipping() ? std::optional<QRectF>(painter.clipBoundingRect()) : std::nullopt, look,

@@ -62,6 +62,9 @@ private:
     IdMap<std::shared_ptr<FrameLabelView>> m_tabs;
     // The tabs shown, in drawing order.
     QList<FrameLabelView*> m_shown;
+    // Those of them that were not still when last placed or renamed: a tab only stops being
+    // still there, so a zoom's frame asks these, not thousands.
+    QList<FrameLabelView*> m_restless;
     IdMap<QString> m_keptDrafts;
     // What a frame's tab reads from its state and node, by its position in the places and kept
     // while they are: a pan or a zoom over thousands of frames hashes no id.

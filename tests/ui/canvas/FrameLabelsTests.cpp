@@ -614,6 +614,34 @@ TEST_F(FrameLabelsTest, TabsKeptThroughPansZoomsAndEditsAreTheOnesAFreshLayerPla
     EXPECT_EQ(kept.tab(id(5))->slides().number, 3);
 }
 
+// A renaming begun in the middle of a zoom shows at once, not the picture kept before it.
+TEST_F(FrameLabelsTest, ARenamingBegunDuringAZoomIsDrawnAsItIs)
+{
+    show({titled(1, QStringLiteral("枠")), titled(2, QStringLiteral("隣"), {}, {450, 0, 300, 200})}, 1, {0, 40});
+    view->setRenderScale(1);
+    const auto paint = [](FrameLabelsLayer& labels) {
+        QImage image(800, 600, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setClipRect(QRect(0, 0, 800, 600));
+        labels.paint(painter);
+        return image;
+    };
+    FrameLabelsLayer& kept = makeLayer();
+    setScale(1.02, {-8, 34});
+    settleEvents();
+    const QImage stretched = paint(kept);
+    ASSERT_EQ(kept.pictureDraws(), 1);
+    // Painted before the layer's batched update.
+    boardModel->interaction()->beginEditing(id(1));
+    ASSERT_TRUE(kept.tab(id(1)) && kept.tab(id(1))->field());
+    EXPECT_NE(paint(kept), stretched);
+    EXPECT_EQ(kept.pictureDraws(), 1);
+    settleEvents();
+    EXPECT_EQ(paint(kept), paint(*std::make_unique<FrameLabelsLayer>(*context)));
+    EXPECT_EQ(kept.pictureDraws(), 1);
+}
+
 TEST_F(FrameLabelsTest, HugeBoardsAndBrokenFramesStayBounded)
 {
     QList<BoardNode> nodes;
