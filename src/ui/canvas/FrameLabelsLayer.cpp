@@ -65,15 +65,6 @@ double FrameLabelsLayer::fade(double scale)
     return opacity < 1e-9 ? 0 : opacity;
 }
 
-QList<FrameLabelView*> FrameLabelsLayer::tabs() const
-{
-    QList<FrameLabelView*> out;
-    out.reserve(m_order.size());
-    for (const QUuid& id : m_order)
-        out.append(m_tabs.value(id).get());
-    return out;
-}
-
 FrameLabelView* FrameLabelsLayer::tab(const QUuid& id) const
 {
     const auto it = m_tabs.constFind(id);
@@ -84,6 +75,8 @@ void FrameLabelsLayer::forgetPlaces()
 {
     m_places.reset();
     m_known.clear();
+    m_holding.clear();
+    m_firstPlaces.clear();
 }
 
 void FrameLabelsLayer::schedule()
@@ -104,7 +97,10 @@ void FrameLabelsLayer::editingChanged(const QUuid& id)
             shown->begin();
         else
             shown->commit();
-    } else if (!editing) {
+    }
+    // A renaming's tab is drawn as it is, also in the middle of a zoom.
+    if (FrameLabelView* now = tab(id); now && !now->still() && !m_restless.contains(now))
+        m_restless.append(now); else if (!editing) {
         const auto kept = m_keptDrafts.find(id);
         if (kept != m_keptDrafts.end()) {
             const QString draft = kept.value();
@@ -117,12 +113,12 @@ void FrameLabelsLayer::editingChanged(const QUuid& id)
     schedule();
 }
 
-FrameLabelView::Slides FrameLabelsLayer::slides(const QUuid& id)
+const FrameLabelsLayer::SlideCache& FrameLabelsLayer::slideCache()
 {
     const Board& board = m_context.board.board();
     if (!m_slides || m_slides->board != board.id || m_slides->version != board.version ||
         m_slides->count != board.nodes.size()) {
-        SlideCache cache{board.id, board.version, board.nodes.size(), {}, {}};
+        SlideCache cache{board.id, board.version, board.nodes.size(), ++m_slideSerial, {}, {}};
         const auto number = [&](const QList<BoardNode>& list) {
             for (qsizetype i = 0; i < list.size(); ++i)
                 cache.numbers.insert(list[i].id, int(i + 1));
@@ -135,12 +131,7 @@ FrameLabelView::Slides FrameLabelsLayer::slides(const QUuid& id)
         number(looseSlides(board));
         m_slides = std::move(cache);
     }
-    FrameLabelView::Slides out;
-    const auto number = m_slides->numbers.constFind(id);
-    if (number != m_slides->numbers.constEnd())
-        out.number = *number;
-    out.count = m_slides->counts.value(id, 0);
-    return out;
+    return *m_slides;
 }
 
 void FrameLabelsLayer::sync()
@@ -153,20 +144,44 @@ void FrameLabelsLayer::sync()
     const bool usable = std::isfinite(s) && s > 0 && visible.isFinite() && std::isfinite(viewport.offset.width) &&
                         std::isfinite(viewport.offset.height);
 
-    QList<QUuid> order;
-    const QFont font = FrameLabelView::titleFont();
+    // This sync's round marks the places whose tab it shows.
+    if (++m_round == 0) {
+        for (Known& known : m_known)
+            known.round = 0;
+        m_round = 1;
+    }
+    QList<qsizetype> order;
+    QList<FrameLabelView*> shown, restless;
+    if (const QFont font = FrameLabelView::titleFont(); !(font == m_font))
+        m_font = font;
     if (usable) {
-        const QList<QUuid> frames = m_places.meeting(board, visible);
-        order.reserve(frames.size());
-        if (++m_round == 0) {
-            for (Known& known : m_known)
-                known.round = 0;
-            m_round = 1;
+        const QList<qsizetype> positions = m_places.positions(board, visible);
+        const QList<QUuid>& frames = m_places.frames();
+        if (m_known.size() != frames.size()) {
+            m_known = QList<Known>(frames.size());
+            m_holding.clear();
+            m_firstPlaces.clear();
         }
-        for (const QUuid& id : frames) {
-            auto found = m_known.find(id);
-            if (found == m_known.end()) {
-                Known known;
+        order.reserve(positions.size());
+        shown.reserve(positions.size());
+        const SlideCache* slideCache = nullptr;
+        for (const qsizetype position : positions) {
+            Known& known = m_known[position];
+            const QUuid& id = frames[position];
+            // Read once per places: only then is the id hashed.
+            if (!known.read) {
+                known.read = true;
+                const auto first = m_firstPlaces.find(id);
+                if (first != m_firstPlaces.end() && *first < position) {
+                    known.repeat = true;
+                    continue;
+                }
+                if (first != m_firstPlaces.end()) {
+                    m_known[*first].repeat = true;
+                    *first = position;
+                } else {
+                    m_firstPlaces.insert(id, position);
+                }
                 known.state = board.state(id);
                 if (known.state) {
                     const BoardNode& node = known.state->node();
@@ -176,12 +191,11 @@ void FrameLabelsLayer::sync()
                     known.slide = isSlide(node);
                     known.display = known.state->displayFrame();
                 }
-                found = m_known.insert(id, known);
+                if ((known.tab = tab(id)))
+                    m_holding.append(position);
             }
-            Known& known = *found;
-            if (!known.state || known.round == m_round || !known.labelled)
+            if (known.repeat || !known.state || !known.labelled)
                 continue;
-            known.round = m_round;
             NodeState* state = known.state;
             const Rect& display = known.display;
             if (!display.isFinite() || !display.intersects(visible))
@@ -195,21 +209,39 @@ void FrameLabelsLayer::sync()
                 continue;
             const Rect screen(display.minX() * s + viewport.offset.width, display.minY() * s + viewport.offset.height,
                               display.width() * s, display.height() * s);
-            std::shared_ptr<FrameLabelView>& view = m_tabs[id];
-            if (!view) {
-                view = std::make_shared<FrameLabelView>(*state, board, m_context.view);
-                if (editing) {
-                    const auto kept = m_keptDrafts.find(id);
-                    if (kept != m_keptDrafts.end()) {
-                        view->restore(kept.value());
-                        m_keptDrafts.erase(kept);
-                    } else {
-                        view->begin();
+            if (!known.tab) {
+                std::shared_ptr<FrameLabelView>& view = m_tabs[id];
+                if (!view) {
+                    view = std::make_shared<FrameLabelView>(*state, board, m_context.view);
+                    if (editing) {
+                        const auto kept = m_keptDrafts.find(id);
+                        if (kept != m_keptDrafts.end()) {
+                            view->restore(kept.value());
+                            m_keptDrafts.erase(kept);
+                        } else {
+                            view->begin();
+                        }
                     }
                 }
+                known.tab = view.get();
+                m_holding.append(position);
             }
-            view->place(screen, s, opacity, slides(id), font);
-            order.append(id);
+            if (!slideCache)
+                slideCache = &this->slideCache();
+            if (known.slidesRead != slideCache->serial) {
+                known.slides = {};
+                const auto number = slideCache->numbers.constFind(id);
+                if (number != slideCache->numbers.constEnd())
+                    known.slides.number = *number;
+                known.slides.count = slideCache->counts.value(id, 0);
+                known.slidesRead = slideCache->serial;
+            }
+            known.tab->place(screen, s, opacity, known.slides, m_font);
+            known.round = m_round;
+            order.append(position);
+            shown.append(known.tab);
+            if (!known.tab->still())
+                restless.append(known.tab);
         }
     }
     // The tabs that left: a renaming keeps its draft. A pan or a zoom that keeps the same tabs
@@ -217,8 +249,8 @@ void FrameLabelsLayer::sync()
     if (order.size() != m_tabs.size()) {
         IdMap<std::shared_ptr<FrameLabelView>> next;
         next.reserve(order.size());
-        for (const QUuid& id : std::as_const(order))
-            next.insert(id, m_tabs.value(id));
+        for (FrameLabelView* view : std::as_const(shown))
+            next.insert(view->id(), m_tabs.value(view->id()));
         for (auto it = m_tabs.cbegin(); it != m_tabs.cend(); ++it) {
             if (next.contains(it.key()))
                 continue;
@@ -227,9 +259,15 @@ void FrameLabelsLayer::sync()
                 m_keptDrafts.insert(it.key(), it.value()->draft());
         }
         m_tabs = std::move(next);
+        // What the known places held of the tabs that went.
+        for (const qsizetype position : std::as_const(m_holding)) {
+            if (m_known[position].round != m_round)
+                m_known[position].tab = nullptr;
+        }
+        m_holding = order;
     }
-    m_order = std::move(order);
-    m_shown = tabs();
+    m_shown = std::move(shown);
+    m_restless = std::move(restless);
     // Drafts of frames that are gone, or no longer renamed, have nothing left to wait for.
     for (auto it = m_keptDrafts.begin(); it != m_keptDrafts.end();) {
         const NodeState* state = board.state(it.key());
@@ -288,7 +326,7 @@ bool FrameLabelsLayer::keptFits(const CanvasViewport& viewport, const FrameLabel
 
 void FrameLabelsLayer::paint(QPainter& painter)
 {
-    if (m_order.isEmpty()) {
+    if (m_shown.isEmpty()) {
         m_kept.reset();
         return;
     }
@@ -307,7 +345,8 @@ void FrameLabelsLayer::paint(QPainter& painter)
                          std::isfinite(viewport.offset.height) && painter.worldTransform().isIdentity() &&
                          pixels.width() > 0 && pixels.height() > 0 && pixels.width() <= 16384 &&
                          pixels.height() <= 16384 &&
-                         std::all_of(m_shown.cbegin(), m_shown.cend(), [](const FrameLabelView* view) { return view->still(); });
+                         std::all_of(m_restless.cbegin(), m_restless.cend(),
+                                     [](const FrameLabelView* view) { return view->still(); });
     if (!zooming) {
         m_kept.reset();
         paintTabs(painter, painter.hasClipping() ? std::optional<QRectF>(painter.clipBoundingRect()) : std::nullopt, look,

@@ -31,7 +31,7 @@ public:
     void sync() override;
 
     // The tabs shown, in drawing order.
-    QList<FrameLabelView*> tabs() const;
+    const QList<FrameLabelView*>& tabs() const { return m_shown; }
     FrameLabelView* tab(const QUuid& id) const;
     // Drafts of frames being renamed whose tab is away (off screen); committed when the
     // renaming ends, or taken up again when the tab comes back.
@@ -55,37 +55,53 @@ private:
     // The frames, their states or their nodes changed: places and what tabs read from nodes go.
     void forgetPlaces();
     void editingChanged(const QUuid& id);
-    FrameLabelView::Slides slides(const QUuid& id);
 
     FrameStateWatch m_watch;
     FrameStateWatch m_editWatch;
     FramePlaces m_places;
     IdMap<std::shared_ptr<FrameLabelView>> m_tabs;
-    QList<QUuid> m_order;
-    // The tabs of m_order, for painting without a lookup each.
+    // The tabs shown, in drawing order.
     QList<FrameLabelView*> m_shown;
+    // Those of them that were not still when last placed or renamed: a tab only stops being
+    // still there, so a zoom's frame asks these, not thousands.
+    QList<FrameLabelView*> m_restless;
     IdMap<QString> m_keptDrafts;
-    // What a frame's tab reads from its state and node, kept while the places are: a pan or a
-    // zoom over thousands of frames looks each up once.
+    // What a frame's tab reads from its state and node, by its position in the places and kept
+    // while they are: a pan or a zoom over thousands of frames hashes no id.
     struct Known {
+        bool read = false;
+        bool repeat = false;   // a later place of a frame listed twice: the first one has the tab
         NodeState* state = nullptr;
         bool labelled = false; // a frame with a title tab
         bool fades = false;    // a titled top-level frame, not a group: it fades out when zoomed out
         bool nested = false, slide = false;
         Rect display; // the display frame: drags and previews reach the watch, which forgets this
-        quint32 round = 0;     // the last sync that met it
+        quint32 round = 0;     // the last sync that showed its tab
+        // The frame's tab as m_tabs holds it, while it does.
+        FrameLabelView* tab = nullptr;
+        FrameLabelView::Slides slides;
+        quint64 slidesRead = 0; // the slide cache's serial they were read at
     };
-    IdMap<Known> m_known;
+    QList<Known> m_known;
+    // The places whose Known holds a tab, to let go of those that leave m_tabs.
+    QList<qsizetype> m_holding;
+    // The first place of each frame read, to tell a frame listed twice.
+    IdMap<qsizetype> m_firstPlaces;
     quint32 m_round = 0;
+    // The title font as last resolved: tabs that keep this one compare it without reading it.
+    QFont m_font;
 
     struct SlideCache {
         QUuid board;
         qint64 version = 0;
         qsizetype count = 0;
+        quint64 serial = 0;
         IdMap<int> numbers;
         IdMap<int> counts;
     };
     std::optional<SlideCache> m_slides;
+    quint64 m_slideSerial = 0;
+    const SlideCache& slideCache();
 
     struct Kept {
         QImage image;

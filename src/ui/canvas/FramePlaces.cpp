@@ -5,6 +5,7 @@
 #include "models/board/NodeState.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace wexly {
 
@@ -42,7 +43,7 @@ void FramePlaces::build(BoardModel& board)
     m_valid = true;
 }
 
-QList<QUuid> FramePlaces::meeting(BoardModel& board, const Rect& area)
+QList<qsizetype> FramePlaces::positions(BoardModel& board, const Rect& area)
 {
     if (!m_valid)
         build(board);
@@ -60,13 +61,22 @@ QList<QUuid> FramePlaces::meeting(BoardModel& board, const Rect& area)
                 found.append(p.position);
         }
     }
-    // Every frame met, each once (a fitted board): the drawing order is the frames' own.
+    // Every frame met, each once (a fitted board): the positions are all of them in turn.
+    if (found.size() == m_frames.size())
+        std::iota(found.begin(), found.end(), qsizetype(0));
+    else
+        std::sort(found.begin(), found.end());
+    return found;
+}
+
+QList<QUuid> FramePlaces::meeting(BoardModel& board, const Rect& area)
+{
+    const QList<qsizetype> found = positions(board, area);
     if (found.size() == m_frames.size())
         return m_frames;
-    std::sort(found.begin(), found.end());
     QList<QUuid> out;
     out.reserve(found.size());
-    for (qsizetype i : std::as_const(found))
+    for (qsizetype i : found)
         out.append(m_frames[i]);
     return out;
 }

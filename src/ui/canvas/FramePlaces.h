@@ -22,6 +22,11 @@ public:
     // The board's frame ids in its frame order (repeats kept) whose shown frame is finite and
     // meets `area` as Rect::intersects has it.
     QList<QUuid> meeting(BoardModel& board, const Rect& area);
+    // The same as positions in frames(), ascending: an owner that keeps what it knows of each
+    // frame by position finds it without hashing the ids.
+    QList<qsizetype> positions(BoardModel& board, const Rect& area);
+    // The frame ids the places were read from; positions stay valid until the next reset.
+    const QList<QUuid>& frames() const { return m_frames; }
 
 private:
     struct Place {

@@ -538,6 +538,110 @@ TEST_F(FrameLabelsTest, AZoomBetweenRestsStretchesTheKeptTabsUntilTheyChange)
     EXPECT_EQ(kept.pictureDraws(), 6);
 }
 
+// A layer kept through pans, zooms and edits, whose tabs leave the screen and come back, places
+// the tabs a fresh layer places.
+TEST_F(FrameLabelsTest, TabsKeptThroughPansZoomsAndEditsAreTheOnesAFreshLayerPlaces)
+{
+    const JSONObject deckProps{{QStringLiteral("deck"), true}};
+    const JSONObject slideProps{{QStringLiteral("slide"), QStringLiteral("16:9")}};
+    QList<BoardNode> nodes;
+    for (unsigned i = 0; i < 24; ++i) {
+        const Rect rect{double(i % 6) * 400, double(i / 6) * 300, 300, 200};
+        nodes.append(titled(10 + i, i % 5 == 0 ? QString() : QStringLiteral("枠%1").arg(i), {}, rect));
+    }
+    nodes.append(titled(1, QStringLiteral("資料"), {}, {0, 1300, 1400, 400}, deckProps));
+    nodes.append(titled(2, QStringLiteral("一"), 1, {20, 1340, 320, 180}, slideProps));
+    nodes.append(titled(3, QStringLiteral("二"), 1, {360, 1340, 320, 180}, slideProps));
+    nodes.append(titled(4, QStringLiteral("内側"), 11, {420, 40, 200, 120}));
+    show(nodes, 1);
+    FrameLabelsLayer& kept = makeLayer();
+    const auto describe = [](const FrameLabelsLayer& labels) {
+        QStringList out;
+        for (const FrameLabelView* tab : labels.tabs()) {
+            const QRectF r = tab->tabRect();
+            out.append(QStringLiteral("%1 %2,%3 %4x%5 s%6 o%7 %8 #%9/%10")
+                           .arg(tab->id().toString())
+                           .arg(r.x())
+                           .arg(r.y())
+                           .arg(r.width())
+                           .arg(r.height())
+                           .arg(tab->tabScale())
+                           .arg(tab->opacity())
+                           .arg(tab->shownTitle())
+                           .arg(tab->slides().number.value_or(0))
+                           .arg(tab->slides().count));
+        }
+        return out;
+    };
+    const struct {
+        const char* what;
+        double scale;
+        Size offset;
+        std::function<void()> change;
+    } steps[] = {
+        {"at rest", 1, {}, {}},
+        {"a pan that takes some tabs away and brings others", 1, {-900, -250}, {}},
+        {"a pan away from every frame", 1, {-100000, 0}, {}},
+        {"renamed while away", 1, {-100000, 0}, [&] { updateProps(*boardModel, id(12), JSONObject{{QStringLiteral("title"), QStringLiteral("戻り")}}); }},
+        {"back", 1, {}, {}},
+        {"zoomed out to where titles fade away", 0.26, {}, {}},
+        {"selected while faded", 0.26, {}, [&] { state(13).setIsSelected(true); }},
+        {"zoomed in again, over the deck", 0.5, {10, -300}, {}},
+        {"a slide added to the deck", 0.5, {10, -300}, [&] {
+             Board b = boardModel->board();
+             b.nodes.append(titled(5, QStringLiteral("三"), 1, {700, 1340, 320, 180}, slideProps));
+             b.version += 1;
+             boardModel->setBoard(b);
+             boardModel->syncStates(IdSet{id(5)});
+         }},
+        {"a frame moved onto the screen's edge", 0.5, {10, -300}, [&] {
+             setFrame(*boardModel, id(33), Rect{1500, 1100, 300, 200});
+         }},
+        {"a step in", 0.51, {0, -310}, {}},
+    };
+    for (const auto& step : steps) {
+        if (step.change)
+            step.change();
+        setScale(step.scale, step.offset);
+        settleEvents();
+        const auto fresh = std::make_unique<FrameLabelsLayer>(*context);
+        EXPECT_EQ(describe(kept), describe(*fresh)) << step.what;
+        EXPECT_EQ(describe(kept).isEmpty(), step.offset.width < -10000) << step.what;
+    }
+    // The last steps reached what they meant to.
+    ASSERT_TRUE(kept.tab(id(1)) && kept.tab(id(5)) && kept.tab(id(33)));
+    EXPECT_EQ(kept.tab(id(1))->slides().count, 3);
+    EXPECT_EQ(kept.tab(id(5))->slides().number, 3);
+}
+
+// A renaming begun in the middle of a zoom shows at once, not the picture kept before it.
+TEST_F(FrameLabelsTest, ARenamingBegunDuringAZoomIsDrawnAsItIs)
+{
+    show({titled(1, QStringLiteral("枠")), titled(2, QStringLiteral("隣"), {}, {450, 0, 300, 200})}, 1, {0, 40});
+    view->setRenderScale(1);
+    const auto paint = [](FrameLabelsLayer& labels) {
+        QImage image(800, 600, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setClipRect(QRect(0, 0, 800, 600));
+        labels.paint(painter);
+        return image;
+    };
+    FrameLabelsLayer& kept = makeLayer();
+    setScale(1.02, {-8, 34});
+    settleEvents();
+    const QImage stretched = paint(kept);
+    ASSERT_EQ(kept.pictureDraws(), 1);
+    // Painted before the layer's batched update.
+    boardModel->interaction()->beginEditing(id(1));
+    ASSERT_TRUE(kept.tab(id(1)) && kept.tab(id(1))->field());
+    EXPECT_NE(paint(kept), stretched);
+    EXPECT_EQ(kept.pictureDraws(), 1);
+    settleEvents();
+    EXPECT_EQ(paint(kept), paint(*std::make_unique<FrameLabelsLayer>(*context)));
+    EXPECT_EQ(kept.pictureDraws(), 1);
+}
+
 TEST_F(FrameLabelsTest, HugeBoardsAndBrokenFramesStayBounded)
 {
     QList<BoardNode> nodes;
