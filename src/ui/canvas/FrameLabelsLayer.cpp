@@ -97,10 +97,10 @@ void FrameLabelsLayer::editingChanged(const QUuid& id)
             shown->begin();
         else
             shown->commit();
-    }
-    // A renaming's tab is drawn as it is, also in the middle of a zoom.
-    if (FrameLabelView* now = tab(id); now && !now->still() && !m_restless.contains(now))
-        m_restless.append(now); else if (!editing) {
+        // A renaming's tab is drawn as it is, also in the middle of a zoom.
+        if (!shown->still() && !m_restless.contains(shown))
+            m_restless.append(shown);
+    } else if (!editing) {
         const auto kept = m_keptDrafts.find(id);
         if (kept != m_keptDrafts.end()) {
             const QString draft = kept.value();
