@@ -2689,7 +2689,12 @@ struct LocalAddon {
     QString licence = QStringLiteral(R"("license": "MIT")");
     // Statements the server runs on each message before its own answers, `message` in scope.
     QByteArray onMessage = {};
+    // More than 0: npm fetches the package over HTTP and waits this long for it, so that the
+    // download stays on screen long enough for the trace's quarter-second looks to see it.
+    int servedAfterMs = 0;
 };
+
+QString servedLater(const QString& path, const QByteArray& body, int delayMs);
 
 void writeLocalAddon(const Work& w, const LocalAddon& addon)
 {
@@ -2733,7 +2738,9 @@ process.stdin.on('data', (bytes) => {
                                  w.root + QStringLiteral("/") + addon.id + QStringLiteral("-package"), QStringLiteral("package")});
     const QString integrity =
         "sha512-" + QString::fromLatin1(QCryptographicHash::hash(readAll(tarball), QCryptographicHash::Sha512).toBase64());
-    const QString resolved = "file:" + tarball;
+    const QString resolved = addon.servedAfterMs > 0
+                                 ? servedLater("/addons/" + QFileInfo(tarball).fileName(), readAll(tarball), addon.servedAfterMs)
+                                 : "file:" + tarball;
     const QString lock = w.root + QStringLiteral("/catalog/") + addon.id;
     write(lock + QStringLiteral("/package.json"),
           QStringLiteral(R"({"name": "wexly-addon-%3", "private": true, "dependencies": {"%2": "%1"}})")
@@ -2819,7 +2826,7 @@ void writeBashAddon(const Work& w)
 {
     writeLocalAddon(w, {QStringLiteral("bash"), QStringLiteral("Bash"), QStringLiteral("bash-language-server"),
                         R"([{"id": "shellscript", "label": "Shell Script", "extensions": ["sh"], "grammar": "bash"}])",
-                        QStringLiteral(R"(["shellscript"])")});
+                        QStringLiteral(R"(["shellscript"])"), QStringLiteral(R"("license": "MIT")"), {}, 2000});
     QFile script(w.project + QStringLiteral("/run.sh"));
     if (script.open(QIODevice::WriteOnly | QIODevice::Truncate))
         script.write("#!/bin/sh\necho hello\n");
@@ -3063,6 +3070,20 @@ public:
         run([&] { text = server().configuration(); });
         return text;
     }
+    // Serves `body` at `path` `delayMs` after each request; answers its URL.
+    QString serve(const QString& path, const QByteArray& body, int delayMs)
+    {
+        QString url;
+        run([&] {
+            server().overrides[path] = [body, delayMs](const FakeCloud::Request&) {
+                FakeCloud::Reply reply{200, body, "application/octet-stream"};
+                reply.delayMs = delayMs;
+                return reply;
+            };
+            url = server().base() + path;
+        });
+        return url;
+    }
 };
 
 CloudThread& cloud()
@@ -3070,6 +3091,8 @@ CloudThread& cloud()
     static CloudThread* shared = new CloudThread;
     return *shared;
 }
+
+QString servedLater(const QString& path, const QByteArray& body, int delayMs) { return cloud().serve(path, body, delayMs); }
 
 // The cloud service's configuration in the case's folder, a browser that follows the sign-in
 // page's redirect and opens the link it ends at, and the application registered as the
