@@ -51,6 +51,18 @@ void typeText(QWidget* widget, const QString& text)
     QApplication::sendEvent(widget, &press);
 }
 
+// The layer painted alone on a white 800 × 600 image, clipped to `clip` when one is given.
+QImage painted(FrameLabelsLayer& labels, std::optional<QRect> clip = {})
+{
+    QImage image(800, 600, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    if (clip)
+        painter.setClipRect(*clip);
+    labels.paint(painter);
+    return image;
+}
+
 class FrameLabelsTest : public FrameLayerFixture {
 protected:
     FrameLabelsLayer& makeLayer()
@@ -402,19 +414,10 @@ TEST_F(FrameLabelsTest, TabsPaintedFromWhatTheyKeptEqualAFreshLayersPaint)
           titled(5, QString(), {}, {700, 600, 500, 300}),
           titled(6, QStringLiteral("入れ子"), 4, {20, 660, 300, 200})},
          0.5);
-    const auto paint = [](FrameLabelsLayer& labels, std::optional<QRect> clip = {}) {
-        QImage image(800, 600, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        if (clip)
-            painter.setClipRect(*clip);
-        labels.paint(painter);
-        return image;
-    };
     FrameLabelsLayer& kept = makeLayer();
-    const auto fresh = [&] { return paint(*std::make_unique<FrameLabelsLayer>(*context)); };
-    const QImage first = paint(kept);
-    ASSERT_EQ(first, paint(kept)) << "a second steady frame";
+    const auto fresh = [&] { return painted(*std::make_unique<FrameLabelsLayer>(*context)); };
+    const QImage first = painted(kept);
+    ASSERT_EQ(first, painted(kept)) << "a second steady frame";
     ASSERT_EQ(first, fresh());
 
     const struct {
@@ -441,17 +444,17 @@ TEST_F(FrameLabelsTest, TabsPaintedFromWhatTheyKeptEqualAFreshLayersPaint)
          }},
     };
     for (const auto& step : steps) {
-        paint(kept);
+        painted(kept);
         step.change();
         settleEvents();
         // Past the colour's ease, which a fresh tab starts at its end.
         time.clock.advance(500);
-        EXPECT_EQ(paint(kept), fresh()) << step.what;
+        EXPECT_EQ(painted(kept), fresh()) << step.what;
     }
     // Tabs passed over outside the clip leave the clipped area as a whole paint has it.
     const QRect clip(0, 0, 260, 140);
-    const QImage whole = paint(kept);
-    EXPECT_EQ(paint(kept, clip).copy(clip), whole.copy(clip));
+    const QImage whole = painted(kept);
+    EXPECT_EQ(painted(kept, clip).copy(clip), whole.copy(clip));
 }
 
 // Between two rests of a zoom the tabs are stretched from one picture; what a tab shows changing,
@@ -464,14 +467,7 @@ TEST_F(FrameLabelsTest, AZoomBetweenRestsStretchesTheKeptTabsUntilTheyChange)
         nodes.append(titled(1 + i, QStringLiteral("枠"), {}, {double(i % 4) * 200, double(i / 4) * 190 + 40, 180, 150}));
     show(nodes, 1);
     view->setRenderScale(1);
-    const auto paint = [](FrameLabelsLayer& labels) {
-        QImage image(800, 600, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setClipRect(QRect(0, 0, 800, 600));
-        labels.paint(painter);
-        return image;
-    };
+    const auto paint = [](FrameLabelsLayer& labels) { return painted(labels, QRect(0, 0, 800, 600)); };
     const auto inked = [](const QImage& image) {
         qsizetype count = 0;
         for (int y = 0; y < image.height(); ++y)
@@ -619,14 +615,7 @@ TEST_F(FrameLabelsTest, ARenamingBegunDuringAZoomIsDrawnAsItIs)
 {
     show({titled(1, QStringLiteral("枠")), titled(2, QStringLiteral("隣"), {}, {450, 0, 300, 200})}, 1, {0, 40});
     view->setRenderScale(1);
-    const auto paint = [](FrameLabelsLayer& labels) {
-        QImage image(800, 600, QImage::Format_ARGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setClipRect(QRect(0, 0, 800, 600));
-        labels.paint(painter);
-        return image;
-    };
+    const auto paint = [](FrameLabelsLayer& labels) { return painted(labels, QRect(0, 0, 800, 600)); };
     FrameLabelsLayer& kept = makeLayer();
     setScale(1.02, {-8, 34});
     settleEvents();
