@@ -29,7 +29,6 @@
 #include <QtWidgets/QWidget>
 
 #include <benchmark/benchmark.h>
-#include "/tmp/tt.h"
 
 #include <algorithm>
 #include <functional>
@@ -196,7 +195,6 @@ void enterPage(benchmark::State& state, bool change)
         {
             Turns turns;
             entering.start();
-            TT("=== enter");
             auto* page = new SourceControlView(*s.model, &navigator);
             page->resize(300, 800);
             page->show();
@@ -207,7 +205,6 @@ void enterPage(benchmark::State& state, bool change)
             settle([&s](std::function<void()> done) { s.model->sourceControl().settleRefresh(std::move(done)); });
             while (!marked)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            TT("=== done");
             turn = turns.longest();
             const double ms = entering.nsecsElapsed() / 1e6;
             state.SetIterationTime(ms / 1e3);
