@@ -27,6 +27,10 @@ protected:
         auto* data = new QMimeData;
         data->setUrls(m_urls);
         drag->setMimeData(data);
+        // The runner waits for this line before it moves on to the target: moves made before
+        // the drag began reach no drop target.
+        std::printf("dragging\n");
+        std::fflush(stdout);
         const Qt::DropAction done = drag->exec(Qt::CopyAction);
         std::printf("dropped %d\n", int(done));
         std::fflush(stdout);

@@ -39,6 +39,7 @@
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
+#include <QtDBus/QDBusArgument>
 #include <QtDBus/QDBusConnection>
 #include <QtDBus/QDBusError>
 #include <QtDBus/QDBusMessage>
@@ -2353,23 +2354,51 @@ std::optional<QString> clipboardOf(const QString& type)
 
 
 // Drags, from the outside window of the drag source, the files it holds onto a point.
-QString dragFromOutside(const QPoint& to)
+// A drag from the drag source onto a tree row, as a hand makes it, each step once the one before
+// has landed: the drag has begun, the row shows itself as the drop target, the drop is done.
+QString dragFromOutside(const Work& w, QProcess& source, const QString& relative)
 {
     const QStringList windows = visibleWindows(QStringLiteral("drag-source"));
     if (windows.isEmpty())
         return QStringLiteral("the drag source shows no window");
+    QByteArray said;
+    const auto sourceSaid = [&](const QByteArray& line) {
+        source.waitForReadyRead(20);
+        said += source.readAllStandardOutput();
+        return said.contains(line);
+    };
     const QPoint from(1520, 260);
     xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y())});
-    QThread::msleep(100);
     xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    glideTo(from, from - QPoint(30, 0));
-    glideTo(from - QPoint(30, 0), to);
-    QThread::msleep(400);
-    xdotool({QStringLiteral("mousemove"), QString::number(to.x() + 2), QString::number(to.y())});
-    QThread::msleep(200);
+    int nudge = 0;
+    if (!becomes([&] {
+            // Moves go on until the source has taken the press and begun its drag.
+            ++nudge;
+            xdotool({QStringLiteral("mousemove"), QString::number(from.x() - 10 - nudge % 20), QString::number(from.y())});
+            return sourceSaid("dragging\n");
+        })) {
+        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        return QStringLiteral("the drag source never began its drag");
+    }
+    const std::optional<QRect> row = waitForPlace(w, treeRow(relative));
+    if (!row) {
+        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        return "no row " + relative + " to drop onto";
+    }
+    glideTo(from - QPoint(30, 0), row->center());
+    if (!becomes([&] {
+            // Small moves over the row where it is now (the tree above it may still be filling in),
+            // so that the drag keeps telling the application where it is.
+            ++nudge;
+            const QPoint at = whereIs(w, treeRow(relative)).value_or(*row).center();
+            xdotool({QStringLiteral("mousemove"), QString::number(at.x() + nudge % 3), QString::number(at.y())});
+            return rowShows(w, relative, QStringLiteral("dropTarget"));
+        })) {
+        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        return relative + " never showed itself as the drop target: " + shownBy(w, treeRow(relative)).value_or("nothing");
+    }
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-    QThread::msleep(300);
-    return {};
+    return unless(becomes([&] { return sourceSaid("dropped "); }), QStringLiteral("the drag never ended at the drag source"));
 }
 
 // ---- the code editor
@@ -3329,10 +3358,7 @@ const QList<Case>& cases()
              });
              if (!becomes([] { return !visibleWindows(QStringLiteral("drag-source")).isEmpty(); }))
                  return QStringLiteral("the drag source shows no window");
-             const std::optional<QRect> docs = waitForPlace(w, treeRow("docs"));
-             if (!docs)
-                 return QStringLiteral("no docs row on the screen");
-             if (const QString failed = dragFromOutside(docs->center()); !failed.isEmpty())
+             if (const QString failed = dragFromOutside(w, source, QStringLiteral("docs")); !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return readAll(w.project + "/docs/a.txt") == "a\n" && readAll(w.project + "/docs/b.txt") == "b\n"; }))
                  return QStringLiteral("the dropped files were not copied into docs");
@@ -3342,8 +3368,7 @@ const QList<Case>& cases()
                  return "docs shows " + shownBy(w, treeRow("docs")).value_or("nothing") + " and a.txt " +
                         shownBy(w, treeRow("docs/a.txt")).value_or("nothing");
              // Again onto the open folder's row: the names clash.
-             const std::optional<QRect> again = waitForPlace(w, treeRow("docs"));
-             if (const QString failed = dragFromOutside(again->center()); !failed.isEmpty())
+             if (const QString failed = dragFromOutside(w, source, QStringLiteral("docs")); !failed.isEmpty())
                  return failed;
              if (const QString failed = clickPlace(w, QStringLiteral("navigator.conflict.keepBoth")); !failed.isEmpty())
                  return failed;
@@ -9974,6 +9999,32 @@ bool makeFolder(const QString& path, QFile::Permissions permissions = {})
     return permissions == QFile::Permissions{} || QFile::setPermissions(path, permissions);
 }
 
+// What the bus starts for the application (the desktop's keyring) keeps its files in the case's
+// folders too, not in the HOME the bus was started with.
+void shareFoldersWithTheBus()
+{
+    const QString name = QStringLiteral("wexly-e2e-activation");
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+        if (bus.isConnected()) {
+            QDBusArgument folders;
+            folders.beginMap(QMetaType::fromType<QString>(), QMetaType::fromType<QString>());
+            for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+                folders.beginMapEntry();
+                folders << QString::fromLatin1(variable) << qEnvironmentVariable(variable);
+                folders.endMapEntry();
+            }
+            folders.endMap();
+            QDBusMessage update = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                                                 QStringLiteral("org.freedesktop.DBus"),
+                                                                 QStringLiteral("UpdateActivationEnvironment"));
+            update << QVariant::fromValue(folders);
+            bus.call(update, QDBus::Block, 5000);
+        }
+    }
+    QDBusConnection::disconnectFromBus(name);
+}
+
 int run(const QString& executable, const Case& c)
 {
     // What such a case presses and checks needs an X server: without one it would pass having
@@ -9993,6 +10044,17 @@ int run(const QString& executable, const Case& c)
     for (const char* folder : {"home", "config", "data", "cache", "project"})
         makeFolder(work.root + '/' + QLatin1String(folder));
     makeFolder(work.runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The runner's own git and helpers read the case's HOME too, never the machine's: its git
+    // identity and configuration would make a row pass here and fail on a fresh machine.
+    qputenv("HOME", QFile::encodeName(work.root + "/home"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.root + "/config"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(work.root + "/data"));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(work.root + "/cache"));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(work.runtime));
+    qputenv("GIT_CONFIG_NOSYSTEM", "1");
+    for (const char* name : {"GIT_CONFIG_GLOBAL", "GIT_AUTHOR_NAME", "GIT_AUTHOR_EMAIL", "GIT_COMMITTER_NAME", "GIT_COMMITTER_EMAIL"})
+        qunsetenv(name);
+    shareFoldersWithTheBus();
     // The first-run intro would cover the window of every case but its own.
     if (!c.name.startsWith(QStringLiteral("intro-")))
         writePreferences(work, {{QStringLiteral("intro.seen"), true}});

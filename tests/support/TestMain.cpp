@@ -2,8 +2,13 @@
 // Test entry: an application object of the kind the layer needs, on the offscreen platform.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <QtCore/QByteArray>
+#include <QtCore/QDir>
 #include <QtCore/QEvent>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #include <sanitizer/lsan_interface.h>
@@ -46,6 +51,31 @@ class DeliverWhatATestLeft : public ::testing::EmptyTestEventListener {
     }
 };
 
+// A HOME, XDG folders and a git identity of the run's own: the machine's (its git identity, its
+// caches, its runtime folder) would make a test pass here and fail on a fresh machine.
+void giveTheRunItsOwnHome(const QTemporaryDir& dir)
+{
+    const QString home = dir.path() + QStringLiteral("/home");
+    const QString runtime = dir.path() + QStringLiteral("/runtime");
+    for (const QString& folder : {home, home + QStringLiteral("/.config"), home + QStringLiteral("/.local/share"),
+                                  home + QStringLiteral("/.local/state"), home + QStringLiteral("/.cache"), runtime})
+        QDir().mkpath(folder);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile config(home + QStringLiteral("/.gitconfig"));
+    if (config.open(QIODevice::WriteOnly))
+        config.write("[user]\n\tname = Tester\n\temail = tester@example.com\n[init]\n\tdefaultBranch = main\n");
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home + QStringLiteral("/.local/state")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("/.cache")));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    qputenv("GIT_CONFIG_NOSYSTEM", "1");
+    qunsetenv("GIT_CONFIG_GLOBAL");
+    for (const char* name : {"GIT_AUTHOR_NAME", "GIT_AUTHOR_EMAIL", "GIT_COMMITTER_NAME", "GIT_COMMITTER_EMAIL", "GIT_DIR", "GIT_WORK_TREE"})
+        qunsetenv(name);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -58,6 +88,12 @@ int main(int argc, char** argv)
     qputenv("SHELL", "/bin/sh");
     // What the app checks to tell a test run (no start-up prompts, no one-time settings copy).
     qputenv("XCTestConfigurationFilePath", "wexly-tests");
+    const QTemporaryDir ownHome;
+    if (!ownHome.isValid()) {
+        std::fprintf(stderr, "no temporary folder for the run's HOME: %s\n", qPrintable(ownHome.errorString()));
+        return 1;
+    }
+    giveTheRunItsOwnHome(ownHome);
     ::testing::InitGoogleTest(&argc, argv);
 #if defined(WEXLY_TEST_WEB_ENGINE)
     wexly::WebSlideRenderer::prepareProcess();

@@ -385,6 +385,8 @@ std::optional<QPair<QRect, QString>> FileListView::placeOnScreen(const QString& 
             shows.append(QStringLiteral("tab"));
         if (m_context.tree.isExpanded(path))
             shows.append(QStringLiteral("open"));
+        if (m_dragTarget == path)
+            shows.append(QStringLiteral("dropTarget"));
     }
     if (!local || !viewport()->rect().intersects(*local))
         return std::nullopt;

@@ -548,8 +548,9 @@ TEST_F(SourceControlPageTest, HistoryOpensToCommitsThatExpandToTheirFilesOnceEac
 {
     gittest::git(root, {"mv", "a.txt", "moved.txt"});
     gittest::git(root, {"commit", "-q", "-m", "Move a"});
-    sc().refresh(true);
-    ASSERT_TRUE(project_test::waitFor([&] { return sc().commits().size() == 2; }, 20000));
+    // The status and the log arrive apart: the list is read once the refresh has both.
+    gittest::await<bool>([&](auto done) { sc().refresh(true, [done] { done(true); }); });
+    ASSERT_EQ(sc().commits().size(), 2);
     QCoreApplication::processEvents();
     EXPECT_EQ(shows(QStringLiteral("scm.section.history")), QStringLiteral("履歴"));
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(page->list());
