@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 
 #include <QtCore/QByteArray>
 #include <QtCore/QDir>
@@ -88,12 +89,17 @@ int main(int argc, char** argv)
     qputenv("SHELL", "/bin/sh");
     // What the app checks to tell a test run (no start-up prompts, no one-time settings copy).
     qputenv("XCTestConfigurationFilePath", "wexly-tests");
-    const QTemporaryDir ownHome;
-    if (!ownHome.isValid()) {
-        std::fprintf(stderr, "no temporary folder for the run's HOME: %s\n", qPrintable(ownHome.errorString()));
-        return 1;
+    // A test binary that a test starts again (a child scenario) keeps the folders its parent chose.
+    std::optional<QTemporaryDir> ownHome;
+    if (!qEnvironmentVariableIsSet("WEXLY_TEST_OWN_HOME")) {
+        ownHome.emplace();
+        if (!ownHome->isValid()) {
+            std::fprintf(stderr, "no temporary folder for the run's HOME: %s\n", qPrintable(ownHome->errorString()));
+            return 1;
+        }
+        giveTheRunItsOwnHome(*ownHome);
+        qputenv("WEXLY_TEST_OWN_HOME", "1");
     }
-    giveTheRunItsOwnHome(ownHome);
     ::testing::InitGoogleTest(&argc, argv);
 #if defined(WEXLY_TEST_WEB_ENGINE)
     wexly::WebSlideRenderer::prepareProcess();
