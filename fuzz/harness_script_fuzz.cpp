@@ -207,8 +207,9 @@ void resetProject(Stage& s)
         QList<QUuid> ids;
         for (const BoardNode& node : board->board().nodes)
             ids.append(node.id);
+        // Not a step of the history: emptying is the harness's, not a script's.
         if (!ids.isEmpty())
-            board->act({BoardCommand::delete_(ids)}, QStringLiteral("空にする"), false);
+            board->applyUnrecorded({BoardCommand::delete_(ids)}, QStringLiteral("空にする"));
         board->clearSelection();
     }
     const QDir folder(s.folder);
@@ -221,16 +222,13 @@ void resetProject(Stage& s)
             QFile::remove(entry.filePath());
     }
     writeProjectFiles(s.folder);
-    s.clock.advance(ProjectBoards::saveBoundMs);
-    for (int i = 0; i < 4; ++i) {
-        model.store().waitForPosted();
-        turn();
-    }
+    turn();
 }
 
 // Runs the script on the scratch project, then the clock until every task has ended; the
-// checks follow, and the project is reset for the next script.
-void runOnScratchProject(Stage& s, const QString& script)
+// checks follow, and the project is reset for the next script. With `flush` the boards' saves
+// are written first (they sync to disk, which costs more than most scripts: once an input).
+void runOnScratchProject(Stage& s, const QString& script, bool flush)
 {
     const QString root = QDir(s.root.path()).canonicalPath();
     QFile::remove(s.runtime() + QStringLiteral("/tsry-dev.log"));
@@ -246,9 +244,15 @@ void runOnScratchProject(Stage& s, const QString& script)
     // What is still waiting was asked to wait that long (presentAfter may name years of
     // steps): it stops here, as the run would end; the fuzzer's time limit bounds the rest.
     DebugSnapshot::stopTasksForTesting();
-    s.clock.advance(ProjectBoards::saveBoundMs);
-    for (int i = 0; i < 8; ++i) {
-        model.store().waitForPosted();
+    if (flush) {
+        s.clock.advance(ProjectBoards::saveBoundMs);
+        for (int i = 0; i < 8; ++i) {
+            model.store().waitForPosted();
+            turn();
+            if (model.boards().saveTasks().isEmpty() && model.boards().pendingBoards().isEmpty())
+                break;
+        }
+    } else {
         turn();
     }
 
@@ -308,8 +312,8 @@ int testOneInput(const uint8_t* data, size_t size)
     Stage& s = stage();
     const QByteArray started = QFile::encodeName(QDir::currentPath());
     require(::chdir(QFile::encodeName(QDir(s.root.path()).canonicalPath() + QStringLiteral("/work")).constData()) == 0);
-    runOnScratchProject(s, text);
-    runOnScratchProject(s, renamed.join(u','));
+    runOnScratchProject(s, text, false);
+    runOnScratchProject(s, renamed.join(u','), true);
     require(::chdir(started.constData()) == 0);
     return 0;
 }

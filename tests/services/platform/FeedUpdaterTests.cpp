@@ -265,6 +265,10 @@ TEST_F(UpdaterTest, ACopyThatCannotInstallOffersTheDownloadPageAndSaysWhy)
     Prefix own;
     QTemporaryDir buildTree;
     const QString built = buildTree.filePath(u"src/app/wexly"_qs);
+    ASSERT_TRUE(QDir().mkpath(buildTree.filePath(u"src/app"_qs)));
+    QFile program(built);
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.close();
     const struct {
         const char* name;
         QString executable;
