@@ -276,6 +276,8 @@ TEST_F(EnglishScreensTest, TheMainScreensShowNoJapanese)
              EXPECT_TRUE(waitFor([&] { rest(); return status->text().contains(u'1'); })) << status->text().toStdString();
          }},
         {"the source-control page outside a repository", "Start Git", [&] { layout.setNavigatorMode(NavigatorMode::sourceControl); }},
+        {"the project settings sheet", "Instructions for the AI", [&] { layout.setProjectSettingsOpen(true); }},
+        {"the board with the sheet closed", "Source Control", [&] { layout.setProjectSettingsOpen(false); }},
         {"the board again", "Source Control", [&] { layout.setSurface(Surface::board); layout.setNavigatorMode(NavigatorMode::tree); }},
         {"the comment composer", "Write a comment", [&] {
              BoardModel* board = shownBoard(*model);
