@@ -138,17 +138,18 @@ QString UIText::format(const QString& pattern, const QList<Argument>& arguments)
     QString out;
     out.reserve(pattern.size() + 16 * arguments.size());
     qsizetype next = 0; // the argument of the next unnumbered placeholder
-    std::optional<bool> lastIsOne; // whether the last filled placeholder was the number 1
+    // The last filled placeholder: 1 when it was the number one, 0 another number, -1 no number.
+    int lastCount = -1;
     const qsizetype n = pattern.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = pattern[i];
         // "{one|other}" after a number: the word for that count.
-        if (c == u'{' && lastIsOne) {
+        if (c == u'{' && lastCount >= 0) {
             const qsizetype close = pattern.indexOf(u'}', i + 1);
             const qsizetype bar = pattern.indexOf(u'|', i + 1);
             const qsizetype nested = pattern.indexOf(u'{', i + 1);
             if (close > 0 && bar > i && bar < close && (nested < 0 || nested > close)) {
-                const QStringView choice = *lastIsOne ? QStringView(pattern).sliced(i + 1, bar - i - 1)
+                const QStringView choice = lastCount == 1 ? QStringView(pattern).sliced(i + 1, bar - i - 1)
                                                       : QStringView(pattern).sliced(bar + 1, close - bar - 1);
                 out.append(choice);
                 i = close;
@@ -193,7 +194,7 @@ QString UIText::format(const QString& pattern, const QList<Argument>& arguments)
             out.append(arguments[index].text);
             bool number = false;
             const qlonglong value = arguments[index].text.toLongLong(&number);
-            lastIsOne = number ? std::optional<bool>(value == 1) : std::nullopt;
+            lastCount = number ? (value == 1 ? 1 : 0) : -1;
         } else {
             out.append(QStringView(pattern).sliced(i, end - i));
         }

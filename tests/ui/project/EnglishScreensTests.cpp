@@ -12,6 +12,7 @@
 #include "models/git/GitStatus.h"
 #include "models/git/SourceControlModel.h"
 #include "models/navigator/FileTreeModel.h"
+#include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 #include "services/git/GitTestSupport.h"
 #include "services/localization/UIText.h"
