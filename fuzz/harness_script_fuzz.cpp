@@ -7,14 +7,21 @@
 // tree and the terminals, their arguments kept; the tasks run for a minute and a half of a fake
 // clock. The runner never crashes or hangs, each trace entry is one line under its tag, and
 // nothing is written outside the project and the trace's folder.
+// One project and its model serve every input: making and loading a model costs far more than
+// a script, so between scripts the tasks stop, tabs and terminals close, the board is emptied,
+// the layout and the folder come back to how they started.
 #include "app/harness/DebugSnapshot.h"
 #include "app/harness/HarnessHost.h"
 #include "app/harness/HarnessOptions.h"
+#include "domain/board/BoardCommand.h"
 #include "domain/project/Project.h"
 #include "models/board/BoardModel.h"
+#include "models/project/EditorTabs.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
 #include "models/settings/AppSettings.h"
+#include "models/terminals/TerminalsModel.h"
 #include "services/platform/FakeClock.h"
 #include "services/platform/Preferences.h"
 #include "services/project/ProjectLocalStore.h"
@@ -108,9 +115,22 @@ struct Stage {
     std::unique_ptr<SharedClockScope> scope;
     ScratchHost host;
     QStringList before;
-    int runs = 0;
+    QString folder; // the project's
+    std::unique_ptr<ProjectModel> model;
+    PanelLayout startLayout;
     QString runtime() const { return root.path() + QStringLiteral("/runtime"); }
 };
+
+// The project's own files as every script finds them.
+void writeProjectFiles(const QString& folder)
+{
+    QDir().mkpath(folder + QStringLiteral("/Sources"));
+    for (const auto& [name, text] : {std::pair{"README.md", "# r\n"}, std::pair{"Sources/main.txt", "x\n"}}) {
+        QFile file(folder + u'/' + QLatin1String(name));
+        require(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+}
 
 void turn()
 {
@@ -148,52 +168,93 @@ Stage& stage()
         s->scope = std::make_unique<SharedClockScope>(s->clock);
         TraceLog::setTracedForTesting({QStringLiteral("harness")});
         s->before = filesUnder(root, {QStringLiteral("runtime"), QStringLiteral("store")});
+        // The project and its model, loaded once, with a scratch board.
+        s->folder = root + QStringLiteral("/p/tdemo");
+        writeProjectFiles(s->folder);
+        s->host.title = QStringLiteral("tdemo");
+        Project project;
+        project.rootURL = s->folder;
+        s->model = std::make_unique<ProjectModel>(project, *s->settings);
+        s->model->boards().load();
+        for (int i = 0; i < 400 && s->model->boards().loadState() == ProjectBoards::LoadState::loading; ++i) {
+            s->model->store().waitForPosted();
+            turn();
+        }
+        require(s->model->boards().boardModel() != nullptr);
+        s->startLayout = s->model->layout().current();
         return s;
     }();
     return *made;
 }
 
-// Loads a fresh project of two files and a scratch board, runs the script on it, then the clock
-// until every task has ended; the checks follow.
-void runOnScratchProject(Stage& s, const QString& script)
+// Brings the project back to how the first script found it: no tab, no terminal, an empty
+// board in view at the start's layout, and the folder holding its two files (and the data
+// folder) only.
+void resetProject(Stage& s)
+{
+    ProjectModel& model = *s.model;
+    for (const EditorTab& tab : QList<EditorTab>(model.tabs().list()))
+        model.tabs().closeTab(tab.path);
+    for (const TerminalsModel::Tab& tab : QList<TerminalsModel::Tab>(model.terminals().tabs()))
+        model.terminals().close(tab.id);
+    WindowLayout& layout = model.layout();
+    layout.closePalette();
+    layout.closeTerminal();
+    layout.setSurface(Surface::board);
+    layout.setNavigatorMode(NavigatorMode::tree);
+    layout.setLayout(s.startLayout);
+    if (BoardModel* board = model.boards().boardModel()) {
+        QList<QUuid> ids;
+        for (const BoardNode& node : board->board().nodes)
+            ids.append(node.id);
+        // Not a step of the history: emptying is the harness's, not a script's.
+        if (!ids.isEmpty())
+            board->applyUnrecorded({BoardCommand::delete_(ids)}, QStringLiteral("空にする"));
+        board->clearSelection();
+    }
+    const QDir folder(s.folder);
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (entry.fileName() == u".tessary")
+            continue;
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+    writeProjectFiles(s.folder);
+    turn();
+}
+
+// Runs the script on the scratch project, then the clock until every task has ended; the
+// checks follow, and the project is reset for the next script. With `flush` the boards' saves
+// are written first (they sync to disk, which costs more than most scripts: once an input).
+void runOnScratchProject(Stage& s, const QString& script, bool flush)
 {
     const QString root = QDir(s.root.path()).canonicalPath();
-    const QString folder = root + QStringLiteral("/p%1/tdemo").arg(++s.runs);
-    QDir().mkpath(folder + QStringLiteral("/Sources"));
-    for (const auto& [name, text] : {std::pair{"README.md", "# r\n"}, std::pair{"Sources/main.txt", "x\n"}}) {
-        QFile file(folder + u'/' + QLatin1String(name));
-        require(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
     QFile::remove(s.runtime() + QStringLiteral("/tsry-dev.log"));
-    s.host.title = QStringLiteral("tdemo");
-    Project project;
-    project.rootURL = folder;
-    {
-        auto model = std::make_unique<ProjectModel>(project, *s.settings);
-        model->boards().load();
-        for (int i = 0; i < 400 && model->boards().loadState() == ProjectBoards::LoadState::loading; ++i) {
-            model->store().waitForPosted();
-            turn();
-        }
-        if (BoardModel* board = model->boards().boardModel())
-            board->setCanvasSize(Size{1200, 800});
-        DebugSnapshot::runScript(*model, s.host, script);
-        // The longest task (a where: watch) samples for a minute.
-        for (int ms = 0; ms < 90000 && DebugSnapshot::runningTasks() > 0; ms += 250) {
-            s.clock.advance(250);
-            turn();
-        }
-        // What is still waiting was asked to wait that long (presentAfter may name years of
-        // steps): it stops here, as the run would end; the fuzzer's time limit bounds the rest.
-        DebugSnapshot::stopTasksForTesting();
+    ProjectModel& model = *s.model;
+    if (BoardModel* board = model.boards().boardModel())
+        board->setCanvasSize(Size{1200, 800});
+    DebugSnapshot::runScript(model, s.host, script);
+    // The longest task (a where: watch) samples for a minute.
+    for (int ms = 0; ms < 90000 && DebugSnapshot::runningTasks() > 0; ms += 250) {
+        s.clock.advance(250);
+        turn();
+    }
+    // What is still waiting was asked to wait that long (presentAfter may name years of
+    // steps): it stops here, as the run would end; the fuzzer's time limit bounds the rest.
+    DebugSnapshot::stopTasksForTesting();
+    if (flush) {
         s.clock.advance(ProjectBoards::saveBoundMs);
         for (int i = 0; i < 8; ++i) {
-            model->store().waitForPosted();
+            model.store().waitForPosted();
             turn();
+            if (model.boards().saveTasks().isEmpty() && model.boards().pendingBoards().isEmpty())
+                break;
         }
+    } else {
+        turn();
     }
-    turn();
 
     // One line per entry: its time, a blank, a bracketed tag.
     static const QRegularExpression entry(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d \\[[^\\]\\n]+\\]"));
@@ -206,9 +267,8 @@ void runOnScratchProject(Stage& s, const QString& script)
             require(entry.match(line).hasMatch());
     }
     // Steps write into the project only (the trace and the per-user store have folders of their own).
-    require(filesUnder(root, {QStringLiteral("runtime"), QStringLiteral("store"), QStringLiteral("p%1").arg(s.runs)}) ==
-            s.before);
-    QDir(root + QStringLiteral("/p%1").arg(s.runs)).removeRecursively();
+    require(filesUnder(root, {QStringLiteral("runtime"), QStringLiteral("store"), QStringLiteral("p")}) == s.before);
+    resetProject(s);
 }
 
 } // namespace
@@ -252,8 +312,8 @@ int testOneInput(const uint8_t* data, size_t size)
     Stage& s = stage();
     const QByteArray started = QFile::encodeName(QDir::currentPath());
     require(::chdir(QFile::encodeName(QDir(s.root.path()).canonicalPath() + QStringLiteral("/work")).constData()) == 0);
-    runOnScratchProject(s, text);
-    runOnScratchProject(s, renamed.join(u','));
+    runOnScratchProject(s, text, false);
+    runOnScratchProject(s, renamed.join(u','), true);
     require(::chdir(started.constData()) == 0);
     return 0;
 }

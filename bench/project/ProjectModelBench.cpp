@@ -5,6 +5,7 @@
 // beside the same writes; the load beside reading the files with the board reader.
 #include "domain/board/BoardCommand.h"
 #include "domain/board/BoardFile.h"
+#include "domain/project/BoardFingerprint.h"
 #include "models/board/BoardModel.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
@@ -13,7 +14,6 @@
 #include "services/platform/Preferences.h"
 #include "services/project/ProjectLocalStore.h"
 #include "services/project/ProjectStore.h"
-#include "services/project/WrittenFingerprint.h"
 #include "support/BoardJSONGenerator.h"
 
 #include <QtCore/QCoreApplication>
@@ -166,20 +166,12 @@ void BM_WholeSaveOfOneEdit(benchmark::State& state)
     }
 }
 
-// The undo file's fingerprint made by encoding the board again, and from the written text.
+// The undo file's fingerprint, made by encoding the board again.
 void BM_FingerprintByEncoding(benchmark::State& state)
 {
     const Board board = makeBoard(int(state.range(0)), 1);
     for (auto _ : state)
         benchmark::DoNotOptimize(BoardFingerprint(board));
-}
-
-void BM_FingerprintFromFileText(benchmark::State& state)
-{
-    const Board board = makeBoard(int(state.range(0)), 1);
-    const QByteArray text = *boardFileText(board);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(fingerprintFromFileText(board, text));
 }
 
 void BM_WriterAndSaveFile(benchmark::State& state)
@@ -279,7 +271,6 @@ BENCHMARK(BM_WholeSaveOfOneChange)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSaveOfOneEdit)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriterAndSaveFile)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FingerprintByEncoding)->Arg(2000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FingerprintFromFileText)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlushTenPendingBoards)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenBoardWrites)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTwentyBoards)->Unit(benchmark::kMillisecond);

@@ -52,8 +52,6 @@ struct CommandItem {
     std::function<void(const CommandContext&)> action;
     std::function<QString(const CommandContext&)> variableLabel;
     bool separator = false;
-    // The operation arrives with a later part of the application; choosing it does nothing.
-    bool pending = false;
 };
 
 struct CommandMenu {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppDelegate.h"
 
+#include "app/AppLinks.h"
 #include "app/TessaryApp.h"
 #include "app/harness/DebugSnapshot.h"
 #include "app/harness/DebugTabFrames.h"
@@ -18,6 +19,7 @@
 #include "services/platform/AppUpdater.h"
 #include "services/platform/FeedUpdater.h"
 #include "services/platform/Preferences.h"
+#include "services/platform/TraceLog.h"
 #include "services/project/ProjectStore.h"
 #include "ui/account/CrashPrompt.h"
 #include "ui/account/SignInLink.h"
@@ -132,6 +134,20 @@ void AppDelegate::startUpdater()
         box.exec();
         return box.clickedButton() == restart;
     };
+    updater.offerDownload = [](const QString& reason) {
+        QMessageBox box;
+        box.setObjectName(QStringLiteral("update.downloadAlert"));
+        box.setWindowModality(Qt::ApplicationModal);
+        box.setText(UIText::l(QStringLiteral("新しい版はダウンロードページから入れてください")));
+        box.setInformativeText(reason);
+        QPushButton* page = box.addButton(UIText::l(QStringLiteral("ダウンロードページを開く")), QMessageBox::AcceptRole);
+        page->setObjectName(QStringLiteral("update.download"));
+        box.addButton(UIText::l(QStringLiteral("キャンセル")), QMessageBox::RejectRole);
+        box.setDefaultButton(page);
+        box.exec();
+        if (box.clickedButton() == page)
+            AppLinks::open(AppLinks::download());
+    };
     // A restart asks about unsaved texts as a quit does.
     updater.mayQuit = [this] { return applicationShouldTerminate() != TerminateReply::cancel; };
 
@@ -164,8 +180,19 @@ void AppDelegate::startUpdater()
 
 void AppDelegate::open(const QList<QUrl>& urls)
 {
+    TraceLog::trace(u"url", [&] {
+        QStringList named;
+        for (const QUrl& url : urls)
+            named.append(TraceLog::urlText(url));
+        return named.join(u' ');
+    });
     for (const QUrl& url : urls) {
-        if (url.scheme() == QStringLiteral("wexly") && url.host() == QStringLiteral("auth") && receiveAuthCallback)
+        const bool signIn = url.scheme() == QStringLiteral("wexly") && url.host() == QStringLiteral("auth");
+        TraceLog::trace(u"url", [&] {
+            return TraceLog::urlText(url) + (signIn && receiveAuthCallback ? QStringLiteral(" goes to the sign-in")
+                                                                          : QStringLiteral(" has no handler"));
+        });
+        if (signIn && receiveAuthCallback)
             receiveAuthCallback(url);
     }
 }

@@ -2,8 +2,8 @@
 #include "app/AppLinks.h"
 
 #include "services/localization/UIText.h"
+#include "services/platform/BrowserPage.h"
 
-#include <QtGui/QDesktopServices>
 
 namespace wexly::AppLinks {
 
@@ -23,12 +23,13 @@ QString origin() { return QStringLiteral("https://wexly.io"); }
 QUrl docs() { return site(QStringLiteral("/docs/")); }
 QUrl changelog() { return site(QStringLiteral("/docs/changelog/")); }
 QUrl releaseNotes() { return site(QStringLiteral("/release-notes/")); }
+QUrl download() { return site(QStringLiteral("/download/")); }
 
 bool open(const QUrl& url)
 {
-    if (url != docs() && url != changelog() && url != releaseNotes())
+    if (url != docs() && url != changelog() && url != releaseNotes() && url != download())
         return false;
-    return QDesktopServices::openUrl(url);
+    return BrowserPage::open(url);
 }
 
 } // namespace wexly::AppLinks

@@ -12,6 +12,8 @@ QString origin();
 QUrl docs();
 QUrl changelog();
 QUrl releaseNotes();
+// Where a copy that cannot update itself gets the new version.
+QUrl download();
 // The site's page at a path ("/docs/"), in the interface language.
 QUrl site(const QString& path);
 

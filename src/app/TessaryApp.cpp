@@ -674,6 +674,7 @@ void TessaryApp::finishTermination()
 void TessaryApp::handle(const LaunchRequest& request)
 {
     if (request.url) {
+        TraceLog::trace(u"url", [&] { return QStringLiteral("handed over by a later start: ") + TraceLog::urlText(*request.url); });
         m_delegate->open({*request.url});
         return;
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AppStyle.h"
+#include "app/CommandLine.h"
 #include "app/LateSlideRenderer.h"
 #include "app/SlideWebModule.h"
 #include "app/TessaryApp.h"
@@ -26,6 +27,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyleFactory>
 
+#include <cstdio>
 #include <memory>
 
 // Qt's own setter of its global share context (exported by QtGui, which uses it when
@@ -70,6 +72,20 @@ private:
 
 int main(int argc, char* argv[])
 {
+    {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments.append(QString::fromLocal8Bit(argv[i]));
+        const CommandLine::Verdict verdict = CommandLine::check(arguments);
+        if (verdict.kind == CommandLine::Verdict::Kind::help) {
+            std::fputs(CommandLine::help(arguments.value(0)).toLocal8Bit().constData(), stdout);
+            return 0;
+        }
+        if (verdict.kind == CommandLine::Verdict::Kind::unknownOption) {
+            std::fputs(CommandLine::unknownOptionLine(arguments.value(0), verdict.option).toLocal8Bit().constData(), stderr);
+            return 2;
+        }
+    }
     keepLargeBlocksInHeap();
     // What the web engine needs before the application object, though it loads later: its
     // environment and the shared GL contexts.

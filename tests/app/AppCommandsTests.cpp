@@ -306,23 +306,6 @@ TEST_F(AppCommandsTest, BoardAndViewActions)
     EXPECT_FALSE(model.terminals().isOpen());
 }
 
-// Items whose feature is not built yet do nothing that shows: no dimmed window, no node
-// that cannot be seen, no empty window.
-TEST_F(AppCommandsTest, ItemsOfFeaturesNotBuiltDoNothing)
-{
-    ProjectModel& model = loaded();
-    model.layout().setSurface(Surface::editor);
-    for (const CommandMenu& menu : AppCommands::menus())
-        for (const CommandItem& item : menu.items)
-            if (item.pending)
-                run(item.label, on(model));
-    EXPECT_FALSE(model.layout().historySheetOpen());
-    EXPECT_EQ(model.layout().surface(), Surface::editor);
-    EXPECT_TRUE(model.boards().boardModel()->board().nodes.isEmpty());
-    for (QWidget* w : QApplication::topLevelWidgets())
-        EXPECT_FALSE(w->isVisible() && w->objectName() == QStringLiteral("settingsWindow"));
-}
-
 // Undo and redo: the focused text input first, else the board while it shows.
 TEST_F(AppCommandsTest, UndoRouting)
 {
@@ -485,7 +468,6 @@ TEST_F(AppCommandsTest, GoItemsOpenThePaletteInTheirModes)
     for (const auto& row : rows) {
         const CommandItem* item = findItem(QString::fromUtf8(row.label));
         ASSERT_TRUE(item && item->action) << row.label;
-        EXPECT_FALSE(item->pending) << row.label;
         item->action(on(model));
         EXPECT_EQ(model.layout().paletteMode(), row.mode) << row.label;
         item->action(CommandContext{});

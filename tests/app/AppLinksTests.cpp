@@ -15,10 +15,12 @@ TEST(AppLinks, PagesInTheInterfaceLanguageAndNothingElseOpens)
     EXPECT_EQ(AppLinks::docs(), QUrl(AppLinks::origin() + "/docs/"));
     EXPECT_EQ(AppLinks::changelog(), QUrl(AppLinks::origin() + "/docs/changelog/"));
     EXPECT_EQ(AppLinks::releaseNotes(), QUrl(AppLinks::origin() + "/release-notes/"));
+    EXPECT_EQ(AppLinks::download(), QUrl(AppLinks::origin() + "/download/"));
     EXPECT_EQ(AppLinks::docs().scheme(), QStringLiteral("https"));
     UIText::install(QStringLiteral("en"));
     EXPECT_EQ(AppLinks::docs(), QUrl(AppLinks::origin() + "/en/docs/"));
     EXPECT_EQ(AppLinks::releaseNotes(), QUrl(AppLinks::origin() + "/en/release-notes/"));
+    EXPECT_EQ(AppLinks::download(), QUrl(AppLinks::origin() + "/en/download/"));
     UIText::install(QStringLiteral("ja"));
 
     for (const char* url : {"file:///etc/passwd", "https://example.com/docs/", "http://wexly.io/docs/",

@@ -122,6 +122,15 @@ TEST_F(ShownKeysTest, MenusAndHoverTextsNameKeysTheLinuxWay)
             EXPECT_EQ(HoverName::accessibleName(QStringLiteral("左パネル（⌥⇧⌘S）")), QStringLiteral("左パネル（Ctrl+Alt+Shift+S）"));
         } else {
             EXPECT_EQ(HoverName::shown(QStringLiteral("設定（⌘,）")), (HoverName::Split{QStringLiteral("Settings (Ctrl+,)"), std::nullopt}));
+            // Every menu, and every item of it, reads in English.
+            static const QRegularExpression japanese(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{3400}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+            int items = 0;
+            for (const auto& [where, text] : texts)
+                if (where.startsWith(QStringLiteral("menu "))) {
+                    ++items;
+                    EXPECT_FALSE(where.contains(japanese) || text.contains(japanese)) << where.toStdString() << ": " << text.toStdString();
+                }
+            EXPECT_GT(items, 60);
         }
     }
 }

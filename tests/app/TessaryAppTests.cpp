@@ -17,6 +17,7 @@
 #include "models/project/WindowLayout.h"
 #include "services/images/BoardImageCache.h"
 #include "services/platform/StartupWork.h"
+#include "services/platform/TraceLog.h"
 #include "services/project/DroppedItem.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/Environment.h"
@@ -26,6 +27,8 @@
 #include "ui/project/ProjectWindowView.h"
 #include "ui/project/WindowChrome.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -359,6 +362,54 @@ TEST_F(TessaryAppTest, HandedOverRequests)
     for (const char* url : {"wexly://auth?code=1", "wexly://board/x", "wexly://authx", "wexly://auth.example"})
         app.handle(LaunchRequest{QUrl(QString::fromUtf8(url))});
     EXPECT_EQ(signIns, QList<QUrl>{QUrl("wexly://auth?code=1")});
+}
+
+// With "url" traced, the links a later start hands over, where each goes and the pages opened
+// in the browser write their lines; the lines name scheme and host only.
+TEST_F(TessaryAppTest, TheURLTraceFollowsLinksAndOpenedPages)
+{
+    const QSet<QString> before = TraceLog::traced();
+    const auto restore = qScopeGuard([&] { TraceLog::setTracedForTesting(before); });
+    TraceLog::setTracedForTesting({QStringLiteral("url")});
+    const std::optional<QString> log = TraceLog::logPath();
+    ASSERT_TRUE(log.has_value());
+    const qint64 start = QFileInfo(*log).size();
+    const auto written = [&] {
+        QFile file(*log);
+        QStringList lines;
+        if (!file.open(QIODevice::ReadOnly))
+            return lines;
+        file.seek(start);
+        for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts))
+            lines.append(line.section(u' ', 1)); // after the time of day
+        return lines;
+    };
+
+    TessaryApp app({"wexly"}, quiet);
+    QList<QUrl> signIns;
+    app.delegate().receiveAuthCallback = [&](const QUrl& url) { signIns.append(url); };
+    app.handle(LaunchRequest{QUrl(QStringLiteral("wexly://auth?code=hidden"))});
+    app.handle(LaunchRequest{QUrl(QStringLiteral("wexly://board/x"))});
+    QTextBrowser browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "setSource");
+    const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+    EXPECT_TRUE(AppLinks::open(AppLinks::docs()));
+    EXPECT_EQ(signIns.size(), 1);
+    EXPECT_EQ(written(), (QStringList{
+                             "[trace:url] handed over by a later start: wexly://auth",
+                             "[trace:url] wexly://auth",
+                             "[trace:url] wexly://auth goes to the sign-in",
+                             "[trace:url] handed over by a later start: wexly://board",
+                             "[trace:url] wexly://board",
+                             "[trace:url] wexly://board has no handler",
+                             "[trace:url] page opened: https://wexly.io",
+                         }));
+
+    // Switched off, nothing more is written.
+    TraceLog::setTracedForTesting({QStringLiteral("lsp")});
+    const qsizetype lines = written().size();
+    app.handle(LaunchRequest{QUrl(QStringLiteral("wexly://auth?code=2"))});
+    EXPECT_EQ(written().size(), lines);
 }
 
 // A later start's folder opens its project window, or brings the open one forward.

@@ -9701,6 +9701,43 @@ const QList<Case>& cases()
                            QStringLiteral("the new copy's window shows no just-updated band"));
          },
          {}, {}, false, false, {}, updateEnvironment},
+        // Run from its build tree the copy cannot update itself: the band's "アップデート" says why
+        // and offers the download page, which the browser opens, instead of checking again.
+        {"update-band-on-a-copy-that-cannot-install-offers-the-download-page",
+         [](const Work& w) {
+             installedCopy(w);
+             const QString browser = w.root + QStringLiteral("/page.sh");
+             writeProgram(browser, "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/pages.log\"\n");
+         },
+         {"--project", "{project}", "--script", "where:update.action,where:qt_msgbox_informativelabel,where:update.download"},
+         [](const Work& w) { return unless(!visibleWindows(QFileInfo(w.project).fileName()).isEmpty(), "no project window"); }, 300,
+         [](const Work& w) {
+             const auto action = [&] { return shownBy(w, QStringLiteral("update.action")).value_or(QString()); };
+             if (const QString failed = pressKeys(w, menuKeys(0, {})); !failed.isEmpty())
+                 return failed;
+             if (!becomesWithin(60, [&] { return action() == QStringLiteral("アップデート"); }))
+                 return "\"アップデートを確認…\" brought no band offering the update: its action reads \"" + action() + "\"";
+             const std::optional<QRect> update = waitForPlace(w, QStringLiteral("update.action"));
+             if (!update || !clickAt(update->center()))
+                 return QStringLiteral("could not click \"アップデート\"");
+             QString why;
+             if (!becomes([&] {
+                     return (why = shownBy(w, QStringLiteral("qt_msgbox_informativelabel")).value_or(QString())) ==
+                            QStringLiteral("この Wexly はインストールしたものではなく、ビルドしたフォルダなどから動いているため、自分では更新できません。");
+                 }))
+                 return "\"アップデート\" did not say why the copy cannot update itself: \"" + why + "\"";
+             const std::optional<QRect> page = waitForPlace(w, QStringLiteral("update.download"));
+             if (!page || !clickAt(page->center()))
+                 return QStringLiteral("the alert has no \"ダウンロードページを開く\"");
+             QString opened;
+             return unless(becomes([&] { return (opened = fileText(w.root + QStringLiteral("/pages.log"))) == QStringLiteral("https://wexly.io/download/"); }),
+                           "the browser was not handed the download page: \"" + opened + "\"");
+         },
+         {}, {}, false, false, {},
+         [](const Work& w, QProcessEnvironment& environment) {
+             updateEnvironment(w, environment);
+             environment.insert(QStringLiteral("BROWSER"), w.root + QStringLiteral("/page.sh"));
+         }},
         {"intro-shows-in-the-first-new-project", {}, {}, [](const Work&) { return QString(); }, 0,
          [](const Work& w) { return firstIntroAppears(w); }},
         {"intro-pages-to-done-and-help-shows-it-again", {}, {}, [](const Work&) { return QString(); }, 0,

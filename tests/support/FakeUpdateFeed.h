@@ -94,6 +94,7 @@ public:
     }
     void setRawPackage(QByteArray bytes) { m_package = std::move(bytes); }
     QList<FakeCloud::Request> packageRequests() const { return m_server.requestsTo(QStringLiteral("/updates/package.tar.gz")); }
+    QList<FakeCloud::Request> feedRequests() const { return m_server.requestsTo(QStringLiteral("/updates/feed.json")); }
 
 private:
     FakeCloud::Reply feed()

@@ -53,7 +53,7 @@ public:
     static constexpr QChar fieldEnd = QChar(0x0001);
 
     static EmmetEngine& shared();
-    // Seam(app): the services' script engine, installed at start and removed before exit.
+    // The services' script engine, installed at start and removed before exit.
     void setScript(std::shared_ptr<Script> script) { m_script = std::move(script); }
     const std::shared_ptr<Script>& script() const { return m_script; }
 

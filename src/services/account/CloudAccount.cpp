@@ -3,6 +3,7 @@
 
 #include "services/account/CallableClient.h"
 #include "services/localization/UIText.h"
+#include "services/platform/BrowserPage.h"
 #include "services/platform/Clock.h"
 #include "services/platform/Keychain.h"
 #include "services/platform/Preferences.h"
@@ -11,7 +12,6 @@
 #include <QtCore/QPointer>
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QUrlQuery>
-#include <QtGui/QDesktopServices>
 
 #include <cmath>
 
@@ -101,7 +101,7 @@ void later(QObject* context, std::function<void()> work)
 
 CloudAccount::CloudAccount(std::optional<WexlyServer> server, QObject* parent)
     : m_server(std::move(server)),
-      m_opener([](const QUrl& url) { QDesktopServices::openUrl(url); }),
+      m_opener([](const QUrl& url) { BrowserPage::open(url); }),
       m_client(new CallableClient(*this, this))
 {
     setParent(parent);

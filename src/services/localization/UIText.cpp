@@ -138,9 +138,24 @@ QString UIText::format(const QString& pattern, const QList<Argument>& arguments)
     QString out;
     out.reserve(pattern.size() + 16 * arguments.size());
     qsizetype next = 0; // the argument of the next unnumbered placeholder
+    // The last filled placeholder: 1 when it was the number one, 0 another number, -1 no number.
+    int lastCount = -1;
     const qsizetype n = pattern.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = pattern[i];
+        // "{one|other}" after a number: the word for that count.
+        if (c == u'{' && lastCount >= 0) {
+            const qsizetype close = pattern.indexOf(u'}', i + 1);
+            const qsizetype bar = pattern.indexOf(u'|', i + 1);
+            const qsizetype nested = pattern.indexOf(u'{', i + 1);
+            if (close > 0 && bar > i && bar < close && (nested < 0 || nested > close)) {
+                const QStringView choice = lastCount == 1 ? QStringView(pattern).sliced(i + 1, bar - i - 1)
+                                                      : QStringView(pattern).sliced(bar + 1, close - bar - 1);
+                out.append(choice);
+                i = close;
+                continue;
+            }
+        }
         if (c != u'%' || i + 1 >= n) {
             out.append(c);
             continue;
@@ -175,10 +190,14 @@ QString UIText::format(const QString& pattern, const QList<Argument>& arguments)
             continue;
         }
         const qsizetype index = position >= 0 ? position : next++;
-        if (index >= 0 && index < arguments.size())
+        if (index >= 0 && index < arguments.size()) {
             out.append(arguments[index].text);
-        else
+            bool number = false;
+            const qlonglong value = arguments[index].text.toLongLong(&number);
+            lastCount = number ? (value == 1 ? 1 : 0) : -1;
+        } else {
             out.append(QStringView(pattern).sliced(i, end - i));
+        }
         i = end - 1;
     }
     return out;

@@ -34,6 +34,8 @@ struct UIText {
     static QString l(const QString& key, const QList<Argument>& arguments);
     // Fills a pattern's placeholders ("%@", "%lld", "%ld", "%d", "%lf", "%f", each optionally
     // "%N$..."); "%%" is a percent sign; a placeholder without an argument stays as written.
+    // After a placeholder filled with a whole number, "{one|other}" gives the word for that
+    // count: "one" for 1, "other" for any other ("%lld {file|files}").
     static QString format(const QString& pattern, const QList<Argument>& arguments);
 
     // A looked-up text with each run of the Mac's modifier glyphs ⌃⌥⇧⌘ written as the menus

@@ -222,6 +222,8 @@ void AppUpdater::primaryAction()
 {
     if (m_pending && m_pending->isReady() && installNow)
         restartToUpdate();
+    else if (m_pending && !m_pending->isReady() && m_cannotInstallReason && offerDownload)
+        offerDownload(*m_cannotInstallReason);
     else
         checkForUpdates();
 }

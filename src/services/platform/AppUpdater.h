@@ -60,6 +60,13 @@ public:
     // Handed over with a ready update: installs it and relaunches.
     std::function<void()> installNow;
 
+    // Why this copy cannot install an update itself (not installed, or in a folder it cannot
+    // write); nothing when it can. The backend says so.
+    const std::optional<QString>& cannotInstallReason() const { return m_cannotInstallReason; }
+    void setCannotInstallReason(const std::optional<QString>& value) { m_cannotInstallReason = value; }
+    // The application's offer of the download page, saying why (the reason above).
+    std::function<void(const QString& reason)> offerDownload;
+
     // Whether a check can start now; the backend says so (off while none can run).
     bool canCheck() const { return m_canCheck; }
     void setCanCheck(bool value);
@@ -104,7 +111,8 @@ public:
     // For the automation harness.
     void showPendingForTesting(const QString& version, bool ready);
     void showUpdatedForTesting(const QString& version);
-    // Restarts into a ready update when it can, else checks.
+    // Restarts into a ready update when it can; a found update this copy cannot install
+    // offers the download page instead; else checks.
     void primaryAction();
 
 signals:
@@ -124,6 +132,7 @@ private:
     std::optional<Pending> m_pending;
     std::optional<QString> m_bandDismissed;
     std::optional<QString> m_justUpdated;
+    std::optional<QString> m_cannotInstallReason;
     bool m_canCheck = false;
     bool m_canDownloadAutomatically = false;
     std::optional<Date> m_lastCheckedAt;

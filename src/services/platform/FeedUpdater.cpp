@@ -3,6 +3,7 @@
 
 #include "domain/core/Sha256.h"
 #include "domain/json/JSONValue.h"
+#include "services/localization/UIText.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QCryptographicHash>
@@ -203,6 +204,20 @@ std::optional<QString> FeedUpdater::installPrefix(const QString& executable)
     return place->first;
 }
 
+std::optional<QString> FeedUpdater::cannotInstallReason(const QString& executable)
+{
+    if (installPrefix(executable))
+        return std::nullopt;
+    const auto place = placeOf(executable);
+    const QString folder = place ? place->first : QFileInfo(QFileInfo(executable).absoluteFilePath()).absolutePath();
+    // The distribution's packages live below /usr, whoever may write there.
+    if (folder == u"/usr" || folder.startsWith(u"/usr/"))
+        return UIText::l(QStringLiteral("この Wexly はシステムのパッケージとして入っている（%@）ため、自分では更新できません。"), {folder});
+    if (!QFileInfo(folder).isWritable())
+        return UIText::l(QStringLiteral("この Wexly は書き込めないフォルダ（%@）にあるため、自分では更新できません。"), {folder});
+    return UIText::l(QStringLiteral("この Wexly はインストールしたものではなく、ビルドしたフォルダなどから動いているため、自分では更新できません。"));
+}
+
 Expected<QString, QString> FeedUpdater::unpack(const QString& package, const QString& prefix, const QString& version)
 {
     QProcess list;
@@ -271,6 +286,7 @@ FeedUpdater::FeedUpdater(AppUpdater& updater, Settings settings, QObject* parent
     m_updater.setCanDownloadAutomatically(usable && installPrefix(m_settings.executable).has_value());
     if (!usable)
         return;
+    m_updater.setCannotInstallReason(cannotInstallReason(m_settings.executable));
     m_schedule = Clock::shared().makeTimer(checkIntervalMs, Clock::TimerKind::repeating, [this] { scheduledCheck(); });
     if (m_updater.automaticallyChecks())
         m_schedule->start();

@@ -56,6 +56,9 @@ public:
     // The install prefix a copy runs from: "<prefix>/current/…" with "current" a link the user
     // can replace; nothing for a copy the system installed.
     static std::optional<QString> installPrefix(const QString& executable);
+    // Why a copy run as `executable` cannot install updates itself, in the person's words;
+    // nothing when installPrefix finds its prefix.
+    static std::optional<QString> cannotInstallReason(const QString& executable);
     // Unpacks a verified package (a gzip'd tar) into "<prefix>/versions/<version>"; refuses
     // absolute paths, "..", devices, hard links and links that leave the folder.
     static Expected<QString, QString> unpack(const QString& package, const QString& prefix, const QString& version);

@@ -61,6 +61,11 @@ bool isTraced(QStringView category)
     return !set.isEmpty() && set.contains(category.toString());
 }
 
+QString urlText(const QUrl& url)
+{
+    return url.scheme() + QStringLiteral("://") + url.host();
+}
+
 bool appendEntry(const QString& path, const QString& message)
 {
     const QDateTime now = Clock::shared().now().toDateTime().toLocalTime();

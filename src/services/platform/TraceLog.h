@@ -6,6 +6,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
+#include <QtCore/QUrl>
 
 #include <optional>
 
@@ -36,6 +37,10 @@ void trace(QStringView category, Message&& message)
     if (isTraced(category))
         log(QStringLiteral("[trace:") + category.toString() + QStringLiteral("] ") + message() + u'\n');
 }
+
+// How "url" lines name an address: its scheme, "://" and its host, nothing of its path or
+// query (a sign-in link carries its code there).
+QString urlText(const QUrl& url);
 
 // A development folder ("tsry-dev-backups", "tsry-dev-local") in the private folder,
 // emptied: what was there is removed first. The folder itself is not created.

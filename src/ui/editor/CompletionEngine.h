@@ -71,8 +71,8 @@ struct CompletionHost {
     bool suggestsWords = true;
     SnippetStore* snippets = nullptr;
     DocumentWords* words = nullptr;
-    // Seam(Emmet): the expansion of the abbreviation before the cursor, when the document has
-    // an Emmet syntax; unset until the Emmet engine is joined.
+    // The Emmet engine's expansion of the abbreviation before the cursor, when the document
+    // has an Emmet syntax; unset, no Emmet row.
     std::function<std::optional<CompletionProviders::EmmetCandidate>(const QString& text, qsizetype cursor)> emmetCandidate;
     CompletionServer server;
 };

@@ -103,7 +103,7 @@ public:
     // ---- hooks the shell sets
     // Every change at once: where it was, with the whole text to take only when needed.
     std::function<void(const EditorTextChange& change)> onTextChange;
-    // Seam(language servers): the last text of a burst, 0.15 s after its last change.
+    // For the language servers: the last text of a burst, 0.15 s after its last change.
     // With it, what changed since the last report, when the editor knows (servers then skip
     // comparing the whole text).
     std::function<void(const QString& url, const QString& text, const DocumentLanguage& language,
@@ -205,8 +205,8 @@ public:
     // Return between an opening tag and its closing tag.
     bool splitTagPairAtCursor();
 
-    // Seam(language servers): what the language features ask of the document's server; the
-    // shell fills them from the window's servers (useServers), tests with fakes.
+    // What the language features ask of the document's server: the shell fills them from the
+    // window's servers (useServers), tests with fakes.
     struct ServerHooks {
         // The server is ready and answers the auto-insert request.
         std::function<bool()> autoInsertReady;
@@ -331,8 +331,8 @@ public:
     // Fills completionServer from the window's servers: the current text is sent before each
     // request, and a cancelled request is cancelled at the server too.
     void useCompletionServer(LanguageServers* servers);
-    // Seam(Emmet): the Emmet engine's candidate for the abbreviation before the cursor; unset
-    // until the Emmet engine is joined, so there is no Emmet row.
+    // The Emmet engine's candidate for the abbreviation before the cursor; unset, there is no
+    // Emmet row.
     std::function<std::optional<CompletionProviders::EmmetCandidate>(const QString& text, qsizetype cursor)> emmetCandidate;
 
 private:

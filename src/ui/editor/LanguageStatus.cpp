@@ -107,7 +107,7 @@ LanguageStatus::Look LanguageStatus::look(const QString& path, const LanguageSer
         look.dot = failure ? Look::Dot::waiting : Look::Dot::running;
         look.text = progress ? *progress : state->text;
         look.tooltip = failure ? UIText::l(QStringLiteral("言語サーバー（%@）の最後の失敗：%@"), {state->text, *failure})
-                               : UIText::shownKeys(UIText::l(QStringLiteral("言語サーバー：補完・診断・定義へ移動（⌘⌃J）")));
+                               : UIText::l(QStringLiteral("言語サーバー：補完・診断・定義へ移動（F12）"));
         break;
     }
     case Kind::unavailable:

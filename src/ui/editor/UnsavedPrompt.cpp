@@ -36,19 +36,19 @@ Texts texts(const Kind& kind)
     case Kind::Case::close:
         return {UIText::l(QStringLiteral("「%@」への変更を保存しますか？"), {name}),
                 UIText::l(QStringLiteral("保存しないと、変更は失われます。")),
-                {QStringLiteral("保存"), QStringLiteral("保存しない"), QStringLiteral("キャンセル")}};
+                {UIText::l(QStringLiteral("保存")), UIText::l(QStringLiteral("保存しない")), UIText::l(QStringLiteral("キャンセル"))}};
     case Kind::Case::changedOnDisk:
         return {UIText::l(QStringLiteral("「%@」はほかの場所で変更されています"), {name}),
                 UIText::l(QStringLiteral("開いてから、ディスク上のファイルが書き換えられました。このまま保存すると、その変更を上書きします。")),
-                {QStringLiteral("上書きして保存"), QStringLiteral("変更を破棄して読み直す"), QStringLiteral("キャンセル")}};
+                {UIText::l(QStringLiteral("上書きして保存")), UIText::l(QStringLiteral("変更を破棄して読み直す")), UIText::l(QStringLiteral("キャンセル"))}};
     case Kind::Case::quit:
         if (kind.names.size() == 1)
             return {UIText::l(QStringLiteral("「%@」に未保存の変更があります"), {name}),
                     UIText::l(QStringLiteral("保存しないで終了すると、変更は失われます。")),
-                    {QStringLiteral("保存して終了"), QStringLiteral("保存しないで終了"), QStringLiteral("キャンセル")}};
+                    {UIText::l(QStringLiteral("保存して終了")), UIText::l(QStringLiteral("保存しないで終了")), UIText::l(QStringLiteral("キャンセル"))}};
         return {UIText::l(QStringLiteral("%lld 個のファイルに未保存の変更があります"), {qint64(kind.names.size())}),
                 quitInformative(kind.names),
-                {UIText::l(QStringLiteral("すべて保存して終了")), QStringLiteral("保存しないで終了"), QStringLiteral("キャンセル")}};
+                {UIText::l(QStringLiteral("すべて保存して終了")), UIText::l(QStringLiteral("保存しないで終了")), UIText::l(QStringLiteral("キャンセル"))}};
     }
     return {};
 }

@@ -185,14 +185,14 @@ void FileListView::rebuild()
         }
         const bool folder = creating->kind == FileTreeModel::Creation::folder;
         symbol = folder ? QStringLiteral("folder") : QStringLiteral("doc");
-        placeholder = folder ? QStringLiteral("フォルダ名") : QStringLiteral("ファイル名");
+        placeholder = folder ? UIText::l(QStringLiteral("フォルダ名")) : UIText::l(QStringLiteral("ファイル名"));
     } else if (tree.renamingPath() && m_index.contains(*tree.renamingPath())) {
         const Row& row = m_rows[m_index.value(*tree.renamingPath())];
         wanted = QStringLiteral("rename:") + row.node.url;
         depth = row.depth;
         symbol = row.node.isDirectory ? QStringLiteral("folder") : QStringLiteral("doc");
         initial = row.node.name;
-        placeholder = QStringLiteral("名前");
+        placeholder = UIText::l(QStringLiteral("名前"));
     }
     if (wanted != m_entryFor) {
         const bool hadFocus = m_entry && m_entry->field()->hasFocus();
@@ -894,7 +894,7 @@ QMenu* FileListView::menuFor(const FileNode& node, QWidget* parent)
             act = [&tree, path] { tree.copyPath(path, true); };
         else if (text == u"ゴミ箱に入れる")
             act = [&tree, path] { tree.confirmTrash(path); };
-        QAction* action = menu->addAction(text);
+        QAction* action = menu->addAction(UIText::l(text));
         connect(action, &QAction::triggered, this, [self, act] {
             if (self && act)
                 act();
@@ -907,43 +907,43 @@ void FileListView::emptyAreaMenu(QMenu& menu)
 {
     FileTreeModel& tree = m_context.tree;
     const QString root = tree.root();
-    connect(menu.addAction(QStringLiteral("新しいファイル")), &QAction::triggered, this,
+    connect(menu.addAction(UIText::l(QStringLiteral("新しいファイル"))), &QAction::triggered, this,
             [&tree, root] { tree.beginCreating(FileTreeModel::Creation::file, root); });
-    connect(menu.addAction(QStringLiteral("新しいフォルダ")), &QAction::triggered, this,
+    connect(menu.addAction(UIText::l(QStringLiteral("新しいフォルダ"))), &QAction::triggered, this,
             [&tree, root] { tree.beginCreating(FileTreeModel::Creation::folder, root); });
-    connect(menu.addAction(QStringLiteral("新しいボード")), &QAction::triggered, this,
+    connect(menu.addAction(UIText::l(QStringLiteral("新しいボード"))), &QAction::triggered, this,
             [this] { pressHeaderButton(QStringLiteral("navigator.newBoard")); });
     menu.addSeparator();
-    connect(menu.addAction(QStringLiteral("ファイルマネージャで表示")), &QAction::triggered, this,
+    connect(menu.addAction(UIText::l(QStringLiteral("ファイルマネージャで表示"))), &QAction::triggered, this,
             [&tree, root] { tree.revealInFinder(root); });
 }
 
 void FileListView::folderMenu(QMenu& menu, const QString& folder)
 {
     FileTreeModel& tree = m_context.tree;
-    connect(menu.addAction(QStringLiteral("新しいファイル")), &QAction::triggered, this,
+    connect(menu.addAction(UIText::l(QStringLiteral("新しいファイル"))), &QAction::triggered, this,
             [&tree, folder] { tree.beginCreating(FileTreeModel::Creation::file, folder); });
-    connect(menu.addAction(QStringLiteral("新しいフォルダ")), &QAction::triggered, this,
+    connect(menu.addAction(UIText::l(QStringLiteral("新しいフォルダ"))), &QAction::triggered, this,
             [&tree, folder] { tree.beginCreating(FileTreeModel::Creation::folder, folder); });
     menu.addSeparator();
-    connect(menu.addAction(QStringLiteral("ファイルマネージャで表示")), &QAction::triggered, this,
+    connect(menu.addAction(UIText::l(QStringLiteral("ファイルマネージャで表示"))), &QAction::triggered, this,
             [&tree, folder] { tree.revealInFinder(folder); });
-    connect(menu.addAction(QStringLiteral("パスをコピー")), &QAction::triggered, this,
+    connect(menu.addAction(UIText::l(QStringLiteral("パスをコピー"))), &QAction::triggered, this,
             [&tree, folder] { tree.copyPath(folder, false); });
 }
 
 void FileListView::boardsHeaderMenu(QMenu& menu)
 {
-    connect(menu.addAction(QStringLiteral("新しいボード")), &QAction::triggered, this,
+    connect(menu.addAction(UIText::l(QStringLiteral("新しいボード"))), &QAction::triggered, this,
             [this] { pressHeaderButton(QStringLiteral("navigator.newBoard")); });
 }
 
 QList<FileListView::HeaderButton> FileListView::headerButtons(bool boardsHeader)
 {
     if (boardsHeader)
-        return {{QStringLiteral("plus"), QStringLiteral("新しいボード"), QStringLiteral("navigator.newBoard")}};
-    return {{QStringLiteral("doc.badge.plus"), QStringLiteral("新しいファイル"), QStringLiteral("navigator.newFile")},
-            {QStringLiteral("folder.badge.plus"), QStringLiteral("新しいフォルダ"), QStringLiteral("navigator.newFolder")}};
+        return {{QStringLiteral("plus"), UIText::l(QStringLiteral("新しいボード")), QStringLiteral("navigator.newBoard")}};
+    return {{QStringLiteral("doc.badge.plus"), UIText::l(QStringLiteral("新しいファイル")), QStringLiteral("navigator.newFile")},
+            {QStringLiteral("folder.badge.plus"), UIText::l(QStringLiteral("新しいフォルダ")), QStringLiteral("navigator.newFolder")}};
 }
 
 void FileListView::pressHeaderButton(const QString& name)
@@ -1027,10 +1027,10 @@ QMenu* FileListView::boardMenu(int row, QWidget* parent)
         return menu;
     const QUuid id = list[m_rows[row].board].id;
     const QPointer<FileListView> self(this);
-    connect(menu->addAction(QStringLiteral("開く")), &QAction::triggered, this, [&boards, id] { boards.switchBoard(id); });
-    connect(menu->addAction(QStringLiteral("新しいボード")), &QAction::triggered, this,
+    connect(menu->addAction(UIText::l(QStringLiteral("開く"))), &QAction::triggered, this, [&boards, id] { boards.switchBoard(id); });
+    connect(menu->addAction(UIText::l(QStringLiteral("新しいボード"))), &QAction::triggered, this,
             [&boards] { boards.createBoard(BoardKind::free); });
-    connect(menu->addAction(QStringLiteral("名前を変更")), &QAction::triggered, this, [self, id] {
+    connect(menu->addAction(UIText::l(QStringLiteral("名前を変更"))), &QAction::triggered, this, [self, id] {
         if (!self)
             return;
         for (int i = 0; i < self->m_rows.size(); ++i) {
@@ -1040,9 +1040,9 @@ QMenu* FileListView::boardMenu(int row, QWidget* parent)
                 self->renameBoardAt(i);
         }
     });
-    connect(menu->addAction(QStringLiteral("複製")), &QAction::triggered, this, [&boards, id] { boards.duplicateBoard(id); });
+    connect(menu->addAction(UIText::l(QStringLiteral("複製"))), &QAction::triggered, this, [&boards, id] { boards.duplicateBoard(id); });
     menu->addSeparator();
-    QAction* remove = menu->addAction(QStringLiteral("削除"));
+    QAction* remove = menu->addAction(UIText::l(QStringLiteral("削除")));
     remove->setEnabled(list.size() >= 2);
     connect(remove, &QAction::triggered, this, [&boards, id] { boards.deleteBoard(id); });
     return menu;
@@ -1057,7 +1057,7 @@ void FileListView::renameBoardAt(int row)
     if (m_boardEntry)
         m_boardEntry->deleteLater();
     auto* entry = new NameEntryRow(1, board.kind == BoardKind::structure ? QStringLiteral("map") : QStringLiteral("rectangle.on.rectangle"),
-                                   board.name, QStringLiteral("ボード名"), viewport());
+                                   board.name, UIText::l(QStringLiteral("ボード名")), viewport());
     entry->setProperty("board", board.id);
     m_boardEntry = entry;
     const QUuid id = board.id;

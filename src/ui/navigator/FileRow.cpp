@@ -13,12 +13,12 @@ namespace wexly::FileRow {
 QString gitHelp(GitFileState state)
 {
     switch (state) {
-    case GitFileState::modified: return QStringLiteral("変更（HEAD から）");
-    case GitFileState::added: return QStringLiteral("追加（stage 済み）");
-    case GitFileState::untracked: return QStringLiteral("Git の外（未追跡）");
-    case GitFileState::deleted: return QStringLiteral("削除");
-    case GitFileState::renamed: return QStringLiteral("名前の変更");
-    case GitFileState::conflicted: return QStringLiteral("衝突");
+    case GitFileState::modified: return UIText::l(QStringLiteral("変更（HEAD から）"));
+    case GitFileState::added: return UIText::l(QStringLiteral("追加（stage 済み）"));
+    case GitFileState::untracked: return UIText::l(QStringLiteral("Git の外（未追跡）"));
+    case GitFileState::deleted: return UIText::l(QStringLiteral("削除"));
+    case GitFileState::renamed: return UIText::l(QStringLiteral("名前の変更"));
+    case GitFileState::conflicted: return UIText::l(QStringLiteral("衝突"));
     }
     return {};
 }
@@ -51,7 +51,7 @@ std::optional<Marks> marks(const MarkInputs& in)
     out.git = in.git;
     if (in.count > 0 || in.others > 0) {
         out.referencesHere = in.count >= 1;
-        out.references = out.referencesHere ? QString::number(in.count) : QStringLiteral("他");
+        out.references = out.referencesHere ? QString::number(in.count) : UIText::l(QStringLiteral("他"));
         if (in.count < 1) {
             out.referencesHelp = UIText::l(QStringLiteral("他の %lld 枚のボードにある"), {in.others});
         } else {
@@ -91,7 +91,7 @@ double paintMarks(QPainter& p, const Marks& m, const QRectF& box, bool dark, QLi
         p.setPen(Qt::NoPen);
         p.setBrush(color);
         p.drawEllipse(r);
-        help(r.adjusted(-3, -6, 3, 6), QStringLiteral("中に変更がある"));
+        help(r.adjusted(-3, -6, 3, 6), UIText::l(QStringLiteral("中に変更がある")));
         right -= 5 + 6;
     }
     if (m.unsaved) {
@@ -120,17 +120,17 @@ QStringList menuItems(bool isFolder, std::optional<GitFileState> git)
 {
     QStringList items;
     if (isFolder) {
-        items << QStringLiteral("新しいファイル") << QStringLiteral("新しいフォルダ") << QString();
+        items << UIText::l(QStringLiteral("新しいファイル")) << UIText::l(QStringLiteral("新しいフォルダ")) << QString();
     } else {
-        items << QStringLiteral("同じフォルダに新しいファイル") << QStringLiteral("同じフォルダに新しいフォルダ") << QString()
-              << QStringLiteral("エディタで開く");
+        items << UIText::l(QStringLiteral("同じフォルダに新しいファイル")) << UIText::l(QStringLiteral("同じフォルダに新しいフォルダ")) << QString()
+              << UIText::l(QStringLiteral("エディタで開く"));
         if (git == GitFileState::modified || git == GitFileState::renamed)
-            items << QStringLiteral("変更を見る（HEAD との差分）");
-        items << QStringLiteral("ボードに置く") << QString();
+            items << UIText::l(QStringLiteral("変更を見る（HEAD との差分）"));
+        items << UIText::l(QStringLiteral("ボードに置く")) << QString();
     }
-    items << QStringLiteral("名前を変更") << QStringLiteral("複製") << QString() << QStringLiteral("ファイルマネージャで表示")
-          << QStringLiteral("パスをコピー") << QStringLiteral("相対パスをコピー") << QString()
-          << QStringLiteral("ゴミ箱に入れる");
+    items << UIText::l(QStringLiteral("名前を変更")) << UIText::l(QStringLiteral("複製")) << QString() << UIText::l(QStringLiteral("ファイルマネージャで表示"))
+          << UIText::l(QStringLiteral("パスをコピー")) << UIText::l(QStringLiteral("相対パスをコピー")) << QString()
+          << UIText::l(QStringLiteral("ゴミ箱に入れる"));
     return items;
 }
 

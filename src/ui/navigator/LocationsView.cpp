@@ -86,7 +86,7 @@ LocationsHeader::LocationsHeader(WindowLayout& layout, QWidget* parent) : QWidge
     row->addStretch(1);
     m_close = IconButtonStyle::make(QStringLiteral("xmark"), 10, this);
     m_close->setObjectName(QStringLiteral("navigator.locations.close"));
-    HoverName::install(m_close, QStringLiteral("木に戻る（esc）"));
+    HoverName::install(m_close, UIText::l(QStringLiteral("木に戻る（esc）")));
     connect(m_close, &QAbstractButton::clicked, this, [&layout] {
         if (layout.navigatorMode() != NavigatorMode::tree)
             layout.setNavigatorMode(NavigatorMode::tree);
@@ -352,7 +352,7 @@ QList<ProblemsView::Group> ProblemsView::grouped(const QHash<QString, QList<LSPD
 
 QString ProblemsView::detail(qsizetype total)
 {
-    return total > 0 ? UIText::l(QStringLiteral("%lld 件"), {qint64(total)}) : QStringLiteral("なし");
+    return total > 0 ? UIText::l(QStringLiteral("%lld 件"), {qint64(total)}) : UIText::l(QStringLiteral("なし"));
 }
 
 QString ProblemsView::position(const LSPDiagnostic& diagnostic)
@@ -377,7 +377,7 @@ ProblemsView::ProblemsView(ProjectModel& model, QWidget* parent) : QWidget(paren
     column->setSpacing(0);
     m_header = new LocationsHeader(model.layout(), this);
     column->addWidget(m_header);
-    m_empty = new QLabel(QStringLiteral("開いているファイルに、言語サーバーの警告やエラーはありません"), this);
+    m_empty = new QLabel(UIText::l(QStringLiteral("開いているファイルに、言語サーバーの警告やエラーはありません")), this);
     m_empty->setObjectName(QStringLiteral("navigator.problems.empty"));
     m_empty->setWordWrap(true);
     m_empty->setFont(Theme::font(11.5));
@@ -412,7 +412,7 @@ void ProblemsView::showDiagnostics(const QHash<QString, QList<LSPDiagnostic>>& d
             items.append({group.path, 0, problem.diagnostic, std::nullopt});
         total += group.problems.size();
     }
-    m_header->show(QStringLiteral("問題"), detail(total));
+    m_header->show(UIText::l(QStringLiteral("問題")), detail(total));
     m_empty->setVisible(total == 0);
     m_list->setItems(std::move(items));
 }
@@ -421,7 +421,7 @@ void ProblemsView::showDiagnostics(const QHash<QString, QList<LSPDiagnostic>>& d
 
 QString ReferencesView::title(const std::optional<ReferenceResults>& results)
 {
-    return QStringLiteral("参照：") + (results ? results->symbol : QString());
+    return UIText::l(QStringLiteral("参照：%@"), {results ? results->symbol : QString()});
 }
 
 QString ReferencesView::detail(const std::optional<ReferenceResults>& results)

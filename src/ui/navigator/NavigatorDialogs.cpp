@@ -11,22 +11,23 @@
 
 namespace wexly::NavigatorDialogs {
 
-QString conflictTitle() { return QStringLiteral("同じ名前の項目がすでにあります"); }
+QString conflictTitle() { return UIText::l(QStringLiteral("同じ名前の項目がすでにあります")); }
 
 QString conflictMessage(const FileTreeModel::IncomingFiles& incoming)
 {
-    const QString subject = incoming.conflicts.size() == 1
-                                ? QStringLiteral("「") + shownName(incoming.conflicts.first()) + QStringLiteral("」")
-                                : UIText::l(QStringLiteral("%lld 件"), {int(incoming.conflicts.size())});
-    return subject + QStringLiteral("はこの場所にすでにあります。置き換えると、今の物はゴミ箱に入ります。");
+    if (incoming.conflicts.size() == 1)
+        return UIText::l(QStringLiteral("「%@」はこの場所にすでにあります。置き換えると、今の物はゴミ箱に入ります。"),
+                         {shownName(incoming.conflicts.first())});
+    return UIText::l(QStringLiteral("%lld 件はこの場所にすでにあります。置き換えると、今の物はゴミ箱に入ります。"),
+                     {int(incoming.conflicts.size())});
 }
 
-QString trashTitle() { return QStringLiteral("ゴミ箱に入れますか？"); }
+QString trashTitle() { return UIText::l(QStringLiteral("ゴミ箱に入れますか？")); }
 
 QString trashMessage(const QString& path)
 {
-    return QStringLiteral("「") + shownName(QFileInfo(path).fileName()) +
-           QStringLiteral("」をゴミ箱に入れます。ファイルマネージャのゴミ箱から戻せます。");
+    return UIText::l(QStringLiteral("「%@」をゴミ箱に入れます。ファイルマネージャのゴミ箱から戻せます。"),
+                     {shownName(QFileInfo(path).fileName())});
 }
 
 void askConflict(FileTreeModel& tree, QWidget* parent)
@@ -38,9 +39,9 @@ void askConflict(FileTreeModel& tree, QWidget* parent)
     box->setObjectName(QStringLiteral("navigator.conflictDialog"));
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* both = box->addButton(QStringLiteral("両方とも残す"), QMessageBox::AcceptRole);
-    QPushButton* replace = box->addButton(QStringLiteral("置き換える"), QMessageBox::DestructiveRole);
-    QPushButton* stop = box->addButton(QStringLiteral("中止"), QMessageBox::RejectRole);
+    QPushButton* both = box->addButton(UIText::l(QStringLiteral("両方とも残す")), QMessageBox::AcceptRole);
+    QPushButton* replace = box->addButton(UIText::l(QStringLiteral("置き換える")), QMessageBox::DestructiveRole);
+    QPushButton* stop = box->addButton(UIText::l(QStringLiteral("中止")), QMessageBox::RejectRole);
     both->setObjectName(QStringLiteral("navigator.conflict.keepBoth"));
     replace->setObjectName(QStringLiteral("navigator.conflict.replace"));
     stop->setObjectName(QStringLiteral("navigator.conflict.cancel"));
@@ -74,8 +75,8 @@ void askTrash(FileTreeModel& tree, QWidget* parent)
     box->setObjectName(QStringLiteral("navigator.trashDialog"));
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* trash = box->addButton(QStringLiteral("ゴミ箱に入れる"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box->addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    QPushButton* trash = box->addButton(UIText::l(QStringLiteral("ゴミ箱に入れる")), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box->addButton(UIText::l(QStringLiteral("キャンセル")), QMessageBox::RejectRole);
     trash->setObjectName(QStringLiteral("navigator.trash.confirm"));
     cancel->setObjectName(QStringLiteral("navigator.trash.cancel"));
     box->setEscapeButton(cancel);

@@ -30,13 +30,13 @@ NavigatorUpdateRow::NavigatorUpdateRow(AppUpdater& updater, QWidget* parent) : Q
 
 QString NavigatorUpdateRow::title(const AppUpdater::Pending& pending)
 {
-    return pending.isReady() ? QStringLiteral("再起動して更新") : QStringLiteral("アップデート");
+    return pending.isReady() ? UIText::l(QStringLiteral("再起動して更新")) : UIText::l(QStringLiteral("アップデート"));
 }
 
 QString NavigatorUpdateRow::help(const AppUpdater::Pending& pending)
 {
-    return pending.isReady() ? QStringLiteral("Wexly を再起動して、新しいバージョンにします。次に終了したときにも入ります")
-                             : QStringLiteral("新しいバージョンの変更点を見て、インストールする");
+    return pending.isReady() ? UIText::l(QStringLiteral("Wexly を再起動して、新しいバージョンにします。次に終了したときにも入ります"))
+                             : UIText::l(QStringLiteral("新しいバージョンの変更点を見て、インストールする"));
 }
 
 void NavigatorUpdateRow::follow()
@@ -210,7 +210,7 @@ NavigatorFooter::NavigatorFooter(AppUpdater& updater, std::function<void()> open
     row->addStretch(0);
     m_settings = IconButtonStyle::make(QStringLiteral("gearshape"), 12, this);
     m_settings->setObjectName(QStringLiteral("navigator.settings"));
-    HoverName::install(m_settings, QStringLiteral("設定（⌘,）"));
+    HoverName::install(m_settings, UIText::l(QStringLiteral("設定（⌘,）")));
     connect(m_settings, &QAbstractButton::clicked, this, [openSettings = std::move(openSettings)] {
         if (openSettings)
             openSettings();

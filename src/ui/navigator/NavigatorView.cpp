@@ -176,7 +176,7 @@ QString NavigatorView::errorText() const { return m_errorText->text(); }
 QString NavigatorView::copyingText(qint64 copied)
 {
     if (copied <= 0)
-        return QStringLiteral("コピーしています…");
+        return UIText::l(QStringLiteral("コピーしています…"));
     // Bytes as people read them, in the units of the interface's own locale.
     return UIText::l(QStringLiteral("コピーしています…（%@）"),
                      {QLocale().formattedDataSize(copied, 1, QLocale::DataSizeSIFormat)});
@@ -227,7 +227,7 @@ void NavigatorView::refreshBands()
 {
     const FileTreeModel& tree = m_context.tree;
     const bool busy = tree.isCopyingIn() || tree.isWritingBoardFiles();
-    m_progressText->setText(tree.isWritingBoardFiles() ? QStringLiteral("保存しています…") : copyingText(tree.copiedBytes()));
+    m_progressText->setText(tree.isWritingBoardFiles() ? UIText::l(QStringLiteral("保存しています…")) : copyingText(tree.copiedBytes()));
     m_progress->setVisible(busy);
     m_errorText->setText(tree.errorMessage().value_or(QString()));
     m_error->setVisible(tree.errorMessage().has_value());

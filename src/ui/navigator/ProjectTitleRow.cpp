@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/navigator/ProjectTitleRow.h"
+#include "services/localization/UIText.h"
 
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/WindowLayout.h"
@@ -113,12 +114,12 @@ QMenu* ProjectTitleRow::projectMenu(QWidget* parent)
     menu->setObjectName(QStringLiteral("navigator.projectMenu"));
     FileTreeModel& tree = m_tree;
     const QString root = tree.root();
-    connect(menu->addAction(QStringLiteral("新規ファイル")), &QAction::triggered, this,
+    connect(menu->addAction(UIText::l(QStringLiteral("新規ファイル"))), &QAction::triggered, this,
             [&tree, root] { tree.beginCreating(FileTreeModel::Creation::file, root); });
-    connect(menu->addAction(QStringLiteral("新規フォルダ")), &QAction::triggered, this,
+    connect(menu->addAction(UIText::l(QStringLiteral("新規フォルダ"))), &QAction::triggered, this,
             [&tree, root] { tree.beginCreating(FileTreeModel::Creation::folder, root); });
     menu->addSeparator();
-    QMenu* recent = menu->addMenu(QStringLiteral("最近のプロジェクト"));
+    QMenu* recent = menu->addMenu(UIText::l(QStringLiteral("最近のプロジェクト")));
     const QList<RecentProject> entries =
         recentEntries(m_actions.recentProjects ? m_actions.recentProjects() : QList<RecentProject>{}, root);
     for (const RecentProject& entry : entries) {
@@ -127,21 +128,21 @@ QMenu* ProjectTitleRow::projectMenu(QWidget* parent)
                 m_actions.openProject(Project{path});
         });
     }
-    connect(menu->addAction(QStringLiteral("ホームを開く")), &QAction::triggered, this, [this] {
+    connect(menu->addAction(UIText::l(QStringLiteral("ホームを開く"))), &QAction::triggered, this, [this] {
         if (m_actions.openHome)
             m_actions.openHome();
     });
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("設定…")), &QAction::triggered, this, [this] {
+    connect(menu->addAction(UIText::l(QStringLiteral("設定…"))), &QAction::triggered, this, [this] {
         if (m_actions.openSettings)
             m_actions.openSettings();
     });
-    connect(menu->addAction(QStringLiteral("プロジェクト設定…")), &QAction::triggered, this,
+    connect(menu->addAction(UIText::l(QStringLiteral("プロジェクト設定…"))), &QAction::triggered, this,
             [this] { m_layout.setProjectSettingsOpen(true); });
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("ファイルマネージャで表示")), &QAction::triggered, this,
+    connect(menu->addAction(UIText::l(QStringLiteral("ファイルマネージャで表示"))), &QAction::triggered, this,
             [&tree, root] { tree.revealInFinder(root); });
-    connect(menu->addAction(QStringLiteral("パスをコピー")), &QAction::triggered, this,
+    connect(menu->addAction(UIText::l(QStringLiteral("パスをコピー"))), &QAction::triggered, this,
             [&tree, root] { tree.copyPath(root, false); });
     return menu;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/navigator/SearchResultsView.h"
+#include "services/localization/UIText.h"
 
 #include "domain/icons/FileSymbol.h"
 #include "domain/core/TextControls.h"
@@ -279,8 +280,8 @@ bool SearchResultsView::event(QEvent* event)
         const int index = rowAt(at.y());
         if (index >= 0 && m_search.showsReplace() && index == m_hovered && replaceButtonRect(m_rows[index]).contains(at)) {
             const Row& row = m_rows[index];
-            const QString tip = row.match < 0 ? QStringLiteral("このファイルの %1 か所を置換").arg(m_search.results()[row.file].matches.size())
-                                              : QStringLiteral("この一か所を置換");
+            const QString tip = row.match < 0 ? UIText::l(QStringLiteral("このファイルの %1 か所を置換")).arg(m_search.results()[row.file].matches.size())
+                                              : UIText::l(QStringLiteral("この一か所を置換"));
             QToolTip::showText(help->globalPos(), tip, this);
         } else {
             QToolTip::hideText();

@@ -310,7 +310,7 @@ SearchView::SearchView(ProjectSearchModel& search, EditorTabs& tabs, WindowLayou
     m_replaceToggle = plainButton(QStringLiteral("navigator.search.replaceToggle"), searchPill);
     m_replaceToggle->setFixedSize(10, 20);
     // Its name shows above the row: a tip under the pointer would lie over the search field.
-    HoverName::install(m_replaceToggle, QStringLiteral("置換（⇧⌘H）"), HoverName::Edge::top);
+    HoverName::install(m_replaceToggle, UIText::l(QStringLiteral("置換（⇧⌘H）")), HoverName::Edge::top);
     searchRow->addWidget(m_replaceToggle);
     auto* glass = new QLabel(searchPill);
     glass->setPixmap(SymbolIcon::icon(QStringLiteral("magnifyingglass"), Theme::resolve(Theme::text3(), this), 11).pixmap(14, 14));
@@ -402,7 +402,7 @@ SearchView::SearchView(ProjectSearchModel& search, EditorTabs& tabs, WindowLayou
     progressRow->addWidget(m_replaceProgressText, 1);
     m_replaceStop = new QToolButton(m_replaceProgress);
     m_replaceStop->setObjectName(QStringLiteral("navigator.search.replaceStop"));
-    m_replaceStop->setText(QStringLiteral("止める"));
+    m_replaceStop->setText(UIText::l(QStringLiteral("止める")));
     m_replaceStop->setAutoRaise(true);
     m_replaceStop->setFont(Theme::font(11));
     progressRow->addWidget(m_replaceStop);
@@ -575,7 +575,7 @@ void SearchView::refresh()
         m_replaceBar->setRange(0, std::max(progress->total, 1));
         m_replaceBar->setValue(progress->done);
         m_replaceProgressText->setText(
-            QStringLiteral("置き換えています… %1 / %2 ファイル").arg(progress->done).arg(progress->total));
+            UIText::l(QStringLiteral("置き換えています… %1 / %2 ファイル")).arg(progress->done).arg(progress->total));
     }
     const int total = m_search.total();
     m_replaceAll->setEnabled(total > 0 && !progress);

@@ -90,7 +90,7 @@ void missingCard(const NodeBody& body, const QString& path)
         label.color = Theme::resolve(Theme::text2(), body.dark);
         label.align = Qt::AlignHCenter | Qt::AlignTop;
         label.singleLine = true;
-        NodeBodies::drawText(painter, QStringLiteral("画像が見つかりません"), QRectF(inner.left(), y, inner.width(), 16),
+        NodeBodies::drawText(painter, UIText::l(QStringLiteral("画像が見つかりません")), QRectF(inner.left(), y, inner.width(), 16),
                              label);
         y += 22;
         NodeBodies::TextLook mono = label;
@@ -287,7 +287,7 @@ void NodeBodies::entity(const NodeBody& body)
             QString name = node.title();
             TextLook header = title;
             if (name.isEmpty()) {
-                name = QStringLiteral("テーブル名");
+                name = UIText::l(QStringLiteral("テーブル名"));
                 header.color = Theme::resolve(Theme::text3(), body.dark);
             }
             drawText(painter, name, QRectF(body.rect.left() + 12, body.rect.top(), body.rect.width() - 24,

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/nodes/EntityRowEditor.h"
+#include "services/localization/UIText.h"
 
 #include "domain/entity/EntityColumn.h"
 #include "ui/design/Theme.h"
@@ -74,12 +75,12 @@ QString EntityRowEditor::writeType(const QString& line, const QString& type)
 EntityRowEditor::EntityRowEditor(Mode mode, QWidget* parent) : QWidget(parent), m_mode(mode)
 {
     setAutoFillBackground(false);
-    m_name = field(this, mode == Mode::title ? QStringLiteral("テーブル名") : QStringLiteral("列名"));
+    m_name = field(this, mode == Mode::title ? UIText::l(QStringLiteral("テーブル名")) : UIText::l(QStringLiteral("列名")));
     m_name->installEventFilter(this);
     connect(m_name, &QLineEdit::textEdited, this, &EntityRowEditor::nameEdited);
     connect(m_name, &QLineEdit::textChanged, this, &EntityRowEditor::widthWanted);
     if (mode == Mode::column) {
-        m_type = field(this, QStringLiteral("型"));
+        m_type = field(this, UIText::l(QStringLiteral("型")));
         m_type->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_type->installEventFilter(this);
         connect(m_type, &QLineEdit::textEdited, this, &EntityRowEditor::typeEdited);

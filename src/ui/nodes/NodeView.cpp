@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/nodes/NodeView.h"
+#include "services/localization/UIText.h"
 
 #include "domain/content/NodeStyle.h"
 #include "models/board/NodeState.h"
@@ -186,7 +187,7 @@ double NodeView::devicePixels(const QPainter& painter)
 QString NodeView::pinHelp()
 {
     const KeyChord chord{QStringLiteral("l"), true, true};
-    return QStringLiteral("固定：並べ直しの対象外。AI は触らない（%1 で解く）")
+    return UIText::l(QStringLiteral("固定：並べ直しの対象外。AI は触らない（%1 で解く）"))
         .arg(chord.keySequence().toString(QKeySequence::NativeText));
 }
 

@@ -20,7 +20,7 @@ namespace {
 using Item = CommandPalette::Item;
 using Section = CommandPalette::Section;
 
-const QString noEditorTitle = QStringLiteral("エディタで本文を選んでから使えます");
+const QString noEditorTitle = UIText::l(QStringLiteral("エディタで本文を選んでから使えます"));
 const QString noticeSymbol = QStringLiteral("exclamationmark.circle");
 const QString loadingSymbol = QStringLiteral("hourglass");
 const QString lineSymbol = QStringLiteral("arrow.down.to.line");
@@ -290,12 +290,12 @@ QList<CommandPalette::Item> CommandPalette::symbolItems() const
     if (!m_host->activeTabPath() || !m_host->activeEditor())
         return {notice("sym:none", noEditorTitle, noticeSymbol, Section::symbols)};
     if (!symbolsLoaded)
-        return {notice("sym:loading", QStringLiteral("記号を読み込んでいます…"), loadingSymbol, Section::symbols)};
+        return {notice("sym:loading", UIText::l(QStringLiteral("記号を読み込んでいます…")), loadingSymbol, Section::symbols)};
     if (symbols.isEmpty()) {
         return {notice("sym:empty",
                        m_host->activeLanguageHasServer()
-                           ? QStringLiteral("記号がありません")
-                           : QStringLiteral("この言語では記号を出せません（言語サーバーがありません）"),
+                           ? UIText::l(QStringLiteral("記号がありません"))
+                           : UIText::l(QStringLiteral("この言語では記号を出せません（言語サーバーがありません）")),
                        noticeSymbol, Section::symbols)};
     }
 
@@ -343,15 +343,15 @@ QList<CommandPalette::Item> CommandPalette::symbolItems() const
 QList<CommandPalette::Item> CommandPalette::projectSymbolItems() const
 {
     if (!projectSymbolsLoaded)
-        return {notice("psym:loading", QStringLiteral("記号を探しています…"), loadingSymbol, Section::symbols)};
+        return {notice("psym:loading", UIText::l(QStringLiteral("記号を探しています…")), loadingSymbol, Section::symbols)};
     if (projectSymbols.isEmpty()) {
         QString title;
         if (!m_host->languageServersStarted())
-            title = QStringLiteral("言語サーバーがまだ起動していません（ファイルを開くと起動します）");
+            title = UIText::l(QStringLiteral("言語サーバーがまだ起動していません（ファイルを開くと起動します）"));
         else if (!projectSymbolsQuery.isEmpty())
             title = QStringLiteral("見つかりません");
         else
-            title = QStringLiteral("語を打つと探します");
+            title = UIText::l(QStringLiteral("語を打つと探します"));
         return {notice("psym:empty", title, noticeSymbol, Section::symbols)};
     }
 

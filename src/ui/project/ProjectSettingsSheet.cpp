@@ -67,8 +67,8 @@ ProjectSettingsSheet::ProjectSettingsSheet(ProjectModel& model, QWidget* parent)
     header->addWidget(m_done, 0, Qt::AlignTop);
     column->addLayout(header);
 
-    auto* instructions = new SettingsSection(QStringLiteral("AI への指示"), nullptr,
-                                             QStringLiteral("Wexly AI・Claude Code・Codex・Cursor が同じファイルを読みます。"), this);
+    auto* instructions = new SettingsSection(UIText::l(QStringLiteral("AI への指示")), nullptr,
+                                             UIText::l(QStringLiteral("Wexly AI・Claude Code・Codex・Cursor が同じファイルを読みます。")), this);
     m_agents = new QPushButton(this);
     m_agents->setObjectName(QStringLiteral("projectSettings.agents"));
     m_agents->setAccessibleName(QStringLiteral("projectSettings.agents"));
@@ -77,14 +77,14 @@ ProjectSettingsSheet::ProjectSettingsSheet(ProjectModel& model, QWidget* parent)
     instructions->addRow(m_agentsRow);
     m_migrate = new QPushButton(UIText::l(QStringLiteral("AGENTS.md に移す")), this);
     connect(m_migrate, &QPushButton::clicked, this, &ProjectSettingsSheet::migrate);
-    m_legacyRow = new SettingsRow(QStringLiteral("以前の指示"), QStringLiteral("このアプリの中だけに保存されている指示があります"),
+    m_legacyRow = new SettingsRow(UIText::l(QStringLiteral("以前の指示")), UIText::l(QStringLiteral("このアプリの中だけに保存されている指示があります")),
                                   std::nullopt, m_migrate);
     instructions->addRow(m_legacyRow);
     column->addWidget(instructions);
 
     auto* allowed = new SettingsSection(
-        QStringLiteral("常に許可する操作"), nullptr,
-        QStringLiteral("オンにした操作は、このプロジェクトでは確認せずに実行します。プッシュなど元に戻せない操作は常に確認します。"), this);
+        UIText::l(QStringLiteral("常に許可する操作")), nullptr,
+        UIText::l(QStringLiteral("オンにした操作は、このプロジェクトでは確認せずに実行します。プッシュなど元に戻せない操作は常に確認します。")), this);
     for (const auto& [category, label] : categories()) {
         auto* toggle = new QCheckBox(this);
         toggle->setAccessibleName(UIText::l(label));
@@ -106,7 +106,7 @@ void ProjectSettingsSheet::refresh()
 {
     m_agents->setText(UIText::l(m_hasAgentsFile ? QStringLiteral("開く") : QStringLiteral("作成")));
     m_agentsRow->setDetail(m_hasAgentsFile ? std::nullopt
-                                           : std::optional<QString>(QStringLiteral("プロジェクトにまだありません")));
+                                           : std::optional<QString>(UIText::l(QStringLiteral("プロジェクトにまだありません"))));
     m_legacyRow->setVisible(!m_model.boards().manifest().instructions.isEmpty());
     for (auto it = m_toggles.cbegin(); it != m_toggles.cend(); ++it) {
         const bool on = m_model.sessionRecords().alwaysAllowed().contains(it.key());

@@ -62,7 +62,6 @@ public:
     // A new child view, owned by `parent`. `waiting`: the look of the activity edge and the
     // working dot. The palette, ghost, badge, update band, marks and settings sheet are the
     // real views for the attached model's state; the rest are empty placeholders.
-    // Seam(each view still to come): an empty placeholder widget for every piece not built yet.
     virtual QWidget* make(Piece piece, QWidget* parent, bool waiting = false);
 
     // Every AI session's state, in order.
@@ -88,10 +87,10 @@ public:
     virtual void placeFirstSlide();
     // Puts a text into the AI panel's composer and gives it the keyboard focus.
     virtual void prefillComposer(const QString& text);
-    // Opens the app window "settings" or "report", optionally at a page or topic first.
-    // Seam(the application): does nothing until the application hands its windows over.
+    // Opens the app window "settings" or "report", optionally at a page or topic first; the
+    // application does, a window without one does nothing.
     virtual void openWindow(const QString&) {}
-    // Seam(the settings window): does nothing until its pages arrive.
+    // Opens the settings window at a page; the application does.
     virtual void openSettingsPage(const QString&) {}
     // The topic ("question", "bug") the report window starts with; set before it opens. The
     // application keeps it for its report window; without one it goes nowhere.
@@ -99,8 +98,7 @@ public:
     // Opens the web site's page at `path` in the browser; the application does, a window
     // without one does nothing.
     virtual void openSite(const QString&) {}
-    // Opens (or brings forward) the window of another project.
-    // Seam(the application): does nothing until the application hands its windows over.
+    // Opens (or brings forward) the window of another project; the application does.
     virtual void openProject(const Project&) {}
 
     // The object name of a placeholder.

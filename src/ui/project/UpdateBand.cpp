@@ -2,17 +2,17 @@
 #include "ui/project/UpdateBand.h"
 
 #include "services/localization/UIText.h"
+#include "services/platform/BrowserPage.h"
 #include "ui/design/Button.h"
 #include "ui/design/NoticeBand.h"
 
-#include <QtGui/QDesktopServices>
 #include <QtWidgets/QBoxLayout>
 
 namespace wexly {
 
 std::function<void(const QUrl&)>& UpdateBand::openURL()
 {
-    static std::function<void(const QUrl&)> open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    static std::function<void(const QUrl&)> open = [](const QUrl& url) { BrowserPage::open(url); };
     return open;
 }
 

@@ -118,21 +118,21 @@ void ReviewBar::refresh()
     const QPointer<BoardModel> board(&m_board);
     for (const QString& title : wanted) {
         if (title == QStringLiteral("見る")) {
-            connect(button(title, QStringLiteral("board.reviewShow"), false, QStringLiteral("変わった所へ動く（選ばない）")),
+            connect(button(title, QStringLiteral("board.reviewShow"), false, UIText::l(QStringLiteral("変わった所へ動く（選ばない）"))),
                     &QAbstractButton::clicked, this, [board] { if (board) board->showReview(); });
         } else if (title == QStringLiteral("キャッチアップ")) {
             connect(button(title, QStringLiteral("board.reviewTour"), false,
-                           QStringLiteral("変えた所を一か所ずつ、何をしたかと一緒に見る")),
+                           UIText::l(QStringLiteral("変えた所を一か所ずつ、何をしたかと一緒に見る"))),
                     &QAbstractButton::clicked, this, [board] {
                         if (board)
                             startChangesTour(*board);
                     });
         } else if (title == QStringLiteral("戻す")) {
             connect(button(title, QStringLiteral("board.reviewRevert"), false,
-                           QStringLiteral("この変更を取り消す（あとから誰も触っていないとき）")),
+                           UIText::l(QStringLiteral("この変更を取り消す（あとから誰も触っていないとき）"))),
                     &QAbstractButton::clicked, this, [board] { if (board) board->revertReview(); });
         } else {
-            connect(button(title, QStringLiteral("board.reviewAcknowledge"), true, QStringLiteral("見たことにして印を消す")),
+            connect(button(title, QStringLiteral("board.reviewAcknowledge"), true, UIText::l(QStringLiteral("見たことにして印を消す"))),
                     &QAbstractButton::clicked, this, [board] { if (board) board->acknowledgeReview(); });
         }
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/scm/BranchPicker.h"
+#include "services/localization/UIText.h"
 
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
@@ -68,17 +69,17 @@ BranchPicker::Kind BranchPicker::kind(const Row& row)
 QString BranchPicker::title(Kind kind)
 {
     switch (kind) {
-    case Kind::create: return QStringLiteral("作る");
-    case Kind::local: return QStringLiteral("ブランチ");
+    case Kind::create: return UIText::l(QStringLiteral("作る"));
+    case Kind::local: return UIText::l(QStringLiteral("ブランチ"));
     case Kind::remote: break;
     }
-    return QStringLiteral("リモートのブランチ");
+    return UIText::l(QStringLiteral("リモートのブランチ"));
 }
 
 QString BranchPicker::rowText(const Row& row)
 {
     if (row.create)
-        return QStringLiteral("「%1」を作って切り替える").arg(ScmTexts::plain(*row.create));
+        return UIText::l(QStringLiteral("「%1」を作って切り替える")).arg(ScmTexts::plain(*row.create));
     return ScmTexts::plain(row.branch.name);
 }
 
@@ -102,7 +103,7 @@ BranchPicker::BranchPicker(SourceControlModel& sc, std::function<void()> close, 
     search->addWidget(glass);
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("scm.branchQuery"));
-    m_field->setPlaceholderText(QStringLiteral("ブランチを探す・新しい名前"));
+    m_field->setPlaceholderText(UIText::l(QStringLiteral("ブランチを探す・新しい名前")));
     m_field->setFrame(false);
     m_field->setFont(Theme::font(12.5));
     m_field->setFixedHeight(34);
@@ -161,7 +162,7 @@ void BranchPicker::rebuild()
             item->setForeground(Theme::resolve(Theme::text2(), this));
     }
     if (m_rows.isEmpty()) {
-        auto* none = new QListWidgetItem(QStringLiteral("ブランチがありません"), m_list);
+        auto* none = new QListWidgetItem(UIText::l(QStringLiteral("ブランチがありません")), m_list);
         none->setFlags(Qt::NoItemFlags);
         none->setForeground(Theme::resolve(Theme::text3(), this));
     }

@@ -50,12 +50,12 @@ QString helpOf(ChangeListView::Button button)
 {
     using B = ChangeListView::Button;
     switch (button) {
-    case B::discardAll: return QStringLiteral("すべての変更を破棄");
-    case B::discard: return QStringLiteral("変更を破棄");
-    case B::stageAll: return QStringLiteral("すべてステージ");
-    case B::stage: return QStringLiteral("ステージする");
-    case B::unstageAll: return QStringLiteral("すべて外す");
-    case B::unstage: return QStringLiteral("ステージから外す");
+    case B::discardAll: return UIText::l(QStringLiteral("すべての変更を破棄"));
+    case B::discard: return UIText::l(QStringLiteral("変更を破棄"));
+    case B::stageAll: return UIText::l(QStringLiteral("すべてステージ"));
+    case B::stage: return UIText::l(QStringLiteral("ステージする"));
+    case B::unstageAll: return UIText::l(QStringLiteral("すべて外す"));
+    case B::unstage: return UIText::l(QStringLiteral("ステージから外す"));
     case B::popStash: return UIText::l(QStringLiteral("戻す（pop）"));
     case B::dropStash: return UIText::l(QStringLiteral("捨てる"));
     case B::includeAll:
@@ -292,10 +292,10 @@ void ChangeListView::paintEvent(QPaintEvent*)
         if (row.kind == Row::Kind::noChanges) {
             painter.setPen(Theme::resolve(Theme::text2(), w));
             painter.setFont(Theme::font(12, QFont::Medium));
-            painter.drawText(rect.adjusted(0, 24, 0, -40), Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("変更はありません"));
+            painter.drawText(rect.adjusted(0, 24, 0, -40), Qt::AlignHCenter | Qt::AlignBottom, UIText::l(QStringLiteral("変更はありません")));
             painter.setPen(Theme::resolve(Theme::text3(), w));
             painter.setFont(Theme::font(11));
-            painter.drawText(rect.adjusted(0, 58, 0, -20), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("最後のコミットと同じです"));
+            painter.drawText(rect.adjusted(0, 58, 0, -20), Qt::AlignHCenter | Qt::AlignTop, UIText::l(QStringLiteral("最後のコミットと同じです")));
             continue;
         }
         if (row.kind == Row::Kind::stash) {
@@ -475,7 +475,7 @@ QString ChangeListView::helpAt(const QPoint& point) const
         if (*button == Button::include)
             return ScmTexts::includeHelp(*row.inclusion);
         if (*button == Button::includeAll)
-            return *row.inclusion == Inclusion::included ? QStringLiteral("すべて外す") : QStringLiteral("すべて入れる");
+            return *row.inclusion == Inclusion::included ? UIText::l(QStringLiteral("すべて外す")) : UIText::l(QStringLiteral("すべて入れる"));
         return helpOf(*button);
     }
     if (row.kind == Row::Kind::change)

@@ -106,11 +106,11 @@ ConflictView::ConflictView(ProjectModel& model, QString path, QWidget* parent)
     row->addWidget(m_counter);
     row->addStretch(1);
     row->addSpacing(8);
-    m_allOurs = smallButton(QStringLiteral("conflict.allOurs"), QStringLiteral("すべてこちら"), false, bar);
+    m_allOurs = smallButton(QStringLiteral("conflict.allOurs"), UIText::l(QStringLiteral("すべてこちら")), false, bar);
     m_allOurs->setToolTip(UIText::l(QStringLiteral("どのぶつかりも、今のブランチの方を使う")));
-    m_allTheirs = smallButton(QStringLiteral("conflict.allTheirs"), QStringLiteral("すべて取り込む側"), false, bar);
+    m_allTheirs = smallButton(QStringLiteral("conflict.allTheirs"), UIText::l(QStringLiteral("すべて取り込む側")), false, bar);
     m_allTheirs->setToolTip(UIText::l(QStringLiteral("どのぶつかりも、取り込んだ方を使う")));
-    m_apply = smallButton(QStringLiteral("conflict.apply"), QStringLiteral("解決して入れる"), true, bar);
+    m_apply = smallButton(QStringLiteral("conflict.apply"), UIText::l(QStringLiteral("解決して入れる")), true, bar);
     m_apply->setToolTip(UIText::l(QStringLiteral("選んだ通りに書いて、コミットに入れる（入れると解決になります）")));
     connect(m_allOurs, &QPushButton::clicked, this, [this] { chooseAll(Choice::ours); });
     connect(m_allTheirs, &QPushButton::clicked, this, [this] { chooseAll(Choice::theirs); });
@@ -475,9 +475,9 @@ QString ConflictBlockList::accessibleBlockName(int index) const
         name += QStringLiteral("、") + UIText::l(QStringLiteral("共通の元もあります"));
     const auto c = m_view.choices().constFind(block.id);
     if (c != m_view.choices().cend())
-        name += QStringLiteral("、") + UIText::l(*c == MergeConflict::Choice::both   ? QStringLiteral("両方")
-                                                 : *c == MergeConflict::Choice::ours ? QStringLiteral("こちら")
-                                                                                     : QStringLiteral("取り込む側"));
+        name += QStringLiteral("、") + UIText::l(*c == MergeConflict::Choice::both   ? UIText::l(QStringLiteral("両方"))
+                                                 : *c == MergeConflict::Choice::ours ? UIText::l(QStringLiteral("こちら"))
+                                                                                     : UIText::l(QStringLiteral("取り込む側")));
     return name;
 }
 
@@ -608,7 +608,7 @@ void ConflictBlockList::paintBlock(QPainter& painter, int index, const QRectF& r
         }
         painter.setFont(Theme::font(11, QFont::DemiBold));
         painter.setPen(Theme::resolve(selected ? Theme::text() : Theme::text2(), w));
-        const QString title = UIText::l(ours ? QStringLiteral("こちら") : QStringLiteral("取り込む側"));
+        const QString title = UIText::l(ours ? UIText::l(QStringLiteral("こちら")) : UIText::l(QStringLiteral("取り込む側")));
         painter.drawText(QRectF(side.left() + 12, side.top(), side.width(), sideHeader), Qt::AlignVCenter | Qt::AlignLeft, title);
         const double labelLeft = side.left() + 12 + painter.fontMetrics().horizontalAdvance(title) + 6;
         const double labelRight = side.right() - 12 - (selected ? 14 : PaintedButton::width(UIText::l(QStringLiteral("これを使う")))) - 4;

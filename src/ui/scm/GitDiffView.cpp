@@ -265,8 +265,8 @@ QString GitDiffView::contentState() const
 QString GitDiffView::sectionTitle(bool isStaged, bool checkboxes)
 {
     if (checkboxes)
-        return isStaged ? QStringLiteral("コミットに入る変更") : QStringLiteral("まだ入れていない変更");
-    return isStaged ? QStringLiteral("ステージ済み") : QStringLiteral("変更");
+        return isStaged ? UIText::l(QStringLiteral("コミットに入る変更")) : UIText::l(QStringLiteral("まだ入れていない変更"));
+    return isStaged ? UIText::l(QStringLiteral("ステージ済み")) : UIText::l(QStringLiteral("変更"));
 }
 
 QList<GitDiffView::HunkAction> GitDiffView::hunkActions(bool isStaged, bool checkboxes, bool untracked)
@@ -274,12 +274,12 @@ QList<GitDiffView::HunkAction> GitDiffView::hunkActions(bool isStaged, bool chec
     using K = HunkAction::Kind;
     if (untracked)
         return {};
-    const QString takeOut = QStringLiteral("この塊をコミットから外す（変更はそのまま残ります）");
+    const QString takeOut = UIText::l(QStringLiteral("この塊をコミットから外す（変更はそのまま残ります）"));
     if (isStaged)
-        return {{K::toggle, checkboxes ? QStringLiteral("外す") : QStringLiteral("ステージから外す"), false, takeOut}};
-    return {{K::discard, QStringLiteral("破棄…"), false, QStringLiteral("このブロックの変更を破棄")},
-            {K::toggle, checkboxes ? QStringLiteral("入れる") : QStringLiteral("ステージ"), true,
-             QStringLiteral("この塊だけをコミットに入れる")}};
+        return {{K::toggle, checkboxes ? UIText::l(QStringLiteral("外す")) : UIText::l(QStringLiteral("ステージから外す")), false, takeOut}};
+    return {{K::discard, UIText::l(QStringLiteral("破棄…")), false, UIText::l(QStringLiteral("このブロックの変更を破棄"))},
+            {K::toggle, checkboxes ? UIText::l(QStringLiteral("入れる")) : UIText::l(QStringLiteral("ステージ")), true,
+             UIText::l(QStringLiteral("この塊だけをコミットに入れる"))}};
 }
 
 std::optional<std::pair<QString, QString>> GitDiffView::totals(const std::optional<GitPatch>& staged,
@@ -674,7 +674,7 @@ QList<DiffHunkList::Control> DiffHunkList::controls(int index, const QRectF& rec
     GitDiffView* view = &m_view;
     if (row.kind == Row::Kind::section && !section.isStaged && view->untracked())
         place(QStringLiteral("diff.stageFile"),
-              UIText::l(view->checkboxes() ? QStringLiteral("ファイルごと入れる") : QStringLiteral("ファイルをステージ")), true,
+              UIText::l(view->checkboxes() ? UIText::l(QStringLiteral("ファイルごと入れる")) : UIText::l(QStringLiteral("ファイルをステージ"))), true,
               [view] { view->stageFile(); });
     if (row.kind == Row::Kind::hunk) {
         const QList<GitDiffView::HunkAction> actions =
@@ -802,8 +802,8 @@ void DiffHunkList::mouseMoveEvent(QMouseEvent* event)
             const QString help = control.name.endsWith(QStringLiteral(".discard"))
                                      ? UIText::l(QStringLiteral("このブロックの変更を破棄"))
                                      : control.name.endsWith(QStringLiteral(".toggle"))
-                                           ? UIText::l(control.primary ? QStringLiteral("この塊だけをコミットに入れる")
-                                                                       : QStringLiteral("この塊をコミットから外す（変更はそのまま残ります）"))
+                                           ? UIText::l(control.primary ? UIText::l(QStringLiteral("この塊だけをコミットに入れる"))
+                                                                       : UIText::l(QStringLiteral("この塊をコミットから外す（変更はそのまま残ります）")))
                                            : QString();
             setToolTip(help);
             return;

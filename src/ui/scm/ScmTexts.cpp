@@ -40,15 +40,15 @@ bool commitEnabled(const CommitState& state)
 QString commitTitle(const CommitState& state)
 {
     if (state.amend)
-        return QStringLiteral("直前のコミットを直す");
+        return UIText::l(QStringLiteral("直前のコミットを直す"));
     const bool all = commitsAll(state);
     if (state.style == SCMListStyle::stagedSections)
-        return all ? QStringLiteral("すべてステージしてコミット") : QStringLiteral("コミット");
+        return all ? UIText::l(QStringLiteral("すべてステージしてコミット")) : UIText::l(QStringLiteral("コミット"));
     if (all)
-        return QStringLiteral("すべてコミット（%1 件）").arg(state.status.unstaged.size());
+        return UIText::l(QStringLiteral("すべてコミット（%1 件）")).arg(state.status.unstaged.size());
     if (const int staged = distinctPaths(state.status.staged); staged >= 1)
-        return QStringLiteral("%1 件をコミット").arg(staged);
-    return QStringLiteral("コミット");
+        return UIText::l(QStringLiteral("%1 件をコミット")).arg(staged);
+    return UIText::l(QStringLiteral("コミット"));
 }
 
 std::optional<QString> commitHint(const CommitState& state)
@@ -56,22 +56,22 @@ std::optional<QString> commitHint(const CommitState& state)
     if (state.amend || !state.status.hasChanges())
         return std::nullopt;
     if (blank(state.message))
-        return QStringLiteral("何を変えたかを一行で書くと、コミットできます");
+        return UIText::l(QStringLiteral("何を変えたかを一行で書くと、コミットできます"));
     if (state.style == SCMListStyle::stagedSections)
         return std::nullopt;
     if (commitsAll(state))
-        return QStringLiteral("チェックしていないので、すべての変更が入ります");
+        return UIText::l(QStringLiteral("チェックしていないので、すべての変更が入ります"));
     const auto left = std::count_if(state.items.cbegin(), state.items.cend(), [](const SourceControlModel::Item& item) {
         return item.inclusion != Inclusion::included;
     });
     if (left >= 1)
-        return QStringLiteral("チェックしていない %1 件は、このまま残ります").arg(left);
+        return UIText::l(QStringLiteral("チェックしていない %1 件は、このまま残ります")).arg(left);
     return std::nullopt;
 }
 
 QString messagePlaceholder(bool amend)
 {
-    return amend ? QStringLiteral("直前のコミットのメッセージ") : QStringLiteral("何を変えたか（Ctrl+Return でコミット）");
+    return amend ? UIText::l(QStringLiteral("直前のコミットのメッセージ")) : UIText::l(QStringLiteral("何を変えたか（Ctrl+Return でコミット）"));
 }
 
 QString discardMessage(const std::optional<QList<Change>>& pending)
@@ -81,14 +81,14 @@ QString discardMessage(const std::optional<QList<Change>>& pending)
     QStringList names;
     for (qsizetype i = 0; i < std::min<qsizetype>(3, pending->size()); ++i)
         names << plain(pending->at(i).fileName());
-    QString joined = names.join(QStringLiteral("、"));
+    QString joined = names.join(UIText::l(QStringLiteral("、")));
     if (pending->size() > 3)
-        joined += QStringLiteral(" ほか %1 件").arg(pending->size() - 3);
+        joined = UIText::l(QStringLiteral("%@ ほか %lld 件"), {joined, qint64(pending->size() - 3)});
     const bool untracked = std::any_of(pending->cbegin(), pending->cend(),
                                        [](const Change& change) { return change.kind == Change::Kind::untracked; });
-    return joined + QStringLiteral(" の変更を破棄して、最後のコミットの内容に戻します。") +
-           (untracked ? QStringLiteral("新しいファイルはゴミ箱に入れます（ファイルマネージャから戻せます）。")
-                      : QStringLiteral("破棄した変更は元に戻せません。"));
+    return UIText::l(QStringLiteral("%@ の変更を破棄して、最後のコミットの内容に戻します。"), {joined}) +
+           (untracked ? UIText::l(QStringLiteral("新しいファイルはゴミ箱に入れます（ファイルマネージャから戻せます）。"))
+                      : UIText::l(QStringLiteral("破棄した変更は元に戻せません。")));
 }
 
 QString pushMessage(const std::optional<GitRepository::Status>& status)
@@ -96,26 +96,26 @@ QString pushMessage(const std::optional<GitRepository::Status>& status)
     if (!status)
         return {};
     const QString target = status->upstream ? *status->upstream : QStringLiteral("origin/") + status->branch.value_or(QString());
-    return QStringLiteral("%1 へ %2 件のコミットを送ります。").arg(plain(target)).arg(status->ahead);
+    return UIText::l(QStringLiteral("%1 へ %2 件のコミットを送ります。")).arg(plain(target)).arg(status->ahead);
 }
 
 QStringList syncTexts(const GitRepository::Status& status)
 {
     if (!status.upstream)
-        return {QStringLiteral("公開")};
+        return {UIText::l(QStringLiteral("公開"))};
     QStringList texts;
     if (status.behind > 0)
         texts << QStringLiteral("↓") + QString::number(status.behind);
     if (status.ahead > 0)
         texts << QStringLiteral("↑") + QString::number(status.ahead);
     if (texts.isEmpty())
-        texts << QStringLiteral("同期");
+        texts << UIText::l(QStringLiteral("同期"));
     return texts;
 }
 
 QString syncHelp(const GitRepository::Status& status)
 {
-    return status.upstream ? QStringLiteral("プルしてからプッシュ（同期）") : QStringLiteral("ブランチを公開");
+    return status.upstream ? UIText::l(QStringLiteral("プルしてからプッシュ（同期）")) : UIText::l(QStringLiteral("ブランチを公開"));
 }
 
 Banner banner(const std::optional<GitError>& error, const std::optional<QString>& busy, const std::optional<QString>& done)
@@ -153,11 +153,11 @@ Inclusion overall(const QList<SourceControlModel::Item>& items)
 QString includeHelp(Inclusion inclusion)
 {
     switch (inclusion) {
-    case Inclusion::included: return QStringLiteral("コミットから外す");
-    case Inclusion::partly: return QStringLiteral("一部だけ入っています。押すとすべて入れます");
+    case Inclusion::included: return UIText::l(QStringLiteral("コミットから外す"));
+    case Inclusion::partly: return UIText::l(QStringLiteral("一部だけ入っています。押すとすべて入れます"));
     case Inclusion::excluded: break;
     }
-    return QStringLiteral("コミットに入れる");
+    return UIText::l(QStringLiteral("コミットに入れる"));
 }
 
 QString kindLetter(Change::Kind kind)
@@ -170,15 +170,15 @@ QString kindHelp(Change::Kind kind)
 {
     switch (kind) {
     case Change::Kind::modified:
-    case Change::Kind::typeChanged: return QStringLiteral("変えた");
+    case Change::Kind::typeChanged: return UIText::l(QStringLiteral("変えた"));
     case Change::Kind::added:
-    case Change::Kind::untracked: return QStringLiteral("新しいファイル");
-    case Change::Kind::deleted: return QStringLiteral("消した");
-    case Change::Kind::renamed: return QStringLiteral("名前を変えた");
-    case Change::Kind::copied: return QStringLiteral("写した");
+    case Change::Kind::untracked: return UIText::l(QStringLiteral("新しいファイル"));
+    case Change::Kind::deleted: return UIText::l(QStringLiteral("消した"));
+    case Change::Kind::renamed: return UIText::l(QStringLiteral("名前を変えた"));
+    case Change::Kind::copied: return UIText::l(QStringLiteral("写した"));
     case Change::Kind::conflicted: break;
     }
-    return QStringLiteral("ぶつかっている");
+    return UIText::l(QStringLiteral("ぶつかっている"));
 }
 
 const ThemeColor& kindColor(Change::Kind kind)
@@ -202,7 +202,7 @@ QString rowHelp(const Change& change)
     // A conflicted file's row says how the conflict is resolved.
     if (change.kind == Change::Kind::conflicted)
         return UIText::l(QStringLiteral("ぶつかった所を直して保存し、入れると解決になります"));
-    return change.originalPath ? plain(*change.originalPath) + QStringLiteral(" から名前を変えた") : plain(change.path);
+    return change.originalPath ? UIText::l(QStringLiteral("%@ から名前を変えた"), {plain(*change.originalPath)}) : plain(change.path);
 }
 
 QString plain(const QString& text)

@@ -261,7 +261,7 @@ SourceControlView::SourceControlView(ProjectModel& model, QWidget* parent)
     connect(m_commit, &QPushButton::clicked, this, [this] { commitNow(); });
     commitRow->addWidget(m_commit, 1);
     m_commitMore = iconButton(QStringLiteral("scm.historyMenu"), QStringLiteral("chevron.down"),
-                              QStringLiteral("ほかのコミットのしかた"), area);
+                              UIText::l(QStringLiteral("ほかのコミットのしかた")), area);
     m_commitMore->setFixedSize(24, 28);
     m_commitMore->setPopupMode(QToolButton::InstantPopup);
     m_commitMore->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
@@ -522,8 +522,8 @@ void SourceControlView::refreshCommitArea()
     m_suggest->setIcon(SymbolIcon::icon(QStringLiteral("sparkles"),
                                         Theme::resolve(status->hasChanges() ? Theme::ai() : Theme::text3(), this), 11));
     m_suggest->setToolTip(status->hasChanges()
-                              ? QStringLiteral("AI にメッセージの案を書いてもらう（コミットに入る差分を送ります。コミットはしません）")
-                              : QStringLiteral("変更があると、AI がメッセージの案を書けます"));
+                              ? UIText::l(QStringLiteral("AI にメッセージの案を書いてもらう（コミットに入る差分を送ります。コミットはしません）"))
+                              : UIText::l(QStringLiteral("変更があると、AI がメッセージの案を書けます")));
 }
 
 // The banner line springs open and fades in when a banner comes, and closes fading out showing
@@ -640,7 +640,7 @@ void SourceControlView::refreshList()
     if (!status->conflicted.isEmpty()) {
         Row section;
         section.kind = Row::Kind::section;
-        section.title = QStringLiteral("ぶつかり  %1").arg(status->conflicted.size());
+        section.title = UIText::l(QStringLiteral("ぶつかり  %1")).arg(status->conflicted.size());
         rows.append(section);
         changeRows(status->conflicted, QStringLiteral("scm.change.unstaged."), {ListButton::stage}, false);
     }
@@ -649,7 +649,7 @@ void SourceControlView::refreshList()
         Row header;
         header.kind = Row::Kind::section;
         header.name = QStringLiteral("scm.changes");
-        header.title = QStringLiteral("変更  %1").arg(items.size());
+        header.title = UIText::l(QStringLiteral("変更  %1")).arg(items.size());
         if (!items.isEmpty())
             header.inclusion = ScmTexts::overall(items);
         if (!status->unstaged.isEmpty())
@@ -670,7 +670,7 @@ void SourceControlView::refreshList()
             Row staged;
             staged.kind = Row::Kind::section;
             staged.name = QStringLiteral("scm.staged");
-            staged.title = QStringLiteral("ステージ済み  %1").arg(status->staged.size());
+            staged.title = UIText::l(QStringLiteral("ステージ済み  %1")).arg(status->staged.size());
             staged.buttons = {ListButton::unstageAll};
             rows.append(staged);
             if (m_stagedOpen)
@@ -679,7 +679,7 @@ void SourceControlView::refreshList()
         Row changes;
         changes.kind = Row::Kind::section;
         changes.name = QStringLiteral("scm.changes");
-        changes.title = QStringLiteral("変更  %1").arg(status->unstaged.size());
+        changes.title = UIText::l(QStringLiteral("変更  %1")).arg(status->unstaged.size());
         if (!status->unstaged.isEmpty())
             changes.buttons = {ListButton::discardAll, ListButton::stageAll};
         rows.append(changes);
@@ -786,20 +786,20 @@ void SourceControlView::rowMenu(const Change& change, const std::optional<Change
     menu->setObjectName(QStringLiteral("scm.rowMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (change.kind != Kind::deleted) {
-        menu->addAction(QStringLiteral("変わった所を見る"), this, [this, change] { open(change); });
+        menu->addAction(UIText::l(QStringLiteral("変わった所を見る")), this, [this, change] { open(change); });
         if (const std::optional<QString> path = projectPath(change.path))
-            menu->addAction(QStringLiteral("ファイルを開く"), this, [this, p = *path] { m_model.tabs().openFile(p); });
+            menu->addAction(UIText::l(QStringLiteral("ファイルを開く")), this, [this, p = *path] { m_model.tabs().openFile(p); });
     }
     if (discardable) {
         menu->addSeparator();
-        menu->addAction(QStringLiteral("変更を破棄…"), this, [this, d = *discardable] { askDiscard({d}); });
+        menu->addAction(UIText::l(QStringLiteral("変更を破棄…")), this, [this, d = *discardable] { askDiscard({d}); });
     }
     menu->addSeparator();
     if (const std::optional<GitRepository> repo = m_sc.repository()) {
         const QString absolute = QDir(repo->root).filePath(change.path);
         FileTreeModel* tree = &m_model.fileTree();
-        menu->addAction(QStringLiteral("ファイルマネージャで表示"), this, [tree, absolute] { tree->revealInFinder(absolute); });
-        menu->addAction(QStringLiteral("パスをコピー"), this, [tree, absolute] { tree->copyPath(absolute, false); });
+        menu->addAction(UIText::l(QStringLiteral("ファイルマネージャで表示")), this, [tree, absolute] { tree->revealInFinder(absolute); });
+        menu->addAction(UIText::l(QStringLiteral("パスをコピー")), this, [tree, absolute] { tree->copyPath(absolute, false); });
     }
     menu->popup(global);
 }
@@ -809,13 +809,13 @@ void SourceControlView::askDiscard(const QList<Change>& changes)
     if (changes.isEmpty())
         return;
     m_pendingDiscard = changes;
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("変更を破棄しますか？"),
+    auto* box = new QMessageBox(QMessageBox::Warning, UIText::l(QStringLiteral("変更を破棄しますか？")),
                                 ScmTexts::discardMessage(m_pendingDiscard), QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("scm.discardDialog"));
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* discard = box->addButton(QStringLiteral("捨てる"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box->addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    QPushButton* discard = box->addButton(UIText::l(QStringLiteral("捨てる")), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box->addButton(UIText::l(QStringLiteral("キャンセル")), QMessageBox::RejectRole);
     discard->setObjectName(QStringLiteral("scm.discard.confirm"));
     cancel->setObjectName(QStringLiteral("scm.discard.cancel"));
     box->setEscapeButton(cancel);
@@ -835,13 +835,13 @@ void SourceControlView::guardPush(std::function<void()> action)
         action();
         return;
     }
-    auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("プッシュしますか？"), ScmTexts::pushMessage(m_sc.status()),
+    auto* box = new QMessageBox(QMessageBox::Question, UIText::l(QStringLiteral("プッシュしますか？")), ScmTexts::pushMessage(m_sc.status()),
                                 QMessageBox::NoButton, this);
     box->setObjectName(QStringLiteral("scm.pushDialog"));
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    QPushButton* push = box->addButton(QStringLiteral("プッシュする"), QMessageBox::AcceptRole);
-    QPushButton* cancel = box->addButton(QStringLiteral("キャンセル"), QMessageBox::RejectRole);
+    QPushButton* push = box->addButton(UIText::l(QStringLiteral("プッシュする")), QMessageBox::AcceptRole);
+    QPushButton* cancel = box->addButton(UIText::l(QStringLiteral("キャンセル")), QMessageBox::RejectRole);
     push->setObjectName(QStringLiteral("scm.push.confirm"));
     cancel->setObjectName(QStringLiteral("scm.push.cancel"));
     box->setDefaultButton(push);
@@ -927,38 +927,38 @@ void SourceControlView::fillMoreMenu()
     m_moreMenu->clear();
     const bool remote = m_sc.hasRemote();
     const QPointer<SourceControlModel> sc(&m_sc);
-    m_moreMenu->addAction(QStringLiteral("プル"), this, [this] { m_sc.pull(); })->setEnabled(remote);
-    m_moreMenu->addAction(QStringLiteral("プッシュ"), this, [this, sc] {
+    m_moreMenu->addAction(UIText::l(QStringLiteral("プル")), this, [this] { m_sc.pull(); })->setEnabled(remote);
+    m_moreMenu->addAction(UIText::l(QStringLiteral("プッシュ")), this, [this, sc] {
         guardPush([sc] {
             if (sc)
                 sc->push();
         });
     })->setEnabled(remote);
-    m_moreMenu->addAction(QStringLiteral("フェッチ"), this, [this] { m_sc.fetch(); })->setEnabled(remote);
+    m_moreMenu->addAction(UIText::l(QStringLiteral("フェッチ")), this, [this] { m_sc.fetch(); })->setEnabled(remote);
     m_moreMenu->addSeparator();
-    m_moreMenu->addAction(QStringLiteral("変更をスタッシュ"), this, [this] { m_sc.stash(); })
+    m_moreMenu->addAction(UIText::l(QStringLiteral("変更をスタッシュ")), this, [this] { m_sc.stash(); })
         ->setEnabled(m_sc.status() && m_sc.status()->hasChanges());
     m_moreMenu->addSeparator();
-    QMenu* styles = m_moreMenu->addMenu(QStringLiteral("一覧の形"));
+    QMenu* styles = m_moreMenu->addMenu(UIText::l(QStringLiteral("一覧の形")));
     for (const SCMListStyle style : allSCMListStyles()) {
         QAction* choice = styles->addAction(label(style), this, [this, style] { m_model.settings().setScmListStyle(style); });
         choice->setCheckable(true);
         choice->setChecked(m_model.settings().scmListStyle() == style);
     }
-    m_moreMenu->addAction(QStringLiteral("読み直す"), this, [this] { m_sc.refresh(true); });
+    m_moreMenu->addAction(UIText::l(QStringLiteral("読み直す")), this, [this] { m_sc.refresh(true); });
 }
 
 void SourceControlView::fillCommitMenu()
 {
     m_commitMenu->clear();
-    QAction* amend = m_commitMenu->addAction(QStringLiteral("直前のコミットを直す（amend）"));
+    QAction* amend = m_commitMenu->addAction(UIText::l(QStringLiteral("直前のコミットを直す（amend）")));
     amend->setCheckable(true);
     amend->setChecked(m_sc.amend());
     amend->setEnabled(m_sc.status() && !m_sc.status()->noCommits);
     connect(amend, &QAction::toggled, this, [this](bool on) { m_sc.setAmend(on); });
     if (m_model.settings().scmListStyle() == SCMListStyle::stagedSections) {
         m_commitMenu->addSeparator();
-        m_commitMenu->addAction(QStringLiteral("すべてステージしてコミット"), this, [this] { m_sc.stageAllAndCommit(); })
+        m_commitMenu->addAction(UIText::l(QStringLiteral("すべてステージしてコミット")), this, [this] { m_sc.stageAllAndCommit(); })
             ->setEnabled(m_sc.status() && !m_sc.status()->unstaged.isEmpty() && !m_sc.message().trimmed().isEmpty());
     }
 }

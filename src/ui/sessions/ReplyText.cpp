@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/sessions/ReplyText.h"
 
+#include "services/platform/BrowserPage.h"
 #include "ui/design/Theme.h"
 
 #include <cmath>
@@ -8,7 +9,6 @@
 #include <QtCore/QUrl>
 #include <QtGui/QAbstractTextDocumentLayout>
 #include <QtGui/QClipboard>
-#include <QtGui/QDesktopServices>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -286,7 +286,7 @@ void ReplyTextBlock::mouseReleaseEvent(QMouseEvent* event)
     if (linkOpener())
         linkOpener()(url);
     else
-        QDesktopServices::openUrl(url);
+        BrowserPage::open(url);
 }
 
 void ReplyTextBlock::keyPressEvent(QKeyEvent* event)

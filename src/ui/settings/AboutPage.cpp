@@ -3,6 +3,7 @@
 
 #include "services/localization/UIText.h"
 #include "services/platform/AppInfo.h"
+#include "services/platform/BrowserPage.h"
 #include "ui/design/Theme.h"
 #include "ui/settings/SettingAnchor.h"
 #include "ui/settings/SettingsLabel.h"
@@ -11,7 +12,6 @@
 #include "ui/settings/SettingsSection.h"
 
 #include <QtCore/QUrl>
-#include <QtGui/QDesktopServices>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
@@ -113,7 +113,7 @@ void LicenseRow::makeDetails()
         link->setFlat(true);
         link->setCursor(Qt::PointingHandCursor);
         link->setFont(Theme::font(11));
-        connect(link, &QPushButton::clicked, link, [address = *url] { QDesktopServices::openUrl(address); });
+        connect(link, &QPushButton::clicked, link, [address = *url] { BrowserPage::open(address); });
         details->addWidget(link, 0, Qt::AlignLeft);
         m_link = link;
     }

@@ -78,7 +78,7 @@ std::optional<QString> LanguagesSettingsSection::detail(const LanguageAddonStore
     if (status.kind == LanguageAddonStore::Status::Kind::failed)
         return status.text;
     if (!addon.isAutomatic())
-        return QStringLiteral("自動ではダウンロードしません");
+        return UIText::l(QStringLiteral("自動ではダウンロードしません"));
     return std::nullopt;
 }
 

@@ -53,6 +53,12 @@ TEST(UITextTest, FormatFillsPlaceholdersInOrderOrByPosition)
         {"missing %@ and %lld", {"one"}, "missing one and %lld"},
         {"not placeholders: %x %l %", {"unused"}, "not placeholders: %x %l %"},
         {"%3$@", {"a", "b"}, "%3$@"},
+        // A word after a count, for one and for any other number.
+        {"%lld {result|results} / %lld {file|files}", {qint64(1), qint64(1)}, "1 result / 1 file"},
+        {"%lld {result|results} / %lld {file|files}", {qint64(12), qint64(1)}, "12 results / 1 file"},
+        {"%2$lld {file|files}, %1$lld {run|runs}", {qint64(1), qint64(0)}, "0 files, 1 run"},
+        {"%@ {a|b}", {"x"}, "x {a|b}"},
+        {"{a|b} %lld {c}", {1}, "{a|b} 1 {c}"},
         {"", {}, ""},
     };
     for (const Case& c : cases) {

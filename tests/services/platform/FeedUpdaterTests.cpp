@@ -16,6 +16,8 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 
+#include <unistd.h>
+
 namespace feed_updater_tests {
 
 using namespace wexly;
@@ -45,6 +47,8 @@ protected:
         u.openWork = {};
         u.askRestart = {};
         u.mayQuit = {};
+        u.offerDownload = {};
+        u.setCannotInstallReason(std::nullopt);
         u.setPending(std::nullopt);
         u.setJustUpdated(std::nullopt);
         u.setCheckState(AppUpdater::CheckState::idle);
@@ -252,6 +256,62 @@ TEST_F(UpdaterTest, ACopyTheSystemInstalledIsNeverWritten)
     ASSERT_TRUE(spinUntil([&] { return updater.checkState() == AppUpdater::CheckState::available; }));
     EXPECT_EQ(updater.pending(), std::optional(AppUpdater::Pending::available(u"0.3.0"_qs)));
     EXPECT_TRUE(feed.packageRequests().isEmpty());
+}
+
+// A found update on a copy that cannot install it: the band's button offers the download page
+// with the reason, and fetches nothing again; a copy of one's own still checks.
+TEST_F(UpdaterTest, ACopyThatCannotInstallOffersTheDownloadPageAndSaysWhy)
+{
+    Prefix own;
+    QTemporaryDir buildTree;
+    const QString built = buildTree.filePath(u"src/app/wexly"_qs);
+    ASSERT_TRUE(QDir().mkpath(buildTree.filePath(u"src/app"_qs)));
+    QFile program(built);
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.close();
+    const struct {
+        const char* name;
+        QString executable;
+        const char* reason; // empty: it installs itself
+    } rows[] = {
+        {"own prefix", own.executable(), ""},
+        {"build tree", built, "この Wexly はインストールしたものではなく、ビルドしたフォルダなどから動いているため、自分では更新できません。"},
+        {"system package", u"/usr/bin/wexly"_qs, "この Wexly はシステムのパッケージとして入っている（/usr/bin）ため、自分では更新できません。"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        clearPending();
+        AppUpdater& updater = AppUpdater::shared();
+        updater.setPending(std::nullopt);
+        FakeUpdateFeed feed;
+        ASSERT_TRUE(feed.setPackage({{u"bin/wexly"_qs, "new"}}));
+        QTemporaryDir downloads;
+        updater.setBackend(std::make_unique<FeedUpdater>(
+            updater, FeedUpdater::Settings{feed.feedURL(), feed.publicKey(), feed.currentBuild, row.executable,
+                                           downloads.filePath(u"updates"_qs), true}));
+        QStringList offered;
+        updater.offerDownload = [&](const QString& reason) { offered.append(reason); };
+        EXPECT_EQ(updater.cannotInstallReason().value_or(QString()), QString::fromUtf8(row.reason));
+        if (!*row.reason)
+            continue;
+        // A check finds it; the band shows "アップデート".
+        updater.checkForUpdates();
+        ASSERT_TRUE(spinUntil([&] { return updater.pending().has_value(); }));
+        const qsizetype feedRequests = feed.feedRequests().size();
+        updater.primaryAction();
+        EXPECT_EQ(offered, QStringList{QString::fromUtf8(row.reason)});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(updater.checkState(), AppUpdater::CheckState::available) << "no second check";
+        EXPECT_EQ(feed.feedRequests().size(), feedRequests);
+        EXPECT_TRUE(feed.packageRequests().isEmpty());
+    }
+    if (::geteuid() != 0) {
+        // A prefix of one's own made read-only.
+        QFile::setPermissions(own.path, QFile::ReadOwner | QFile::ExeOwner);
+        const auto writable = qScopeGuard([&] { QFile::setPermissions(own.path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+        EXPECT_EQ(FeedUpdater::cannotInstallReason(own.executable()).value_or(QString()),
+                  u"この Wexly は書き込めないフォルダ（"_qs + own.path + u"）にあるため、自分では更新できません。"_qs);
+    }
 }
 
 TEST_F(UpdaterTest, WithoutAFeedOrAKeyNothingCanBeChecked)

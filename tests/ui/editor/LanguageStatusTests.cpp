@@ -77,7 +77,7 @@ TEST(LanguageStatus, ShowsNothingWithoutAServerAndTheStateOfOne)
     look = LanguageStatus::look(path, chip.servers, store);
     EXPECT_EQ(look.dot, Look::Dot::running);
     EXPECT_EQ(look.text, QStringLiteral("Indexing"));
-    EXPECT_EQ(look.tooltip, QStringLiteral("言語サーバー：補完・診断・定義へ移動（Super+Ctrl+J）"));
+    EXPECT_EQ(look.tooltip, QStringLiteral("言語サーバー：補完・診断・定義へ移動（F12）"));
     EXPECT_EQ(widget.currentLook(), look);
     EXPECT_EQ(widget.findChild<QLabel*>("languageStatusText")->text(), QStringLiteral("Indexing"));
     EXPECT_EQ(widget.findChild<QLabel*>("languageStatusText")->textFormat(), Qt::PlainText);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/editor/UnsavedPrompt.h"
 
+#include "services/localization/UIText.h"
+
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -53,6 +55,27 @@ TEST(UnsavedPrompt, TheQuestionsNameTheFilesAndTheirButtons)
         SCOPED_TRACE(row.texts.message.toStdString());
         EXPECT_EQ(UnsavedPrompt::texts(row.kind), row.texts);
     }
+}
+
+// In an English interface every button of the three questions reads in English.
+TEST(UnsavedPrompt, TheButtonsFollowTheInterfaceLanguage)
+{
+    UIText::install(QStringLiteral("en"));
+    const struct {
+        Kind kind;
+        QStringList buttons;
+    } rows[] = {
+        {{Kind::Case::close, {QStringLiteral("a.c")}}, {"Save", "Don't Save", "Cancel"}},
+        {{Kind::Case::changedOnDisk, {QStringLiteral("a.c")}}, {"Save Anyway", "Discard Changes and Reload", "Cancel"}},
+        {{Kind::Case::quit, {QStringLiteral("a.c")}}, {"Save and Quit", "Quit Without Saving", "Cancel"}},
+        {{Kind::Case::quit, names(2)}, {"Save All and Quit", "Quit Without Saving", "Cancel"}},
+    };
+    QStringList shown;
+    for (const auto& row : rows)
+        shown.append(UnsavedPrompt::texts(row.kind).buttons.join(u'|'));
+    UIText::install(QStringLiteral("ja"));
+    for (qsizetype i = 0; i < std::ssize(rows); ++i)
+        EXPECT_EQ(shown[i], rows[i].buttons.join(u'|'));
 }
 
 TEST(UnsavedPrompt, ReturnSavesCtrlDDiscardsAndEscapeCancels)

@@ -9,11 +9,18 @@
 #include "models/board/BoardModelComments.h"
 #include "models/board/CommentState.h"
 #include "models/project/ProjectBoards.h"
+#include "models/git/GitStatus.h"
+#include "models/git/SourceControlModel.h"
+#include "models/navigator/FileTreeModel.h"
+#include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
+#include "services/git/GitTestSupport.h"
 #include "services/localization/UIText.h"
 #include "ui/design/HoverName.h"
 #include "ui/project/ProjectWindowParts.h"
 #include "ui/project/ProjectWindowView.h"
+#include "ui/navigator/FileListView.h"
+#include "ui/scm/ChangeListView.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QLocale>
@@ -26,6 +33,7 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTextEdit>
 
@@ -131,6 +139,58 @@ private:
     mutable Engine m_engine{texts};
 };
 
+// The texts of every menu that opens while it stands, submenus included; each menu closes as
+// it shows, so a menu run with exec() returns.
+class MenuWatch final : public QObject {
+public:
+    MenuWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~MenuWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    // The menu's items, filled as when it is about to show.
+    void collect(QMenu* menu)
+    {
+        emit menu->aboutToShow();
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            texts.append(menu->objectName() + QStringLiteral(": ") + action->text());
+            if (QMenu* sub = action->menu())
+                collect(sub);
+        }
+    }
+    QStringList texts;
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* menu = qobject_cast<QMenu*>(object)) {
+                ++shown;
+                for (QAction* action : menu->actions())
+                    if (!action->isSeparator())
+                        texts.append(menu->objectName() + QStringLiteral(": ") + action->text());
+                for (QAction* action : menu->actions())
+                    if (QMenu* sub = action->menu())
+                        collect(sub);
+                QMetaObject::invokeMethod(menu, &QWidget::close, Qt::QueuedConnection);
+            }
+        return false;
+    }
+};
+
+// Right-clicks down the whole height of a list, a row at a time, as a person would on each row.
+void rightClickDown(QAbstractScrollArea& list)
+{
+    QWidget* port = list.viewport();
+    for (int y = 4; y < port->height(); y += 8) {
+        const QPoint at(40, y);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, port->mapToGlobal(at));
+        QCoreApplication::sendEvent(port, &event);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
 class EnglishScreensTest : public ProjectFixture {
 protected:
     void SetUp() override
@@ -205,7 +265,7 @@ TEST_F(EnglishScreensTest, TheMainScreensShowNoJapanese)
     const Screen screens[] = {
         {"the board with both panels", "What would you like to do?", [&] { layout.setLayout({true, true, 248, 380}); }},
         {"the editor without a file", "Open a file and it shows here", [&] { layout.setSurface(Surface::editor); layout.setLayout({true, true, 248, 380}); }},
-        {"the search page with a hit", "1 results / 1 files", [&] {
+        {"the search page with a hit", "1 result / 1 file", [&] {
              layout.setNavigatorMode(NavigatorMode::search);
              rest();
              auto* field = view->findChild<QLineEdit*>(QStringLiteral("navigator.search.field"));
@@ -217,6 +277,8 @@ TEST_F(EnglishScreensTest, TheMainScreensShowNoJapanese)
              EXPECT_TRUE(waitFor([&] { rest(); return status->text().contains(u'1'); })) << status->text().toStdString();
          }},
         {"the source-control page outside a repository", "Start Git", [&] { layout.setNavigatorMode(NavigatorMode::sourceControl); }},
+        {"the project settings sheet", "Instructions for the AI", [&] { layout.setProjectSettingsOpen(true); }},
+        {"the board with the sheet closed", "Source Control", [&] { layout.setProjectSettingsOpen(false); }},
         {"the board again", "Source Control", [&] { layout.setSurface(Surface::board); layout.setNavigatorMode(NavigatorMode::tree); }},
         {"the comment composer", "Write a comment", [&] {
              BoardModel* board = shownBoard(*model);
@@ -237,6 +299,61 @@ TEST_F(EnglishScreensTest, TheMainScreensShowNoJapanese)
         EXPECT_TRUE(japanese.isEmpty()) << japanese.join(u'\n').toStdString();
         EXPECT_TRUE(everything.contains(QString::fromUtf8(screen.shows))) << everything.join(u'\n').toStdString();
     }
+}
+
+// The menus of the main screens: the file tree's and the boards' context menus, the project
+// menu, the source-control page's rows and its menus, and the buttons' menus.
+TEST_F(EnglishScreensTest, TheMenusAndContextMenusShowNoJapanese)
+{
+    gittest::git(root, {"init", "-q"});
+    gittest::git(root, {"add", "-A"});
+    gittest::git(root, {"-c", "user.name=t", "-c", "user.email=t@example.com", "commit", "-q", "-m", "first"});
+    gittest::write(root + "/notes.txt", "alpha beta gamma\n");
+    QDir().mkpath(root + "/docs");
+    gittest::write(root + "/docs/a.md", "# a\n");
+    model->root().gitStatus().refresh();
+    model->root().sourceControl().refresh(true);
+    WindowLayout& layout = model->layout();
+    layout.setLayout({true, true, 248, 380});
+    rest();
+
+    MenuWatch watch;
+    auto* files = view->findChild<FileListView*>();
+    ASSERT_NE(files, nullptr);
+    ASSERT_TRUE(waitFor([&] { rest(); return files->rowRect(root + "/docs").has_value(); }));
+    rightClickDown(*files);
+
+    layout.setNavigatorMode(NavigatorMode::sourceControl);
+    auto* changes = view->findChild<ChangeListView*>();
+    ASSERT_NE(changes, nullptr);
+    ASSERT_TRUE(waitFor([&] { rest(); return changes->isVisible() && model->root().sourceControl().status().has_value(); }, 20000));
+    rightClickDown(*changes);
+    // The menus behind buttons (the page's more menu, the commit button's, the project menu).
+    for (QMenu* menu : view->findChildren<QMenu*>())
+        watch.collect(menu);
+    auto* title = view->findChild<QWidget*>(QStringLiteral("navigator.project"));
+    ASSERT_NE(title, nullptr);
+    QTest::mouseClick(title, Qt::LeftButton);
+    rest();
+
+    QStringList japanese;
+    for (QString text : std::as_const(watch.texts))
+        if (isJapanese(text.section(QStringLiteral(": "), 1)))
+            japanese.append(text);
+    EXPECT_TRUE(japanese.isEmpty()) << japanese.join(u'\n').toStdString();
+    // The walk reached the menus it names.
+    const QString all = watch.texts.join(u'\n');
+    for (const char* shows : {"Copy Relative Path", "New Board", "Show Changes", "Pull", "Reload", "List Style", "Open Home"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(shows))) << shows << "\n" << all.toStdString();
+    EXPECT_GT(watch.shown, 3);
+
+    // While board items are written into the tree, its band says so in English.
+    layout.setNavigatorMode(NavigatorMode::tree);
+    model->fileTree().setWritingBoardFiles(true);
+    const QStringList writing = shown();
+    EXPECT_TRUE(writing.isEmpty()) << writing.join(u'\n').toStdString();
+    EXPECT_TRUE(everything.contains(QStringLiteral("Saving…"))) << everything.join(u'\n').toStdString();
+    model->fileTree().setWritingBoardFiles(false);
 }
 
 } // namespace english_screens_tests
