@@ -276,6 +276,7 @@ SettingsWindow::SettingsWindow(AppSettings& settings, QWidget* parent) : QWidget
     m_search->setObjectName(QStringLiteral("settings.search"));
     m_search->setFrame(false);
     m_search->setPlaceholderText(UIText::l(QStringLiteral("設定を検索")));
+    m_search->setAccessibleName(m_search->placeholderText());
     m_search->setFont(Theme::font(12.5));
     // A clear base through the palette: a style sheet would give the field a style-sheet style
     // to polish and draw through.
