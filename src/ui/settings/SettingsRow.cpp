@@ -129,6 +129,17 @@ void SettingsRow::nameControl()
     if (!target)
         return;
     m_title->setBuddy(target);
+    if (target->parentWidget() != this) {
+        // Readers find a label among the control's siblings only (a pop-up is named by its
+        // value on this platform, its label coming through that relation): a control inside
+        // a container gets a label of its own beside it, never shown.
+        if (!m_innerLabel) {
+            m_innerLabel = new QLabel(target->parentWidget());
+            m_innerLabel->hide();
+        }
+        m_innerLabel->setText(m_title->text());
+        m_innerLabel->setBuddy(target);
+    }
     // A push button says what it does in its own text; the title stays its label.
     if (qobject_cast<QPushButton*>(target))
         return;

@@ -54,6 +54,7 @@ private:
     void nameControl();
 
     QLabel* m_title;
+    QLabel* m_innerLabel = nullptr;
     QLabel* m_detail;
     StorageTag* m_tag = nullptr;
     QWidget* m_control;

@@ -529,6 +529,7 @@ void SettingsWindow::refreshRows()
     static_cast<SidebarButton*>(m_aboutRow)->setSelected(isRowSelected(SettingsPage::about));
     static_cast<SidebarButton*>(m_accountRow)->setSelected(isRowSelected(SettingsPage::account));
     const QStringList lines = accountLines();
+    m_accountRow->setAccessibleName(lines.join(QStringLiteral("、")));
     if (auto* titleLabel = m_accountRow->findChild<QLabel*>(QStringLiteral("settings.account.title")))
         titleLabel->setText(lines.value(0));
     if (auto* sub = m_accountRow->findChild<QLabel*>(QStringLiteral("settings.account.subtitle"))) {

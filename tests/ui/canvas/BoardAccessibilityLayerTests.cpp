@@ -185,10 +185,10 @@ TEST_F(BoardAccessibilityTest, ATablesCellsAreItsChildrenNamedByTheirTextsWithTh
 {
     // Three by three, the first two cells of the top row one merged block.
     const std::optional<JSONValue> props = JSONValue::parse(QByteArrayView(
-        R"({"cells":[["a","",""],["d","e","f"],["g","h","i"]],"widths":[60,60,60],"rowHeight":40,"header":"none",)"
+        R"({"cells":[["a","",""],["d","e","f"],["g","h","i"]],"widths":[100,100,100],"rowHeight":40,"header":"none",)"
         R"("merges":[{"row":0,"column":0,"rows":1,"columns":2}]})"));
     ASSERT_TRUE(props && props->objectValue());
-    add({node(7, NodeKind::table, {}, Rect(100, 50, 180, 120), *props->objectValue()), box(8, {400, 50, 80, 80})});
+    add({node(7, NodeKind::table, {}, Rect(100, 50, 300, 120), *props->objectValue()), box(8, {500, 300, 80, 80})});
     QAccessibleInterface* table = layer->element(id(7));
     ASSERT_TRUE(table);
     QStringList names;
@@ -204,12 +204,12 @@ TEST_F(BoardAccessibilityTest, ATablesCellsAreItsChildrenNamedByTheirTextsWithTh
                                   QStringLiteral("f"), QStringLiteral("g"), QStringLiteral("h"), QStringLiteral("i")}));
     EXPECT_EQ(layer->element(id(8))->childCount(), 0);
     // The block spans its two columns; a cell lies where the table draws it, through the viewport.
-    EXPECT_EQ(layer->cellRect(id(7), {0, 0}), QRectF(100, 50, 120, 40));
-    EXPECT_EQ(layer->cellRect(id(7), {1, 2}), QRectF(220, 90, 60, 40));
+    EXPECT_EQ(layer->cellRect(id(7), {0, 0}), QRectF(100, 50, 200, 40));
+    EXPECT_EQ(layer->cellRect(id(7), {1, 2}), QRectF(300, 90, 100, 40));
     board->setViewport(CanvasViewport(Size{10, 20}, 2));
-    EXPECT_EQ(layer->cellRect(id(7), {1, 2}), QRectF(450, 200, 120, 80));
-    EXPECT_EQ(table->childAt(view->mapToGlobal(QPoint(460, 210)).x(), view->mapToGlobal(QPoint(460, 210)).y()),
-              table->child(4));
+    EXPECT_EQ(layer->cellRect(id(7), {1, 2}), QRectF(610, 200, 200, 80));
+    const QPoint inside = view->mapToGlobal(QPoint(620, 210));
+    EXPECT_EQ(table->childAt(inside.x(), inside.y()), table->child(4));
 
     // With the table alone selected and the keyboard on a cell, that cell is the selected one.
     board->select(QList<QUuid>{id(7)});
