@@ -13,6 +13,7 @@
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
 #include "ui/terminal/TerminalHost.h"
+#include "ui/terminal/TerminalSurface.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>

@@ -257,6 +257,7 @@ TEST(SettingsRowTest, TheTitleNamesTheRowsControlForReaders)
         EXPECT_EQ(named, c.named == std::string("none") ? QStringList{} : QStringList{QString::fromUtf8(c.named)})
             << c.named;
         if (c.named != std::string("none")) {
+            ASSERT_NE(row.titleLabel()->buddy(), nullptr) << c.named;
             EXPECT_EQ(row.titleLabel()->buddy()->objectName(), QString::fromUtf8(c.named));
             // A new title names it again.
             row.setTitle(QStringLiteral("透け方"));
@@ -267,8 +268,9 @@ TEST(SettingsRowTest, TheTitleNamesTheRowsControlForReaders)
             EXPECT_EQ(row.titleLabel()->buddy(), control);
             EXPECT_TRUE(control->accessibleName().isEmpty());
         }
-        if (c.holds == Holds::aNamedSwitch)
+        if (c.holds == Holds::aNamedSwitch) {
             EXPECT_EQ(control->accessibleName(), QStringLiteral("自分の名前"));
+        }
     }
 }
 
