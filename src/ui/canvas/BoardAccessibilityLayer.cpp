@@ -2,7 +2,10 @@
 #include "ui/canvas/BoardAccessibilityLayer.h"
 
 #include "domain/export/BoardExport.h"
+#include "domain/table/TableSizing.h"
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelTableCursor.h"
+#include "models/board/NodeState.h"
 #include "ui/canvas/BoardCanvasView.h"
 
 #include <QtCore/QEvent>
@@ -149,11 +152,32 @@ public:
     {
         return m_layer ? m_layer->view().window()->windowHandle() : nullptr;
     }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i) {
+            QAccessibleInterface* cell = child(i);
+            if (cell && cell->rect().contains(x, y))
+                return cell;
+        }
+        return nullptr;
+    }
     QAccessibleInterface* parent() const override { return m_layer ? m_layer->container() : nullptr; }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    // A table's cells; other nodes have no children.
+    QAccessibleInterface* child(int index) const override
+    {
+        if (!m_layer || index < 0 || index >= childCount())
+            return nullptr;
+        return m_layer->cellElement(m_id, m_layer->cells(m_id)[index]);
+    }
+    int childCount() const override { return m_layer ? int(m_layer->cells(m_id).size()) : 0; }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0; child && i < childCount(); ++i) {
+            if (this->child(i) == child)
+                return i;
+        }
+        return -1;
+    }
     QString text(QAccessible::Text t) const override
     {
         return m_layer && t == QAccessible::Name ? m_layer->elementName(m_id) : QString();
@@ -168,6 +192,7 @@ public:
         s.selected = m_layer && m_layer->elementSelected(m_id);
         return s;
     }
+    const QUuid& id() const { return m_id; }
     void* interface_cast(QAccessible::InterfaceType type) override
     {
         return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
@@ -185,6 +210,51 @@ private:
     QPointer<BoardAccessibilityLayer> m_layer;
     QUuid m_id;
 };
+
+// One cell of a table node: its text, selected while in the table's range, focused while the
+// keyboard is on it.
+class CellAccessible final : public QAccessibleInterface {
+public:
+    CellAccessible(BoardAccessibilityLayer* layer, const QUuid& table, TableMetrics::Cell cell)
+        : m_layer(layer), m_table(table), m_cell(cell)
+    {
+    }
+
+    bool isValid() const override { return m_layer && m_layer->cells(m_table).contains(m_cell); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_layer ? m_layer->view().window()->windowHandle() : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return m_layer ? m_layer->element(m_table) : nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        return m_layer && t == QAccessible::Name ? m_layer->cellName(m_table, m_cell) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return m_layer ? globalRect(*m_layer, m_layer->cellRect(m_table, m_cell)) : QRect(); }
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.selectable = true;
+        s.focusable = true;
+        s.selected = m_layer && m_layer->cellSelected(m_table, m_cell);
+        s.focused = m_layer && m_layer->cellCurrent(m_table, m_cell) && m_layer->view().hasFocus();
+        return s;
+    }
+
+private:
+    QPointer<BoardAccessibilityLayer> m_layer;
+    QUuid m_table;
+    TableMetrics::Cell m_cell;
+};
+
+QString cellKey(const QUuid& table, TableMetrics::Cell cell)
+{
+    return table.toString(QUuid::WithoutBraces) + u':' + QString::number(cell.row) + u':' + QString::number(cell.column);
+}
 
 // Whether a node's stored frame meets the canvas; a frame without width or height counts
 // when it lies on the canvas.
@@ -216,6 +286,8 @@ BoardAccessibilityLayer::BoardAccessibilityLayer(const CanvasContext& context) :
 BoardAccessibilityLayer::~BoardAccessibilityLayer()
 {
     for (auto it = m_elements.cbegin(); it != m_elements.cend(); ++it)
+        QAccessible::deleteAccessibleInterface(it.value());
+    for (auto it = m_cellElements.cbegin(); it != m_cellElements.cend(); ++it)
         QAccessible::deleteAccessibleInterface(it.value());
     if (m_containerID)
         QAccessible::deleteAccessibleInterface(m_containerID);
@@ -284,8 +356,117 @@ void BoardAccessibilityLayer::press(const QUuid& id)
         m_context.board.select(QList<QUuid>{id});
 }
 
+const QList<TableMetrics::Cell>& BoardAccessibilityLayer::cells(const QUuid& table) const
+{
+    static const QList<TableMetrics::Cell> none;
+    const BoardNode* node = m_context.board.board().node(table);
+    if (!node || node->kind != NodeKind::table || !m_elements.contains(table))
+        return none;
+    auto found = m_cells.find(table);
+    if (found == m_cells.end()) {
+        QList<TableMetrics::Cell> listed;
+        const TableMetrics::Rows rows = TableMetrics::cells(node->props);
+        const QList<TableMetrics::Merge> merges = TableMetrics::merges(node->props);
+        for (qint64 r = 0; r < rows.size() && listed.size() < maximumCells; ++r) {
+            for (qint64 c = 0; c < rows[r].size() && listed.size() < maximumCells; ++c) {
+                if (!TableMetrics::isHidden(r, c, merges))
+                    listed.append(TableMetrics::Cell{r, c});
+            }
+        }
+        found = m_cells.insert(table, listed);
+        const_cast<BoardAccessibilityLayer*>(this)->followCells(table);
+    }
+    return *found;
+}
+
+QAccessibleInterface* BoardAccessibilityLayer::cellElement(const QUuid& table, TableMetrics::Cell cell) const
+{
+    const QString key = cellKey(table, cell);
+    auto found = m_cellElements.constFind(key);
+    if (found == m_cellElements.cend()) {
+        auto* self = const_cast<BoardAccessibilityLayer*>(this);
+        found = m_cellElements.insert(key, QAccessible::registerAccessibleInterface(new CellAccessible(self, table, cell)));
+    }
+    return QAccessible::accessibleInterface(found.value());
+}
+
+QString BoardAccessibilityLayer::cellName(const QUuid& table, TableMetrics::Cell cell) const
+{
+    const BoardNode* node = m_context.board.board().node(table);
+    if (!node)
+        return {};
+    const TableMetrics::Rows rows = TableMetrics::cells(node->props);
+    return cell.row < rows.size() && cell.column < rows[cell.row].size() ? rows[cell.row][cell.column] : QString();
+}
+
+QRectF BoardAccessibilityLayer::cellRect(const QUuid& table, TableMetrics::Cell cell) const
+{
+    const NodeState* state = m_context.board.state(table);
+    if (!state)
+        return {};
+    const Rect frame = state->displayFrame();
+    const JSONObject& props = state->node().props;
+    const QList<double> widths = TableMetrics::columnWidths(props, frame.width());
+    const QList<double> heights = TableMetrics::rowHeights(props, widths);
+    if (cell.row >= heights.size() || cell.column >= widths.size())
+        return {};
+    // A merged block spans its lines.
+    qint64 lastRow = cell.row, lastColumn = cell.column;
+    if (const std::optional<TableMetrics::Merge> merge = TableMetrics::merge(cell.row, cell.column, props)) {
+        lastRow = std::min<qint64>(heights.size() - 1, cell.row + merge->rows - 1);
+        lastColumn = std::min<qint64>(widths.size() - 1, cell.column + merge->columns - 1);
+    }
+    double x = frame.minX(), y = frame.minY(), w = 0, h = 0;
+    for (qint64 c = 0; c <= lastColumn; ++c)
+        (c < cell.column ? x : w) += widths.at(c);
+    for (qint64 r = 0; r <= lastRow; ++r)
+        (r < cell.row ? y : h) += heights.at(r);
+    const CanvasViewport& viewport = m_context.board.viewport();
+    const Point origin = viewport.toScreen(Point{x, y});
+    return {origin.x, origin.y, std::max(w * viewport.scale, 1.0), std::max(h * viewport.scale, 1.0)};
+}
+
+bool BoardAccessibilityLayer::cellSelected(const QUuid& table, TableMetrics::Cell cell) const
+{
+    if (!m_context.board.selection().contains(table) || !isSelectingCells(m_context.board, table))
+        return false;
+    const std::optional<TableMetrics::CellRange> range = tableRange(m_context.board, table);
+    return range && cell.row >= range->top() && cell.row <= range->bottom() && cell.column >= range->left() &&
+           cell.column <= range->right();
+}
+
+bool BoardAccessibilityLayer::cellCurrent(const QUuid& table, TableMetrics::Cell cell) const
+{
+    const NodeState* state = m_context.board.state(table);
+    return state && state->editingCell() == cell;
+}
+
+// The keyboard's cell moves without a change of the board: readers hear the new one.
+void BoardAccessibilityLayer::followCells(const QUuid& table)
+{
+    if (m_followed.contains(table))
+        return;
+    NodeState* state = m_context.board.state(table);
+    if (!state)
+        return;
+    m_followed.insert(table);
+    connect(state, &QObject::destroyed, this, [this, table] { m_followed.remove(table); });
+    connect(state, &NodeState::editingCellChanged, this, [this, table] {
+        const NodeState* now = m_context.board.state(table);
+        if (!QAccessible::isActive() || !now || !now->editingCell() || !m_context.view.hasFocus())
+            return;
+        if (!cells(table).contains(*now->editingCell()))
+            return;
+        if (QAccessibleInterface* cell = cellElement(table, *now->editingCell())) {
+            QAccessibleEvent event(cell, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        }
+    });
+}
+
 void BoardAccessibilityLayer::invalidate()
 {
+    m_cells.clear();
     if (m_dirty)
         return;
     m_dirty = true;

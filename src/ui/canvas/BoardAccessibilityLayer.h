@@ -8,7 +8,10 @@
 // nothing; the stage keeps it only while `wanted()` holds.
 
 #include "domain/core/IdHash.h"
+#include "domain/table/TableMetrics.h"
 #include "ui/canvas/CanvasLayer.h"
+
+#include <QtCore/QHash>
 
 #include <QtCore/QList>
 #include <QtCore/QUuid>
@@ -23,6 +26,8 @@ class BoardModel;
 class BoardAccessibilityLayer final : public CanvasLayer {
 public:
     static constexpr int maximumElements = 300;
+    // The most cells of one table that get an element.
+    static constexpr int maximumCells = 1000;
 
     explicit BoardAccessibilityLayer(const CanvasContext& context);
     ~BoardAccessibilityLayer() override;
@@ -47,6 +52,16 @@ public:
     // The element's default action: this node alone becomes the selection.
     void press(const QUuid& id);
 
+    // A table node's cells, row by row, without those a merged block covers; each is an
+    // element under the table's, named by its text, selected while in the table's selected
+    // range and focused while the keyboard is on it.
+    const QList<TableMetrics::Cell>& cells(const QUuid& table) const;
+    QAccessibleInterface* cellElement(const QUuid& table, TableMetrics::Cell cell) const;
+    QString cellName(const QUuid& table, TableMetrics::Cell cell) const;
+    QRectF cellRect(const QUuid& table, TableMetrics::Cell cell) const;
+    bool cellSelected(const QUuid& table, TableMetrics::Cell cell) const;
+    bool cellCurrent(const QUuid& table, TableMetrics::Cell cell) const;
+
     BoardModel& board() const { return m_context.board; }
     BoardCanvasView& view() const { return m_context.view; }
 
@@ -57,12 +72,16 @@ private:
     void invalidate();
     void refresh() const;
     void selectionMoved();
+    void followCells(const QUuid& table);
 
     QAccessible::Id m_containerID = 0;
     mutable bool m_dirty = true;
     mutable QList<QUuid> m_ids;
     mutable IdMap<QAccessible::Id> m_elements;
     QList<QUuid> m_lastSelection;
+    mutable IdMap<QList<TableMetrics::Cell>> m_cells;
+    mutable QHash<QString, QAccessible::Id> m_cellElements;
+    mutable IdSet m_followed;
 };
 
 // Tells when assistive technology starts or stops listening; the stage refreshes its slots then.

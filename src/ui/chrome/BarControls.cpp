@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/chrome/BarControls.h"
+#include "ui/chrome/FormatControls.h"
 
 #include "services/localization/UIText.h"
 #include "ui/design/Appearance.h"
@@ -119,8 +120,10 @@ SwatchRow::SwatchRow(const std::optional<QString>& current, bool allowsNone,
         m_choices.append(std::nullopt);
     for (const QString& name : BarControls::palette())
         m_choices.append(name);
+    AccessibleRows::install();
     setFixedSize(sizeHint());
     setObjectName(QStringLiteral("swatches"));
+    setAccessibleName(UIText::l(QStringLiteral("色")));
     if (allowsNone) {
         // The crossed circle's name; the colour swatches have none.
         auto* none = new QWidget(this);
@@ -128,6 +131,23 @@ SwatchRow::SwatchRow(const std::optional<QString>& current, bool allowsNone,
         none->setAttribute(Qt::WA_TransparentForMouseEvents);
         HoverName::install(none, QStringLiteral("色なし"), HoverName::Edge::top);
     }
+}
+
+QString SwatchRow::accessibleRowText(int index) const
+{
+    if (index < 0 || index >= m_choices.size())
+        return {};
+    return m_choices[index] ? FormatControls::colorName(*m_choices[index]) : UIText::l(QStringLiteral("色なし"));
+}
+
+AccessibleRows::Traits SwatchRow::accessibleRowTraits(int index) const
+{
+    Traits traits;
+    traits.role = QAccessible::Button;
+    traits.pressable = true;
+    traits.checkable = true;
+    traits.checked = ringed() == index;
+    return traits;
 }
 
 QSize SwatchRow::sizeHint() const

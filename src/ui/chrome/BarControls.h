@@ -5,6 +5,8 @@
 // title, square on/off toggles and the row of note-colour swatches. They change nothing
 // themselves: the caller's action or pick does.
 
+#include "ui/design/AccessibleRows.h"
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
@@ -39,7 +41,8 @@ PopUpItem checkedEntry(const QString& title, bool checked, std::function<void()>
 } // namespace BarControls
 
 // The round colour swatches of the note palette, with the no-colour swatch first when asked.
-class SwatchRow final : public QWidget {
+// Readers see one button per swatch, named by its colour, the ringed one checked.
+class SwatchRow final : public QWidget, public AccessibleRows {
     Q_OBJECT
 public:
     SwatchRow(const std::optional<QString>& current, bool allowsNone,
@@ -54,6 +57,13 @@ public:
     QRect swatchRect(qsizetype index) const;
 
     QSize sizeHint() const override;
+
+    int accessibleRowCount() const override { return int(m_choices.size()); }
+    QString accessibleRowText(int index) const override;
+    QRect accessibleRowRect(int index) const override { return swatchRect(index); }
+    Traits accessibleRowTraits(int index) const override;
+    QAccessible::Role accessibleListRole() const override { return QAccessible::Grouping; }
+    void accessiblePressRow(int index) override { pickAt(index); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

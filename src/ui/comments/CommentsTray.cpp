@@ -148,6 +148,8 @@ void CommentsTray::refresh()
     const qsizetype count =
         shown ? openComments(shown->board()).size() + waitingQuestions(*shown).size() : 0;
     m_button->setText(CommentPlacement::trayLabel(count, m_compact));
+    // The compact form may show the icon alone: readers hear the full label.
+    m_button->setAccessibleName(CommentPlacement::trayLabel(count, false));
     m_button->updateGeometry();
     updateGeometry();
     if (m_popover)

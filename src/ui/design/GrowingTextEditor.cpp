@@ -27,6 +27,8 @@ GrowingTextEditor::GrowingTextEditor(const QString& placeholder, int minLines, i
 
     m_editor->setFont(Theme::font(fontSize));
     m_editor->setPlaceholderText(placeholder);
+    // A field without a label is named by what its placeholder asks for.
+    m_editor->setAccessibleName(placeholder);
     applyColours();
 
     QPointer<GrowingTextEditor> self(this);

@@ -411,6 +411,8 @@ EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std:
     if (active)
         support->focus(true, 0);
     auto* pane = new SourceEditorPane(m_settings, *support, this);
+    // Readers hear which file the text is.
+    pane->view().setAccessibleName(QFileInfo(tab.path).fileName());
     pane->setGeometry(rect());
     pane->setVisible(active);
     pane->raise();

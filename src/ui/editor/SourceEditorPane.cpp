@@ -73,6 +73,7 @@ SourceEditorPane::SourceEditorPane(const AppSettings& settings, EditorLanguageSu
     auto* findRow = new QHBoxLayout;
     auto* find = new FindField(m_findBar);
     find->setPlaceholderText(tr("検索"));
+    find->setAccessibleName(find->placeholderText());
     find->onEscape = [this] { hideFind(); };
     find->onReturn = [this](bool backwards) { findNext(backwards); };
     m_find = find;
@@ -83,6 +84,7 @@ SourceEditorPane::SourceEditorPane(const AppSettings& settings, EditorLanguageSu
     replaceRow->setContentsMargins(0, 0, 0, 0);
     auto* replace = new FindField(m_replaceRow);
     replace->setPlaceholderText(tr("置換"));
+    replace->setAccessibleName(replace->placeholderText());
     replace->onEscape = [this] { hideFind(); };
     replace->onReturn = [this](bool) { replaceOne(); };
     m_replace = replace;

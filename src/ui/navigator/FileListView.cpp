@@ -55,7 +55,9 @@ bool isDark(const QWidget* widget) { return widget->palette().color(QPalette::Wi
 FileListView::FileListView(NavigatorContext context, QWidget* parent)
     : QAbstractScrollArea(parent), m_context(std::move(context)), m_revealProgress(1, [this] { viewport()->update(); })
 {
+    AccessibleRows::install();
     setObjectName(QStringLiteral("navigator.list"));
+    setAccessibleName(UIText::l(QStringLiteral("ファイルとボード")));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -74,13 +76,17 @@ FileListView::FileListView(NavigatorContext context, QWidget* parent)
         QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
     };
     const auto repaint = [this] { viewport()->update(); };
+    const auto moved = [this] {
+        viewport()->update();
+        AccessibleRows::currentRowChanged(this);
+    };
     connect(&tree, &FileTreeModel::revisionChanged, this, later);
     connect(&tree, &FileTreeModel::expandedChanged, this, later);
     connect(&tree, &FileTreeModel::creatingChanged, this, later);
     connect(&tree, &FileTreeModel::renamingPathChanged, this, later);
-    connect(&tree, &FileTreeModel::selectedPathChanged, this, repaint);
+    connect(&tree, &FileTreeModel::selectedPathChanged, this, moved);
     connect(&tree, &FileTreeModel::dropTargetPathChanged, this, repaint);
-    connect(&m_context.tabs, &EditorTabs::activeTabPathChanged, this, repaint);
+    connect(&m_context.tabs, &EditorTabs::activeTabPathChanged, this, moved);
     connect(&m_context.tabs, &EditorTabs::dirtyTabsChanged, this, repaint);
     connect(&m_context.layout, &WindowLayout::boardEchoPathsChanged, this, repaint);
     connect(&m_context.layout, &WindowLayout::surfaceChanged, this, repaint);
@@ -90,11 +96,11 @@ FileListView::FileListView(NavigatorContext context, QWidget* parent)
     connect(&boards, &ProjectBoards::unreadableBoardsChanged, this, later);
     // The open board's row counts its nodes as the canvas changes them.
     auto counted = std::make_shared<QMetaObject::Connection>();
-    const auto followBoard = [this, &boards, counted, repaint] {
+    const auto followBoard = [this, &boards, counted, repaint, moved] {
         disconnect(*counted);
         if (BoardModel* open = boards.boardModel())
             *counted = connect(open, &BoardModel::orderedIDsChanged, this, repaint);
-        repaint();
+        moved();
     };
     connect(&boards, &ProjectBoards::boardModelChanged, this, followBoard);
     followBoard();
@@ -164,6 +170,22 @@ void FileListView::rebuild()
         m_rows.append({Row::Kind::node, node, depth});
         if (node.isDirectory && tree.isExpanded(node.url))
             open(node.url, depth + 1);
+    }
+    // Each row under the last folder (or section header) one level up.
+    m_parents.fill(-1, m_rows.size());
+    {
+        QVector<int> folders{m_filesHeader};
+        for (int i = 0; i < m_rows.size(); ++i) {
+            const Row& row = m_rows[i];
+            if (row.kind == Row::Kind::board || row.kind == Row::Kind::unreadableBoard) {
+                m_parents[i] = 0;
+            } else if (row.kind == Row::Kind::node || row.kind == Row::Kind::creating) {
+                folders.resize(std::max(1, std::min(int(folders.size()), row.depth)));
+                m_parents[i] = folders.last();
+                if (row.kind == Row::Kind::node && row.node.isDirectory)
+                    folders.append(i);
+            }
+        }
     }
     const QSet<QString> openBefore = std::exchange(m_shownOpen, {});
     for (const Row& row : std::as_const(m_rows))
@@ -242,6 +264,8 @@ void FileListView::rebuild()
         }
     }
     viewport()->update();
+    AccessibleRows::rowsChanged(this);
+    AccessibleRows::currentRowChanged(this);
 }
 
 // A folder that opened or closed by itself (a click, a spring-load, the boards header) slides
@@ -391,6 +415,106 @@ std::optional<QPair<QRect, QString>> FileListView::placeOnScreen(const QString& 
     if (!local || !viewport()->rect().intersects(*local))
         return std::nullopt;
     return QPair<QRect, QString>{QRect(viewport()->mapToGlobal(local->topLeft()), local->size()), shows.join(u' ')};
+}
+
+QString FileListView::accessibleRowText(int index) const
+{
+    if (index < 0 || index >= m_rows.size())
+        return {};
+    const Row& row = m_rows[index];
+    switch (row.kind) {
+    case Row::Kind::boardsHeader: return UIText::l(QStringLiteral("ボード"));
+    case Row::Kind::filesHeader: return UIText::l(QStringLiteral("ファイル"));
+    case Row::Kind::creating: {
+        const std::optional<FileTreeModel::Creating>& creating = m_context.tree.creating();
+        const bool folder = creating && creating->kind == FileTreeModel::Creation::folder;
+        return UIText::l(folder ? QStringLiteral("新しいフォルダ") : QStringLiteral("新しいファイル"));
+    }
+    case Row::Kind::board: {
+        const QList<Board>& list = m_context.boards.list();
+        return row.board < list.size() ? list[row.board].name : QString();
+    }
+    case Row::Kind::unreadableBoard: {
+        const QList<UnreadableBoard>& list = m_context.boards.unreadableBoards();
+        return row.board < list.size() ? list[row.board].name : QString();
+    }
+    case Row::Kind::node: return row.node.name;
+    }
+    return {};
+}
+
+QRect FileListView::accessibleRowRect(int index) const
+{
+    return rowRectAt(index).translated(viewport()->geometry().topLeft());
+}
+
+AccessibleRows::Traits FileListView::accessibleRowTraits(int index) const
+{
+    Traits traits;
+    if (index < 0 || index >= m_rows.size())
+        return traits;
+    const Row& row = m_rows[index];
+    traits.role = QAccessible::TreeItem;
+    traits.parent = index < m_parents.size() ? m_parents[index] : -1;
+    traits.menu = row.kind != Row::Kind::creating && row.kind != Row::Kind::unreadableBoard;
+    switch (row.kind) {
+    case Row::Kind::boardsHeader:
+        traits.expandable = true;
+        traits.expanded = m_boardsExpanded;
+        traits.pressable = true;
+        break;
+    case Row::Kind::filesHeader:
+        traits.expandable = true;
+        traits.expanded = true;
+        break;
+    case Row::Kind::creating: break;
+    case Row::Kind::board: {
+        const QList<Board>& list = m_context.boards.list();
+        const BoardModel* open = m_context.boards.boardModel();
+        traits.selectable = true;
+        traits.selected = open && row.board < list.size() && list[row.board].id == open->board().id;
+        traits.pressable = true;
+        break;
+    }
+    case Row::Kind::unreadableBoard: traits.pressable = true; break;
+    case Row::Kind::node: {
+        const bool editor = m_context.layout.surface() == Surface::editor;
+        traits.selectable = true;
+        traits.selected = m_context.tree.selectedPath() == row.node.url ||
+                          (editor && m_context.tabs.activeTabPath() == relative(row.node.url));
+        traits.expandable = row.node.isDirectory;
+        traits.expanded = row.node.isDirectory && m_context.tree.isExpanded(row.node.url);
+        traits.pressable = true;
+        break;
+    }
+    }
+    return traits;
+}
+
+int FileListView::accessibleCurrentRow() const
+{
+    if (const std::optional<QString>& selected = m_context.tree.selectedPath())
+        return m_index.value(*selected, -1);
+    return -1;
+}
+
+void FileListView::accessibleShowRowMenu(int index)
+{
+    if (index < 0 || index >= m_rows.size())
+        return;
+    const QPoint at = rowRectAt(index).center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
+    contextMenuEvent(&event);
+}
+
+QList<QWidget*> FileListView::accessibleRowWidgets() const
+{
+    QList<QWidget*> shown;
+    for (QWidget* entry : std::initializer_list<QWidget*>{m_entry.data(), m_boardEntry.data(), m_explanation.data()}) {
+        if (entry && entry->isVisible())
+            shown.append(entry);
+    }
+    return shown;
 }
 
 void FileListView::relayout()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "services/project/FileTree.h"
+#include "ui/design/AccessibleRows.h"
 #include "ui/design/Transition.h"
 #include "ui/navigator/NameEntryRow.h"
 #include "ui/navigator/NavigatorContext.h"
@@ -22,8 +23,9 @@ class NameEntryRow;
 
 // The file tree page's list: the boards and files sections and the rows of every open folder,
 // one painted list that draws only the rows in view. Drops go to the folder under the pointer
-// (the root below the rows), with the tree's highlight and spring-loading.
-class FileListView final : public QAbstractScrollArea {
+// (the root below the rows), with the tree's highlight and spring-loading. Screen readers see
+// a tree: the two section headers, the boards under the first, files under their folders.
+class FileListView final : public QAbstractScrollArea, public AccessibleRows {
     Q_OBJECT
 public:
     explicit FileListView(NavigatorContext context, QWidget* parent = nullptr);
@@ -84,6 +86,17 @@ public:
     QWidget* boardNameEntry() const { return m_boardEntry; }
     QWidget* unreadableExplanation() const { return m_explanation; }
 
+    int accessibleRowCount() const override { return int(m_rows.size()); }
+    QString accessibleRowText(int index) const override;
+    QRect accessibleRowRect(int index) const override;
+    Traits accessibleRowTraits(int index) const override;
+    bool accessibleRowsNested() const override { return true; }
+    QAccessible::Role accessibleListRole() const override { return QAccessible::Tree; }
+    int accessibleCurrentRow() const override;
+    void accessiblePressRow(int index) override { press(index, 1); }
+    void accessibleShowRowMenu(int index) override;
+    QList<QWidget*> accessibleRowWidgets() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -124,6 +137,8 @@ private:
 
     NavigatorContext m_context;
     QVector<Row> m_rows;
+    // The row each row is listed under (its folder's, or its section header's).
+    QVector<int> m_parents;
     QHash<QString, int> m_index;
     std::optional<int> m_hovered;
     bool m_boardsExpanded = true;

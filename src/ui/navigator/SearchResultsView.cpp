@@ -5,6 +5,7 @@
 #include "domain/icons/FileSymbol.h"
 #include "domain/core/TextControls.h"
 #include "models/navigator/ProjectSearchModel.h"
+#include "services/localization/UIText.h"
 #include "ui/design/FileIcon.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
@@ -108,7 +109,9 @@ QList<ExcerptRun> SearchResultsView::highlighted(const ProjectSearch::Match& mat
 
 SearchResultsView::SearchResultsView(ProjectSearchModel& search, QWidget* parent) : QAbstractScrollArea(parent), m_search(search)
 {
+    AccessibleRows::install();
     setObjectName(QStringLiteral("navigator.search.results"));
+    setAccessibleName(UIText::l(QStringLiteral("検索結果")));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -133,12 +136,13 @@ void SearchResultsView::rebuild()
     int top = 0;
     const QList<ProjectSearch::FileMatches>& files = m_search.results();
     for (int f = 0; f < files.size(); ++f) {
+        const int fileRow = int(m_rows.size());
         m_rows.append(Row{f, -1, top, fileRowHeight});
         top += fileRowHeight;
         if (m_collapsed.contains(files[f].path))
             continue;
         for (int m = 0; m < files[f].matches.size(); ++m) {
-            m_rows.append(Row{f, m, top, matchRowHeight});
+            m_rows.append(Row{f, m, top, matchRowHeight, fileRow});
             top += matchRowHeight;
         }
     }
@@ -147,6 +151,75 @@ void SearchResultsView::rebuild()
     m_current = currentName.isEmpty() ? -1 : int(rowNames().indexOf(currentName));
     updateScroll();
     viewport()->update();
+    AccessibleRows::rowsChanged(this);
+    AccessibleRows::currentRowChanged(this);
+}
+
+QString SearchResultsView::accessibleRowText(int index) const
+{
+    if (index < 0 || index >= m_rows.size())
+        return {};
+    const Row& row = m_rows[index];
+    if (const ProjectSearch::Match* match = matchOf(row)) {
+        QString line;
+        for (const ExcerptRun& run : highlighted(*match))
+            line += run.text;
+        // A reader needs the words around the match, not a whole minified line.
+        constexpr int longest = 200;
+        return line.size() > longest ? line.left(longest) + u'…' : line;
+    }
+    const QList<ProjectSearch::FileMatches>& files = m_search.results();
+    return row.file < files.size() ? plainExcerpt(nameOf(files[row.file].path)) : QString();
+}
+
+QString SearchResultsView::accessibleRowDescription(int index) const
+{
+    if (index < 0 || index >= m_rows.size())
+        return {};
+    const Row& row = m_rows[index];
+    if (const ProjectSearch::Match* match = matchOf(row))
+        return UIText::l(QStringLiteral("%1 行目")).arg(match->line);
+    const QList<ProjectSearch::FileMatches>& files = m_search.results();
+    if (row.file >= files.size())
+        return {};
+    const QString folder = plainExcerpt(folderOf(files[row.file].path));
+    const QString count = UIText::l(QStringLiteral("%1 件")).arg(files[row.file].matches.size());
+    return folder.isEmpty() ? count : folder + QStringLiteral("、") + count;
+}
+
+QRect SearchResultsView::accessibleRowRect(int index) const
+{
+    if (index < 0 || index >= m_rows.size())
+        return {};
+    const Row& row = m_rows[index];
+    return QRect(0, row.top - verticalScrollBar()->value(), viewport()->width(), row.height)
+        .translated(viewport()->geometry().topLeft());
+}
+
+AccessibleRows::Traits SearchResultsView::accessibleRowTraits(int index) const
+{
+    Traits traits;
+    traits.role = QAccessible::TreeItem;
+    traits.pressable = true;
+    if (index < 0 || index >= m_rows.size())
+        return traits;
+    const Row& row = m_rows[index];
+    const QList<ProjectSearch::FileMatches>& files = m_search.results();
+    if (const ProjectSearch::Match* match = matchOf(row)) {
+        traits.parent = row.fileRow;
+        traits.selectable = true;
+        traits.selected = m_search.selected() == *match;
+    } else if (row.file < files.size()) {
+        traits.expandable = true;
+        traits.expanded = !m_collapsed.contains(files[row.file].path);
+    }
+    return traits;
+}
+
+void SearchResultsView::accessiblePressRow(int index)
+{
+    m_current = index;
+    activate(index);
 }
 
 void SearchResultsView::updateScroll()
@@ -246,6 +319,7 @@ void SearchResultsView::setCurrent(int row)
     else if (r.top + r.height > bar->value() + viewport()->height())
         bar->setValue(r.top + r.height - viewport()->height());
     viewport()->update();
+    AccessibleRows::currentRowChanged(this);
 }
 
 void SearchResultsView::enterFromField()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "services/search/ProjectSearch.h"
+#include "ui/design/AccessibleRows.h"
 
 #include <QtCore/QList>
 #include <QtCore/QSet>
@@ -26,7 +27,7 @@ struct ExcerptRun {
 // The result list of the search page: per file its row and, unless the file is collapsed, its
 // match rows. Rows are painted, and only those in view. Up and Down move the current row,
 // Return opens a match or folds a file.
-class SearchResultsView final : public QAbstractScrollArea {
+class SearchResultsView final : public QAbstractScrollArea, public AccessibleRows {
     Q_OBJECT
 public:
     explicit SearchResultsView(ProjectSearchModel& search, QWidget* parent = nullptr);
@@ -59,6 +60,17 @@ public:
     // Makes the first match row current and takes the focus.
     void enterFromField();
 
+    // Readers see a tree: each file with its matches under it.
+    int accessibleRowCount() const override { return int(m_rows.size()); }
+    QString accessibleRowText(int index) const override;
+    QString accessibleRowDescription(int index) const override;
+    QRect accessibleRowRect(int index) const override;
+    Traits accessibleRowTraits(int index) const override;
+    bool accessibleRowsNested() const override { return true; }
+    QAccessible::Role accessibleListRole() const override { return QAccessible::Tree; }
+    int accessibleCurrentRow() const override { return m_current; }
+    void accessiblePressRow(int index) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -74,6 +86,7 @@ private:
         int match = -1; // -1 for the file row
         int top = 0;
         int height = 0;
+        int fileRow = -1; // a match row's file row
     };
     void rebuild();
     void updateScroll();

@@ -72,6 +72,7 @@ QLineEdit* plainField(const QString& name, const QString& placeholder, QWidget* 
     field->setObjectName(name);
     field->setFrame(false);
     field->setPlaceholderText(placeholder);
+    field->setAccessibleName(placeholder);
     field->setFont(Theme::font(12.5));
     field->setAttribute(Qt::WA_MacShowFocusRect, false);
     field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
@@ -321,6 +322,7 @@ SearchView::SearchView(ProjectSearchModel& search, EditorTabs& tabs, WindowLayou
     m_clear = plainButton(QStringLiteral("navigator.search.clear"), searchPill);
     m_clear->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle.fill"), Theme::resolve(Theme::text3(), this), 11));
     m_clear->setFixedSize(16, 16);
+    m_clear->setAccessibleName(UIText::l(QStringLiteral("検索語を消す")));
     searchRow->addWidget(m_clear);
     rows->addWidget(searchPill);
 

@@ -87,6 +87,7 @@ CommandPaletteView::CommandPaletteView(WindowLayout& layout, PaletteHost& host, 
             setMode(*m_layout.paletteMode());
     });
     m_field->setPlaceholderText(placeholder());
+    m_field->setAccessibleName(placeholder());
     refresh();
     fetchSymbols();
     updateSearch();
@@ -115,6 +116,7 @@ void CommandPaletteView::setMode(PaletteMode mode)
         return;
     m_mode = mode;
     m_field->setPlaceholderText(placeholder());
+    m_field->setAccessibleName(placeholder());
     refresh();
     fetchSymbols();
     updateSearch();
@@ -135,6 +137,8 @@ void CommandPaletteView::refresh()
     m_list->relayout();
     layoutPanel();
     m_list->update();
+    AccessibleRows::rowsChanged(m_list);
+    AccessibleRows::currentRowChanged(m_list);
 }
 
 void CommandPaletteView::setHighlighted(int index)
@@ -148,6 +152,7 @@ void CommandPaletteView::setHighlighted(int index)
             m_list->scrollTo(index);
     }
     m_list->update();
+    AccessibleRows::currentRowChanged(m_list);
 }
 
 void CommandPaletteView::run()

@@ -12,6 +12,7 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtWidgets/QLineEdit>
 
 #include <algorithm>
 
@@ -40,7 +41,53 @@ int headerTextHeight() { return QFontMetrics(Theme::sectionLabel()).height(); }
 
 PaletteList::PaletteList(CommandPaletteView& view, QWidget* parent) : QWidget(parent), m_view(view)
 {
+    AccessibleRows::install();
     setMouseTracking(true);
+    setAccessibleName(UIText::l(QStringLiteral("候補")));
+}
+
+int PaletteList::accessibleRowCount() const { return int(m_view.m_items.size()); }
+
+QString PaletteList::accessibleRowText(int index) const
+{
+    return index >= 0 && index < m_view.m_items.size() ? inert(UIText::l(m_view.m_items.at(index).title)) : QString();
+}
+
+QString PaletteList::accessibleRowDescription(int index) const
+{
+    if (index < 0 || index >= m_view.m_items.size())
+        return {};
+    const CommandPalette::Item& item = m_view.m_items.at(index);
+    QStringList parts;
+    if (item.subtitle)
+        parts.append(inert(UIText::l(*item.subtitle)));
+    if (item.shortcut)
+        parts.append(shownShortcut(*item.shortcut));
+    return parts.join(u"、");
+}
+
+QRect PaletteList::accessibleRowRect(int index) const { return rowRect(index).translated(0, -m_offset); }
+
+AccessibleRows::Traits PaletteList::accessibleRowTraits(int index) const
+{
+    Traits traits;
+    traits.selectable = true;
+    traits.selected = index == m_view.m_highlighted;
+    traits.pressable = true;
+    return traits;
+}
+
+int PaletteList::accessibleCurrentRow() const
+{
+    return m_view.m_highlighted < m_view.m_items.size() ? m_view.m_highlighted : -1;
+}
+
+QWidget* PaletteList::accessibleFocusOwner() const { return m_view.m_field; }
+
+void PaletteList::accessiblePressRow(int index)
+{
+    if (index >= 0 && index < m_view.m_items.size())
+        m_view.runRow(index);
 }
 
 void PaletteList::relayout()

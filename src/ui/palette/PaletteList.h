@@ -3,6 +3,8 @@
 
 // The command palette's list of entries under the query field.
 
+#include "ui/design/AccessibleRows.h"
+
 #include <QtCore/QList>
 #include <QtWidgets/QWidget>
 
@@ -13,7 +15,7 @@ namespace wexly {
 class CommandPaletteView;
 
 // The lazily drawn list: only the rows in view are painted.
-class PaletteList : public QWidget {
+class PaletteList : public QWidget, public AccessibleRows {
     Q_OBJECT
 public:
     explicit PaletteList(CommandPaletteView& view, QWidget* parent = nullptr);
@@ -33,6 +35,16 @@ public:
     int indexAt(QPoint point) const;
     // The least scroll that shows the row.
     void scrollTo(int index);
+
+    // Readers hear the highlighted row while the query field has the focus.
+    int accessibleRowCount() const override;
+    QString accessibleRowText(int index) const override;
+    QString accessibleRowDescription(int index) const override;
+    QRect accessibleRowRect(int index) const override;
+    Traits accessibleRowTraits(int index) const override;
+    int accessibleCurrentRow() const override;
+    QWidget* accessibleFocusOwner() const override;
+    void accessiblePressRow(int index) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

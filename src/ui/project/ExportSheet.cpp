@@ -256,7 +256,6 @@ ExportSheet::ExportSheet(ProjectModel& model, const WindowLayout::ExportRequest&
     buttons->addWidget(m_cancel);
     m_run = new QPushButton(UIText::l(QStringLiteral("書き出す…")), m_options);
     m_run->setObjectName(QStringLiteral("export.run"));
-    m_run->setAccessibleName(QStringLiteral("export.run"));
     m_run->setDefault(true);
     connect(m_run, &QPushButton::clicked, this, &ExportSheet::exportNow);
     buttons->addWidget(m_run);

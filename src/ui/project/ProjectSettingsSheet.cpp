@@ -71,7 +71,6 @@ ProjectSettingsSheet::ProjectSettingsSheet(ProjectModel& model, QWidget* parent)
                                              UIText::l(QStringLiteral("Wexly AI・Claude Code・Codex・Cursor が同じファイルを読みます。")), this);
     m_agents = new QPushButton(this);
     m_agents->setObjectName(QStringLiteral("projectSettings.agents"));
-    m_agents->setAccessibleName(QStringLiteral("projectSettings.agents"));
     connect(m_agents, &QPushButton::clicked, this, &ProjectSettingsSheet::openOrCreate);
     m_agentsRow = new SettingsRow(QStringLiteral("AGENTS.md"), std::nullopt, std::nullopt, m_agents);
     instructions->addRow(m_agentsRow);

@@ -38,7 +38,7 @@ UpdateBand::UpdateBand(AppUpdater::Pending pending, QUrl releaseNotes, QWidget* 
     if (m_band->actionButton())
         m_band->actionButton()->setObjectName(QStringLiteral("update.action"));
     setObjectName(QStringLiteral("update.band"));
-    setAccessibleName(QStringLiteral("update.band"));
+    setAccessibleName(content.text);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_band);

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "models/git/SourceControlModel.h"
-#include "ui/scm/AccessibleRows.h"
+#include "ui/design/AccessibleRows.h"
 
 #include <QtCore/QVector>
 #include <QtWidgets/QAbstractScrollArea>

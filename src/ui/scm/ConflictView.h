@@ -2,7 +2,7 @@
 #pragma once
 
 #include "domain/diff/MergeConflict.h"
-#include "ui/scm/AccessibleRows.h"
+#include "ui/design/AccessibleRows.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QVector>

@@ -4,7 +4,7 @@
 #include "domain/diff/GitPatch.h"
 #include "services/git/GitRepository.h"
 #include "ui/design/Transition.h"
-#include "ui/scm/AccessibleRows.h"
+#include "ui/design/AccessibleRows.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>

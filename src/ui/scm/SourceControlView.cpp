@@ -178,6 +178,7 @@ SourceControlView::SourceControlView(ProjectModel& model, QWidget* parent)
     });
     headerRow->addWidget(m_sync);
     m_more = iconButton(QStringLiteral("scm.more"), QStringLiteral("ellipsis"), QString(), header);
+    m_more->setAccessibleName(UIText::l(QStringLiteral("その他の操作")));
     m_more->setPopupMode(QToolButton::InstantPopup);
     m_more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     m_moreMenu = new QMenu(m_more);
@@ -238,9 +239,12 @@ SourceControlView::SourceControlView(ProjectModel& model, QWidget* parent)
     m_message->setObjectName(QStringLiteral("scm.message"));
     m_message->setFont(Theme::font(12.5));
     m_message->setTabChangesFocus(true);
+    m_message->setAccessibleName(UIText::l(QStringLiteral("コミットメッセージ")));
     m_message->setFixedHeight(int(QFontMetrics(m_message->font()).lineSpacing() * 2.6 + 16));
     messageGrid->addWidget(m_message, 0, 0);
     m_suggest = iconButton(QStringLiteral("scm.suggest"), QStringLiteral("sparkles"), QString(), messageBlock);
+    // Its help says more; readers hear what it does first.
+    m_suggest->setAccessibleName(UIText::l(QStringLiteral("AI にメッセージの案を書いてもらう")));
     connect(m_suggest, &QToolButton::clicked, this, [this] { m_sc.suggestMessage(); });
     messageGrid->addWidget(m_suggest, 0, 0, Qt::AlignTop | Qt::AlignRight);
     areaColumn->addWidget(messageBlock);
@@ -262,6 +266,7 @@ SourceControlView::SourceControlView(ProjectModel& model, QWidget* parent)
     commitRow->addWidget(m_commit, 1);
     m_commitMore = iconButton(QStringLiteral("scm.historyMenu"), QStringLiteral("chevron.down"),
                               UIText::l(QStringLiteral("ほかのコミットのしかた")), area);
+    m_commitMore->setAccessibleName(UIText::l(QStringLiteral("ほかのコミットのしかた")));
     m_commitMore->setFixedSize(24, 28);
     m_commitMore->setPopupMode(QToolButton::InstantPopup);
     m_commitMore->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
@@ -303,6 +308,7 @@ SourceControlView::SourceControlView(ProjectModel& model, QWidget* parent)
     bannerTexts->addWidget(m_bannerDetail);
     bannerRow->addLayout(bannerTexts, 1);
     m_bannerClose = iconButton(QStringLiteral("scm.bannerClose"), QStringLiteral("xmark"), QString(), m_banner);
+    m_bannerClose->setAccessibleName(UIText::l(QStringLiteral("閉じる")));
     connect(m_bannerClose, &QToolButton::clicked, this, [this] { m_sc.clearError(); });
     bannerRow->addWidget(m_bannerClose, 0, Qt::AlignTop);
     readyColumn->addWidget(m_banner);

@@ -320,6 +320,7 @@ void ComposerView::refreshPlaceholder()
     const QString text = placeholderText(hint, sessions.current(), board ? int(board->selection().size()) : 0);
     if (m_input->editor()->placeholderText() != text) {
         m_input->editor()->setPlaceholderText(text);
+        m_input->editor()->setAccessibleName(text);
         // The editor repaints only when the placeholder comes or goes, not when its text changes.
         m_input->editor()->viewport()->update();
     }

@@ -412,6 +412,7 @@ QWidgetAction* SessionTabsRow::makeListSearch(const QList<Session>& listed, cons
     auto* field = new QLineEdit(box);
     field->setObjectName(QStringLiteral("sessions.listSearch"));
     field->setPlaceholderText(UIText::l(QStringLiteral("セッションを探す")));
+    field->setAccessibleName(field->placeholderText());
     field->setClearButtonEnabled(true);
     column->addWidget(field);
     auto* rows = new QListWidget(box);

@@ -55,6 +55,9 @@ LicenseRow::LicenseRow(const LicenseEntry& entry, QWidget* parent) : QWidget(par
     // Names and texts come from the list: shown as plain text.
     auto* name = new QLabel(entry.name, m_header);
     name->setTextFormat(Qt::PlainText);
+    // The disclosure is heard by the library it opens.
+    header->setAccessibleName(entry.name);
+    name->setBuddy(header);
     name->setFont(Theme::font(12.5));
     line->addWidget(name);
     if (!entry.version.isEmpty()) {

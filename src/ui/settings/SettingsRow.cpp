@@ -11,7 +11,13 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractSlider>
+#include <QtWidgets/QAbstractSpinBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 namespace wexly {
 
@@ -105,9 +111,70 @@ SettingsRow::SettingsRow(const QString& title, const std::optional<QString>& det
         row->addWidget(control, 0, Qt::AlignVCenter);
     }
     setDetail(detail);
+    nameControl();
 }
 
-void SettingsRow::setTitle(const QString& title) { m_title->setText(UIText::l(title)); }
+void SettingsRow::setTitle(const QString& title)
+{
+    m_title->setText(UIText::l(title));
+    nameControl();
+}
+
+// The row's title names its control for readers, which would otherwise hear a switch without
+// a name or a pop-up by its value: the title is the control's buddy (the labelled-by
+// relation) and its name, unless the control was named otherwise.
+void SettingsRow::nameControl()
+{
+    QWidget* target = labelledControl(m_control);
+    if (!target)
+        return;
+    m_title->setBuddy(target);
+    if (target->parentWidget() != this) {
+        // Readers find a label among the control's siblings only (a pop-up is named by its
+        // value on this platform, its label coming through that relation): a control inside
+        // a container gets a label of its own beside it, never shown.
+        if (!m_innerLabel) {
+            m_innerLabel = new QLabel(target->parentWidget());
+            m_innerLabel->hide();
+        }
+        m_innerLabel->setText(m_title->text());
+        m_innerLabel->setBuddy(target);
+    }
+    // A push button says what it does in its own text; the title stays its label.
+    if (qobject_cast<QPushButton*>(target))
+        return;
+    if (target->accessibleName().isEmpty() || target->property("wexlyNamedByRow").toBool()) {
+        target->setAccessibleName(m_title->text());
+        target->setProperty("wexlyNamedByRow", true);
+    }
+}
+
+QWidget* SettingsRow::labelledControl(QWidget* control)
+{
+    const auto takesInput = [](QWidget* widget) {
+        return qobject_cast<QAbstractButton*>(widget) || qobject_cast<QComboBox*>(widget) ||
+               qobject_cast<QAbstractSlider*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+               qobject_cast<QAbstractSpinBox*>(widget);
+    };
+    if (!control || takesInput(control))
+        return control;
+    // A container with one input control (a pop-up beside a note, a slider beside its reset
+    // button) names that control; push buttons say what they do themselves.
+    QWidget* found = nullptr;
+    for (QWidget* inside : control->findChildren<QWidget*>()) {
+        if (!takesInput(inside) || qobject_cast<QPushButton*>(inside))
+            continue;
+        bool part = false; // the field of a pop-up or a number box
+        for (QWidget* up = inside->parentWidget(); up && up != control; up = up->parentWidget())
+            part = part || takesInput(up);
+        if (part)
+            continue;
+        if (found)
+            return nullptr;
+        found = inside;
+    }
+    return found;
+}
 
 void SettingsRow::setDetail(const std::optional<QString>& detail)
 {

@@ -46,9 +46,15 @@ public:
     QLabel* detailLabel() const { return m_detail; }
     StorageTag* storageTag() const { return m_tag; }
     QWidget* control() const { return m_control; }
+    // The control a row's title names: the control itself when it takes input, else the one
+    // input control other than push buttons inside it; null when there is none or more than one.
+    static QWidget* labelledControl(QWidget* control);
 
 private:
+    void nameControl();
+
     QLabel* m_title;
+    QLabel* m_innerLabel = nullptr;
     QLabel* m_detail;
     StorageTag* m_tag = nullptr;
     QWidget* m_control;

@@ -27,6 +27,7 @@ SettingsTextEditor::SettingsTextEditor(const QString& placeholder, int minHeight
     m_editor->document()->setDocumentMargin(6);
     // The editor draws its placeholder itself, so a click on it lands in the editor.
     m_editor->setPlaceholderText(UIText::l(placeholder));
+    m_editor->setAccessibleName(m_editor->placeholderText());
     QPalette palette = m_editor->palette();
     palette.setColor(QPalette::PlaceholderText, Theme::resolve(Theme::text3(), this));
     m_editor->setPalette(palette);

@@ -276,6 +276,7 @@ SettingsWindow::SettingsWindow(AppSettings& settings, QWidget* parent) : QWidget
     m_search->setObjectName(QStringLiteral("settings.search"));
     m_search->setFrame(false);
     m_search->setPlaceholderText(UIText::l(QStringLiteral("設定を検索")));
+    m_search->setAccessibleName(m_search->placeholderText());
     m_search->setFont(Theme::font(12.5));
     // A clear base through the palette: a style sheet would give the field a style-sheet style
     // to polish and draw through.
@@ -528,6 +529,7 @@ void SettingsWindow::refreshRows()
     static_cast<SidebarButton*>(m_aboutRow)->setSelected(isRowSelected(SettingsPage::about));
     static_cast<SidebarButton*>(m_accountRow)->setSelected(isRowSelected(SettingsPage::account));
     const QStringList lines = accountLines();
+    m_accountRow->setAccessibleName(lines.join(QStringLiteral("、")));
     if (auto* titleLabel = m_accountRow->findChild<QLabel*>(QStringLiteral("settings.account.title")))
         titleLabel->setText(lines.value(0));
     if (auto* sub = m_accountRow->findChild<QLabel*>(QStringLiteral("settings.account.subtitle"))) {

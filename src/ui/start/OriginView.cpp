@@ -1196,6 +1196,7 @@ void OriginView::refresh(const QList<Starter>& cards)
     m_field->setPlaceholderText(facts.hasCode()
                                     ? UIText::l(QStringLiteral("描きたいこと・知りたいことを一言で（例：構成図）"))
                                     : UIText::l(QStringLiteral("描きたいこと・知りたいことを一言で（例：ふりかえり）")));
+    m_field->setAccessibleName(m_field->placeholderText());
     m_keyHint->setHidden(facts.hasKey);
     refreshGoalRow(cards);
     refreshTiles(cards, facts);

@@ -29,7 +29,6 @@ constexpr double padding = 8;
 AppearanceShelf::AppearanceShelf(BoardModel& board, QWidget* parent) : Button(parent), m_board(&board)
 {
     setObjectName(QStringLiteral("board.appearanceShelf"));
-    setAccessibleName(QStringLiteral("board.appearanceShelf"));
     setButtonStyle(std::make_shared<HoverButtonStyle>());
     setFocusPolicy(Qt::NoFocus);
     setShapeSize({padding + swatchSide + gap + chevronSide + padding, 28});

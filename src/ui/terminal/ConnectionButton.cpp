@@ -26,7 +26,6 @@ constexpr int chipHeight = 20;
 ConnectionButton::ConnectionButton(ProjectModel& model, QWidget* parent) : QAbstractButton(parent), m_model(model)
 {
     setObjectName(QStringLiteral("terminal.connection"));
-    setAccessibleName(QStringLiteral("terminal.connection"));
     setToolTip(UIText::l(QStringLiteral("ボードへの接続（Claude Code・Codex）")));
     setCursor(Qt::PointingHandCursor);
     setFont(Theme::font(11));
@@ -49,10 +48,19 @@ void ConnectionButton::watchActivity()
         connect(activity, &MCPActivity::clientsChanged, this, [this] {
             updateGeometry();
             update();
+            nameForReaders();
         });
     }
     updateGeometry();
     update();
+    nameForReaders();
+}
+
+// Readers hear what the chip shows, and what it is about as its description.
+void ConnectionButton::nameForReaders()
+{
+    setAccessibleName(UIText::l(QStringLiteral("ボードへの接続")) + QStringLiteral("、") + labelText());
+    setAccessibleDescription(toolTip());
 }
 
 int ConnectionButton::clientCount() const

@@ -22,6 +22,7 @@ public:
 
     // "接続中 N" or "未接続".
     QString labelText() const;
+    void nameForReaders();
     int clientCount() const;
     bool isOpen() const;
     ConnectionPopover* popover() const;

@@ -13,6 +13,7 @@
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
 #include "ui/terminal/TerminalHost.h"
+#include "ui/terminal/TerminalSurface.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -326,7 +327,7 @@ void TerminalPanelView::rebuildBands()
         };
         m_agentBand = new NoticeBand(content, this);
         m_agentBand->setObjectName(QStringLiteral("terminal.band.unconnected"));
-        m_agentBand->setAccessibleName(QStringLiteral("terminal.band.unconnected"));
+        m_agentBand->setAccessibleName(content.text);
         m_agentBand->setContentsMargins(8, 0, 8, 6);
         m_column->insertWidget(at, m_agentBand);
     }

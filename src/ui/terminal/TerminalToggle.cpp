@@ -16,7 +16,6 @@ namespace wexly {
 TerminalToggle::TerminalToggle(ProjectModel& model, QWidget* parent) : QAbstractButton(parent), m_model(model)
 {
     setObjectName(QStringLiteral("terminal.toggle"));
-    setAccessibleName(QStringLiteral("terminal.toggle"));
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::NoFocus);
     resize(28, 28);

@@ -6,6 +6,7 @@
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 #include "services/project/ProjectPaths.h"
+#include "ui/design/AccessibleHidden.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/Button.h"
 #include "ui/design/ButtonStyle.h"
@@ -20,7 +21,9 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QSet>
+#include <QtGui/QAccessible>
 #include <QtGui/QFontMetricsF>
+#include <QtWidgets/QAccessibleWidget>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -31,6 +34,17 @@
 namespace wexly {
 
 namespace {
+
+// The full card is a group for readers, named by its texts; the compact card a button.
+QAccessibleInterface* tourCardAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(TourCard::staticMetaObject.className()) && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
+    return nullptr;
+}
+
+void installTourCardFactory() { QAccessible::installFactory(tourCardAccessible); }
+Q_CONSTRUCTOR_FUNCTION(installTourCardFactory)
 
 constexpr int cardPadX = 26;
 constexpr int cardPadTop = 22;
@@ -119,6 +133,17 @@ QList<QTextLayout::FormatRange> TourCardText::marks(const TourStop& stop, qsizet
         out.append(range);
     }
     return out;
+}
+
+QString TourCardText::spoken(const QString& position, const QString& subtitle, const QString& title,
+                             const QStringList& sentences, const QStringList& points)
+{
+    QStringList parts;
+    for (const QString& part : {position, subtitle, title, sentences.join(u' '), points.join(u' ')}) {
+        if (!part.trimmed().isEmpty())
+            parts.append(part);
+    }
+    return parts.join(QStringLiteral("、"));
 }
 
 QStringList TourCardText::chips(const QStringList& files, const QString& root)
@@ -238,6 +263,7 @@ TourCard::TourCard(BoardModel& board, TourStop stop, bool away, Point center, To
     m_title->setColor(Theme::text());
     m_title->setLineSpacing(4);
     m_title->setMaxLines(4);
+    setAccessibleHidden(m_title);
 
     const QStringList sentences = m_stop.sentences();
     for (qsizetype i = 0; i < std::min(sentences.size(), rowLimit); ++i) {
@@ -249,6 +275,7 @@ TourCard::TourCard(BoardModel& board, TourStop stop, bool away, Point center, To
         row->setLineSpacing(6);
         row->setMaxLines(8);
         row->setProperty("sentence", QVariant::fromValue(qlonglong(i)));
+        setAccessibleHidden(row);
         row->installEventFilter(this);
         m_sentences.append(row);
         m_sentenceFade.push_back(std::make_unique<Transition>(0.14, [row, this, i] {
@@ -262,6 +289,7 @@ TourCard::TourCard(BoardModel& board, TourStop stop, bool away, Point center, To
         row->setColor(Theme::text2());
         row->setLineSpacing(3);
         row->setMaxLines(4);
+        setAccessibleHidden(row);
         m_points.append(row);
         m_pointFade.push_back(std::make_unique<Transition>(0.14, [row, this, j] {
             row->setOpacity(m_pointFade[size_t(j)]->value());
@@ -392,6 +420,14 @@ QString TourCard::positionText() const
     return TourCardText::position(m_stop, p.index(), p.count(), p.stillWriting());
 }
 
+QString TourCard::spokenText() const
+{
+    QStringList points;
+    for (const TourTextView* row : m_points)
+        points.append(row->text());
+    return TourCardText::spoken(positionText(), subtitleText(), m_title->text(), m_sentenceTexts, points);
+}
+
 QString TourCard::subtitleText() const
 {
     return m_board ? TourCardText::subtitle(m_stop, m_board->board()) : QString();
@@ -422,6 +458,10 @@ void TourCard::refresh()
     const std::optional<qsizetype> beat = player().beatIndex();
     for (qsizetype i = 0; i < m_sentences.size(); ++i)
         m_sentences[i]->setFormats(TourCardText::marks(m_stop, i, m_sentenceTexts[i], beat, dark));
+    // One element for readers: the texts are heard through the card's name, the buttons stay.
+    const QString spoken = spokenText();
+    if (spoken != accessibleName())
+        setAccessibleName(spoken);
     update();
 }
 
@@ -637,8 +677,11 @@ TourCompactCard::TourCompactCard(BoardModel& board, TourStop stop, QWidget* pare
     for (auto signal : {&TourPlayer::indexChanged, &TourPlayer::shownSentencesChanged, &TourPlayer::tourChanged})
         connect(&p, signal, this, [this] {
             m_line->setText(sentenceText());
+            describe();
             update();
         });
+    setAccessibleHidden(m_line);
+    describe();
     resize(int(cardWidth), naturalHeight());
 }
 
@@ -648,6 +691,15 @@ QString TourCompactCard::positionText() const
         return {};
     const TourPlayer& p = m_board->tour();
     return QString::number(p.index() + 1) + QStringLiteral(" / ") + QString::number(p.count());
+}
+
+void TourCompactCard::describe()
+{
+    // Its name is what a press does; what it shows is its description.
+    const QString shown = TourCardText::spoken(positionText(), {}, TourText::shown(m_stop.title, TourText::titleLimit),
+                                               {sentenceText()}, {});
+    if (shown != accessibleDescription())
+        setAccessibleDescription(shown);
 }
 
 QString TourCompactCard::sentenceText() const

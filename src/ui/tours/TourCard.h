@@ -54,6 +54,10 @@ QString compactSentence(const QStringList& sentences, qsizetype shown);
 // background of the running beat.
 QList<QTextLayout::FormatRange> marks(const TourStop& stop, qsizetype sentence, const QString& text,
                                       std::optional<qsizetype> beatIndex, bool dark);
+// What a screen reader hears for the card, its children in one: the position, the subtitle,
+// the title, the sentences and the points.
+QString spoken(const QString& position, const QString& subtitle, const QString& title, const QStringList& sentences,
+               const QStringList& points);
 // The paths of the stop's chips that stay inside the project root, in order, each once.
 QStringList chips(const QStringList& files, const QString& root);
 // The opacity of a sentence row, a point row and the action row.
@@ -89,6 +93,8 @@ public:
     // What tests read.
     QString positionText() const;
     QString subtitleText() const;
+    // The card's accessible name.
+    QString spokenText() const;
     QStringList actionTitles() const;
     QStringList chipPaths() const;
     QList<TourTextView*> sentenceRows() const { return m_sentences; }
@@ -153,6 +159,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void describe();
+
     QPointer<BoardModel> m_board;
     TourStop m_stop;
     TourTextView* m_line = nullptr;

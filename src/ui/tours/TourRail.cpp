@@ -6,6 +6,7 @@
 #include "models/project/WindowLayout.h"
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
+#include "ui/design/AccessibleRows.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/Button.h"
 #include "ui/design/ButtonStyle.h"
@@ -65,6 +66,7 @@ public:
     void setText(const QString& text)
     {
         m_text = text;
+        setAccessibleName(text);
         const double w = QFontMetricsF(m_font).horizontalAdvance(text);
         resize(int(std::ceil(std::min(w, 480.0))) + 16, 22);
         update();
@@ -130,6 +132,11 @@ void TourRail::setSignInLink(std::function<QWidget*(QWidget*, const QFont&)> mak
 }
 
 // ---- figures
+
+QString TourRail::segmentLabel(qsizetype index, const QString& title)
+{
+    return QString::number(index + 1) + QStringLiteral("：") + title;
+}
 
 double TourRail::trackWidth(qsizetype count, bool stillWriting)
 {
@@ -205,14 +212,42 @@ protected:
 
 // ---- the segment track
 
-class TourRail::Track final : public QWidget {
+// Each segment is a button for readers, named by its stop.
+class TourRail::Track final : public QWidget, public AccessibleRows {
 public:
     Track(TourRail& rail) : QWidget(&rail), m_rail(rail)
     {
+        AccessibleRows::install();
         const TourPlayer& p = rail.player();
         setFixedSize(int(std::ceil(trackWidth(p.count(), p.stillWriting()))), int(slot));
         setMouseTracking(true);
         setObjectName(QStringLiteral("tour.rail.track"));
+    }
+    int accessibleRowCount() const override
+    {
+        const TourPlayer& p = m_rail.player();
+        return p.tour() ? int(std::min(p.count(), p.tour()->stops.size())) : 0;
+    }
+    QString accessibleRowText(int index) const override
+    {
+        const TourPlayer& p = m_rail.player();
+        if (!p.tour() || index < 0 || index >= p.tour()->stops.size())
+            return {};
+        return segmentLabel(index, TourText::shown(p.tour()->stops[index].title, TourText::titleLimit));
+    }
+    QRect accessibleRowRect(int index) const override { return segmentRect(index).toAlignedRect(); }
+    Traits accessibleRowTraits(int) const override
+    {
+        Traits traits;
+        traits.role = QAccessible::Button;
+        traits.pressable = true;
+        return traits;
+    }
+    QAccessible::Role accessibleListRole() const override { return QAccessible::Grouping; }
+    void accessiblePressRow(int index) override
+    {
+        if (index < accessibleRowCount())
+            m_rail.player().go(index);
     }
     // The segment under a point of the track, if any.
     std::optional<qsizetype> segmentAt(double x) const

@@ -37,6 +37,8 @@ public:
     static double segmentWidth(qsizetype count, bool stillWriting);
     // The lit part of the current segment's bar.
     static double litWidth(double barWidth, bool playing, double progress);
+    // A segment's name for readers: its stop's place from 1, "：" and the stop's title.
+    static QString segmentLabel(qsizetype index, const QString& title);
     // The second writing line.
     static QString writingLine(bool retrying, qsizetype scanned);
     // "1×" for exactly 1, else the value with "×".

@@ -5,6 +5,7 @@
 
 #include "domain/export/BoardExport.h"
 #include "models/board/BoardModel.h"
+#include "models/board/NodeState.h"
 #include "models/project/ProjectBoards.h"
 #include "ui/canvas/BoardAccessibilityLayer.h"
 #include "ui/canvas/BoardCanvasView.h"
@@ -178,6 +179,61 @@ TEST_F(BoardAccessibilityTest, TheCanvasInterfaceHoldsTheStagesContainer)
     EXPECT_EQ(last, own->container());
     EXPECT_EQ(last->parent(), canvas);
     EXPECT_EQ(canvas->indexOfChild(last), canvas->childCount() - 1);
+}
+
+TEST_F(BoardAccessibilityTest, ATablesCellsAreItsChildrenNamedByTheirTextsWithTheSelectedRange)
+{
+    // Three by three, the first two cells of the top row one merged block.
+    const std::optional<JSONValue> props = JSONValue::parse(QByteArrayView(
+        R"({"cells":[["a","",""],["d","e","f"],["g","h","i"]],"widths":[100,100,100],"rowHeight":40,"header":"none",)"
+        R"("merges":[{"row":0,"column":0,"rows":1,"columns":2}]})"));
+    ASSERT_TRUE(props && props->objectValue());
+    add({node(7, NodeKind::table, {}, Rect(100, 50, 300, 120), *props->objectValue()), box(8, {500, 300, 80, 80})});
+    QAccessibleInterface* table = layer->element(id(7));
+    ASSERT_TRUE(table);
+    QStringList names;
+    for (int i = 0; i < table->childCount(); ++i) {
+        QAccessibleInterface* cell = table->child(i);
+        EXPECT_EQ(cell->role(), QAccessible::Cell);
+        EXPECT_EQ(cell->parent(), table);
+        EXPECT_EQ(table->indexOfChild(cell), i);
+        names.append(cell->text(QAccessible::Name));
+    }
+    // Row by row; the merged block is one cell, the one it covers none.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("a"), QString(), QStringLiteral("d"), QStringLiteral("e"),
+                                  QStringLiteral("f"), QStringLiteral("g"), QStringLiteral("h"), QStringLiteral("i")}));
+    EXPECT_EQ(layer->element(id(8))->childCount(), 0);
+    // The block spans its two columns; a cell lies where the table draws it, through the viewport.
+    EXPECT_EQ(layer->cellRect(id(7), {0, 0}), QRectF(100, 50, 200, 40));
+    EXPECT_EQ(layer->cellRect(id(7), {1, 2}), QRectF(300, 90, 100, 40));
+    board->setViewport(CanvasViewport(Size{10, 20}, 2));
+    EXPECT_EQ(layer->cellRect(id(7), {1, 2}), QRectF(610, 200, 200, 80));
+    const QPoint inside = view->mapToGlobal(QPoint(620, 210));
+    EXPECT_EQ(table->childAt(inside.x(), inside.y()), table->child(4));
+
+    // With the table alone selected and the keyboard on a cell, that cell is the selected one.
+    board->select(QList<QUuid>{id(7)});
+    NodeState* state = board->state(id(7));
+    ASSERT_TRUE(state);
+    state->setEditingCell(TableMetrics::Cell{2, 1});
+    QStringList selected;
+    for (int i = 0; i < table->childCount(); ++i) {
+        if (table->child(i)->state().selected)
+            selected.append(table->child(i)->text(QAccessible::Name));
+    }
+    EXPECT_EQ(selected, QStringList{QStringLiteral("h")});
+    EXPECT_TRUE(layer->cellCurrent(id(7), {2, 1}));
+    state->setCellRange(TableMetrics::CellRange({1, 1}, {2, 2}));
+    selected.clear();
+    for (int i = 0; i < table->childCount(); ++i) {
+        if (table->child(i)->state().selected)
+            selected.append(table->child(i)->text(QAccessible::Name));
+    }
+    EXPECT_EQ(selected, (QStringList{QStringLiteral("e"), QStringLiteral("f"), QStringLiteral("h"), QStringLiteral("i")}));
+    // Another node selected with it: no cells are selected.
+    board->select(QList<QUuid>{id(7), id(8)});
+    for (int i = 0; i < table->childCount(); ++i)
+        EXPECT_FALSE(table->child(i)->state().selected) << i;
 }
 
 TEST(BoardAccessibilityActivation, ReportsActivationChanges)

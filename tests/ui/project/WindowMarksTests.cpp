@@ -55,7 +55,8 @@ TEST_F(UpdateBandTest, TextsActionsAndDismissalByVersion)
     UpdateBand::openURL() = [&](const QUrl& url) { opened = url; };
 
     UpdateBand available(P::available(QStringLiteral("2.1")), QUrl(QStringLiteral("https://example.test/release-notes/")));
-    EXPECT_EQ(available.accessibleName(), QStringLiteral("update.band"));
+    EXPECT_EQ(available.objectName(), QStringLiteral("update.band"));
+    EXPECT_EQ(available.accessibleName(), QStringLiteral("Wexly 2.1 があります"));
     EXPECT_EQ(available.band()->content().text, QStringLiteral("Wexly 2.1 があります"));
     EXPECT_EQ(available.band()->content().actionTitle, QStringLiteral("アップデート"));
     available.band()->content().secondary();

@@ -17,8 +17,12 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QPushButton>
+#include <QtWidgets/QSlider>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +192,85 @@ TEST(SettingsRowTest, StorageTagsAndDetail)
         row.setDetail(QStringLiteral("説明"));
         EXPECT_FALSE(row.detailLabel()->isHidden());
         EXPECT_GE(row.minimumHeight(), 50);
+    }
+}
+
+TEST(SettingsRowTest, TheTitleNamesTheRowsControlForReaders)
+{
+    // What the row holds, and which of its widgets is then named by the title (and has the title
+    // as its buddy); "none": no widget is.
+    enum class Holds { aSwitch, aPopUpBesideARestart, aSliderBesideItsReset, twoPopUps, aPushButton, aNamedSwitch };
+    const struct {
+        Holds holds;
+        const char* named; // the object name of the widget named by the title, or "none"
+    } cases[] = {
+        {Holds::aSwitch, "switch"},
+        {Holds::aPopUpBesideARestart, "popUp"},
+        {Holds::aSliderBesideItsReset, "slider"},
+        {Holds::twoPopUps, "none"},
+        {Holds::aPushButton, "none"},
+        {Holds::aNamedSwitch, "none"},
+    };
+    for (const auto& c : cases) {
+        QWidget* control = nullptr;
+        const auto make = [](QWidget* widget, const char* name, QWidget* parent = nullptr) {
+            widget->setObjectName(QString::fromUtf8(name));
+            if (parent)
+                parent->layout()->addWidget(widget);
+            return widget;
+        };
+        const auto box = [] {
+            auto* widget = new QWidget;
+            new QHBoxLayout(widget);
+            return widget;
+        };
+        switch (c.holds) {
+        case Holds::aSwitch: control = make(new QCheckBox, "switch"); break;
+        case Holds::aNamedSwitch:
+            control = make(new QCheckBox, "switch");
+            control->setAccessibleName(QStringLiteral("自分の名前"));
+            break;
+        case Holds::aPushButton: control = make(new QPushButton(QStringLiteral("開く")), "button"); break;
+        case Holds::aPopUpBesideARestart:
+            control = box();
+            make(new QPushButton(QStringLiteral("再起動")), "restart", control);
+            make(new QComboBox, "popUp", control);
+            break;
+        case Holds::aSliderBesideItsReset:
+            control = box();
+            make(new QSlider(Qt::Horizontal), "slider", control);
+            make(new QLabel(QStringLiteral("12")), "value", control);
+            make(new QPushButton(QStringLiteral("リセット")), "reset", control);
+            break;
+        case Holds::twoPopUps:
+            control = box();
+            make(new QComboBox, "first", control);
+            make(new QComboBox, "second", control);
+            break;
+        }
+        SettingsRow row(QStringLiteral("見た目"), std::nullopt, std::nullopt, control);
+        QStringList named;
+        for (QWidget* widget : row.findChildren<QWidget*>()) {
+            if (widget != row.titleLabel() && widget->accessibleName() == QStringLiteral("見た目"))
+                named.append(widget->objectName());
+        }
+        EXPECT_EQ(named, c.named == std::string("none") ? QStringList{} : QStringList{QString::fromUtf8(c.named)})
+            << c.named;
+        if (c.named != std::string("none")) {
+            ASSERT_NE(row.titleLabel()->buddy(), nullptr) << c.named;
+            EXPECT_EQ(row.titleLabel()->buddy()->objectName(), QString::fromUtf8(c.named));
+            // A new title names it again.
+            row.setTitle(QStringLiteral("透け方"));
+            EXPECT_EQ(row.titleLabel()->buddy()->accessibleName(), QStringLiteral("透け方"));
+        }
+        if (c.holds == Holds::aPushButton) {
+            // A push button keeps saying what it does; the title is still its label.
+            EXPECT_EQ(row.titleLabel()->buddy(), control);
+            EXPECT_TRUE(control->accessibleName().isEmpty());
+        }
+        if (c.holds == Holds::aNamedSwitch) {
+            EXPECT_EQ(control->accessibleName(), QStringLiteral("自分の名前"));
+        }
     }
 }
 

@@ -63,12 +63,15 @@ TEST_F(ConnectionTest, theChipCountsClients)
     ConnectionButton chip(model);
     EXPECT_EQ(chip.labelText(), QStringLiteral("未接続"));
     EXPECT_EQ(chip.toolTip(), QStringLiteral("ボードへの接続（Claude Code・Codex）"));
-    EXPECT_EQ(chip.accessibleName(), QStringLiteral("terminal.connection"));
+    // Readers hear what the chip shows, never its automation id.
+    EXPECT_EQ(chip.objectName(), QStringLiteral("terminal.connection"));
+    EXPECT_EQ(chip.accessibleName(), QStringLiteral("ボードへの接続、未接続"));
     EXPECT_EQ(chip.sizeHint().height(), 20);
     MCPActivity& activity = started(model);
     for (const char* name : {"claude", "codex", "cursor"})
         activity.noteClient(QString::fromUtf8(name), MCPActivity::Origin::appTerminal);
     EXPECT_EQ(chip.labelText(), QStringLiteral("接続中 3"));
+    EXPECT_EQ(chip.accessibleName(), QStringLiteral("ボードへの接続、接続中 3"));
     activity.clear();
     EXPECT_EQ(chip.labelText(), QStringLiteral("未接続"));
 

@@ -1,0 +1,538 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""A real screen-reader client walks every view a new user meets and hears a name everywhere.
+
+Run on a private session bus and X server:
+    dbus-run-session -- xvfb-run -a python3 accessible_names.py WEXLY
+
+Starts the accessibility bus and the application on a small git project with a tour playing,
+then reads, through AT-SPI, the tour's card and rail, the project window on the board (with a
+note's colour swatches and a table's cells), the command palette, the navigator's tree, search
+and source-control pages, the editor, every page of the settings window and the home window.
+It fails on any control a reader would meet without a name (buttons, switches, pop-ups, text
+fields, menu items, list and tree items, page tabs, sliders) and on any name that is an
+automation id, and checks the painted rows (files, boards, palette rows, matches, swatches,
+cells) and the labels the views are given. Exits 0 when all of that holds, 1 otherwise (a
+missing peer fails too).
+"""
+
+import importlib
+import importlib.util
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+pyatspi = None  # imported once the accessibility bus runs: importing it would start one
+problems = []
+
+
+def fail(message):
+    for problem in problems:
+        print("accessible-names: " + problem, file=sys.stderr)
+    print("accessible-names: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+if importlib.util.find_spec("pyatspi") is None:
+    fail("python3-pyatspi is missing (scripts/setup installs it)")
+
+# An object name, such as "terminal.connection": never what a reader should hear. Rows name
+# files ("main.py"), so they are not held to it.
+AUTOMATION_ID = re.compile(r"^[a-z][A-Za-z]*(\.[a-z][A-Za-z]{2,})+$")
+
+
+def launcher_path():
+    for candidate in (shutil.which("at-spi-bus-launcher"), "/usr/libexec/at-spi-bus-launcher",
+                      "/usr/lib/at-spi2-core/at-spi-bus-launcher"):
+        if candidate and os.access(candidate, os.X_OK):
+            return candidate
+    fail("at-spi-bus-launcher is missing (scripts/setup installs at-spi2-core)")
+
+
+class Missing(Exception):
+    """What a view was expected to show did not come: the view's walk ends there."""
+
+
+def wait_for(what, probe, seconds=30.0):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        try:
+            found = probe()
+        except Exception:  # the tree changes while it is read
+            found = None
+        if found:
+            return found
+        time.sleep(0.2)
+    raise Missing("timed out waiting for " + what)
+
+
+class App:
+    def __init__(self, pid):
+        self.pid = pid
+
+    def windows(self):
+        """The application's windows, read afresh: a reader's cache misses windows opened later."""
+        desktop = pyatspi.Registry.getDesktop(0)
+        desktop.clear_cache()
+        for index in range(desktop.childCount):
+            app = desktop.getChildAtIndex(index)
+            if app is not None and app.get_process_id() == self.pid:
+                app.clear_cache()
+                return [w for w in (app.getChildAtIndex(i) for i in range(app.childCount)) if w is not None]
+        return []
+
+    def window(self, name):
+        for window in self.windows():
+            if window.name == name:
+                return window
+        return None
+
+
+def states(accessible):
+    return accessible.getState()
+
+
+def visible(accessible):
+    return states(accessible).contains(pyatspi.STATE_VISIBLE)
+
+
+def descendants(root, depth_limit=60):
+    """Every visible accessible under root (root included), with the names of its ancestors."""
+    stack = [(root, ())]
+    while stack:
+        node, path = stack.pop()
+        try:
+            role = node.getRole()
+            name = node.name or ""
+            shown = visible(node)
+        except Exception:
+            continue
+        # Menus are read while closed too: a reader opens them.
+        if not shown and role not in (pyatspi.ROLE_POPUP_MENU, pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_MENU):
+            continue
+        yield node, role, name, path
+        if len(path) >= depth_limit:
+            continue
+        try:
+            count = node.childCount
+        except Exception:
+            continue
+        for index in range(count - 1, -1, -1):
+            child = node.getChildAtIndex(index)
+            if child is not None:
+                stack.append((child, path + (name or node.getRoleName(),)))
+
+
+def find(root, wanted):
+    for node, role, name, path in descendants(root):
+        try:
+            if wanted(node, role, name):
+                return node
+        except Exception:
+            continue
+    return None
+
+
+def findAll(root, wanted):
+    out = []
+    for node, role, name, path in descendants(root):
+        try:
+            if wanted(node, role, name):
+                out.append(node)
+        except Exception:
+            continue
+    return out
+
+
+def children(node):
+    node.clear_cache()
+    return [c for c in (node.getChildAtIndex(i) for i in range(node.childCount)) if c is not None]
+
+
+def press(node, action="press"):
+    if node is None:
+        raise Missing("nothing to %s" % action)
+    actions = node.queryAction()
+    for index in range(actions.nActions):
+        if actions.getName(index).lower() == action.lower():
+            if not actions.doAction(index):
+                raise Missing("%s was refused by %r" % (action, node.name))
+            return
+    raise Missing("%r has no %s action: %r" % (node.name, action, [actions.getName(i) for i in range(actions.nActions)]))
+
+
+def has(node, state):
+    node.clear_cache()
+    return node.getState().contains(state)
+
+
+def named(name, *roles):
+    return lambda node, role, text: text == name and (not roles or role in roles)
+
+
+def define_roles():
+    """The roles read, once the bus's client is imported."""
+    global BUTTON, CONTROLS, ROWS, ROWS_IN, LABELS
+    BUTTON = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
+    CONTROLS = {
+        pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON,
+        pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT,
+        pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_SLIDER, pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM,
+        pyatspi.ROLE_RADIO_MENU_ITEM, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_PAGE_TAB,
+    }
+    ROWS = (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL)
+    # A tree's rows are table cells on this bus; a board table's cells may be blank.
+    ROWS_IN = (pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_LIST)
+
+
+    # The labels the views carry, each checked where the walk opens its view.
+    LABELS = [
+        # view, role, name
+        ("board", pyatspi.ROLE_PUSH_BUTTON, "選択（V）"),
+        ("board", pyatspi.ROLE_PUSH_BUTTON, "付箋（N）"),
+        ("board", pyatspi.ROLE_PUSH_BUTTON, "表（E）"),
+        ("board", pyatspi.ROLE_PUSH_BUTTON, "コメント（C）"),
+        ("board", pyatspi.ROLE_PUSH_BUTTON, "ボード面（Ctrl+1）"),
+        ("board", pyatspi.ROLE_PUSH_BUTTON, "エディタ面（Ctrl+2）"),
+        ("board", pyatspi.ROLE_PUSH_BUTTON, "ファイル"),
+        ("board", pyatspi.ROLE_PUSH_BUTTON, "検索"),
+        ("board", pyatspi.ROLE_PUSH_BUTTON, "ソース管理"),
+        ("board", pyatspi.ROLE_PUSH_BUTTON, "設定（Ctrl+,）"),
+        ("palette", pyatspi.ROLE_TEXT, "ボード・ファイル・コマンドを探す"),
+        ("search", pyatspi.ROLE_TEXT, "プロジェクトを検索"),
+        ("search", pyatspi.ROLE_PUSH_BUTTON, "検索語を消す"),
+        ("source control", pyatspi.ROLE_TEXT, "コミットメッセージ"),
+        ("source control", pyatspi.ROLE_PUSH_BUTTON, "AI にメッセージの案を書いてもらう"),
+        ("source control", pyatspi.ROLE_PUSH_BUTTON, "ほかのコミットのしかた"),
+        ("source control", pyatspi.ROLE_PUSH_BUTTON, "その他の操作"),
+        ("editor", pyatspi.ROLE_TEXT, "README.md"),
+        ("settings 一般", pyatspi.ROLE_COMBO_BOX, "見た目"),
+        ("settings 一般", pyatspi.ROLE_COMBO_BOX, "言語"),
+        ("settings 一般", pyatspi.ROLE_CHECK_BOX, "通知"),
+        ("settings Wexly AI", pyatspi.ROLE_PASSWORD_TEXT, "API キー"),
+        ("settings エディタ", pyatspi.ROLE_SLIDER, "フォントサイズ"),
+        ("settings 情報", pyatspi.ROLE_CHECK_BOX, "zlib1g"),
+    ]
+
+
+def labelled_by(node):
+    """The names of the labels a control is labelled by."""
+    names = []
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            for index in range(relation.getNTargets()):
+                target = relation.getTarget(index)
+                if target is not None and target.name:
+                    names.append(target.name)
+    return names
+
+
+def audit(view, root):
+    """Every control a reader meets in a view has a name, and no name is an automation id; the
+    labels the view is given are among them."""
+    seen = 0
+    heard = set()
+    for node, role, name, path in descendants(root):
+        if role == pyatspi.ROLE_COMBO_BOX:
+            # A pop-up's name is its value here: a reader names it by the label it is labelled by.
+            labels = labelled_by(node)
+            if not labels:
+                problems.append("%s: a combo box heard only by its value %r (in %s)" %
+                                (view, name, " > ".join(p for p in path[-4:] if p)))
+            heard.update((role, label) for label in labels)
+            continue
+        heard.add((role, name))
+        if role == pyatspi.ROLE_TABLE_CELL:
+            try:
+                parent = node.parent
+                inside_rows = parent is not None and (parent.getRole() in ROWS_IN or parent.getRole() == pyatspi.ROLE_TABLE_CELL)
+            except Exception:
+                inside_rows = False
+            if not inside_rows:
+                continue
+        elif role not in CONTROLS:
+            continue
+        seen += 1
+        where = " > ".join(p for p in path[-4:] if p)
+        if not name.strip():
+            problems.append("%s: a %s without a name (in %s)" % (view, node.getRoleName(), where))
+        elif role not in ROWS and AUTOMATION_ID.match(name.strip()):
+            problems.append("%s: a %s named by its automation id %r (in %s)" % (view, node.getRoleName(), name, where))
+    if seen == 0:
+        problems.append("%s: no controls were read" % view)
+    for wanted_view, role, name in LABELS:
+        if wanted_view == view and (role, name) not in heard:
+            problems.append("%s: no %s named %r" % (view, role, name))
+
+
+def start(executable, work, env, project):
+    subprocess.run(["git", "init", "-q"], cwd=project, env=env, check=True)
+    subprocess.run(["git", "add", "."], cwd=project, env=env, check=True)
+    subprocess.run(["git", "commit", "-qm", "first"], cwd=project, env=env, check=True)
+    with open(os.path.join(project, "README.md"), "a", encoding="utf-8") as changed:
+        changed.write("more hello\n")
+    return subprocess.Popen([executable, "--project", project, "--script", "tourProbe:narration"], env=env)
+
+
+def key(env, window_name, chord):
+    """A chord through the X server into the window of that title (no window manager runs)."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % re.escape(window_name)],
+                           env=env, capture_output=True, text=True).stdout.split()
+    if not found:
+        raise Missing("no window titled %r to type into" % window_name)
+    subprocess.run(["xdotool", "windowfocus", "--sync", found[0]], env=env, check=True)
+    subprocess.run(["xdotool", "key", "--clearmodifiers", chord], env=env, check=True)
+
+
+def main():
+    if len(sys.argv) != 2:
+        fail("usage: accessible_names.py WEXLY")
+    executable = sys.argv[1]
+    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+        fail("no session bus (run under dbus-run-session)")
+    if not os.environ.get("DISPLAY"):
+        fail("no X server (run under xvfb-run)")
+    if not shutil.which("xdotool") or not shutil.which("git"):
+        fail("xdotool and git are needed (scripts/setup installs them)")
+
+    work = tempfile.mkdtemp(prefix="wexly-names-")
+    env = dict(os.environ)
+    for name, folder in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"),
+                         ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "runtime")):
+        path = os.path.join(work, folder)
+        os.makedirs(path, mode=0o700)
+        env[name] = path
+    env.update(GIT_AUTHOR_NAME="Tester", GIT_AUTHOR_EMAIL="tester@example.test", GIT_COMMITTER_NAME="Tester",
+               GIT_COMMITTER_EMAIL="tester@example.test", GIT_CONFIG_NOSYSTEM="1")
+    project = os.path.join(work, "project")
+    os.makedirs(os.path.join(project, "src"))
+    with open(os.path.join(project, "src", "main.py"), "w", encoding="utf-8") as source:
+        source.write("print('hello')\n")
+    with open(os.path.join(project, "README.md"), "w", encoding="utf-8") as readme:
+        readme.write("# hello\n")
+    preferences = os.path.join(work, "config", "Wexly", "Wexly")
+    os.makedirs(preferences)
+    with open(os.path.join(preferences, "io.wexly.Wexly.json"), "w", encoding="utf-8") as stored:
+        stored.write('{"intro.seen": true}\n')
+    env["QT_QPA_PLATFORM"] = "xcb"
+    env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+
+    bus = subprocess.Popen([launcher_path(), "--launch-immediately"], env=env)
+    process = None
+    try:
+        global pyatspi
+        pyatspi = importlib.import_module("pyatspi")
+        define_roles()
+        try:
+            wait_for("the accessibility registry", lambda: pyatspi.Registry.getDesktop(0) is not None)
+            process = start(executable, work, env, project)
+            app = App(process.pid)
+            window = wait_for("the project window", lambda: app.window("project"), 60)
+        except Missing as missing:
+            fail(str(missing))
+
+        # Each view's walk reports what it misses and the next one goes on.
+        walks = [("tour", lambda: walk_tour(window)), ("board", lambda: walk_board(env, window)),
+                 ("palette", lambda: walk_palette(env, window)), ("tree", lambda: walk_tree(window)),
+                 ("search", lambda: walk_search(env, window)), ("source control", lambda: walk_source_control(window)),
+                 ("editor", lambda: walk_editor(window)), ("settings", lambda: walk_settings(app, env, window)),
+                 ("home", lambda: walk_home(app, env))]
+        for view, walk in walks:
+            try:
+                walk()
+            except Missing as missing:
+                problems.append("%s: %s" % (view, missing))
+            except Exception as error:  # a row or window that is not there as expected
+                problems.append("%s: %s: %s" % (view, type(error).__name__, error))
+
+        if problems:
+            fail("%d problems:\n  %s" % (len(problems), "\n  ".join(problems)))
+        print("accessible-names: every view read, every control named")
+    finally:
+        if process is not None:
+            process.send_signal(signal.SIGTERM)
+            try:
+                process.wait(10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        bus.terminate()
+        try:
+            bus.wait(5)
+        except subprocess.TimeoutExpired:
+            bus.kill()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def walk_tour(window):
+    # The third stop speaks off the board: one element for the card, its texts in one name.
+    card = wait_for("the tour's card", lambda: find(window, lambda n, r, t: r == pyatspi.ROLE_PANEL and "ボード外の補足" in t))
+    parts = card.name.split("、")
+    if not re.fullmatch(r"3 / \d+", parts[0]) or parts[1] != "ボード外の補足" or len(parts) < 4:
+        problems.append("tour: the card is named %r, not position、kind、title、body" % card.name)
+    for node in children(card):
+        if node.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_FILLER) and node.name and visible(node):
+            problems.append("tour: the card's text %r is heard apart from the card" % node.name)
+    segments = findAll(window, lambda n, r, t: r in BUTTON and re.fullmatch(r"\d+：.+", t) is not None)
+    numbers = sorted(int(s.name.split("：")[0]) for s in segments)
+    if len(numbers) < 3 or numbers != list(range(1, len(numbers) + 1)):
+        problems.append("tour: the rail's segments are %r" % [s.name for s in segments])
+    else:
+        second = [s for s in segments if s.name.startswith("2：")][0]
+        press(second)
+        # The place stop's card, or its folded form, which tells what it shows.
+        wait_for("the second stop after its segment's press",
+                 lambda: find(window, lambda n, r, t: (r == pyatspi.ROLE_PANEL and t.startswith("2 / ")) or
+                              (r in BUTTON and (n.description or "").startswith("2 / 4、"))), 20)
+    audit("tour", window)
+    close = find(window, lambda n, r, t: r in BUTTON and t.startswith("終了"))
+    if close is None:
+        raise Missing("the rail has no button named 終了…")
+    press(close)
+    wait_for("the tour to end", lambda: find(window, lambda n, r, t: r in BUTTON and t.startswith("終了")) is None, 20)
+
+
+def board_list(window):
+    return find(window, lambda n, r, t: r == pyatspi.ROLE_LIST and t == "はじめてのボード")
+
+
+def walk_board(env, window):
+    board = wait_for("the board's elements", lambda: board_list(window))
+    audit("board", window)
+    # A note's colour swatches: one button per colour, the note's own checked.
+    note = wait_for("a note's element",
+                    lambda: find(board, lambda n, r, t: r == pyatspi.ROLE_LIST_ITEM and t.endswith("、通知の文面を決める")))
+    press(note)
+    swatches = wait_for("the colour swatches",
+                        lambda: find(window, lambda n, r, t: r == pyatspi.ROLE_PANEL and t == "色" and n.childCount >= 5))
+    colours = children(swatches)
+    names = [c.name for c in colours]
+    if "黄" not in names or "緑" not in names or any(c.getRole() != pyatspi.ROLE_PUSH_BUTTON for c in colours):
+        problems.append("board: the swatches are %r" % names)
+    else:
+        if len([c for c in colours if has(c, pyatspi.STATE_CHECKED)]) > 1:
+            problems.append("board: more than one swatch is checked")
+        press([c for c in colours if c.name == "緑"][0])
+        wait_for("the green swatch checked after its press",
+                 lambda: [c.name for c in children(find(window, lambda n, r, t: r == pyatspi.ROLE_PANEL and t == "色"))
+                          if has(c, pyatspi.STATE_CHECKED)] == ["緑"], 15)
+
+
+def walk_palette(env, window):
+    press(find(window, lambda n, r, t: r in BUTTON and t.startswith("ボード・ファイル・コマンドを探す")))
+    rows = wait_for("the palette's rows", lambda: find(window, lambda n, r, t: r == pyatspi.ROLE_LIST and t == "候補" and n.childCount > 2))
+    items = children(rows)
+    names = [i.name for i in items]
+    if "はじめてのボード" not in names or any(i.getRole() != pyatspi.ROLE_LIST_ITEM for i in items):
+        problems.append("palette: the rows are %r" % names)
+    if not has(items[0], pyatspi.STATE_SELECTED):
+        problems.append("palette: the highlighted first row is not selected")
+    audit("palette", window)
+    key(env, "project", "Down")
+    wait_for("the second row highlighted and focused after Down",
+             lambda: has(children(rows)[1], pyatspi.STATE_SELECTED) and has(children(rows)[1], pyatspi.STATE_FOCUSED), 10)
+    key(env, "project", "Escape")
+    wait_for("the palette to close", lambda: find(window, lambda n, r, t: r == pyatspi.ROLE_LIST and t == "候補") is None, 10)
+
+
+def tree_rows(tree):
+    return {c.name: c for c in children(tree)}
+
+
+def walk_tree(window):
+    tree = wait_for("the navigator's tree", lambda: find(window, named("ファイルとボード", pyatspi.ROLE_TREE)))
+    top = tree_rows(tree)
+    boards, files = top.get("ボード"), top.get("ファイル")
+    if boards is None or files is None:
+        raise Missing("the sections are %r" % list(top))
+    if not has(boards, pyatspi.STATE_EXPANDED) or "はじめてのボード" not in tree_rows(boards):
+        problems.append("tree: the boards section does not list the board open")
+    elif not has(tree_rows(boards)["はじめてのボード"], pyatspi.STATE_SELECTED):
+        problems.append("tree: the open board's row is not selected")
+    below = tree_rows(files)
+    if set(below) != {"src", "README.md"}:
+        problems.append("tree: the files section holds %r" % list(below))
+        return
+    folder = below["src"]
+    if not has(folder, pyatspi.STATE_EXPANDABLE) or has(folder, pyatspi.STATE_EXPANDED):
+        problems.append("tree: the closed folder is not expandable and collapsed")
+    press(folder)
+
+    # The folder's file one level further in, once it opens.
+    def opened():
+        src = tree_rows(tree_rows(tree)["ファイル"])["src"]
+        return has(src, pyatspi.STATE_EXPANDED) and "main.py" in tree_rows(src)
+
+    wait_for("the folder open with its file under it", opened, 15)
+    audit("tree", window)
+
+
+def walk_search(env, window):
+    press(find(window, named("検索", *BUTTON)))
+    field = wait_for("the search field", lambda: find(window, named("プロジェクトを検索", pyatspi.ROLE_TEXT)))
+    field.queryComponent().grabFocus()
+    wait_for("the search field focused", lambda: has(field, pyatspi.STATE_FOCUSED), 10)
+    key(env, "project", "h")
+    subprocess.run(["xdotool", "type", "ello"], env=env, check=True)
+    results = wait_for("the search's results", lambda: find(window, lambda n, r, t: r == pyatspi.ROLE_TREE and t == "検索結果" and n.childCount >= 2))
+    files = tree_rows(results)
+    if "README.md" not in files or "main.py" not in files:
+        problems.append("search: the files found are %r" % list(files))
+    else:
+        readme = files["README.md"]
+        matches = children(readme)
+        if not has(readme, pyatspi.STATE_EXPANDED) or not matches or "# hello" not in [m.name for m in matches]:
+            problems.append("search: README.md lists %r" % [m.name for m in matches])
+        elif [m.description for m in matches if m.name == "# hello"] != ["1 行目"]:
+            problems.append("search: the match's description is %r" % [m.description for m in matches])
+    audit("search", window)
+
+
+def walk_source_control(window):
+    press(find(window, named("ソース管理", *BUTTON)))
+    wait_for("the source-control page", lambda: find(window, named("コミットメッセージ", pyatspi.ROLE_TEXT)))
+    audit("source control", window)
+    press(find(window, named("ファイル", *BUTTON)))
+
+
+def walk_editor(window):
+    press(find(window, lambda n, r, t: r in BUTTON and t.startswith("エディタ面")))
+    tree = wait_for("the navigator's tree", lambda: find(window, named("ファイルとボード", pyatspi.ROLE_TREE)))
+    press(tree_rows(tree_rows(tree)["ファイル"])["README.md"])
+    wait_for("the editor's text", lambda: find(window, named("README.md", pyatspi.ROLE_TEXT)))
+    audit("editor", window)
+    press(find(window, lambda n, r, t: r in BUTTON and t.startswith("ボード面")))
+
+
+def walk_settings(app, env, window):
+    press(find(window, lambda n, r, t: r in BUTTON and t.startswith("設定（")))
+    settings = wait_for("the settings window", lambda: app.window("設定"))
+    # The account row comes first in the sidebar, named by who is signed in.
+    account = find(settings, lambda n, r, t: r in BUTTON)
+    press(account)
+    wait_for("the account page", lambda: find(settings, lambda n, r, t: r == pyatspi.ROLE_LABEL and t == "アカウント"), 15)
+    audit("settings アカウント", settings)
+    for page in ("一般", "Wexly AI", "連携", "エディタ", "キーボードショートカット", "情報"):
+        press(wait_for("the settings page " + page, lambda: find(settings, named(page, *BUTTON))))
+        wait_for("the page %s shown" % page,
+                 lambda: find(settings, lambda n, r, t: r == pyatspi.ROLE_LABEL and t == page and
+                              n.parent is not None and n.parent.getRole() != pyatspi.ROLE_PUSH_BUTTON), 15)
+        audit("settings " + page, settings)
+    key(env, "設定", "ctrl+w")
+    wait_for("the settings window to close", lambda: app.window("設定") is None, 15)
+
+
+def walk_home(app, env):
+    # The last window with a menu closing brings the home window back.
+    key(env, "project", "ctrl+w")
+    home = wait_for("the home window", lambda: [w for w in app.windows() if w.name != "project"] or None, 30)[0]
+    audit("home", home)
+
+
+if __name__ == "__main__":
+    main()
