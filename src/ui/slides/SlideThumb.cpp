@@ -11,6 +11,7 @@
 #include "models/project/Presentation.h"
 #include "services/images/BoardImageCache.h"
 #include "services/project/ProjectPaths.h"
+#include "services/tools/SlideWebRenderer.h"
 #include "ui/design/Theme.h"
 
 #include <QtGui/QPainter>
