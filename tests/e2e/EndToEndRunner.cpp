@@ -6239,8 +6239,13 @@ const QList<Case>& cases()
              (void)focusAfterKey(w, QStringLiteral("Escape"));
              if (now() == QStringLiteral("terminalSurface"))
                  (void)focusAfterKey(w, QStringLiteral("ctrl+shift+Tab"));
-             const QString menu = focusAfterKey(w, QStringLiteral("F10"));
-             return unless(menu.contains(u"QMenu"), "F10 opened no menu: the focus is on " + now());
+             // The first menu opens under the menu bar, at the window's top left.
+             const QRect underMenuBar(4, 34, 250, 90);
+             const QImage closed = grabScreen(underMenuBar);
+             if (const QString failed = pressKeys(w, {QStringLiteral("F10")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return changedPixels(closed, grabScreen(underMenuBar)) > 200; }),
+                           "F10 opened no menu under the menu bar");
          }},
         {"sessions-list-of-500-scrolls-and-is-searched", [](const Work& w) { sessionsFixture(w, 500); },
          {"--project", "{project}", "--script", "openPanels,where:sessions.list,where:sessions.listRows,where:sessions.listSearch"},

@@ -766,6 +766,9 @@ bool BoardCanvasView::event(QEvent* event)
             m_input->keyPress(*key);
             if (key->isAccepted())
                 return true;
+            // Left to the focus walk below, which takes it: ignored, it would go on to a parent
+            // and move the focus a second time.
+            key->accept();
         }
     }
     return QWidget::event(event);
