@@ -6135,7 +6135,8 @@ const QList<Case>& cases()
              if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
                  return failed;
              QStringList passed;
-             for (int press = 0; press < 12 && !focused().startsWith(QStringLiteral("composer")); ++press) {
+             // The top band, the navigator and the AI panel come before it.
+             for (int press = 0; press < 40 && !focused().startsWith(QStringLiteral("composer")); ++press) {
                  const QString before = focused();
                  if (const QString failed = pressKeys(w, {QStringLiteral("Tab")}); !failed.isEmpty())
                      return failed;

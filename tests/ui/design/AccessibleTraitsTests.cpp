@@ -107,7 +107,12 @@ protected:
         QApplication::setActiveWindow(window.get());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
-    void TearDown() override { window.reset(); }
+    void TearDown() override
+    {
+        window.reset();
+        // The ring watches every later test's windows otherwise.
+        delete FocusRing::instance();
+    }
 
     std::unique_ptr<QWidget> window;
     QList<QPushButton*> buttons;
