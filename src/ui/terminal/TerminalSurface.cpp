@@ -577,43 +577,6 @@ bool TerminalSurface::focusNextPrevChild(bool) { return false; }
 
 namespace {
 
-// The key under a shifted one on the common keyboard: Qt names a shifted key by the character
-// it types (Ctrl+Shift+1 comes as Ctrl+Shift+!).
-int unshifted(int key)
-{
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-        return key;
-    switch (key) {
-    case Qt::Key_Exclam: return Qt::Key_1;
-    case Qt::Key_NumberSign: return Qt::Key_3;
-    case Qt::Key_Dollar: return Qt::Key_4;
-    case Qt::Key_Percent: return Qt::Key_5;
-    case Qt::Key_Ampersand: return Qt::Key_7;
-    case Qt::Key_Asterisk: return Qt::Key_8;
-    case Qt::Key_ParenLeft: return Qt::Key_9;
-    case Qt::Key_ParenRight: return Qt::Key_0;
-    case Qt::Key_Plus: return Qt::Key_Equal;
-    case Qt::Key_Equal: return Qt::Key_Equal;
-    case Qt::Key_Colon: return Qt::Key_Semicolon;
-    case Qt::Key_Semicolon: return Qt::Key_Semicolon;
-    case Qt::Key_QuoteDbl: return Qt::Key_Apostrophe;
-    case Qt::Key_Apostrophe: return Qt::Key_Apostrophe;
-    case Qt::Key_Less: return Qt::Key_Comma;
-    case Qt::Key_Comma: return Qt::Key_Comma;
-    case Qt::Key_Greater: return Qt::Key_Period;
-    case Qt::Key_Period: return Qt::Key_Period;
-    case Qt::Key_BraceLeft: return Qt::Key_BracketLeft;
-    case Qt::Key_BracketLeft: return Qt::Key_BracketLeft;
-    case Qt::Key_BraceRight: return Qt::Key_BracketRight;
-    case Qt::Key_BracketRight: return Qt::Key_BracketRight;
-    case Qt::Key_Bar: return Qt::Key_Backslash;
-    case Qt::Key_Backslash: return Qt::Key_Backslash;
-    case Qt::Key_AsciiTilde: return Qt::Key_QuoteLeft;
-    case Qt::Key_QuoteLeft: return Qt::Key_QuoteLeft;
-    default: return 0; // Ctrl+_ Ctrl+@ Ctrl+^ Ctrl+? type control characters; keys without a character
-    }
-}
-
 Qt::KeyboardModifiers chordModifiers(Qt::KeyboardModifiers modifiers)
 {
     return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
@@ -634,13 +597,12 @@ std::optional<QKeySequence> TerminalSurface::appChord(int key, Qt::KeyboardModif
 {
     if (chordModifiers(modifiers) != (Qt::ControlModifier | Qt::ShiftModifier))
         return std::nullopt;
-    // The terminal's own: copy, paste, select all.
-    if (key == Qt::Key_C || key == Qt::Key_V || key == Qt::Key_A)
+    // Letters only: Ctrl with a shifted digit or sign types a character of its own (Ctrl+_,
+    // Ctrl+@, Ctrl+!), which the program gets as xterm sends it. Copy, paste and select all are
+    // the terminal's own.
+    if (key < Qt::Key_A || key > Qt::Key_Z || key == Qt::Key_C || key == Qt::Key_V || key == Qt::Key_A)
         return std::nullopt;
-    const int base = unshifted(key);
-    if (!base)
-        return std::nullopt;
-    return QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key(base)));
+    return QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key(key)));
 }
 
 bool TerminalSurface::leavesFocus(int key, Qt::KeyboardModifiers modifiers)

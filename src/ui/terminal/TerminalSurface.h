@@ -83,10 +83,10 @@ public:
     std::function<void(std::optional<int>)> onProcessEnded;
     std::function<void(int code, const QByteArray& data)> onNotification;
 
-    // The app's chord that a key typed here stands for: Ctrl+Shift with the app's Ctrl key
-    // (Ctrl+Shift+K is Ctrl+K). None for the terminal's own chords (copy, paste, select all,
-    // leaving) and for those that type a control character the shell reads (Ctrl+_, Ctrl+@,
-    // Ctrl+^, Ctrl+?).
+    // The app's chord that a key typed here stands for: Ctrl+Shift with the letter of the app's
+    // Ctrl chord (Ctrl+Shift+K is Ctrl+K). None for the terminal's own chords (copy, paste,
+    // select all) and for digits and signs, whose shifted Ctrl chords the program reads
+    // (Ctrl+_, Ctrl+@, Ctrl+!).
     static std::optional<QKeySequence> appChord(int key, Qt::KeyboardModifiers modifiers);
     // Ctrl+Shift+Tab: the focus goes back to the window's stop before the terminal.
     static bool leavesFocus(int key, Qt::KeyboardModifiers modifiers);

@@ -85,7 +85,7 @@ TEST_F(TerminalKeysTest, TheShellKeepsItsKeysCtrlShiftReachesTheAppAndCtrlShiftT
         {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, nullptr, true},
         {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, nullptr, true},
         {"Ctrl+Shift+K is the app's Ctrl+K", Qt::Key_K, ctrlShift, "palette", false},
-        {"Ctrl+Shift+1 (typed as !) is the app's Ctrl+1", Qt::Key_Exclam, ctrlShift, "boardSurface", false},
+        {"Ctrl+Shift+1 types Ctrl+! for the program, not the app's Ctrl+1", Qt::Key_Exclam, ctrlShift, nullptr, true},
         {"Ctrl+Shift+Z is the app's own chord", Qt::Key_Z, ctrlShift, "redo", false},
         {"Ctrl+Shift+C copies in the terminal", Qt::Key_C, ctrlShift, nullptr, false},
         {"Ctrl+Shift+Q stands for a chord the app lacks: the shell's", Qt::Key_Q, ctrlShift, nullptr, true},
