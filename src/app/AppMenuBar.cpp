@@ -5,6 +5,7 @@
 #include "ui/platform/KeyChord.h"
 
 #include <QtGui/QAction>
+#include <QtGui/QShortcut>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
@@ -52,6 +53,18 @@ AppMenuBar::AppMenuBar(std::function<CommandContext()> context, QWidget* parent)
         }
     }
     refresh();
+    // F10 opens the first menu, as on Linux desktops (a terminal keeps it for its program).
+    if (parent) {
+        auto* open = new QShortcut(QKeySequence(Qt::Key_F10), parent);
+        open->setContext(Qt::WindowShortcut);
+        connect(open, &QShortcut::activated, this, [this] {
+            const QList<QAction*> menus = actions();
+            if (!menus.isEmpty()) {
+                refresh();
+                setActiveAction(menus.first());
+            }
+        });
+    }
 }
 
 void AppMenuBar::refresh()

@@ -34,6 +34,7 @@
 #include "ui/canvas/BoardImageCapture.h"
 #include "ui/slides/DeckPDF.h"
 #include "ui/design/Environment.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/PerfFlags.h"
 #include "ui/home/FolderChooser.h"
 #include "ui/home/HomeWindow.h"
@@ -175,6 +176,7 @@ TessaryApp::TessaryApp(const QStringList& arguments, Options options)
     AppRelauncher::setRelaunchArguments(HarnessOptions::carried(m_arguments));
 
     qApp->installEventFilter(this);
+    FocusRing::install();
     // The settings window follows the project window activated last.
     ProjectFrontmost::track();
     connect(qApp, &QApplication::focusChanged, this, &TessaryApp::updateFocus);

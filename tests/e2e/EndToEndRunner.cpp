@@ -1579,6 +1579,46 @@ bool focusProject(const Work& w)
     return pressKeys(w, {}).isEmpty();
 }
 
+// The focus lines the harness's followFocus step wrote: "NAME @x,y wxh", oldest first.
+QStringList focusMoves(const Work& w)
+{
+    QStringList moves;
+    for (const QByteArray& line : readAll(w.logPath()).split('\n')) {
+        const QString text = QString::fromUtf8(line);
+        if (const qsizetype at = text.indexOf(QStringLiteral("[focus] ")); at >= 0)
+            moves << text.mid(at + 8).trimmed();
+    }
+    return moves;
+}
+
+QString focusName(const QString& move) { return move.section(QStringLiteral(" @"), 0, 0); }
+
+// Where a focus line says the widget is on screen.
+QRect focusPlace(const QString& move)
+{
+    static const QRegularExpression place(QStringLiteral("@(-?\\d+),(-?\\d+) (\\d+)x(\\d+)$"));
+    const QRegularExpressionMatch m = place.match(move);
+    return m.hasMatch() ? QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt())
+                        : QRect();
+}
+
+// One key to the window the last keys went to, then the focus line it caused (empty when the
+// focus did not move within a few seconds).
+QString focusAfterKey(const Work& w, const QString& key)
+{
+    const qsizetype before = focusMoves(w).size();
+    if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key}))
+        return {};
+    QString moved;
+    (void)becomesWithin(5, [&] {
+        const QStringList moves = focusMoves(w);
+        if (moves.size() > before)
+            moved = moves.last();
+        return !moved.isEmpty();
+    });
+    return moved;
+}
+
 // The board's server: a port of the range a stored preference may name that is free now, and
 // the stored preferences that allow outside terminals and name that port.
 quint16 freeServerPort()
@@ -6120,7 +6160,8 @@ const QList<Case>& cases()
              if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
                  return failed;
              QStringList passed;
-             for (int press = 0; press < 12 && !focused().startsWith(QStringLiteral("composer")); ++press) {
+             // The top band, the navigator and the AI panel come before it.
+             for (int press = 0; press < 40 && !focused().startsWith(QStringLiteral("composer")); ++press) {
                  const QString before = focused();
                  if (const QString failed = pressKeys(w, {QStringLiteral("Tab")}); !failed.isEmpty())
                      return failed;
@@ -6135,6 +6176,102 @@ const QList<Case>& cases()
                  return failed;
              return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("ひとつめの付箋"), QStringLiteral("ふたつめの付箋")}); }),
                            "the request typed after Tab put no notes into the board file");
+         }},
+        {"keyboard-walks-the-project-window-and-leaves-the-terminal",
+         [](const Work& w) {
+             board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "人が書いた文"}}}})(w);
+             writeAgentScript(w);
+         },
+         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
+          "openPanels,where:composer.input,followFocus"},
+         [](const Work& w) {
+             return unless(whereIs(w, "composer.input").has_value() && !focusMoves(w).isEmpty(), "no composer on screen");
+         },
+         600,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const auto now = [&] { return focusName(focusMoves(w).value(focusMoves(w).size() - 1)); };
+             if (!becomes([&] { return now() == QStringLiteral("canvas"); }))
+                 return "the window's first focus is not the canvas but " + now();
+             // Tab from the board goes round every area and back to the board.
+             QStringList forward;
+             for (int press = 0; press < 150 && (forward.isEmpty() || focusName(forward.last()) != QStringLiteral("canvas")); ++press) {
+                 const QString move = focusAfterKey(w, QStringLiteral("Tab"));
+                 if (move.isEmpty())
+                     return "Tab left the focus on " + now() + " after " + forward.join(u", ");
+                 forward << move;
+             }
+             QStringList names;
+             for (const QString& stop : forward)
+                 names << focusName(stop);
+             if (names.isEmpty() || names.last() != QStringLiteral("canvas"))
+                 return "150 presses of Tab never came back to the board: " + names.join(u", ");
+             for (const char* area : {"boardSegment", "tool.", "zoomChipFace", "navigator.switch.", "navigator.list",
+                                      "composer.input", "composer.model"}) {
+                 if (!std::any_of(names.cbegin(), names.cend(), [&](const QString& n) { return n.startsWith(QString::fromLatin1(area)); }))
+                     return QStringLiteral("Tab never reached %1: ").arg(QString::fromLatin1(area)) + names.join(u", ");
+             }
+             // Shift+Tab visits the same stops backwards; on the way the tool bar's first stop
+             // takes a ring the screen shows.
+             QString ringed;
+             for (const QString& stop : forward)
+                 if (ringed.isEmpty() && focusName(stop).startsWith(u"tool."))
+                     ringed = stop;
+             const QRect around = focusPlace(ringed).adjusted(-5, -5, 5, 5);
+             if (around.width() <= 10)
+                 return "no place for the tool bar's stop " + ringed;
+             QStringList backward;
+             for (qsizetype i = names.size() - 2; i >= -1; --i) {
+                 const QString expected = i >= 0 ? names[i] : QStringLiteral("canvas");
+                 const bool ringNext = expected == focusName(ringed);
+                 const QImage unfocused = ringNext ? grabScreen(around) : QImage();
+                 const QString move = focusAfterKey(w, QStringLiteral("shift+Tab"));
+                 backward << focusName(move);
+                 if (focusName(move) != expected)
+                     return "Tab went " + names.join(u", ") + "; Shift+Tab went back " + backward.join(u", ");
+                 if (ringNext) {
+                     const int least = around.width() + around.height();
+                     QImage focused;
+                     if (!becomes([&] { return changedPixels(unfocused, focused = grabScreen(around)) >= least; })) {
+                         unfocused.save(w.root + QStringLiteral("/unfocused.png"));
+                         focused.save(w.root + QStringLiteral("/focused.png"));
+                         return QStringLiteral("the focused %1 looks as it did without the focus: %2 pixels changed, not %3")
+                             .arg(expected).arg(changedPixels(unfocused, focused)).arg(least);
+                     }
+                 }
+             }
+             // Ctrl+J opens a terminal with the focus; it keeps Tab and Shift+Tab for the shell,
+             // and Ctrl+Shift+Tab leaves it for the stop before it, from which Tab comes back.
+             if (focusAfterKey(w, QStringLiteral("ctrl+j")).isEmpty() || now() != QStringLiteral("terminalSurface"))
+                 return "Ctrl+J did not put the focus in a terminal: " + now();
+             const qsizetype entered = focusMoves(w).size();
+             if (const QString failed = pressKeys(w, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("shift+Tab"),
+                                                      QStringLiteral("ctrl+shift+Tab")});
+                 !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return focusMoves(w).size() > entered; }))
+                 return QStringLiteral("Ctrl+Shift+Tab did not move the focus out of the terminal");
+             const QStringList afterwards = focusMoves(w).mid(entered);
+             if (afterwards.size() != 1 || focusName(afterwards.first()) == QStringLiteral("terminalSurface"))
+                 return "in the terminal, Tab, Tab, Shift+Tab and Ctrl+Shift+Tab moved the focus " + afterwards.join(u", ");
+             if (focusName(focusAfterKey(w, QStringLiteral("Tab"))) != QStringLiteral("terminalSurface"))
+                 return "Tab from " + focusName(afterwards.first()) + " did not come back to the terminal but went to " + now();
+             // In the terminal Ctrl+Shift with the app's key is the app's: Ctrl+Shift+K is the
+             // palette's Ctrl+K. F10 is the shell's there; elsewhere it opens the menu bar.
+             const QString palette = focusAfterKey(w, QStringLiteral("ctrl+shift+k"));
+             if (!focusName(palette).startsWith(u"palette"))
+                 return "Ctrl+Shift+K in the terminal did not open the palette: the focus is on " + now();
+             (void)focusAfterKey(w, QStringLiteral("Escape"));
+             if (now() == QStringLiteral("terminalSurface"))
+                 (void)focusAfterKey(w, QStringLiteral("ctrl+shift+Tab"));
+             // The first menu opens under the menu bar, at the window's top left.
+             const QRect underMenuBar(4, 34, 250, 90);
+             const QImage closed = grabScreen(underMenuBar);
+             if (const QString failed = pressKeys(w, {QStringLiteral("F10")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return changedPixels(closed, grabScreen(underMenuBar)) > 200; }),
+                           "F10 opened no menu under the menu bar");
          }},
         {"sessions-list-of-500-scrolls-and-is-searched", [](const Work& w) { sessionsFixture(w, 500); },
          {"--project", "{project}", "--script", "openPanels,where:sessions.list,where:sessions.listRows,where:sessions.listSearch"},

@@ -709,27 +709,48 @@ void watchSessions(const Step& step)
 }
 
 // "[focus] NAME": the object that holds the keyboard focus, named by the first object name on
-// its way up to the window (with its class when that is its own), each time it changes, for a
-// minute; "[focus] none" while nothing does.
+// its way up to the window (with its class when that is its own); "[focus] none" while nothing
+// does.
+QString focusLine()
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return QStringLiteral("[focus] none\n");
+    const QWidget* named = focus;
+    while (named && named->objectName().isEmpty() && !named->isWindow())
+        named = named->parentWidget();
+    const QString name = named ? named->objectName() : QString();
+    return QStringLiteral("[focus] %1%2\n")
+        .arg(name.isEmpty() ? QStringLiteral("?") : name,
+             named == focus ? QString() : u' ' + QString::fromLatin1(focus->metaObject()->className()));
+}
+
+// The focus line each time it changes, for a minute.
 void watchFocus(const Step&)
 {
     auto last = std::make_shared<QString>();
     HarnessTasks::repeat(240, 0, 250, [last](int) {
-        QString line = QStringLiteral("[focus] none\n");
-        if (const QWidget* focus = QApplication::focusWidget()) {
-            const QWidget* named = focus;
-            while (named && named->objectName().isEmpty() && !named->isWindow())
-                named = named->parentWidget();
-            const QString name = named ? named->objectName() : QString();
-            line = QStringLiteral("[focus] %1%2\n")
-                       .arg(name.isEmpty() ? QStringLiteral("?") : name,
-                            named == focus ? QString() : u' ' + QString::fromLatin1(focus->metaObject()->className()));
-        }
+        const QString line = focusLine();
         if (line != *last) {
             *last = line;
             log(line);
         }
     });
+}
+
+// The focus line at every move of the focus, as it happens, with the focused widget's place on
+// screen: "[focus] NAME @x,y wxh".
+void followFocus(const Step&)
+{
+    QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+        QString line = focusLine();
+        if (now) {
+            const QPoint at = now->mapToGlobal(QPoint(0, 0));
+            line.insert(line.size() - 1, QStringLiteral(" @%1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(now->width()).arg(now->height()));
+        }
+        log(line);
+    });
+    log(focusLine());
 }
 
 using Action = void (*)(const Step&);
@@ -998,6 +1019,7 @@ const QList<Entry>& table()
             {"watchOrigin", watchOrigin},
             {"watchSessions", watchSessions},
             {"watchFocus", watchFocus},
+            {"followFocus", followFocus},
             {"watchWindows", watchWindows},
             {"watchViewport", watchViewport},
             {"catchShortcut", catchShortcut},

@@ -10,6 +10,7 @@
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectSeams.h"
+#include "ui/design/FocusRing.h"
 #include "models/project/WindowLayout.h"
 #include "models/terminals/TerminalsModel.h"
 #include "services/platform/Clock.h"
@@ -56,6 +57,8 @@ CanvasInput::CanvasInput(BoardCanvasView& view)
 {
     m_view.setMouseTracking(true);
     m_view.setFocusPolicy(Qt::StrongFocus);
+    // The selection shows where the canvas's keys go.
+    FocusRing::switchOff(&m_view);
     m_view.setAcceptDrops(true);
     m_view.setAttribute(Qt::WA_AcceptTouchEvents, false);
     // Tool letters stay letters under an input method; the in-place editors take it.
@@ -763,6 +766,9 @@ bool BoardCanvasView::event(QEvent* event)
             m_input->keyPress(*key);
             if (key->isAccepted())
                 return true;
+            // Left to the focus walk below, which takes it: ignored, it would go on to a parent
+            // and move the focus a second time.
+            key->accept();
         }
     }
     return QWidget::event(event);

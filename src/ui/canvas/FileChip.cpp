@@ -16,7 +16,7 @@ namespace wexly {
 
 namespace {
 
-QColor faded(QColor color, double opacity)
+QColor chipTint(QColor color, double opacity)
 {
     color.setAlphaF(float(color.alphaF() * opacity));
     return color;
@@ -27,7 +27,7 @@ QColor faded(QColor color, double opacity)
 FileChip::FileChip(QWidget* parent) : QAbstractButton(parent)
 {
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     m_look.textFont = Theme::font(10.5, QFont::Medium);
     m_look.color = Theme::text2();
@@ -109,11 +109,11 @@ void FileChip::paintEvent(QPaintEvent*)
     }
     if (m_look.fill) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(faded(Theme::resolve(*m_look.fill, this), m_look.fillOpacity));
+        painter.setBrush(chipTint(Theme::resolve(*m_look.fill, this), m_look.fillOpacity));
         painter.drawRoundedRect(shape, radius, radius);
     }
     if (m_look.outline) {
-        painter.setPen(QPen(faded(Theme::resolve(*m_look.outline, this), m_look.outlineOpacity), 1));
+        painter.setPen(QPen(chipTint(Theme::resolve(*m_look.outline, this), m_look.outlineOpacity), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
     }

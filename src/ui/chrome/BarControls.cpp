@@ -43,7 +43,7 @@ Button* BarControls::barButton(const QString& symbol, const QString& title, std:
     button->setLabelColor(Theme::text());
     button->setHorizontalPadding(9);
     button->setShapeHeight(28);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     QObject::connect(button, &QAbstractButton::clicked, button, [action = std::move(action)] {
         if (action)
             action();
@@ -62,7 +62,7 @@ Button* BarControls::toggle(const QString& symbol, bool on, const QString& name,
     button->setLabelFill(on ? std::optional(Theme::ink().withOpacity(0.12)) : std::nullopt, 6);
     button->setCheckable(true);
     button->setChecked(on);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     HoverName::install(button, name, HoverName::Edge::top);
     QObject::connect(button, &QAbstractButton::clicked, button, [button, on, action = std::move(action)] {
         // The look follows the board, not the click.
@@ -81,7 +81,7 @@ Button* BarControls::symbolFace(const QString& symbol, const QString& name)
     button->setLabelFont(Theme::font(12));
     button->setLabelColor(Theme::text());
     button->setShapeSize({28, 28});
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     if (!name.isEmpty())
         HoverName::install(button, name, HoverName::Edge::top);
     return button;

@@ -144,7 +144,7 @@ QWidget* ChartControls::controls(BoardModel& model, const BoardNode& chart)
         button->setLabelColor(on ? Theme::text() : Theme::text2());
         button->setShapeSize({28, 28});
         button->setLabelFill(on ? std::optional(Theme::ink().withOpacity(0.1)) : std::nullopt, 6);
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::TabFocus);
         HoverName::install(button, ChartData::label(each), HoverName::Edge::top);
         QObject::connect(button, &QAbstractButton::clicked, button, [board, id, each] {
             if (board)

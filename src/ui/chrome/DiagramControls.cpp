@@ -77,7 +77,7 @@ public:
     ModeFace(QString symbol, QString label) : m_symbol(std::move(symbol)), m_label(std::move(label))
     {
         setButtonStyle(std::make_shared<HoverButtonStyle>());
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setObjectName(QStringLiteral("modePicker"));
         const double text = QFontMetricsF(Theme::font(12)).horizontalAdvance(m_label);
         setShapeSize({std::ceil(8 + 12 + 6 + text + 6 + 8 + 8), 28});
@@ -114,7 +114,7 @@ public:
     explicit FieldFace(std::pair<QString, QString> runs) : m_runs(std::move(runs))
     {
         setButtonStyle(std::make_shared<HoverButtonStyle>());
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         const QFontMetricsF metrics(Theme::font(12));
         setShapeSize({std::ceil(8 + metrics.horizontalAdvance(m_runs.first + m_runs.second) + 8), 28});
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -286,7 +286,7 @@ QWidget* DiagramControls::directionPicker(BoardModel& model, const BoardNode& fr
         button->setLabelColor(on ? Theme::text() : Theme::text3());
         button->setShapeSize({26, 24});
         button->setLabelFill(on ? std::optional(Theme::ink().withOpacity(0.12)) : std::nullopt, 5);
-        button->setFocusPolicy(Qt::NoFocus);
+        button->setFocusPolicy(Qt::TabFocus);
         HoverName::install(button, directionName(mode(frame), direction), HoverName::Edge::top);
         QObject::connect(button, &QAbstractButton::clicked, button, [board, direction, id] {
             if (board)

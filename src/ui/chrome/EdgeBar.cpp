@@ -66,7 +66,7 @@ public:
     {
         setButtonStyle(std::make_shared<HoverButtonStyle>());
         setShapeSize({34, 28});
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
     }
 
 protected:
@@ -253,7 +253,7 @@ EdgeBar::EdgeBar(BoardModel& board, QWidget* parent) : ChromeBar(8, parent), m_b
         kind->setLabelColor(Theme::text());
         kind->setHorizontalPadding(9);
         kind->setShapeHeight(28);
-        kind->setFocusPolicy(Qt::NoFocus);
+        kind->setFocusPolicy(Qt::TabFocus);
         kind->setObjectName(QStringLiteral("edgeKind"));
         HoverName::install(kind, QStringLiteral("線の種類"));
         row()->addWidget(menuFace(kind, [model] { return model ? kindItems(*model) : QList<PopUpItem>(); }));

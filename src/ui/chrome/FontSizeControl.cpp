@@ -58,7 +58,7 @@ FontSizeControl::FontSizeControl(BoardModel& board, const QList<BoardNode>& node
     setLabelColor(Theme::text());
     setHorizontalPadding(8);
     setShapeHeight(28);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     HoverName::install(this, QStringLiteral("文字の大きさ"));
     connect(this, &QAbstractButton::clicked, this, &FontSizeControl::toggle);
 }

@@ -46,7 +46,7 @@ public:
         : m_label(UIText::l(wexly::label(current.value_or(BoardFont::sans)))), m_font(FormatControls::fontFamilyFaceFont(current))
     {
         setButtonStyle(formatFaceStyle());
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setObjectName(QStringLiteral("fontFamilyMenu"));
         const QFontMetricsF metrics(m_font);
         const double width = formatFaceInset + metrics.horizontalAdvance(m_label + QLatin1Char(' ')) + formatChevronSize + formatFaceInset;
@@ -85,7 +85,7 @@ public:
     explicit TextColorFace(const std::optional<QString>& current) : m_bar(FormatControls::textColorBar(current))
     {
         setButtonStyle(formatFaceStyle());
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setObjectName(QStringLiteral("textColorMenu"));
         setShapeSize({formatFaceHeight, formatFaceHeight});
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

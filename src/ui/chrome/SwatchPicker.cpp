@@ -33,7 +33,7 @@ public:
     SwatchSquare(const SwatchPicker::Option& option, bool current) : m_option(option), m_current(current)
     {
         setFixedSize(24, 24);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::ArrowCursor);
         HoverName::install(this, option.name, HoverName::Edge::top);
     }
@@ -73,7 +73,7 @@ SwatchPicker::SwatchPicker(QList<Option> options, std::optional<QString> current
 {
     setButtonStyle(std::make_shared<HoverButtonStyle>());
     setShapeSize({28, 28});
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setObjectName(QStringLiteral("swatchPicker"));
     HoverName::install(this, name, HoverName::Edge::top);

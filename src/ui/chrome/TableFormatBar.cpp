@@ -84,7 +84,7 @@ Button* stepButton(const char* symbol, const char* name, std::function<void()> a
     button->setLabelFont(Theme::font(10, QFont::DemiBold));
     button->setLabelColor(Theme::text());
     button->setShapeSize({20, 28});
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     HoverName::install(button, QString::fromUtf8(name), HoverName::Edge::top);
     QObject::connect(button, &QAbstractButton::clicked, button, [action = std::move(action)] {

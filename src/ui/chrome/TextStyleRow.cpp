@@ -152,7 +152,7 @@ public:
     ShelfButton()
     {
         setButtonStyle(std::make_shared<HoverButtonStyle>());
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setObjectName(QStringLiteral("textShelf"));
         const double width = 8 + QFontMetricsF(textFont()).horizontalAdvance(QStringLiteral("Aa")) + 3 + 7.5 + 8;
         setShapeSize({std::ceil(width), 28});

@@ -19,7 +19,7 @@ ToolButton::ToolButton(CanvasTool tool, QWidget* parent) : Button(parent), m_too
     setShapeSize({36, 36});
     setLabelFont(Theme::font(15));
     setLabelColor(Theme::toolIcon());
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void ToolButton::setActive(bool active, bool locked, bool highlighted)

@@ -34,7 +34,7 @@ ZoomChip::ZoomChip(BoardModel& board, QWidget* parent) : ChromeBar(8, parent), m
     m_face->setLabelColor(Theme::text2());
     m_face->setHorizontalPadding(10);
     m_face->setShapeHeight(30);
-    m_face->setFocusPolicy(Qt::NoFocus);
+    m_face->setFocusPolicy(Qt::TabFocus);
     HoverName::install(m_face, QStringLiteral("拡大率"), HoverName::Edge::top);
     row()->addWidget(m_face);
     connect(m_face, &QAbstractButton::clicked, this, [this] {

@@ -9,6 +9,7 @@
 #include "models/board/CommentState.h"
 #include "services/platform/Clock.h"
 #include "services/localization/UIText.h"
+#include "ui/design/AccessibleTraits.h"
 #include "ui/design/AgentIdentity.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/PopUpMenu.h"
@@ -40,6 +41,19 @@ CommentPin::CommentPin(BoardModel& board, SessionsModel* sessions, QWidget* pare
     setAttribute(Qt::WA_NoMousePropagation);
     setMouseTracking(true);
     setFixedSize(int(pinSideLength) + 2 * margin, int(pinSideLength) + 2 * margin);
+    // A click opens or closes the thread: to a reader the pin is a button that does the same.
+    AccessibleTraits::setRole(this, QAccessible::Button);
+    AccessibleTraits::setPress(this, [this] { toggleThread(); });
+}
+
+void CommentPin::toggleThread()
+{
+    if (!acceptsPress(m_board))
+        return;
+    CommentState& state = m_board.comments();
+    state.setCommentDraft(std::nullopt);
+    const bool open = state.openCommentID() == m_thread.id;
+    state.setOpenCommentID(open ? std::nullopt : std::optional(m_thread.id));
 }
 
 void CommentPin::show(const BoardComment& thread)
@@ -335,12 +349,7 @@ void CommentPin::mouseReleaseEvent(QMouseEvent* event)
         emit draggingChanged();
         return;
     }
-    if (!acceptsPress(m_board))
-        return;
-    CommentState& state = m_board.comments();
-    state.setCommentDraft(std::nullopt);
-    const bool open = state.openCommentID() == m_thread.id;
-    state.setOpenCommentID(open ? std::nullopt : std::optional(m_thread.id));
+    toggleThread();
 }
 
 QStringList CommentPin::menuTitles() const

@@ -71,6 +71,8 @@ private:
     // Hands a pointer event outside the region to the canvas below.
     void forward(QMouseEvent* event);
     QRectF pinBox() const;
+    // What a click on the pin does: opens its thread, or closes it when open.
+    void toggleThread();
 
     BoardModel& m_board;
     SessionsModel* m_sessions;

@@ -17,7 +17,8 @@ Button::Button(QWidget* parent)
       m_hover(0, [this] { update(); }), m_press(0, [this] { update(); })
 {
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click leaves the focus where the person works.
+    setFocusPolicy(Qt::TabFocus);
     connect(this, &QAbstractButton::pressed, this, &Button::pressChanged);
     connect(this, &QAbstractButton::released, this, &Button::pressChanged);
 }

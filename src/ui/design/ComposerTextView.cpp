@@ -26,7 +26,9 @@ ComposerTextView::ComposerTextView(QWidget* parent) : QPlainTextEdit(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    setTabChangesFocus(false);
+    // Tab and Shift+Tab walk on through the window, as in other one-message fields; a request
+    // needs no tab characters.
+    setTabChangesFocus(true);
     setUndoRedoEnabled(true);
     document()->setDocumentMargin(0);
     setViewportMargins(0, verticalInset, 0, verticalInset);

@@ -48,7 +48,7 @@ RecentRow::RecentRow(const RecentProject& recent, bool exists, std::function<voi
       m_reveal(reveal ? std::move(reveal) : [](const QString& path) { FileReveal::reveal(path); })
 {
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Painted, not a label: the name and the detail the row draws are its accessible texts,
     // so a screen reader reads what is shown.

@@ -36,7 +36,7 @@ StartButton::StartButton(const QString& symbol, const QString& title, bool prima
 {
     setText(UIText::l(title));
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

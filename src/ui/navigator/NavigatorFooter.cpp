@@ -21,7 +21,7 @@ NavigatorUpdateRow::NavigatorUpdateRow(AppUpdater& updater, QWidget* parent) : Q
     setObjectName(QStringLiteral("navigator.update"));
     setFixedHeight(30);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     // The updater decides from what is pending now, not from what the row last showed.
     connect(this, &QAbstractButton::clicked, &updater, &AppUpdater::primaryAction);
     connect(&updater, &AppUpdater::pendingChanged, this, &NavigatorUpdateRow::follow);
@@ -98,7 +98,7 @@ NavigatorAccountButton::NavigatorAccountButton(QWidget* parent) : QAbstractButto
     setObjectName(QStringLiteral("navigator.account"));
     setFixedHeight(30);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     if (WexlyAccount* account = WexlyAccount::shared())
         connect(account, &WexlyAccount::changed, this, &NavigatorAccountButton::follow);
     follow();

@@ -5,6 +5,7 @@
 #include "models/git/SourceControlModel.h"
 #include "models/project/WindowLayout.h"
 #include "services/localization/UIText.h"
+#include "ui/design/AccessibleTraits.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Motion.h"
 #include "ui/design/Theme.h"
@@ -46,7 +47,7 @@ public:
         setObjectName(QStringLiteral("navigator.switch.") + switcherName(pill.mode));
         setFixedHeight(pillHeight);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setAttribute(Qt::WA_Hover);
         setCheckable(false);
     }
@@ -160,6 +161,7 @@ NavigatorSwitcher::NavigatorSwitcher(WindowLayout& layout, GitStatus* git, Sourc
                                       this);
         HoverName::install(button, QString::fromUtf8(pill.help), HoverName::Edge::bottom);
         button->setAccessibleName(UIText::l(QString::fromUtf8(pill.label)));
+        AccessibleTraits::setSelected(button, [&layout, mode = pill.mode] { return layout.navigatorMode() == mode; });
         connect(button, &QAbstractButton::clicked, this, [this, mode = pill.mode] { m_layout.toggleNavigator(mode); });
         row->addWidget(button, 1);
         m_pills.append(button);
@@ -169,6 +171,10 @@ NavigatorSwitcher::NavigatorSwitcher(WindowLayout& layout, GitStatus* git, Sourc
             static_cast<PillButton*>(pill)->followBadge();
     };
     connect(&layout, &WindowLayout::navigatorModeChanged, this, repaint);
+    connect(&layout, &WindowLayout::navigatorModeChanged, this, [this] {
+        for (QAbstractButton* pill : m_pills)
+            AccessibleTraits::notifySelection(pill);
+    });
     connect(&layout, &WindowLayout::navigatorModeChanged, this, &NavigatorSwitcher::slideSelection);
     if (m_git) {
         connect(m_git, &GitStatus::filesChanged, this, repaint);

@@ -71,7 +71,7 @@ ProjectTitleRow::ProjectTitleRow(FileTreeModel& tree, WindowLayout& layout, Acti
     m_button = new QToolButton(this);
     m_button->setObjectName(QStringLiteral("navigator.project"));
     m_button->setAutoRaise(true);
-    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setFocusPolicy(Qt::TabFocus);
     m_button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_button->setLayoutDirection(Qt::RightToLeft);
     m_button->setIcon(SymbolIcon::icon(QStringLiteral("chevron.down"), Theme::resolve(Theme::text2(), this), 8));

@@ -61,7 +61,7 @@ QToolButton* plainButton(const QString& name, QWidget* parent)
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setCursor(Qt::ArrowCursor);
     return button;
 }
@@ -165,7 +165,7 @@ public:
         setObjectName(QStringLiteral("navigator.search.boardHit"));
         setFixedHeight(22);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
         setAttribute(Qt::WA_Hover);
         // One line of plain text; a node's text of a megabyte costs what a row shows.
         m_shown = SearchResultsView::plainText(hit.text.left(400).replace(u'\n', u' '));

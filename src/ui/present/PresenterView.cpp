@@ -12,6 +12,8 @@
 #include "services/platform/Clock.h"
 #include "services/platform/Preferences.h"
 #include "ui/design/Button.h"
+#include "ui/design/AccessibleHidden.h"
+#include "ui/design/AccessibleTraits.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
 #include "ui/present/ShowFade.h"
@@ -101,6 +103,13 @@ public:
         thumb = new SlideThumb(presentation, board, this);
         thumb->setSlide(presentation.slides().value(index), index + 1, true);
         setFixedHeight(92);
+        // One button to a reader, named by its slide, selected while current.
+        setAccessibleName(thumb->accessibleName());
+        setAccessibleHidden(thumb);
+        setAccessibleHidden(number);
+        AccessibleTraits::setRole(this, QAccessible::Button);
+        AccessibleTraits::setSelected(this, [this] { return current; });
+        AccessibleTraits::setPress(this, [this] { this->presentation.go(this->index); });
     }
     void place()
     {
@@ -112,6 +121,7 @@ public:
         if (current == value)
             return;
         current = value;
+        AccessibleTraits::notifySelection(this);
         number->setStyleSheet(QStringLiteral("color: %1").arg(
             Theme::resolve(value ? Theme::text() : Theme::text3(), this).name(QColor::HexArgb)));
         update();

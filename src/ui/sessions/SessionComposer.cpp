@@ -11,6 +11,7 @@
 #include "models/settings/AppSettings.h"
 #include "models/sessions/SessionsModel.h"
 #include "services/localization/UIText.h"
+#include "ui/design/AccessibleTraits.h"
 #include "ui/design/Button.h"
 #include "ui/design/GrowingTextEditor.h"
 #include "ui/design/HoverName.h"
@@ -131,6 +132,11 @@ ComposerView::ComposerView(SessionsPanelView& panel, QWidget* parent) : QWidget(
         menu->popup(m_modeButton->mapToGlobal(QPoint(0, m_modeButton->height())));
     });
     barRow->addWidget(m_modeButton);
+    // A reader hears each menu's name and then the choice it holds now.
+    for (Button* menuButton : {m_modelButton, m_modeButton}) {
+        AccessibleTraits::setRole(menuButton, QAccessible::ButtonMenu);
+        AccessibleTraits::setValue(menuButton, [menuButton] { return menuButton->text(); });
+    }
     barRow->addStretch(1);
     barRow->addSpacing(4);
     m_hint = SessionsPieces::label(UIText::shownKeys(UIText::l(QStringLiteral("↩ 送信 · ⇧↩ 改行"))), 10.5, Theme::text3(), bar);

@@ -7,6 +7,7 @@
 #include "models/project/SessionRecords.h"
 #include "models/sessions/SessionsModel.h"
 #include "services/localization/UIText.h"
+#include "ui/design/AccessibleTraits.h"
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
@@ -193,6 +194,7 @@ SessionTabsRow::SessionTabsRow(SessionsPanelView& panel, QWidget* parent)
     m_scroll->setAutoFillBackground(false);
     m_scroll->setFixedHeight(30);
     m_content = new StripContent([this] { measure(); });
+    AccessibleTraits::setRole(m_content, QAccessible::PageTabList);
     m_content->setAutoFillBackground(false);
     m_contentRow = new QHBoxLayout(m_content);
     m_contentRow->setContentsMargins(0, 0, 0, 0);
@@ -534,6 +536,11 @@ SessionTab::SessionTab(const Session& session, bool current, SessionsPanelView& 
     });
     m_layout->addWidget(m_close);
     HoverName::install(this, SessionTabsRow::tabHoverName(session), HoverName::Edge::top);
+    // Every tab's button is named "閉じる" on screen; a reader is told which tab it closes.
+    m_close->setAccessibleName(UIText::l(QStringLiteral("「%@」を閉じる"), {session.name}));
+    AccessibleTraits::setRole(this, QAccessible::PageTab);
+    AccessibleTraits::setSelected(this, [this] { return m_current; });
+    AccessibleTraits::setPress(this, [&panel, id] { panel.model().sessions().setCurrentSessionID(id); });
     setFixedHeight(26);
     setMinimumWidth(44);
     layoutClose();

@@ -7,6 +7,7 @@
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 #include "services/platform/Preferences.h"
+#include "ui/design/AccessibleTraits.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
 #include "ui/settings/ProjectFrontmost.h"
@@ -64,12 +65,14 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::NoFocus);
+        AccessibleTraits::setSelected(this, [this] { return m_selected; });
     }
     void setSelected(bool selected)
     {
         if (m_selected != selected) {
             m_selected = selected;
             update();
+            AccessibleTraits::notifySelection(this);
         }
     }
     bool isSelected() const { return m_selected; }

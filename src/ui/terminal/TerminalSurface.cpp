@@ -4,6 +4,7 @@
 #include "services/localization/UIText.h"
 #include "services/terminal/PtyProcess.h"
 #include "services/terminal/TerminalScreen.h"
+#include "ui/platform/KeyChord.h"
 #include "ui/terminal/TerminalRuns.h"
 
 #include <QtCore/QElapsedTimer>
@@ -11,7 +12,9 @@
 #include <QtCore/QTextBoundaryFinder>
 #include <QtCore/QTimer>
 #include <QtCore/QUrl>
+#include <QtGui/QAction>
 #include <QtGui/QClipboard>
+#include <QtGui/QShortcut>
 #include <QtGui/QFontDatabase>
 #include <QtGui/QFontInfo>
 #include <QtGui/QFontMetricsF>
@@ -67,6 +70,7 @@ TerminalSurface::TerminalSurface(QWidget* parent)
 {
     setObjectName(QStringLiteral("terminalSurface"));
     setFocusPolicy(Qt::StrongFocus);
+    installAccessible();
     setAttribute(Qt::WA_InputMethodEnabled);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
@@ -165,6 +169,61 @@ void TerminalSurface::feedUnfed() const
 }
 
 QSize TerminalSurface::cellSize() const { return QSize(int(std::ceil(m_cellWidth)), int(m_cellHeight)); }
+
+QString TerminalSurface::shownText() const
+{
+    const TerminalScreen& shown = screen();
+    QStringList lines;
+    for (int row = 0; row < shown.rows(); ++row)
+        lines << shown.text(row - m_scrollOffset);
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines.join(QLatin1Char('\n'));
+}
+
+int TerminalSurface::shownOffset(int row, int column) const
+{
+    const TerminalScreen& shown = screen();
+    row = std::clamp(row, 0, shown.rows() - 1);
+    int offset = 0;
+    for (int r = 0; r < row; ++r)
+        offset += int(shown.text(r - m_scrollOffset).size()) + 1;
+    const QString line = shown.text(row - m_scrollOffset);
+    return offset + int(std::min(shown.text(row - m_scrollOffset, 0, std::max(0, column)).size(), line.size()));
+}
+
+QPoint TerminalSurface::shownCell(int offset) const
+{
+    const TerminalScreen& shown = screen();
+    for (int row = 0; row < shown.rows(); ++row) {
+        const QString line = shown.text(row - m_scrollOffset);
+        if (offset <= line.size()) {
+            // The cell that holds the character (a wide one takes two), or the first past the
+            // line's end.
+            int column = 0;
+            const auto upTo = [&](int end) { return shown.text(row - m_scrollOffset, 0, end).size(); };
+            if (offset == line.size()) {
+                while (column < shown.columns() && upTo(column) < offset)
+                    ++column;
+            } else {
+                while (column < shown.columns() - 1 && upTo(column + 1) <= offset)
+                    ++column;
+            }
+            return QPoint(column, row);
+        }
+        offset -= int(line.size()) + 1;
+    }
+    return QPoint(0, shown.rows() - 1);
+}
+
+int TerminalSurface::shownCursorOffset() const
+{
+    const TerminalScreen& shown = screen();
+    const int row = shown.cursorRow() + m_scrollOffset;
+    if (row < 0 || row >= shown.rows())
+        return -1;
+    return shownOffset(row, shown.cursorColumn());
+}
 
 bool TerminalSurface::startProcess(const QString& program, const QStringList& arguments,
                                    const QStringList& environment, const QString& workingDirectory)
@@ -516,13 +575,76 @@ int TerminalSurface::modifiersOf(Qt::KeyboardModifiers modifiers) const
 
 bool TerminalSurface::focusNextPrevChild(bool) { return false; }
 
+namespace {
+
+Qt::KeyboardModifiers chordModifiers(Qt::KeyboardModifiers modifiers)
+{
+    return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
+QString chordText(char16_t key)
+{
+    KeyChord chord;
+    chord.key = QString(QChar(key));
+    chord.command = true;
+    chord.shift = true;
+    return chord.shownText();
+}
+
+} // namespace
+
+std::optional<QKeySequence> TerminalSurface::appChord(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (chordModifiers(modifiers) != (Qt::ControlModifier | Qt::ShiftModifier))
+        return std::nullopt;
+    // Letters only: Ctrl with a shifted digit or sign types a character of its own (Ctrl+_,
+    // Ctrl+@, Ctrl+!), which the program gets as xterm sends it. Copy, paste and select all are
+    // the terminal's own.
+    if (key < Qt::Key_A || key > Qt::Key_Z || key == Qt::Key_C || key == Qt::Key_V || key == Qt::Key_A)
+        return std::nullopt;
+    return QKeySequence(QKeyCombination(Qt::ControlModifier, Qt::Key(key)));
+}
+
+bool TerminalSurface::leavesFocus(int key, Qt::KeyboardModifiers modifiers)
+{
+    return (key == Qt::Key_Tab || key == Qt::Key_Backtab) &&
+           chordModifiers(modifiers) == (Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+QString TerminalSurface::copyChordText() { return chordText(u'c'); }
+QString TerminalSurface::pasteChordText() { return chordText(u'v'); }
+QString TerminalSurface::selectAllChordText() { return chordText(u'a'); }
+QString TerminalSurface::leaveChordText() { return chordText(KeyChord::tab); }
+
+bool TerminalSurface::runAppChord(const QKeySequence& chord)
+{
+    QWidget* top = window();
+    const auto reaches = [](Qt::ShortcutContext context) {
+        return context == Qt::WindowShortcut || context == Qt::ApplicationShortcut;
+    };
+    for (QAction* action : top->findChildren<QAction*>()) {
+        if (action->isEnabled() && reaches(action->shortcutContext()) && action->shortcuts().contains(chord)) {
+            action->trigger();
+            return true;
+        }
+    }
+    for (QShortcut* shortcut : top->findChildren<QShortcut*>()) {
+        if (shortcut->isEnabled() && reaches(shortcut->context()) && shortcut->keys().contains(chord)) {
+            emit shortcut->activated();
+            return true;
+        }
+    }
+    return false;
+}
+
 bool TerminalSurface::event(QEvent* event)
 {
     // Every key the program can be sent is the terminal's before any shortcut of the window:
-    // Ctrl+C must interrupt, Ctrl+W erase a word. Only chords with Super stay the app's.
+    // Ctrl+C must interrupt, Ctrl+W erase a word. Chords with Super stay the app's, and so do
+    // the app's keys typed with Ctrl+Shift (its own chord, or else its Ctrl chord, below).
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (!(key->modifiers() & Qt::MetaModifier)) {
+        if (!(key->modifiers() & Qt::MetaModifier) && !appChord(key->key(), key->modifiers())) {
             event->accept();
             return true;
         }
@@ -542,7 +664,19 @@ void TerminalSurface::keyPressEvent(QKeyEvent* event)
             paste();
             return;
         }
+        if (event->key() == Qt::Key_A) {
+            selectAll();
+            return;
+        }
     }
+    if (leavesFocus(event->key(), event->modifiers())) {
+        // The window's own walk, which this view keeps for the shell's Tab.
+        QWidget::focusNextPrevChild(false);
+        return;
+    }
+    // No window chord of its own took it: the app's Ctrl chord it stands for, if there is one.
+    if (const std::optional<QKeySequence> chord = appChord(event->key(), event->modifiers()); chord && runAppChord(*chord))
+        return;
     if (mods == Qt::ShiftModifier && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
         const int step = std::max(1, screen().rows() - 1) * (event->key() == Qt::Key_PageUp ? 1 : -1);
         m_scrollOffset = std::clamp(m_scrollOffset + step, 0, screen().scrollbackCount());
@@ -722,10 +856,18 @@ void TerminalSurface::paste()
 void TerminalSurface::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    menu.addAction(UIText::l(QStringLiteral("コピー")), this, &TerminalSurface::copy);
-    menu.addAction(UIText::l(QStringLiteral("ペースト")), this, &TerminalSurface::paste);
+    // Each item shows its chord, the way the app's menus do, though the terminal takes the keys.
+    const auto withChord = [](const char* label, const QString& chord) { return UIText::l(QString::fromUtf8(label)) + u'\t' + chord; };
+    menu.addAction(withChord("コピー", copyChordText()), this, &TerminalSurface::copy);
+    menu.addAction(withChord("ペースト", pasteChordText()), this, &TerminalSurface::paste);
     menu.addSeparator();
-    menu.addAction(UIText::l(QStringLiteral("すべて選択")), this, &TerminalSurface::selectAll);
+    menu.addAction(withChord("すべて選択", selectAllChordText()), this, &TerminalSurface::selectAll);
+    menu.addSeparator();
+    menu.addAction(withChord("ターミナルから出る", leaveChordText()), this, [this] { QWidget::focusNextPrevChild(false); });
+    // How the app's own keys reach it from here.
+    menu.addAction(UIText::l(QStringLiteral("アプリのキーは Shift を足して（%@ → %@）"),
+                             {KeyChord{QStringLiteral("k"), true}.shownText(), chordText(u'k')}))
+        ->setEnabled(false);
     menu.exec(event->globalPos());
 }
 

@@ -3,7 +3,8 @@
 // One terminal on screen: a program in a pseudo-terminal, its emulated screen drawn in runs of
 // like cells with scroll-back, keys and the mouse passed on, a selection that survives new output,
 // copy and paste (Ctrl+Shift+C and Ctrl+Shift+V; every other Ctrl chord goes to the program,
-// before any menu's shortcut), drops
+// before any menu's shortcut; the app's own Ctrl chords are typed with Shift added, as terminal
+// emulators keep Ctrl+Shift for their commands, and Ctrl+Shift+Tab moves the focus out), drops
 // of files and text turned into shell-quoted text, and a context menu. Repaints are merged to
 // one per frame and skipped while the view is hidden; a frame draws only the rows that changed
 // and moves the drawing of rows that scrolled.
@@ -16,6 +17,7 @@
 #include <QtGui/QFont>
 #include <QtGui/QRawFont>
 #include <QtGui/QImage>
+#include <QtGui/QKeySequence>
 #include <QtWidgets/QWidget>
 
 #include <array>
@@ -81,12 +83,34 @@ public:
     std::function<void(std::optional<int>)> onProcessEnded;
     std::function<void(int code, const QByteArray& data)> onNotification;
 
+    // The app's chord that a key typed here stands for: Ctrl+Shift with the letter of the app's
+    // Ctrl chord (Ctrl+Shift+K is Ctrl+K). None for the terminal's own chords (copy, paste,
+    // select all) and for digits and signs, whose shifted Ctrl chords the program reads
+    // (Ctrl+_, Ctrl+@, Ctrl+!).
+    static std::optional<QKeySequence> appChord(int key, Qt::KeyboardModifiers modifiers);
+    // Ctrl+Shift+Tab: the focus goes back to the window's stop before the terminal.
+    static bool leavesFocus(int key, Qt::KeyboardModifiers modifiers);
+    // The chords the context menu shows.
+    static QString copyChordText();
+    static QString pasteChordText();
+    static QString selectAllChordText();
+    static QString leaveChordText();
+
     static QString shellEscaped(const QString& text);
     static QString pathsText(const QStringList& paths);
     // Pastes and drops keep tab, LF and CR of the controls, so the text cannot close the bracket.
     static QString cleanedForPaste(const QString& text);
 
     QSize cellSize() const;
+
+    // The lines on screen now (scrolled back or not), top to bottom, joined by line feeds, the
+    // blank rows under the last written one left out: what a screen reader reads.
+    QString shownText() const;
+    // Where the cursor is in shownText(), or -1 while it is not on screen.
+    int shownCursorOffset() const;
+    // The offset in shownText() of a row and column on screen, and the cell of an offset.
+    int shownOffset(int row, int column) const;
+    QPoint shownCell(int offset) const;
     int scrollOffset() const { return m_scrollOffset; }
     // Rows drawn afresh by the last paint (the others came from the previous frame's drawing).
     int rowsDrawnLastPaint() const { return m_rowsDrawn; }
@@ -115,6 +139,10 @@ private:
         int column = 0;
         friend bool operator==(const Position&, const Position&) = default;
     };
+    // Gives terminals their accessible text (once for the application).
+    static void installAccessible();
+    // Runs the window's action or shortcut of `chord`; whether there was one.
+    bool runAppChord(const QKeySequence& chord);
     void scheduleFrame();
     void feedUnfed() const;
     void updateGeometryOfScreen();

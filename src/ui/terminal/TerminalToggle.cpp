@@ -17,7 +17,7 @@ TerminalToggle::TerminalToggle(ProjectModel& model, QWidget* parent) : QAbstract
 {
     setObjectName(QStringLiteral("terminal.toggle"));
     setCursor(Qt::ArrowCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     resize(28, 28);
     HoverName::install(this, hoverName(model.terminals().isOpen()), HoverName::Edge::top);
     connect(this, &QAbstractButton::clicked, this, [this] { m_model.layout().toggleTerminal(); });

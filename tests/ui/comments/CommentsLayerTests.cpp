@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/QAccessible>
+
 #include <random>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -129,6 +131,19 @@ TEST_F(CommentsLayerTest, APostedCommentOpensItsCardAndThePinCountsReplies)
     ASSERT_TRUE(pin);
     EXPECT_EQ(pin->shape().count, 0);
     EXPECT_TRUE(pin->shape().emphasized);
+    // To a reader the pin is a button whose press does what a click does.
+    const auto press = [&] {
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(pinOf(posted.id));
+        EXPECT_EQ(reader->role(), QAccessible::Button);
+        reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        turn();
+    };
+    press();
+    EXPECT_FALSE(layer().card()) << "a press closes the open thread";
+    ASSERT_TRUE(pinOf(posted.id));
+    press();
+    ASSERT_TRUE(layer().card());
+    EXPECT_EQ(layer().card()->threadID(), posted.id);
 
     CommentField* reply = layer().card()->field();
     reply->input()->editor()->setFocus();

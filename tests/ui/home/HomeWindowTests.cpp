@@ -14,6 +14,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -128,6 +129,35 @@ TEST_F(HomeWindowTest, AppearingReloadsTheStoredListIntoTheWelcomeScreen)
     EXPECT_EQ(recentPaths(), (QStringList{b, a}));
     ASSERT_EQ(home.welcome()->rows().size(), 2);
     EXPECT_EQ(home.welcome()->rows()[0]->recent().path, b);
+}
+
+TEST_F(HomeWindowTest, TabAndShiftTabWalkTheStartButtonsAndTheRecentRows)
+{
+    remember(folder("a"), 60);
+    remember(folder("b"), 30);
+    home.appear({}, &launch);
+    home.show();
+    QApplication::setActiveWindow(&home);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&home));
+    const QList<StartButton*> starts = home.findChildren<StartButton*>();
+    ASSERT_FALSE(starts.isEmpty());
+    starts.first()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), starts.first());
+    QList<QWidget*> forward;
+    for (int press = 0; press < 30 && (forward.isEmpty() || forward.last() != starts.first()); ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << QApplication::focusWidget();
+    }
+    ASSERT_EQ(forward.last(), starts.first()) << "Tab comes round";
+    for (StartButton* start : starts)
+        EXPECT_TRUE(forward.contains(start));
+    for (RecentRow* row : home.welcome()->rows())
+        EXPECT_TRUE(forward.contains(row));
+    // Shift+Tab goes the same way back.
+    for (qsizetype i = forward.size() - 2; i >= -1; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), i >= 0 ? forward[i] : starts.first());
+    }
 }
 
 TEST_F(HomeWindowTest, TheProjectRequestOfTheCommandLineOpensOnce)

@@ -57,6 +57,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/QAccessible>
+
 namespace wexly::navigator_view_tests {
 
 TEST(FileRowMarks, GitHelpAndTheMenuFollowTheStateAndKind)
@@ -742,6 +744,37 @@ TEST_F(NavigatorViewTest, TheSwitcherHasThreePillsThatTogglePagesAndOpenThePanel
     EXPECT_FALSE(switcher->pill(NavigatorMode::problems));
     EXPECT_FALSE(switcher->pill(NavigatorMode::references));
     EXPECT_FALSE(switcher->badgeText()) << "no git status given";
+}
+
+TEST_F(NavigatorViewTest, AReaderHearsWhichPillIsCurrentAndTabReachesThePillsAndTheList)
+{
+    NavigatorSwitcher* switcher = view->switcher();
+    ASSERT_TRUE(switcher);
+    WindowLayout& layout = handle->layout();
+    layout.setLeftOpen(true);
+    const NavigatorMode pilled[] = {NavigatorMode::tree, NavigatorMode::search, NavigatorMode::sourceControl};
+    // The references and problems pages highlight no pill, so none is selected.
+    for (const NavigatorMode shown : {NavigatorMode::search, NavigatorMode::sourceControl, NavigatorMode::problems,
+                                      NavigatorMode::references, NavigatorMode::tree}) {
+        layout.setNavigatorMode(shown);
+        for (const NavigatorMode mode : pilled) {
+            QAccessibleInterface* pill = QAccessible::queryAccessibleInterface(switcher->pill(mode));
+            ASSERT_TRUE(pill);
+            EXPECT_EQ(pill->role(), QAccessible::Button);
+            EXPECT_TRUE(pill->state().selectable);
+            EXPECT_EQ(pill->state().selected, mode == shown) << int(shown) << " " << int(mode);
+        }
+    }
+    // A reader's press is a click.
+    QAccessible::queryAccessibleInterface(switcher->pill(NavigatorMode::search))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(layout.navigatorMode(), NavigatorMode::search);
+    for (const NavigatorMode mode : pilled)
+        EXPECT_TRUE(switcher->pill(mode)->focusPolicy() & Qt::TabFocus);
+    QWidget* list = view->findChild<QWidget*>(QStringLiteral("navigator.list"));
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->focusPolicy() & Qt::TabFocus);
 }
 
 TEST_F(NavigatorViewTest, TheHeadersButtonsAndMenusCreateInTheRootWhateverIsSelected)

@@ -37,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGui/QAccessible>
+
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace presentation_views_tests {
 
@@ -306,6 +308,19 @@ TEST_F(PresenterViewTests, HugeNotesStayPlainAndTheListFollowsTheShow)
     EXPECT_LE(std::abs(rowOffCentre(40)), 1);
     QTest::mouseClick(presenter.findChild<QWidget*>(QStringLiteral("presenter.row.3")), Qt::LeftButton);
     EXPECT_EQ(show->index(), 3);
+    // A row is one button to a reader, named by its slide, selected while current, and its
+    // press shows that slide.
+    const auto reader = [&](int index) {
+        return QAccessible::queryAccessibleInterface(presenter.findChild<QWidget*>(QStringLiteral("presenter.row.%1").arg(index)));
+    };
+    EXPECT_EQ(reader(3)->role(), QAccessible::Button);
+    EXPECT_TRUE(reader(3)->text(QAccessible::Name).startsWith(QStringLiteral("4：")));
+    EXPECT_TRUE(reader(3)->state().selected);
+    EXPECT_FALSE(reader(4)->state().selected);
+    reader(4)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(show->index(), 4);
+    EXPECT_TRUE(reader(4)->state().selected);
+    EXPECT_FALSE(reader(3)->state().selected);
 }
 
 // ---- thumbnails

@@ -11,6 +11,7 @@
 #include "ui/settings/SettingsPageView.h"
 #include "ui/settings/SettingsWindow.h"
 
+#include <QtGui/QAccessible>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -62,6 +63,26 @@ TEST_F(SettingsWindowTest, TheStoredPageAndTheSelectedRow)
     }
     EXPECT_EQ(preferences.stringValue(SettingsWindow::pageKey), QStringLiteral("keys"));
     EXPECT_EQ(window.currentPage(), SettingsPage::keys);
+    // A reader hears the same: the current page's row is the one selected row.
+    const auto selectedRows = [&] {
+        QStringList names;
+        for (QAbstractButton* row : window.findChildren<QAbstractButton*>()) {
+            const QString name = row->objectName();
+            if (!name.startsWith(u"settings.page.") && name != u"settings.account")
+                continue;
+            QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(row);
+            EXPECT_TRUE(reader->state().selectable) << name.toStdString();
+            if (reader->state().selected)
+                names << name;
+        }
+        return names;
+    };
+    EXPECT_EQ(selectedRows(), QStringList{QStringLiteral("settings.page.keys")});
+    window.findChild<QAbstractButton*>(QStringLiteral("settings.account"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(selectedRows(), QStringList{QStringLiteral("settings.account")});
+    window.findChild<QAbstractButton*>(QStringLiteral("settings.page.keys"))->click();
+    QCoreApplication::processEvents();
     // Written by someone else (the application opening it on a page): the window follows.
     preferences.setString(SettingsWindow::pageKey, QStringLiteral("about"));
     window.syncPage();

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/design/FocusRing.h"
+
+#include "ui/design/AccessibleHidden.h"
+#include "ui/design/Theme.h"
+
+#include <QtGui/QFocusEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <algorithm>
+
+namespace wexly {
+
+namespace {
+
+constexpr const char* offProperty = "wexlyNoFocusRing";
+constexpr const char* ringName = "focusRing";
+
+class Ring final : public QWidget {
+public:
+    explicit Ring(QWidget* window) : QWidget(window)
+    {
+        setObjectName(QString::fromLatin1(ringName));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        setAccessibleHidden(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPen pen(Theme::resolve(Theme::selection(), this), FocusRing::lineWidth);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        const double half = FocusRing::lineWidth / 2.0;
+        p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), 5, 5);
+    }
+};
+
+bool byKeyboard(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+} // namespace
+
+FocusRing::FocusRing() : QObject(qApp) {}
+
+FocusRing* FocusRing::instance()
+{
+    return qApp ? qApp->findChild<FocusRing*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void FocusRing::install()
+{
+    if (!qApp || instance())
+        return;
+    qApp->installEventFilter(new FocusRing());
+}
+
+void FocusRing::switchOff(QWidget* control)
+{
+    if (control)
+        control->setProperty(offProperty, true);
+}
+
+QWidget* FocusRing::shownIn(const QWidget* window)
+{
+    const FocusRing* ring = instance();
+    if (!ring || !ring->m_ring || !window || ring->m_ring->window() != window || ring->m_ring->isHidden())
+        return nullptr;
+    return ring->m_ring;
+}
+
+bool FocusRing::eventFilter(QObject* watched, QEvent* event)
+{
+    // Every object's events pass here: only widgets are looked at, and only for these types.
+    switch (event->type()) {
+    case QEvent::FocusIn: {
+        if (!watched->isWidgetType())
+            break;
+        auto* widget = static_cast<QWidget*>(watched);
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (byKeyboard(reason) && !widget->property(offProperty).toBool())
+            ringAround(widget);
+        else if (widget != m_target || reason != Qt::ActiveWindowFocusReason)
+            hide();
+        break;
+    }
+    case QEvent::FocusOut:
+        if (watched == m_target.data() && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            hide();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (m_target && std::any_of(m_followed.cbegin(), m_followed.cend(), [watched](const QPointer<QWidget>& w) { return w.data() == watched; }))
+            place();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void FocusRing::ringAround(QWidget* control)
+{
+    m_target = control;
+    QWidget* window = control->window();
+    if (m_ring && m_ring->window() != window) {
+        m_ring->hide();
+        m_ring->deleteLater();
+        m_ring = nullptr;
+    }
+    if (!m_ring)
+        m_ring = window->findChild<Ring*>(QString::fromLatin1(ringName), Qt::FindDirectChildrenOnly);
+    if (!m_ring)
+        m_ring = new Ring(window);
+    m_followed.clear();
+    for (QWidget* w = control; w && w != window; w = w->parentWidget())
+        m_followed.append(w);
+    place();
+}
+
+void FocusRing::hide()
+{
+    m_target = nullptr;
+    m_followed.clear();
+    if (m_ring)
+        m_ring->hide();
+}
+
+void FocusRing::place()
+{
+    if (!m_ring)
+        return;
+    if (!m_target || !m_target->isVisible()) {
+        m_ring->hide();
+        return;
+    }
+    QWidget* window = m_ring->parentWidget();
+    // Only the part of the control its parents show: a row scrolled half out keeps its ring
+    // inside the list.
+    const QRect shown = m_target->visibleRegion().boundingRect();
+    const QRect local = shown.isEmpty() ? m_target->rect() : shown;
+    const QRect around(m_target->mapTo(window, local.topLeft()), local.size());
+    const int pad = outset + lineWidth;
+    m_ring->setGeometry(around.adjusted(-pad, -pad, pad, pad));
+    m_ring->show();
+    m_ring->raise();
+    m_ring->update();
+}
+
+} // namespace wexly

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The ring around the control that the keyboard moved the focus to (Tab, Shift+Tab, a
+// shortcut), drawn over the window, so that painted controls show where the keys go without
+// drawing focus themselves. A click hides it: a pointer's focus needs no ring.
+
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+
+class QWidget;
+
+namespace wexly {
+
+class FocusRing final : public QObject {
+    Q_OBJECT
+public:
+    // The outline's width and how far it stands off the control.
+    static constexpr int lineWidth = 2;
+    static constexpr int outset = 2;
+
+    // Starts the ring for the whole application (once; later calls do nothing).
+    static void install();
+    // A control that shows its focus in its own way (the board canvas) gets no ring.
+    static void switchOff(QWidget* control);
+    // The ring of a window while it shows, else nullptr.
+    static QWidget* shownIn(const QWidget* window);
+    static FocusRing* instance();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    FocusRing();
+    void ringAround(QWidget* control);
+    void hide();
+    void follow();
+    void place();
+
+    QPointer<QWidget> m_target;
+    QPointer<QWidget> m_ring;
+    QList<QPointer<QWidget>> m_followed; // the target and its parents up to the window
+};
+
+} // namespace wexly
