@@ -5083,11 +5083,15 @@ const QList<Case>& cases()
                                    "underscore", "equal", "plus", "bracketleft", "braceleft", "bracketright",
                                    "braceright", "backslash", "bar", "semicolon", "colon", "apostrophe", "quotedbl",
                                    "comma", "less", "period", "greater", "slash", "question", "space"};
+             for (QString& chord : chords)
+                 chord.prepend(QStringLiteral("ctrl+"));
+             // The editing keys with Ctrl or Shift, one byte each in xterm too.
+             chords << QStringList{"ctrl+Return", "ctrl+Tab", "ctrl+BackSpace", "ctrl+Escape", "shift+Return", "shift+BackSpace"};
              const QString capture = QStringLiteral("stty raw -echo; head -c %1 | od -An -tx1 -v > %2; stty sane")
                                          .arg(chords.size());
              const auto pressAll = [&] {
                  for (const QString& chord : chords) {
-                     key(qPrintable("ctrl+" + chord));
+                     key(qPrintable(chord));
                      QThread::msleep(20);
                  }
              };
@@ -5124,7 +5128,7 @@ const QList<Case>& cases()
              QStringList differ;
              for (qsizetype i = 0; i < chords.size(); ++i)
                  if (got[i] != expected[i])
-                     differ.append(QStringLiteral("Ctrl+%1 %2 (xterm %3)").arg(chords[i], got[i], expected[i]));
+                     differ.append(QStringLiteral("%1 %2 (xterm %3)").arg(chords[i], got[i], expected[i]));
              return unless(differ.isEmpty(), "the terminal sent other bytes than xterm: " + differ.join(QStringLiteral(", ")));
          }},
         {"terminal-repeat-as-first-output-keeps-the-app-going", [](const Work& w) { bashWithProfile(w, "\\033[b\\033[5b"); },

@@ -184,6 +184,35 @@ TEST_F(RealSpeechTest, TheSystemVoiceReadsBothSentencesUnderANullSink)
     EXPECT_EQ(begun, (QList<qsizetype>{0, 1, 2, 2}));
 }
 
+// The service is killed while it reads: the reading ends as failed (the next call into the
+// dead engine would read freed memory), and the next reading makes an engine of its own.
+TEST_F(RealSpeechTest, AServiceThatGoesAwayEndsTheReadingAndTheNextMakesANewEngine)
+{
+    // No service of its own is spawned by the client library when ours is gone.
+    qputenv("SPEECHD_CMD", QFile::encodeName(runtime.path() + QStringLiteral("/no-speech-service")));
+    startSound();
+    startSpeech();
+    TourVoice voice([] { return std::make_unique<QtSpeechSynth>(); });
+    bool began = false;
+    int failures = 0, finishes = 0;
+    voice.onSentence = [&](qsizetype) { began = true; };
+    voice.onFinish = [&] { ++finishes; };
+    voice.onFailed = [&] { ++failures; };
+    TourStop longer = twoSentences();
+    longer.title = QStringLiteral("認証と権限の仕組みを見直す流れ");
+    voice.speak(longer, 1, -1);
+    ASSERT_TRUE(waitFor(15000, [&] { return began; })) << "the title never started";
+    speech.kill();
+    speech.waitForFinished(3000);
+    EXPECT_TRUE(waitFor(5000, [&] { return failures == 1; })) << "the reading did not end when its service went away";
+    EXPECT_FALSE(voice.isSpeaking());
+    startSpeech();
+    voice.speak(twoSentences(), 1, -1);
+    EXPECT_TRUE(waitFor(20000, [&] { return finishes == 1; })) << "the next reading did not reach its end";
+    EXPECT_EQ(failures, 1);
+    qunsetenv("SPEECHD_CMD");
+}
+
 TEST_F(RealSpeechTest, WithoutASoundServerTheStopGoesOnInText)
 {
     startSpeech();
