@@ -721,12 +721,16 @@ void TerminalSurface::paste()
 
 void TerminalSurface::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu menu(this);
-    menu.addAction(UIText::l(QStringLiteral("コピー")), this, &TerminalSurface::copy);
-    menu.addAction(UIText::l(QStringLiteral("ペースト")), this, &TerminalSurface::paste);
-    menu.addSeparator();
-    menu.addAction(UIText::l(QStringLiteral("すべて選択")), this, &TerminalSurface::selectAll);
-    menu.exec(event->globalPos());
+    // The tab may close while the menu is open (its shell ended): the menu is nobody's child
+    // and runs no nested loop; it goes when closed or with the surface.
+    auto* menu = new QMenu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(UIText::l(QStringLiteral("コピー")), this, &TerminalSurface::copy);
+    menu->addAction(UIText::l(QStringLiteral("ペースト")), this, &TerminalSurface::paste);
+    menu->addSeparator();
+    menu->addAction(UIText::l(QStringLiteral("すべて選択")), this, &TerminalSurface::selectAll);
+    connect(this, &QObject::destroyed, menu, &QWidget::close);
+    menu->popup(event->globalPos());
 }
 
 void TerminalSurface::dragEnterEvent(QDragEnterEvent* event)
