@@ -534,8 +534,10 @@ void TourPlayer::focusCurrent()
 
 void TourPlayer::placeCard()
 {
+    // During a flight the card stands where the target will be once the camera lands, not
+    // where it is now: a card placed from the viewport before a zoom lands over its target.
     if (m_board)
-        placeCard(m_board->viewport());
+        placeCard(m_flight->isFlying() ? m_flight->target() : m_board->viewport());
     else
         setCardSpot(std::nullopt);
 }
