@@ -302,6 +302,14 @@ void TourVoice::finished()
     if (m_stopped)
         return;
     ++m_next;
+    // An engine whose pause waits for the end of the utterance: the next one waits for the
+    // resume, or the paused tour would read on by itself.
+    if (m_paused) {
+        m_ticker.reset();
+        m_deadline.reset();
+        m_sayOnResume = true;
+        return;
+    }
     sayNext();
 }
 
@@ -375,6 +383,11 @@ bool TourVoice::resume()
         }
         return m_segmentIndex >= 0 && m_segmentIndex < m_segments.size();
     }
+    if (m_sayOnResume) {
+        m_sayOnResume = false;
+        sayNext();
+        return true;
+    }
     if (m_waiting || m_sounding) {
         synth().resume();
         if (m_sounding) {
@@ -410,6 +423,7 @@ void TourVoice::stopSpeaking()
     m_stopped = true;
     m_paused = false;
     m_restartOnResume.reset();
+    m_sayOnResume = false;
     m_waiting = m_sounding = false;
     if (m_synth)
         m_synth->stop();

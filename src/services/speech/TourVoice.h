@@ -175,6 +175,7 @@ private:
     bool m_stopped = false;
     bool m_paused = false;
     std::optional<qsizetype> m_restartOnResume;
+    bool m_sayOnResume = false; // an utterance ended while paused; the next one waits
     qint64 m_soundingSinceMs = 0; // monotonic, while not paused
     qint64 m_soundedMs = 0;       // sounded before the last pause
     std::unique_ptr<Timer> m_ticker;

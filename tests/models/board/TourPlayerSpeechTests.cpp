@@ -155,10 +155,13 @@ TEST_F(TourSpeechTest, APausedTourNeitherSpeaksNorMovesOn)
     EXPECT_EQ(player().index(), 0);
     EXPECT_EQ(traceSince(trace), QString());
     EXPECT_FALSE(player().voiceNotice());
-    // Resumed, it goes on from where it was and ends by itself.
-    player().setAuto(true);
-    EXPECT_EQ(synth->log.last(), QStringLiteral("resume"));
+    // The engine ends the title all the same (its pause waits for the utterance's end): the
+    // sentence waits for the resume.
     synth->emitFinished();
+    advance(30);
+    EXPECT_EQ(synth->said.size(), 1);
+    EXPECT_EQ(player().index(), 0);
+    player().setAuto(true);
     EXPECT_EQ(synth->said.last(), QStringLiteral("短い文。"));
 }
 
