@@ -4,6 +4,8 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QList>
 #include <QtCore/QLocale>
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
@@ -59,11 +61,13 @@ bool serviceAnswers()
 }
 
 // Engines whose service went away: closing one calls into the dead connection, so they are
-// kept, still reachable, until the process ends.
-QList<QTextToSpeech*>& abandoned()
+// kept, still reachable, until the process ends. Each synthesizer's thread adds its own.
+void abandon(std::unique_ptr<QTextToSpeech> engine)
 {
+    static QMutex lock;
     static QList<QTextToSpeech*> engines;
-    return engines;
+    const QMutexLocker locked(&lock);
+    engines.append(engine.release());
 }
 
 } // namespace
@@ -78,7 +82,7 @@ public:
             return;
         m_tts->disconnect(this);
         if (m_failed || !serviceAnswers())
-            abandoned().append(m_tts.release());
+            abandon(std::move(m_tts));
         else
             m_tts->stop(QTextToSpeech::BoundaryHint::Immediate);
     }
@@ -131,7 +135,7 @@ public:
         m_failed = true;
         if (m_tts) {
             m_tts->disconnect(this);
-            abandoned().append(m_tts.release());
+            abandon(std::move(m_tts));
         }
         QMetaObject::invokeMethod(m_owner, [owner = m_owner] {
             if (owner)
