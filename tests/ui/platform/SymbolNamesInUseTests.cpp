@@ -102,7 +102,8 @@ QHash<QString, QStringList> symbolNamesIn(const QString& folder)
                 --nameStart;
             if (open < 0 || nameStart == nameEnd)
                 continue;
-            symbolAt.insert(text.mid(nameStart, nameEnd - nameStart), source::topLevel(text, open + 1, at, u',').size());
+            // The parameters before it: the pieces up to its own first letter, less its own.
+            symbolAt.insert(text.mid(nameStart, nameEnd - nameStart), source::topLevel(text, open + 1, at + 1, u',').size() - 1);
         }
         for (auto called = symbolAt.cbegin(); called != symbolAt.cend(); ++called) {
             const QRegularExpression call(QStringLiteral(R"re((?<![\w:.>])%1\s*\()re").arg(called.key()));
@@ -233,7 +234,8 @@ QString symbol(Kind kind)
 Button* Card::action(const QString& title, const QString& symbol, bool primary, std::function<void()> run);
 void Card::make()
 {
-    action(QStringLiteral("残す"), QStringLiteral("planted.argument.symbol"), true, [this] { keep(QStringLiteral("not.a.symbol")); });
+    action(QStringLiteral("残す"), QStringLiteral("planted.argument.symbol"), true,
+           [this] { keep(QStringLiteral("not.a.symbol")); });
 }
 )");
     table.close();
