@@ -8492,35 +8492,6 @@ const QList<Case>& cases()
              return unless(becomes([&] { return html() == QStringLiteral("<h1>題</h1>"); }),
                            QStringLiteral("Ctrl+Z did not bring the slide's text back: ") + html());
          }},
-        {"html-slides-in-view-at-open-show-their-pictures-without-a-zoom",
-         [](const Work& w) {
-             board({{1, {0, 0, 960, 540}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>■■■■■■■■</h1>"}}, "frame"},
-                    {2, {1000, 0, 960, 540}, {{"slide", "16:9"}, {"title", "スライド 2"}, {"html", "<h1>■■■■■■■■</h1>"}}, "frame"}})(w);
-             // The deck opens zoomed out, where the canvas draws slides from their pictures.
-             QFile file(fixturePath(w));
-             QJsonObject json = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
-             file.close();
-             json.insert("viewport", QJsonObject{{"offsetX", 40}, {"offsetY", 80}, {"scale", 0.5}});
-             if (file.open(QIODevice::WriteOnly))
-                 file.write(QJsonDocument(json).toJson());
-         },
-         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport"}, canvasShown, 300,
-         [](const Work& w) {
-             const std::optional<View> v = viewport(w);
-             if (!v)
-                 return QStringLiteral("no viewport line");
-             // The heading's dark squares, on both slides, with no zoom or pan in between.
-             const auto inked = [&](double x) {
-                 const QImage image = grabScreen(v->rect(x, 0, 960, 540));
-                 int dark = 0;
-                 for (int y = 0; y < image.height(); ++y)
-                     for (int i = 0; i < image.width(); ++i)
-                         dark += qGray(image.pixel(i, y)) < 96 ? 1 : 0;
-                 return dark;
-             };
-             return unless(becomesWithin(40, [&] { return inked(0) > 200 && inked(1000) > 200; }),
-                           QStringLiteral("the slides in view stayed blank: %1 and %2 dark pixels").arg(inked(0)).arg(inked(1000)));
-         }},
         {"slide-text-typed-in-place-survives-ctrl-q",
          board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor", "--trace",

@@ -235,7 +235,7 @@ Button* Card::action(const QString& title, const QString& symbol, bool primary, 
 void Card::make()
 {
     action(QStringLiteral("残す"), QStringLiteral("planted.argument.symbol"), true,
-           [this] { keep(QStringLiteral("not.a.symbol")); });
+           [this] { keep(QStringLiteral("card.keep")); });
 }
 )");
     table.close();
@@ -249,6 +249,7 @@ void Card::make()
     }
     EXPECT_FALSE(names.contains(QStringLiteral("left")));
     EXPECT_FALSE(names.contains(QStringLiteral("not.a.symbol")));
+    EXPECT_FALSE(names.contains(QStringLiteral("card.keep")));
     EXPECT_TRUE(names.contains(QStringLiteral("align.horizontal.left")));
 }
 
