@@ -185,8 +185,9 @@ TEST_F(TourSpeechTest, AFailedEngineIsAskedNothingMoreAndTheNextStopMakesANewOne
     EXPECT_EQ(player().index(), 1);
     ASSERT_EQ(made.size(), 2);
     EXPECT_EQ(synth->said.value(0), QStringLiteral("見どころ"));
-    if (failed)
+    if (failed) {
         EXPECT_EQ(failed->log, before);
+    }
     advance(3);
     EXPECT_EQ(player().index(), 2);
     EXPECT_EQ(traceSince(trace).count(text), 1);
