@@ -576,12 +576,15 @@ TEST_F(ProjectWindowViewTest, TheSurfaceSwitchHasAnOpaqueBacking)
     SurfaceToggle* toggle = view->centerBand()->surfaceToggle();
     for (const bool dark : {false, true}) {
         Appearance::set(toggle, dark);
-        const QImage image = test::grabImage(toggle);
+        // Drawn over a white page, as over a white slide.
+        QImage image(toggle->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        toggle->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         // Left of the editor segment's label, outside the selection: only the backing is there.
         const QRect editor = toggle->segment(Surface::editor)->geometry();
         const QColor blank = image.pixelColor(editor.left() + 4, toggle->height() / 2);
         EXPECT_EQ(blank.alpha(), 255) << dark;
-        EXPECT_LE(test::distance(blank, glassFill(dark)), 6) << dark << " " << blank.name().toStdString();
+        EXPECT_LE(test::distance(blank, glassFill(dark)), 3) << dark << " " << blank.name().toStdString();
     }
 }
 

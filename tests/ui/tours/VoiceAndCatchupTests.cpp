@@ -271,7 +271,7 @@ TEST_F(ToursViewTest, AHundredVoicesScrollAndTheSpeedRowStaysInReach)
     QWidget* last = page->findChild<QWidget*>(QStringLiteral("tour.voice.s:ja-99"));
     ASSERT_NE(last, nullptr);
     list->ensureWidgetVisible(last);
-    EXPECT_GT(list->verticalScrollBar()->value(), 0);
+    ASSERT_GT(list->verticalScrollBar()->value(), 0);
     const QPoint at = last->mapTo(list->viewport(), QPoint(0, 0));
     EXPECT_TRUE(list->viewport()->rect().intersects(QRect(at, last->size())));
 }
