@@ -78,6 +78,7 @@ struct Work {
     QString project;  // the project folder inside it
     QString runtime;  // XDG_RUNTIME_DIR, 0700
     App* app = nullptr; // the application under test, while it runs
+    QProcess* speech = nullptr; // a sound case's speech service, ours to end and start again
     QString logPath() const { return runtime + QStringLiteral("/tsry-dev.log"); }
 };
 
@@ -5148,11 +5149,15 @@ const QList<Case>& cases()
                                    "underscore", "equal", "plus", "bracketleft", "braceleft", "bracketright",
                                    "braceright", "backslash", "bar", "semicolon", "colon", "apostrophe", "quotedbl",
                                    "comma", "less", "period", "greater", "slash", "question", "space"};
+             for (QString& chord : chords)
+                 chord.prepend(QStringLiteral("ctrl+"));
+             // The editing keys with Ctrl or Shift, one byte each in xterm too.
+             chords << QStringList{"ctrl+Return", "ctrl+Tab", "ctrl+BackSpace", "ctrl+Escape", "shift+Return", "shift+BackSpace"};
              const QString capture = QStringLiteral("stty raw -echo; head -c %1 | od -An -tx1 -v > %2; stty sane")
                                          .arg(chords.size());
              const auto pressAll = [&] {
                  for (const QString& chord : chords) {
-                     key(qPrintable("ctrl+" + chord));
+                     key(qPrintable(chord));
                      QThread::msleep(20);
                  }
              };
@@ -5189,7 +5194,7 @@ const QList<Case>& cases()
              QStringList differ;
              for (qsizetype i = 0; i < chords.size(); ++i)
                  if (got[i] != expected[i])
-                     differ.append(QStringLiteral("Ctrl+%1 %2 (xterm %3)").arg(chords[i], got[i], expected[i]));
+                     differ.append(QStringLiteral("%1 %2 (xterm %3)").arg(chords[i], got[i], expected[i]));
              return unless(differ.isEmpty(), "the terminal sent other bytes than xterm: " + differ.join(QStringLiteral(", ")));
          }},
         {"terminal-repeat-as-first-output-keeps-the-app-going", [](const Work& w) { bashWithProfile(w, "\\033[b\\033[5b"); },
@@ -7682,6 +7687,105 @@ const QList<Case>& cases()
              environment.remove(QStringLiteral("PULSE_SERVER"));
              environment.insert(QStringLiteral("SPEECHD_ADDRESS"), QStringLiteral("unix_socket:") + w.root + QStringLiteral("/none.sock"));
          }},
+        {"tour-system-voice-reads-a-slow-kanji-title-to-its-end", [](const Work& w) { board(tourBoardNodes)(w); },
+         writtenTourArguments,
+         [](const Work& w) { return unless(whereIs(w, QStringLiteral("board.tour")).has_value(), "no tour button on the board"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = askForTour(w, tourTheme); !failed.isEmpty())
+                 return failed;
+             // espeak-ng takes about half a second a character over kanji, four times the
+             // estimate: the voice reads the first stop, title and body, to its end.
+             if (!becomesWithin(90, [&] { return logCount(w, "[tour] 読み上げ終わり") >= 1 || logCount(w, "[tour] 声が鳴り出さない") > 0; }))
+                 return QStringLiteral("the first stop was never read to its end");
+             return unless(logCount(w, "[tour] 声が鳴り出さない") == 0 && logCount(w, "[tour] 読み上げ終わり") >= 1,
+                           "the voice was cut off and asked again: " + lastLogLine(w, QStringLiteral("[tour] 声が鳴り出さない")));
+         },
+         {}, {}, false, true, [](const Work& w) { return serveWrittenTour(w); }, {}, {}, true},
+        {"tour-goes-on-in-text-when-its-speech-service-goes-and-the-next-stop-reads-again", [](const Work& w) { board(tourBoardNodes)(w); },
+         writtenTourArguments,
+         [](const Work& w) { return unless(whereIs(w, QStringLiteral("board.tour")).has_value(), "no tour button on the board"); },
+         300,
+         [](const Work& w) {
+             if (!w.speech)
+                 return QStringLiteral("the case has no speech service");
+             if (const QString failed = askForTour(w, tourTheme); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return lastLogLine(w, QStringLiteral("[shows] tour.rail.counter ")).contains(QStringLiteral("1 /")); }))
+                 return QStringLiteral("the tour never started");
+             // The service is killed while the first stop is read; a new one comes up at once.
+             QThread::msleep(1500);
+             w.speech->kill();
+             w.speech->waitForFinished(3000);
+             QFile::remove(w.runtime + QStringLiteral("/speech-dispatcher/speechd.sock"));
+             w.speech->start();
+             if (!w.speech->waitForStarted(5000) ||
+                 !becomes([&] { return QFileInfo::exists(w.runtime + QStringLiteral("/speech-dispatcher/speechd.sock")); }))
+                 return QStringLiteral("the speech service did not start again");
+             if (!becomesWithin(20, [&] { return logCount(w, "[tour] 声が鳴り出さない（文字で進める）") >= 1 || !w.app->running(); }))
+                 return QStringLiteral("the tour did not go on in text when its speech service went away");
+             if (!w.app->running())
+                 return "the application died with its speech service: " + w.app->ending();
+             // The next stop is read by a new engine on the new service.
+             if (!becomesWithin(90, [&] { return logCount(w, "[tour] 読み上げ終わり") >= 1 || !w.app->running(); }))
+                 return QStringLiteral("no later stop was read aloud by the new service");
+             return unless(w.app->running(), "the application died after its speech service came back: " + w.app->ending());
+         },
+         {}, {}, false, true, [](const Work& w) { return serveWrittenTour(w); },
+         [](const Work& w, QProcessEnvironment& environment) {
+             // The engine spawns no service of its own that would outlive the case.
+             environment.insert(QStringLiteral("SPEECHD_CMD"), w.root + QStringLiteral("/no-speech-service"));
+         },
+         {}, true},
+        {"tour-paused-while-it-reads-stays-quiet", {}, tourArguments(false), catchUpShown, 300,
+         [](const Work& w) {
+             QString before;
+             if (const QString failed = startCatchUp(w, before); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
+                 return failed;
+             const int spoken = logCount(w, "[tour] ");
+             // Nothing reads or moves on by itself while paused, however long the voice's waits.
+             QThread::msleep(20000);
+             if (logCount(w, "[tour] ") != spoken)
+                 return "the paused tour went on by itself: " + lastLogLine(w, QStringLiteral("[tour] "));
+             return unless(cameraStaysAtTheNotes(w, before), "the paused tour moved on: " + viewportText(w));
+         },
+         {}, {}, false, false, {}, {}, {}, true},
+        {"tour-speed-menu-held-open-across-a-rail-rebuild-still-applies", {},
+         {"--project", "{project}", "--script",
+          "closePanels,agentProbe,where:canvas,watchViewport,where:board.reviewTour,where:tour.rail.speed,"
+          "where:tour.rail.counter,where:1.5×"},
+         catchUpShown, 300,
+         [](const Work& w) {
+             QString before;
+             if (const QString failed = startCatchUp(w, before); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> speed = waitForPlace(w, QStringLiteral("tour.rail.speed"));
+             if (!speed || !clickAt(speed->center()))
+                 return QStringLiteral("could not click the rail's speed button");
+             if (!waitForPlace(w, QStringLiteral("1.5×")))
+                 return QStringLiteral("the speed button opened no menu");
+             // Held open while the tour, read as text, moves on and the rail is built anew.
+             if (!becomesWithin(30, [&] { return lastLogLine(w, QStringLiteral("[shows] tour.rail.counter ")).contains(" 2 / "); }))
+                 return "the tour did not move on while the menu was open: " + lastLogLine(w, QStringLiteral("[shows] tour.rail.counter "));
+             if (!w.app->running())
+                 return "the rail's rebuild under the open menu ended the application with " + w.app->ending();
+             const std::optional<QRect> entry = whereIs(w, QStringLiteral("1.5×"));
+             if (!entry || logCount(w, QStringLiteral("[gone] 1.5×")) > 0 || !clickAt(entry->center()))
+                 return QStringLiteral("the menu did not stay open across the rail's rebuild");
+             const QString path = w.root + QStringLiteral("/config/Wexly/Wexly/io.wexly.Wexly.json");
+             const auto chosen = [&] { return QJsonDocument::fromJson(readAll(path)).object().value("tour.voiceSpeed").toDouble(); };
+             if (!becomes([&] { return chosen() == 1.5; }))
+                 return "the speed chosen after the rebuild was not kept: " + QString::number(chosen());
+             return unless(w.app->running(), "choosing the speed ended the application with " + w.app->ending());
+         },
+         {}, {}, false, false, {},
+         [](const Work& w, QProcessEnvironment& environment) {
+             // Read as text: no speech service, none started by the engine either.
+             environment.remove(QStringLiteral("PULSE_SERVER"));
+             environment.insert(QStringLiteral("SPEECHD_ADDRESS"), QStringLiteral("unix_socket:") + w.root + QStringLiteral("/none.sock"));
+         }},
         {"tour-launcher-theme-writes-a-tour-that-plays-while-it-streams", tourBoardWithoutVoice, writtenTourArguments,
          [](const Work& w) { return unless(whereIs(w, QStringLiteral("board.tour")).has_value(), "no tour button on the board"); },
          300,
@@ -8550,6 +8654,36 @@ const QList<Case>& cases()
              return unless(becomes([&] { return html() == QStringLiteral("<h1>題</h1>"); }),
                            QStringLiteral("Ctrl+Z did not bring the slide's text back: ") + html());
          }},
+        {"slide-text-typed-in-place-survives-ctrl-q",
+         board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor", "--trace",
+          "slides"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(600, 400)) +
+                     QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+             if (!waitForPlace(w, QStringLiteral("slide.liveEditor")))
+                 return QStringLiteral("no live editor over the double-clicked slide");
+             if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: caret placed")) > 0; }))
+                 return QStringLiteral("the live editor never placed its caret");
+             if (!typeText(QStringLiteral("追記"), 150))
+                 return QStringLiteral("xdotool could not type");
+             if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: key 記")) > 0; }))
+                 return QStringLiteral("the live editor never took the typed keys");
+             // The page has shown what was typed; nothing ends the edit before Ctrl+Q.
+             return unless(becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: text read")) > 0; }),
+                           QStringLiteral("the live editor never read its text back"));
+         },
+         // Ctrl+Q with the editor still open: the typed text is in the board file.
+         [](const Work& w) {
+             const QString html = propOnDisk(w, 1, "html").toString();
+             return unless(html.contains(QStringLiteral("追記")) && html.contains(QStringLiteral("題")),
+                           "the board file lost the text typed before Ctrl+Q: " + html);
+         },
+         {}, false, false, {}, {}, quitByKeys},
         {"slide-live-editor-shows-the-typed-text-and-the-selection",
          board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor", "--trace",
@@ -10340,6 +10474,7 @@ int run(const QString& executable, const Case& c)
             endServices();
             return 1;
         }
+        work.speech = &speechService;
     }
 
     // The input method in the same session, its Anthy engine in the default group.

@@ -296,4 +296,15 @@ const QString& endEditingScript()
     return text;
 }
 
+const QString& readingScript()
+{
+    static const QString text =
+        QStringLiteral("(() => {\n  const root = document.getElementById('wexly-slide');\n  if (!root) return null;\n") +
+        cleanFunction() +
+        QStringLiteral("  const html = wexlyClean(root);\n"
+                       "  return html === window.__wexlyStart ? null : html;\n"
+                       "})()");
+    return text;
+}
+
 } // namespace wexly::SlideWebDocument

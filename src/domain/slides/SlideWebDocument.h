@@ -42,5 +42,8 @@ QString deleteElementScript(const ElementPath& path);
 QString beginEditingScript(Point at);
 // Ends editing: the cleaned fragment, or null when the text did not change.
 const QString& endEditingScript();
+// The edited fragment as it stands, cleaned as at the end, leaving the editing on: null while
+// nothing changed.
+const QString& readingScript();
 
 } // namespace wexly::SlideWebDocument

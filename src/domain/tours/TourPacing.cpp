@@ -124,6 +124,9 @@ std::optional<double> progress(const QList<qsizetype>& lengths, qsizetype senten
 std::optional<qsizetype> reachedBeat(const TourStop& stop, qsizetype sentence, double fraction)
 {
     std::optional<qsizetype> reached;
+    // A position outside the stop's sentences (a voice reading on past its text) starts none.
+    if (sentence < 0 || sentence >= stop.sentences().size())
+        return reached;
     for (qsizetype b = 0; b < stop.beats.size(); ++b) {
         const TourBeat& beat = stop.beats[b];
         if (beat.sentence < sentence || (beat.sentence == sentence && beat.at <= fraction + beatTolerance))

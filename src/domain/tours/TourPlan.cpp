@@ -73,7 +73,10 @@ public:
             if (m_nodes.contains(*id) || m_edges.contains(*id))
                 return id;
         }
-        return nodePrefix(ref);
+        if (const std::optional<QUuid> id = nodePrefix(ref))
+            return id;
+        const qsizetype i = first(m_edgeTexts, ref);
+        return i < 0 ? std::nullopt : std::optional<QUuid>(m_board->edges[i].id);
     }
 
     std::optional<QUuid> node(const QString& reference) const

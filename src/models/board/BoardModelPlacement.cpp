@@ -148,6 +148,9 @@ void commitOpenEdit(BoardModel& model, bool ending)
     CanvasInteraction* interaction = model.interaction();
     if (!interaction)
         return;
+    // The slide's live editor answers only later, and the window or board may be gone by then.
+    if (SlideLiveEditing* live = interaction->liveSlideEditor())
+        live->commitNow();
     if (ending)
         interaction->endEditing();
     else if (const std::optional<QUuid> id = interaction->editingID())

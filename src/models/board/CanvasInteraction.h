@@ -40,6 +40,9 @@ class SlideLiveEditing {
 public:
     virtual ~SlideLiveEditing() = default;
     virtual void finish() = 0;
+    // Commits the text as last read from the page at once, leaving the edit open: whatever
+    // ends the window or the board next may not wait for the page to answer.
+    virtual void commitNow() = 0;
 };
 struct CanvasViewport;
 struct CanvasBrushBuckets;

@@ -534,8 +534,10 @@ void TourPlayer::focusCurrent()
 
 void TourPlayer::placeCard()
 {
+    // During a flight the card stands where the target will be once the camera lands, not
+    // where it is now: a card placed from the viewport before a zoom lands over its target.
     if (m_board)
-        placeCard(m_board->viewport());
+        placeCard(m_flight->isFlying() ? m_flight->target() : m_board->viewport());
     else
         setCardSpot(std::nullopt);
 }
@@ -800,6 +802,7 @@ void TourPlayer::speakCurrent()
     m_voice->onFinish = [this, stopID] { voiceFinished(stopID); };
     m_voice->onPremiumFailed = [this](const QString& message) { premiumFailed(message); };
     m_voice->onSilent = [this, stopID] { voiceSilent(stopID); };
+    m_voice->onFailed = [this, stopID] { voiceFailed(stopID); };
     setSpeaking(true);
     m_voice->systemVoiceID = m_systemVoiceID;
     m_voice->premiumVoiceID = m_premiumVoiceID;
@@ -852,7 +855,8 @@ void TourPlayer::watchVoice(const QUuid& stopID, Date since)
 void TourPlayer::voiceSilent(const QUuid& stopID)
 {
     const std::optional<TourStop> stop = current();
-    if (m_phase != Phase::playing || !stop || stop->id != stopID)
+    // Paused, the voice waits for the person; asking it again would read on by itself.
+    if (m_phase != Phase::playing || !stop || stop->id != stopID || m_voice->paused())
         return;
     const bool retried = m_voiceRetried == stopID;
     TraceLog::log(QStringLiteral("[tour] 声が鳴り出さない（") +
@@ -867,6 +871,20 @@ void TourPlayer::voiceSilent(const QUuid& stopID)
     }
     m_voiceRetried = stopID;
     speakCurrent();
+}
+
+// The engine failed (its service went away): no retry through it; the stop goes on in text,
+// and the next reading makes a new engine.
+void TourPlayer::voiceFailed(const QUuid& stopID)
+{
+    const std::optional<TourStop> stop = current();
+    if (m_phase != Phase::playing || !stop || stop->id != stopID)
+        return;
+    TraceLog::log(QStringLiteral("[tour] 声が鳴り出さない（文字で進める）\n"));
+    m_voiceWatch.reset();
+    setSpeaking(false);
+    setVoiceNotice(TourTexts::localized("音声を再生できませんでした。文字で進めます"));
+    revealText(*stop);
 }
 
 void TourPlayer::premiumFailed(const QString& message)

@@ -304,6 +304,7 @@ private:
     void voiceFinished(const QUuid& stopID);
     void watchVoice(const QUuid& stopID, Date since);
     void voiceSilent(const QUuid& stopID);
+    void voiceFailed(const QUuid& stopID);
     void premiumFailed(const QString& message);
 
     QPointer<BoardModel> m_board;

@@ -32,6 +32,8 @@ public:
     void fly(BoardModel& board, const CanvasViewport& to, double seconds, const QEasingCurve& curve);
     void cancel();
     bool isFlying() const { return m_timer != nullptr; }
+    // Where the flight in progress ends.
+    const CanvasViewport& target() const { return m_to; }
 
 private:
     void step();

@@ -20,7 +20,7 @@ void FakeSpeechSynth::arm(int ms, bool starting)
             emit started();
             if (behaviour == Behaviour::neverFinishes)
                 return;
-            arm(speakMs.value_or(int(said.isEmpty() ? 0 : said.last().size()) * 100), false);
+            arm(speakMs.value_or(int(said.isEmpty() ? 0 : said.last().size()) * msPerCharacter), false);
             return;
         }
         m_speaking = false;

@@ -36,11 +36,13 @@ public:
     // Emits a report by hand, whatever the script (late or out-of-order engines).
     void emitStarted() { emit started(); }
     void emitFinished() { emit finished(); }
+    void emitFailed() { emit failed(); }
 
     Behaviour behaviour = Behaviour::speaks;
     int startAfterMs = 50;
-    // How long each utterance sounds; none: 0.1 s a character.
+    // How long each utterance sounds; none: this long a character.
     std::optional<int> speakMs;
+    int msPerCharacter = 100;
     QList<Voice> installed;
     // "say:<text>", "voice:<id>", "rate:<r>", "pause", "resume", "stop".
     QStringList log;

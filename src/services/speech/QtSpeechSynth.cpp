@@ -4,14 +4,73 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QList>
 #include <QtCore/QLocale>
+#include <QtCore/QMutex>
+#include <QtCore/QMutexLocker>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
+#include <QtCore/QTimer>
 #include <QtTextToSpeech/QTextToSpeech>
 #include <QtTextToSpeech/QVoice>
 
 #include <algorithm>
+#include <optional>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace wexly {
+
+namespace {
+
+// Where the speech service listens, as its client library finds it; none for a network
+// address or when no runtime folder is known, which are not looked at.
+std::optional<QByteArray> serviceSocket()
+{
+    const QByteArray address = qgetenv("SPEECHD_ADDRESS");
+    if (!address.isEmpty()) {
+        const QByteArray prefix = "unix_socket:";
+        if (!address.startsWith(prefix))
+            return std::nullopt;
+        return address.mid(prefix.size());
+    }
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        return std::nullopt;
+    return runtime + "/speech-dispatcher/speechd.sock";
+}
+
+// Whether the speech service still takes connections. Its client library does not notice that
+// the service went away, and its next call then reads freed memory.
+bool serviceAnswers()
+{
+    const std::optional<QByteArray> path = serviceSocket();
+    if (!path)
+        return true;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path->isEmpty() || size_t(path->size()) >= sizeof(address.sun_path))
+        return true;
+    std::copy(path->begin(), path->end(), address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return true;
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return connected;
+}
+
+// Engines whose service went away: closing one calls into the dead connection, so they are
+// kept, still reachable, until the process ends. Each synthesizer's thread adds its own.
+void abandon(std::unique_ptr<QTextToSpeech> engine)
+{
+    static QMutex lock;
+    static QList<QTextToSpeech*> engines;
+    const QMutexLocker locked(&lock);
+    engines.append(engine.release());
+}
+
+} // namespace
 
 // The engine and what it reports, on the synthesizer's thread.
 class QtSpeechSynth::Engine final : public QObject {
@@ -19,33 +78,44 @@ public:
     explicit Engine(QtSpeechSynth& owner) : m_owner(&owner) {}
     ~Engine() override
     {
-        if (m_tts) {
-            m_tts->disconnect(this);
+        if (!m_tts)
+            return;
+        m_tts->disconnect(this);
+        if (m_failed || !serviceAnswers())
+            abandon(std::move(m_tts));
+        else
             m_tts->stop(QTextToSpeech::BoundaryHint::Immediate);
-        }
     }
 
+    // The engine, made at the first call; none once it failed. Every call into it goes
+    // through here, so nothing reaches an engine whose service went away.
     QTextToSpeech* tts()
     {
-        if (m_made)
+        if (m_made) {
+            if (!m_failed && !serviceAnswers())
+                fail();
             return m_failed ? nullptr : m_tts.get();
+        }
         m_made = true;
         const QString name = QString::fromLatin1(engineName);
         if (!QTextToSpeech::availableEngines().contains(name)) {
-            m_failed = true;
+            fail();
             return nullptr;
         }
         m_tts = std::make_unique<QTextToSpeech>(name);
         if (m_tts->state() == QTextToSpeech::Error) {
-            m_failed = true;
+            m_tts.reset(); // never connected: closing it calls into nothing
+            fail();
             return nullptr;
         }
         m_tts->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
-        connect(m_tts.get(), &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) { report(int(state)); });
-        connect(m_tts.get(), &QTextToSpeech::errorOccurred, this, [this] {
-            m_failed = true;
-            report(int(QTextToSpeech::Error));
+        connect(m_tts.get(), &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
+            if (state == QTextToSpeech::Error)
+                fail();
+            else
+                report(int(state));
         });
+        connect(m_tts.get(), &QTextToSpeech::errorOccurred, this, [this] { fail(); });
         QList<Voice> voices;
         for (const QVoice& voice : m_tts->availableVoices())
             voices.append({voice.name(), voice.name(), voice.locale().bcp47Name(), Quality::standard, false});
@@ -56,6 +126,21 @@ public:
             }
         }, Qt::QueuedConnection);
         return m_tts.get();
+    }
+
+    void fail()
+    {
+        if (m_failed && !m_tts)
+            return;
+        m_failed = true;
+        if (m_tts) {
+            m_tts->disconnect(this);
+            abandon(std::move(m_tts));
+        }
+        QMetaObject::invokeMethod(m_owner, [owner = m_owner] {
+            if (owner)
+                owner->engineFailed();
+        }, Qt::QueuedConnection);
     }
 
     void report(int state)
@@ -107,6 +192,38 @@ void QtSpeechSynth::post(std::function<void(Engine&)> work)
     QMetaObject::invokeMethod(engine, [engine, work = std::move(work)] { work(*engine); }, Qt::QueuedConnection);
 }
 
+void QtSpeechSynth::engineFailed()
+{
+    if (m_failed)
+        return;
+    m_failed = true;
+    m_waiting = m_sounding = false;
+    m_watch.reset();
+    emit failed();
+}
+
+void QtSpeechSynth::watch()
+{
+    if (m_failed || (!m_waiting && !m_sounding)) {
+        m_watch.reset();
+        return;
+    }
+    if (m_watch)
+        return;
+    // While an utterance is on its way or sounding, the service is looked at now and then: one
+    // that went away reports nothing more, and the reading would wait for it.
+    m_watch = std::make_unique<QTimer>();
+    m_watch->setInterval(serviceWatchMs);
+    QObject::connect(m_watch.get(), &QTimer::timeout, this, [this] {
+        if (m_failed || (!m_waiting && !m_sounding)) {
+            m_watch.reset();
+            return;
+        }
+        post([](Engine& engine) { (void)engine.tts(); });
+    });
+    m_watch->start();
+}
+
 void QtSpeechSynth::stateChanged(quint64 utterance, int value)
 {
     if (utterance != m_utterance)
@@ -122,6 +239,7 @@ void QtSpeechSynth::stateChanged(quint64 utterance, int value)
         m_sounding = false;
         emit finished();
     }
+    watch();
 }
 
 void QtSpeechSynth::say(const QString& text)
@@ -138,6 +256,7 @@ void QtSpeechSynth::say(const QString& text)
         engine.m_utterance = utterance;
         tts->say(text);
     });
+    watch();
 }
 
 void QtSpeechSynth::setVoice(const QString& id)
@@ -188,6 +307,7 @@ void QtSpeechSynth::stop()
         if (engine.m_tts && !engine.m_failed)
             engine.m_tts->stop(QTextToSpeech::BoundaryHint::Immediate);
     });
+    watch();
 }
 
 } // namespace wexly

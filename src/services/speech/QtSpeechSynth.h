@@ -3,14 +3,15 @@
 
 // The system synthesizer over Qt's text to speech with the speech-dispatcher engine, on a
 // thread of its own: the engine starts the user's speech service and lists its voices when
-// it is made, which takes seconds. Without that engine, or once it reports an error, it stays
-// silent: it reports nothing, and the tour goes on in text.
+// it is made, which takes seconds. Without that engine, once it reports an error, or once its
+// service takes no more connections, it reports `failed` and is sent nothing more.
 
 #include "services/speech/SpeechSynth.h"
 
 #include <memory>
 
 class QThread;
+class QTimer;
 
 namespace wexly {
 
@@ -27,6 +28,8 @@ public:
 
     // How long closing waits for the speech thread before leaving it to the process.
     static constexpr int stopWaitMs = 5000;
+    // How often the service is looked at while an utterance is on its way or sounding.
+    static constexpr int serviceWatchMs = 1000;
 
     // The Japanese voices once the engine has listed them (voicesChanged follows); none before.
     QList<Voice> voices() override { return m_voices; }
@@ -43,6 +46,8 @@ private:
     // Runs on the engine's thread, in order.
     void post(std::function<void(Engine&)> work);
     void stateChanged(quint64 utterance, int state);
+    void engineFailed();
+    void watch();
 
     std::unique_ptr<QThread> m_thread;
     Engine* m_engine = nullptr; // lives on m_thread
@@ -51,6 +56,8 @@ private:
     quint64 m_utterance = 0;
     bool m_waiting = false;
     bool m_sounding = false;
+    bool m_failed = false;
+    std::unique_ptr<QTimer> m_watch;
 };
 
 } // namespace wexly

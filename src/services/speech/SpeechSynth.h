@@ -52,6 +52,9 @@ signals:
     void started();
     // It ended by itself.
     void finished();
+    // The engine reported an error or its service went away: it is sent nothing more, and a
+    // later reading needs a new synthesizer.
+    void failed();
     // The installed voices changed (or were listed for the first time).
     void voicesChanged();
 };

@@ -72,6 +72,7 @@ SpeechSynth& TourVoice::synth()
         QObject::connect(m_synth.get(), &SpeechSynth::started, m_synth.get(), [this] { started(); });
         QObject::connect(m_synth.get(), &SpeechSynth::finished, m_synth.get(), [this] { finished(); });
         QObject::connect(m_synth.get(), &SpeechSynth::voicesChanged, m_synth.get(), [this] { refreshVoices(); });
+        QObject::connect(m_synth.get(), &SpeechSynth::failed, m_synth.get(), [this] { engineFailed(); });
     }
     return *m_synth;
 }
@@ -244,6 +245,13 @@ void TourVoice::started()
     m_sounding = true;
     m_soundedMs = 0;
     m_soundingSinceMs = Clock::shared().monotonicMs();
+    if (m_paused) {
+        // Said before the pause and sounding only now: it waits for the resume, which arms
+        // the ticker and the deadline; nothing runs meanwhile that could read on by itself.
+        if (m_synth)
+            m_synth->pause();
+        return;
+    }
     const qsizetype sentence = m_queue[m_next].sentence;
     if (sentence < 0) {
         if (onSentence)
@@ -268,7 +276,7 @@ void TourVoice::started()
 void TourVoice::armDeadline()
 {
     const Utterance& u = m_queue[m_next];
-    const qint64 total = qint64((2 * u.estimate + deadlineSlack) * 1000);
+    const qint64 total = qint64((deadlineFactor * u.estimate + deadlineSlack) * 1000);
     m_deadline = Clock::shared().startSingleShot(int(std::max<qint64>(total - m_soundedMs, 0)), [this] { silent(); });
 }
 
@@ -294,14 +302,45 @@ void TourVoice::finished()
     if (m_stopped)
         return;
     ++m_next;
+    // An engine whose pause waits for the end of the utterance: the next one waits for the
+    // resume, or the paused tour would read on by itself.
+    if (m_paused) {
+        m_ticker.reset();
+        m_deadline.reset();
+        m_sayOnResume = true;
+        return;
+    }
     sayNext();
 }
 
 void TourVoice::silent()
 {
+    if (m_paused)
+        return;
     stopSpeaking();
     if (onSilent)
         onSilent();
+}
+
+void TourVoice::engineFailed()
+{
+    // A failed engine is never asked again (its service may be gone, and a call into it then
+    // reads freed memory): it goes once this report is out, and the next reading makes a new one.
+    if (m_synth) {
+        m_synth->disconnect();
+        m_synth.release()->deleteLater();
+    }
+    m_voices.reset();
+    m_best.reset();
+    const bool reading = !m_stopped && !m_premium && (m_waiting || m_sounding);
+    m_ticker.reset();
+    m_deadline.reset();
+    m_waiting = m_sounding = false;
+    m_stopped = true;
+    m_paused = false;
+    m_restartOnResume.reset();
+    if (reading && onFailed)
+        onFailed();
 }
 
 void TourVoice::pause()
@@ -344,6 +383,11 @@ bool TourVoice::resume()
         }
         return m_segmentIndex >= 0 && m_segmentIndex < m_segments.size();
     }
+    if (m_sayOnResume) {
+        m_sayOnResume = false;
+        sayNext();
+        return true;
+    }
     if (m_waiting || m_sounding) {
         synth().resume();
         if (m_sounding) {
@@ -379,6 +423,7 @@ void TourVoice::stopSpeaking()
     m_stopped = true;
     m_paused = false;
     m_restartOnResume.reset();
+    m_sayOnResume = false;
     m_waiting = m_sounding = false;
     if (m_synth)
         m_synth->stop();
@@ -415,6 +460,7 @@ void TourVoice::preview(Engine engine, const QString& voiceID)
     onFinish = nullptr;
     onPremiumFailed = nullptr;
     onSilent = nullptr;
+    onFailed = nullptr;
     if (engine == Engine::premium) {
         const QString previous = premiumVoiceID;
         premiumVoiceID = voiceID;

@@ -4,8 +4,10 @@
 // Reads one tour stop aloud and reports, sentence by sentence, how far it has come. The
 // system engine speaks each sentence as one utterance (the title first, as sentence −1): the
 // synthesizer reports only when an utterance starts and ends, so the fraction within a
-// sentence is the time spoken over the sentence's estimated reading time. An utterance that
-// has not ended by twice that estimate plus 3 s counts as silent. Main thread only.
+// sentence is the time spoken over the sentence's estimated reading time. A voice may read far
+// slower than the estimate (espeak-ng takes four times as long over kanji), so an utterance
+// that started is left to end by itself; only one still sounding long past any voice's pace
+// counts as silent. Main thread only.
 
 #include "domain/tours/Tour.h"
 #include "services/speech/PremiumAudio.h"
@@ -40,8 +42,10 @@ public:
 
     // A sentence's estimated reading time: this much a character at speed 1.
     static constexpr double secondsPerCharacter = 0.12;
-    // An utterance still sounding after twice its estimate plus this much counts as silent.
-    static constexpr double deadlineSlack = 3;
+    // An utterance still sounding after this many times its estimate plus the slack counts
+    // as silent: an engine that stopped reporting, never a slow one.
+    static constexpr double deadlineFactor = 10;
+    static constexpr double deadlineSlack = 10;
     // Progress is reported at this interval while an utterance sounds, and never reaches
     // the end of a sentence before the utterance does.
     static constexpr int tickMs = 80;
@@ -88,12 +92,14 @@ public:
 
     // Reports, on the main thread: sentences begun (0 while the title is read); the sentence
     // read (−1 for the title) and the fraction of it read; the end of the reading; a notice for
-    // the person about the premium voice; an utterance that started and never ended.
+    // the person about the premium voice; an utterance that started and never ended; the
+    // system engine failed (its service went away), so the reading ended.
     std::function<void(qsizetype)> onSentence;
     std::function<void(qsizetype, double)> onProgress;
     std::function<void()> onFinish;
     std::function<void(const QString&)> onPremiumFailed;
     std::function<void()> onSilent;
+    std::function<void()> onFailed;
 
     struct SegmentSpan {
         qsizetype sentence; // −1: the title
@@ -140,6 +146,7 @@ private:
     void tick();
     void armDeadline();
     void silent();
+    void engineFailed();
     // The premium engine; every reading has its own generation, so work of an earlier one
     // does nothing.
     void speakPremium(const TourStop& stop);
@@ -168,6 +175,7 @@ private:
     bool m_stopped = false;
     bool m_paused = false;
     std::optional<qsizetype> m_restartOnResume;
+    bool m_sayOnResume = false; // an utterance ended while paused; the next one waits
     qint64 m_soundingSinceMs = 0; // monotonic, while not paused
     qint64 m_soundedMs = 0;       // sounded before the last pause
     std::unique_ptr<Timer> m_ticker;

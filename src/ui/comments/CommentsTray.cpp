@@ -17,6 +17,7 @@
 #include "ui/comments/CommentPlacement.h"
 #include "ui/design/Button.h"
 #include "ui/design/ButtonStyle.h"
+#include "ui/design/GlassPanel.h"
 #include "ui/design/Popover.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
@@ -124,6 +125,19 @@ BoardModel* CommentsTray::board() const { return m_boards.boardModel(); }
 QWidget* CommentsTray::list() const { return m_popover ? m_content.data() : nullptr; }
 
 QSize CommentsTray::sizeHint() const { return m_button->sizeHint(); }
+
+void CommentsTray::paintEvent(QPaintEvent*)
+{
+    // The button sits on a backing of its own: over a white slide its label and outline
+    // would otherwise fade into the page.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(glassFill(Theme::resolve(Theme::text(), this).lightness() > 128));
+    const QRectF area(m_button->geometry());
+    const double r = area.height() / 2;
+    painter.drawRoundedRect(area, r, r);
+}
 
 void CommentsTray::setCompact(bool compact)
 {

@@ -33,6 +33,9 @@ public:
     QStringList entries() const { return m_entries; }
     QSize sizeHint() const override;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void refresh();
     void rebuildList();

@@ -9,6 +9,7 @@
 
 #include <QtCore/QEvent>
 #include <QtCore/QList>
+#include <QtGui/QCursor>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 #include <QtWidgets/QWidget>
@@ -249,9 +250,18 @@ bool HoverName::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_control) {
         switch (event->type()) {
         case QEvent::Enter:
-            hover(true);
+            // Shown already: an Enter back from the card's window changes nothing, or the
+            // card would hide and show again for as long as the pointer stays.
+            if (!(m_shown && m_card))
+                hover(true);
             break;
         case QEvent::Leave:
+            // The pointer is still over the control: the leave went to a window of ours.
+            if (m_shown && m_card && m_control && m_control->rect().contains(m_control->mapFromGlobal(QCursor::pos())) &&
+                m_card->geometry().contains(QCursor::pos()))
+                break;
+            hover(false);
+            break;
         case QEvent::Hide:
             hover(false);
             break;
@@ -294,7 +304,13 @@ void HoverName::show(bool quick)
     dropCard();
     m_card = new Card(m_control->window(), shown(m_name), above, m_fadeSeconds);
     const QRect controlRect(m_control->mapToGlobal(QPoint(0, 0)), m_control->size());
-    m_card->move(m_card->placement(controlRect));
+    QRect placed(m_card->placement(controlRect), m_card->size());
+    // The card's window (its shadow's room included) never lies under the pointer: a window
+    // there takes the pointer from the control, which hides the card and shows it again.
+    const QPoint pointer = QCursor::pos();
+    if (placed.contains(pointer))
+        placed.moveTop(above ? pointer.y() - placed.height() : pointer.y() + 1);
+    m_card->move(placed.topLeft());
     m_card->show();
 }
 

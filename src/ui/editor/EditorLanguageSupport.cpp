@@ -447,21 +447,24 @@ void EditorLanguageSupport::installLinkGesture(SourceEditorView& view)
                 self->openLink(links.first());
                 return;
             }
-            // Several: a small list, each with where it lies and its line.
-            QMenu menu(shown);
+            // Several: a small list, each with where it lies and its line. The editor may
+            // close while it is open, so it is nobody's child and runs no nested loop.
+            auto* menu = new QMenu;
+            menu->setAttribute(Qt::WA_DeleteOnClose);
             for (const DefinitionLink& link : links) {
                 QString title = link.label;
                 if (link.documentation)
                     title += QStringLiteral("  ") + *link.documentation;
                 if (!link.preview.isEmpty())
                     title += QStringLiteral("  ") + link.preview.left(80);
-                QAction* action = menu.addAction(title);
+                QAction* action = menu->addAction(title);
                 QObject::connect(action, &QAction::triggered, self, [self, link] {
                     if (self)
                         self->openLink(link);
                 });
             }
-            menu.exec(global);
+            QObject::connect(self.data(), &QObject::destroyed, menu, &QWidget::close);
+            menu->popup(global);
         });
         return true;
     };

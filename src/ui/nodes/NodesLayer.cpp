@@ -2,6 +2,8 @@
 #include "ui/nodes/NodesLayer.h"
 
 #include "domain/chart/ChartProps.h"
+#include "domain/slides/BoardSlides.h"
+#include "domain/slides/SlideRenderOutputs.h"
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelSlides.h"
 #include "models/board/CanvasInteraction.h"
@@ -346,7 +348,7 @@ void NodesLayer::paintLayer(QPainter& painter)
     if (same && !m_stale && m_picturesStale && key.detail.pictures && m_key->area == key.area &&
         !m_picture.image().isNull() && !key.ids.isEmpty()) {
         // Pictures of a few slides came or went: only their tiles change.
-        const QList<Rect> moved = picturesMoved(*area);
+        const QList<Rect> moved = picturesMoved(*area, detail.boardPixelScale);
         redrawn = differsWithin(m_key->ids, key.ids, moved) &&
                   m_picture.redraw(moved, tileDraw(sheetFor(key.ids, detail), *area, detail),
                                    TilePicture::firstArea(m_context.board, layout));
@@ -373,7 +375,7 @@ void NodesLayer::paintLayer(QPainter& painter)
         m_stale = false;
         m_picturesStale = false;
         if (detail.boardPictures)
-            keepPictures(*area);
+            keepPictures(*area, detail.boardPixelScale);
         else
             m_shownPictures.clear();
         m_detail = detail;
@@ -548,13 +550,13 @@ void NodesLayer::owePending()
     });
 }
 
-void NodesLayer::keepPictures(const Rect& area)
+void NodesLayer::keepPictures(const Rect& area, double pixelScale)
 {
     m_shownPictures.clear();
-    (void)picturesMoved(area);
+    (void)picturesMoved(area, pixelScale);
 }
 
-QList<Rect> NodesLayer::picturesMoved(const Rect& area)
+QList<Rect> NodesLayer::picturesMoved(const Rect& area, double pixelScale)
 {
     BoardModel& board = m_context.board;
     SlidePictures& pictures = board.slidePictures();
@@ -566,7 +568,13 @@ QList<Rect> NodesLayer::picturesMoved(const Rect& area)
         const Rect frame = state->displayFrame();
         if (!frame.intersects(area))
             continue;
-        const QImage picture = pictures.slideThumbnailObserved(id);
+        // An HTML slide shows the web renderer's picture, the others their nodes' thumbnail:
+        // a web picture that came must redraw its slide's tiles as well.
+        const std::optional<QString> html = slideHTML(state->node());
+        const QImage picture =
+            html ? board.slideWebPicture(slideRenderKey(*html, state->node().frame.size, state->paper().value_or(DeckStyle{}),
+                                                        pixelScale))
+                 : pictures.slideThumbnailObserved(id);
         const qint64 shown = picture.isNull() ? 0 : picture.cacheKey();
         const auto kept = m_shownPictures.find(id);
         if (kept != m_shownPictures.end() && *kept == shown)

@@ -68,9 +68,9 @@ private:
     void stateChanged();
     // The board areas of the slides in `area` whose shown picture changed since the picture
     // last took them in, grown as far as what they hold may reach; takes the new ones in.
-    QList<Rect> picturesMoved(const Rect& area);
+    QList<Rect> picturesMoved(const Rect& area, double pixelScale);
     // Takes in the pictures the slides in `area` show, as the kept picture draws them.
-    void keepPictures(const Rect& area);
+    void keepPictures(const Rect& area, double pixelScale);
     // Whether the ids of `now` differ from those of `was` only by nodes wholly inside `regions`.
     bool differsWithin(const QList<QUuid>& was, const QList<QUuid>& now, const QList<Rect>& regions) const;
     // Whether the picture of `was` may be shifted to `now`: the ids differ only by the nodes

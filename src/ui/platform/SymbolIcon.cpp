@@ -218,6 +218,7 @@ constexpr SymbolIcon::Mapping symbolRows[] = {
     {u"speaker.slash", u"volume-x"},
     {u"speaker.wave.2.fill", u"volume-2"},
     {u"square", u"square"},
+    {u"square.and.arrow.down.on.square", u"import"},
     {u"square.and.arrow.up", u"share"},
     {u"square.dashed", u"ungroup"},
     {u"square.grid.2x2", u"grid-2x2"},

@@ -81,6 +81,9 @@ QRectF SurfaceToggle::selectionFrame() const
 void SurfaceToggle::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    // On a backing of its own: the band is see-through, and its labels must read over a white
+    // slide as well as over the dark grid.
+    paintCapsule(painter, QRectF(rect()), 14, this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(chromeColor(Theme::ink(), this, 0.14));

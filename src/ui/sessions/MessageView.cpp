@@ -88,11 +88,15 @@ protected:
     {
         if (!m_headerButton || !m_headerButton->geometry().contains(event->pos()))
             return;
-        QMenu menu;
-        menu.addAction(m_model.settings().showsAllRecords() ? UIText::l(QStringLiteral("以後の束は畳んで出す"))
-                                                            : UIText::l(QStringLiteral("以後の束もすべて開いて出す")),
-                       &m_owner, [owner = &m_owner] { owner->flipShowsAll(); });
-        menu.exec(event->globalPos());
+        // The transcript may rebuild this group while the menu is open: no nested loop runs
+        // inside its handler, and the menu goes when closed.
+        auto* menu = new QMenu;
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addAction(m_model.settings().showsAllRecords() ? UIText::l(QStringLiteral("以後の束は畳んで出す"))
+                                                             : UIText::l(QStringLiteral("以後の束もすべて開いて出す")),
+                        &m_owner, [owner = &m_owner] { owner->flipShowsAll(); });
+        QObject::connect(this, &QObject::destroyed, menu, &QWidget::close);
+        menu->popup(event->globalPos());
     }
 
 private:

@@ -162,6 +162,43 @@ void SlideLiveEditor::watchFocusProxy()
 
 void SlideLiveEditor::run(const QString& script) { m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld); }
 
+// The page takes keys on its own time: its text is read a moment after the last one, again
+// after each, so that a commit that cannot wait has what was typed.
+void SlideLiveEditor::readLater()
+{
+    if (!m_loaded || m_finishing)
+        return;
+    if (!m_readWait)
+        m_readWait = Clock::shared().makeTimer(readDelayMs, Clock::TimerKind::singleShot, [this] { read(); });
+    m_readWait->start();
+}
+
+void SlideLiveEditor::read()
+{
+    if (!m_loaded || m_closed)
+        return;
+    const QPointer<SlideLiveEditor> self(this);
+    m_page->runJavaScript(SlideWebDocument::readingScript(), QWebEngineScript::ApplicationWorld, [self](const QVariant& result) {
+        if (!self)
+            return;
+        if (result.typeId() == QMetaType::QString)
+            self->m_latest = result.toString();
+        else
+            self->m_latest.reset();
+        TraceLog::trace(u"slides", [] { return QStringLiteral("live editor: text read"); });
+    });
+}
+
+void SlideLiveEditor::commitNow()
+{
+    if (!m_loaded || m_closed || !m_board || !m_original || !m_latest)
+        return;
+    if (commitSlideHTML(*m_board, m_edit.slideID, *m_original, *m_latest))
+        TraceLog::trace(u"slides", [] { return QStringLiteral("live editor: committed the text read"); });
+    // The slide holds it now: the commit at the end compares with it.
+    m_original = *m_latest;
+}
+
 void SlideLiveEditor::pastePlain(const QString& text)
 {
     if (text.isEmpty())
@@ -169,6 +206,7 @@ void SlideLiveEditor::pastePlain(const QString& text)
     // The text reaches the page as a JSON literal, never spliced.
     const QString literal = QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
     run(QStringLiteral("document.execCommand('insertText', false, ") + literal + QStringLiteral("[0])"));
+    readLater();
 }
 
 bool SlideLiveEditor::handleKey(QKeyEvent& key)
@@ -183,6 +221,7 @@ bool SlideLiveEditor::handleKey(QKeyEvent& key)
     if (ctrlAlone(key) && (k == Qt::Key_B || k == Qt::Key_I || k == Qt::Key_U)) {
         const char* command = k == Qt::Key_B ? "bold" : (k == Qt::Key_I ? "italic" : "underline");
         run(QStringLiteral("document.execCommand('%1')").arg(QLatin1String(command)));
+        readLater();
         return true;
     }
     const bool paste = (ctrlAlone(key) && k == Qt::Key_V) ||
@@ -201,6 +240,7 @@ bool SlideLiveEditor::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::InputMethod:
         m_composing = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
+        readLater();
         return false;
     case QEvent::InputMethodQuery:
         // The page reports its editable text a moment after it has the focus; keys typed
@@ -217,6 +257,7 @@ bool SlideLiveEditor::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         auto& key = *static_cast<QKeyEvent*>(event);
         TraceLog::trace(u"slides", [&] { return QStringLiteral("live editor: key ") + key.text(); });
+        readLater();
         return handleKey(key);
     }
     case QEvent::MouseButtonPress:
@@ -290,6 +331,7 @@ void SlideLiveEditor::close()
     m_closed = true;
     if (m_renderWait)
         m_renderWait->stop();
+    m_readWait.reset();
     if (m_board) {
         if (m_board->presence().slideEditingLock() == m_edit.slideID)
             m_board->presence().setSlideEditingLock(std::nullopt);

@@ -36,6 +36,9 @@ public:
     // Ends the edit: commits what changed, then closes and deletes itself. Only the first
     // call acts.
     void finish() override;
+    void commitNow() override;
+    // How long after the last key the page's text is read back.
+    static constexpr int readDelayMs = 120;
     // Over the slide's screen rectangle at its zoom.
     void place();
 
@@ -61,6 +64,8 @@ private:
     void pastePlain(const QString& text);
     bool handleKey(QKeyEvent& key);
     void watchFocusProxy();
+    void readLater();
+    void read();
 
     QPointer<BoardModel> m_board;
     const Edit m_edit;
@@ -74,6 +79,9 @@ private:
     bool m_inputMethodMet = false;
     QPointer<QWidget> m_watched;
     std::unique_ptr<Timer> m_renderWait;
+    std::unique_ptr<Timer> m_readWait;
+    // The fragment as last read from the page; none while unchanged.
+    std::optional<QString> m_latest;
 };
 
 // The canvas layer holding the editor of the edit in progress, with its outline.

@@ -855,20 +855,24 @@ void TerminalSurface::paste()
 
 void TerminalSurface::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu menu(this);
+    // The tab may close while the menu is open (its shell ended): the menu is nobody's child
+    // and runs no nested loop; it goes when closed or with the surface.
+    auto* menu = new QMenu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     // Each item shows its chord, the way the app's menus do, though the terminal takes the keys.
     const auto withChord = [](const char* label, const QString& chord) { return UIText::l(QString::fromUtf8(label)) + u'\t' + chord; };
-    menu.addAction(withChord("コピー", copyChordText()), this, &TerminalSurface::copy);
-    menu.addAction(withChord("ペースト", pasteChordText()), this, &TerminalSurface::paste);
-    menu.addSeparator();
-    menu.addAction(withChord("すべて選択", selectAllChordText()), this, &TerminalSurface::selectAll);
-    menu.addSeparator();
-    menu.addAction(withChord("ターミナルから出る", leaveChordText()), this, [this] { QWidget::focusNextPrevChild(false); });
+    menu->addAction(withChord("コピー", copyChordText()), this, &TerminalSurface::copy);
+    menu->addAction(withChord("ペースト", pasteChordText()), this, &TerminalSurface::paste);
+    menu->addSeparator();
+    menu->addAction(withChord("すべて選択", selectAllChordText()), this, &TerminalSurface::selectAll);
+    menu->addSeparator();
+    menu->addAction(withChord("ターミナルから出る", leaveChordText()), this, [this] { QWidget::focusNextPrevChild(false); });
     // How the app's own keys reach it from here.
-    menu.addAction(UIText::l(QStringLiteral("アプリのキーは Shift を足して（%@ → %@）"),
-                             {KeyChord{QStringLiteral("k"), true}.shownText(), chordText(u'k')}))
+    menu->addAction(UIText::l(QStringLiteral("アプリのキーは Shift を足して（%@ → %@）"),
+                              {KeyChord{QStringLiteral("k"), true}.shownText(), chordText(u'k')}))
         ->setEnabled(false);
-    menu.exec(event->globalPos());
+    connect(this, &QObject::destroyed, menu, &QWidget::close);
+    menu->popup(event->globalPos());
 }
 
 void TerminalSurface::dragEnterEvent(QDragEnterEvent* event)

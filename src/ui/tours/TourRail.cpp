@@ -606,10 +606,15 @@ void TourRail::addPlaying()
         speed->setFocusPolicy(Qt::NoFocus);
         HoverName::install(speed, QStringLiteral("読み上げの速さ"), HoverName::Edge::top);
         connect(speed, &QAbstractButton::clicked, this, [this, speed, board] {
-            QMenu menu(speed);
-            auto* group = new QActionGroup(&menu);
+            // The rail rebuilds (and deletes this button) whenever the player changes, also
+            // while the menu is open: the menu belongs to no control, opens without a nested
+            // loop and goes once closed, and its choice reaches the player through the board.
+            auto* menu = new QMenu;
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->setObjectName(QStringLiteral("tour.rail.speedMenu"));
+            auto* group = new QActionGroup(menu);
             for (double s : speeds()) {
-                QAction* a = menu.addAction(speedLabel(s));
+                QAction* a = menu->addAction(speedLabel(s));
                 a->setCheckable(true);
                 a->setChecked(board && board->tour().voiceSpeed() == s);
                 group->addAction(a);
@@ -618,7 +623,8 @@ void TourRail::addPlaying()
                         board->tour().setVoiceSpeed(s);
                 });
             }
-            menu.exec(speed->mapToGlobal(QPoint(0, 0)) - QPoint(0, int(menu.sizeHint().height())));
+            connect(this, &QObject::destroyed, menu, &QWidget::close);
+            menu->popup(speed->mapToGlobal(QPoint(0, 0)) - QPoint(0, int(menu->sizeHint().height())));
         });
         row()->addWidget(speed);
         m_texts << label;

@@ -17,8 +17,11 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
 #include <QtWidgets/QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wexly {
@@ -221,6 +224,39 @@ void VoiceSettings::setSignInLink(std::function<bool()> needed, std::function<QW
 
 // One voice: the checkmark, the name, the detail and the sample button, on a highlight that
 // shows the choice and the pointer.
+namespace {
+
+// The voice rows in a frameless, see-through scroll area as tall as its rows, at most a part
+// of the window's height.
+class VoiceList final : public QScrollArea {
+public:
+    explicit VoiceList(QWidget* parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+        viewport()->setAutoFillBackground(false);
+        setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    }
+    static constexpr int smallestHeight = 160;
+    static constexpr int largestHeight = 420;
+    // The room the page's header, speed row and the launcher around them keep.
+    static constexpr int keptRoom = 360;
+    QSize sizeHint() const override
+    {
+        const QSize content = widget() ? widget()->sizeHint() : QSize();
+        const int room = window() && window() != this ? window()->height() - keptRoom : largestHeight;
+        const int cap = std::clamp(room, smallestHeight, largestHeight);
+        const int bar = content.height() > cap ? verticalScrollBar()->sizeHint().width() : 0;
+        return {content.width() + bar, std::min(content.height(), cap)};
+    }
+    QSize minimumSizeHint() const override { return {sizeHint().width(), std::min(sizeHint().height(), smallestHeight)}; }
+};
+
+} // namespace
+
 class VoiceSettings::Row final : public QAbstractButton {
 public:
     Row(VoiceSettings& page, QString id, QString title, QString detail, QWidget* parent)
@@ -396,7 +432,12 @@ VoiceSettings::VoiceSettings(TourPlayer& player, std::function<void()> back, QWi
         m_help->setVisible(!m_help->isVisible());
         adjustSize();
     });
-    column->addWidget(m_voices);
+    // A speech service may list a hundred voices: the list scrolls, so that the speed row
+    // below it stays on screen in the smallest window.
+    auto* list = new VoiceList(this);
+    list->setObjectName(QStringLiteral("tour.voiceList"));
+    list->setWidget(m_voices);
+    column->addWidget(list);
 
     column->addWidget(new TourDivider(this));
 

@@ -123,6 +123,9 @@ TEST(TourPacingTest, OnlyTheLatestReachedBeatCounts)
     // A voice that skipped sentence 1 entirely starts only its later beat.
     EXPECT_EQ(TourPacing::reachedBeat(s, 2, 0), 2);
     EXPECT_EQ(TourPacing::reachedBeat(s, 2, 1), 3);
+    // Past the last sentence: outside the stop, so no beat.
+    EXPECT_EQ(TourPacing::reachedBeat(s, 3, 0), std::nullopt);
+    EXPECT_EQ(TourPacing::reachedBeat(s, 7, 0.5), std::nullopt);
 }
 
 TEST(TourPacingTest, ProgressBySentenceCharacters)

@@ -117,7 +117,8 @@ TEST(TourPlanTest, Resolve)
         {"\n1A2B3C4D", std::nullopt}, // line breaks are not trimmed
         {"EE000001-0000-4000-8000-000000000000", tourEdge},
         {"ee000001-0000-4000-8000-000000000000", tourEdge},
-        {"EE000001", std::nullopt}, // edges only by their full id
+        {"EE000001", tourEdge}, // edges by the same 8 characters the digest lists them with
+        {" ee000001 ", tourEdge},
         {"FFFFFFFF-FFFF-4FFF-8FFF-FFFFFFFFFFFF", std::nullopt},
         {"", std::nullopt},
     };
@@ -194,6 +195,12 @@ TEST(TourPlanTest, StopLimits)
     const TourPlan::Stops narration = TourPlan::stops({*JSONValue::parse(QByteArrayView(
         R"({"title":"t","kind":"narration","beats":[{"phrase":"t"},{"phrase":"QStringLiteral("},{")phrase":"v"}]})"))}, board);
     EXPECT_EQ(narration.droppedBeats, 3);
+    // A stop naming only an edge by its short id is a place stop on that edge.
+    const std::optional<TourStop> onEdge =
+        TourPlan::stop(QStringLiteral(R"({"title":"流れ","body":"進みます。","targets":["ee000001"]})"), board);
+    ASSERT_TRUE(onEdge);
+    EXPECT_EQ(onEdge->kind, TourStop::Kind::place);
+    EXPECT_EQ(onEdge->targets, QList<QUuid>{tourEdge});
     EXPECT_FALSE(TourPlan::stop(QStringLiteral("[1]"), board));
     EXPECT_FALSE(TourPlan::stop(QStringLiteral("{\"title\":"), board));
     EXPECT_FALSE(TourPlan::stop(QStringLiteral("{\"title\":\" \\n\"}"), board));

@@ -103,13 +103,13 @@ TEST_F(TourSpeechTest, AnUtteranceThatNeverEndsReachesTheTextPathAtItsDeadline)
     make(6, true);
     const qsizetype trace = traceSize();
     player().play(threeStops());
-    // The title started at 0.05 s: 4 characters, 0.48 s estimated, so 3.96 s of deadline.
-    advance(4.0);
+    // The title started at 0.05 s: 4 characters, 0.48 s estimated, so 14.8 s of deadline.
+    advance(14.8);
     EXPECT_EQ(traceSince(trace), QString());
-    advance(0.02);
+    advance(0.1);
     EXPECT_EQ(traceSince(trace).count(retry), 1);
     EXPECT_EQ(traceSince(trace).count(text), 0);
-    advance(4.0);
+    advance(14.8);
     EXPECT_EQ(traceSince(trace).count(retry), 1);
     EXPECT_EQ(traceSince(trace).count(text), 1);
     EXPECT_EQ(player().voiceNotice(), notice);
@@ -117,6 +117,80 @@ TEST_F(TourSpeechTest, AnUtteranceThatNeverEndsReachesTheTextPathAtItsDeadline)
     EXPECT_EQ(player().shownSentences(), 1);
     advance(2.5);
     EXPECT_EQ(player().index(), 1);
+}
+
+// espeak-ng reads kanji at about half a second a character, four times the estimate.
+TEST_F(TourSpeechTest, AVoiceAsSlowAsEspeakReadsEachStopToItsEnd)
+{
+    msPerCharacter = 500;
+    make(6, true);
+    const qsizetype trace = traceSize();
+    TourStop first = place({1}, QStringLiteral("認証の合言葉は鍵束に保存して毎朝確認します。"));
+    first.title = QStringLiteral("認証と権限の仕組みを見直す流れ");
+    player().play(tourOf({first, place({3})}));
+    advance(7.0);
+    EXPECT_EQ(player().index(), 0);
+    EXPECT_TRUE(player().speaking());
+    advance(20.0);
+    EXPECT_EQ(player().index(), 1);
+    EXPECT_EQ(traceSince(trace).count(retry), 0);
+    EXPECT_EQ(traceSince(trace).count(text), 0);
+    EXPECT_FALSE(player().voiceNotice());
+    EXPECT_EQ(synth->said.mid(0, 3), (QStringList{first.title, first.body, QStringLiteral("見どころ")}));
+}
+
+// The engine reported the utterance's start only after the pause reached it: nothing reads on.
+TEST_F(TourSpeechTest, APausedTourNeitherSpeaksNorMovesOn)
+{
+    behaviour = Behaviour::silent;
+    make(6, true);
+    const qsizetype trace = traceSize();
+    player().play(threeStops());
+    advance(0.02);
+    player().setAuto(false);
+    synth->emitStarted();
+    advance(60);
+    EXPECT_EQ(synth->said.size(), 1);
+    EXPECT_EQ(synth->log.last(), QStringLiteral("pause"));
+    EXPECT_EQ(player().index(), 0);
+    EXPECT_EQ(traceSince(trace), QString());
+    EXPECT_FALSE(player().voiceNotice());
+    // The engine ends the title all the same (its pause waits for the utterance's end): the
+    // sentence waits for the resume.
+    synth->emitFinished();
+    advance(30);
+    EXPECT_EQ(synth->said.size(), 1);
+    EXPECT_EQ(player().index(), 0);
+    player().setAuto(true);
+    EXPECT_EQ(synth->said.last(), QStringLiteral("短い文。"));
+}
+
+TEST_F(TourSpeechTest, AFailedEngineIsAskedNothingMoreAndTheNextStopMakesANewOne)
+{
+    make(6, true);
+    const qsizetype trace = traceSize();
+    player().play(threeStops());
+    advance(0.1);
+    ASSERT_TRUE(player().speaking());
+    const QPointer<FakeSpeechSynth> failed = synth;
+    const QStringList before = failed->log;
+    failed->emitFailed();
+    EXPECT_FALSE(player().speaking());
+    EXPECT_EQ(player().voiceNotice(), notice);
+    EXPECT_EQ(traceSince(trace).count(text), 1);
+    EXPECT_EQ(traceSince(trace).count(retry), 0);
+    // In text the stop moves on; the next one is read by a new engine, from its title.
+    for (int i = 0; i < 100 && player().index() == 0; ++i)
+        advance(0.1);
+    EXPECT_EQ(player().index(), 1);
+    ASSERT_EQ(made.size(), 2);
+    EXPECT_EQ(synth->said.value(0), QStringLiteral("見どころ"));
+    if (failed) {
+        EXPECT_EQ(failed->log, before);
+    }
+    advance(3);
+    EXPECT_EQ(player().index(), 2);
+    EXPECT_EQ(traceSince(trace).count(text), 1);
 }
 
 TEST_F(TourSpeechTest, ASpeedChangeGoesOnWithTheSentenceBeingRead)

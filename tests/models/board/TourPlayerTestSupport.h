@@ -11,6 +11,7 @@
 #include "services/speech/FakeSpeechSynth.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QPointer>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,9 @@ protected:
     // The script of the synthesizer a tour voice makes.
     FakeSpeechSynth::Behaviour behaviour = FakeSpeechSynth::Behaviour::speaks;
     std::optional<int> speakMs;
+    int msPerCharacter = 100;
+    // Every synthesizer made, the last one in `synth`.
+    QList<QPointer<FakeSpeechSynth>> made;
     std::unique_ptr<BoardModel> model;
 
     // Notes 1 … n, 200 apart in a row, 120 × 96 each.
@@ -45,7 +49,9 @@ protected:
             auto made = std::make_unique<FakeSpeechSynth>();
             made->behaviour = behaviour;
             made->speakMs = speakMs;
+            made->msPerCharacter = msPerCharacter;
             synth = made.get();
+            this->made.append(synth);
             return made;
         });
         QList<BoardNode> nodes;

@@ -260,6 +260,22 @@ TEST_F(TourPlayerTest, CardHeightChangesOverFourPointsPlaceTheCardAgain)
     EXPECT_EQ(player().cardSpot(), placed);
 }
 
+// The card's height arrives while the camera still zooms in: the card is placed for the
+// viewport the flight ends at, the same spot as once it has landed.
+TEST_F(TourPlayerTest, ACardPlacedDuringTheFlightStandsWhereItWillAfterIt)
+{
+    model->setViewport(CanvasViewport({400, 300}, 0.3));
+    player().play(tourOf({place({4})}));
+    advance(0.1);
+    player().setCardHeight(420);
+    ASSERT_TRUE(player().cardSpot());
+    const Point during = *player().cardSpot();
+    advance(2);
+    ASSERT_NE(model->viewport().scale, 0.3);
+    player().visibleAreaChanged();
+    EXPECT_EQ(player().cardSpot(), during);
+}
+
 TEST_F(TourPlayerTest, DockingAndFolding)
 {
     player().play(threeStops());

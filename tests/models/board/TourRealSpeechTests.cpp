@@ -211,7 +211,9 @@ TEST_F(RealSpeechTest, WithoutASoundServerTheStopGoesOnInText)
     QFile log(path.value_or(QString()));
     ASSERT_TRUE(path && log.open(QIODevice::ReadOnly));
     const QString lines = QString::fromUtf8(log.readAll().mid(traced));
-    EXPECT_EQ(lines.count(QStringLiteral("[tour] 声が鳴り出さない（頼み直す）")), 1) << lines.toStdString();
+    // The service reports that it cannot sound: its engine is asked nothing more, at most one
+    // retry went out before that report came.
+    EXPECT_LE(lines.count(QStringLiteral("[tour] 声が鳴り出さない（頼み直す）")), 1) << lines.toStdString();
     EXPECT_EQ(lines.count(QStringLiteral("[tour] 声が鳴り出さない（文字で進める）")), 1);
     player.end(false);
 }

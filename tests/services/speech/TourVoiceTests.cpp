@@ -147,8 +147,8 @@ TEST_F(TourVoiceTest, AnUtteranceThatNeverEndsIsSilentAfterItsDeadline)
     behaviour = Behaviour::neverFinishes;
     make();
     voice->speak(stop(QStringLiteral("題"), QStringLiteral("一つ目の文。")), 1, 0);
-    // Six characters: 0.72 s estimated, so 4.44 s after it started at 0.05 s.
-    clock.advance(4480);
+    // Six characters: 0.72 s estimated, so 17.2 s after it started at 0.05 s.
+    clock.advance(17240);
     EXPECT_FALSE(reports.contains(QStringLiteral("silent")));
     clock.advance(20);
     EXPECT_EQ(reports.last(), QStringLiteral("silent"));

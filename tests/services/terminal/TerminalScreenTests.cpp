@@ -230,6 +230,36 @@ TEST(TerminalScreen, CtrlCharactersGoOutAsXtermSendsThemUntilTheProgramAsksForMo
     }
 }
 
+// Ctrl and Shift with Return, Tab, BackSpace and Escape, as xterm sends them (read from xterm
+// the same way); the extended protocol gets its own form.
+TEST(TerminalScreen, ModifiedEditingKeysGoOutAsXtermSendsThem)
+{
+    using K = Screen::Key;
+    const struct {
+        K key;
+        int modifiers;
+        const char* xterm;
+    } cases[] = {
+        {K::enter, Screen::ctrl, "\r"},      {K::tab, Screen::ctrl, "\t"},           {K::backspace, Screen::ctrl, "\x08"},
+        {K::escape, Screen::ctrl, "\x1b"},   {K::enter, Screen::shift, "\r"},        {K::backspace, Screen::shift, "\x7f"},
+        {K::tab, Screen::shift, "\x1b[Z"},   {K::enter, Screen::ctrl | Screen::alt, "\x1b\r"},
+        {K::backspace, Screen::ctrl | Screen::alt, "\x1b\x08"}, {K::backspace, Screen::none, "\x7f"},
+    };
+    Term t;
+    for (const auto& c : cases) {
+        t.sent.clear();
+        t.screen.key(c.key, c.modifiers);
+        EXPECT_EQ(t.sent.toHex(), QByteArray(c.xterm).toHex()) << int(c.key) << " " << c.modifiers;
+    }
+    t.screen.feed("\x1b[>4;2m");
+    t.sent.clear();
+    t.screen.key(K::enter, Screen::ctrl);
+    EXPECT_EQ(t.sent, QByteArray("\x1b[13;5u"));
+    t.sent.clear();
+    t.screen.key(K::backspace, Screen::ctrl);
+    EXPECT_NE(t.sent, QByteArray("\x08"));
+}
+
 TEST(TerminalScreen, AlternateScreenAndResizeStormsKeepTheScreenSound)
 {
     Term t(5, 20);

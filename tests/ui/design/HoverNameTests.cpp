@@ -5,6 +5,8 @@
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
 
+#include <QtGui/QCursor>
+
 #include <gtest/gtest.h>
 
 #include <QtGui/QEnterEvent>
@@ -162,6 +164,34 @@ TEST_F(HoverNameTiming, AShortVisitDoesNotMoveTheMomentOfTheLastHiding)
     leave(second); // never shown: the last hiding stays 700 ms back
     enter(first);
     EXPECT_FALSE(firstName->isShown());
+}
+
+// The pointer on the control's top edge, where the card above would lie: the card's window
+// stays clear of it, and an Enter back from it or a Leave to it keeps the same card.
+TEST_F(HoverNameTiming, ACardNeverLiesUnderThePointerNorShowsAgainOnItsOwnEnter)
+{
+    const QPoint pointer = first->mapToGlobal(QPoint(12, 1));
+    QCursor::setPos(pointer);
+    ASSERT_EQ(QCursor::pos(), pointer);
+    enter(first);
+    time.clock.advance(320);
+    QWidget* card = firstName->card();
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->geometry().contains(pointer)) << card->geometry().top() << " " << pointer.y();
+    EXPECT_LT(card->geometry().bottom(), pointer.y());
+    enter(first);
+    EXPECT_EQ(firstName->card(), card);
+    EXPECT_TRUE(firstName->isShown());
+    // A card window over the pointer (a neighbour's, or one the window manager moved).
+    card->move(pointer - QPoint(card->width() / 2, card->height() / 2));
+    leave(first);
+    EXPECT_EQ(firstName->card(), card);
+    enter(first);
+    EXPECT_EQ(firstName->card(), card);
+    // A real leave still hides it.
+    QCursor::setPos(window.mapToGlobal(QPoint(250, 20)));
+    leave(first);
+    EXPECT_EQ(firstName->card(), nullptr);
 }
 
 TEST_F(HoverNameTiming, DestroyingAControlWithItsCardShowingHidesIt)

@@ -12,6 +12,9 @@
 #include "ui/canvas/StageLayout.h"
 #include "ui/design/Theme.h"
 #include "ui/nodes/NodesLayer.h"
+#include "services/tools/SlideWebRenderer.h"
+
+#include <QtCore/QPointer>
 
 #include <QtCore/QDir>
 #include <QtGui/QPainter>
@@ -359,6 +362,57 @@ TEST_F(NodesLayerTest, ZoomedOutSlidesDrawFromTheirPicturesInPlaceOfWhatTheyHold
     EXPECT_EQ(front()->key()->ids, QList<QUuid>{id(1)});
     clock.advance(1000);
     EXPECT_FALSE(pictures.isDrawing());
+}
+
+namespace {
+
+// A web renderer whose one picture comes when the test says, and tells its watchers.
+class LateWebRenderer final : public SlideWebRenderer {
+public:
+    std::optional<SlideWebOutput> output(const SlideRenderKey&) override { return stored; }
+    void render(const SlideRenderKey&, std::function<void(std::optional<SlideWebOutput>)> done) override { done(stored); }
+    std::optional<SlideWebOutput> anyOutput(const QString&, int, int, DeckTheme, DeckAccent) const override { return stored; }
+    void watch(QObject* context, std::function<void()> changed) override { watchers.append({context, std::move(changed)}); }
+    void arrive(const QColor& fill)
+    {
+        SlideWebOutput made;
+        made.image = QImage(960, 540, QImage::Format_ARGB32);
+        made.image.fill(fill);
+        stored = made;
+        for (const auto& [context, changed] : watchers)
+            if (context)
+                changed();
+    }
+    std::optional<SlideWebOutput> stored;
+    QList<std::pair<QPointer<QObject>, std::function<void()>>> watchers;
+};
+
+} // namespace
+
+// The deck opens zoomed out, before the web renderer has drawn its HTML slide: the picture
+// that comes later is shown without a zoom, as a fresh canvas shows it.
+TEST_F(NodesLayerTest, AnHTMLSlidesPictureThatComesLaterIsShownWhereItStands)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    BoardNode slide = frame(2, {}, {0, 0, 960, 540});
+    slide.props.insert(QStringLiteral("slide"), QStringLiteral("16:9"));
+    slide.props.insert(QStringLiteral("html"), QStringLiteral("<h1>題</h1>"));
+    LateWebRenderer renderer;
+    setNodes({slide, node(1, NodeKind::note, {}, {1200, 100, 120, 96})});
+    shown().setSlideRenderer(&renderer);
+    makeView();
+    viewport(0, 0, 0.3);
+    const QColor red(220, 30, 30);
+    EXPECT_FALSE(near(at(144, 81), red));
+    clock.advance(0);
+    renderer.arrive(red);
+    EXPECT_TRUE(near(at(144, 81), red)) << "the slide stays as it was before its picture came";
+    // A pan keeps it.
+    viewport(10, 0, 0.3);
+    EXPECT_TRUE(near(at(154, 81), red));
+    shown().setSlideRenderer(nullptr);
+    clock.advance(1000);
 }
 
 TEST_F(NodesLayerTest, EdgesInsideAPicturedSlideAreLeftToItsPicture)

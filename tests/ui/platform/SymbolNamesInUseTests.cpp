@@ -82,6 +82,42 @@ QHash<QString, QStringList> symbolNamesIn(const QString& folder)
             line += QStringView(text).mid(start, end + 1 - start).count(u'\n');
             start = end + 1;
         }
+        // Calls of this file's own functions that take a symbol among other texts
+        // ("action(title, QStringLiteral("sparkles"), …)"): the literal at the symbol's place.
+        static const QRegularExpression symbolParameter(QStringLiteral(R"re(\bQString\s*&?\s*symbol\s*[,)=])re"));
+        QHash<QString, qsizetype> symbolAt;
+        for (auto it = symbolParameter.globalMatch(text); it.hasNext();) {
+            const qsizetype at = it.next().capturedStart();
+            int depth = 0;
+            qsizetype open = at - 1;
+            for (; open >= 0; --open) {
+                if (text[open] == u')')
+                    ++depth;
+                else if (text[open] == u'(' && depth-- == 0)
+                    break;
+            }
+            qsizetype nameEnd = open;
+            qsizetype nameStart = nameEnd;
+            while (nameStart > 0 && (text[nameStart - 1].isLetterOrNumber() || text[nameStart - 1] == u'_'))
+                --nameStart;
+            if (open < 0 || nameStart == nameEnd)
+                continue;
+            // The parameters before it: the pieces up to its own first letter, less its own.
+            symbolAt.insert(text.mid(nameStart, nameEnd - nameStart), source::topLevel(text, open + 1, at + 1, u',').size() - 1);
+        }
+        for (auto called = symbolAt.cbegin(); called != symbolAt.cend(); ++called) {
+            const QRegularExpression call(QStringLiteral(R"re((?<![\w:.>])%1\s*\()re").arg(called.key()));
+            for (auto it = call.globalMatch(text); it.hasNext();) {
+                const qsizetype open = it.next().capturedEnd() - 1;
+                const qsizetype close = source::closing(text, open);
+                if (close < 0)
+                    continue;
+                const auto arguments = source::topLevel(text, open + 1, close, u',');
+                if (called.value() < arguments.size())
+                    if (const auto name = source::literalOf(arguments[called.value()].second))
+                        names[*name].append(path + u':' + QString::number(QStringView(text).left(open).count(u'\n') + 1));
+            }
+        }
         const QStringList lines = text.split(u'\n');
         QString current;
         for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -149,6 +185,7 @@ TEST(SymbolNamesInUse, EverySymbolTheSourcesNameDrawsAnIconOfTheSet)
         {"doc.richtext", "domain/icons/FileSymbol.cpp"},
         {"clock.arrow.circlepath", "domain/session/CommandRisk.cpp"},
         {"puzzlepiece.extension", "models/settings/SettingsPage.cpp"},
+        {"square.and.arrow.down.on.square", "ui/tours/TourCard.cpp"},
     };
     for (const auto& k : known) {
         const QString name = QString::fromLatin1(k.name);
@@ -194,10 +231,17 @@ QString symbol(Kind kind)
 {
     return kind == Kind::a ? QStringLiteral("planted.returned.symbol") : QStringLiteral("plus");
 }
+Button* Card::action(const QString& title, const QString& symbol, bool primary, std::function<void()> run);
+void Card::make()
+{
+    action(QStringLiteral("残す"), QStringLiteral("planted.argument.symbol"), true,
+           [this] { keep(QStringLiteral("card.keep")); });
+}
 )");
     table.close();
     const QHash<QString, QStringList> names = symbolNamesIn(root.path());
-    for (const char* planted : {"planted.row.symbol", "planted.command.symbol", "planted.array.symbol", "planted.returned.symbol"}) {
+    for (const char* planted : {"planted.row.symbol", "planted.command.symbol", "planted.array.symbol", "planted.returned.symbol",
+                                "planted.argument.symbol"}) {
         SCOPED_TRACE(planted);
         ASSERT_TRUE(names.contains(QString::fromLatin1(planted)));
         EXPECT_EQ(names.value(QString::fromLatin1(planted)).value(0).section(u':', 0, 0), QStringLiteral("domain/Planted.cpp"));
@@ -205,6 +249,7 @@ QString symbol(Kind kind)
     }
     EXPECT_FALSE(names.contains(QStringLiteral("left")));
     EXPECT_FALSE(names.contains(QStringLiteral("not.a.symbol")));
+    EXPECT_FALSE(names.contains(QStringLiteral("card.keep")));
     EXPECT_TRUE(names.contains(QStringLiteral("align.horizontal.left")));
 }
 

@@ -3,6 +3,8 @@
 // clock.
 #include "models/project/ProjectModelSupport.h"
 #include "ui/UiTestSupport.h"
+#include "ui/design/Appearance.h"
+#include "ui/design/GlassPanel.h"
 
 #include "models/board/BoardModel.h"
 #include "models/board/TourPlayer.h"
@@ -565,6 +567,25 @@ TEST_F(ProjectWindowViewTest, PanelTogglesShowTheirPanelsStateAndPinAPeek)
     parts->current = SessionState::error;
     view->refresh();
     EXPECT_EQ(right->mark(), PanelToggle::Mark::none);
+}
+
+// The band is see-through: the switch sits on an opaque backing of the panel colour, so its
+// labels read over a white slide in either appearance.
+TEST_F(ProjectWindowViewTest, TheSurfaceSwitchHasAnOpaqueBacking)
+{
+    SurfaceToggle* toggle = view->centerBand()->surfaceToggle();
+    for (const bool dark : {false, true}) {
+        Appearance::set(toggle, dark);
+        // Drawn over a white page, as over a white slide.
+        QImage image(toggle->size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        toggle->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        // Left of the editor segment's label, outside the selection: only the backing is there.
+        const QRect editor = toggle->segment(Surface::editor)->geometry();
+        const QColor blank = image.pixelColor(editor.left() + 4, toggle->height() / 2);
+        EXPECT_EQ(blank.alpha(), 255) << dark;
+        EXPECT_LE(test::distance(blank, glassFill(dark)), 3) << dark << " " << blank.name().toStdString();
+    }
 }
 
 TEST_F(ProjectWindowViewTest, SurfaceToggleSwitchesAndHelpMenuCallsOut)

@@ -16,6 +16,9 @@
 #include "ui/tours/TourLauncher.h"
 #include "ui/tours/VoiceSettings.h"
 
+#include <QtWidgets/QScrollArea>
+#include <QtWidgets/QScrollBar>
+
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsOpacityEffect>
@@ -236,6 +239,41 @@ TEST_F(ToursViewTest, TheSignInLinkStandsUnderThePremiumHeadingOnlyWhenNeeded)
     EXPECT_FALSE(page.addVoicesHelp()->isVisibleTo(&page));
     page.findChild<QAbstractButton*>(QStringLiteral("tour.addVoices"))->click();
     EXPECT_TRUE(page.addVoicesHelp()->isVisibleTo(&page));
+}
+
+// A speech service with a hundred Japanese voices: the list scrolls, the page stays within a
+// small window, and its speed row is on it.
+TEST_F(ToursViewTest, AHundredVoicesScrollAndTheSpeedRowStaysInReach)
+{
+    SpeechSynth::setFactory([this] {
+        auto made = std::make_unique<FakeSpeechSynth>();
+        for (int i = 0; i < 100; ++i)
+            made->installed.append({QStringLiteral("ja-%1").arg(i), QStringLiteral("声 %1").arg(i), QStringLiteral("ja-JP"),
+                                    SpeechSynth::Quality::standard, false});
+        synth = made.get();
+        return made;
+    });
+    TourPlayer& player = shown().tour();
+    player.setVoiceOn(true);
+    QWidget window;
+    window.resize(800, 600);
+    auto* page = new VoiceSettings(player, {}, &window);
+    window.show();
+    page->resize(page->sizeHint());
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(page->findChildren<QAbstractButton*>().size() > 100, true);
+    EXPECT_LE(page->sizeHint().height(), window.height());
+    const QWidget* speed = page->findChild<QWidget*>(QStringLiteral("tour.speed"));
+    ASSERT_NE(speed, nullptr);
+    EXPECT_LE(speed->geometry().bottom(), page->height());
+    auto* list = page->findChild<QScrollArea*>(QStringLiteral("tour.voiceList"));
+    ASSERT_NE(list, nullptr);
+    QWidget* last = page->findChild<QWidget*>(QStringLiteral("tour.voice.s:ja-99"));
+    ASSERT_NE(last, nullptr);
+    list->ensureWidgetVisible(last);
+    ASSERT_GT(list->verticalScrollBar()->value(), 0);
+    const QPoint at = last->mapTo(list->viewport(), QPoint(0, 0));
+    EXPECT_TRUE(list->viewport()->rect().intersects(QRect(at, last->size())));
 }
 
 TEST_F(ToursViewTest, TheLauncherOpensItsVoicePageAndEscapeComesBack)
