@@ -79,6 +79,15 @@ ProjectBoards::ProjectBoards(const ProjectServices& services, WindowLayout& layo
     connect(&m_layout, &WindowLayout::leavingEditor, this, &ProjectBoards::morphBackToCard);
     connect(&m_sessions, &SessionRecords::notice, this,
             [this](const QString& text) { m_boardModel->showNotice(text); });
+    // Repairs whose write-back another program's file superseded stay with the board held
+    // here; that file is read again as any change made outside.
+    const QPointer<ProjectBoards> self(this);
+    m_store.setOutsideChangeHandler([self, project = m_project](const QUuid& id) {
+        onMain([self, path = project.boardFileURL(id)] {
+            if (self)
+                self->boardFilesChanged({path});
+        });
+    });
 }
 
 ProjectBoards::~ProjectBoards() = default;
