@@ -421,8 +421,14 @@ void ProjectBoards::startSave(const QUuid& id)
             if (self && self->m_pendingBoards.contains(id) && self->m_pendingBoards.value(id) == board)
                 self->m_pendingBoards.remove(id);
         });
-        if (undoRecord)
-            local.saveUndo(*undoRecord, id, undoTicket);
+        // Another instance of the app saving this board writes its undo file after its board
+        // file: the record goes down only while the board file is still this save's, and over
+        // the undo file seen then.
+        if (undoRecord) {
+            const std::optional<SafeFile::Replaces> seen = local.undoFileNow(id);
+            if (seen && store.holdsOwnWrite(id))
+                local.saveUndo(*undoRecord, id, undoTicket, seen);
+        }
     });
 }
 

@@ -357,7 +357,8 @@ void ProjectLocalStore::saveUndo(const UndoFile& file, const QUuid& boardID, qui
     saveUndo(trimmedUndoFile(file), boardID, ticket);
 }
 
-void ProjectLocalStore::saveUndo(const TrimmedUndo& trimmed, const QUuid& boardID, quint64 ticket) const
+void ProjectLocalStore::saveUndo(const TrimmedUndo& trimmed, const QUuid& boardID, quint64 ticket,
+                                 const std::optional<SafeFile::Replaces>& only) const
 {
     if (trimmed.file.activities.isEmpty() && trimmed.file.redo.isEmpty()) {
         removeUndo(boardID);
@@ -366,7 +367,24 @@ void ProjectLocalStore::saveUndo(const TrimmedUndo& trimmed, const QUuid& boardI
     if (trimmed.text)
         // Not synced: a record torn by a power cut reads as damaged and is ignored, and its
         // fingerprint already guards against a board that moved on.
-        (void)write(*trimmed.text, m_base, undoFile(boardID), ticket, SafeFile::Sync::none);
+        (void)write(*trimmed.text, m_base, undoFile(boardID), ticket, SafeFile::Sync::none, only);
+}
+
+std::optional<SafeFile::Replaces> ProjectLocalStore::undoFileNow(const QUuid& boardID) const
+{
+    std::optional<QStringList> pieces = SafeFile::components(undoFile(boardID));
+    if (!pieces || pieces->isEmpty())
+        return std::nullopt;
+    const QByteArray name = QFile::encodeName(pieces->takeLast());
+    const auto folder = SafeFile::openFolder(m_base, *pieces);
+    if (!folder)
+        return folder.error().code == ENOENT ? std::optional(SafeFile::Replaces::none()) : std::nullopt;
+    struct stat info {};
+    if (::fstatat(folder->get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? std::optional(SafeFile::Replaces::none()) : std::nullopt;
+    if (!S_ISREG(info.st_mode))
+        return std::nullopt;
+    return SafeFile::Replaces::file(info);
 }
 
 void ProjectLocalStore::saveUndo(const UndoFile& file, const QUuid& boardID) const

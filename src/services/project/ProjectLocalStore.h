@@ -69,8 +69,13 @@ public:
     std::optional<UndoFile> loadUndo(const QUuid& boardID) const;
     void saveUndo(const UndoFile& file, const QUuid& boardID, quint64 ticket) const;
     void saveUndo(const UndoFile& file, const QUuid& boardID) const;
-    // The same with the history already trimmed (trimmedUndoFile).
-    void saveUndo(const TrimmedUndo& trimmed, const QUuid& boardID, quint64 ticket) const;
+    // The same with the history already trimmed (trimmedUndoFile); with `only`, the record
+    // replaces that file and no other (SafeFile::Replaces).
+    void saveUndo(const TrimmedUndo& trimmed, const QUuid& boardID, quint64 ticket,
+                  const std::optional<SafeFile::Replaces>& only = std::nullopt) const;
+    // The board's undo file as it is now (none when there is none); nothing when something
+    // other than a file is there or it cannot be told.
+    std::optional<SafeFile::Replaces> undoFileNow(const QUuid& boardID) const;
     void removeUndo(const QUuid& boardID) const;
 
     // The shared writer and reader of files below a base folder (`relative` to it): private

@@ -655,6 +655,20 @@ Expected<QString, ProjectStoreError> ProjectStore::save(const Board& board)
     return save(board, SafeFile::takeTicket());
 }
 
+bool ProjectStore::holdsOwnWrite(const QUuid& id)
+{
+    const std::lock_guard lock(m_mutex);
+    const QString name = boardFileName(id);
+    const auto own = m_ownWrites.constFind(name);
+    if (own == m_ownWrites.cend())
+        return false;
+    auto folders = openDataFolders(m_project, false);
+    if (!folders)
+        return false;
+    const std::optional<OwnWrite> now = fileStatus(folders->boards.get(), name);
+    return now && now->sameFile(*own);
+}
+
 Expected<void, ProjectStoreError> ProjectStore::deleteBoard(const QUuid& boardID)
 {
     const std::lock_guard lock(m_mutex);

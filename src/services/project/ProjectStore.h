@@ -103,6 +103,8 @@ public:
     Expected<WrittenBoard, ProjectStoreError> write(const Board& board, quint64 ticket,
                                                     const std::function<void()>& alongside = {});
     Expected<void, ProjectStoreError> deleteBoard(const QUuid& boardID);
+    // Whether the board's file is still the one the store wrote last.
+    bool holdsOwnWrite(const QUuid& id);
 
     // Runs on the store's thread with a board whose file another program replaced while the
     // store wrote the repairs of its load back: they were not written, and stay with the board

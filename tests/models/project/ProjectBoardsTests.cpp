@@ -3,6 +3,7 @@
 // and telling failed writes.
 #include "models/project/ProjectModelSupport.h"
 
+#include "domain/core/Uuid.h"
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/CanvasInteraction.h"
@@ -10,9 +11,12 @@
 #include "models/project/ProjectBoards.h"
 #include "services/platform/FakeClock.h"
 #include "services/project/BoardHistoryStore.h"
+#include "services/project/ProjectLocalStore.h"
+#include "services/project/SafeFile.h"
 
 #include <QtCore/QFileInfo>
 
+#include <cstdio>
 #include <sys/stat.h>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -261,6 +265,69 @@ TEST_F(ProjectBoardsTest, TenQuickChangesGiveOneWriteAndOneUndoFile)
     clock.advance(5000);
     settle(model);
     EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 1);
+}
+
+// Another instance of the app saving the same board writes its undo file after its board file.
+// This one's undo record goes down only while the board file is still its own save, and only
+// over the undo file seen then: the other instance's record, which belongs to the board file
+// on disk, stays byte for byte, whether its board file came while the history was kept or
+// both files came right after the last look at the undo file.
+TEST_F(ProjectBoardsTest, AnUndoFileNeverReplacesTheRecordOfABoardFileSavedElsewhereMeanwhile)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    for (const bool boardFileFirst : {true, false}) {
+        SCOPED_TRACE(boardFileFirst ? "board file while the history was kept" : "both files after the last look");
+        models.clear();
+        QDir(project.boardsURL()).removeRecursively();
+        QDir(ProjectLocalStore(root).directory()).removeRecursively();
+        ProjectHandle& model = loaded();
+        BoardModel* board = model.boards().boardModel();
+        const QUuid id = board->board().id;
+        const QString undo = ProjectLocalStore(root).directory() + QStringLiteral("/undo/") + uuidString(id) +
+                             QStringLiteral(".json");
+        Board elsewhere = board->board();
+        elsewhere.name = QStringLiteral("ほかのウィンドウ");
+        const QByteArray theirs = "the other instance's undo record";
+        const auto otherInstance = [&](bool withUndo) {
+            writeOutside(elsewhere);
+            if (!withUndo)
+                return;
+            QDir().mkpath(QFileInfo(undo).path());
+            QFile file(undo + QStringLiteral(".other"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(theirs);
+            file.close();
+            ASSERT_EQ(::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(undo).constData()), 0);
+        };
+        int looks = 0;
+        SafeFile::setBeforeReplaceForTesting([&](const QString& name) {
+            if (looks++ > 0)
+                return;
+            if (boardFileFirst && name == u"index.json")
+                otherInstance(false);
+            else if (!boardFileFirst && name == QFileInfo(undo).fileName())
+                otherInstance(true);
+            else
+                looks = 0;
+        });
+        ASSERT_TRUE(board->apply({C::create(node(1))}, person));
+        clock.advance(ProjectBoards::saveDelayMs);
+        settle(model);
+        ASSERT_TRUE(waitFor([&] { return model.boards().pendingBoards().isEmpty(); }));
+        model.store().waitForPosted();
+        SafeFile::setBeforeReplaceForTesting({});
+        EXPECT_EQ(looks, 1);
+        if (boardFileFirst)
+            EXPECT_FALSE(QFileInfo::exists(undo)) << "an undo record for a board file no longer on disk";
+        else
+            EXPECT_EQ(QString::fromUtf8(ProjectLocalStore::read(ProjectLocalStore(root).base(),
+                                                                ProjectLocalStore(root).name() + QStringLiteral("/undo/") +
+                                                                    uuidString(id) + QStringLiteral(".json"),
+                                                                1 << 20)
+                                            .value_or(QByteArray())),
+                      QString::fromUtf8(theirs));
+    }
 }
 
 // Changes that never pause (a long drag, an agent at work) are still written: once 2 s after
