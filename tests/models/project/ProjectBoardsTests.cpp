@@ -17,6 +17,7 @@
 #include <QtCore/QFileInfo>
 
 #include <cstdio>
+#include <future>
 #include <sys/stat.h>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -330,10 +331,11 @@ TEST_F(ProjectBoardsTest, AnUndoFileNeverReplacesTheRecordOfABoardFileSavedElsew
     }
 }
 
-// Changes that never pause (a long drag, an agent at work) are still written: once 2 s after
-// the oldest change not yet written, then again 2 s after the first change past that write,
-// and 0.4 s after the stream ends.
-TEST_F(ProjectBoardsTest, AStreamOfChangesIsWrittenEveryTwoSeconds)
+// Changes that never pause (a long drag, an agent at work) are still written: once 1.6 s after
+// the oldest change not yet written, then again 1.6 s after the first change past that write,
+// and 0.4 s after the stream ends. A write that took long starts the next one that much
+// earlier, so that its oldest change still lands within the bound.
+TEST_F(ProjectBoardsTest, AStreamOfChangesLandsWithinTheBound)
 {
     FakeClock clock;
     SharedClockScope scope(clock);
@@ -341,12 +343,13 @@ TEST_F(ProjectBoardsTest, AStreamOfChangesIsWrittenEveryTwoSeconds)
     BoardModel* board = model.boards().boardModel();
     const QUuid id = board->board().id;
     const int before = model.boards().writtenDigests(id).size();
+    static_assert(ProjectBoards::saveBoundMs == 1600);
     QList<qsizetype> written; // nodes in the file after each write
     for (unsigned n = 1; n <= 25; ++n) { // one change every 0.2 s for 5 s
         ASSERT_TRUE(board->apply({C::create(node(n))}, person));
-        clock.advance(n == 10 ? 199 : 200);
+        clock.advance(n == 8 ? 199 : 200);
         settle(model);
-        if (n == 10) { // 1.999 s after the first change
+        if (n == 8) { // 1.599 s after the first change
             EXPECT_EQ(model.boards().writtenDigests(id).size(), before);
             clock.advance(1);
             settle(model);
@@ -354,16 +357,37 @@ TEST_F(ProjectBoardsTest, AStreamOfChangesIsWrittenEveryTwoSeconds)
         if (model.boards().writtenDigests(id).size() > before + written.size())
             written.append(fileBoard(id)->nodes.size());
     }
-    EXPECT_EQ(written, (QList<qsizetype>{10, 20}));
+    EXPECT_EQ(written, (QList<qsizetype>{8, 16, 24}));
     EXPECT_TRUE(model.boards().pendingBoards().contains(id));
     clock.advance(199); // 0.4 s after the last change, less one millisecond
     settle(model);
-    EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 2);
+    EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 3);
     clock.advance(1);
     settle(model);
-    EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 3);
+    EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 4);
     EXPECT_EQ(fileBoard(id)->nodes.size(), 25);
     EXPECT_FALSE(model.boards().pendingBoards().contains(id));
+
+    // A write held up 0.5 s (a busy disk): the stream after it is written 0.5 s sooner.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    ASSERT_TRUE(board->apply({C::create(node(26))}, person));
+    model.store().post([released](ProjectStore&) { released.wait(); });
+    clock.advance(ProjectBoards::saveDelayMs); // the save starts, and waits behind the held store
+    QCoreApplication::processEvents();
+    clock.advance(500);
+    release.set_value();
+    ASSERT_TRUE(waitFor([&] { return model.boards().writtenDigests(id).size() == before + 5; }));
+    for (unsigned n = 27; n <= 32; ++n) { // one change every 0.2 s: 1.1 s after the first, written
+        ASSERT_TRUE(board->apply({C::create(node(n))}, person));
+        clock.advance(n == 32 ? 99 : 200);
+        settle(model);
+    }
+    EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 5);
+    clock.advance(1);
+    settle(model);
+    EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 6);
+    EXPECT_EQ(fileBoard(id)->nodes.size(), 32);
 }
 
 TEST_F(ProjectBoardsTest, TwoBoardsAreWrittenEachAfterItsOwnLastChange)
