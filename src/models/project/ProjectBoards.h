@@ -141,8 +141,8 @@ public:
     // pause, its oldest change not yet written is on disk about saveBoundMs after it was made:
     // the write starts that long after it, less what the board's recent writes took.
     static constexpr int saveDelayMs = 400;
-    static constexpr int saveBoundMs = 1600;
-    static constexpr int keptWriteTimes = 4;
+    static constexpr int saveBoundMs = 1400;
+    static constexpr int keptWriteTimes = 8;
     static constexpr int keptDigests = 8;
 
 signals:

@@ -331,8 +331,8 @@ TEST_F(ProjectBoardsTest, AnUndoFileNeverReplacesTheRecordOfABoardFileSavedElsew
     }
 }
 
-// Changes that never pause (a long drag, an agent at work) are still written: once 1.6 s after
-// the oldest change not yet written, then again 1.6 s after the first change past that write,
+// Changes that never pause (a long drag, an agent at work) are still written: once 1.4 s after
+// the oldest change not yet written, then again 1.4 s after the first change past that write,
 // and 0.4 s after the stream ends. A write that took long starts the next one that much
 // earlier, so that its oldest change still lands within the bound.
 TEST_F(ProjectBoardsTest, AStreamOfChangesLandsWithinTheBound)
@@ -343,13 +343,13 @@ TEST_F(ProjectBoardsTest, AStreamOfChangesLandsWithinTheBound)
     BoardModel* board = model.boards().boardModel();
     const QUuid id = board->board().id;
     const int before = model.boards().writtenDigests(id).size();
-    static_assert(ProjectBoards::saveBoundMs == 1600);
+    static_assert(ProjectBoards::saveBoundMs == 1400);
     QList<qsizetype> written; // nodes in the file after each write
     for (unsigned n = 1; n <= 25; ++n) { // one change every 0.2 s for 5 s
         ASSERT_TRUE(board->apply({C::create(node(n))}, person));
-        clock.advance(n == 8 ? 199 : 200);
+        clock.advance(n == 7 ? 199 : 200);
         settle(model);
-        if (n == 8) { // 1.599 s after the first change
+        if (n == 7) { // 1.399 s after the first change
             EXPECT_EQ(model.boards().writtenDigests(id).size(), before);
             clock.advance(1);
             settle(model);
@@ -357,7 +357,7 @@ TEST_F(ProjectBoardsTest, AStreamOfChangesLandsWithinTheBound)
         if (model.boards().writtenDigests(id).size() > before + written.size())
             written.append(fileBoard(id)->nodes.size());
     }
-    EXPECT_EQ(written, (QList<qsizetype>{8, 16, 24}));
+    EXPECT_EQ(written, (QList<qsizetype>{7, 14, 21}));
     EXPECT_TRUE(model.boards().pendingBoards().contains(id));
     clock.advance(199); // 0.4 s after the last change, less one millisecond
     settle(model);
@@ -368,26 +368,26 @@ TEST_F(ProjectBoardsTest, AStreamOfChangesLandsWithinTheBound)
     EXPECT_EQ(fileBoard(id)->nodes.size(), 25);
     EXPECT_FALSE(model.boards().pendingBoards().contains(id));
 
-    // A write held up 0.5 s (a busy disk): the stream after it is written 0.5 s sooner.
+    // A write held up 0.6 s (a busy disk): the stream after it is written 0.6 s sooner.
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     ASSERT_TRUE(board->apply({C::create(node(26))}, person));
     model.store().post([released](ProjectStore&) { released.wait(); });
     clock.advance(ProjectBoards::saveDelayMs); // the save starts, and waits behind the held store
     QCoreApplication::processEvents();
-    clock.advance(500);
+    clock.advance(600);
     release.set_value();
     ASSERT_TRUE(waitFor([&] { return model.boards().writtenDigests(id).size() == before + 5; }));
-    for (unsigned n = 27; n <= 32; ++n) { // one change every 0.2 s: 1.1 s after the first, written
+    for (unsigned n = 27; n <= 30; ++n) { // one change every 0.2 s: 0.8 s after the first, written
         ASSERT_TRUE(board->apply({C::create(node(n))}, person));
-        clock.advance(n == 32 ? 99 : 200);
+        clock.advance(n == 30 ? 199 : 200);
         settle(model);
     }
     EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 5);
     clock.advance(1);
     settle(model);
     EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 6);
-    EXPECT_EQ(fileBoard(id)->nodes.size(), 32);
+    EXPECT_EQ(fileBoard(id)->nodes.size(), 30);
 }
 
 TEST_F(ProjectBoardsTest, TwoBoardsAreWrittenEachAfterItsOwnLastChange)
