@@ -49,8 +49,8 @@ struct ProjectBoards::Pending {
     std::optional<Undo> undo;
     quint64 boardTicket = 0;
     quint64 undoTicket = 0;
-    // When the oldest change this save holds was made (monotonic): the write waits no longer
-    // than saveBoundMs after it, however the changes keep coming.
+    // When the oldest change this save holds was made (monotonic): the write lands about
+    // saveBoundMs after it, however the changes keep coming.
     qint64 oldestChangeMs = 0;
     std::unique_ptr<Timer> timer;
 };
@@ -79,6 +79,15 @@ ProjectBoards::ProjectBoards(const ProjectServices& services, WindowLayout& layo
     connect(&m_layout, &WindowLayout::leavingEditor, this, &ProjectBoards::morphBackToCard);
     connect(&m_sessions, &SessionRecords::notice, this,
             [this](const QString& text) { m_boardModel->showNotice(text); });
+    // Repairs whose write-back another program's file superseded stay with the board held
+    // here; that file is read again as any change made outside.
+    const QPointer<ProjectBoards> self(this);
+    m_store.setOutsideChangeHandler([self, project = m_project](const QUuid& id) {
+        onMain([self, path = project.boardFileURL(id)] {
+            if (self)
+                self->boardFilesChanged({path});
+        });
+    });
 }
 
 ProjectBoards::~ProjectBoards() = default;
@@ -352,9 +361,13 @@ void ProjectBoards::boardDidChange(const Board& board)
         save->undoTicket = SafeFile::takeTicket();
     }
     m_pendingBoards.insert(id, board);
-    // A quiet spell writes the changes; a steady stream of them is written once the oldest has
-    // waited the bound, so a crash loses at most that much.
-    const qint64 delay = std::clamp<qint64>(oldest + saveBoundMs - now, 0, saveDelayMs);
+    // A quiet spell writes the changes; a steady stream of them is written early enough for
+    // the oldest to land within the bound, so a crash loses at most that much. A write's sync
+    // takes from milliseconds to a good part of a second on a busy disk: the slowest of the
+    // board's recent writes is allowed for.
+    const QList<qint64> took = m_writeTimes.value(id);
+    const qint64 writing = took.isEmpty() ? 0 : *std::max_element(took.cbegin(), took.cend());
+    const qint64 delay = std::clamp<qint64>(oldest + saveBoundMs - writing - now, 0, saveDelayMs);
     save->timer = Clock::shared().startSingleShot(int(delay), [this, id] { startSave(id); });
     m_saves.insert(id, save);
     m_saveTaskIDs.insert(id, ++m_nextSaveTask);
@@ -374,7 +387,8 @@ void ProjectBoards::startSave(const QUuid& id)
     const QString root = m_project.rootURL;
     const ProjectLocalStore local = m_localStore;
     const Date now = Clock::shared().now();
-    m_store.post([self, board, undo, boardTicket, undoTicket, root, local, now, id](ProjectStore& store) {
+    const qint64 started = Clock::shared().monotonicMs();
+    m_store.post([self, board, undo, boardTicket, undoTicket, root, local, now, id, started](ProjectStore& store) {
         // The undo record is made while the board file text goes to disk; its fingerprint is
         // hashed as it is encoded, so neither text is held whole.
         std::optional<TrimmedUndo> undoRecord;
@@ -399,11 +413,15 @@ void ProjectBoards::startSave(const QUuid& id)
             });
             return;
         }
-        onMain([self, id, digest = written->digest] {
+        onMain([self, id, digest = written->digest, started] {
             if (!self)
                 return;
             self->noteWritten(id, digest);
             self->m_boardSaveFailure.reset();
+            QList<qint64>& took = self->m_writeTimes[id];
+            took.append(Clock::shared().monotonicMs() - started);
+            if (took.size() > keptWriteTimes)
+                took.removeFirst();
         });
         const BoardHistoryStore history(root);
         if (history.isDue(board, now))
@@ -412,8 +430,14 @@ void ProjectBoards::startSave(const QUuid& id)
             if (self && self->m_pendingBoards.contains(id) && self->m_pendingBoards.value(id) == board)
                 self->m_pendingBoards.remove(id);
         });
-        if (undoRecord)
-            local.saveUndo(*undoRecord, id, undoTicket);
+        // Another instance of the app saving this board writes its undo file after its board
+        // file: the record goes down only while the board file is still this save's, and over
+        // the undo file seen then.
+        if (undoRecord) {
+            const std::optional<SafeFile::Replaces> seen = local.undoFileNow(id);
+            if (seen && store.holdsOwnWrite(id))
+                local.saveUndo(*undoRecord, id, undoTicket, seen);
+        }
     });
 }
 
@@ -606,6 +630,7 @@ void ProjectBoards::deleteBoard(const QUuid& target)
     setBoardOrderFromBoards();
 
     m_saves.remove(id);
+    m_writeTimes.remove(id);
     if (m_saveTaskIDs.remove(id))
         emit saveTasksChanged();
     m_pendingBoards.remove(id);

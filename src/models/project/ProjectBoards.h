@@ -137,10 +137,12 @@ public:
     // The name of the board shown before the first load.
     static QString placeholderName();
     static QString firstBoardName();
-    // A board is written once its changes pause for saveDelayMs, and at the latest saveBoundMs
-    // after the oldest change not yet written.
+    // A board is written once its changes pause for saveDelayMs; under changes that never
+    // pause, its oldest change not yet written is on disk about saveBoundMs after it was made:
+    // the write starts that long after it, less what the board's recent writes took.
     static constexpr int saveDelayMs = 400;
-    static constexpr int saveBoundMs = 2000;
+    static constexpr int saveBoundMs = 1400;
+    static constexpr int keptWriteTimes = 8;
     static constexpr int keptDigests = 8;
 
 signals:
@@ -231,6 +233,8 @@ private:
 
     // One waiting save per board: its timer and what it will write.
     IdMap<std::shared_ptr<Pending>> m_saves;
+    // Per board, how long its last few writes took from their start to their landing (ms).
+    IdMap<QList<qint64>> m_writeTimes;
     IdMap<quint64> m_saveTaskIDs;
     quint64 m_nextSaveTask = 0;
     IdMap<Board> m_pendingBoards;

@@ -100,26 +100,36 @@ std::optional<BoardVersion> BoardHistoryStore::save(const Board& board, BoardVer
     if (!ProjectLocalStore::writeStreamed(fill, m_base, versionFile(board.id, entry.id), SafeFile::takeTicket()))
         return std::nullopt;
 
-    QList<BoardVersion> kept{entry};
+    // Another instance of the app may store a version of this board meanwhile: the index is
+    // written over the one read and no other, and merged again with one that moved on.
     QList<QUuid> pruned;
-    for (const BoardVersion& version : stored) {
-        if (version.isKept())
-            kept.append(version);
-        else if (now.secondsSince2001 - version.date.secondsSince2001 > maximumAge || kept.size() >= maximumKept)
-            pruned.append(version.id);
-        else
-            kept.append(version);
-    }
-    const std::optional<QByteArray> index = versionIndexText(kept);
-    if (!index)
-        return std::nullopt;
+    const auto merged = [&](const std::optional<QByteArray>& there) -> std::optional<QByteArray> {
+        QList<BoardVersion> current;
+        if (there)
+            if (auto read = readVersionIndex(*there))
+                current = std::move(*read);
+        std::stable_sort(current.begin(), current.end(),
+                         [](const BoardVersion& a, const BoardVersion& b) { return a.date > b.date; });
+        QList<BoardVersion> kept{entry};
+        pruned.clear();
+        for (const BoardVersion& version : std::as_const(current)) {
+            if (version.id == entry.id)
+                continue;
+            if (version.isKept())
+                kept.append(version);
+            else if (now.secondsSince2001 - version.date.secondsSince2001 > maximumAge || kept.size() >= maximumKept)
+                pruned.append(version.id);
+            else
+                kept.append(version);
+        }
+        return versionIndexText(kept);
+    };
     // A damaged index is kept aside, and pruned files go only once the new index is down.
-    ProjectLocalStore::moveAsideIfDamaged(m_base, indexFile(board.id), ProjectLocalStore::maximumRecordBytes,
-                                          indexDecodes);
-    if (!ProjectLocalStore::write(*index, m_base, indexFile(board.id), SafeFile::takeTicket()))
+    if (!ProjectLocalStore::update(m_base, indexFile(board.id), ProjectLocalStore::maximumRecordBytes,
+                                   SafeFile::takeTicket(), merged, indexDecodes))
         return std::nullopt;
     if (const auto versions = SafeFile::openFolder(m_base, folder(board.id).split(u'/'))) {
-        for (const QUuid& id : pruned)
+        for (const QUuid& id : std::as_const(pruned))
             ::unlinkat(versions->get(), QFile::encodeName(uuidString(id) + QStringLiteral(".json")).constData(), 0);
     }
     return entry;

@@ -86,9 +86,9 @@ std::optional<QString> ProjectLocalStore::useFreshRootOverride()
 }
 
 bool ProjectLocalStore::write(const QByteArray& bytes, const QString& base, const QString& relative, quint64 ticket,
-                              SafeFile::Sync sync)
+                              SafeFile::Sync sync, const std::optional<SafeFile::Replaces>& only)
 {
-    return SafeFile::writeInside(base, relative, bytes, ticket, privateFileMode, sync, privateFolderMode);
+    return SafeFile::writeInside(base, relative, bytes, ticket, privateFileMode, sync, privateFolderMode, only);
 }
 
 bool ProjectLocalStore::writeStreamed(const SafeFile::Fill& fill, const QString& base, const QString& relative,
@@ -102,7 +102,8 @@ namespace {
 
 // A link in a record's own place is read (never written through) when it leads to a file of
 // the same private folder; the store's folders are never passed as links.
-Expected<QByteArray, SafeFile::ReadError> readStoreRecord(const QString& base, const QString& relative, qint64 maxBytes)
+Expected<QByteArray, SafeFile::ReadError> readStoreRecord(const QString& base, const QString& relative, qint64 maxBytes,
+                                                          struct stat* info = nullptr)
 {
     const std::optional<QStringList> pieces = SafeFile::components(relative);
     if (!pieces || pieces->size() < 2)
@@ -111,17 +112,50 @@ Expected<QByteArray, SafeFile::ReadError> readStoreRecord(const QString& base, c
     const std::optional<QString> within = own ? SafeFile::openedPath(own->get()) : std::nullopt;
     if (!within)
         return unexpected(SafeFile::ReadError{SafeFile::ReadError::Kind::missing});
-    return SafeFile::readInside(base, relative, maxBytes, SafeFile::Link::follow, within);
+    return SafeFile::readInside(base, relative, maxBytes, SafeFile::Link::follow, within, info);
 }
 
 } // namespace
 
-std::optional<QByteArray> ProjectLocalStore::read(const QString& base, const QString& relative, qint64 maxBytes)
+std::optional<QByteArray> ProjectLocalStore::read(const QString& base, const QString& relative, qint64 maxBytes,
+                                                  std::optional<SafeFile::Replaces>* seen)
 {
-    auto bytes = readStoreRecord(base, relative, maxBytes);
+    struct stat info {};
+    auto bytes = readStoreRecord(base, relative, maxBytes, seen ? &info : nullptr);
+    if (seen) {
+        seen->reset();
+        if (bytes)
+            *seen = SafeFile::Replaces::file(info);
+        else if (bytes.error().kind == SafeFile::ReadError::Kind::missing)
+            *seen = SafeFile::Replaces::none();
+    }
     if (!bytes)
         return std::nullopt;
     return std::move(*bytes);
+}
+
+bool ProjectLocalStore::update(const QString& base, const QString& relative, qint64 maxBytes, quint64 ticket,
+                               const std::function<std::optional<QByteArray>(const std::optional<QByteArray>& now)>& change,
+                               bool (*decodes)(const QByteArray&))
+{
+    // Each round follows a write of another instance that landed since the round before.
+    for (int round = 0; round < 16; ++round) {
+        std::optional<SafeFile::Replaces> seen;
+        std::optional<QByteArray> bytes = read(base, relative, maxBytes, &seen);
+        if (decodes && !(seen && seen->nothing) && !(bytes && decodes(*bytes))) {
+            moveAsideIfDamaged(base, relative, maxBytes, decodes);
+            bytes.reset();
+            seen = SafeFile::Replaces::none();
+        }
+        const std::optional<QByteArray> text = change(bytes);
+        if (!text)
+            return false;
+        if (write(*text, base, relative, ticket, SafeFile::Sync::data, seen))
+            return true;
+        if (errno != ESTALE)
+            return false;
+    }
+    return false;
 }
 
 void ProjectLocalStore::moveAsideIfDamaged(const QString& base, const QString& relative, qint64 maxBytes,
@@ -269,14 +303,18 @@ std::optional<SavedTour> ProjectLocalStore::savedTour(const QString& key, const 
 
 void ProjectLocalStore::saveTour(const JSONObject& tour, const QString& key, const QUuid& boardID, const Date& at) const
 {
-    const quint64 ticket = SafeFile::takeTicket();
-    QList<SavedTour> tours = loadTours(boardID);
-    tours.removeIf([&](const SavedTour& saved) { return saved.key == key; });
-    tours.prepend({key, at, tour});
-    if (tours.size() > maximumTours)
-        tours.resize(maximumTours);
-    if (const std::optional<QByteArray> text = savedToursText(tours))
-        (void)write(*text, m_base, toursFile(boardID), ticket);
+    (void)update(m_base, toursFile(boardID), maximumRecordBytes, SafeFile::takeTicket(),
+                 [&](const std::optional<QByteArray>& now) {
+                     QList<SavedTour> tours;
+                     if (now)
+                         if (auto read = readSavedTours(*now))
+                             tours = std::move(*read);
+                     tours.removeIf([&](const SavedTour& saved) { return saved.key == key; });
+                     tours.prepend({key, at, tour});
+                     if (tours.size() > maximumTours)
+                         tours.resize(maximumTours);
+                     return savedToursText(tours);
+                 });
 }
 
 bool ProjectLocalStore::keepUnreadableCopy(const QString& file) const
@@ -319,7 +357,8 @@ void ProjectLocalStore::saveUndo(const UndoFile& file, const QUuid& boardID, qui
     saveUndo(trimmedUndoFile(file), boardID, ticket);
 }
 
-void ProjectLocalStore::saveUndo(const TrimmedUndo& trimmed, const QUuid& boardID, quint64 ticket) const
+void ProjectLocalStore::saveUndo(const TrimmedUndo& trimmed, const QUuid& boardID, quint64 ticket,
+                                 const std::optional<SafeFile::Replaces>& only) const
 {
     if (trimmed.file.activities.isEmpty() && trimmed.file.redo.isEmpty()) {
         removeUndo(boardID);
@@ -328,7 +367,24 @@ void ProjectLocalStore::saveUndo(const TrimmedUndo& trimmed, const QUuid& boardI
     if (trimmed.text)
         // Not synced: a record torn by a power cut reads as damaged and is ignored, and its
         // fingerprint already guards against a board that moved on.
-        (void)write(*trimmed.text, m_base, undoFile(boardID), ticket, SafeFile::Sync::none);
+        (void)write(*trimmed.text, m_base, undoFile(boardID), ticket, SafeFile::Sync::none, only);
+}
+
+std::optional<SafeFile::Replaces> ProjectLocalStore::undoFileNow(const QUuid& boardID) const
+{
+    std::optional<QStringList> pieces = SafeFile::components(undoFile(boardID));
+    if (!pieces || pieces->isEmpty())
+        return std::nullopt;
+    const QByteArray name = QFile::encodeName(pieces->takeLast());
+    const auto folder = SafeFile::openFolder(m_base, *pieces);
+    if (!folder)
+        return folder.error().code == ENOENT ? std::optional(SafeFile::Replaces::none()) : std::nullopt;
+    struct stat info {};
+    if (::fstatat(folder->get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? std::optional(SafeFile::Replaces::none()) : std::nullopt;
+    if (!S_ISREG(info.st_mode))
+        return std::nullopt;
+    return SafeFile::Replaces::file(info);
 }
 
 void ProjectLocalStore::saveUndo(const UndoFile& file, const QUuid& boardID) const

@@ -8,6 +8,7 @@
 #include <QtCore/QString>
 #include <QtCore/QUuid>
 
+#include <functional>
 #include <optional>
 
 namespace wexly {
@@ -68,18 +69,34 @@ public:
     std::optional<UndoFile> loadUndo(const QUuid& boardID) const;
     void saveUndo(const UndoFile& file, const QUuid& boardID, quint64 ticket) const;
     void saveUndo(const UndoFile& file, const QUuid& boardID) const;
-    // The same with the history already trimmed (trimmedUndoFile).
-    void saveUndo(const TrimmedUndo& trimmed, const QUuid& boardID, quint64 ticket) const;
+    // The same with the history already trimmed (trimmedUndoFile); with `only`, the record
+    // replaces that file and no other (SafeFile::Replaces).
+    void saveUndo(const TrimmedUndo& trimmed, const QUuid& boardID, quint64 ticket,
+                  const std::optional<SafeFile::Replaces>& only = std::nullopt) const;
+    // The board's undo file as it is now (none when there is none); nothing when something
+    // other than a file is there or it cannot be told.
+    std::optional<SafeFile::Replaces> undoFileNow(const QUuid& boardID) const;
     void removeUndo(const QUuid& boardID) const;
 
     // The shared writer and reader of files below a base folder (`relative` to it): private
     // folders made as needed, atomic replacement, no link followed below the base.
     static bool write(const QByteArray& bytes, const QString& base, const QString& relative, quint64 ticket,
-                      SafeFile::Sync sync = SafeFile::Sync::data);
+                      SafeFile::Sync sync = SafeFile::Sync::data, const std::optional<SafeFile::Replaces>& only = std::nullopt);
     // The same with the bytes streamed (SafeFile::writeStreamAt).
     static bool writeStreamed(const SafeFile::Fill& fill, const QString& base, const QString& relative, quint64 ticket,
                               SafeFile::Sync sync = SafeFile::Sync::data);
-    static std::optional<QByteArray> read(const QString& base, const QString& relative, qint64 maxBytes);
+    // `seen`, when given, names the file read (none when there was none), or stays empty when
+    // something else was there.
+    static std::optional<QByteArray> read(const QString& base, const QString& relative, qint64 maxBytes,
+                                          std::optional<SafeFile::Replaces>* seen = nullptr);
+    // A record written from what it held: `change` makes the new text from the bytes there
+    // (nothing when there were none or they did not read), or nothing to write nothing. The text
+    // replaces the file read and no other, so a record that another instance of the app wrote
+    // meanwhile is read and changed again. With `decodes`, a file that does not decode is kept
+    // aside first. Whether a text landed.
+    static bool update(const QString& base, const QString& relative, qint64 maxBytes, quint64 ticket,
+                       const std::function<std::optional<QByteArray>(const std::optional<QByteArray>& now)>& change,
+                       bool (*decodes)(const QByteArray&) = nullptr);
     // A file that exists but does not decode is moved aside before a save replaces it, under a
     // name no earlier kept copy has.
     static void moveAsideIfDamaged(const QString& base, const QString& relative, qint64 maxBytes,

@@ -11,6 +11,7 @@
 #include "services/project/BoardHistoryStore.h"
 #include "services/platform/HeapSettings.h"
 #include "services/platform/ParallelWork.h"
+#include "services/platform/TraceLog.h"
 #include "services/project/SafeFile.h"
 
 #include <QtCore/QFile>
@@ -130,9 +131,14 @@ std::optional<QString> siblingTarget(int boards, const QString& name)
 
 // A board file's bytes. A link is followed only to a file of the same folder, which is then
 // read relative to the folder: nothing outside it is ever read.
-Expected<QByteArray, ReadError> readBoardFile(int boards, const QString& name)
+// `status`, when given, gets the status of the file read under the name itself, and is left
+// alone for a link (whose file a write-back never replaces).
+Expected<QByteArray, ReadError> readBoardFile(int boards, const QString& name, std::optional<struct stat>* status = nullptr)
 {
-    auto bytes = SafeFile::readAt(boards, name, ProjectStore::maximumBoardBytes);
+    struct stat info {};
+    auto bytes = SafeFile::readAt(boards, name, ProjectStore::maximumBoardBytes, SafeFile::Link::refuse, &info);
+    if (bytes && status)
+        *status = info;
     if (bytes || bytes.error().kind != ReadError::Kind::link)
         return bytes;
     const std::optional<QString> sibling = siblingTarget(boards, name);
@@ -289,13 +295,15 @@ namespace {
 struct StreamedBoard {
     SafeFile::Streamed outcome = SafeFile::Streamed::failed;
     bool unwritable = false;
+    int code = 0; // errno of a failed write
     QString digest;
 };
 
 // The board file text goes to disk and through the hash a piece at a time: the whole text of
 // a large board is as large as its file and was held once more by every write. Bytes equal
 // to the file's leave it as it is.
-StreamedBoard streamBoard(int boards, const QString& name, const Board& board, quint64 ticket, struct stat* landed)
+StreamedBoard streamBoard(int boards, const QString& name, const Board& board, quint64 ticket, struct stat* landed,
+                          const std::optional<SafeFile::Replaces>& only = std::nullopt)
 {
     StreamedBoard out;
     Sha256Stream hash;
@@ -310,10 +318,11 @@ StreamedBoard streamBoard(int boards, const QString& name, const Board& board, q
         return whole;
     };
     out.outcome = SafeFile::writeStreamAt(boards, name, fill, ticket, SafeFile::umaskMode, SafeFile::Sync::data,
-                                          landed, true);
+                                          landed, true, only);
+    out.code = errno;
     // A number that is not finite stopped the text: no fault of the disk's.
     out.unwritable = !whole && !refused;
-    if (out.outcome != SafeFile::Streamed::failed)
+    if (out.outcome == SafeFile::Streamed::written || out.outcome == SafeFile::Streamed::unchanged)
         out.digest = QString::fromLatin1(hash.finish().toHex());
     return out;
 }
@@ -327,9 +336,8 @@ ProjectStoreError unwritableError()
 struct ReadBoard {
     Board board;
     LoadRepairs repairs;
-    // The file's status taken before it was read; a write-back made later replaces only that file.
-    struct stat status {};
-    bool statted = false;
+    // The status of the file read, taken before its bytes; a write-back replaces only that file.
+    std::optional<struct stat> status;
 };
 
 Expected<ReadBoard, ProjectStoreError> decodeAndRepair(QByteArray bytes)
@@ -337,7 +345,7 @@ Expected<ReadBoard, ProjectStoreError> decodeAndRepair(QByteArray bytes)
     auto read = wexly::readBoard(std::move(bytes));
     if (!read)
         return unexpected(failureError(read.error()));
-    ReadBoard out{std::move(*read), {}};
+    ReadBoard out{std::move(*read), {}, std::nullopt};
     out.repairs = repairAfterReading(out.board);
     return out;
 }
@@ -347,23 +355,20 @@ constexpr qsizetype largeLoadNodes = 20000;
 
 Expected<ReadBoard, ProjectStoreError> readFile(int boards, const QString& name, const QString& url)
 {
-    struct stat status {};
-    const bool statted = ::fstatat(boards, QFile::encodeName(name).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
-    auto bytes = readBoardFile(boards, name);
+    std::optional<struct stat> status;
+    auto bytes = readBoardFile(boards, name, &status);
     if (!bytes)
         return unexpected(readError(url, bytes.error()));
     auto read = decodeAndRepair(std::move(*bytes));
-    if (read) {
+    if (read)
         read->status = status;
-        read->statted = statted;
-    }
     return read;
 }
 
 } // namespace
 
 void ProjectStore::keepRepairs(int boards, const QString& name, const Board& board,
-                               std::optional<Board>& beforeFreeCanvas, bool changed)
+                               std::optional<Board>& beforeFreeCanvas, bool changed, const std::optional<OwnWrite>& read)
 {
     bool kept = true;
     if (beforeFreeCanvas) {
@@ -379,11 +384,71 @@ void ProjectStore::keepRepairs(int boards, const QString& name, const Board& boa
         // Not held beside the written-back text: on a large board both are as large as the file.
         beforeFreeCanvas.reset();
     }
-    if (changed && kept) {
-        struct stat landed {};
-        if (streamBoard(boards, name, board, SafeFile::takeTicket(), &landed).outcome != SafeFile::Streamed::failed)
-            m_ownWrites.insert(name, ownWrite(landed, QString()));
+    if (!changed)
+        return;
+    if (!kept)
+        return dropRepairs(boards, name, QStringLiteral("the earlier version could not be kept"), false);
+    if (!read)
+        return dropRepairs(boards, name, QStringLiteral("the file read is not one a write-back replaces"), false);
+    keepWritten(boards, name, board, SafeFile::takeTicket(), *read);
+}
+
+void ProjectStore::keepWritten(int boards, const QString& name, const Board& board, quint64 ticket, const OwnWrite& read)
+{
+    SafeFile::Replaces only;
+    only.device = read.device;
+    only.inode = read.inode;
+    only.size = read.size;
+    only.seconds = read.seconds;
+    only.nanoseconds = read.nanoseconds;
+    struct stat landed {};
+    const StreamedBoard streamed = streamBoard(boards, name, board, ticket, &landed, only);
+    switch (streamed.outcome) {
+    case SafeFile::Streamed::written:
+    case SafeFile::Streamed::unchanged:
+        m_ownWrites.insert(name, ownWrite(landed, QString()));
+        return;
+    case SafeFile::Streamed::superseded:
+        return dropRepairs(boards, name, QStringLiteral("another program replaced the file since it was read"), true);
+    case SafeFile::Streamed::failed:
+        return dropRepairs(boards, name,
+                           streamed.unwritable ? QStringLiteral("the board cannot be written")
+                                               : QString::fromLocal8Bit(std::strerror(streamed.code)),
+                           false);
     }
+}
+
+void ProjectStore::dropRepairs(int boards, const QString& name, const QString& reason, bool outside)
+{
+    TraceLog::trace(u"store", [&] {
+        return QStringLiteral("%1: the repairs of its load stay unwritten: %2").arg(name, reason);
+    });
+    if (!outside)
+        return;
+    // A file the store wrote itself since the load is no change from outside.
+    const auto own = m_ownWrites.constFind(name);
+    const std::optional<OwnWrite> now = fileStatus(boards, name);
+    if (own != m_ownWrites.cend() && now && now->sameFile(*own))
+        return;
+    const std::optional<QUuid> id = uuidFromString(QFileInfo(name).completeBaseName());
+    if (!id)
+        return;
+    // After the work at hand, whose result the caller takes first.
+    post([id = *id](ProjectStore& store) {
+        std::function<void(const QUuid&)> handler;
+        {
+            const std::lock_guard lock(store.m_handlerMutex);
+            handler = store.m_outsideChange;
+        }
+        if (handler)
+            handler(id);
+    });
+}
+
+void ProjectStore::setOutsideChangeHandler(std::function<void(const QUuid& id)> handler)
+{
+    const std::lock_guard lock(m_handlerMutex);
+    m_outsideChange = std::move(handler);
 }
 
 void ProjectStore::writeBack(const QList<WriteBack>& boards)
@@ -392,17 +457,10 @@ void ProjectStore::writeBack(const QList<WriteBack>& boards)
     auto folders = openDataFolders(m_project, true);
     if (!folders)
         return;
-    for (const WriteBack& board : boards) {
-        // A file changed since the load is someone else's: the load that follows its change
-        // repairs it again.
-        const std::optional<OwnWrite> now = fileStatus(folders->boards.get(), board.name);
-        if (!now || !now->sameFile(board.read))
-            continue;
-        struct stat landed {};
-        if (streamBoard(folders->boards.get(), board.name, board.board, board.ticket, &landed).outcome !=
-            SafeFile::Streamed::failed)
-            m_ownWrites.insert(board.name, ownWrite(landed, QString()));
-    }
+    // A file changed since the load is someone else's, however late in the write it came:
+    // the load that follows its change repairs it again.
+    for (const WriteBack& board : boards)
+        keepWritten(folders->boards.get(), board.name, board.board, board.ticket, board.read);
 }
 
 ProjectStore::OwnWrite ProjectStore::ownWrite(const struct stat& status, QString digest)
@@ -421,14 +479,14 @@ std::optional<ProjectStore::OwnWrite> ProjectStore::fileStatus(int boards, const
 }
 
 Expected<Board, ProjectStoreError> ProjectStore::readBoardBytes(int boards, const QString& name, const QByteArray& bytes,
-                                                                bool writeBack)
+                                                                const std::optional<OwnWrite>& read, bool writeBack)
 {
-    auto read = decodeAndRepair(bytes);
-    if (!read)
-        return unexpected(read.error());
+    auto decoded = decodeAndRepair(bytes);
+    if (!decoded)
+        return unexpected(decoded.error());
     if (writeBack)
-        keepRepairs(boards, name, read->board, read->repairs.beforeFreeCanvas, read->repairs.changed);
-    return std::move(read->board);
+        keepRepairs(boards, name, decoded->board, decoded->repairs.beforeFreeCanvas, decoded->repairs.changed, read);
+    return std::move(decoded->board);
 }
 
 Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
@@ -467,10 +525,13 @@ Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
             // repairs are written once the boards are handed over, so a large board is shown
             // without waiting for its file to be written and synced. Their tickets are taken
             // now, before any save of what the person does next.
+            const std::optional<OwnWrite> status =
+                board->status ? std::optional<OwnWrite>(ownWrite(*board->status, {})) : std::nullopt;
             if (board->repairs.beforeFreeCanvas)
-                keepRepairs(boards, names[i], board->board, board->repairs.beforeFreeCanvas, board->repairs.changed);
-            else if (board->repairs.changed && board->statted) {
-                writeBacks.append(WriteBack{names[i], board->board, SafeFile::takeTicket(), ownWrite(board->status, {})});
+                keepRepairs(boards, names[i], board->board, board->repairs.beforeFreeCanvas, board->repairs.changed,
+                            status);
+            else if (board->repairs.changed && status) {
+                writeBacks.append(WriteBack{names[i], board->board, SafeFile::takeTicket(), *status});
                 // Without the kept lookups, which the board's first edit then finds its own.
                 writeBacks.last().board.editMemo = {};
             }
@@ -521,7 +582,8 @@ Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoard(
             return std::optional<LoadedBoard>(std::move(same));
         }
     }
-    const auto bytes = readBoardFile(folders->boards.get(), name);
+    std::optional<struct stat> status;
+    const auto bytes = readBoardFile(folders->boards.get(), name, &status);
     if (!bytes) {
         if (bytes.error().kind == ReadError::Kind::missing)
             return std::optional<LoadedBoard>();
@@ -540,7 +602,8 @@ Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoard(
     // not heard of the write yet: repairing them on disk would overwrite what the person just did
     // (a note made smaller than its text would grow back).
     const bool ownBytes = own != m_ownWrites.cend() && !own->digest.isEmpty() && own->digest == hash;
-    auto board = readBoardBytes(folders->boards.get(), name, *bytes, !ownBytes);
+    auto board = readBoardBytes(folders->boards.get(), name, *bytes,
+                                status ? std::optional<OwnWrite>(ownWrite(*status, {})) : std::nullopt, !ownBytes);
     if (!board)
         return unexpected(board.error());
     return std::optional<LoadedBoard>(LoadedBoard{std::move(*board), hash});
@@ -590,6 +653,20 @@ Expected<QString, ProjectStoreError> ProjectStore::save(const Board& board, quin
 Expected<QString, ProjectStoreError> ProjectStore::save(const Board& board)
 {
     return save(board, SafeFile::takeTicket());
+}
+
+bool ProjectStore::holdsOwnWrite(const QUuid& id)
+{
+    const std::lock_guard lock(m_mutex);
+    const QString name = boardFileName(id);
+    const auto own = m_ownWrites.constFind(name);
+    if (own == m_ownWrites.cend())
+        return false;
+    auto folders = openDataFolders(m_project, false);
+    if (!folders)
+        return false;
+    const std::optional<OwnWrite> now = fileStatus(folders->boards.get(), name);
+    return now && now->sameFile(*own);
 }
 
 Expected<void, ProjectStoreError> ProjectStore::deleteBoard(const QUuid& boardID)

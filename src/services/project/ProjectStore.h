@@ -103,6 +103,13 @@ public:
     Expected<WrittenBoard, ProjectStoreError> write(const Board& board, quint64 ticket,
                                                     const std::function<void()>& alongside = {});
     Expected<void, ProjectStoreError> deleteBoard(const QUuid& boardID);
+    // Whether the board's file is still the one the store wrote last.
+    bool holdsOwnWrite(const QUuid& id);
+
+    // Runs on the store's thread with a board whose file another program replaced while the
+    // store wrote the repairs of its load back: they were not written, and stay with the board
+    // the caller holds; the file is to be read again as any change made outside.
+    void setOutsideChangeHandler(std::function<void(const QUuid& id)> handler);
 
     // On the caller's thread, for the last saves at quit; nothing when nothing was written.
     static std::optional<QString> saveNow(const Board& board, const Project& project, quint64 ticket);
@@ -110,17 +117,26 @@ public:
     static QString digest(QByteArrayView bytes);
 
 private:
-    // `writeBack` false leaves the file as it is whatever its repairs change.
+    struct OwnWrite;
+    // `writeBack` false leaves the file as it is whatever its repairs change; `read` is the
+    // file the bytes came from, the only one a write-back replaces.
     Expected<Board, ProjectStoreError> readBoardBytes(int boards, const QString& name, const QByteArray& bytes,
-                                                      bool writeBack = true);
+                                                      const std::optional<OwnWrite>& read, bool writeBack);
     // What reading leaves to be kept: the version before the free canvas, the written-back file
-    // (only once that version is kept). The earlier version is let go of once it is kept.
+    // (only once that version is kept, and only over the file read). The earlier version is let
+    // go of once it is kept.
     void keepRepairs(int boards, const QString& name, const Board& board, std::optional<Board>& beforeFreeCanvas,
-                     bool changed);
+                     bool changed, const std::optional<OwnWrite>& read);
+    // Writes repairs back over the file read and over no other.
+    void keepWritten(int boards, const QString& name, const Board& board, quint64 ticket, const OwnWrite& read);
+    // Repairs that stay unwritten, and why (traced). When another program replaced the file,
+    // the handler hears of it once the work at hand is done.
+    void dropRepairs(int boards, const QString& name, const QString& reason, bool outside);
 
     // A file the store itself wrote, known again by its identity and times without reading
     // it: the echo of a large board's write would otherwise be read whole and hashed, or
     // decoded when its digest is not the caller's (the write-back of a load's repairs).
+    // Also the file a load read, which its write-back may replace.
     struct OwnWrite {
         quint64 device = 0;
         quint64 inode = 0;
@@ -150,6 +166,8 @@ private:
 
     Project m_project;
     std::recursive_mutex m_mutex;
+    std::mutex m_handlerMutex;
+    std::function<void(const QUuid&)> m_outsideChange;
     // By file name.
     QHash<QString, OwnWrite> m_ownWrites;
     std::unique_ptr<QThreadPool> m_thread;

@@ -439,7 +439,7 @@ Expected<QByteArray, ReadError> readAt(int folder, const QString& name, qint64 m
 }
 
 Expected<QByteArray, ReadError> readInside(const QString& anchor, const QString& relative, qint64 maxBytes, Link link,
-                                           const std::optional<QString>& within)
+                                           const std::optional<QString>& within, struct stat* info)
 {
     std::optional<QStringList> pieces = components(relative);
     if (!pieces || pieces->isEmpty())
@@ -453,7 +453,7 @@ Expected<QByteArray, ReadError> readInside(const QString& anchor, const QString&
                                                     : ReadError::Kind::failed,
                                     code});
     }
-    return readAt(folder->get(), name, maxBytes, link, nullptr, within);
+    return readAt(folder->get(), name, maxBytes, link, info, within);
 }
 
 std::optional<QString> openedPath(int fd)
@@ -592,8 +592,130 @@ private:
 
 } // namespace
 
+Replaces Replaces::file(const struct stat& status)
+{
+    return Replaces{false,
+                    quint64(status.st_dev),
+                    quint64(status.st_ino),
+                    qint64(status.st_size),
+                    qint64(status.st_mtim.tv_sec),
+                    qint64(status.st_mtim.tv_nsec)};
+}
+
+Replaces Replaces::none()
+{
+    Replaces nothing;
+    nothing.nothing = true;
+    return nothing;
+}
+
+bool Replaces::matches(const struct stat* status) const
+{
+    if (!status)
+        return nothing;
+    return !nothing && S_ISREG(status->st_mode) && *this == file(*status);
+}
+
+namespace {
+
+struct ReplaceHook {
+    std::mutex mutex;
+    std::function<void(const QString&)> hook;
+    bool refuseExchange = false;
+};
+
+ReplaceHook& replaceHook()
+{
+    static ReplaceHook hook;
+    return hook;
+}
+
+std::atomic<bool> replaceHookSet{false};
+
+// Runs the test's hook; whether the exchange is to be taken as refused.
+bool beforeReplace(const QByteArray& name)
+{
+    if (!replaceHookSet.load(std::memory_order_acquire))
+        return false;
+    std::function<void(const QString&)> hook;
+    bool refuse = false;
+    {
+        ReplaceHook& set = replaceHook();
+        const std::lock_guard lock(set.mutex);
+        hook = set.hook;
+        refuse = set.refuseExchange;
+    }
+    if (hook)
+        hook(NativePath::decode(name));
+    return refuse;
+}
+
+std::optional<struct stat> statusAt(int folder, const QByteArray& name)
+{
+    struct stat info {};
+    if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return std::nullopt;
+    return info;
+}
+
+bool sameInode(const std::optional<struct stat>& a, const struct stat& b)
+{
+    return a && a->st_dev == b.st_dev && a->st_ino == b.st_ino;
+}
+
+enum class Swapped { placed, superseded, failed };
+
+// Puts the synced temporary file (whose status is `ours`) under the name only over the file
+// `only` names. The names are exchanged, so the file taken out stays reachable under the
+// temporary name and is judged after the fact: one that came in after the last look goes
+// back, and the write is dropped.
+Swapped replaceOnly(int folder, const QByteArray& temporary, const QByteArray& name, const Replaces& only,
+                    const struct stat& ours)
+{
+    const bool refused = beforeReplace(name);
+    if (only.nothing) {
+        bool placed = !refused && ::renameat2(folder, temporary.constData(), folder, name.constData(), RENAME_NOREPLACE) == 0;
+        if (!placed && (refused || errno == EINVAL || errno == ENOSYS))
+            // A hard link never replaces a name either.
+            placed = ::linkat(folder, temporary.constData(), folder, name.constData(), 0) == 0;
+        if (placed)
+            return Swapped::placed;
+        return errno == EEXIST ? Swapped::superseded : Swapped::failed;
+    }
+    if (refused || ::renameat2(folder, temporary.constData(), folder, name.constData(), RENAME_EXCHANGE) != 0) {
+        if (!refused && errno == ENOENT)
+            return Swapped::superseded; // removed meanwhile: not brought back
+        if (!refused && errno != EINVAL && errno != ENOSYS)
+            return Swapped::failed;
+        // No exchange on this file system: the look just taken is the last word.
+        if (::renameat(folder, temporary.constData(), folder, name.constData()) != 0)
+            return Swapped::failed;
+        return Swapped::placed;
+    }
+    const std::optional<struct stat> out = statusAt(folder, temporary);
+    if (out && only.matches(&*out))
+        return Swapped::placed;
+    // Another program's file: back under its name. Should a third have replaced ours in the
+    // instant between, the newest goes back instead, and the one it replaced goes as it would have.
+    if (::renameat2(folder, temporary.constData(), folder, name.constData(), RENAME_EXCHANGE) == 0 &&
+        !sameInode(statusAt(folder, temporary), ours))
+        (void)::renameat2(folder, temporary.constData(), folder, name.constData(), RENAME_EXCHANGE);
+    return Swapped::superseded;
+}
+
+} // namespace
+
+void setBeforeReplaceForTesting(std::function<void(const QString& name)> hook, bool refuseExchange)
+{
+    ReplaceHook& set = replaceHook();
+    const std::lock_guard lock(set.mutex);
+    replaceHookSet.store(bool(hook) || refuseExchange, std::memory_order_release);
+    set.hook = std::move(hook);
+    set.refuseExchange = refuseExchange;
+}
+
 Streamed writeStreamAt(int folder, const QString& name, const Fill& fill, quint64 ticket, int mode, Sync sync,
-                       struct stat* landed, bool keepSame)
+                       struct stat* landed, bool keepSame, const std::optional<Replaces>& only)
 {
     if (!isPlainName(name)) {
         errno = EINVAL;
@@ -615,6 +737,8 @@ Streamed writeStreamAt(int folder, const QString& name, const Fill& fill, quint6
         errno = ELOOP;
         return Streamed::failed;
     }
+    if (only && !only->matches(replacing ? &info : nullptr))
+        return Streamed::superseded;
     clearLeftovers(folder, *key, encoded);
     Temporary temporary = createTemporary(folder, encoded, mode);
     if (!temporary.fd.valid())
@@ -641,11 +765,30 @@ Streamed writeStreamAt(int folder, const QString& name, const Fill& fill, quint6
         lane.landed = ticket;
         return Streamed::unchanged;
     }
-    ok = ok && (sync == Sync::none || ::fsync(fd) == 0) && (!landed || ::fstat(fd, landed) == 0);
+    struct stat ours {};
+    ok = ok && (sync == Sync::none || ::fsync(fd) == 0) && ::fstat(fd, &ours) == 0;
+    if (ok && landed)
+        *landed = ours;
     if (!ok && code == 0)
         code = errno;
     temporary.fd = Descriptor();
-    if (ok && ::renameat(folder, temporary.name.constData(), folder, encoded.constData()) != 0) {
+    if (ok && only) {
+        // Judged again: the look at the start is as old as the write is long.
+        const std::optional<struct stat> now = statusAt(folder, encoded);
+        const Swapped swapped = !only->matches(now ? &*now : nullptr)
+                                    ? Swapped::superseded
+                                    : replaceOnly(folder, temporary.name, encoded, *only, ours);
+        if (swapped != Swapped::placed) {
+            code = errno;
+            ::unlinkat(folder, temporary.name.constData(), 0);
+            if (swapped == Swapped::superseded)
+                return Streamed::superseded;
+            errno = code;
+            return Streamed::failed;
+        }
+        // The file taken out, or nothing when a plain rename put ours in place.
+        ::unlinkat(folder, temporary.name.constData(), 0);
+    } else if (ok && ::renameat(folder, temporary.name.constData(), folder, encoded.constData()) != 0) {
         ok = false;
         code = errno;
     }
@@ -661,10 +804,13 @@ Streamed writeStreamAt(int folder, const QString& name, const Fill& fill, quint6
 }
 
 bool writeAt(int folder, const QString& name, const QByteArray& bytes, quint64 ticket, int mode, Sync sync,
-             struct stat* landed)
+             struct stat* landed, const std::optional<Replaces>& only)
 {
     const Fill whole = [&bytes](const Put& put) { return put(QByteArrayView(bytes)); };
-    return writeStreamAt(folder, name, whole, ticket, mode, sync, landed) == Streamed::written;
+    const Streamed outcome = writeStreamAt(folder, name, whole, ticket, mode, sync, landed, false, only);
+    if (outcome == Streamed::superseded)
+        errno = ESTALE;
+    return outcome == Streamed::written;
 }
 
 PreparedWrite::~PreparedWrite() { discard(); }
@@ -800,7 +946,7 @@ std::optional<PreparedWrite> prepareAtomically(const QString& path, const QByteA
 }
 
 Streamed writeStreamInside(const QString& anchor, const QString& relative, const Fill& fill, quint64 ticket, int mode,
-                           Sync sync, std::optional<int> folderMode)
+                           Sync sync, std::optional<int> folderMode, const std::optional<Replaces>& only)
 {
     std::optional<QStringList> pieces = components(relative);
     if (!pieces || pieces->isEmpty()) {
@@ -813,11 +959,11 @@ Streamed writeStreamInside(const QString& anchor, const QString& relative, const
         errno = folder.error().code;
         return Streamed::failed;
     }
-    return writeStreamAt(folder->get(), name, fill, ticket, mode, sync);
+    return writeStreamAt(folder->get(), name, fill, ticket, mode, sync, nullptr, false, only);
 }
 
 bool writeInside(const QString& anchor, const QString& relative, const QByteArray& bytes, quint64 ticket, int mode,
-                 Sync sync, std::optional<int> folderMode)
+                 Sync sync, std::optional<int> folderMode, const std::optional<Replaces>& only)
 {
     std::optional<QStringList> pieces = components(relative);
     if (!pieces || pieces->isEmpty()) {
@@ -830,7 +976,7 @@ bool writeInside(const QString& anchor, const QString& relative, const QByteArra
         errno = folder.error().code;
         return false;
     }
-    return writeAt(folder->get(), name, bytes, ticket, mode, sync);
+    return writeAt(folder->get(), name, bytes, ticket, mode, sync, nullptr, only);
 }
 
 bool writeAtomically(const QString& path, const QByteArray& bytes, quint64 ticket, int mode, Sync sync)

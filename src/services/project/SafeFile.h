@@ -85,7 +85,8 @@ Expected<QByteArray, ReadError> readAt(int folder, const QString& name, qint64 m
                                        struct stat* info = nullptr, const std::optional<QString>& within = std::nullopt);
 // The same below an anchor, every folder of `relative` opened as openFolder does.
 Expected<QByteArray, ReadError> readInside(const QString& anchor, const QString& relative, qint64 maxBytes,
-                                           Link link = Link::refuse, const std::optional<QString>& within = std::nullopt);
+                                           Link link = Link::refuse, const std::optional<QString>& within = std::nullopt,
+                                           struct stat* info = nullptr);
 
 // Where the open file or folder lies now, every link resolved, as the kernel tells it; nothing
 // when it cannot be told (the entry was removed meanwhile, or /proc is not there). A check of
@@ -111,15 +112,35 @@ quint64 takeTicket();
 // a power cut. Unsynced is for records that are checked when read and only help (undo files).
 enum class Sync { data, none };
 
+// The one file a write may replace, for a write of something read earlier (a repair written
+// back, a record merged with what was there): the file as it was read, told by its identity,
+// size and modification time, or no file at all. Another program's file under the name
+// meanwhile, however late in the write it came, is left as it is.
+struct Replaces {
+    bool nothing = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 seconds = 0;
+    qint64 nanoseconds = 0;
+
+    static Replaces file(const struct stat& status);
+    static Replaces none();
+    // Whether the status (nothing for no file) is the file meant.
+    bool matches(const struct stat* status) const;
+    friend bool operator==(const Replaces&, const Replaces&) = default;
+};
+
 // Writes `name` in the open folder through a hidden temporary file beside it (never ending in
 // ".json"), fsync and rename, all relative to the folder's descriptor; the folder is synced
 // too when the name is new (a replaced name keeps the old or the new file). A link in the
 // name's place is refused. Writes of one file run one at a time, and a write whose ticket is
 // older than one that already landed is dropped. Leftover temporary files of earlier crashes
 // are cleared at the first write of a file in this process. Whether the bytes landed; errno
-// tells why not. `landed`, when given, gets the status of the file that took the name.
+// tells why not (ESTALE: another file than `only` names was there). `landed`, when given,
+// gets the status of the file that took the name.
 bool writeAt(int folder, const QString& name, const QByteArray& bytes, quint64 ticket, int mode = umaskMode,
-             Sync sync = Sync::data, struct stat* landed = nullptr);
+             Sync sync = Sync::data, struct stat* landed = nullptr, const std::optional<Replaces>& only = std::nullopt);
 
 // A streamed write: `fill` hands the bytes to `put` a piece at a time, and `put` answers
 // whether the piece was written. The file is replaced, as writeAt replaces it, only when `fill`
@@ -127,17 +148,26 @@ bool writeAt(int folder, const QString& name, const QByteArray& bytes, quint64 t
 // killed meanwhile, leaves the old file and no temporary one under a readable name.
 using Put = std::function<bool(QByteArrayView)>;
 using Fill = std::function<bool(const Put& put)>;
-enum class Streamed { written, unchanged, failed };
+
+// `superseded`: the name no longer held the file the write may replace, and nothing was written.
+enum class Streamed { written, unchanged, failed, superseded };
 // With `keepSame`, bytes equal to those of the file already there leave that file in place
-// (`unchanged`, its status in `landed`). `failed` sets errno.
+// (`unchanged`, its status in `landed`). `failed` sets errno. With `only`, the write replaces
+// that file and no other: judged again once the bytes are down, and by what the final
+// exchange of names took out (put back when it was another file). Where the file system
+// cannot exchange names, the judgement just before the rename is the last one.
 Streamed writeStreamAt(int folder, const QString& name, const Fill& fill, quint64 ticket, int mode = umaskMode,
-                       Sync sync = Sync::data, struct stat* landed = nullptr, bool keepSame = false);
+                       Sync sync = Sync::data, struct stat* landed = nullptr, bool keepSame = false,
+                       const std::optional<Replaces>& only = std::nullopt);
 // The same below an anchor (openFolder); missing folders are made with `folderMode` when given.
 Streamed writeStreamInside(const QString& anchor, const QString& relative, const Fill& fill, quint64 ticket,
-                           int mode = umaskMode, Sync sync = Sync::data, std::optional<int> folderMode = std::nullopt);
+                           int mode = umaskMode, Sync sync = Sync::data, std::optional<int> folderMode = std::nullopt,
+                           const std::optional<Replaces>& only = std::nullopt);
+
 // The same below an anchor (openFolder); missing folders are made with `folderMode` when given.
 bool writeInside(const QString& anchor, const QString& relative, const QByteArray& bytes, quint64 ticket,
-                 int mode = umaskMode, Sync sync = Sync::data, std::optional<int> folderMode = std::nullopt);
+                 int mode = umaskMode, Sync sync = Sync::data, std::optional<int> folderMode = std::nullopt,
+                 const std::optional<Replaces>& only = std::nullopt);
 // The same in the target's own folder, opened by its path.
 bool writeAtomically(const QString& path, const QByteArray& bytes, quint64 ticket, int mode = umaskMode,
                      Sync sync = Sync::data);
@@ -145,6 +175,12 @@ inline bool writeAtomically(const QString& path, const QByteArray& bytes, int mo
 {
     return writeAtomically(path, bytes, takeTicket(), mode);
 }
+
+// For tests: runs with the name once a write with `only` has judged the file for the last
+// time, right before the names are exchanged (another program's write lands there), and
+// makes the file system's refusal of exchanged names the answer when `refuseExchange` is set.
+// Process-wide until set again (an empty hook and false end it).
+void setBeforeReplaceForTesting(std::function<void(const QString& name)> hook, bool refuseExchange = false);
 
 // A write in two steps, for saving several files together: prepareAt fills and syncs a
 // temporary file beside the name, commit puts it in place. Many can sync at once on other

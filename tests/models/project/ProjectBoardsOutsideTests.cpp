@@ -5,11 +5,17 @@
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/project/ProjectBoards.h"
+#include "domain/board/BoardFile.h"
 #include "services/project/BoardHistoryStore.h"
+#include "services/project/SafeFile.h"
+#include "support/BuildPaths.h"
 #include "support/PeerProcess.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
+
+#include <atomic>
+#include <cstdio>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace project_boards_outside_tests {
@@ -103,6 +109,60 @@ TEST_F(ProjectBoardsOutsideTest, OtherBoardChangesSilentlyAndNewFilesJoinAtTheEn
     EXPECT_FALSE(model.boards().boardModel()->notice());
     model.boards().switchBoard(b.id);
     EXPECT_EQ(model.boards().boardModel()->board().nodes.size(), 1);
+}
+
+// A checkout that writes a board file while the load writes that board's repairs back keeps
+// its file, and the board listed becomes the checkout's: the file is read again as any change
+// made outside, also when it came before the load handed its boards over (the board whose
+// frames the load sets free is written back then) and the watcher's report found no board.
+TEST_F(ProjectBoardsOutsideTest, ABoardFileWrittenWhileItsRepairsGoBackIsReadAgain)
+{
+    QFile fixture(wexly::build::testData("/fixtures/migrations/arranged-frames.json"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray arranged = fixture.readAll();
+    for (const bool freedAtLoad : {true, false}) {
+        SCOPED_TRACE(freedAtLoad ? "frames set free at the load" : "repairs written back after the load");
+        models.clear();
+        QDir(project.boardsURL()).removeRecursively();
+        QDir().mkpath(project.boardsURL());
+        Board read = freedAtLoad ? *readBoard(QByteArrayView(arranged)) : namedBoard(QStringLiteral("小さいメモ"), 1);
+        if (freedAtLoad) {
+            writeBytes(read.id, arranged);
+        } else {
+            BoardNode note = node(1);
+            note.frame = Rect(0, 0, 40, 32); // smaller than its text: the load grows it
+            note.props.insert(QStringLiteral("text"), QStringLiteral("広げる"));
+            read.nodes = {note};
+            writeOutside(read);
+        }
+        Board checkout = namedBoard(QStringLiteral("チェックアウトの版"), 2);
+        checkout.id = read.id;
+        const QByteArray outside = *boardFileText(checkout);
+        const QString name = QFileInfo(project.boardFileURL(read.id)).fileName();
+        std::atomic<int> replaced{0};
+        SafeFile::setBeforeReplaceForTesting([&](const QString& at) {
+            if (at != name || replaced++ > 0)
+                return;
+            const QString aside = project.boardsURL() + QStringLiteral("/checkout.tmp");
+            QFile file(aside);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(outside);
+            file.close();
+            ASSERT_EQ(::rename(QFile::encodeName(aside).constData(),
+                               QFile::encodeName(project.boardFileURL(read.id)).constData()),
+                      0);
+        });
+        ProjectHandle& model = loaded();
+        const bool adopted = waitFor([&] {
+            const std::optional<Board> shown = listed(model, read.id);
+            return shown && shown->name == checkout.name;
+        });
+        model.store().waitForPosted();
+        SafeFile::setBeforeReplaceForTesting({});
+        EXPECT_EQ(replaced.load(), 1);
+        EXPECT_TRUE(adopted) << "the board listed is still the one read before the checkout";
+        EXPECT_EQ(QString::fromUtf8(fileBytes(read.id)), QString::fromUtf8(outside));
+    }
 }
 
 TEST_F(ProjectBoardsOutsideTest, LocalWorkWinsAndTheOutsideContentBecomesAVersion)

@@ -3,6 +3,7 @@
 // and telling failed writes.
 #include "models/project/ProjectModelSupport.h"
 
+#include "domain/core/Uuid.h"
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/CanvasInteraction.h"
@@ -10,9 +11,13 @@
 #include "models/project/ProjectBoards.h"
 #include "services/platform/FakeClock.h"
 #include "services/project/BoardHistoryStore.h"
+#include "services/project/ProjectLocalStore.h"
+#include "services/project/SafeFile.h"
 
 #include <QtCore/QFileInfo>
 
+#include <cstdio>
+#include <future>
 #include <sys/stat.h>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -263,10 +268,74 @@ TEST_F(ProjectBoardsTest, TenQuickChangesGiveOneWriteAndOneUndoFile)
     EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 1);
 }
 
-// Changes that never pause (a long drag, an agent at work) are still written: once 2 s after
-// the oldest change not yet written, then again 2 s after the first change past that write,
-// and 0.4 s after the stream ends.
-TEST_F(ProjectBoardsTest, AStreamOfChangesIsWrittenEveryTwoSeconds)
+// Another instance of the app saving the same board writes its undo file after its board file.
+// This one's undo record goes down only while the board file is still its own save, and only
+// over the undo file seen then: the other instance's record, which belongs to the board file
+// on disk, stays byte for byte, whether its board file came while the history was kept or
+// both files came right after the last look at the undo file.
+TEST_F(ProjectBoardsTest, AnUndoFileNeverReplacesTheRecordOfABoardFileSavedElsewhereMeanwhile)
+{
+    FakeClock clock;
+    SharedClockScope scope(clock);
+    for (const bool boardFileFirst : {true, false}) {
+        SCOPED_TRACE(boardFileFirst ? "board file while the history was kept" : "both files after the last look");
+        models.clear();
+        QDir(project.boardsURL()).removeRecursively();
+        QDir(ProjectLocalStore(root).directory()).removeRecursively();
+        ProjectHandle& model = loaded();
+        BoardModel* board = model.boards().boardModel();
+        const QUuid id = board->board().id;
+        const QString undo = ProjectLocalStore(root).directory() + QStringLiteral("/undo/") + uuidString(id) +
+                             QStringLiteral(".json");
+        Board elsewhere = board->board();
+        elsewhere.name = QStringLiteral("ほかのウィンドウ");
+        const QByteArray theirs = "the other instance's undo record";
+        const auto otherInstance = [&](bool withUndo) {
+            writeOutside(elsewhere);
+            if (!withUndo)
+                return;
+            QDir().mkpath(QFileInfo(undo).path());
+            QFile file(undo + QStringLiteral(".other"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(theirs);
+            file.close();
+            ASSERT_EQ(::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(undo).constData()), 0);
+        };
+        int looks = 0;
+        SafeFile::setBeforeReplaceForTesting([&](const QString& name) {
+            if (looks++ > 0)
+                return;
+            if (boardFileFirst && name == u"index.json")
+                otherInstance(false);
+            else if (!boardFileFirst && name == QFileInfo(undo).fileName())
+                otherInstance(true);
+            else
+                looks = 0;
+        });
+        ASSERT_TRUE(board->apply({C::create(node(1))}, person));
+        clock.advance(ProjectBoards::saveDelayMs);
+        settle(model);
+        ASSERT_TRUE(waitFor([&] { return model.boards().pendingBoards().isEmpty(); }));
+        model.store().waitForPosted();
+        SafeFile::setBeforeReplaceForTesting({});
+        EXPECT_EQ(looks, 1);
+        if (boardFileFirst)
+            EXPECT_FALSE(QFileInfo::exists(undo)) << "an undo record for a board file no longer on disk";
+        else
+            EXPECT_EQ(QString::fromUtf8(ProjectLocalStore::read(ProjectLocalStore(root).base(),
+                                                                ProjectLocalStore(root).name() + QStringLiteral("/undo/") +
+                                                                    uuidString(id) + QStringLiteral(".json"),
+                                                                1 << 20)
+                                            .value_or(QByteArray())),
+                      QString::fromUtf8(theirs));
+    }
+}
+
+// Changes that never pause (a long drag, an agent at work) are still written: once 1.4 s after
+// the oldest change not yet written, then again 1.4 s after the first change past that write,
+// and 0.4 s after the stream ends. A write that took long starts the next one that much
+// earlier, so that its oldest change still lands within the bound.
+TEST_F(ProjectBoardsTest, AStreamOfChangesLandsWithinTheBound)
 {
     FakeClock clock;
     SharedClockScope scope(clock);
@@ -274,12 +343,13 @@ TEST_F(ProjectBoardsTest, AStreamOfChangesIsWrittenEveryTwoSeconds)
     BoardModel* board = model.boards().boardModel();
     const QUuid id = board->board().id;
     const int before = model.boards().writtenDigests(id).size();
+    static_assert(ProjectBoards::saveBoundMs == 1400);
     QList<qsizetype> written; // nodes in the file after each write
     for (unsigned n = 1; n <= 25; ++n) { // one change every 0.2 s for 5 s
         ASSERT_TRUE(board->apply({C::create(node(n))}, person));
-        clock.advance(n == 10 ? 199 : 200);
+        clock.advance(n == 7 ? 199 : 200);
         settle(model);
-        if (n == 10) { // 1.999 s after the first change
+        if (n == 7) { // 1.399 s after the first change
             EXPECT_EQ(model.boards().writtenDigests(id).size(), before);
             clock.advance(1);
             settle(model);
@@ -287,16 +357,37 @@ TEST_F(ProjectBoardsTest, AStreamOfChangesIsWrittenEveryTwoSeconds)
         if (model.boards().writtenDigests(id).size() > before + written.size())
             written.append(fileBoard(id)->nodes.size());
     }
-    EXPECT_EQ(written, (QList<qsizetype>{10, 20}));
+    EXPECT_EQ(written, (QList<qsizetype>{7, 14, 21}));
     EXPECT_TRUE(model.boards().pendingBoards().contains(id));
     clock.advance(199); // 0.4 s after the last change, less one millisecond
     settle(model);
-    EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 2);
+    EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 3);
     clock.advance(1);
     settle(model);
-    EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 3);
+    EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 4);
     EXPECT_EQ(fileBoard(id)->nodes.size(), 25);
     EXPECT_FALSE(model.boards().pendingBoards().contains(id));
+
+    // A write held up 0.6 s (a busy disk): the stream after it is written 0.6 s sooner.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    ASSERT_TRUE(board->apply({C::create(node(26))}, person));
+    model.store().post([released](ProjectStore&) { released.wait(); });
+    clock.advance(ProjectBoards::saveDelayMs); // the save starts, and waits behind the held store
+    QCoreApplication::processEvents();
+    clock.advance(600);
+    release.set_value();
+    ASSERT_TRUE(waitFor([&] { return model.boards().writtenDigests(id).size() == before + 5; }));
+    for (unsigned n = 27; n <= 30; ++n) { // one change every 0.2 s: 0.8 s after the first, written
+        ASSERT_TRUE(board->apply({C::create(node(n))}, person));
+        clock.advance(n == 30 ? 199 : 200);
+        settle(model);
+    }
+    EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 5);
+    clock.advance(1);
+    settle(model);
+    EXPECT_EQ(model.boards().writtenDigests(id).size(), before + 6);
+    EXPECT_EQ(fileBoard(id)->nodes.size(), 30);
 }
 
 TEST_F(ProjectBoardsTest, TwoBoardsAreWrittenEachAfterItsOwnLastChange)

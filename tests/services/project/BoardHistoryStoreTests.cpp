@@ -4,8 +4,12 @@
 #include "domain/core/Uuid.h"
 #include "services/project/BoardHistoryStore.h"
 #include "services/project/ProjectLocalStore.h"
+#include "services/project/SafeFile.h"
 
 #include "domain/board/Board.h"
+#include "domain/project/BoardVersion.h"
+
+#include <cstdio>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace board_history_store_tests {
@@ -137,6 +141,38 @@ TEST_F(HistoryTest, aDamagedIndexReadsEmptyAndIsKeptAsideWhenReplaced)
     history.removeAll(board(1).id);
     EXPECT_FALSE(QFileInfo::exists(folder()));
     history.removeAll(board(1).id);
+}
+
+// Another instance of the app stores a version of the same board while this one writes the
+// index, its index landing right after this one's last look: both entries stay.
+TEST_F(HistoryTest, aVersionAnotherInstanceStoresMeanwhileIsKept)
+{
+    const std::optional<BoardVersion> first = history.save(board(1), BoardVersion::Kind::auto_, std::nullopt, Date{0});
+    ASSERT_TRUE(first.has_value());
+    const BoardVersion theirs{QUuid::createUuid(), Date{50}, BoardVersion::Kind::named,
+                              QStringLiteral("ほかのウィンドウ"), {}, 3, 0, 2};
+    const QString index = folder() + QStringLiteral("/index.json");
+    int looks = 0;
+    SafeFile::setBeforeReplaceForTesting([&](const QString& name) {
+        if (name != u"index.json" || looks++ > 0)
+            return;
+        QList<BoardVersion> there = history.list(board(1).id);
+        there.prepend(theirs);
+        QFile other(folder() + QStringLiteral("/other-instance.tmp"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write(*versionIndexText(there));
+        other.close();
+        ASSERT_EQ(::rename(QFile::encodeName(other.fileName()).constData(), QFile::encodeName(index).constData()), 0);
+    });
+    const std::optional<BoardVersion> ours = history.save(board(2), BoardVersion::Kind::auto_, std::nullopt, Date{100});
+    SafeFile::setBeforeReplaceForTesting({});
+    ASSERT_TRUE(ours.has_value());
+    EXPECT_EQ(looks, 2) << "the index was not written again over the other instance's";
+    QList<QUuid> ids;
+    for (const BoardVersion& version : history.list(board(1).id))
+        ids.append(version.id);
+    EXPECT_EQ(ids, (QList<QUuid>{ours->id, theirs.id, first->id}));
+    EXPECT_EQ(history.load(board(1).id, ours->id)->version, 2);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "services/project/ProjectLocalStore.h"
 #include "services/project/SafeFile.h"
 
+#include <cstdio>
+
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace project_local_store_tests {
 
@@ -223,6 +225,34 @@ TEST_F(LocalStoreTest, toursKeepOneEntryPerKeyNewestFirstAtMostTwenty)
     store.saveTour(JSONObject(), QStringLiteral("only"), board, Date{1});
     EXPECT_TRUE(store.savedTour(QStringLiteral("only"), board).has_value());
     EXPECT_FALSE(store.savedTour(QStringLiteral("k5"), board).has_value());
+}
+
+// Another instance of the app saving a tour of the same board, its file landing right after
+// this one's last look: both tours stay.
+TEST_F(LocalStoreTest, aTourAnotherInstanceSavesMeanwhileIsKept)
+{
+    const ProjectLocalStore store(QStringLiteral("/p"));
+    store.saveTour(JSONObject{{QStringLiteral("n"), JSONValue(1)}}, QStringLiteral("first"), board, Date{1});
+    const QString file = store.directory() + QStringLiteral("/tours/") + uuidString(board) + QStringLiteral(".json");
+    int looks = 0;
+    SafeFile::setBeforeReplaceForTesting([&](const QString& name) {
+        if (name != QFileInfo(file).fileName() || looks++ > 0)
+            return;
+        QFile current(file);
+        ASSERT_TRUE(current.open(QIODevice::ReadOnly));
+        QList<SavedTour> there = *readSavedTours(current.readAll());
+        there.prepend({QStringLiteral("theirs"), Date{2}, JSONObject{{QStringLiteral("n"), JSONValue(2)}}});
+        QFile other(file + QStringLiteral(".other"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write(*savedToursText(there));
+        other.close();
+        ASSERT_EQ(::rename(QFile::encodeName(other.fileName()).constData(), QFile::encodeName(file).constData()), 0);
+    });
+    store.saveTour(JSONObject{{QStringLiteral("n"), JSONValue(3)}}, QStringLiteral("ours"), board, Date{3});
+    SafeFile::setBeforeReplaceForTesting({});
+    EXPECT_EQ(looks, 2);
+    for (const char* key : {"first", "theirs", "ours"})
+        EXPECT_TRUE(store.savedTour(QString::fromLatin1(key), board).has_value()) << key;
 }
 
 TEST_F(LocalStoreTest, unreadableCopiesCountAsKeptOnlyWhenTheBytesAreThere)

@@ -6,6 +6,7 @@
 #include "domain/content/TextMeasurer.h"
 #include "domain/core/Uuid.h"
 #include "domain/edit/BoardMigrations.h"
+#include "services/platform/TraceLog.h"
 #include "services/project/AgentsFile.h"
 #include "services/project/BoardHistoryStore.h"
 #include "services/project/ProjectLocalStore.h"
@@ -21,6 +22,7 @@
 #include <fcntl.h>
 #include <future>
 #include <limits>
+#include <mutex>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -413,6 +415,144 @@ TEST_F(ProjectStoreTest, aLoadsWriteBackNeverReplacesWhatCameAfterTheLoad)
                                           [&](const Board& board) { return board.id == untouched.id; });
     ASSERT_GT(repaired.nodes.first().frame.height(), 32);
     EXPECT_EQ(tree.read(fileOf(untouched)), *boardFileText(repaired));
+}
+
+namespace {
+
+// A private per-user folder for the trace log, in place of the process's.
+class RuntimeFolder {
+public:
+    RuntimeFolder() : m_previous(qgetenv("XDG_RUNTIME_DIR"))
+    {
+        path = dir.path() + QStringLiteral("/run");
+        QDir().mkpath(path);
+        ::chmod(QFile::encodeName(path).constData(), 0700);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path));
+    }
+    ~RuntimeFolder() { qputenv("XDG_RUNTIME_DIR", m_previous); }
+    QByteArray log() const
+    {
+        QFile file(path + QStringLiteral("/tsry-dev.log"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QTemporaryDir dir;
+    QString path;
+
+private:
+    QByteArray m_previous;
+};
+
+} // namespace
+
+// Another program writes a board file (a checkout renaming over it, or an editor rewriting it in
+// place) while the store writes the repairs of its load back: however late in the write it
+// comes, even after the store's last look, its file stays byte for byte. The repairs stay with
+// the board loaded, the trace says why they were not written, the caller hears that the file
+// is to be read again, and reading it takes the other program's board. Either way of writing
+// back: the plain repairs written once the boards are handed over, the board whose frames the
+// load set free (its earlier state to the history first), and the board read again after a
+// change made outside.
+TEST_F(ProjectStoreTest, aRepairWrittenBackNeverReplacesAFileThatCameWhileItWrote)
+{
+    RuntimeFolder runtime;
+    TraceLog::setTracedForTesting({QStringLiteral("store")});
+    QFile fixture(wexly::build::testData("/fixtures/migrations/arranged-frames.json"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray arranged = fixture.readAll();
+    const Board frozen = *readBoard(QByteArrayView(arranged));
+
+    enum class Path { writeBackAfterLoad, freedFramesAtLoad, readAgainAfterOutsideChange };
+    struct Case {
+        Path path;
+        bool inPlace;
+    };
+    const Case cases[] = {{Path::writeBackAfterLoad, false},          {Path::writeBackAfterLoad, true},
+                          {Path::freedFramesAtLoad, false},           {Path::freedFramesAtLoad, true},
+                          {Path::readAgainAfterOutsideChange, false}, {Path::readAgainAfterOutsideChange, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.path) << (c.inPlace ? " in place" : " renamed over"));
+        TempTree folder;
+        const Project own{folder.root()};
+        Board board = c.path == Path::freedFramesAtLoad ? frozen : plainBoard(5);
+        if (c.path != Path::freedFramesAtLoad) {
+            BoardNode note;
+            note.id = QUuid::createUuid();
+            note.kind = NodeKind::note;
+            note.frame = Rect(0, 0, 40, 32); // smaller than its text: the load grows it
+            note.props.insert(QStringLiteral("text"), QStringLiteral("広げる"));
+            board.nodes.append(note);
+        }
+        const QString name = uuidString(board.id) + QStringLiteral(".json");
+        const QString file = boardFile(name);
+        folder.write(file, c.path == Path::freedFramesAtLoad ? arranged : *boardFileText(board));
+        Board other = plainBoard(5);
+        other.id = board.id;
+        other.name = QStringLiteral("ほかのプログラムの版");
+        const QByteArray outside = *boardFileText(other);
+
+        ProjectStore store(own);
+        std::mutex heardMutex;
+        QList<QUuid> heard;
+        store.setOutsideChangeHandler([&](const QUuid& id) {
+            const std::lock_guard lock(heardMutex);
+            heard.append(id);
+        });
+        int replaced = 0;
+        SafeFile::setBeforeReplaceForTesting([&](const QString& at) {
+            if (at != name || replaced++ > 0)
+                return;
+            if (c.inPlace) {
+                QFile in(folder.path(file));
+                ASSERT_TRUE(in.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                in.write(outside);
+                return;
+            }
+            folder.write(QStringLiteral("checkout.json"), outside);
+            ASSERT_EQ(::rename(QFile::encodeName(folder.path(QStringLiteral("checkout.json"))).constData(),
+                               QFile::encodeName(folder.path(file)).constData()),
+                      0);
+        });
+        Board loaded;
+        if (c.path == Path::readAgainAfterOutsideChange) {
+            const auto read = store.loadBoard(board.id, {});
+            ASSERT_TRUE(read.hasValue() && read->has_value());
+            loaded = (*read)->board;
+        } else {
+            const auto read = store.loadBoards();
+            ASSERT_TRUE(read.hasValue());
+            ASSERT_EQ(read->boards.size(), 1);
+            loaded = read->boards.first();
+        }
+        store.waitForPosted();
+        SafeFile::setBeforeReplaceForTesting({});
+        EXPECT_EQ(replaced, 1) << "the write-back never came to its rename";
+
+        EXPECT_EQ(folder.read(file), outside) << "the other program's file was overwritten";
+        QStringList temporaries = QDir(folder.path(QStringLiteral(".tessary/boards"))).entryList(QDir::Files | QDir::Hidden);
+        temporaries.removeIf([](const QString& entry) { return !SafeFile::isTemporaryName(entry); });
+        EXPECT_EQ(temporaries, QStringList());
+        if (c.path == Path::freedFramesAtLoad)
+            EXPECT_NE(loaded, frozen) << "the repairs were lost with the write-back";
+        else
+            EXPECT_GT(loaded.nodes.first().frame.height(), 32) << "the repairs were lost with the write-back";
+        {
+            const std::lock_guard lock(heardMutex);
+            EXPECT_EQ(heard, QList<QUuid>{board.id});
+        }
+        EXPECT_TRUE(runtime.log().contains(
+            (name + QStringLiteral(": the repairs of its load stay unwritten: another program replaced the file since "
+                                   "it was read"))
+                .toUtf8()))
+            << runtime.log().toStdString();
+
+        const auto again = store.loadBoard(board.id, {});
+        ASSERT_TRUE(again.hasValue() && again->has_value());
+        EXPECT_EQ((*again)->board.name, other.name);
+        EXPECT_EQ((*again)->digest, ProjectStore::digest(outside));
+        store.waitForPosted();
+        EXPECT_EQ(folder.read(file), outside);
+    }
+    TraceLog::setTracedForTesting({});
 }
 
 TEST_F(ProjectStoreTest, theEchoOfItsOwnWriteIsDecodedButNeverRepairedOnDisk)

@@ -188,6 +188,103 @@ TEST(SafeFile, aStreamedWriteReplacesTheFileWholeOrLeavesTheOldOne)
     EXPECT_EQ(temporaries(tree.root()), QStringList());
 }
 
+// A write of something read earlier replaces the file it read and no other: another program's
+// file that came during the write (by rename, in place, or a removal) stays as it is, whether
+// it came while the bytes went down or after the last look, just before the names change over.
+// Where the file system refuses to exchange names, the look just before the rename decides.
+TEST(SafeFile, aWriteOfWhatWasReadNeverReplacesAFileThatCameMeanwhile)
+{
+    enum class When { duringFill, afterLastLook };
+    enum class Change { renamedOver, rewrittenInPlace, removed, created };
+    struct Case {
+        Change change;
+        When when;
+        bool refuseExchange;
+    };
+    const Case cases[] = {
+        {Change::renamedOver, When::duringFill, false},      {Change::renamedOver, When::afterLastLook, false},
+        {Change::rewrittenInPlace, When::duringFill, false}, {Change::rewrittenInPlace, When::afterLastLook, false},
+        {Change::removed, When::duringFill, false},          {Change::removed, When::afterLastLook, false},
+        {Change::created, When::duringFill, false},          {Change::created, When::afterLastLook, false},
+        {Change::renamedOver, When::duringFill, true},       {Change::rewrittenInPlace, When::duringFill, true},
+        {Change::created, When::duringFill, true},           {Change::created, When::afterLastLook, true},
+    };
+    const QString name = QStringLiteral("board.json");
+    const QByteArray ours(200000, 'n');
+    const QByteArray theirs("another program's board");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.change) << " " << int(c.when) << " " << c.refuseExchange);
+        TempTree tree;
+        const QByteArray path = QFile::encodeName(tree.path(name));
+        if (c.change != Change::created)
+            tree.write(name, "what was read");
+        struct stat read {};
+        const SafeFile::Replaces only =
+            ::stat(path.constData(), &read) == 0 ? SafeFile::Replaces::file(read) : SafeFile::Replaces::none();
+        const auto change = [&] {
+            switch (c.change) {
+            case Change::renamedOver:
+                tree.write(QStringLiteral("theirs"), theirs);
+                ASSERT_EQ(::rename(QFile::encodeName(tree.path(QStringLiteral("theirs"))).constData(), path.constData()), 0);
+                return;
+            case Change::rewrittenInPlace:
+            case Change::created: {
+                QFile file(tree.path(name));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(theirs);
+                return;
+            }
+            case Change::removed:
+                ASSERT_EQ(::unlink(path.constData()), 0);
+                return;
+            }
+        };
+        const SafeFile::Fill fill = [&](const SafeFile::Put& put) {
+            if (!put(QByteArrayView(ours).first(1000)))
+                return false;
+            if (c.when == When::duringFill)
+                change();
+            return put(QByteArrayView(ours).sliced(1000));
+        };
+        int looks = 0;
+        SafeFile::setBeforeReplaceForTesting(
+            [&](const QString& at) {
+                EXPECT_EQ(at, name);
+                ++looks;
+                if (c.when == When::afterLastLook)
+                    change();
+            },
+            c.refuseExchange);
+        const SafeFile::Descriptor folder(::open(QFile::encodeName(tree.root()).constData(), O_RDONLY | O_DIRECTORY));
+        const SafeFile::Streamed outcome = SafeFile::writeStreamAt(folder.get(), name, fill, SafeFile::takeTicket(),
+                                                                   SafeFile::umaskMode, SafeFile::Sync::data, nullptr,
+                                                                   false, only);
+        SafeFile::setBeforeReplaceForTesting({});
+        EXPECT_EQ(outcome, SafeFile::Streamed::superseded);
+        EXPECT_EQ(looks, c.when == When::afterLastLook ? 1 : 0);
+        if (c.change == Change::removed)
+            EXPECT_FALSE(tree.exists(name)) << "a file removed meanwhile was brought back";
+        else
+            EXPECT_EQ(tree.read(name), theirs);
+        EXPECT_EQ(temporaries(tree.root()), QStringList());
+
+        // Left alone, the same write lands, over the file read or where none was.
+        if (c.change != Change::removed) {
+            struct stat now {};
+            ASSERT_EQ(::stat(path.constData(), &now), 0);
+            struct stat landed {};
+            EXPECT_TRUE(SafeFile::writeAt(folder.get(), name, ours, SafeFile::takeTicket(), SafeFile::umaskMode,
+                                          SafeFile::Sync::data, &landed, SafeFile::Replaces::file(now)));
+            EXPECT_EQ(tree.read(name), ours);
+            EXPECT_FALSE(SafeFile::writeAt(folder.get(), name, theirs, SafeFile::takeTicket(), SafeFile::umaskMode,
+                                           SafeFile::Sync::data, nullptr, SafeFile::Replaces::file(now)));
+            EXPECT_EQ(errno, ESTALE);
+            EXPECT_EQ(tree.read(name), ours);
+            EXPECT_EQ(temporaries(tree.root()), QStringList());
+        }
+    }
+}
+
 TEST(SafeFile, preparedWritesLandOnlyAtTheirCommitAndLeaveNothingWhenDropped)
 {
     TempTree tree;
