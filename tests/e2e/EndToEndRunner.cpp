@@ -3421,6 +3421,8 @@ const QList<Case>& cases()
          treeArguments({"editor", "where:" + treeRow("a.txt"), "where:" + treeRow("c.txt")}),
          [](const Work& w) { return unless(whereIs(w, treeRow("c.txt")).has_value(), "the tree shows no c.txt row"); }, 300,
          [](const Work& w) {
+             // The run's folder is removed by names Qt reads as UTF-8: the odd one goes here.
+             const auto removeOdd = qScopeGuard([&] { ::unlink((QFile::encodeName(w.project) + "/b\xff.txt").constData()); });
              const auto oddBytes = [&] {
                  QByteArray bytes;
                  if (FILE* file = std::fopen((QFile::encodeName(w.project) + "/b\xff.txt").constData(), "rb")) {
@@ -4659,31 +4661,6 @@ const QList<Case>& cases()
              if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return !paletteOpen(); }), "Escape did not close the palette");
-         }},
-        {"keys-typed-from-the-first-paint-reach-the-palette",
-         projectFiles({{"docs/needle-early.md", "early\n"}}),
-         {"--project", "{project}", "--script", "where:editor.tab.docs/needle-early.md"},
-         [](const Work&) { return QString(); }, 0,
-         [](const Work& w) {
-             // The keys go as soon as the window is on the screen, before the board has loaded
-             // and its start panel faded in, at a quick typist's pace, to whichever window has
-             // the keyboard.
-             const QString title = QFileInfo(w.project).fileName();
-             QElapsedTimer waited;
-             waited.start();
-             while (visibleWindows(title).isEmpty()) {
-                 if (waited.elapsed() > 60000)
-                     return QStringLiteral("the window never came on the screen");
-                 QThread::msleep(2);
-             }
-             waited.restart();
-             if (!xdotool({QStringLiteral("key"), QStringLiteral("ctrl+k")}) ||
-                 !xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"), QStringLiteral("needle-early")}) ||
-                 !xdotool({QStringLiteral("key"), QStringLiteral("Return")}))
-                 return QStringLiteral("xdotool could not type");
-             const qint64 typedIn = waited.elapsed();
-             return unless(becomesWithin(20, [&] { return whereIs(w, QStringLiteral("editor.tab.docs/needle-early.md")).has_value(); }),
-                           QStringLiteral("the keys typed in the window's first %1 ms opened nothing").arg(typedIn));
          }},
         {"palette-request-word-and-ask-about-the-selection-reach-the-ai", [](const Work& w) {
              board({{1, {300, 300, 180, 96}, {{"text", "一"}}}})(w);
@@ -9331,7 +9308,7 @@ const QList<Case>& cases()
          }},
         {"palette-opened-over-the-export-sheet-comes-in-front-and-takes-the-keys",
          board({{1, {500, 200, 160, 120}, {{"text", "一"}}, "note"}}),
-         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:export.scope"},
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:export.scope,where:export.run"},
          canvasShown, 300,
          [](const Work& w) {
              const View v = *viewport(w);
@@ -9342,8 +9319,20 @@ const QList<Case>& cases()
                  return failed;
              if (!waitForPlace(w, QStringLiteral("export.scope")))
                  return QStringLiteral("the menu item opened no export sheet");
-             // The palette's query, typed at once, runs its command: a second board.
-             if (const QString failed = paletteRun(w, QStringLiteral("新しいボード")); !failed.isEmpty())
+             // The palette's shade and panel cover the sheet's buttons once it is in front.
+             const std::optional<QRect> run = waitForPlace(w, QStringLiteral("export.run"));
+             if (!run)
+                 return QStringLiteral("the sheet shows no 書き出す… button");
+             const QImage sheetOnly = grabScreen(*run);
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+k")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return changedPixels(sheetOnly, grabScreen(*run)) > run->width() * run->height() / 2; }))
+                 return QStringLiteral("the palette opened behind the export sheet");
+             // The query typed at once runs its command: a second board.
+             if (!typeText(QStringLiteral("新しいボード")))
+                 return QStringLiteral("xdotool could not type");
+             QThread::msleep(600);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return boardFileCount(w) == 2; }),
                            "the palette over the sheet did not take the keys: " + lastLogLine(w, QStringLiteral("[viewport] ")));

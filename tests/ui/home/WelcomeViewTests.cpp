@@ -13,7 +13,9 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QIcon>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -105,6 +107,10 @@ TEST(DotGround, DotsLieOnA24PointGridFrom12In)
 
 TEST_F(WelcomeViewTest, AnEmptyListShowsNoRecentSectionAndCentresTheRest)
 {
+    // As a process that has set no icon of its own.
+    const QIcon before = QApplication::windowIcon();
+    QApplication::setWindowIcon(QIcon());
+    const auto restore = qScopeGuard([&] { QApplication::setWindowIcon(before); });
     auto view = shown({880, 560}, {});
     EXPECT_TRUE(view->recentSection()->isHidden());
     EXPECT_TRUE(view->rows().isEmpty());
