@@ -40,6 +40,7 @@
 #include "ui/home/HomeWindow.h"
 #include "ui/project/ProjectWindow.h"
 #include "ui/project/ProjectWindowParts.h"
+#include "ui/project/WindowGeometry.h"
 
 #include <algorithm>
 #include <QtNetwork/QHostAddress>
@@ -54,6 +55,7 @@
 #include <QtGui/QWindow>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
@@ -342,6 +344,19 @@ void TessaryApp::adopt(QWidget* window, const Scene& scene)
     });
 }
 
+void TessaryApp::fitToScreen(QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen)
+        return;
+    const QRect fitted = WindowGeometry::fittedFrame(window->geometry(), window->minimumSize(), screen->availableGeometry());
+    // A window with no place of its own yet keeps leaving its place to the window system.
+    if (window->testAttribute(Qt::WA_Moved))
+        window->setGeometry(fitted);
+    else
+        window->resize(fitted.size());
+}
+
 void TessaryApp::showHomeWithoutWindows()
 {
     if (m_quitting || m_willTerminateDone || QCoreApplication::closingDown())
@@ -452,6 +467,7 @@ ProjectWindow* TessaryApp::openWindow(const Project& project)
                                       [this](const Project& requested) { openWindow(requested); }, m_arguments);
     });
     m_projects.insert(project.id(), window);
+    fitToScreen(window);
     window->show();
     window->activateWindow();
     updateFocus();

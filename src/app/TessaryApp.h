@@ -127,6 +127,8 @@ private:
     void finishTermination();
     void applyGlassStyle();
     void showHomeWithoutWindows();
+    // Shrinks the window to the free area of its screen where it does not fit, and moves it inside.
+    void fitToScreen(QWidget* window);
 
     QStringList m_arguments;
     Options m_options;

@@ -23,6 +23,7 @@
 #include <QtCore/QLocale>
 #include <QtCore/QScopeGuard>
 #include <QtGui/QFont>
+#include <QtGui/QIcon>
 #include <QtGui/QOpenGLContext>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyleFactory>
@@ -101,6 +102,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Wexly"));
     QApplication::setOrganizationName(QStringLiteral("Wexly"));
     QApplication::setOrganizationDomain(QStringLiteral("wexly.io"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/wexly.svg")));
     // A fault from here on leaves a record for the next launch, which offers it as a report.
     CrashHandler::install(CrashReports::directory(), CrashReports::processName(), AppInfo::version(), AppInfo::build(),
                           ReportSender::osVersion());

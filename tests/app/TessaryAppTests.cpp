@@ -32,6 +32,7 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
+#include <QtGui/QScreen>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
@@ -79,7 +80,9 @@ TEST_F(TessaryAppTest, WindowsOpenByIdAtTheirSizesAndTheOpenOneComesForward)
     EXPECT_EQ(app.openWindow(QStringLiteral("nothing")), nullptr);
 
     ProjectWindow* window = app.openWindow(project);
-    EXPECT_EQ(window->size(), QSize(1440, 900));
+    // 1440 × 900 where the screen has room for it, shrunk to the free area where not.
+    const QSize room = window->screen()->availableGeometry().size();
+    EXPECT_EQ(window->size(), QSize(std::max(960, std::min(1440, room.width())), std::max(600, std::min(900, room.height()))));
     EXPECT_EQ(window->minimumSize(), QSize(960, 600));
     EXPECT_EQ(app.openWindow(project), window);
     EXPECT_EQ(app.projectWindows(), QList<ProjectWindow*>{window});

@@ -3380,6 +3380,36 @@ const QList<Case>& cases()
              return unless(gitIn(w.project, {"status", "--porcelain"}).value_or(QString()).contains(QStringLiteral(" M b.txt\n")),
                            "b.txt did not stay changed outside the commit");
          }},
+        {"tree-and-git-come-back-with-a-project-folder-made-again",
+         committedFiles({{"a.txt", "a\n"}}),
+         treeArguments({"where:" + treeRow("a.txt"), "where:" + treeRow("new.txt"), "where:scm.init", "where:scm.include.new.txt"}),
+         [](const Work& w) { return unless(whereIs(w, treeRow("a.txt")).has_value(), "the tree shows no a.txt row"); }, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // The folder goes, with its repository, and comes back as a copy of itself.
+             const QString kept = w.root + QStringLiteral("/kept");
+             if (!runs(QStringLiteral("cp"), {QStringLiteral("-a"), w.project, kept}) ||
+                 !runs(QStringLiteral("rm"), {QStringLiteral("-rf"), w.project}))
+                 return QStringLiteral("the project folder could not be copied aside and deleted");
+             if (!becomes([&] { return lastLogLine(w, treeRow("a.txt")).contains("[gone] " + treeRow("a.txt")); }))
+                 return QStringLiteral("the tree kept a.txt after its folder went");
+             const int placedBefore = logCount(w, "[where] " + treeRow("a.txt") + ' ');
+             if (!runs(QStringLiteral("cp"), {QStringLiteral("-a"), kept, w.project}))
+                 return QStringLiteral("the project folder could not be made again");
+             writeTreeFile(w.project + "/new.txt", "new\n");
+             if (!becomes([&] { return whereIs(w, treeRow("new.txt")).has_value() && logCount(w, "[where] " + treeRow("a.txt") + ' ') > placedBefore; }))
+                 return QStringLiteral("the tree did not come back with the folder");
+             // The page shows the repository's changes, and never offers to start one.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+b")}); !failed.isEmpty())
+                 return failed;
+             if (!becomesWithin(20, [&] { return whereIs(w, QStringLiteral("scm.include.new.txt")).has_value(); }))
+                 return "the source control page did not come back; the button to start git is " +
+                        lastLogLine(w, QStringLiteral("scm.init"));
+             if (logCount(w, QStringLiteral("[where] scm.init ")) > 0 && !lastLogLine(w, QStringLiteral("scm.init")).contains("[gone]"))
+                 return QStringLiteral("the page still offers to start git over the repository");
+             return unless(gitIn(w.project, {"log", "-1", "--format=%s"}) == QStringLiteral("first\n"), "the repository lost its commit");
+         }},
         {"tree-outside-files-dropped-over-xdnd-are-copied-in",
          [](const Work& w) {
              writeTreeFile(w.project + "/docs/keep.md");
@@ -3443,6 +3473,57 @@ const QList<Case>& cases()
                  return failed;
              return unless(becomes([&] { return projectFile(w, "a-first.txt").startsWith("f0999x\nint padding"); }),
                            "the file begins " + QString::fromUtf8(projectFile(w, "a-first.txt").left(20)).toHtmlEscaped());
+         }},
+        {"tree-row-of-a-name-that-is-no-utf8-opens-and-switches-by-click",
+         [](const Work& w) {
+             writeTreeFile(w.project + "/a.txt", "a\n");
+             writeTreeFile(w.project + "/c.txt", "c\n");
+             // Between them in the tree: a name whose bytes are no UTF-8.
+             if (FILE* file = std::fopen((QFile::encodeName(w.project) + "/b\xff.txt").constData(), "wb")) {
+                 std::fputs("odd\n", file);
+                 std::fclose(file);
+             }
+         },
+         treeArguments({"editor", "where:" + treeRow("a.txt"), "where:" + treeRow("c.txt")}),
+         [](const Work& w) { return unless(whereIs(w, treeRow("c.txt")).has_value(), "the tree shows no c.txt row"); }, 300,
+         [](const Work& w) {
+             // The run's folder is removed by names Qt reads as UTF-8: the odd one goes here.
+             const auto removeOdd = qScopeGuard([&] { ::unlink((QFile::encodeName(w.project) + "/b\xff.txt").constData()); });
+             const auto oddBytes = [&] {
+                 QByteArray bytes;
+                 if (FILE* file = std::fopen((QFile::encodeName(w.project) + "/b\xff.txt").constData(), "rb")) {
+                     char buffer[64];
+                     bytes = QByteArray(buffer, qsizetype(std::fread(buffer, 1, sizeof buffer, file)));
+                     std::fclose(file);
+                 }
+                 return bytes;
+             };
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const std::optional<QRect> a = waitForPlace(w, treeRow("a.txt")), c = waitForPlace(w, treeRow("c.txt"));
+             if (!a || !c)
+                 return QStringLiteral("the a.txt and c.txt rows never held still");
+             const QPoint odd = (a->center() + c->center()) / 2;
+             // One click opens it and the keys land in it; a click on a.txt, then a double
+             // click on it, come back to its tab.
+             if (!clickWith(odd))
+                 return QStringLiteral("xdotool could not click the odd row");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Z"), QStringLiteral("ctrl+s")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return oddBytes() == "Zodd\n"; }))
+                 return "a click on the odd row did not open it: it holds " + QString::fromUtf8(oddBytes()).toHtmlEscaped();
+             if (!clickWith(a->center()))
+                 return QStringLiteral("xdotool could not click a.txt");
+             if (!xdotool(QStringList{QStringLiteral("mousemove")} + point(odd) +
+                          QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}))
+                 return QStringLiteral("xdotool could not double-click the odd row");
+             QThread::msleep(300);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Y"), QStringLiteral("ctrl+s")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return oddBytes() == "ZYodd\n"; }))
+                 return "a double click on the odd row did not switch back to it: it holds " +
+                        QString::fromUtf8(oddBytes()).toHtmlEscaped() + ", a.txt " + QString::fromUtf8(readAll(w.project + "/a.txt"));
+             return unless(readAll(w.project + "/a.txt") == "a\n", "a.txt took keys meant for the odd file");
          }},
         {"tree-create-file-from-the-row-menu",
          [](const Work& w) { QDir().mkpath(w.project + "/docs"); },
@@ -3828,6 +3909,46 @@ const QList<Case>& cases()
              QThread::msleep(1000);
              return unless(projectFile(w, "blob.txt") == QByteArray("\xff\xfe\x00\x41 bytes\x80\n", 11),
                            "the file that is no text was written");
+         }},
+        {"editor-reason-a-file-is-not-shown-stays-with-its-tab",
+         [](const Work& w) {
+             projectFiles({{"a.txt", "a\n"},
+                           {"legacy.txt", QByteArray("\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x65\x83\x4c\x83\x58\x83\x67\n")},
+                           {"huge.log", "a line\n"}})(w);
+             QFile(w.project + "/huge.log").resize((qint64(64) << 20) + 1);
+         },
+         {"--project", "{project}", "--script",
+          "editor,openFile:a.txt,openFile:huge.log,openFile:legacy.txt,where:editor.notice,where:editor.tab.a.txt,"
+          "where:editor.tab.huge.log,where:editor.tab.legacy.txt"},
+         [](const Work& w) {
+             return unless(whereIs(w, "editor.tab.a.txt") && whereIs(w, "editor.tab.huge.log") && whereIs(w, "editor.tab.legacy.txt"),
+                           "the three tabs never showed");
+         },
+         300,
+         [](const Work& w) {
+             const QString tooLarge = QStringLiteral("64 MB より大きいファイルのため、開いていません");
+             const QString notUtf8 = QStringLiteral("UTF-8 のテキストとして読めないため、編集できません");
+             const auto says = [&](const QString& text) { return shownBy(w, "editor.notice") == text; };
+             if (!becomes([&] { return says(notUtf8); }))
+                 return "the file of no UTF-8 said " + shownBy(w, "editor.notice").value_or("nothing");
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // Each tab, shown again by a click, says its own reason; a text file says none.
+             for (int round = 0; round < 2; ++round) {
+                 if (const QString failed = clickPlace(w, "editor.tab.huge.log"); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return says(tooLarge); }))
+                     return QStringLiteral("round %1: the big file's tab said %2").arg(round).arg(shownBy(w, "editor.notice").value_or("nothing"));
+                 if (const QString failed = clickPlace(w, "editor.tab.a.txt"); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return lastLogLine(w, "editor.notice").endsWith("[gone] editor.notice"); }))
+                     return "the text file's tab still says " + shownBy(w, "editor.notice").value_or("nothing");
+                 if (const QString failed = clickPlace(w, "editor.tab.legacy.txt"); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return says(notUtf8); }))
+                     return QStringLiteral("round %1: the file of no UTF-8 said %2").arg(round).arg(shownBy(w, "editor.notice").value_or("nothing"));
+             }
+             return QString();
          }},
         {"editor-steps-type-save-click-and-close", projectFiles({{"src/app.py", "first\n"}, {"b.py", "b\n"}}),
          {"--project", "{project}", "--script",
@@ -9314,6 +9435,43 @@ const QList<Case>& cases()
              return unless(becomes([&] { return rowShows(w, "docs/次回の議題.md", "selected"); }),
                            "the first written file is not selected: " + shownBy(w, treeRow("docs/次回の議題.md")).value_or("nothing"));
          }},
+        {"file-picker-over-the-start-panel-and-the-palette-find-a-file-past-the-first-thousands",
+         [](const Work& w) {
+             // More files than a bounded walk reaches before the one looked for, last in the tree.
+             for (int i = 0; i < 8100; ++i)
+                 writeTreeFile(w.project + QStringLiteral("/a/f%1.txt").arg(i, 4, 10, QLatin1Char('0')));
+             writeTreeFile(w.project + "/zz/needle-report.md", "needle\n");
+         },
+         {"--project", "{project}", "--script",
+          "closePanels,where:canvas,watchViewport,watchOrigin,where:filePicker.search,where:filePicker.row.zz/needle-report.md,"
+          "where:editor.tab.zz/needle-report.md"},
+         [](const Work& w) { return unless(lastLogLine(w, "[origin] ").contains("shown=true"), "the start panel never showed"); },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // The picker opened over the start panel takes the keys typed next and the click on its row.
+             if (const QString failed = paletteRun(w, QStringLiteral("道具：ファイル")); !failed.isEmpty())
+                 return failed;
+             if (!waitForPlace(w, QStringLiteral("filePicker.search")))
+                 return QStringLiteral("「道具：ファイル」 opened no file picker");
+             if (const QString failed = typeIntoFocus(QStringLiteral("needle")); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> row = waitForPlace(w, QStringLiteral("filePicker.row.zz/needle-report.md"));
+             if (!row)
+                 return "the picker found no zz/needle-report.md; the start panel says " + lastLogLine(w, "[origin] ");
+             if (!clickWith(row->center()))
+                 return QStringLiteral("xdotool could not click the row");
+             if (!becomes([&] { return lastLogLine(w, "filePicker.search").contains("[gone] filePicker.search"); }))
+                 return "a click on the picker's row did not take it: the start panel says " + lastLogLine(w, "[origin] ");
+             if (!xdotool({QStringLiteral("key"), QStringLiteral("Escape")}))
+                 return QStringLiteral("xdotool could not press Escape");
+             // The palette finds it too, and opens it.
+             if (const QString failed = paletteRun(w, QStringLiteral("needle-report")); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return whereIs(w, QStringLiteral("editor.tab.zz/needle-report.md")).has_value(); }),
+                           QStringLiteral("the palette did not open zz/needle-report.md"));
+         }},
         {"file-palette-picks-two-files-and-places-them-as-two-cards",
          [](const Work& w) {
              board({{1, {900, 600, 160, 120}, {{"text", "ここ"}}, "note"}})(w);
@@ -9443,6 +9601,37 @@ const QList<Case>& cases()
              const QSize size = QImage(path).size();
              return unless(size == QSize((360 + 64) * 2, (120 + 64) * 2),
                            QStringLiteral("the picture is %1 × %2, not the selection's").arg(size.width()).arg(size.height()));
+         }},
+        {"palette-opened-over-the-export-sheet-comes-in-front-and-takes-the-keys",
+         board({{1, {500, 200, 160, 120}, {{"text", "一"}}, "note"}}),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:export.scope,where:export.run"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w) || !clickWith(v.at(580, 260)))
+                 return QStringLiteral("xdotool could not select the note");
+             if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Up"), QStringLiteral("Up")}));
+                 !failed.isEmpty())
+                 return failed;
+             if (!waitForPlace(w, QStringLiteral("export.scope")))
+                 return QStringLiteral("the menu item opened no export sheet");
+             // The palette's shade and panel cover the sheet's buttons once it is in front.
+             const std::optional<QRect> run = waitForPlace(w, QStringLiteral("export.run"));
+             if (!run)
+                 return QStringLiteral("the sheet shows no 書き出す… button");
+             const QImage sheetOnly = grabScreen(*run);
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+k")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return changedPixels(sheetOnly, grabScreen(*run)) > run->width() * run->height() / 2; }))
+                 return QStringLiteral("the palette opened behind the export sheet");
+             // The query typed at once runs its command: a second board.
+             if (!typeText(QStringLiteral("新しいボード")))
+                 return QStringLiteral("xdotool could not type");
+             QThread::msleep(600);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return boardFileCount(w) == 2; }),
+                           "the palette over the sheet did not take the keys: " + lastLogLine(w, QStringLiteral("[viewport] ")));
          }},
         {"deck-export-keeps-the-text-of-a-shown-page-from-a-pdf-with-object-streams",
          [](const Work& w) {
@@ -10036,6 +10225,13 @@ const QList<Case>& cases()
              (void)caughtUp(sheets.first());
              runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
              return unless(becomes([] { return !introShown(); }), QStringLiteral("Escape did not close the sheet"));
+         },
+         {}, {}, false, false, {}, {},
+         // The window the sheet leaves has the keyboard: Ctrl+Q, sent to whichever window holds
+         // it, quits.
+         [](const Work&) {
+             return unless(runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+q")}),
+                           QStringLiteral("xdotool could not press Ctrl+Q"));
          }},
         {"home-relaunch-shows-the-recent-row-and-a-missing-folder-leaves-the-list",
          [](const Work& w) {

@@ -87,10 +87,13 @@ signals:
     void headChanged();
     void versionChanged();
 
+public:
+    // Whether the folder holds a ".git" of its own (a folder or a worktree's file).
+    static bool gitFolderIsThere(const QString& root);
+
 private:
     void setRepository(bool value);
     void bumpVersion();
-    static bool gitFolderIsThere(const QString& root);
     void forgetRepository();
     void run(const QStringList& arguments, const QString& dir, std::function<void(GitOutput)> done);
     void readHead(std::function<void()> done);

@@ -759,8 +759,21 @@ void SourceControlModel::initRepository(const QString& folder, Finished finished
         setError(GitError{UIText::l(QStringLiteral("git が見つかりません。git を入れてください。")), {}});
         return finished();
     }
-    setBusy(QString());
     const QPointer<SourceControlModel> self(this);
+    // A repository already there (its folder made again, say) is read, never made over itself.
+    if (GitStatus::gitFolderIsThere(folder)) {
+        m_git.refresh([self, finished] {
+            if (!self)
+                return finished();
+            self->refresh(true, [self, finished] {
+                if (self->onChanged)
+                    self->onChanged();
+                finished();
+            });
+        });
+        return;
+    }
+    setBusy(QString());
     GitRepository{*git, folder}.init(this, [self, finished](const GitOutput& output) {
         self->setBusy(std::nullopt);
         if (output.status != 0)

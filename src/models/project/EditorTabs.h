@@ -104,8 +104,17 @@ public:
         QString url;
         QString baseline;
         QString text;
+        // The text the edits were made over (unsaved or on disk).
+        QString before;
     };
     void editedTextsChanged(const QList<EditedText>& texts);
+    // Edits made to a tab without an editor are one undo step of the editor made for it later:
+    // the text they were made over and the text they made, taken once.
+    struct UndoStep {
+        QString before;
+        QString after;
+    };
+    std::optional<UndoStep> takeUndoStep(const QString& path);
     // The same from a live editor, which keeps its text until something asks for it. Whether
     // the tab is dirty is told from the change alone: how much of the recorded text's start and
     // end the editor still shares, then the changed middle compared in place.
@@ -217,6 +226,7 @@ private:
     int m_tabGeneration = 0;
     QSet<QString> m_dirtyTabs;
     mutable QHash<QString, QString> m_buffers;
+    QHash<QString, UndoStep> m_undoSteps;
     // A dirty tab's live editor, by tab path, while its text stays there.
     struct EditorText {
         const void* editor = nullptr;

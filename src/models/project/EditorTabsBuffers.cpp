@@ -10,6 +10,7 @@
 #include "models/project/ProjectSeams.h"
 #include "models/project/UnsavedBackups.h"
 #include "models/project/WindowLayout.h"
+#include "services/localization/SystemReason.h"
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 #include "services/platform/ParallelWork.h"
@@ -210,6 +211,10 @@ void EditorTabs::editedTextsChanged(const QList<EditedText>& texts)
         if (!m_editorContents.contains(edited.url))
             recordEditorContent(edited.url, edited.baseline);
         m_editorTexts.erase(edited.path);
+        // The step goes back to the text before the first of these edits while no editor took it.
+        const auto step = m_undoSteps.constFind(edited.path);
+        const QString base = step != m_undoSteps.constEnd() && step->after == edited.before ? step->before : edited.before;
+        m_undoSteps.insert(edited.path, UndoStep{base, edited.text});
         if (m_editorContents.value(edited.url) == edited.text) {
             m_buffers.remove(edited.path);
             dirtyChanged |= m_dirtyTabs.remove(edited.path);
@@ -225,6 +230,16 @@ void EditorTabs::editedTextsChanged(const QList<EditedText>& texts)
     }
     if (dirtyChanged)
         emit dirtyTabsChanged();
+}
+
+std::optional<EditorTabs::UndoStep> EditorTabs::takeUndoStep(const QString& path)
+{
+    const auto found = m_undoSteps.find(path);
+    if (found == m_undoSteps.end())
+        return std::nullopt;
+    UndoStep step = std::move(*found);
+    m_undoSteps.erase(found);
+    return step;
 }
 
 void EditorTabs::editorTextChanged(const QString& path, const QString& url, const EditorTextChange& change)
@@ -355,7 +370,7 @@ void EditorTabs::saveFailed(const PendingSave& save, int error)
     if (error == ENOENT && ::stat(NativePath::encode(folder).constData(), &status) != 0)
         reason = UIText::l(QStringLiteral("保存先のフォルダ「%@」がありません"), {NativePath::shown(QFileInfo(folder).fileName())});
     else if (error != 0)
-        reason = QString::fromLocal8Bit(std::strerror(error));
+        reason = SystemReason::described(error);
     emit saveFailureAlert(
         UIText::l(QStringLiteral("「%@」を保存できませんでした"), {NativePath::shown(QFileInfo(save.url).fileName())}),
         reason);

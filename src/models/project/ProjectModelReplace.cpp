@@ -254,7 +254,7 @@ void applyTargets(const QList<Target>& targets, WorkspaceEditResult& result, QLi
         } else {
             QString text = textWithEdits(target.current, target.edits, &applied);
             if (applied > 0)
-                edited.append({target.relative, target.absolute, target.disk.value_or(QString()), std::move(text)});
+                edited.append({target.relative, target.absolute, target.disk.value_or(QString()), std::move(text), target.current});
         }
         if (applied > 0) {
             ++result.files;

@@ -18,9 +18,13 @@
 
 #include <openssl/evp.h>
 
+#include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <stdlib.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -59,28 +63,6 @@ bool isHex64(const QString& text)
     return true;
 }
 
-// One line of "tar -tv": the type letter, the name, and a link's target.
-struct Member {
-    QChar type;
-    QString name;
-    QString target;
-};
-
-std::optional<Member> member(const QString& line)
-{
-    // "-rw-r--r-- user/group 12 2026-01-01 00:00 name[ -> target]"
-    const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
-    if (fields.size() < 6 || fields[0].isEmpty())
-        return std::nullopt;
-    Member out{fields[0][0], fields.mid(5).join(u' '), QString()};
-    const qsizetype arrow = out.name.indexOf(QStringLiteral(" -> "));
-    if (out.type == u'l' && arrow >= 0) {
-        out.target = out.name.mid(arrow + 4);
-        out.name = out.name.left(arrow);
-    }
-    return out;
-}
-
 bool staysInside(const QString& name)
 {
     if (name.isEmpty() || name.startsWith(u'/'))
@@ -96,20 +78,68 @@ bool staysInside(const QString& name)
 }
 
 // A link's target, resolved from the folder of the link, stays inside the unpacked folder.
-bool linkStaysInside(const QString& name, const QString& target)
+bool linkStaysInside(const QByteArray& name, const QByteArray& target)
 {
-    if (target.isEmpty() || target.startsWith(u'/'))
+    if (target.isEmpty() || target.startsWith('/'))
         return false;
-    int depth = int(name.split(u'/', Qt::SkipEmptyParts).size()) - 1;
-    for (const QString& part : target.split(u'/', Qt::SkipEmptyParts)) {
-        if (part == u"..")
+    int depth = int(name.count('/'));
+    for (const QByteArray& part : target.split('/')) {
+        if (part == "..")
             --depth;
-        else if (part != u".")
+        else if (!part.isEmpty() && part != ".")
             ++depth;
         if (depth < 0)
             return false;
     }
     return true;
+}
+
+// Where the link leads, resolved through every link on the way: inside the folder (canonical)
+// or not. A link that leads nowhere is not inside: what it names could be made later.
+bool resolvesInside(const QByteArray& path, const QByteArray& folder)
+{
+    char resolved[PATH_MAX];
+    if (!::realpath(path.constData(), resolved))
+        return false;
+    const QByteArray real(resolved);
+    return real == folder || real.startsWith(folder + '/');
+}
+
+// What the unpacked folder holds that a version must not: asked of the entries themselves
+// (lstat and readlink), not of a listing's text. Only folders, regular files with one name
+// and links that stay inside pass. `folder` is canonical; `below` the entry's path inside it.
+std::optional<QString> unpackedProblem(const QByteArray& folder, const QByteArray& below = {})
+{
+    DIR* dir = ::opendir((below.isEmpty() ? folder : folder + '/' + below).constData());
+    if (!dir)
+        return QStringLiteral("the unpacked folder cannot be read");
+    std::optional<QString> problem;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const QByteArray relative = below.isEmpty() ? name : below + '/' + name;
+        const QByteArray path = folder + '/' + relative;
+        struct stat info {};
+        if (::lstat(path.constData(), &info) != 0) {
+            problem = QStringLiteral("the unpacked folder cannot be read");
+        } else if (S_ISLNK(info.st_mode)) {
+            QByteArray target(PATH_MAX, '\0');
+            const ssize_t length = ::readlink(path.constData(), target.data(), size_t(target.size()));
+            if (length < 0 || length >= target.size())
+                problem = QStringLiteral("the unpacked folder cannot be read");
+            else if (target.truncate(length); !linkStaysInside(relative, target) || !resolvesInside(path, folder))
+                problem = QStringLiteral("the package holds a link out of its folder");
+        } else if (S_ISDIR(info.st_mode)) {
+            problem = unpackedProblem(folder, relative);
+        } else if (!S_ISREG(info.st_mode) || info.st_nlink > 1) {
+            problem = QStringLiteral("the package holds a device, a pipe or a hard link");
+        }
+        if (problem)
+            break;
+    }
+    ::closedir(dir);
+    return problem;
 }
 
 } // namespace
@@ -220,19 +250,14 @@ std::optional<QString> FeedUpdater::cannotInstallReason(const QString& executabl
 
 Expected<QString, QString> FeedUpdater::unpack(const QString& package, const QString& prefix, const QString& version)
 {
+    // Names first, before anything is written: none may leave the folder.
     QProcess list;
-    list.start(QStringLiteral("tar"), {QStringLiteral("-tvzf"), package});
+    list.start(QStringLiteral("tar"), {QStringLiteral("-tzf"), package});
     if (!list.waitForFinished(120000) || list.exitStatus() != QProcess::NormalExit || list.exitCode() != 0)
         return unexpected(QStringLiteral("the package is not a readable archive"));
-    for (const QString& line : QString::fromUtf8(list.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
-        const std::optional<Member> entry = member(line);
-        if (!entry || !staysInside(entry->name))
+    for (const QString& name : QString::fromUtf8(list.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
+        if (!staysInside(name))
             return unexpected(QStringLiteral("the package holds a path outside its folder"));
-        if (entry->type != u'-' && entry->type != u'd' && entry->type != u'l')
-            return unexpected(QStringLiteral("the package holds a device, a pipe or a hard link"));
-        if (entry->type == u'l' && !linkStaysInside(entry->name, entry->target))
-            return unexpected(QStringLiteral("the package holds a link out of its folder"));
-    }
     QString safeVersion;
     for (const QChar c : version)
         safeVersion += (c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u'_') && c.unicode() < 128 ? c : QChar(u'_');
@@ -249,6 +274,11 @@ Expected<QString, QString> FeedUpdater::unpack(const QString& package, const QSt
     if (!extract.waitForFinished(600000) || extract.exitStatus() != QProcess::NormalExit || extract.exitCode() != 0) {
         QDir(staging).removeRecursively();
         return unexpected(QStringLiteral("the package could not be unpacked"));
+    }
+    // What was unpacked is judged as it lies on disk, before it becomes the version.
+    if (const std::optional<QString> problem = unpackedProblem(QFile::encodeName(QFileInfo(staging).canonicalFilePath()))) {
+        QDir(staging).removeRecursively();
+        return unexpected(*problem);
     }
     if (!QDir().rename(staging, folder)) {
         QDir(staging).removeRecursively();

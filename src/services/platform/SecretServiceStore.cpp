@@ -8,6 +8,12 @@
 #include <QtCore/QObject>
 #include <QtCore/QThread>
 #include <QtCore/QWaitCondition>
+#include <QtDBus/QDBusArgument>
+#include <QtDBus/QDBusConnection>
+#include <QtDBus/QDBusMessage>
+#include <QtDBus/QDBusMetaType>
+#include <QtDBus/QDBusObjectPath>
+#include <QtDBus/QDBusVariant>
 
 #include <qt6keychain/keychain.h>
 
@@ -139,6 +145,39 @@ std::optional<std::pair<QKeychain::Error, QByteArray>> run(JobKind kind, const Q
     return std::make_pair(call->error, call->data);
 }
 
+// The name a person sees for the item in a keyring manager: the application's, not the
+// service's identifier, which the store names it after. Asked of the Secret Service itself,
+// for the items of this service and account; a store that does not answer keeps its label.
+void labelItems(const QString& service, const QString& account, const QString& label, int timeLimitMs)
+{
+    static const bool registered = [] {
+        qDBusRegisterMetaType<QMap<QString, QString>>();
+        qDBusRegisterMetaType<QList<QDBusObjectPath>>();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    const QString secrets = QStringLiteral("org.freedesktop.secrets");
+    QDBusMessage search = QDBusMessage::createMethodCall(secrets, QStringLiteral("/org/freedesktop/secrets"),
+                                                         QStringLiteral("org.freedesktop.Secret.Service"),
+                                                         QStringLiteral("SearchItems"));
+    const QMap<QString, QString> attributes{{QStringLiteral("server"), service}, {QStringLiteral("user"), account}};
+    search << QVariant::fromValue(attributes);
+    const QDBusMessage found = bus.call(search, QDBus::Block, timeLimitMs);
+    if (found.type() != QDBusMessage::ReplyMessage || found.arguments().isEmpty())
+        return;
+    const QList<QDBusObjectPath> items = qdbus_cast<QList<QDBusObjectPath>>(found.arguments().first());
+    for (const QDBusObjectPath& item : items) {
+        QDBusMessage set = QDBusMessage::createMethodCall(secrets, item.path(), QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Set"));
+        set << QStringLiteral("org.freedesktop.Secret.Item") << QStringLiteral("Label")
+            << QVariant::fromValue(QDBusVariant(label));
+        bus.call(set, QDBus::Block, timeLimitMs);
+    }
+}
+
 } // namespace
 
 SecretServiceStore::SecretServiceStore(int timeLimitMs) : m_timeLimitMs(timeLimitMs) {}
@@ -158,6 +197,8 @@ SecretStore::Lookup SecretServiceStore::find(const QString& service, const QStri
 qint32 SecretServiceStore::store(const QString& service, const QString& account, const QByteArray& data)
 {
     const auto result = run(JobKind::write, service, account, data, m_timeLimitMs);
+    if (result && result->first == QKeychain::NoError)
+        labelItems(service, account, QStringLiteral("Wexly"), m_timeLimitMs);
     return result ? statusOf(result->first) : KeychainStatus::interactionNotAllowed;
 }
 

@@ -47,11 +47,13 @@ FileWatcher::FileWatcher(const QString& path, std::function<void(const QStringLi
         root.chop(1);
     m_root = root;
     watchTree(root, false);
-    if (!m_watches.contains(m_root))
-        awaitRoot();
+    watchParent();
 }
 
-void FileWatcher::awaitRoot()
+// The root's parent is watched for as long as the watcher runs: the root's own deletion is
+// told only once nothing holds the folder open (a shell or a server started in it may), and its
+// making anew only there.
+void FileWatcher::watchParent()
 {
     if (m_fd < 0 || m_parentWatch >= 0)
         return;
@@ -60,15 +62,30 @@ void FileWatcher::awaitRoot()
         return;
     const QString parent = slash == 0 ? QStringLiteral("/") : m_root.left(slash);
     m_parentWatch = ::inotify_add_watch(m_fd, NativePath::encode(parent).constData(),
-                                        IN_CREATE | IN_MOVED_TO | IN_ONLYDIR);
+                                        IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM | IN_ONLYDIR);
     // Made again between the loss and this watch.
+    if (!m_watches.contains(m_root))
+        rootCame();
+}
+
+void FileWatcher::rootCame()
+{
     struct stat info {};
-    if (::stat(NativePath::encode(m_root).constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::inotify_rm_watch(m_fd, m_parentWatch);
-        m_parentWatch = -1;
-        watchTree(m_root, true);
-        report(m_root);
-    }
+    if (m_watches.contains(m_root) || ::stat(NativePath::encode(m_root).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return;
+    watchTree(m_root, true);
+    report(m_root);
+}
+
+void FileWatcher::rootWent()
+{
+    // The watches stay with the old folder, which may still be held open: they are dropped, and
+    // a folder made in its place is watched from scratch.
+    for (auto it = m_folders.cbegin(); it != m_folders.cend(); ++it)
+        ::inotify_rm_watch(m_fd, it.key());
+    m_folders.clear();
+    m_watches.clear();
+    report(m_root);
 }
 
 void FileWatcher::rootEvent(const inotify_event& event)
@@ -77,10 +94,10 @@ void FileWatcher::rootEvent(const inotify_event& event)
         return;
     if (NativePath::decode(static_cast<const char*>(event.name)) != m_root.mid(m_root.lastIndexOf(u'/') + 1))
         return;
-    ::inotify_rm_watch(m_fd, m_parentWatch);
-    m_parentWatch = -1;
-    watchTree(m_root, true);
-    report(m_root);
+    if (event.mask & (IN_DELETE | IN_MOVED_FROM))
+        rootWent();
+    if (event.mask & (IN_CREATE | IN_MOVED_TO))
+        rootCame();
 }
 
 FileWatcher::~FileWatcher()
@@ -174,19 +191,16 @@ void FileWatcher::readEvents()
                 m_watches.remove(folder);
                 if (folder == m_root) {
                     report(m_root);
-                    awaitRoot();
+                    rootCame();
                 }
                 continue;
             }
             if (event->len == 0) {
                 report(folder);
+                // The watches went with the tree; its place is watched for a folder made anew.
                 if ((event->mask & IN_MOVE_SELF) && folder == m_root) {
-                    // The watches went with the tree; its place is watched for a folder made anew.
-                    for (auto it = m_folders.cbegin(); it != m_folders.cend(); ++it)
-                        ::inotify_rm_watch(m_fd, it.key());
-                    m_folders.clear();
-                    m_watches.clear();
-                    awaitRoot();
+                    rootWent();
+                    rootCame();
                 }
                 continue;
             }

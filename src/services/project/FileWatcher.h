@@ -50,13 +50,15 @@ private:
     void report(const QString& path);
     void deliver();
     void flushWindow();
-    void awaitRoot();
+    void watchParent();
+    void rootCame();
+    void rootWent();
     void rootEvent(const inotify_event& event);
 
     std::function<void(const QStringList&)> m_onChange;
     std::function<void(const QString&, const QString&)> m_onMove;
     QString m_root;
-    int m_parentWatch = -1; // on the root's parent while the root is gone
+    int m_parentWatch = -1; // on the root's parent
     int m_fd = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::unique_ptr<Timer> m_window;

@@ -7,6 +7,7 @@
 #include "domain/core/Uuid.h"
 #include "domain/edit/BoardMigrations.h"
 #include "domain/table/TableSizing.h"
+#include "services/localization/SystemReason.h"
 #include "services/localization/UIText.h"
 #include "services/project/BoardHistoryStore.h"
 #include "services/platform/HeapSettings.h"
@@ -41,7 +42,7 @@ using SafeFile::ReadError;
 ProjectStoreError fileError(const QString& path, int code)
 {
     return {ProjectStoreError::Kind::fileSystem,
-            QStringLiteral("「%1」を読み書きできません（%2）").arg(path, QString::fromLocal8Bit(std::strerror(code)))};
+            UIText::l(QStringLiteral("「%@」を読み書きできません。"), {path}) + u'\n' + SystemReason::described(code)};
 }
 
 ProjectStoreError fileError(const QString& path)

@@ -109,6 +109,25 @@ DiskRead readDisk(const QString& path)
     return {std::move(text), std::nullopt, std::move(cut)};
 }
 
+// The one edit that turns `before` into `after`: the part between what they share at both ends.
+EditorTextEdit undoableEdit(const QString& before, const QString& after)
+{
+    qsizetype head = 0;
+    const qsizetype shorter = std::min(before.size(), after.size());
+    while (head < shorter && before[head] == after[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    const auto position = [&](qsizetype offset) {
+        const qsizetype lineStart = offset == 0 ? 0 : before.lastIndexOf(u'\n', offset - 1) + 1;
+        return std::pair{int(QStringView(before).first(offset).count(u'\n')), int(offset - lineStart)};
+    };
+    const auto [startLine, startCharacter] = position(head);
+    const auto [endLine, endCharacter] = position(before.size() - tail);
+    return {startLine, startCharacter, endLine, endCharacter, after.mid(head, after.size() - tail - head)};
+}
+
 IndentSettings indentSettingsOf(const AppSettings& settings)
 {
     return {settings.editorIndentUsesTabs(), settings.editorTabWidth(), settings.editorDetectIndentation()};
@@ -168,6 +187,10 @@ void EditorPanesHost::apply(const QList<LivePane>& panes, const std::optional<QS
     while (std::optional<Inputs> next = std::exchange(m_pending, std::nullopt))
         applyNow(next->panes, next->activePath, next->editorShown, next->diffTarget, next->indentVersion);
     m_applying = false;
+    if (std::optional<QString> reason = activeReason(); reason != m_shownReason) {
+        m_shownReason = std::move(reason);
+        emit activeReasonChanged();
+    }
 }
 
 void EditorPanesHost::applyNow(const QList<LivePane>& panes, const std::optional<QString>& activePath, bool editorShown,
@@ -356,6 +379,12 @@ EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std:
     if (cut)
         text = *cut;
     const bool readOnly = disk.unreadable.has_value() || cut;
+    // Edits made while the tab had no editor come as one undo step over the text they changed.
+    std::optional<EditorTabs::UndoStep> step = m_tabs.takeUndoStep(tab.path);
+    if (step && (readOnly || !buffer || *buffer != step->after || step->before == step->after))
+        step.reset();
+    if (step)
+        text = step->before;
     auto support = std::make_shared<EditorLanguageSupport>(tab.url, language, text, m_settings);
     support->readOnly = readOnly;
     support->useServers(languageServers);
@@ -402,10 +431,11 @@ EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std:
     m_editors[tab.path] = support;
     if (didOpen)
         didOpen(tab.url, text, language);
+    std::optional<QString> reason;
     if (disk.unreadable)
-        m_tabs.showEditorNotice(*disk.unreadable);
+        reason = *disk.unreadable;
     else if (cut)
-        m_tabs.showEditorNotice(QString::fromUtf8(longLinesNotice));
+        reason = QString::fromUtf8(longLinesNotice);
 
     support->setActive(active);
     if (active)
@@ -413,10 +443,12 @@ EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std:
     auto* pane = new SourceEditorPane(m_settings, *support, this);
     // Readers hear which file the text is.
     pane->view().setAccessibleName(QFileInfo(tab.path).fileName());
+    if (step)
+        support->applyEdits({undoableEdit(step->before, step->after)});
     pane->setGeometry(rect());
     pane->setVisible(active);
     pane->raise();
-    return Live{std::move(support), pane, request, active};
+    return Live{std::move(support), pane, request, active, std::move(reason)};
 }
 
 void EditorPanesHost::refreshUnderlines()
@@ -504,6 +536,14 @@ EditorLanguageSupport* EditorPanesHost::activeSupport() const
         if (live.active)
             return live.support.get();
     return nullptr;
+}
+
+std::optional<QString> EditorPanesHost::activeReason() const
+{
+    for (const auto& [key, live] : m_live)
+        if (live.active)
+            return live.reason;
+    return std::nullopt;
 }
 
 SourceEditorPane* EditorPanesHost::activePane() const

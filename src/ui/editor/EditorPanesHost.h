@@ -74,6 +74,8 @@ public:
     SourceEditorPane* pane(const QString& key) const;
     EditorLanguageSupport* activeSupport() const;
     SourceEditorPane* activePane() const;
+    // Why the active tab's file is not shown or cannot be edited, for as long as it is shown.
+    std::optional<QString> activeReason() const;
     // How many times a pane's configuration was rebuilt by an indentation change (tests).
     int reconfigurations() const { return m_reconfigurations; }
     // Whether a file asked for is still being read.
@@ -96,6 +98,9 @@ public:
     // What was read of a file (the cpp says what it holds).
     struct DiskRead;
 
+signals:
+    void activeReasonChanged();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
@@ -109,6 +114,7 @@ private:
         SourceEditorPane* pane = nullptr;
         std::optional<CursorRequest> request;
         bool active = false;
+        std::optional<QString> reason;
     };
     struct Inputs {
         QList<LivePane> panes;
@@ -148,6 +154,7 @@ private:
     std::optional<Inputs> m_pending;
     // The inputs last applied, applied again as a read comes in.
     std::optional<Inputs> m_latest;
+    std::optional<QString> m_shownReason;
     // In the order they were asked for.
     std::deque<Opening> m_opening;
     quint64 m_lastTicket = 0;

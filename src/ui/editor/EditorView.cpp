@@ -192,6 +192,7 @@ EditorView::EditorView(ProjectModel& model, QWidget* parent) : QWidget(parent), 
     // A file that stops being conflicted trades the conflict view for its diff.
     connect(&model.gitStatus(), &GitStatus::filesChanged, this, again);
     connect(&model.settings(), &AppSettings::indentVersionChanged, this, again);
+    connect(m_panes, &EditorPanesHost::activeReasonChanged, this, &EditorView::showNotice);
     refresh();
 }
 
@@ -249,7 +250,6 @@ void EditorView::refresh()
     m_breadcrumbRow->setVisible(active.has_value());
     if (active)
         m_breadcrumb->setPath(active->path);
-    m_notice->showNotice(tabs.editorNotice());
 
     const std::optional<QString>& diffTarget = m_model.diffTarget();
     const bool diffOnActive = active && diffTarget && *diffTarget == active->path;
@@ -277,6 +277,14 @@ void EditorView::refresh()
     m_empty->setVisible(kind == Overlay::empty);
     placeBody();
     applyPanes();
+    showNotice();
+}
+
+void EditorView::showNotice()
+{
+    // A passing notice first; under it, why the shown file is not shown or not editable.
+    const std::optional<QString>& notice = m_model.tabs().editorNotice();
+    m_notice->showNotice(notice ? notice : m_panes->activeReason());
 }
 
 void EditorView::applyPanes()

@@ -90,6 +90,7 @@ protected:
 private:
     void placeBody();
     void applyPanes();
+    void showNotice();
 
     ProjectModel& m_model;
     std::unique_ptr<EditorTabContext> m_context;

@@ -10,6 +10,9 @@
 #include "ui/home/StartButton.h"
 
 #include <QtGui/QIcon>
+#include <QtGui/QPainter>
+#include <QtGui/QPixmap>
+#include <QtSvg/QSvgRenderer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QHBoxLayout>
@@ -129,6 +132,22 @@ WelcomeView::WelcomeView(AppSettings& settings, Relaunch relaunch, QWidget* pare
     m_topBar->raise();
 }
 
+QPixmap WelcomeView::appIcon(int side, double ratio)
+{
+    // The application's icon where one is set, else the one it ships.
+    if (const QIcon set = QApplication::windowIcon(); !set.isNull() && !set.availableSizes().isEmpty())
+        return set.pixmap(QSize(side, side), ratio);
+    QSvgRenderer renderer(QStringLiteral(":/app/wexly.svg"));
+    QPixmap pixmap(QSize(side, side) * ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    renderer.render(&painter);
+    painter.end();
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
+}
+
 QWidget* WelcomeView::makeHeader()
 {
     auto* header = new QWidget(m_column);
@@ -139,9 +158,8 @@ QWidget* WelcomeView::makeHeader()
     auto* icon = new QLabel(header);
     icon->setFixedSize(72, 72);
     icon->setScaledContents(true);
-    const QIcon appIcon = QApplication::windowIcon();
-    if (!appIcon.isNull())
-        icon->setPixmap(appIcon.pixmap(QSize(72, 72), devicePixelRatioF()));
+    icon->setObjectName(QStringLiteral("welcome.icon"));
+    icon->setPixmap(WelcomeView::appIcon(72, devicePixelRatioF()));
     layout->addWidget(icon, 0, Qt::AlignHCenter);
 
     QFont titleFont = Theme::font(28, QFont::DemiBold);

@@ -10,6 +10,7 @@
 #include "ui/home/LanguageMenu.h"
 
 #include <QtCore/QList>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
 
 class QScrollArea;
@@ -27,6 +28,8 @@ class WelcomeView final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int maximumColumnWidth = 520;
+    // The application's icon, `side` points square.
+    static QPixmap appIcon(int side, double ratio);
 
     WelcomeView(AppSettings& settings, Relaunch relaunch, QWidget* parent = nullptr);
 

@@ -112,6 +112,12 @@ PlanWelcomeSheet::PlanWelcomeSheet(QList<PlanWelcomeSlide> slides, int page, boo
     setWindowTitle(l("Wexly の紹介"));
     setFixedSize(sheetWidth, slideHeight + barHeight);
     m_push = std::make_unique<Transition>(1, [this] { placeSlides(); });
+    // The window it was a sheet of takes the keyboard back: without a window manager to hand
+    // it over, the next keys (Ctrl+Q among them) would reach no window.
+    connect(this, &QDialog::finished, this, [this] {
+        if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr; owner && owner->isVisible())
+            owner->activateWindow();
+    });
 
     m_area = new QWidget(this);
     m_area->setGeometry(0, 0, sheetWidth, slideHeight);

@@ -12,6 +12,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wexly {
@@ -150,7 +151,9 @@ void PlanWelcomeSlideView::placeWords()
         const double drop = 10 * (1 - wordsOpacity());
         m_words->setGeometry(0, int(std::lround(450 - height + drop)), 600, height);
     } else {
-        m_words->setGeometry(0, int(m_art->height()), 600, height);
+        // Under the art, but never past the slide's foot, where the bar of dots and buttons
+        // begins: words taller than the room left rise over the art's lower edge.
+        m_words->setGeometry(0, std::min(m_art->height(), 450 - height), 600, height);
     }
     m_words->update();
 }

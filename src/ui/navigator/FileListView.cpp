@@ -9,6 +9,7 @@
 #include "models/project/ProjectBoards.h"
 #include "models/project/WindowLayout.h"
 #include "domain/board/BoardKind.h"
+#include "domain/core/NativePath.h"
 #include "services/localization/UIText.h"
 #include "ui/design/Motion.h"
 #include "ui/design/Theme.h"
@@ -39,6 +40,8 @@
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QToolTip>
 
+#include <sys/stat.h>
+
 namespace wexly {
 
 namespace {
@@ -49,6 +52,28 @@ constexpr int headerPitch = int(SectionRow::height + SectionRow::topPadding);
 constexpr int rowPitch = int(NavRow::height + NavRow::spacing);
 
 bool isDark(const QWidget* widget) { return widget->palette().color(QPalette::Window).lightness() < 128; }
+
+// What is at the path now, asked by its own bytes: QFileInfo would encode a name that holds
+// stray bytes as UTF-8 and miss the file.
+struct OnDisk {
+    bool exists = false;
+    bool link = false;
+    bool folder = false;
+};
+OnDisk onDisk(const QString& path)
+{
+    const QByteArray native = NativePath::encode(path);
+    struct stat status{};
+    OnDisk found;
+    if (::lstat(native.constData(), &status) != 0)
+        return found;
+    found.link = S_ISLNK(status.st_mode);
+    if (found.link && ::stat(native.constData(), &status) != 0)
+        return found;
+    found.exists = true;
+    found.folder = S_ISDIR(status.st_mode);
+    return found;
+}
 
 } // namespace
 
@@ -838,14 +863,14 @@ void FileListView::press(int index, int clicks)
     FileNode node = row.node;
     // The listing may be older than the disk: a row whose item went, or turned from a file into
     // a folder or back, is listed again and acts on what is there now.
-    const QFileInfo now(node.url);
-    if (!now.exists() && !now.isSymLink()) {
+    const OnDisk now = onDisk(node.url);
+    if (!now.exists && !now.link) {
         tree.invalidate({QFileInfo(node.url).path()});
         return;
     }
-    if (now.exists() && now.isDir() != node.isDirectory) {
+    if (now.exists && now.folder != node.isDirectory) {
         tree.invalidate({QFileInfo(node.url).path()});
-        node.isDirectory = now.isDir();
+        node.isDirectory = now.folder;
     }
     tree.setSelectedPath(node.url);
     tree.rowWasPressed(QApplication::focusWidget());

@@ -17,6 +17,7 @@
 #include <QtCore/QStringView>
 
 #include <functional>
+#include <limits>
 #include <optional>
 
 namespace wexly {
@@ -42,8 +43,9 @@ public:
     // The most entries a typed query shows, and the files an empty query shows.
     static constexpr qsizetype queryLimit = 60;
     static constexpr qsizetype emptyQueryFiles = 6;
-    // The files the full mode lists, and the symbols a symbol mode lists.
-    static constexpr qsizetype fileLimit = 8000;
+    // The files the full mode searches (every one: the query limits what is shown), and the
+    // symbols a symbol mode lists.
+    static constexpr qsizetype fileLimit = std::numeric_limits<qsizetype>::max();
     static constexpr qsizetype symbolLimit = 200;
 
     // `files` bounds the file entries of the full mode.

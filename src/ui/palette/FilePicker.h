@@ -11,6 +11,7 @@
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 
+#include <limits>
 #include <optional>
 
 class QLabel;
@@ -26,7 +27,8 @@ class ProjectModel;
 class FilePicker final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int fileLimit = 8000;
+    // Every file is searched; the rows shown are bounded.
+    static constexpr qsizetype fileLimit = std::numeric_limits<qsizetype>::max();
     static constexpr int firstFiles = 200;
     static constexpr int foundLimit = 80;
     static constexpr int panelWidth = 340;

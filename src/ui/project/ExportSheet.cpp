@@ -12,7 +12,6 @@
 #include "services/platform/Preferences.h"
 #include "services/tools/SlideWebRenderer.h"
 #include "ui/design/Theme.h"
-#include "ui/platform/SymbolIcon.h"
 #include "ui/settings/SettingsControls.h"
 #include "ui/slides/DeckPDF.h"
 
@@ -25,6 +24,8 @@
 #include <QtGui/QPageLayout>
 #include <QtGui/QPageSize>
 #include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QPixmap>
 #include <QtGui/QPdfWriter>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QBoxLayout>
@@ -33,6 +34,7 @@
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -145,6 +147,28 @@ QString ExportSheet::explanation(BoardExport::Format format)
     return {};
 }
 
+QPixmap ExportSheet::doneMark(const QColor& colour, int side, double ratio)
+{
+    // A filled disc with the tick cut out of it in white, as the saved state is marked.
+    QPixmap pixmap(QSize(side, side) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(0.5, 0.5, side - 1, side - 1));
+    QPen tick(Qt::white, side * 0.13, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(tick);
+    painter.setBrush(Qt::NoBrush);
+    QPainterPath path;
+    path.moveTo(side * 0.28, side * 0.52);
+    path.lineTo(side * 0.44, side * 0.68);
+    path.lineTo(side * 0.73, side * 0.35);
+    painter.drawPath(path);
+    return pixmap;
+}
+
 QString ExportSheet::deckExplanation()
 {
     return QStringLiteral("スライド一枚が一頁の PDF。文字は文字のまま書き出します。頁の大きさはスライドの大きさ（A4 のスライドは "
@@ -231,10 +255,25 @@ ExportSheet::ExportSheet(ProjectModel& model, const WindowLayout::ExportRequest&
                 Preferences::standard().setObject(scaleKey, JSONValue(double(scaleChoices[index])));
         });
         m_scaleRow = optionRow(QStringLiteral("倍率"), m_scales, m_options);
+        // Its place stays for the formats without it: the buttons below keep theirs.
+        QSizePolicy keeps = m_scaleRow->sizePolicy();
+        keeps.setRetainSizeWhenHidden(true);
+        m_scaleRow->setSizePolicy(keeps);
         options->addWidget(m_scaleRow);
     }
     m_explanation = textLabel(QString(), 11.5, Theme::text3(), m_options);
     m_explanation->setWordWrap(true);
+    m_explanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // As tall as the longest explanation at the sheet's width, whichever is shown.
+    if (!deckNode) {
+        const int width = 460 - 2 * 22;
+        int tallest = 0;
+        for (const BoardExport::Format f : BoardExport::allFormats)
+            tallest = std::max(tallest, m_explanation->fontMetrics()
+                                            .boundingRect(QRect(0, 0, width, 10000), int(Qt::TextWordWrap), UIText::l(explanation(f)))
+                                            .height());
+        m_explanation->setMinimumHeight(tallest);
+    }
     options->addWidget(m_explanation);
     m_errorLabel = textLabel(QString(), 11.5, Theme::waiting(), m_options);
     m_errorLabel->setObjectName(QStringLiteral("export.error"));
@@ -269,8 +308,8 @@ ExportSheet::ExportSheet(ProjectModel& model, const WindowLayout::ExportRequest&
     auto* doneLine = new QHBoxLayout;
     doneLine->setSpacing(6);
     auto* mark = new QLabel(m_done);
-    mark->setPixmap(SymbolIcon::icon(QStringLiteral("checkmark.circle.fill"), Theme::resolve(Theme::done(), this), 13)
-                        .pixmap(16, 16));
+    mark->setObjectName(QStringLiteral("export.savedMark"));
+    mark->setPixmap(doneMark(Theme::resolve(Theme::done(), this), 16, devicePixelRatioF()));
     doneLine->addWidget(mark);
     QLabel* written = textLabel(UIText::l(QStringLiteral("書き出しました")), 13, Theme::done(), m_done);
     written->setObjectName(QStringLiteral("export.saved"));

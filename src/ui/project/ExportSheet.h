@@ -10,6 +10,8 @@
 #include "models/project/WindowLayout.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QColor>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -49,6 +51,8 @@ public:
     // The explanation under the pickers, as a lookup key.
     static QString explanation(BoardExport::Format format);
     static QString deckExplanation();
+    // The mark beside "書き出しました", `side` points square.
+    static QPixmap doneMark(const QColor& colour, int side, double ratio);
     // The picker's label and the file extension of a format.
     static QString label(BoardExport::Format format);
     static QString fileExtension(BoardExport::Format format);

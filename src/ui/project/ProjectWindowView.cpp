@@ -5,6 +5,8 @@
 #include "models/board/TourPlayer.h"
 #include "models/project/Presentation.h"
 
+#include <algorithm>
+
 #include <QtCore/QSignalBlocker>
 #include "models/project/ProjectBoards.h"
 #include "models/project/EditorTabs.h"
@@ -295,6 +297,7 @@ void ProjectWindowView::syncLayers()
             slot = make();
             slot->show();
             m_entering[int(which)] = true;
+            m_madeAt[int(which)] = ++m_madeCount;
         }
         return slot;
     };
@@ -802,9 +805,23 @@ void ProjectWindowView::placeLayers()
 
 void ProjectWindowView::raiseInOrder()
 {
-    for (const QPointer<QWidget>& layer : m_layers)
-        if (layer)
-            layer->raise();
+    // The palette and the sheets above the rest, the one opened last in front.
+    const auto opensOver = [](Layer which) {
+        return which == Layer::palette || which == Layer::settingsSheet || which == Layer::exportSheet ||
+               which == Layer::historySheet;
+    };
+    QList<int> over;
+    for (int i = 0; i < layerCount; ++i) {
+        if (!m_layers[i])
+            continue;
+        if (opensOver(Layer(i)))
+            over.append(i);
+        else
+            m_layers[i]->raise();
+    }
+    std::stable_sort(over.begin(), over.end(), [this](int a, int b) { return m_madeAt[a] < m_madeAt[b]; });
+    for (const int i : over)
+        m_layers[i]->raise();
 }
 
 void ProjectWindowView::paintEvent(QPaintEvent*)

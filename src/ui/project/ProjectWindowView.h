@@ -143,6 +143,9 @@ private:
     QPointer<QWidget> m_layers[layerCount];
     std::unique_ptr<LayerMotion> m_motions[layerCount];
     bool m_entering[layerCount] = {};
+    // When each layer was last made: the palette and the sheets stack in the order they opened.
+    quint64 m_madeAt[layerCount] = {};
+    quint64 m_madeCount = 0;
     std::unique_ptr<LayerMotion> m_centreMotion;
     // The editor's presence: 1 on the editor surface, 0 at rest on the board surface.
     Transition m_editorPresence;

@@ -188,4 +188,16 @@ QList<Action> reactions(Event event)
     return {};
 }
 
+QRect fittedFrame(const QRect& frame, const QSize& minimum, const QRect& available)
+{
+    if (available.isEmpty())
+        return frame;
+    const QSize size(std::max(minimum.width(), std::min(frame.width(), available.width())),
+                     std::max(minimum.height(), std::min(frame.height(), available.height())));
+    // Past the far edges first, then the near ones win for a window larger than the area.
+    const int x = std::max(available.left(), std::min(frame.left(), available.left() + available.width() - size.width()));
+    const int y = std::max(available.top(), std::min(frame.top(), available.top() + available.height() - size.height()));
+    return QRect(QPoint(x, y), size);
+}
+
 } // namespace wexly::WindowGeometry

@@ -12,6 +12,8 @@
 #include "models/terminals/TerminalsModel.h"
 
 #include <QtCore/QList>
+#include <QtCore/QRect>
+#include <QtCore/QSize>
 
 namespace wexly::WindowGeometry {
 
@@ -113,5 +115,10 @@ enum class Event {
 };
 enum class Action { updateInsets, resolveTerminal };
 QList<Action> reactions(Event event);
+
+// A window's frame on a screen whose free area is `available`: its size where that fits,
+// shrunk to the area where not (never below `minimum`, whatever the screen), and moved inside
+// the area as far as it can be.
+QRect fittedFrame(const QRect& frame, const QSize& minimum, const QRect& available);
 
 } // namespace wexly::WindowGeometry

@@ -726,7 +726,9 @@ bool OriginView::isShown(const ProjectModel& model)
     if (shown->originDismissed())
         return false;
     const CanvasInteraction* controller = shown->interaction();
-    if (controller && controller->isEditing())
+    // An in-place edit, the palette and the file picker each come in front of the panel with
+    // the keyboard; it steps aside while they are open.
+    if (controller && (controller->isEditing() || controller->filePickerOpen()))
         return false;
     return !model.layout().paletteMode().has_value();
 }

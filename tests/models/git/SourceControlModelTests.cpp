@@ -651,6 +651,17 @@ TEST(SourceControlModelTest, InitAndNoRepository)
     p.run([&](auto done) { model.unstage(model.status()->staged, done); });
     EXPECT_EQ(plainStatus(dir), QStringLiteral("?? a.txt\n"));
 
+    // Asked again over the repository now there (a page that has not seen it yet), it reads
+    // it and makes nothing anew: git's re-initialisation would put its template files back.
+    ASSERT_TRUE(QFile::remove(dir + QStringLiteral("/.git/description")));
+    GitStatus unseen(Project{dir});
+    Model page(unseen);
+    EXPECT_FALSE(unseen.isRepository());
+    await<bool>([&](auto done) { page.initRepository(dir, [done] { done(true); }); });
+    EXPECT_TRUE(unseen.isRepository());
+    EXPECT_NE(page.done(), QStringLiteral("Git を始めました"));
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/.git/description")));
+
     GitStatus noGit(Project{dir});
     noGit.locateGit = [] { return std::optional<QString>(); };
     Model without(noGit);

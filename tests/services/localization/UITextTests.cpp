@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "domain/core/EnumNames.h"
 #include "domain/json/JSONValue.h"
+#include "services/localization/SystemReason.h"
 #include "services/localization/UIText.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
 #include <cstdio>
 #include <string_view>
 
@@ -86,6 +90,35 @@ TEST(UITextTest, LanguageInForceAtStart)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.system.join(u',').toStdString());
         EXPECT_EQ(UIText::languageInForce(QString::fromLatin1(c.chosen), c.system), QLatin1StringView(c.expected));
+    }
+}
+
+// A full disk reads in the interface's language in either language; the system's words (in
+// the system's language) only follow on the detail line, and a cause of no known kind has
+// the detail alone.
+TEST(UITextTest, AFailedWriteSaysItsCauseInTheInterfacesLanguageWithTheSystemsTextAsDetail)
+{
+    JapaneseAfter restore;
+    struct Case {
+        const char* language;
+        int code;
+        const char* cause; // nullptr: no line of its own
+    };
+    const Case cases[] = {
+        {"ja", ENOSPC, "ディスクの空きが足りません。"},
+        {"en", ENOSPC, "The disk is full."},
+        {"ja", EDQUOT, "ディスクの空きが足りません。"},
+        {"en", EROFS, "This place is read-only."},
+        {"ja", EIO, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.code));
+        ASSERT_TRUE(UIText::install(QString::fromLatin1(c.language)));
+        const QString system = QString::fromLocal8Bit(std::strerror(c.code));
+        const QStringList lines = SystemReason::described(c.code).split(u'\n');
+        const QString detail = (std::string_view(c.language) == "ja" ? QStringLiteral("詳細：") : QStringLiteral("Details: ")) + system;
+        const QStringList expected = c.cause ? QStringList{QString::fromUtf8(c.cause), detail} : QStringList{detail};
+        EXPECT_EQ(lines, expected);
     }
 }
 

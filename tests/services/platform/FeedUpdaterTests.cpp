@@ -196,6 +196,15 @@ TEST_F(UpdaterTest, ANewerItemIsFetchedVerifiedUnpackedAndInstalled)
         {"bad signature", FakeUpdateFeed::Mode::badSignature, false, AppUpdater::CheckState::failed},
         {"dot dot", FakeUpdateFeed::Mode::newer, false, AppUpdater::CheckState::failed, {}, u"s,^bin/extra,../x,"_qs},
         {"link out", FakeUpdateFeed::Mode::newer, false, AppUpdater::CheckState::failed, {{u"bin/out"_qs, u"../../../etc"_qs}}},
+        // A link whose own name holds the listing's arrow, and links out through another link
+        // or to nowhere: each is judged where it lies.
+        {"arrow in the name", FakeUpdateFeed::Mode::newer, false, AppUpdater::CheckState::failed,
+         {{u"d/e/a -> b"_qs, u"../../../../beside-version"_qs}}},
+        {"out through a link", FakeUpdateFeed::Mode::newer, false, AppUpdater::CheckState::failed,
+         {{u"a/b/c/s"_qs, u"../../.."_qs}, {u"a/b/c/t"_qs, u"s/.."_qs}}},
+        {"nowhere", FakeUpdateFeed::Mode::newer, false, AppUpdater::CheckState::failed, {{u"bin/gone"_qs, u"missing"_qs}}},
+        {"link inside", FakeUpdateFeed::Mode::newer, true, AppUpdater::CheckState::idle,
+         {{u"lib/tool"_qs, u"../bin/extra"_qs}, {u"here"_qs, u"bin"_qs}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

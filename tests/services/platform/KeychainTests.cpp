@@ -204,6 +204,8 @@ TEST(SecretServiceTest, ItemsInTheRealSecretService)
     const QString listed = secretTool({"search", "--all", "server", service, "user", account});
     EXPECT_EQ(listed.count("secret = "), 1) << listed.toStdString();
     EXPECT_TRUE(listed.contains("secret = " + fakeKey)) << listed.toStdString();
+    // A keyring manager lists it under the application's name.
+    EXPECT_TRUE(listed.contains("label = Wexly\n")) << listed.toStdString();
 
     ASSERT_TRUE(Keychain::write(QString::fromUtf8("鍵 ✓"), "mcp-external-/home/me/プロジェクト"));
     EXPECT_EQ(Keychain::read("mcp-external-/home/me/プロジェクト"), QString::fromUtf8("鍵 ✓"));

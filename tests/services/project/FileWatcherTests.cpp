@@ -10,6 +10,12 @@
 #include <QtCore/QProcess>
 #include <QtCore/QSet>
 #include <QtCore/QThread>
+#include <QtCore/QFile>
+
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace file_watcher_tests {
@@ -236,19 +242,28 @@ TEST(FileWatcher, theRootDeletedAndMadeAgainIsWatchedAgain)
             return recorder.all().contains(path);
         });
     };
-    for (const char* command : {"rm -rf '%1'", "mv '%1' '%1.gone'"}) {
-        recorder.calls.clear();
-        ASSERT_EQ(::system(QString::fromLatin1(command).arg(root).toLocal8Bit().constData()), 0);
-        ASSERT_TRUE(reported(root)) << command;
-        spinFor(50);
-        recorder.calls.clear();
-        // Made again with a file in it at once, then a file made later.
-        ASSERT_EQ(::system(QStringLiteral("mkdir -p '%1/src' && echo b > '%1/src/b.txt'").arg(root).toLocal8Bit().constData()),
-                  0);
-        EXPECT_TRUE(reported(root)) << command;
-        EXPECT_TRUE(reported(root + QStringLiteral("/src/b.txt"))) << command;
-        tree.write(QStringLiteral("proj/later.txt"), "c");
-        EXPECT_TRUE(reported(root + QStringLiteral("/later.txt"))) << command;
+    // Held open meanwhile (a shell or a server started in it), the deleted folder is not told
+    // gone by its own watch: its parent's tells it.
+    for (const bool held : {false, true}) {
+        for (const char* command : {"rm -rf '%1'", "mv '%1' '%1.gone' && rm -rf '%1.gone'"}) {
+            SCOPED_TRACE(std::string(command) + (held ? " while held open" : ""));
+            const int open = held ? ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+            ASSERT_EQ(held, open >= 0);
+            recorder.calls.clear();
+            ASSERT_EQ(::system(QString::fromLatin1(command).arg(root).toLocal8Bit().constData()), 0);
+            ASSERT_TRUE(reported(root));
+            spinFor(50);
+            recorder.calls.clear();
+            // Made again with a file in it at once, then a file made later.
+            ASSERT_EQ(::system(QStringLiteral("mkdir -p '%1/src' && echo b > '%1/src/b.txt'").arg(root).toLocal8Bit().constData()),
+                      0);
+            EXPECT_TRUE(reported(root));
+            EXPECT_TRUE(reported(root + QStringLiteral("/src/b.txt")));
+            tree.write(QStringLiteral("proj/later.txt"), "c");
+            EXPECT_TRUE(reported(root + QStringLiteral("/later.txt")));
+            if (open >= 0)
+                ::close(open);
+        }
     }
 }
 

@@ -348,7 +348,8 @@ TEST_F(ProjectStoreTest, aWriteThatFailsMidFileLeavesTheOldFileAndTellsWhy)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const QString expected = QStringLiteral("%1 「%2」を読み書きできません（%3）")
+    // The sentence in the interface's language; the system's own words only on the detail line.
+    const QString expected = QStringLiteral("%1 「%2」を読み書きできません。\nファイルがこの場所に書ける大きさを超えています。\n詳細：%3")
                                  .arg(int(ProjectStoreError::Kind::fileSystem))
                                  .arg(project.boardFileURL(small.id), QString::fromLocal8Bit(std::strerror(EFBIG)));
     EXPECT_EQ(QString::fromUtf8(told), expected);

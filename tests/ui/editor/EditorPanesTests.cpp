@@ -198,7 +198,7 @@ TEST_F(PanesTest, AFileThatIsNoUTF8TextOpensReadOnlyWithTheNoticeAndIsNeverWritt
     ASSERT_TRUE(active());
     EXPECT_TRUE(active()->readOnly);
     // A NUL among its first bytes: no text at all.
-    EXPECT_EQ(handle->tabs().editorNotice(), QString::fromUtf8(EditorPanesHost::notTextNotice));
+    EXPECT_EQ(host->activeReason(), QString::fromUtf8(EditorPanesHost::notTextNotice));
     EXPECT_EQ(handle->tabs().editorContents().value(root + "/blob.txt", "unset"), QString());
     host->show();
     SourceEditorView* view = active()->controller();
@@ -240,7 +240,7 @@ TEST_F(PanesTest, AFileOpensByItsOwnBytesOrSaysInOneLineWhyItCannot)
     ASSERT_TRUE(active());
     EXPECT_TRUE(active()->readOnly);
     EXPECT_EQ(active()->text(), QString());
-    EXPECT_EQ(handle->tabs().editorNotice(), QStringLiteral("「self」を開けません: リンクが自分自身をたどっています"));
+    EXPECT_EQ(host->activeReason(), QStringLiteral("「self」を開けません: リンクが自分自身をたどっています"));
 }
 
 TEST_F(PanesTest, AnApplyAskedForWhileAnEditorIsMadeWaitsAndMakesNoSecondEditor)
@@ -267,7 +267,7 @@ TEST_F(PanesTest, LinesPastTheLimitShowCutReadOnlyAndTheFileStaysWhole)
     apply();
     ASSERT_TRUE(active());
     EXPECT_TRUE(active()->readOnly);
-    EXPECT_EQ(handle->tabs().editorNotice(), QString::fromUtf8(EditorPanesHost::longLinesNotice));
+    EXPECT_EQ(host->activeReason(), QString::fromUtf8(EditorPanesHost::longLinesNotice));
     const QString shown = active()->text();
     EXPECT_EQ(shown, "first\n" + QString(EditorPanesHost::longLineLimit, u'x') + QStringLiteral("…\nlast\n"));
     handle->tabs().saveActiveFile();
@@ -422,15 +422,24 @@ TEST_F(PanesTest, AFileThatCannotBeShownSaysWhyFromItsFirstBytes)
         handle->tabs().openFile(QString::fromUtf8(c.name));
         apply();
         ASSERT_TRUE(active());
+        // The passing notice is left alone; the reason belongs to the tab.
+        EXPECT_EQ(handle->tabs().editorNotice(), QStringLiteral("前の知らせ"));
         if (c.notice) {
             EXPECT_TRUE(active()->readOnly);
             EXPECT_EQ(active()->text(), QString());
-            EXPECT_EQ(handle->tabs().editorNotice(), QString::fromUtf8(c.notice));
+            EXPECT_EQ(host->activeReason(), QString::fromUtf8(c.notice));
         } else {
             EXPECT_FALSE(active()->readOnly);
             EXPECT_EQ(active()->text(), QString::fromUtf8(c.bytes));
-            EXPECT_EQ(handle->tabs().editorNotice(), QStringLiteral("前の知らせ"));
+            EXPECT_EQ(host->activeReason(), std::nullopt);
         }
+    }
+    // Shown again, each tab says its own reason, and only while it is shown.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        handle->tabs().openFile(QString::fromUtf8(c.name));
+        apply();
+        EXPECT_EQ(host->activeReason(), c.notice ? std::optional(QString::fromUtf8(c.notice)) : std::nullopt);
     }
 }
 
@@ -485,7 +494,7 @@ TEST_F(PanesTest, AFileIsJudgedOffTheMainThreadAndKeysTypedWhileItOpensReachItsE
     apply();
     ASSERT_TRUE(active());
     EXPECT_TRUE(active()->readOnly);
-    EXPECT_EQ(tabs.editorNotice(), QString::fromUtf8(EditorPanesHost::unreadableNotice));
+    EXPECT_EQ(host->activeReason(), QString::fromUtf8(EditorPanesHost::unreadableNotice));
     EXPECT_FALSE(tabs.isTabDirty("legacy.txt"));
 }
 
@@ -502,6 +511,45 @@ TEST_F(PanesTest, EditsApplyAsOneUndoStepFromTheEndBackwards)
     EXPECT_EQ(active()->text(), "1 2 3\n");
     active()->controller()->undo();
     EXPECT_EQ(active()->text(), "one two three\n");
+}
+
+// A server's edits to a file without an editor: the editor made for it later has them as one
+// undo step back to the text they were made over, two batches in a row as one step; a file
+// edited back to its text has no step.
+TEST_F(PanesTest, EditsToAFileWithoutAnEditorAreOneUndoStepOfItsEditor)
+{
+    struct Case {
+        const char* name;
+        QList<QList<EditorTextEdit>> batches;
+        const char* edited;
+    };
+    const char* original = "one two three\nend\n";
+    const QList<Case> cases{
+        {"one batch", {{{0, 4, 0, 7, "2"}, {1, 0, 1, 3, "END"}}}, "one 2 three\nEND\n"},
+        {"two batches", {{{0, 0, 0, 3, "1"}}, {{0, 2, 0, 5, "2"}}}, "1 2 three\nend\n"},
+        {"at the first character", {{{0, 0, 0, 0, ">"}}}, ">one two three\nend\n"},
+        {"at the end", {{{2, 0, 2, 0, "more\n"}}}, "one two three\nend\nmore\n"},
+        {"edited back", {{{0, 0, 0, 3, "1"}}, {{0, 0, 0, 1, "one"}}}, "one two three\nend\n"},
+    };
+    EditorTabs& tabs = handle->tabs();
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const QString path = QStringLiteral("cold%1.py").arg(i);
+        write(path, original);
+        for (const QList<EditorTextEdit>& batch : c.batches)
+            applyWorkspaceEdits(handle->root(), QMap<QString, QList<EditorTextEdit>>{{root + u'/' + path, batch}});
+        tabs.openFile(path);
+        apply();
+        ASSERT_TRUE(active());
+        EXPECT_EQ(active()->text(), QString::fromUtf8(c.edited));
+        EXPECT_EQ(tabs.isTabDirty(path), QByteArray(c.edited) != original);
+        active()->controller()->undo();
+        EXPECT_EQ(active()->text(), QString::fromUtf8(original));
+        EXPECT_FALSE(tabs.isTabDirty(path));
+        active()->controller()->redo();
+        EXPECT_EQ(active()->text(), QString::fromUtf8(c.edited));
+    }
 }
 
 // One rule for every list of edits, whether a live editor or a file without one takes it: a

@@ -13,8 +13,12 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QIcon>
+#include <QtGui/QImage>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtTest/QTest>
@@ -103,6 +107,10 @@ TEST(DotGround, DotsLieOnA24PointGridFrom12In)
 
 TEST_F(WelcomeViewTest, AnEmptyListShowsNoRecentSectionAndCentresTheRest)
 {
+    // As a process that has set no icon of its own.
+    const QIcon before = QApplication::windowIcon();
+    QApplication::setWindowIcon(QIcon());
+    const auto restore = qScopeGuard([&] { QApplication::setWindowIcon(before); });
     auto view = shown({880, 560}, {});
     EXPECT_TRUE(view->recentSection()->isHidden());
     EXPECT_TRUE(view->rows().isEmpty());
@@ -114,6 +122,19 @@ TEST_F(WelcomeViewTest, AnEmptyListShowsNoRecentSectionAndCentresTheRest)
     EXPECT_LE(std::abs(above - below), 1);
     EXPECT_EQ(view->newProjectButton()->text(), QStringLiteral("新しいプロジェクト…"));
     EXPECT_EQ(view->openFolderButton()->text(), QStringLiteral("フォルダを開く…"));
+    // The application's icon, 72 points square, drawn above the title with its middle on the
+    // column's, whether or not the application has set one.
+    const auto* icon = view->findChild<QLabel*>(QStringLiteral("welcome.icon"));
+    ASSERT_TRUE(icon);
+    const QRect at = in(icon, view.get());
+    EXPECT_EQ(at.size(), QSize(72, 72));
+    EXPECT_LE(std::abs(at.center().x() - column.center().x()), 1);
+    const QImage picture = view->grab(at).toImage();
+    int inked = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            inked += picture.pixelColor(x, y) != picture.pixelColor(0, 0) ? 1 : 0;
+    EXPECT_GT(inked, picture.width() * picture.height() / 2) << "the icon's place is empty";
 }
 
 TEST_F(WelcomeViewTest, RowsFollowTheListTwoPointsApart)

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace plan_welcome_slide_view_tests {
 
@@ -66,11 +69,14 @@ TEST_F(IntroSlideViewTest, StillOrReducedMotionShowsTheWordsAtOnce)
 
 TEST_F(IntroSlideViewTest, OtherSlidesStackTheirWordsUnderTheArt)
 {
+    // Each slide's words end within it, above the bar of dots, whatever the font's lines take.
     for (int index : {0, 1, 2}) {
         PlanWelcomeSlideView view(slide(index), false);
         view.show();
         EXPECT_EQ(view.artView()->size(), QSize(600, 300)) << index;
-        EXPECT_EQ(view.wordsTop(), 300) << index;
+        const int height = int(std::ceil(PlanWelcomeSlideView::wordsHeight(slide(index))));
+        EXPECT_EQ(view.wordsTop(), std::min(300, 450 - height)) << index;
+        EXPECT_LE(view.wordsTop() + height, 450) << index;
         EXPECT_EQ(view.wordsOpacity(), 1) << index;
         EXPECT_EQ(view.size(), QSize(600, 450));
     }

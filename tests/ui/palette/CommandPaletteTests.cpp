@@ -16,6 +16,7 @@
 #include <QtCore/QSet>
 #include <QtCore/QTemporaryDir>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -182,7 +183,7 @@ TEST_F(CommandPaletteTest, FilesSplitIntoNameAndFolder)
 {
     host.files = {"README.md", "docs/guide/intro.md"};
     const QList<Item> items = palette.allItems();
-    EXPECT_EQ(host.fileLimits, QList<qsizetype>{8000});
+    EXPECT_EQ(host.fileLimits, QList<qsizetype>{CommandPalette::fileLimit});
 
     const Item& root = find(items, "file:README.md");
     EXPECT_EQ(root.title, "README.md");
@@ -196,14 +197,22 @@ TEST_F(CommandPaletteTest, FilesSplitIntoNameAndFolder)
     nested.run();
     EXPECT_EQ(host.log, QStringList{"openFile docs/guide/intro.md - - -"});
 
-    // A host that answers more than it was asked for is cut at the limit.
+    // Every file of a large project is an entry, and the last one is found by its name; a
+    // palette given a bound of its own cuts a host that answers more.
     host.files.clear();
-    for (int i = 0; i < 8100; ++i)
-        host.files << QStringLiteral("f%1.txt").arg(i);
-    qsizetype files = 0;
-    for (const Item& item : palette.allItems())
-        files += item.section == Section::files;
-    EXPECT_EQ(files, 8000);
+    for (int i = 0; i < 20000; ++i)
+        host.files << QStringLiteral("d%1/f%2.txt").arg(i / 100).arg(i);
+    const auto fileEntries = [](const QList<Item>& items) {
+        return std::count_if(items.begin(), items.end(), [](const Item& item) { return item.section == Section::files; });
+    };
+    EXPECT_EQ(fileEntries(palette.allItems()), 20000);
+    CommandPalette bounded(host, 100);
+    EXPECT_EQ(fileEntries(bounded.allItems()), 100);
+    palette.entriesChanged();
+    palette.query = QStringLiteral("f19999");
+    const QList<Item> found = palette.filteredAll();
+    ASSERT_FALSE(found.isEmpty());
+    EXPECT_EQ(found.first().id, QStringLiteral("file:d199/f19999.txt"));
 }
 
 TEST_F(CommandPaletteTest, EntriesAreKeptBetweenQueriesUntilTheyChange)

@@ -52,8 +52,10 @@ TEST(FilePickerRows, WithoutASearchTheOpenFilesThenTheFirstFiles)
     QStringList many;
     for (int i = 0; i < 9000; ++i)
         many.append(QStringLiteral("f%1.txt").arg(i));
-    EXPECT_EQ(FilePicker::rows(many.mid(0, FilePicker::fileLimit), {}, {}).size(), 200);
+    // What is shown is bounded, what is searched is not: the last of many files is found.
+    EXPECT_EQ(FilePicker::rows(many, {}, {}).size(), 200);
     EXPECT_EQ(FilePicker::rows(many, {}, QStringLiteral("f")).size(), 80);
+    EXPECT_EQ(FilePicker::rows(many, {}, QStringLiteral("f8999")).value(0).path, QStringLiteral("f8999.txt"));
 }
 
 TEST(FilePickerRows, MatchesRankedByScoreWithTheNameBonus)

@@ -252,6 +252,42 @@ TEST_F(ExportSheetTest, TheButtonsReadAtTheSheetsSizeNotTheDesktopsLargerDefault
     }
 }
 
+// A second click lands where the first did: choosing another format moves neither button,
+// whatever its explanation and options. The saved state's mark is a tick on a disc.
+TEST_F(ExportSheetTest, TheButtonsKeepTheirPlacesAcrossFormatsAndTheSavedMarkIsATick)
+{
+    open(QStringLiteral("ボード"), {node(1, NodeKind::note, std::nullopt, Rect(0, 0, 100, 100))});
+    ExportSheet& shown = sheet();
+    shown.show();
+    auto* formats = shown.findChild<SegmentedPicker*>(QStringLiteral("export.format"));
+    ASSERT_TRUE(formats);
+    const auto places = [&] {
+        QApplication::processEvents();
+        return std::pair{button("export.run")->mapTo(&shown, QPoint()), button("export.cancel")->mapTo(&shown, QPoint())};
+    };
+    formats->button(0)->click();
+    const auto first = places();
+    for (int i = 0; i < int(std::size(BoardExport::allFormats)); ++i) {
+        formats->button(i)->click();
+        EXPECT_EQ(places(), first) << ExportSheet::label(BoardExport::allFormats[i]).toStdString();
+    }
+
+    const QColor done(52, 168, 83);
+    const QImage mark = ExportSheet::doneMark(done, 16, 2).toImage();
+    int disc = 0, tick = 0;
+    for (int y = 0; y < mark.height(); ++y)
+        for (int x = 0; x < mark.width(); ++x) {
+            const QColor c = mark.pixelColor(x, y);
+            disc += c.alpha() == 255 && c.rgb() == done.rgb() ? 1 : 0;
+            tick += c.alpha() == 255 && c.red() > 240 && c.green() > 240 && c.blue() > 240 ? 1 : 0;
+        }
+    EXPECT_GT(disc, mark.width() * mark.height() / 3) << "a disc of the colour";
+    EXPECT_GT(tick, mark.width() * mark.height() / 20) << "a white tick inside it";
+    const auto* label = shown.findChild<QLabel*>(QStringLiteral("export.savedMark"));
+    ASSERT_TRUE(label);
+    EXPECT_FALSE(label->pixmap().isNull());
+}
+
 TEST_F(ExportSheetTest, EachTextFormatSuggestsItsNameAndWritesItsBytesForTheChosenScope)
 {
     open(QStringLiteral("議事録"), {withProps(node(11, NodeKind::note, std::nullopt, Rect(0, 0, 200, 100)), R"({"text": "アイデア"})"),

@@ -186,4 +186,27 @@ TEST(WindowGeometry, CentreBandExtents)
     }
 }
 
+// A window's frame on screens of several sizes: kept where it fits, shrunk to the free area
+// (never below the minimum), and moved inside it.
+TEST(WindowFrame, FitsTheScreensFreeArea)
+{
+    struct Case {
+        const char* name;
+        QRect frame;
+        QRect available;
+        QRect fitted;
+    };
+    const QSize minimum(960, 600);
+    const QList<Case> cases{
+        {"room to spare", {0, 0, 1440, 900}, {0, 0, 1920, 1050}, {0, 0, 1440, 900}},
+        {"a 1280 × 1024 screen", {0, 0, 1440, 900}, {0, 0, 1280, 1024}, {0, 0, 1280, 900}},
+        {"a laptop under a top bar", {0, 0, 1440, 900}, {0, 32, 1366, 736}, {0, 32, 1366, 736}},
+        {"a restored frame past the far corner", {1500, 900, 1200, 800}, {0, 0, 1920, 1050}, {720, 250, 1200, 800}},
+        {"a restored frame on a screen to the left", {-1800, 100, 1440, 900}, {0, 0, 1920, 1050}, {0, 100, 1440, 900}},
+        {"a screen smaller than the minimum", {0, 0, 1440, 900}, {0, 0, 800, 600}, {0, 0, 960, 600}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fittedFrame(c.frame, minimum, c.available), c.fitted) << c.name;
+}
+
 } // namespace window_geometry_tests

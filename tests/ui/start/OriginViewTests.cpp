@@ -122,10 +122,15 @@ TEST_F(OriginTest, ShowsOverAnEmptyBoardUntilDismissed)
     BoardModel& b = board();
     EXPECT_TRUE(OriginView::isShown(pm()));
 
-    // The palette and in-place edits hide it without dismissing it.
+    // The palette, the file picker and in-place edits hide it without dismissing it.
     pm().layout().openPalette(PaletteMode::all);
     EXPECT_FALSE(OriginView::isShown(pm()));
     pm().layout().closePalette();
+    EXPECT_TRUE(OriginView::isShown(pm()));
+    ASSERT_TRUE(b.interaction());
+    b.interaction()->openFilePicker();
+    EXPECT_FALSE(OriginView::isShown(pm()));
+    b.interaction()->closeFilePicker();
     EXPECT_TRUE(OriginView::isShown(pm()));
     b.setDatabaseFocused(true);
     EXPECT_FALSE(OriginView::isShown(pm()));
