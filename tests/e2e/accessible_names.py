@@ -321,6 +321,11 @@ def main():
         stored.write('{"intro.seen": true}\n')
     env["QT_QPA_PLATFORM"] = "xcb"
     env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+    # What the bus starts for the app (the desktop's keyring) keeps its files in the work folder
+    # too, not in the HOME the bus was started with.
+    subprocess.run(["dbus-update-activation-environment"] +
+                   [f"{name}={env[name]}" for name in ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR")],
+                   check=True)
 
     bus = subprocess.Popen([launcher_path(), "--launch-immediately"], env=env)
     process = None
