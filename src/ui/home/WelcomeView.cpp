@@ -80,7 +80,6 @@ WelcomeView::WelcomeView(AppSettings& settings, Relaunch relaunch, QWidget* pare
     makeTransparent(m_scroll->viewport());
 
     auto* page = new QWidget;
-    makeTransparent(page);
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(40, 0, 40, 0);
     pageLayout->setSpacing(0);
@@ -126,6 +125,9 @@ WelcomeView::WelcomeView(AppSettings& settings, Relaunch relaunch, QWidget* pare
     pageLayout->addWidget(m_column);
     pageLayout->addItem(new QSpacerItem(0, 48, QSizePolicy::Minimum, QSizePolicy::Expanding));
     m_scroll->setWidget(page);
+    // After setWidget, which turns the page's background fill on: a page that claims to fill
+    // its area while drawing nothing keeps what was painted under it before.
+    makeTransparent(page);
 
     m_topBar = makeTopBar(settings, std::move(relaunch));
     layers->addWidget(m_topBar, 0, 0, Qt::AlignTop | Qt::AlignRight);

@@ -7,6 +7,7 @@
 #include "ui/design/Button.h"
 #include "ui/design/Theme.h"
 #include "ui/home/DotGround.h"
+#include "ui/home/LanguageMenu.h"
 #include "ui/home/RecentRow.h"
 #include "ui/home/StartButton.h"
 #include "ui/home/WelcomeView.h"
@@ -15,10 +16,13 @@
 #include <QtCore/QFile>
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QAction>
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtTest/QTest>
@@ -224,6 +228,48 @@ TEST_F(WelcomeViewTest, ButtonsAndBarSignalTheirRequests)
     EXPECT_EQ(view->documentationButton()->toolTip(), QStringLiteral("使い方をウェブで読む"));
     EXPECT_EQ(view->settingsButton()->text(), QStringLiteral("設定"));
     EXPECT_EQ(view->settingsButton()->toolTip(), QStringLiteral("設定（Ctrl+,）"));
+}
+
+// Each change repaints what it leaves: after a language is chosen (the bar's texts and width
+// change), the rows are replaced and the window is resized, the window holds what a fresh
+// paint of it draws.
+TEST_F(WelcomeViewTest, WhatTheWindowHoldsAfterChangesIsAFreshPaint)
+{
+    test::Host window(Theme::resolve(Theme::canvas(), nullptr), QSize(880, 560));
+    auto* view = new WelcomeView(settings, [] {}, &window);
+    view->setRecents(entries(3));
+    view->setGeometry(window.rect());
+    window.show();
+    QApplication::processEvents();
+    const auto heldMatchesFresh = [&](const char* after) {
+        // A layout that changes posts a request to the one around it: one round a level.
+        for (int round = 0; round < 8; ++round)
+            QApplication::processEvents();
+        // What the window's buffer holds, not a new rendering.
+        const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage fresh = test::grabImage(&window);
+        ASSERT_EQ(shown.size(), fresh.size()) << after;
+        int differing = 0;
+        QRect where;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (test::distance(test::pixel(shown, x, y), test::pixel(fresh, x, y)) > 8) {
+                    ++differing;
+                    where |= QRect(x, y, 1, 1);
+                }
+        EXPECT_EQ(differing, 0) << after << ": stale pixels within " << where.x() << "," << where.y() << " "
+                                << where.width() << "x" << where.height();
+    };
+    heldMatchesFresh("the first paint");
+    for (const AppLanguage language : {AppLanguage::english, AppLanguage::system, AppLanguage::japanese}) {
+        view->languageMenu()->menu()->actions().at(int(allAppLanguages().indexOf(language)))->trigger();
+        heldMatchesFresh(qPrintable(toString(language)));
+    }
+    view->setRecents(entries(2));
+    heldMatchesFresh("fewer rows");
+    window.resize(900, 600);
+    view->setGeometry(window.rect());
+    heldMatchesFresh("a resize");
 }
 
 TEST(StartButton, HoverEasesTheFillOver012Seconds)
