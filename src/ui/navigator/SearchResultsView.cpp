@@ -183,7 +183,7 @@ QString SearchResultsView::accessibleRowDescription(int index) const
     if (row.file >= files.size())
         return {};
     const QString folder = plainExcerpt(folderOf(files[row.file].path));
-    const QString count = UIText::l(QStringLiteral("%1 件")).arg(files[row.file].matches.size());
+    const QString count = UIText::l(QStringLiteral("%lld 件"), {qint64(files[row.file].matches.size())});
     return folder.isEmpty() ? count : folder + QStringLiteral("、") + count;
 }
 
