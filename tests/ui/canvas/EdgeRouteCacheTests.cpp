@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QRandomGenerator>
+#include <QtGui/QMouseEvent>
 
 #include <functional>
 
@@ -319,6 +322,74 @@ TEST_F(EdgesLayerPictureTest, AtRestAfterAZoomAndBackThePictureIsAFreshCanvasPic
         const QImage expected = test::grabImage(&fresh);
         EXPECT_EQ(differingPixels(after, expected), 0) << count << " nodes";
         view.reset();
+    }
+}
+
+// A person's use of a large board at two views, fitted (every edge a hairline) and at 0.6
+// over the middle (labels shown): at rest after a zoom step in, after a step back out and
+// after a drag with the hand through the canvas's input, once the layer has finished what it
+// draws (on a worker for the large boards), the canvas shows what a fresh canvas at that view
+// shows, pixel for pixel.
+TEST_F(EdgesLayerPictureTest, AtRestAfterZoomsAndADragThePictureIsAFreshCanvasPicture)
+{
+    const QSize size(640, 400);
+    const auto settle = [&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (edges() && edges()->working() && waited.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents();
+        return grab();
+    };
+    const auto fresh = [&] {
+        BoardCanvasView canvas(*model, stageLayers());
+        Appearance::set(&canvas, false);
+        canvas.resize(size);
+        canvas.setRenderScale(shown().viewport().scale);
+        return test::grabImage(&canvas);
+    };
+    const auto mouse = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, view->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &event);
+    };
+    for (int count : {1000, 10000, 100000}) {
+        Board b = shown().board();
+        scatter(b, count);
+        b.version += 1;
+        shown().setBoard(b);
+        shown().rebuildStates();
+        for (double scale : {600.0 / 20300, 0.6}) {
+            const std::string at = std::to_string(count) + " nodes at " + std::to_string(scale);
+            makeView(size);
+            shown().setViewport(CanvasViewport(Size{320, 200 - 2500 * scale}, scale));
+            view->setRenderScale(scale);
+            (void)settle();
+            const auto zoom = [&](double factor) {
+                CanvasViewport v = shown().viewport();
+                v.zoomBy(factor, Point{350, 180});
+                shown().setViewport(v);
+                (void)grab(); // stretched
+                view->setRenderScale(v.scale);
+                (void)grab(); // the first frame at rest
+            };
+            zoom(1.05);
+            EXPECT_EQ(differingPixels(settle(), fresh()), 0) << at << ", zoomed in";
+            zoom(1 / 1.05);
+            EXPECT_EQ(differingPixels(settle(), fresh()), 0) << at << ", zoomed back out";
+
+            shown().interaction()->setTool(CanvasTool::hand);
+            const QPointF from(320, 200);
+            mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+            for (int i = 1; i <= 10; ++i) {
+                mouse(QEvent::MouseMove, from + QPointF(-20 * i, -6 * i), Qt::NoButton, Qt::LeftButton);
+                (void)grab();
+            }
+            mouse(QEvent::MouseButtonRelease, from + QPointF(-200, -60), Qt::LeftButton, Qt::NoButton);
+            shown().interaction()->setTool(CanvasTool::select);
+            EXPECT_EQ(shown().viewport().offset.width, 120) << at << ": the drag panned the view";
+            EXPECT_EQ(differingPixels(settle(), fresh()), 0) << at << ", dragged";
+            view.reset();
+        }
     }
 }
 
