@@ -30,6 +30,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
+#include <QtCore/QTimer>
 #include <QtGui/QMouseEvent>
 
 #include <algorithm>
@@ -96,6 +97,7 @@ public:
         m_longest = std::max(m_longest, m_turn.nsecsElapsed() / 1e6);
     }
     double longest() const { return m_longest; }
+    void restart() { m_longest = 0; }
 
 private:
     QList<QMetaObject::Connection> m_connections;
@@ -134,11 +136,14 @@ public:
             const EdgesLayer* edges = edgesOf(m_opened);
             return edges && edges->working();
         };
-        while (busy() && timer.elapsed() < 30000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 20);
+        // Waiting as the app's loop waits, so that the dispatcher's turns end where it blocks;
+        // a timer wakes the wait now and then to look again.
+        QTimer wake;
+        wake.start(20);
+        while (busy() && timer.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // What is left posted (owed node tiles, repaints).
-        for (int i = 0; i < 4; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
         m_readyMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         return frame();
     }
@@ -190,6 +195,9 @@ void BM_BoardInUse(benchmark::State& state)
     run.frame();
     run.settle();
     state.counters["zoom_percent"] = board.viewport().scale * 100;
+    // The turns of the setup (the first picture at the view) are not the board in use.
+    run.m_turns.restart();
+    run.m_readyMs.clear();
 
     std::map<std::string, std::vector<double>> frames;
     bool leftwards = true;

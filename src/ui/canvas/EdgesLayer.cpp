@@ -707,15 +707,19 @@ void EdgesLayer::paint(QPainter& painter)
     const double drawnScale = fresh ? s : key.scale;
     const Rect all = atZoom(*area, drawnScale).insetBy(-reachPast(drawnScale), -reachPast(drawnScale));
     if (fresh && !awaited) {
-        m_routes.update(board);
         m_stale = false;
-        const std::shared_ptr<Scene> scene = sceneOf(board, m_routes, dark, ratio, s, m_covered);
-        const QList<qsizetype> meeting = m_routes.meeting(all);
-        if (meeting.size() > workerEdges && m_key && !m_picture.image().isNull() && !board.exporting()) {
-            drawOnWorker(layout, key, scene);
+        if (board.board().edges.size() > workerEdges && m_key && !m_picture.image().isNull() && !board.exporting()) {
+            // Many edges: routed in parts over the next turns, then drawn on the worker.
+            restart();
+            m_next = key;
+            m_routes.stopUpdate();
+            routeInParts(layout, key);
         } else {
             restart();
-            m_scene = scene;
+            m_routes.stopUpdate();
+            m_routes.update(board);
+            m_scene = sceneOf(board, m_routes, dark, ratio, s, m_covered);
+            const QList<qsizetype> meeting = m_routes.meeting(all);
             if (meeting.isEmpty()) {
                 m_picture.clear();
             } else {
@@ -767,10 +771,30 @@ void EdgesLayer::paint(QPainter& painter)
     drawConnection(painter, board, dark, pendingConnection(board));
 }
 
+void EdgesLayer::routeInParts(const TilePicture::Layout& layout, const Key& key)
+{
+    const quint64 generation = m_generation;
+    QTimer::singleShot(0, this, [this, generation, layout, key] {
+        if (m_generation != generation || !m_next)
+            return;
+        // About a frame's worth of routes a turn.
+        constexpr qint64 turnNs = 12'000'000;
+        if (!m_routes.updateFor(m_context.board, turnNs)) {
+            routeInParts(layout, key);
+            return;
+        }
+        // The scene in a turn of its own.
+        QTimer::singleShot(0, this, [this, generation, layout, key] {
+            if (m_generation != generation || !m_next)
+                return;
+            drawOnWorker(layout, key,
+                         sceneOf(m_context.board, m_routes, key.dark, key.pixelRatio, key.scale, key.covered));
+        });
+    });
+}
+
 void EdgesLayer::drawOnWorker(const TilePicture::Layout& layout, const Key& key, const std::shared_ptr<Scene>& scene)
 {
-    restart();
-    m_next = key;
     const quint64 generation = m_generation;
     const std::shared_ptr<std::atomic<bool>> cancel = m_cancel;
     const QPointer<EdgesLayer> self(this);

@@ -155,6 +155,8 @@ private:
     // The scene of the board now, with the kept routes at zoom `scale`.
     static std::shared_ptr<Scene> sceneOf(BoardModel& board, const EdgeRouteCache& routes, bool dark, double ratio,
                                           double scale, const IdSet& covered, bool withLabels = true);
+    // Routes the edges for the picture of `layout` a part a turn, then draws it on the worker.
+    void routeInParts(const TilePicture::Layout& layout, const Key& key);
     // Draws the picture of `layout` anew on the worker; the kept one is shown until it comes.
     void drawOnWorker(const TilePicture::Layout& layout, const Key& key, const std::shared_ptr<Scene>& scene);
     // Draws the owed tiles on the worker, pasted in when they come.

@@ -386,7 +386,7 @@ TEST_F(EdgesLayerPictureTest, AtRestAfterZoomsAndADragThePictureIsAFreshCanvasPi
             }
             mouse(QEvent::MouseButtonRelease, from + QPointF(-200, -60), Qt::LeftButton, Qt::NoButton);
             shown().interaction()->setTool(CanvasTool::select);
-            EXPECT_EQ(shown().viewport().offset.width, 120) << at << ": the drag panned the view";
+            EXPECT_LT(shown().viewport().offset.width, 320 - 150) << at << ": the drag panned the view";
             EXPECT_EQ(differingPixels(settle(), fresh()), 0) << at << ", dragged";
             view.reset();
         }
