@@ -233,10 +233,11 @@ bool EdgeRouteCache::route(Pending& pending, qint64 budgetNs)
     QElapsedTimer clock;
     clock.start();
     const QList<BoardEdge>& edges = pending.edges;
-    for (; pending.cursor < pending.next.size(); ++pending.cursor) {
+    // The clock is read every few edges (reading it costs about what a route does), and every
+    // call takes some edges however short its budget.
+    for (qsizetype taken = 0; pending.cursor < pending.next.size(); ++pending.cursor, ++taken) {
         const qsizetype i = pending.cursor;
-        // The clock is read every few edges: reading it costs about what a route does.
-        if (budgetNs > 0 && (i & 63) == 0 && clock.nsecsElapsed() > budgetNs)
+        if (budgetNs > 0 && taken > 0 && taken % 64 == 0 && clock.nsecsElapsed() > budgetNs)
             return false;
         const BoardEdge& edge = edges[i];
         const bool orthogonal = edge.routeStyle() == EdgeRouteStyle::orthogonal;

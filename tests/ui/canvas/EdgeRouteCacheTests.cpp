@@ -158,6 +158,47 @@ TEST(EdgeRouteCacheTests, KeptRoutesEqualAFreshComputationAfterEveryChange)
     }
 }
 
+// Routed a part at a time, the routes come out as routed at once; until the last part the
+// routes kept are those of before, and a zoom between two updates routes everything again.
+TEST(EdgeRouteCacheTests, RoutesMadeInPartsEqualRoutesMadeAtOnce)
+{
+    Board b = connectedBoard();
+    for (unsigned i = 0; i < 600; ++i) {
+        b.nodes.append(place(100 + i, double(i % 30) * 150, double(i / 30) * 140));
+        if (i > 0)
+            b.edges.append(edge(2000 + i, 100 + i, 100 + (i * 37 + 11) % 600,
+                                i % 3 == 0 ? std::optional(EdgeRouteStyle::orthogonal) : std::nullopt));
+    }
+    const auto model = view_test::openModel(b);
+    model->setCanvasSize(Size{1000, 700});
+    for (double scale : {1.0, 0.4}) {
+        model->setViewport(CanvasViewport(Size{0, 0}, scale));
+        EdgeRouteCache atOnce;
+        atOnce.update(*model);
+        EdgeRouteCache inParts;
+        if (scale != 1.0) {
+            // Kept from the zoom before: they stay until the last part.
+            model->setViewport(CanvasViewport(Size{0, 0}, 1.0));
+            inParts.update(*model);
+            model->setViewport(CanvasViewport(Size{0, 0}, scale));
+        }
+        const QList<EdgeRouteCache::Entry> before = inParts.entries();
+        int calls = 1;
+        while (!inParts.updateFor(*model, 1)) {
+            ++calls;
+            ASSERT_EQ(inParts.entries().size(), before.size()) << "kept until the last part";
+            ASSERT_LT(calls, 1000);
+        }
+        EXPECT_GT(calls, 2) << "routed in parts";
+        EXPECT_FALSE(inParts.updating());
+        ASSERT_EQ(inParts.entries().size(), atOnce.entries().size());
+        for (qsizetype i = 0; i < atOnce.entries().size(); ++i)
+            EXPECT_EQ(inParts.entries()[i].route, atOnce.entries()[i].route) << "scale " << scale << ", edge " << i;
+        EXPECT_EQ(inParts.meeting(Rect(0, 0, 900, 900)), atOnce.meeting(Rect(0, 0, 900, 900)));
+        expectFresh(*model, inParts, "in parts");
+    }
+}
+
 TEST(EdgeRouteCacheTests, TheBoxIndexFindsWhatAPassOverEveryEdgeFinds)
 {
     Board b = connectedBoard();
@@ -338,8 +379,16 @@ TEST_F(EdgesLayerPictureTest, AtRestAfterZoomsAndADragThePictureIsAFreshCanvasPi
         waited.start();
         while (edges() && edges()->working() && waited.elapsed() < 120000)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        QCoreApplication::processEvents();
-        return grab();
+        // The node layers draw what they owe a few tiles a turn: until the canvas holds still.
+        QImage shownNow = grab();
+        for (int turn = 0; turn < 1000; ++turn) {
+            QCoreApplication::processEvents();
+            QImage next = grab();
+            if (next == shownNow)
+                break;
+            shownNow = std::move(next);
+        }
+        return shownNow;
     };
     const auto fresh = [&] {
         BoardCanvasView canvas(*model, stageLayers());
