@@ -790,44 +790,52 @@ std::function<void(const Work&)> board(const QList<FixtureNode>& nodes)
     };
 }
 
-// The project's only board: `count` notes scattered over 20 000 × 5 000 points with about two
-// edges for every three, between random notes, half of them labelled; the view opens at
-// `scale` over the board's middle.
+// A board file of `count` notes scattered over 20 000 × 5 000 points with about two edges
+// for every three, between random notes, half of them labelled; the view opens at `scale`
+// over the board's middle.
+void writeBoardWithEdges(const Work& w, const QString& id, const QString& name, const QString& createdAt, int count,
+                         double scale)
+{
+    quint32 seed = 7;
+    const auto next = [&seed](quint32 bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    QJsonArray nodes, edges;
+    const QJsonObject author{{"human", QJsonObject{{"name", "佐藤"}}}};
+    for (int i = 1; i <= count; ++i) {
+        nodes.append(QJsonObject{{"author", author},
+                                 {"createdAt", "2026-03-14T09:26:53Z"},
+                                 {"updatedAt", "2026-03-14T09:26:53Z"},
+                                 {"frame", QJsonArray{QJsonArray{double(next(20000)) - 10000, double(next(5000))},
+                                                      QJsonArray{160, 96}}},
+                                 {"id", nodeID(i)},
+                                 {"kind", "note"},
+                                 {"props", QJsonObject{{"text", QStringLiteral("メモ %1").arg(i)}}}});
+        if (i > 1 && next(3) != 0) {
+            QJsonObject edge{{"author", author}, {"from", nodeID(int(next(quint32(i - 1))) + 1)},
+                             {"id", nodeID(0x10000000 + i)}, {"kind", "flow"}, {"to", nodeID(i)}};
+            if (next(2))
+                edge.insert("label", QStringLiteral("確認"));
+            edges.append(edge);
+        }
+    }
+    const QJsonObject file{{"createdAt", createdAt}, {"edges", edges}, {"id", id},
+                           {"kind", "free"}, {"name", name}, {"nodes", nodes}, {"version", 1},
+                           {"viewport", QJsonObject{{"offsetX", 600}, {"offsetY", 400 - 2500 * scale},
+                                                    {"scale", scale}}}};
+    QDir().mkpath(w.project + QStringLiteral("/.tessary/boards"));
+    QFile out(w.project + QStringLiteral("/.tessary/boards/") + id + QStringLiteral(".json"));
+    if (out.open(QIODevice::WriteOnly))
+        out.write(QJsonDocument(file).toJson(QJsonDocument::Compact));
+}
+
+// The project's only board: writeBoardWithEdges's board of `count` notes.
 std::function<void(const Work&)> boardWithEdges(int count, double scale)
 {
     return [count, scale](const Work& w) {
-        quint32 seed = 7;
-        const auto next = [&seed](quint32 bound) {
-            seed = seed * 1664525u + 1013904223u;
-            return (seed >> 8) % bound;
-        };
-        QJsonArray nodes, edges;
-        const QJsonObject author{{"human", QJsonObject{{"name", "佐藤"}}}};
-        for (int i = 1; i <= count; ++i) {
-            nodes.append(QJsonObject{{"author", author},
-                                     {"createdAt", "2026-03-14T09:26:53Z"},
-                                     {"updatedAt", "2026-03-14T09:26:53Z"},
-                                     {"frame", QJsonArray{QJsonArray{double(next(20000)) - 10000, double(next(5000))},
-                                                          QJsonArray{160, 96}}},
-                                     {"id", nodeID(i)},
-                                     {"kind", "note"},
-                                     {"props", QJsonObject{{"text", QStringLiteral("メモ %1").arg(i)}}}});
-            if (i > 1 && next(3) != 0) {
-                QJsonObject edge{{"author", author}, {"from", nodeID(int(next(quint32(i - 1))) + 1)},
-                                 {"id", nodeID(0x10000000 + i)}, {"kind", "flow"}, {"to", nodeID(i)}};
-                if (next(2))
-                    edge.insert("label", QStringLiteral("確認"));
-                edges.append(edge);
-            }
-        }
-        const QJsonObject file{{"createdAt", "2026-03-14T09:26:53Z"}, {"edges", edges}, {"id", fixtureBoard},
-                               {"kind", "free"}, {"name", "確認"}, {"nodes", nodes}, {"version", 1},
-                               {"viewport", QJsonObject{{"offsetX", 600}, {"offsetY", 400 - 2500 * scale},
-                                                        {"scale", scale}}}};
-        QDir().mkpath(w.project + QStringLiteral("/.tessary/boards"));
-        QFile out(fixturePath(w));
-        if (out.open(QIODevice::WriteOnly))
-            out.write(QJsonDocument(file).toJson(QJsonDocument::Compact));
+        writeBoardWithEdges(w, fixtureBoard, QStringLiteral("確認"), QStringLiteral("2026-03-14T09:26:53Z"), count,
+                            scale);
     };
 }
 
@@ -5592,6 +5600,83 @@ const QList<Case>& cases()
              const double zoom = medianOf(zoomed), pan = medianOf(panned);
              return unless(zoom <= 3 * 1.5 * pan, QStringLiteral("a zoom frame takes %1 ms, a pan frame %2 ms (over %3 zooming frames)")
                                                       .arg(zoom).arg(pan).arg(zoomed.size()));
+         }},
+        // A board with edges in use, with the real Ctrl+wheel and mouse: zoomed in by steps,
+        // a pause, zoomed out, a pause, a drag with Space held, a pause; first on a board of
+        // 1 000 notes, then on one of 10 000 opened from the navigator. No frame of the large
+        // board, the frames at rest included, takes more than three times the small board's
+        // longest (the large board's pictures are drawn on a worker while the kept ones show).
+        {"canvas-frames-of-a-large-board-in-use-stay-near-a-small-ones",
+         [](const Work& w) {
+             writeBoardWithEdges(w, fixtureBoard, QStringLiteral("小"), QStringLiteral("2026-03-14T09:00:00Z"), 1000, 0.3);
+             writeBoardWithEdges(w, QStringLiteral("B0A4D000-1111-4222-8333-944445555777"), QStringLiteral("大"),
+                                 QStringLiteral("2026-03-14T10:00:00Z"), 10000, 0.3);
+         },
+         {"--project", "{project}", "--count", "--script", "where:canvas,watchViewport,where:navigator.board.大"},
+         [](const Work& w) {
+             return unless(viewport(w).has_value() && !canvasFrames(w).isEmpty() &&
+                               whereIs(w, QStringLiteral("navigator.board.大")).has_value(),
+                           "no [where] canvas, [viewport], [frame] or navigator board lines");
+         },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // Once no frame has come for a second: the pictures drawn later are in.
+             const auto quiet = [&] {
+                 qsizetype seen = -1;
+                 return becomesWithin(60, [&] {
+                     const qsizetype now = canvasFrames(w).size();
+                     const bool still = now == seen;
+                     seen = now;
+                     QThread::msleep(still ? 0 : 1000);
+                     return still;
+                 });
+             };
+             // The person's use of the board shown; the frames it took.
+             const auto use = [&]() -> std::optional<QList<double>> {
+                 const std::optional<QRect> canvas = whereIs(w, QStringLiteral("canvas"));
+                 if (!canvas || !moveTo(canvas->center()) || !quiet())
+                     return std::nullopt;
+                 const qsizetype from = canvasFrames(w).size();
+                 QStringList arguments{QStringLiteral("keydown"), QStringLiteral("ctrl")};
+                 for (const QString& button : {QStringLiteral("4"), QStringLiteral("5")}) {
+                     for (int i = 0; i < 5; ++i)
+                         arguments << QStringLiteral("click") << button << QStringLiteral("sleep") << QStringLiteral("0.04");
+                     arguments << QStringLiteral("sleep") << QStringLiteral("1");
+                 }
+                 arguments << QStringLiteral("keyup") << QStringLiteral("ctrl") << QStringLiteral("keydown")
+                           << QStringLiteral("space") << QStringLiteral("mousedown") << QStringLiteral("1");
+                 for (int i = 0; i < 15; ++i)
+                     arguments << QStringLiteral("mousemove_relative") << QStringLiteral("--") << QStringLiteral("-20")
+                               << QStringLiteral("0") << QStringLiteral("sleep") << QStringLiteral("0.03");
+                 arguments << QStringLiteral("mouseup") << QStringLiteral("1") << QStringLiteral("keyup") << QStringLiteral("space");
+                 if (!xdotool(arguments) || !quiet())
+                     return std::nullopt;
+                 QList<double> out;
+                 for (const CanvasFrame& frame : canvasFrames(w).mid(from))
+                     out.append(frame.ms);
+                 return out;
+             };
+             const std::optional<View> before = viewport(w);
+             const std::optional<QList<double>> small = use();
+             if (!small || small->size() < 10)
+                 return QStringLiteral("too few frames timed on the small board");
+             const std::optional<View> after = viewport(w);
+             if (!before || !after || !(after->offset.x() < before->offset.x() - 200))
+                 return QStringLiteral("the drag with Space held did not pan the small board");
+             if (const QString failed = clickPlace(w, QStringLiteral("navigator.board.大")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.board.大")) == u"selected"; }))
+                 return QStringLiteral("a click on 大 did not open the large board");
+             const std::optional<QList<double>> large = use();
+             if (!large || large->size() < 10)
+                 return QStringLiteral("too few frames timed on the large board");
+             const double smallest = *std::max_element(small->cbegin(), small->cend());
+             const double longest = *std::max_element(large->cbegin(), large->cend());
+             return unless(longest <= 3 * smallest,
+                           QStringLiteral("the large board's longest frame took %1 ms, the small board's %2 ms (%3 frames)")
+                               .arg(longest).arg(smallest).arg(large->size()));
          }},
         {"canvas-marquee-then-delete",
          board({{1, {300, 300, 160, 96}, {}}, {2, {520, 300, 160, 96}, {}}, {3, {300, 460, 160, 96}, {}}}),

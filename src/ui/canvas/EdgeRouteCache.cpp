@@ -8,6 +8,8 @@
 #include "models/board/NodeState.h"
 #include "ui/canvas/EdgesLayer.h"
 
+#include <QtCore/QElapsedTimer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,12 +30,85 @@ bool boxesMeet(const Rect& a, const Rect& b)
 
 } // namespace
 
+struct EdgeRouteCache::Pending {
+    QList<Entry> next;
+    QList<bool> dirty;
+    IdMap<qsizetype> positions;
+    IdSet changedSources;
+    IdMap<QList<const BoardEdge*>> bySource;
+    QList<BoardEdge> edges;
+    CanvasViewport viewport;
+    CanvasInteraction* interaction = nullptr;
+    qsizetype cursor = 0;
+    qsizetype routed = 0;
+};
+
+EdgeRouteCache::EdgeRouteCache() = default;
+EdgeRouteCache::~EdgeRouteCache() = default;
+
+// A copy takes the routes, not an update under way.
+EdgeRouteCache::EdgeRouteCache(const EdgeRouteCache& other)
+    : m_entries(other.m_entries), m_edges(other.m_edges), m_positions(other.m_positions), m_anchors(other.m_anchors),
+      m_cells(other.m_cells), m_large(other.m_large), m_viewport(other.m_viewport), m_interaction(other.m_interaction),
+      m_valid(other.m_valid)
+{
+}
+
+EdgeRouteCache& EdgeRouteCache::operator=(const EdgeRouteCache& other)
+{
+    if (this != &other) {
+        EdgeRouteCache copy(other);
+        std::swap(m_entries, copy.m_entries);
+        std::swap(m_edges, copy.m_edges);
+        std::swap(m_positions, copy.m_positions);
+        std::swap(m_anchors, copy.m_anchors);
+        std::swap(m_cells, copy.m_cells);
+        std::swap(m_large, copy.m_large);
+        m_viewport = copy.m_viewport;
+        m_interaction = copy.m_interaction;
+        m_valid = copy.m_valid;
+        m_pending.reset();
+    }
+    return *this;
+}
+
+void EdgeRouteCache::stopUpdate()
+{
+    m_pending.reset();
+}
+
 void EdgeRouteCache::reset()
 {
     m_valid = false;
+    m_pending.reset();
 }
 
 qsizetype EdgeRouteCache::update(BoardModel& board)
+{
+    m_pending.reset();
+    std::unique_ptr<Pending> pending = begin(board);
+    if (!pending)
+        return 0;
+    route(*pending, 0);
+    commit(*pending);
+    return pending->routed;
+}
+
+bool EdgeRouteCache::updateFor(BoardModel& board, qint64 budgetNs)
+{
+    if (!m_pending) {
+        m_pending = begin(board);
+        if (!m_pending)
+            return true;
+    }
+    if (!route(*m_pending, budgetNs))
+        return false;
+    const std::unique_ptr<Pending> done = std::move(m_pending);
+    commit(*done);
+    return true;
+}
+
+std::unique_ptr<EdgeRouteCache::Pending> EdgeRouteCache::begin(BoardModel& board)
 {
     CanvasInteraction* interaction = board.interaction();
     if (!interaction) {
@@ -44,7 +119,7 @@ qsizetype EdgeRouteCache::update(BoardModel& board)
         m_cells.clear();
         m_large.clear();
         m_valid = false;
-        return 0;
+        return nullptr;
     }
     const QList<BoardEdge>& edges = board.board().edges;
     // Routes at the zoom with the board's origin at the canvas's: a pan moves them all alike.
@@ -54,12 +129,17 @@ qsizetype EdgeRouteCache::update(BoardModel& board)
     const bool sameList = edges.constData() == m_edges.constData() && edges.size() == m_edges.size();
 
     // What each route reads, beside what it read last time.
-    QList<Entry> next;
+    auto pending = std::make_unique<Pending>();
+    pending->edges = edges;
+    pending->viewport = viewport;
+    pending->interaction = interaction;
+    QList<Entry>& next = pending->next;
     next.reserve(edges.size());
-    QList<bool> dirty(edges.size(), all);
-    IdMap<qsizetype> positions;
+    QList<bool>& dirty = pending->dirty;
+    dirty = QList<bool>(edges.size(), all);
+    IdMap<qsizetype>& positions = pending->positions;
     positions.reserve(edges.size());
-    IdSet changedSources;
+    IdSet& changedSources = pending->changedSources;
     bool anyChange = all;
     for (qsizetype i = 0; i < edges.size(); ++i) {
         const BoardEdge& edge = edges[i];
@@ -115,7 +195,7 @@ qsizetype EdgeRouteCache::update(BoardModel& board)
         // Another pass at another viewport may have written the interaction's offsets.
         interaction->setEdgeAnchors(m_anchors);
         m_edges = edges;
-        return 0;
+        return nullptr;
     }
 
     // The spread offsets depend on every edge that shares a side; they are worked out afresh
@@ -141,35 +221,50 @@ qsizetype EdgeRouteCache::update(BoardModel& board)
     }
 
     // Right-angled edges share a bend with every edge leaving their source.
-    IdMap<QList<const BoardEdge*>> bySource;
-    for (const BoardEdge& edge : edges) {
+    for (const BoardEdge& edge : std::as_const(pending->edges)) {
         if (changedSources.contains(edge.from))
-            bySource[edge.from].append(&edge);
+            pending->bySource[edge.from].append(&edge);
     }
-    qsizetype routed = 0;
-    for (qsizetype i = 0; i < next.size(); ++i) {
+    return pending;
+}
+
+bool EdgeRouteCache::route(Pending& pending, qint64 budgetNs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const QList<BoardEdge>& edges = pending.edges;
+    // The clock is read every few edges (reading it costs about what a route does), and every
+    // call takes some edges however short its budget.
+    for (qsizetype taken = 0; pending.cursor < pending.next.size(); ++pending.cursor, ++taken) {
+        const qsizetype i = pending.cursor;
+        if (budgetNs > 0 && taken > 0 && taken % 64 == 0 && clock.nsecsElapsed() > budgetNs)
+            return false;
         const BoardEdge& edge = edges[i];
         const bool orthogonal = edge.routeStyle() == EdgeRouteStyle::orthogonal;
-        if (!dirty[i] && !(orthogonal && changedSources.contains(edge.from)))
+        if (!pending.dirty[i] && !(orthogonal && pending.changedSources.contains(edge.from)))
             continue;
-        dirty[i] = true;
-        Entry& entry = next[i];
-        const auto siblings = bySource.constFind(edge.from);
-        entry.route = interaction->route(
-            edge, orthogonal && siblings != bySource.cend() ? *siblings : QList<const BoardEdge*>{}, viewport);
+        pending.dirty[i] = true;
+        Entry& entry = pending.next[i];
+        const auto siblings = pending.bySource.constFind(edge.from);
+        entry.route = pending.interaction->route(
+            edge, orthogonal && siblings != pending.bySource.cend() ? *siblings : QList<const BoardEdge*>{},
+            pending.viewport);
         entry.box = entry.route ? EdgesLayer::bounds(*entry.route) : Rect{};
         entry.shown = entry.route && drawable(entry.box);
-        ++routed;
+        ++pending.routed;
     }
+    return true;
+}
 
-    m_entries = std::move(next);
-    m_edges = edges;
-    m_positions = std::move(positions);
-    m_viewport = viewport;
-    m_interaction = interaction;
+void EdgeRouteCache::commit(Pending& pending)
+{
+    m_entries = std::move(pending.next);
+    m_edges = pending.edges;
+    m_positions = std::move(pending.positions);
+    m_viewport = pending.viewport;
+    m_interaction = pending.interaction;
     m_valid = true;
     index();
-    return routed;
 }
 
 void EdgeRouteCache::index()

@@ -23,6 +23,7 @@
 #include <QtCore/QList>
 #include <QtCore/QUuid>
 
+#include <memory>
 #include <optional>
 
 namespace wexly {
@@ -52,7 +53,20 @@ public:
 
     // Brings every route up to the board, its states and its viewport, and hands the spread
     // offsets to the board's interaction when they change. Answers how many edges were routed.
+    EdgeRouteCache();
+    ~EdgeRouteCache();
+    EdgeRouteCache(const EdgeRouteCache& other);
+    EdgeRouteCache& operator=(const EdgeRouteCache& other);
     qsizetype update(BoardModel& board);
+    // The same in parts: routes until `budgetNs` has passed, then answers false and takes up
+    // where it stopped at the next call; true once the routes are up to the board (the routes
+    // kept until then are those of before). A change of the board between the calls, which
+    // invalidates what was read, calls for reset() and a new start.
+    bool updateFor(BoardModel& board, qint64 budgetNs);
+    // An update is under way in parts.
+    bool updating() const { return m_pending != nullptr; }
+    // Drops an update under way; the routes stay as they were.
+    void stopUpdate();
     // Everything is routed again at the next update.
     void reset();
 
@@ -72,6 +86,16 @@ public:
 
 private:
     void index();
+    // An update under way: what the routes read, the edges still to route from `next`.
+    struct Pending;
+    // Reads the board, works out the spread offsets and which edges to route; none when
+    // nothing changed.
+    std::unique_ptr<Pending> begin(BoardModel& board);
+    // Routes from where `pending` stopped until the budget has passed (none: all of it).
+    bool route(Pending& pending, qint64 budgetNs);
+    void commit(Pending& pending);
+
+    std::unique_ptr<Pending> m_pending;
 
     QList<Entry> m_entries;
     QList<BoardEdge> m_edges;

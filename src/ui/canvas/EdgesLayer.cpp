@@ -17,6 +17,9 @@
 #include "ui/design/Theme.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QPointer>
+#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -24,6 +27,7 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 #include <queue>
 #include <vector>
 #include <cmath>
@@ -197,8 +201,34 @@ constexpr std::array<double, 7> labelSpots{0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8};
 // them puts it.
 class EdgesLayer::LabelPlaces {
 public:
-    LabelPlaces(BoardModel& board, const EdgeRouteCache& routes, const QList<qsizetype>& among, double scale)
-        : m_board(board), m_routes(routes), m_scale(scale),
+    // What placing reads of the board: the nodes with their frames on the canvas at the zoom
+    // (finite ones), and each node's parent.
+    struct Board {
+        QList<ScreenRectIndex::Item> nodes;
+        IdMap<QUuid> parents;
+    };
+    static Board boardOf(const BoardModel& board, double scale)
+    {
+        Board out;
+        const CanvasViewport viewport(Size{0, 0}, scale);
+        const QList<BoardNode>& nodes = board.board().nodes;
+        out.nodes.reserve(nodes.size());
+        for (const BoardNode& node : nodes) {
+            const NodeState* state = board.state(node.id);
+            const std::optional<QUuid>& parent = state ? state->node().parent : node.parent;
+            if (parent)
+                out.parents.insert(node.id, *parent);
+            if (!state)
+                continue;
+            const Rect r = toCanvas(viewport, state->displayFrame());
+            if (r.isFinite())
+                out.nodes.append({node.id, r});
+        }
+        return out;
+    }
+
+    LabelPlaces(Board board, const EdgeRouteCache& routes, const QList<qsizetype>& among, double scale)
+        : m_parents(std::move(board.parents)), m_routes(routes), m_scale(scale),
           m_metrics(Theme::font(std::clamp(11 * scale, 0.5, 64.0), QFont::Medium)),
           m_state(routes.entries().size(), none), m_mark(routes.entries().size(), 0),
           m_first(routes.entries().size(), 0), m_last(routes.entries().size(), 0)
@@ -250,19 +280,14 @@ public:
             m_scanned.assign(distinct.size(), 0);
         }
         // Label obstacles: the nodes near any of the routes.
-        const CanvasViewport viewport(Size{0, 0}, scale);
         Rect reach = entries[among.first()].box;
         for (qsizetype i : among)
             reach = reach.united(entries[i].box);
         reach = reach.insetBy(-160, -160);
         QList<ScreenRectIndex::Item> items;
-        for (const BoardNode& node : board.board().nodes) {
-            const NodeState* state = board.state(node.id);
-            if (!state)
-                continue;
-            const Rect r = toCanvas(viewport, state->displayFrame());
-            if (r.isFinite() && edgeBoxMeetsCanvas(r, reach))
-                items.append({node.id, r});
+        for (const ScreenRectIndex::Item& item : std::as_const(board.nodes)) {
+            if (edgeBoxMeetsCanvas(item.second, reach))
+                items.append(item);
         }
         m_obstacles = ScreenRectIndex(std::move(items));
     }
@@ -413,7 +438,7 @@ private:
         // The nodes near the route, asked plate by plate: a long route's whole box holds
         // thousands of nodes that no plate comes near.
         const Rect near = labelBox(route);
-        const IdSet mayLieOn = allowed(edge, m_board);
+        const IdSet mayLieOn = allowedBy(edge, m_parents);
         std::optional<Rect> chosen;
         for (double t : labelSpots) {
             const Rect plate = plateAt(route, t, size);
@@ -429,7 +454,22 @@ private:
         labels[i] = Label{plate, size};
     }
 
-    BoardModel& m_board;
+    // The frames that contain either end node, by the parents read.
+    static IdSet allowedBy(const BoardEdge& edge, const IdMap<QUuid>& parents)
+    {
+        IdSet out;
+        for (const QUuid& end : {edge.from, edge.to}) {
+            auto parent = parents.constFind(end);
+            // A parent loop in a damaged file ends at the first id seen twice.
+            while (parent != parents.cend() && !out.contains(*parent)) {
+                out.insert(*parent);
+                parent = parents.constFind(*parent);
+            }
+        }
+        return out;
+    }
+
+    IdMap<QUuid> m_parents;
     const EdgeRouteCache& m_routes;
     double m_scale;
     QFontMetricsF m_metrics;
@@ -465,6 +505,77 @@ struct EdgesLayer::Look {
     QPainterPath line;
 };
 
+struct EdgesLayer::Scene {
+    EdgeRouteCache routes;
+    IdSet covered;
+    std::optional<QUuid> selected;
+    std::optional<QUuid> hovered;
+    IdSet lit;
+    IdSet review;
+    // The deck style of the slide an end belongs to, by route entry (the start's first).
+    QHash<qsizetype, DeckStyle> decks;
+    bool dark = false;
+    // Device pixels per point where the picture is shown, and the routes' zoom.
+    double ratio = 1;
+    double scale = 1;
+    // Labels are placed as the tiles drawn need them, by whichever thread draws a tile.
+    std::mutex labelsLock;
+    std::optional<LabelPlaces::Board> labelBoard;
+    std::unique_ptr<LabelPlaces> places;
+    Labels labels;
+
+    // Places the labels of `among` and what they depend on; the labels placed so far.
+    Labels place(const QList<qsizetype>& among)
+    {
+        const std::lock_guard<std::mutex> hold(labelsLock);
+        if (labelBoard) {
+            const QList<qsizetype> all = routes.meeting(everywhere());
+            if (!all.isEmpty())
+                places = std::make_unique<LabelPlaces>(std::move(*labelBoard), routes, all, scale);
+            labelBoard.reset();
+            if (places && !places->any())
+                places.reset();
+        }
+        if (places) {
+            places->place(among, labels);
+            if (!places->any())
+                places.reset();
+        }
+        return labels;
+    }
+};
+
+std::shared_ptr<EdgesLayer::Scene> EdgesLayer::sceneOf(BoardModel& board, const EdgeRouteCache& routes, bool dark,
+                                                       double ratio, double scale, const IdSet& covered,
+                                                       bool withLabels)
+{
+    auto scene = std::make_shared<Scene>();
+    scene->routes = routes;
+    scene->covered = covered;
+    scene->dark = dark;
+    scene->ratio = ratio;
+    scene->scale = scale;
+    scene->selected = board.selectedEdgeID();
+    if (const CanvasInteraction* interaction = board.interaction()) {
+        scene->hovered = interaction->hoveredEdgeID();
+        scene->lit = interaction->litEdges();
+    }
+    if (!board.exporting())
+        scene->review = board.review().edges;
+    const QList<EdgeRouteCache::Entry>& entries = routes.entries();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const NodeState* from = entries[i].from;
+        const NodeState* to = entries[i].to;
+        if (from && from->paper())
+            scene->decks.insert(i, *from->paper());
+        else if (to && to->paper())
+            scene->decks.insert(i, *to->paper());
+    }
+    if (withLabels && scale >= labelScale)
+        scene->labelBoard = LabelPlaces::boardOf(board, scale);
+    return scene;
+}
+
 EdgesLayer::EdgesLayer(const CanvasContext& context) : CanvasLayer(context)
 {
     BoardModel& board = m_context.board;
@@ -476,23 +587,69 @@ EdgesLayer::EdgesLayer(const CanvasContext& context) : CanvasLayer(context)
                         &BoardModel::exportingChanged, &BoardModel::statesChanged})
         connect(&board, signal, this, &EdgesLayer::invalidate);
     // The interaction lives exactly as long as the board model.
-    for (auto signal : {&CanvasInteraction::hoveredEdgeIDChanged, &CanvasInteraction::litEdgesChanged,
-                        &CanvasInteraction::phaseChanged})
+    for (auto signal : {&CanvasInteraction::hoveredEdgeIDChanged, &CanvasInteraction::litEdgesChanged})
         connect(board.interaction(), signal, this, &EdgesLayer::invalidate);
-    // The connection being drawn is painted over the kept picture.
-    connect(board.interaction(), &CanvasInteraction::connectingChanged, this, &EdgesLayer::changed);
+    // The connection being drawn is painted over the kept picture; no phase changes what the
+    // picture shows (a pan's press and release draw no edge again).
+    for (auto signal : {&CanvasInteraction::connectingChanged, &CanvasInteraction::phaseChanged})
+        connect(board.interaction(), signal, this, &EdgesLayer::changed);
     // New state objects: every route read the old ones.
     connect(&board, &BoardModel::statesChanged, this, [this] { m_routes.reset(); });
     // Display frames follow drags and resize previews: one connection for every state.
     connect(&stateSignals(board), &NodeStateSignals::shownChanged, this, &EdgesLayer::invalidate);
 }
 
-EdgesLayer::~EdgesLayer() = default;
+EdgesLayer::~EdgesLayer()
+{
+    if (m_cancel)
+        m_cancel->store(true);
+}
+
+namespace {
+
+// One thread draws edge pictures, one ask after another: the scene's labels are placed by
+// one drawing at a time, and a newer ask waits for nothing but the tile under way.
+QThreadPool& picturePool()
+{
+    static QThreadPool* made = [] {
+        auto* pool = new QThreadPool;
+        pool->setMaxThreadCount(1);
+        pool->setObjectName(QStringLiteral("io.wexly.edges"));
+        qAddPostRoutine([] { picturePool().waitForDone(); });
+        return pool;
+    }();
+    return *made;
+}
+
+// The routes' coordinates of a board area: board points times the zoom.
+Rect atZoom(const Rect& b, double z) { return Rect(b.minX() * z, b.minY() * z, b.width() * z, b.height() * z); }
+
+} // namespace
+
+bool EdgesLayer::working() const { return m_picture.hasPending() || m_next.has_value() || m_owedOnWorker; }
+
+EdgesLayer::Labels EdgesLayer::labels() const
+{
+    if (!m_scene)
+        return {};
+    const std::lock_guard<std::mutex> hold(m_scene->labelsLock);
+    return m_scene->labels;
+}
 
 void EdgesLayer::invalidate()
 {
     m_stale = true;
     changed();
+}
+
+void EdgesLayer::restart()
+{
+    if (m_cancel)
+        m_cancel->store(true);
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    ++m_generation;
+    m_next.reset();
+    m_owedOnWorker = false;
 }
 
 void EdgesLayer::paint(QPainter& painter)
@@ -515,10 +672,10 @@ void EdgesLayer::paint(QPainter& painter)
     const bool kept = area && sharp && s > 0 && std::isfinite(s) && pixels.width() >= 1 && pixels.height() >= 1 &&
                       pixels.width() <= largestPicture && pixels.height() <= largestPicture;
     if (!kept) {
+        restart();
         m_picture.clear();
         m_key.reset();
-        m_labels.clear();
-        m_places.reset();
+        m_scene.reset();
         m_routes.update(board);
         drawOnCanvas(painter, board, dark, m_routes, ratio, m_covered);
         drawConnection(painter, board, dark, pendingConnection(board));
@@ -534,54 +691,78 @@ void EdgesLayer::paint(QPainter& painter)
         if (r != s)
             moved.scale = m_key->scale;
     }
-    const bool fresh = m_stale || !m_key || !(*m_key == moved);
+    bool fresh = m_stale || !m_key || !(*m_key == moved);
+    // The picture of this zoom is on its way from the worker: the kept one is shown till then.
+    const auto sameButArea = [](Key a, const Key& b) {
+        a.area = b.area;
+        return a == b;
+    };
+    const bool awaited = fresh && !m_stale && m_next && sameButArea(*m_next, key);
+    // The view went elsewhere (back to the kept picture's zoom, or on zooming): that picture
+    // is not wanted any more.
+    if (m_next && !awaited)
+        restart();
     if (!fresh)
         key.scale = m_key->scale;
-    const double drawnScale = key.scale;
-    if (fresh || !(*m_key == key)) {
-        // A pan reads no route: the routes are kept at the zoom, whatever the offset.
-        if (fresh) {
+    const double drawnScale = fresh ? s : key.scale;
+    const Rect all = atZoom(*area, drawnScale).insetBy(-reachPast(drawnScale), -reachPast(drawnScale));
+    if (fresh && !awaited) {
+        m_stale = false;
+        if (board.board().edges.size() > workerEdges && m_key && !m_picture.image().isNull() && !board.exporting()) {
+            // Many edges: routed in parts over the next turns, then drawn on the worker.
+            restart();
+            m_next = key;
+            m_routes.stopUpdate();
+            routeInParts(layout, key);
+        } else {
+            restart();
+            m_routes.stopUpdate();
             m_routes.update(board);
-            // Labels are placed as their tiles are drawn, each where a pass over all of them puts it.
-            m_labels.clear();
-            m_places.reset();
-            if (s >= labelScale) {
-                m_places = std::make_unique<LabelPlaces>(board, m_routes, m_routes.meeting(everywhere()), s);
-                if (!m_places->any())
-                    m_places.reset();
+            m_scene = sceneOf(board, m_routes, dark, ratio, s, m_covered);
+            const QList<qsizetype> meeting = m_routes.meeting(all);
+            if (meeting.isEmpty()) {
+                m_picture.clear();
+            } else {
+                // The labels the picture's tiles show, before the picture is made: on a board
+                // whose labels all depend on each other the indexes are let go before its
+                // pixels are held.
+                if (s >= labelScale)
+                    m_scene->place(meeting);
+                m_picture.update(layout, true, tileDraw(m_scene), TilePicture::firstArea(board, layout));
             }
-            // The labels the picture's tiles show, before the picture is made: on a board whose
-            // labels all depend on each other the indexes are let go before its pixels are held.
-            if (m_places) {
-                const double z = s;
-                const Rect all(area->minX() * z, area->minY() * z, area->width() * z, area->height() * z);
-                m_places->place(m_routes.meeting(all.insetBy(-reachPast(z), -reachPast(z))), m_labels);
-            }
+            m_heavy = meeting.size() > workerEdges;
+            m_key = key;
+            ++m_redraws;
         }
-        const Rect all(area->minX() * drawnScale, area->minY() * drawnScale, area->width() * drawnScale,
-                       area->height() * drawnScale);
-        if (m_routes.meeting(all.insetBy(-reachPast(drawnScale), -reachPast(drawnScale))).isEmpty()) {
+    } else if (!fresh && !(*m_key == key)) {
+        // A pan reads no route: the routes are kept at the zoom, whatever the offset.
+        if (m_routes.meeting(all).isEmpty()) {
             m_picture.clear();
         } else {
-            m_picture.update(layout, fresh || m_picture.image().isNull(), tileDraw(dark, ratio, drawnScale),
-                             TilePicture::firstArea(m_context.board, layout));
+            m_picture.update(layout, m_picture.image().isNull(), tileDraw(m_scene),
+                             TilePicture::firstArea(board, layout));
         }
         m_key = key;
-        m_stale = false;
         ++m_redraws;
     }
-    if (m_picture.hasPending()) {
+    if (m_picture.hasPending() && m_scene) {
         // Tiles that a move within the picture brought on screen are drawn now, the rest of
-        // the margin once the frame is shown.
-        if (const std::optional<Rect> part = TilePicture::firstArea(m_context.board, layout))
-            m_picture.drawPending(tileDraw(m_key->dark, m_key->pixelRatio, m_key->scale), part);
-        owePending();
+        // the margin once the frame is shown (on the worker for a picture of many edges).
+        if (const std::optional<Rect> part = TilePicture::firstArea(board, layout))
+            m_picture.drawPending(tileDraw(m_scene), part);
+        if (m_heavy)
+            oweToWorker();
+        else
+            owePending();
     }
     const QImage& image = m_picture.image();
-    if (!image.isNull()) {
+    if (!image.isNull() && m_key) {
+        // The kept picture where it was drawn, also while a newer one is on its way.
+        const Rect& at = m_key->area;
+        const double drawn = m_key->renderScale;
         painter.save();
-        painter.translate(viewport.offset.width + area->minX() * s, viewport.offset.height + area->minY() * s);
-        painter.scale(s / r, s / r);
+        painter.translate(viewport.offset.width + at.minX() * s, viewport.offset.height + at.minY() * s);
+        painter.scale(s / drawn, s / drawn);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QPointF(0, 0), image);
         painter.restore();
@@ -590,28 +771,120 @@ void EdgesLayer::paint(QPainter& painter)
     drawConnection(painter, board, dark, pendingConnection(board));
 }
 
+void EdgesLayer::routeInParts(const TilePicture::Layout& layout, const Key& key)
+{
+    const quint64 generation = m_generation;
+    QTimer::singleShot(0, this, [this, generation, layout, key] {
+        if (m_generation != generation || !m_next)
+            return;
+        // About a frame's worth of routes a turn.
+        constexpr qint64 turnNs = 12'000'000;
+        if (!m_routes.updateFor(m_context.board, turnNs)) {
+            routeInParts(layout, key);
+            return;
+        }
+        // The scene in a turn of its own.
+        QTimer::singleShot(0, this, [this, generation, layout, key] {
+            if (m_generation != generation || !m_next)
+                return;
+            drawOnWorker(layout, key,
+                         sceneOf(m_context.board, m_routes, key.dark, key.pixelRatio, key.scale, key.covered));
+        });
+    });
+}
+
+void EdgesLayer::drawOnWorker(const TilePicture::Layout& layout, const Key& key, const std::shared_ptr<Scene>& scene)
+{
+    const quint64 generation = m_generation;
+    const std::shared_ptr<std::atomic<bool>> cancel = m_cancel;
+    const QPointer<EdgesLayer> self(this);
+    picturePool().start([self, generation, cancel, scene, layout, key] {
+        auto picture = std::make_shared<TilePicture>();
+        const double z = scene->scale;
+        const Rect all = atZoom(layout.area, z).insetBy(-reachPast(z), -reachPast(z));
+        if (z >= labelScale)
+            scene->place(scene->routes.meeting(all));
+        if (!cancel->load())
+            picture->update(layout, true, tileDraw(scene, cancel));
+        if (cancel->load())
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, generation, picture, scene, key] {
+                if (!self || self->m_generation != generation)
+                    return;
+                self->m_next.reset();
+                self->m_picture = std::move(*picture);
+                self->m_scene = scene;
+                self->m_key = key;
+                self->m_heavy = true;
+                ++self->m_redraws;
+                self->changed();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void EdgesLayer::oweToWorker()
+{
+    if (m_owedOnWorker || m_next || !m_picture.hasPending() || !m_picture.layout() || !m_scene)
+        return;
+    m_owedOnWorker = true;
+    const QList<TilePicture::Tile> tiles = m_picture.pending();
+    const TilePicture::Layout layout = *m_picture.layout();
+    const quint64 generation = m_generation;
+    const std::shared_ptr<std::atomic<bool>> cancel = m_cancel;
+    const std::shared_ptr<Scene> scene = m_scene;
+    const QPointer<EdgesLayer> self(this);
+    picturePool().start([self, generation, cancel, scene, layout, tiles] {
+        QList<std::pair<TilePicture::Tile, QImage>> drawn;
+        const TilePicture::Draw draw = tileDraw(scene, cancel);
+        for (const TilePicture::Tile& t : tiles) {
+            if (cancel->load())
+                return;
+            drawn.append({t, TilePicture::drawnTile(layout, t.x, t.y, draw)});
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, generation, layout, drawn = std::move(drawn)] {
+                if (!self || self->m_generation != generation)
+                    return;
+                self->m_owedOnWorker = false;
+                bool any = false;
+                for (const auto& [t, pixels] : drawn)
+                    any = self->m_picture.paste(layout, t, pixels) || any;
+                if (any)
+                    self->changed();
+                if (self->m_picture.hasPending())
+                    self->oweToWorker();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 double EdgesLayer::reachPast(double z)
 {
     // Edges reach this far past a part of the picture: strokes, arrowheads, label plates.
     return 160 + 130 * z;
 }
 
-TilePicture::Draw EdgesLayer::tileDraw(bool dark, double ratio, double z)
+TilePicture::Draw EdgesLayer::tileDraw(const std::shared_ptr<Scene>& scene,
+                                       const std::shared_ptr<std::atomic<bool>>& cancel)
 {
     // The looks and lines of the edges drawn, kept for the other tiles this draw is asked for.
     auto looks = std::make_shared<Looks>();
-    return [this, dark, ratio, z, looks](QPainter& picture, const Rect& part) {
-        // The routes' coordinates: board points times the zoom.
-        const auto atZoom = [z](const Rect& b) { return Rect(b.minX() * z, b.minY() * z, b.width() * z, b.height() * z); };
+    return [scene, cancel, looks](QPainter& picture, const Rect& part) {
+        if (cancel && cancel->load())
+            return;
+        const double z = scene->scale;
         const double margin = reachPast(z);
         const QList<qsizetype> shown =
-            uncovered(m_routes, m_routes.meeting(atZoom(part).insetBy(-margin, -margin)), m_covered);
+            uncovered(scene->routes, scene->routes.meeting(atZoom(part, z).insetBy(-margin, -margin)), scene->covered);
         if (shown.isEmpty())
             return;
-        if (m_places)
-            m_places->place(shown, m_labels);
+        const Labels labels = scene->place(shown);
         picture.scale(1 / z, 1 / z);
-        drawEdges(picture, m_context.board, dark, m_routes, shown, ratio, atZoom(part), m_labels, z, looks.get());
+        drawEdges(picture, *scene, shown, atZoom(part, z), labels, looks.get());
     };
 }
 
@@ -619,9 +892,9 @@ void EdgesLayer::owePending()
 {
     m_picture.drawPendingLater(*this, [this]() -> std::optional<TilePicture::Draw> {
         // A change since the frame redraws the picture anyway.
-        if (m_stale || !m_key)
+        if (m_stale || !m_key || !m_scene)
             return std::nullopt;
-        return tileDraw(m_key->dark, m_key->pixelRatio, m_key->scale);
+        return tileDraw(m_scene);
     });
 }
 
@@ -658,9 +931,10 @@ void EdgesLayer::drawOnCanvas(QPainter& painter, BoardModel& board, bool dark, c
         return;
     const double scale = board.viewport().scale;
     const Labels labels = scale >= labelScale ? placeLabels(board, routes, shown, scale) : Labels{};
+    const std::shared_ptr<Scene> scene = sceneOf(board, routes, dark, screenRatio, scale, covered, false);
     painter.save();
     painter.translate(offset.width, offset.height);
-    drawEdges(painter, board, dark, routes, shown, screenRatio, drawn, labels, scale);
+    drawEdges(painter, *scene, shown, drawn, labels);
     painter.restore();
 }
 
@@ -890,7 +1164,7 @@ void EdgesLayer::paint(QPainter& painter, BoardModel& board, bool dark, const st
 EdgesLayer::Labels EdgesLayer::placeLabels(BoardModel& board, const EdgeRouteCache& routes,
                                            const QList<qsizetype>& among, double scale)
 {
-    LabelPlaces places(board, routes, among, scale);
+    LabelPlaces places(LabelPlaces::boardOf(board, scale), routes, among, scale);
     if (!places.any())
         return {};
     Labels out(routes.entries().size());
@@ -898,19 +1172,21 @@ EdgesLayer::Labels EdgesLayer::placeLabels(BoardModel& board, const EdgeRouteCac
     return out;
 }
 
-void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, const EdgeRouteCache& routes,
-                           const QList<qsizetype>& shown, double screenRatio, const Rect& drawn, const Labels& labels,
-                           double scale, Looks* looks)
+void EdgesLayer::drawEdges(QPainter& painter, const Scene& scene, const QList<qsizetype>& shown, const Rect& drawn,
+                           const Labels& labels, Looks* looks)
 {
-    CanvasInteraction* interaction = board.interaction();
-    if (!interaction || shown.isEmpty())
+    if (shown.isEmpty())
         return;
+    const EdgeRouteCache& routes = scene.routes;
     const QList<EdgeRouteCache::Entry>& entries = routes.entries();
+    const double scale = scene.scale;
+    const double screenRatio = scene.ratio;
+    const bool dark = scene.dark;
     const double z = zoomFactor(scale);
-    const std::optional<QUuid>& selectedID = board.selectedEdgeID();
-    const std::optional<QUuid>& hoveredID = interaction->hoveredEdgeID();
-    const IdSet& lit = interaction->litEdges();
-    const IdSet review = board.exporting() ? IdSet{} : board.review().edges;
+    const std::optional<QUuid>& selectedID = scene.selected;
+    const std::optional<QUuid>& hoveredID = scene.hovered;
+    const IdSet& lit = scene.lit;
+    const IdSet& review = scene.review;
     const QColor canvas = Theme::resolve(Theme::canvas(), dark);
 
     const QFont font = Theme::font(std::clamp(11 * scale, 0.5, 64.0), QFont::Medium);
@@ -920,11 +1196,9 @@ void EdgesLayer::drawEdges(QPainter& painter, BoardModel& board, bool dark, cons
     const QRectF part = qt(drawn);
     const auto lookOf = [&](qsizetype i, const BoardEdge& edge, const EdgeRoute& route, bool strong, double w) {
         Look look;
-        std::optional<DeckStyle> deck;
-        if (const NodeState* from = board.state(edge.from); from && from->paper())
-            deck = from->paper();
-        else if (const NodeState* to = board.state(edge.to); to && to->paper())
-            deck = to->paper();
+        const auto found = scene.decks.constFind(i);
+        const std::optional<DeckStyle> deck =
+            found != scene.decks.cend() ? std::optional<DeckStyle>(*found) : std::nullopt;
         const QString baseToken = strong ? QStringLiteral("ink") : QStringLiteral("ink2");
         const QColor base = deck ? styleColor(*NodeStyle::StyleColor::token(baseToken), deck, dark)
                                  : Theme::resolve(strong ? Theme::text() : Theme::text2(), dark);

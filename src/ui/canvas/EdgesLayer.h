@@ -33,6 +33,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainterPath>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -77,6 +78,11 @@ public:
     const EdgeRouteCache& routes() const { return m_routes; }
     // The kept picture and what its last update drew.
     const TilePicture& picture() const { return m_picture; }
+    // Something of the picture is still to be drawn: owed tiles, or a picture on the worker.
+    bool working() const;
+    // Above this many edges meeting the picture, a picture made anew and the tiles owed are
+    // drawn on a worker, the picture kept so far shown (stretched) until they come.
+    static constexpr qsizetype workerEdges = 4000;
 
     // The whole pass for a board model on a canvas of the model's canvas size. Also rewrites
     // the interaction's spread offsets of edge ends.
@@ -132,18 +138,35 @@ public:
     // Per route entry; none for edges without a shown label.
     using Labels = QList<std::optional<Label>>;
     // The label plates placed so far for the kept picture.
-    const Labels& labels() const { return m_labels; }
+    Labels labels() const;
     // Places the labels of `among` (ascending entry positions) in that order at the routes'
     // zoom, each plate off the nodes near its route and off the plates placed before it.
     static Labels placeLabels(BoardModel& board, const EdgeRouteCache& routes, const QList<qsizetype>& among,
                               double scale);
 
+    // What drawing the edges reads of the board, taken on the main thread, so that tiles can
+    // be drawn from it on a worker while the board goes on changing.
+    struct Scene;
+
 private:
     void invalidate();
+    // Drops what the worker is drawing for the kept picture.
+    void restart();
+    // The scene of the board now, with the kept routes at zoom `scale`.
+    static std::shared_ptr<Scene> sceneOf(BoardModel& board, const EdgeRouteCache& routes, bool dark, double ratio,
+                                          double scale, const IdSet& covered, bool withLabels = true);
+    // Routes the edges for the picture of `layout` a part a turn, then draws it on the worker.
+    void routeInParts(const TilePicture::Layout& layout, const Key& key);
+    // Draws the picture of `layout` anew on the worker; the kept one is shown until it comes.
+    void drawOnWorker(const TilePicture::Layout& layout, const Key& key, const std::shared_ptr<Scene>& scene);
+    // Draws the owed tiles on the worker, pasted in when they come.
+    void oweToWorker();
     // How far edges reach past a part of the picture drawn at zoom `z`, in the routes' units.
     static double reachPast(double z);
     // Draws the picture's tiles from the kept routes and labels at zoom `z`.
-    TilePicture::Draw tileDraw(bool dark, double ratio, double z);
+    // Draws the picture's tiles from a scene; a set `cancel` stops what is left of it.
+    static TilePicture::Draw tileDraw(const std::shared_ptr<Scene>& scene,
+                                      const std::shared_ptr<std::atomic<bool>>& cancel = nullptr);
     // Draws the margin the last frame left owed once the event loop is idle.
     void owePending();
     // Every route's box meets this.
@@ -167,9 +190,8 @@ private:
     // `looks` keeps the colours, dashes and lines of the entries drawn, for the other tiles of one picture.
     struct Look;
     using Looks = QHash<qsizetype, Look>;
-    static void drawEdges(QPainter& painter, BoardModel& board, bool dark, const EdgeRouteCache& routes,
-                          const QList<qsizetype>& shown, double screenRatio, const Rect& drawn,
-                          const Labels& labels, double scale, Looks* looks = nullptr);
+    static void drawEdges(QPainter& painter, const Scene& scene, const QList<qsizetype>& shown, const Rect& drawn,
+                          const Labels& labels, Looks* looks = nullptr);
 
     class LabelPlaces;
 
@@ -177,9 +199,16 @@ private:
     IdSet m_covered;
     std::optional<Key> m_key;
     TilePicture m_picture;
-    // The labels placed so far, one slot per route entry, and what places the rest.
-    Labels m_labels;
-    std::unique_ptr<LabelPlaces> m_places;
+    // What the kept picture is drawn from: routes, looks and the labels placed so far.
+    std::shared_ptr<Scene> m_scene;
+    // The picture being drawn on the worker (its key), and the owed tiles being drawn there.
+    std::optional<Key> m_next;
+    bool m_owedOnWorker = false;
+    // The kept picture has so many edges that what it owes is drawn on the worker.
+    bool m_heavy = false;
+    // Counts the pictures asked of the worker: one that comes after a newer ask is dropped.
+    quint64 m_generation = 0;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
     bool m_stale = true;
     int m_redraws = 0;
 };

@@ -323,22 +323,16 @@ void TilePicture::drawParts(QPainter* plain, QImage& image, const Layout& layout
     }
 }
 
-void TilePicture::drawTile(QImage& image, const Layout& layout, qint64 x, qint64 y, const Draw& draw)
+QImage TilePicture::drawnTile(const Layout& layout, qint64 x, qint64 y, const Draw& draw)
 {
     const std::optional<QSize> tile = tilePixels(layout);
-    const std::optional<TileSpan> span = spanOf(layout);
-    if (!tile || !span)
-        return;
-    const int tw = tile->width(), th = tile->height();
-    const qsizetype bytes = image.depth() / 8;
-    // The tile as a picture of its own over the picture's pixels: every tile is drawn onto a
-    // device of its size with the same transform, whatever else is drawn, so that a tile kept
-    // from before is the tile drawn now.
-    const int px = int(x - span->x0) * tw, py = int(y - span->y0) * th;
-    uchar* first = image.bits() + qsizetype(py) * image.bytesPerLine() + px * bytes;
-    for (int row = 0; row < th; ++row)
-        std::memset(first + qsizetype(row) * image.bytesPerLine(), 0, size_t(tw) * size_t(bytes));
-    QImage piece(first, tw, th, image.bytesPerLine(), image.format());
+    if (!tile)
+        return {};
+    // The tile as a picture of its own: every tile is drawn onto a device of its size with the
+    // same transform, whatever else is drawn, so that a tile kept from before is the tile
+    // drawn now.
+    QImage piece(*tile, QImage::Format_ARGB32_Premultiplied);
+    piece.fill(Qt::transparent);
     piece.setDevicePixelRatio(layout.pixelRatio);
     const Rect at = boardRect(layout, TileSpan{x, x + 1, y, y + 1});
     const double r = layout.renderScale;
@@ -346,6 +340,43 @@ void TilePicture::drawTile(QImage& image, const Layout& layout, qint64 x, qint64
     painter.scale(r, r);
     painter.translate(-at.minX(), -at.minY());
     draw(painter, at);
+    return piece;
+}
+
+bool TilePicture::paste(const Layout& layout, const Tile& t, const QImage& pixels)
+{
+    if (!m_layout || m_image.isNull() || !(m_layout->tile == layout.tile) ||
+        m_layout->renderScale != layout.renderScale || m_layout->pixelRatio != layout.pixelRatio)
+        return false;
+    const qsizetype at = m_pending.indexOf(t);
+    const std::optional<QSize> tile = tilePixels(*m_layout);
+    const std::optional<TileSpan> span = spanOf(*m_layout);
+    if (at < 0 || !tile || !span || pixels.size() != *tile || pixels.format() != m_image.format())
+        return false;
+    m_pending.remove(at);
+    place(m_image, *m_layout, t.x, t.y, pixels);
+    return true;
+}
+
+void TilePicture::place(QImage& image, const Layout& layout, qint64 x, qint64 y, const QImage& pixels)
+{
+    const std::optional<TileSpan> span = spanOf(layout);
+    if (!span)
+        return;
+    const int tw = pixels.width(), th = pixels.height();
+    const qsizetype bytes = image.depth() / 8;
+    const int px = int(x - span->x0) * tw, py = int(y - span->y0) * th;
+    for (int row = 0; row < th; ++row)
+        std::memcpy(image.bits() + qsizetype(py + row) * image.bytesPerLine() + px * bytes, pixels.constScanLine(row),
+                    size_t(tw) * size_t(bytes));
+}
+
+void TilePicture::drawTile(QImage& image, const Layout& layout, qint64 x, qint64 y, const Draw& draw)
+{
+    const QImage piece = drawnTile(layout, x, y, draw);
+    if (piece.isNull() || !spanOf(layout))
+        return;
+    place(image, layout, x, y, piece);
     ++m_partsDrawn;
 }
 

@@ -57,6 +57,22 @@ public:
     void drawPendingLater(QObject& owner, std::function<std::optional<Draw>()> current);
     void clear();
 
+    // A tile by its global column and row.
+    struct Tile {
+        qint64 x = 0, y = 0;
+        friend bool operator==(const Tile&, const Tile&) = default;
+    };
+    // The tiles cleared but not drawn yet.
+    const QList<Tile>& pending() const { return m_pending; }
+    const std::optional<Layout>& layout() const { return m_layout; }
+    // One tile of `layout` drawn on a device of its own (the pixels a picture's own drawing of
+    // it puts in place), anywhere, also on another thread; a null image when tiles are not
+    // whole pixels.
+    static QImage drawnTile(const Layout& layout, qint64 x, qint64 y, const Draw& draw);
+    // Puts in place the pixels of an owed tile drawn for `layout`: false, changing nothing, when
+    // the tile is no longer owed or the picture's tiles are no longer of that size and scale.
+    bool paste(const Layout& layout, const Tile& tile, const QImage& pixels);
+
     // The board area a layer's picture of `layout` draws first: what the canvas shows, and
     // a pixel past its edge where the picture is drawn smoothly at fractional places or
     // stretched (a picture landing pixel for pixel reads nothing past the edge); none while
@@ -81,12 +97,10 @@ private:
     void drawParts(QPainter* plain, QImage& image, const Layout& layout, const QList<Rect>& parts, const Draw& draw,
                    const std::optional<Rect>& shown);
     void drawTile(QImage& image, const Layout& layout, qint64 x, qint64 y, const Draw& draw);
+    // Copies a tile's pixels into its place in `image`.
+    static void place(QImage& image, const Layout& layout, qint64 x, qint64 y, const QImage& pixels);
     // One turn of drawPendingLater: owed tiles until the turn's time is spent, at least one.
     void drawPendingTurn(QObject& owner, const std::function<std::optional<Draw>()>& current);
-
-    struct Tile {
-        qint64 x = 0, y = 0;
-    };
 
     QImage m_image;
     std::optional<Layout> m_layout;

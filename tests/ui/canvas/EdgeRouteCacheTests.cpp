@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QRandomGenerator>
+#include <QtGui/QMouseEvent>
 
 #include <functional>
 
@@ -152,6 +155,47 @@ TEST(EdgeRouteCacheTests, KeptRoutesEqualAFreshComputationAfterEveryChange)
         }
         expectFresh(*model, cache, step.name);
         EXPECT_EQ(cache.update(*model), 0) << step.name << ": kept until the next change";
+    }
+}
+
+// Routed a part at a time, the routes come out as routed at once; until the last part the
+// routes kept are those of before, and a zoom between two updates routes everything again.
+TEST(EdgeRouteCacheTests, RoutesMadeInPartsEqualRoutesMadeAtOnce)
+{
+    Board b = connectedBoard();
+    for (unsigned i = 0; i < 600; ++i) {
+        b.nodes.append(place(100 + i, double(i % 30) * 150, double(i / 30) * 140));
+        if (i > 0)
+            b.edges.append(edge(2000 + i, 100 + i, 100 + (i * 37 + 11) % 600,
+                                i % 3 == 0 ? std::optional(EdgeRouteStyle::orthogonal) : std::nullopt));
+    }
+    const auto model = view_test::openModel(b);
+    model->setCanvasSize(Size{1000, 700});
+    for (double scale : {1.0, 0.4}) {
+        model->setViewport(CanvasViewport(Size{0, 0}, scale));
+        EdgeRouteCache atOnce;
+        atOnce.update(*model);
+        EdgeRouteCache inParts;
+        if (scale != 1.0) {
+            // Kept from the zoom before: they stay until the last part.
+            model->setViewport(CanvasViewport(Size{0, 0}, 1.0));
+            inParts.update(*model);
+            model->setViewport(CanvasViewport(Size{0, 0}, scale));
+        }
+        const QList<EdgeRouteCache::Entry> before = inParts.entries();
+        int calls = 1;
+        while (!inParts.updateFor(*model, 1)) {
+            ++calls;
+            ASSERT_EQ(inParts.entries().size(), before.size()) << "kept until the last part";
+            ASSERT_LT(calls, 1000);
+        }
+        EXPECT_GT(calls, 2) << "routed in parts";
+        EXPECT_FALSE(inParts.updating());
+        ASSERT_EQ(inParts.entries().size(), atOnce.entries().size());
+        for (qsizetype i = 0; i < atOnce.entries().size(); ++i)
+            EXPECT_EQ(inParts.entries()[i].route, atOnce.entries()[i].route) << "scale " << scale << ", edge " << i;
+        EXPECT_EQ(inParts.meeting(Rect(0, 0, 900, 900)), atOnce.meeting(Rect(0, 0, 900, 900)));
+        expectFresh(*model, inParts, "in parts");
     }
 }
 
@@ -319,6 +363,82 @@ TEST_F(EdgesLayerPictureTest, AtRestAfterAZoomAndBackThePictureIsAFreshCanvasPic
         const QImage expected = test::grabImage(&fresh);
         EXPECT_EQ(differingPixels(after, expected), 0) << count << " nodes";
         view.reset();
+    }
+}
+
+// A person's use of a large board at two views, fitted (every edge a hairline) and at 0.6
+// over the middle (labels shown): at rest after a zoom step in, after a step back out and
+// after a drag with the hand through the canvas's input, once the layer has finished what it
+// draws (on a worker for the large boards), the canvas shows what a fresh canvas at that view
+// shows, pixel for pixel.
+TEST_F(EdgesLayerPictureTest, AtRestAfterZoomsAndADragThePictureIsAFreshCanvasPicture)
+{
+    const QSize size(640, 400);
+    const auto settle = [&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (edges() && edges()->working() && waited.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        // The node layers draw what they owe a few tiles a turn: until the canvas holds still.
+        QImage shownNow = grab();
+        for (int turn = 0; turn < 1000; ++turn) {
+            QCoreApplication::processEvents();
+            QImage next = grab();
+            if (next == shownNow)
+                break;
+            shownNow = std::move(next);
+        }
+        return shownNow;
+    };
+    const auto fresh = [&] {
+        BoardCanvasView canvas(*model, stageLayers());
+        Appearance::set(&canvas, false);
+        canvas.resize(size);
+        canvas.setRenderScale(shown().viewport().scale);
+        return test::grabImage(&canvas);
+    };
+    const auto mouse = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, view->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &event);
+    };
+    for (int count : {1000, 10000, 100000}) {
+        Board b = shown().board();
+        scatter(b, count);
+        b.version += 1;
+        shown().setBoard(b);
+        shown().rebuildStates();
+        for (double scale : {600.0 / 20300, 0.6}) {
+            const std::string at = std::to_string(count) + " nodes at " + std::to_string(scale);
+            makeView(size);
+            shown().setViewport(CanvasViewport(Size{320, 200 - 2500 * scale}, scale));
+            view->setRenderScale(scale);
+            (void)settle();
+            const auto zoom = [&](double factor) {
+                CanvasViewport v = shown().viewport();
+                v.zoomBy(factor, Point{350, 180});
+                shown().setViewport(v);
+                (void)grab(); // stretched
+                view->setRenderScale(v.scale);
+                (void)grab(); // the first frame at rest
+            };
+            zoom(1.05);
+            EXPECT_EQ(differingPixels(settle(), fresh()), 0) << at << ", zoomed in";
+            zoom(1 / 1.05);
+            EXPECT_EQ(differingPixels(settle(), fresh()), 0) << at << ", zoomed back out";
+
+            shown().interaction()->setTool(CanvasTool::hand);
+            const QPointF from(320, 200);
+            mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+            for (int i = 1; i <= 10; ++i) {
+                mouse(QEvent::MouseMove, from + QPointF(-20 * i, -6 * i), Qt::NoButton, Qt::LeftButton);
+                (void)grab();
+            }
+            mouse(QEvent::MouseButtonRelease, from + QPointF(-200, -60), Qt::LeftButton, Qt::NoButton);
+            shown().interaction()->setTool(CanvasTool::select);
+            EXPECT_LT(shown().viewport().offset.width, 320 - 150) << at << ": the drag panned the view";
+            EXPECT_EQ(differingPixels(settle(), fresh()), 0) << at << ", dragged";
+            view.reset();
+        }
     }
 }
 
