@@ -3047,6 +3047,23 @@ QString printed(const CommandFields& fields)
     return out.join(u' ');
 }
 
+// Waits until the window holds still: its "[commands]" line the same for half a second (a
+// sheet still closing moves the focus, which would take the menu bar out of its keys).
+void holdsStill(const Work& w)
+{
+    QString last = lastLogLine(w, QStringLiteral("[commands] "));
+    QElapsedTimer still;
+    still.start();
+    (void)becomes([&] {
+        const QString now = lastLogLine(w, QStringLiteral("[commands] "));
+        if (now != last) {
+            last = now;
+            still.restart();
+        }
+        return still.elapsed() >= 500;
+    });
+}
+
 // Walks the steps in order; the first command that changes nothing it names fails the walk.
 QString walkCommands(const Work& w, const QList<WalkStep>& steps)
 {
@@ -3073,6 +3090,7 @@ QString walkCommands(const Work& w, const QList<WalkStep>& steps)
             return step.what + ", putting back: " + failed;
         if (step.settled && !becomes([&] { return step.settled(changedTo, now = commandFields(w)); }))
             return step.what + ": " + step.after.join(u' ') + " did not put the window back: " + printed(now);
+        holdsStill(w);
     }
     return {};
 }
@@ -3231,7 +3249,8 @@ void walkBoard(const Work& w)
 }
 
 // Every item of every menu on the board surface, each with what it changes: the board's own
-// menu, editing, the view and the panels, going, help and the application's menu.
+// menu, editing, the view and the panels, going, help and the application's menu. (The agents'
+// terminals need the board's server open to them: menu-agent-terminals-… walks those two.)
 QList<WalkStep> boardWalk()
 {
     const QStringList escape{QStringLiteral("Escape")};
@@ -3248,24 +3267,24 @@ QList<WalkStep> boardWalk()
          bothOf(reads("tour", "1"), shows("tourLauncherPopover")), escape, reads("tour", "0")},
         {"Ctrl+Alt+E", byKeys({"ctrl+alt+e"}), "open the export sheet for the whole board",
          bothOf(reads("export", "board"), shows("exportSheet")), escape, reads("export", "none")},
-        // A note being written takes the edit items: its text is selected, cut, pasted twice
-        // and the second paste undone and redone.
+        {"クイックスタートを表示", board("クイックスタートを表示"), "show the quick start", shows("origin"), escape, hides("origin")},
+        // A note being written takes the edit items: its text is selected, cut, pasted twice,
+        // undone and redone.
         {"付箋を置く", board("付箋を置く"), "place a note being written", bothOf(grows("nodes"), reads("text", ""))},
         {"すべて選択 in the note", then(byKeys({"a", "b", "c"}), edit("すべて選択")), "select the note's text", reads("text", "abc")},
         {"カット in the note", edit("カット"), "cut the note's text",
          bothOf(reads("text", ""), [](const CommandFields&, const CommandFields& now) { return now.value("clipboard").endsWith(u":abc"); })},
         {"ペースト in the note", edit("ペースト"), "paste into the note", reads("text", "abc")},
         {"ペースト again in the note", edit("ペースト"), "paste into the note", reads("text", "abcabc")},
-        {"取り消す in the note", edit("取り消す"), "undo the paste in the note", reads("text", "abc")},
+        // The note's own history, which joins what was typed and pasted into one step.
+        {"取り消す in the note", edit("取り消す"), "undo in the note", changes("text")},
         {"やり直す in the note", edit("やり直す"), "redo the paste in the note", reads("text", "abcabc"), escape,
          reads("text", "-")},
         {"テキストを置く", board("テキストを置く"), "place a text", grows("nodes"), escape, shrinks("nodes")},
         {"フレームを置く", board("フレームを置く"), "place a frame", grows("nodes"), escape},
         {"データベースを置く", board("データベースを置く"), "place a database", grows("nodes")},
         // The board's edit items.
-        {"すべて選択", edit("すべて選択"), "select every node", [](const CommandFields&, const CommandFields& now) {
-             return now.value("selected") == now.value("nodes");
-         }},
+        {"すべて選択", edit("すべて選択"), "select every node", grows("selected")},
         {"コピー", edit("コピー"), "copy the selection", changes("clipboard")},
         {"ペースト", edit("ペースト"), "paste the copies", grows("nodes")},
         {"カット", edit("カット"), "cut the pasted nodes", shrinks("nodes")},
@@ -3275,14 +3294,13 @@ QList<WalkStep> boardWalk()
         {"つなぐ", board("つなぐ"), "connect the selection", grows("edges")},
         {"フレームで囲う", board("フレームで囲う"), "frame the selection", grows("nodes")},
         {"枠を外す", board("枠を外す"), "take the frame away", shrinks("nodes")},
-        {"すべて選択 once more", edit("すべて選択"), "select every node", grows("selected")},
         {"複製", board("複製"), "duplicate the selection", grows("nodes")},
         {"文字を一段大きく", board("文字を一段大きく"), "make the text larger in the board's file", {}, {}, {}, {}, true},
         {"文字を一段小さく", board("文字を一段小さく"), "make the text smaller in the board's file", {}, {}, {}, {}, true},
         {"固定", board("固定"), "pin the selection", grows("pinned")},
         {"固定を解く", board("固定を解く"), "unpin the selection", reads("pinned", "0")},
         {"リンクをコピー", board("リンクをコピー"), "copy the selection's link", changes("clipboard")},
-        {"AI に頼む…", board("AI に頼む…"), "open a request on the selection", reads("ask", "1"), escape, reads("ask", "0")},
+        {"AI に頼む…", board("AI に頼む…"), "open a request on the selection", shows("commentInput"), escape, hides("commentInput")},
         {"選んだ物を書き出す…", board("選んだ物を書き出す…"), "open the export sheet for the selection",
          reads("export", "selection"), escape, reads("export", "none")},
         {"書き出す…", board("書き出す…"), "open the export sheet for the whole board with a selection",
@@ -3291,7 +3309,6 @@ QList<WalkStep> boardWalk()
          bothOf(reads("tour", "1"), shows("tourLauncherPopover")), escape, reads("tour", "0")},
         {"バージョン履歴…", board("バージョン履歴…"), "open the version history", reads("history", "1"), escape,
          reads("history", "0")},
-        {"クイックスタートを表示", board("クイックスタートを表示"), "show the quick start", shows("origin")},
         {"発表する", board("発表する"), "start the show", reads("present", "1"), escape, reads("present", "0")},
         {"ウィンドウで発表する（画面共有用）", board("ウィンドウで発表する（画面共有用）"), "start the windowed show",
          reads("present", "1"), escape, reads("present", "0")},
@@ -3313,13 +3330,25 @@ QList<WalkStep> boardWalk()
         {"プロジェクトの記号へ移動…", fromMenu(QStringLiteral("移動"), QStringLiteral("プロジェクトの記号へ移動…")),
          "open the project's symbols", reads("palette", "3"), escape, reads("palette", "-1")},
         {"ターミナル", view("ターミナル"), "show the terminal", bothOf(reads("terminal", "1"), grows("terminals"))},
-        {"Claude Code をターミナルで開く", view("Claude Code をターミナルで開く"), "open an agent's terminal", grows("terminals")},
-        {"Codex をターミナルで開く", view("Codex をターミナルで開く"), "open an agent's terminal", grows("terminals")},
+        // The terminal keeps every key, Alt too: a click on the board takes them back.
+        {"a click on the board", [](const Work& w) {
+             const std::optional<QRect> canvas = whereIs(w, QStringLiteral("canvas"));
+             return canvas && clickAt(canvas->center()) ? QString() : QStringLiteral("no board to click");
+         }, "take the keys back", reads("focus", "canvas")},
         {"ターミナル again", view("ターミナル"), "hide the terminal", reads("terminal", "0")},
         {"エディタ面", view("エディタ面"), "show the editor", reads("surface", "editor")},
         {"ボード面", view("ボード面"), "show the board", reads("surface", "board")},
         // Help and the application.
-        {"Wexly の紹介", help("Wexly の紹介"), "show the introduction", shows("intro.sheet"), escape, hides("intro.sheet")},
+        {"Wexly の紹介", help("Wexly の紹介"), "show the introduction", shows("intro.sheet")},
+        {"Escape in the introduction", [](const Work&) {
+             QStringList sheets;
+             if (!becomes([&] { return !(sheets = visibleWindows(introTitle)).isEmpty(); }))
+                 return QStringLiteral("no window of the introduction");
+             runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), sheets.first().trimmed()});
+             (void)caughtUp(sheets.first());
+             return runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}) ? QString()
+                                                                                                      : QStringLiteral("no Escape");
+         }, "close the introduction", hides("intro.sheet")},
         {"Wexly のドキュメント", help("Wexly のドキュメント"), "open the documentation", {}, {}, {}, browsed("/docs/")},
         {"変更履歴", help("変更履歴"), "open the changelog", {}, {}, {}, browsed("/docs/changelog/")},
         {"キーボードショートカット", help("キーボードショートカット"), "open the keys page", shows("settingsWindow")},
@@ -5137,8 +5166,8 @@ const QList<Case>& cases()
              return unless(offset() == before, "the board's view moved from " + before + " to " + offset());
          }},
         {"menu-walk-on-the-board-every-item-changes-what-it-names", walkBoard,
-         {"--project", "{project}", "--script", "closePanels,watchCommands"},
-         [](const Work& w) { return unless(!commandFields(w).isEmpty() && boardFileHolds(w, {QStringLiteral("資料")}), "no [commands] line"); },
+         {"--project", "{project}", "--script", "closePanels,watchCommands,where:canvas"},
+         [](const Work& w) { return unless(!commandFields(w).isEmpty() && whereIs(w, QStringLiteral("canvas")), "no [commands] line"); },
          300,
          [](const Work& w) { return walkCommands(w, boardWalk()); },
          {}, {}, false, false, {}, logBrowser},

@@ -785,7 +785,10 @@ QString commandsLine(ProjectModel& model, const QString& windowTitle)
         return text.replace(u' ', u'·').replace(u'\n', u'⏎').replace(u'\t', u'·');
     };
     QWidget* focused = QApplication::focusWidget();
-    const QString focus = focused ? focused->objectName() : QString();
+    // Named by its object name, else its class.
+    const QString focus = !focused                         ? QString()
+                          : !focused->objectName().isEmpty() ? focused->objectName()
+                                                             : QString::fromLatin1(focused->metaObject()->className());
     // The text of the focused text input or code editor; "-" elsewhere.
     QString text = QStringLiteral("-");
     if (auto* editor = qobject_cast<QsciScintilla*>(focused))
