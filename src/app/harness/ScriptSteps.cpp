@@ -57,6 +57,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTextEdit>
 #include <QtWidgets/QWidget>
@@ -546,6 +547,18 @@ std::optional<Place> placeOf(const QString& name)
             }
         }
     }
+    // A menu of a window's menu bar by its title.
+    for (QWidget* top : tops) {
+        const QMenuBar* bar = top->isVisible() ? top->findChild<QMenuBar*>() : nullptr;
+        if (!bar || !bar->isVisible())
+            continue;
+        for (QAction* action : bar->actions()) {
+            if (action->menu() && action->isVisible() && readTitle(action->text()) == name) {
+                const QRect entry = bar->actionGeometry(action);
+                return Place{QRect(bar->mapToGlobal(entry.topLeft()), entry.size()), action->text()};
+            }
+        }
+    }
     for (QWidget* top : tops) {
         auto* menu = qobject_cast<QMenu*>(top);
         if (!menu || !menu->isVisible())
@@ -769,7 +782,7 @@ QString commandsLine(ProjectModel& model, const QString& windowTitle)
     }
     for (const char* name : {"exportSheet", "historySheet", "commentInput", "askInline", "navigator.search.replaceRow",
                              "navigator.problems", "editor.renameField", "editor.notice", "editor.diffView",
-                             "editor.diffOverlay", "intro.sheet", "slideShow", "presenterView", "report.form"}) {
+                             "editor.diffOverlay", "diff.view", "intro.sheet", "slideShow", "presenterView", "report.form"}) {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->isVisible() && shownNamed(top, QString::fromUtf8(name))) {
                 shown.append(QString::fromUtf8(name));
