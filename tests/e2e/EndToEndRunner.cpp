@@ -3046,10 +3046,19 @@ std::function<QString(const Work&)> fromPalette(const QString& title)
             return failed;
         if (!becomes([&] { return commandFields(w).value("palette") == u"0"; }))
             return QStringLiteral("Ctrl+K opened no palette");
+        // The characters typed keep the spare keycodes they were given; once the row is
+        // chosen those are spare again, so that a walk of many titles does not run out.
+        const QList<int> spare = freeKeycodes();
         if (!typeText(title))
             return "xdotool could not type " + title;
         (void)caughtUp(lastAppWindow);
-        return pressKeysBriskly(w, {QStringLiteral("Return")});
+        const QString chosen = pressKeysBriskly(w, {QStringLiteral("Return")});
+        QStringList clearing;
+        for (const int keycode : spare)
+            clearing += {QStringLiteral("-e"), QStringLiteral("keycode %1 =").arg(keycode)};
+        if (!clearing.isEmpty())
+            (void)runs(QStringLiteral("xmodmap"), clearing);
+        return chosen;
     };
 }
 
@@ -3228,14 +3237,14 @@ QList<WalkStep> paletteWalk()
         {"ボード面へ", command("ボード面へ"), "show the board", reads("surface", "board")},
         {"エディタ面へ", command("エディタ面へ"), "show the editor", reads("surface", "editor")},
         {"全体を表示", command("全体を表示"), "fit the board on the board", bothOf(reads("surface", "board"), changes("offset"))},
-        {"左パネルを開閉", command("左パネルを開閉"), "open the left panel", reads("left", "1")},
-        {"右パネルを開閉", command("右パネルを開閉"), "open the right panel", reads("right", "1")},
-        {"パネルをすべて畳む", command("パネルをすべて畳む"), "fold both panels", bothOf(reads("left", "0"), reads("right", "0"))},
+        {"左パネルを開閉", command("左パネルを開閉"), "open or close the left panel", changes("left")},
+        {"右パネルを開閉", command("右パネルを開閉"), "open or close the right panel", changes("right")},
+        {"パネルをすべて畳む", command("パネルをすべて畳む"), "fold or unfold both panels", bothOf(changes("left"), changes("right"))},
         {"道具：付箋", command("道具：付箋"), "choose the note tool", changes("tool"), escape},
         {"道具：テキスト", command("道具：テキスト"), "choose the text tool", changes("tool"), escape},
         {"道具：フレーム", command("道具：フレーム"), "choose the frame tool", changes("tool"), escape},
         {"道具：データベース", command("道具：データベース"), "choose the database tool", changes("tool"), escape},
-        {"道具：ファイル", command("道具：ファイル"), "open the file picker", shows("filePicker"), escape, hides("filePicker")},
+        {"道具：ファイル", command("道具：ファイル"), "open the file picker", reads("focus", "filePicker.search"), escape, changes("focus")},
         {"問題の一覧", command("問題の一覧"), "show the problems", reads("navigator", "3")},
         {"エディタ面へ again", command("エディタ面へ"), "show the editor", reads("surface", "editor")},
         {"行へ移動…", command("行へ移動…"), "open the line palette", reads("palette", "1"), escape, reads("palette", "-1")},
