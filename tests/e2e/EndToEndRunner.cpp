@@ -10162,7 +10162,8 @@ const QList<Case>& cases()
                  return "the first start " + failed;
              const QStringList arguments{QStringLiteral("--project"), QStringLiteral("{project}"), QStringLiteral("--script"),
                                          QStringLiteral("where:update.action,where:terminal.area,where:qt_msgbox_informativelabel,"
-                                                        "where:update.restart,where:update.cancel,where:justUpdatedBand")};
+                                                        "where:update.restart,where:update.cancel,where:justUpdatedBand,"
+                                                        "where:Wexly,where:再起動して 0.3.0 に更新")};
              if (const QString failed = w.app->startThrough(prefix + QStringLiteral("/current/bin/wexly"), arguments);
                  !failed.isEmpty())
                  return failed;
@@ -10201,7 +10202,9 @@ const QList<Case>& cases()
              if (!becomes([&] { return lastLogLine(w, QStringLiteral(" qt_msgbox_informativelabel")).contains(QStringLiteral("[gone] ")); }))
                  return QStringLiteral("\"キャンセル\" left the restart alert up");
              const int alerts = logCount(w, QStringLiteral("[where] qt_msgbox_informativelabel "));
-             if (const QString failed = pressKeys(w, menuKeys(0, {})); !failed.isEmpty())
+             // Clicked: the terminal has the keys, Alt included.
+             if (const QString failed = clickingMenu(QStringLiteral("Wexly"), QStringLiteral("再起動して 0.3.0 に更新"))(w);
+                 !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return logCount(w, QStringLiteral("[where] qt_msgbox_informativelabel ")) > alerts; }) || !warned())
                  return "the menu's \"再起動して 0.3.0 に更新\" did not ask about the open terminal: \"" + warning + "\"";
