@@ -3123,8 +3123,13 @@ QString walkCommands(const Work& w, const QList<WalkStep>& steps)
 std::function<QString(const Work&)> clickOn(const QString& name)
 {
     return [name](const Work& w) {
-        const std::optional<QRect> place = waitForPlace(w, name);
-        if (!place || !clickAt(place->center()))
+        // A panel sliding in places its controls off the screen first.
+        std::optional<QRect> place;
+        (void)becomes([&] {
+            place = waitForPlace(w, name);
+            return place && place->left() >= 0 && place->top() >= 0;
+        });
+        if (!place || place->left() < 0 || !clickAt(place->center()))
             return "no " + name + " to click";
         (void)caughtUp(lastAppWindow);
         return QString();
@@ -3183,7 +3188,8 @@ QList<WalkStep> editorWalk()
         {"取り消す in the composer", edit("取り消す"), "undo the paste", reads("text", "")},
         {"やり直す in the composer", edit("やり直す"), "redo the paste", reads("text", "abc")},
         // The project search's field.
-        {"プロジェクトを検索", view("プロジェクトを検索"), "show the project search", reads("navigator", "1")},
+        {"プロジェクトを検索", view("プロジェクトを検索"), "show the project search",
+         bothOf(reads("navigator", "1"), reads("left", "1"))},
         {"typing into the search field", then(clickOn("navigator.search.field"), byKeys(typing("touch pasted"))),
          "type into the search field", reads("text", "touch·pasted")},
         // A line field drops its selection when Alt gives the keyboard to the menu bar, so the
@@ -3287,11 +3293,6 @@ QList<WalkStep> boardWalk()
     const QStringList escape{QStringLiteral("Escape")};
     const auto board = [](const char* item) { return fromMenu(QStringLiteral("ボード"), QString::fromUtf8(item)); };
     const auto edit = [](const char* item) { return fromMenu(QStringLiteral("編集"), QString::fromUtf8(item)); };
-    const auto view = [](const char* item) { return fromMenu(QStringLiteral("表示"), QString::fromUtf8(item)); };
-    const auto help = [](const char* item) { return fromMenu(QStringLiteral("ヘルプ"), QString::fromUtf8(item)); };
-    const auto browsed = [](const char* path) {
-        return [path](const Work& w) { return fileText(w.root + QStringLiteral("/browser.log")).contains(QString::fromUtf8(path)); };
-    };
     return {
         // The chords first, with nothing selected.
         {"Ctrl+Alt+G", byKeys({"ctrl+alt+g"}), "open the catch-up launcher",
@@ -3343,7 +3344,20 @@ QList<WalkStep> boardWalk()
         {"発表する", board("発表する"), "start the show", reads("present", "1"), escape, reads("present", "0")},
         {"ウィンドウで発表する（画面共有用）", board("ウィンドウで発表する（画面共有用）"), "start the windowed show",
          reads("present", "1"), escape, reads("present", "0")},
-        // The view.
+    };
+}
+
+// The same walk's view, panels, going, help and the application's menu.
+QList<WalkStep> boardViewWalk()
+{
+    const QStringList escape{QStringLiteral("Escape")};
+    const auto board = [](const char* item) { return fromMenu(QStringLiteral("ボード"), QString::fromUtf8(item)); };
+    const auto view = [](const char* item) { return fromMenu(QStringLiteral("表示"), QString::fromUtf8(item)); };
+    const auto help = [](const char* item) { return fromMenu(QStringLiteral("ヘルプ"), QString::fromUtf8(item)); };
+    const auto browsed = [](const char* path) {
+        return [path](const Work& w) { return fileText(w.root + QStringLiteral("/browser.log")).contains(QString::fromUtf8(path)); };
+    };
+    return {
         {"拡大", view("拡大"), "zoom in", changes("scale")},
         {"縮小", view("縮小"), "zoom out", changes("scale")},
         {"等倍", view("等倍"), "zoom to 1", reads("scale", "1.00")},
@@ -5197,10 +5211,15 @@ const QList<Case>& cases()
              return unless(offset() == before, "the board's view moved from " + before + " to " + offset());
          }},
         {"menu-walk-on-the-board-every-item-changes-what-it-names", walkBoard,
+         {"--project", "{project}", "--script", "closePanels,watchCommands"},
+         [](const Work& w) { return unless(!commandFields(w).isEmpty(), "no [commands] line"); },
+         300,
+         [](const Work& w) { return walkCommands(w, boardWalk()); }},
+        {"menu-walk-on-the-board-view-help-and-application-items-change-what-they-name", walkBoard,
          {"--project", "{project}", "--script", "closePanels,watchCommands,where:canvas"},
          [](const Work& w) { return unless(!commandFields(w).isEmpty() && whereIs(w, QStringLiteral("canvas")), "no [commands] line"); },
          300,
-         [](const Work& w) { return walkCommands(w, boardWalk()); },
+         [](const Work& w) { return walkCommands(w, boardViewWalk()); },
          {}, {}, false, false, {}, logBrowser},
         {"menu-walk-in-the-editor-every-item-changes-what-it-names", walkEditor,
          {"--project", "{project}", "--script",
