@@ -28,6 +28,9 @@
 #include "services/platform/AppUpdater.h"
 #include "services/platform/NotificationCenter.h"
 #include "services/terminal/ExternalAgent.h"
+#include "ui/terminal/TerminalSurface.h"
+
+#include <Qsci/qsciscintilla.h>
 
 #include <QtCore/QMimeData>
 #include <QtGui/QClipboard>
@@ -115,12 +118,37 @@ Action present(Presentation::Style style)
     return onModel([style](ProjectModel& m) { m.presentation().start(m.boards().selectedSlideID(), style); });
 }
 
+std::optional<QString> readyUpdate()
+{
+    const std::optional<AppUpdater::Pending>& pending = AppUpdater::shared().pending();
+    if (pending && pending->isReady())
+        return pending->version;
+    return std::nullopt;
+}
+
+// While a downloaded update is ready the item restarts into it (asking first about open
+// terminals and running AI work); otherwise it checks for one.
+CommandItem updateItem()
+{
+    CommandItem it = item("アップデートを確認…", std::nullopt, Condition::updateItem, [](const CommandContext&) {
+        AppUpdater& updater = AppUpdater::shared();
+        if (readyUpdate())
+            updater.restartToUpdate();
+        else
+            updater.checkForUpdates();
+    });
+    it.variableLabel = [](const CommandContext&) {
+        if (const std::optional<QString> version = readyUpdate())
+            return UIText::l(QStringLiteral("再起動して %@ に更新"), {*version});
+        return QStringLiteral("アップデートを確認…"); // looked up as every label is
+    };
+    return it;
+}
+
 QList<CommandItem> applicationMenu()
 {
     return {
-        // The restart form takes its place while a downloaded update is ready.
-        item("アップデートを確認…", std::nullopt, Condition::canCheckUpdates,
-             [](const CommandContext&) { AppUpdater::shared().checkForUpdates(); }),
+        updateItem(),
         // The settings window on the page chosen last.
         item("設定…", chord(u',', true), Condition::always,
              onApp([](TessaryApp& app) { app.openSettings(std::nullopt); })),
@@ -315,9 +343,11 @@ QList<CommandItem> boardMenu()
                      m.boards().boardModel()->showOrigin();
              })),
         item("AI に頼む…", chord(u'i', true), Condition::anySelection, onModel([](ProjectModel& m) { m.askInline(); })),
-        // The catch-up launcher arrives with the tours; the surface switch is already here.
-        item("キャッチアップ…", chord(u'g', true, false, true), Condition::hasNodes,
-             onModel([](ProjectModel& m) { m.layout().setSurface(Surface::board); })),
+        // The same launcher as the band's tour button.
+        item("キャッチアップ…", chord(u'g', true, false, true), Condition::hasNodes, onModel([](ProjectModel& m) {
+                 m.layout().setSurface(Surface::board);
+                 m.layout().setTourLauncherOpen(true);
+             })),
         item("リンクをコピー", chord(u'c', true, false, true), Condition::boardSelection,
              onBoard([](BoardModel& b) { copySelectionLink(b); })),
         separator(),
@@ -325,9 +355,11 @@ QList<CommandItem> boardMenu()
                  m.layout().setSurface(Surface::board);
                  m.layout().setHistorySheetOpen(true);
              })),
-        // The export sheet arrives with the export views; the surface switch is already here.
-        item("書き出す…", chord(u'e', true, false, true), Condition::always,
-             onModel([](ProjectModel& m) { m.layout().setSurface(Surface::board); })),
+        // The whole board, whatever is selected.
+        item("書き出す…", chord(u'e', true, false, true), Condition::always, onModel([](ProjectModel& m) {
+                 m.layout().setSurface(Surface::board);
+                 m.layout().setExportSheet(WindowLayout::ExportRequest{QUuid::createUuid(), false, std::nullopt});
+             })),
         item("選んだ物を書き出す…", std::nullopt, Condition::boardSelection, onModel([](ProjectModel& m) {
                  m.layout().setSurface(Surface::board);
                  m.layout().setExportSheet(WindowLayout::ExportRequest{QUuid::createUuid(), true, std::nullopt});
@@ -385,6 +417,12 @@ QWidget* firstResponder(const CommandContext& c)
 // The text input's own undo history: whether it can step, and the step.
 bool textStep(QWidget* widget, bool redo)
 {
+    if (auto* code = qobject_cast<QsciScintilla*>(widget)) {
+        if (code->isReadOnly() || !(redo ? code->isRedoAvailable() : code->isUndoAvailable()))
+            return false;
+        redo ? code->redo() : code->undo();
+        return true;
+    }
     if (auto* line = qobject_cast<QLineEdit*>(widget)) {
         if (line->isReadOnly() || !(redo ? line->isRedoAvailable() : line->isUndoAvailable()))
             return false;
@@ -453,8 +491,8 @@ bool AppCommands::enabled(CommandCondition condition, const CommandContext& c)
         return board && !slides(board->board()).isEmpty() && !m->presentation().isActive();
     case Condition::anyDirty:
         return m && m->tabs().hasDirtyTab();
-    case Condition::canCheckUpdates:
-        return AppUpdater::shared().canCheck();
+    case Condition::updateItem:
+        return readyUpdate() || AppUpdater::shared().canCheck();
     }
     return false;
 }
@@ -495,6 +533,11 @@ bool AppCommands::isTextInput(const QWidget* widget)
            qobject_cast<const QPlainTextEdit*>(widget);
 }
 
+bool AppCommands::isCodeEditor(const QWidget* widget)
+{
+    return qobject_cast<const QsciScintilla*>(widget);
+}
+
 bool AppCommands::isTerminal(const QWidget* widget)
 {
     return widget && (widget->inherits("wexly::TerminalSurface") || widget->property("wexlyTerminal").toBool());
@@ -507,7 +550,7 @@ void AppCommands::edit(EditAction action, const CommandContext& c)
         const bool redo = action == EditAction::redo;
         if (isTerminal(responder))
             return;
-        if (isTextInput(responder) && textStep(responder, redo))
+        if ((isTextInput(responder) || isCodeEditor(responder)) && textStep(responder, redo))
             return;
         if (BoardModel* board = boardOnSurface(c))
             redo ? board->redo() : board->undo();
@@ -524,12 +567,23 @@ void AppCommands::edit(EditAction action, const CommandContext& c)
             pasteBoardItemsIntoTree(*c.model, *data);
         return;
     }
-    if (isTextInput(responder)) {
+    if (isTextInput(responder) || isCodeEditor(responder)) {
         const char* slot = action == EditAction::cut    ? "cut"
                            : action == EditAction::copy ? "copy"
                            : action == EditAction::paste ? "paste"
                                                          : "selectAll";
         QMetaObject::invokeMethod(responder, slot);
+        return;
+    }
+    // The terminal copies its selection and pastes into its program; it cuts nothing, and
+    // the board behind it is not what the person is working in.
+    if (auto* terminal = qobject_cast<TerminalSurface*>(responder)) {
+        if (action == EditAction::copy)
+            terminal->copy();
+        else if (action == EditAction::paste)
+            terminal->paste();
+        else if (action == EditAction::selectAll)
+            terminal->selectAll();
         return;
     }
     BoardModel* board = boardOnSurface(c);

@@ -42,7 +42,7 @@ enum class CommandCondition {
     canPresent,     // the current board has slides and no slide show runs
     canSave,        // editor surface and the active tab has unsaved changes
     anyDirty,       // some editor tab has unsaved changes
-    canCheckUpdates // the updater may check now
+    updateItem      // a downloaded update is ready, or the updater may check now
 };
 
 struct CommandItem {
@@ -83,12 +83,15 @@ QList<MenuEntry> entries(const CommandContext& context);
 
 // Edit commands shared by text and board.
 enum class EditAction { undo, redo, cut, copy, paste, selectAll };
-// Undo and redo go to the focused text input when it can, else to the board while the board
-// surface shows; a focused terminal keeps them. Cut, copy, paste and select all go to the
-// focused text input, else to the board while the board surface shows.
+// Undo and redo go to the focused text input or code editor when it can, else to the board
+// while the board surface shows; a focused terminal keeps them. Cut, copy, paste and select
+// all go to the focused text input or code editor, copy, paste and select all to a focused
+// terminal, else to the board while the board surface shows.
 void edit(EditAction action, const CommandContext& context);
 // Whether a widget takes edit commands itself: line and text editors.
 bool isTextInput(const QWidget* widget);
+// The code editor, which takes them too (its own keys handle them before the menus).
+bool isCodeEditor(const QWidget* widget);
 // Whether a widget is a terminal view, which keeps its own editing.
 bool isTerminal(const QWidget* widget);
 

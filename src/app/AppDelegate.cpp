@@ -23,6 +23,7 @@
 #include "services/project/ProjectStore.h"
 #include "ui/account/CrashPrompt.h"
 #include "ui/account/SignInLink.h"
+#include "ui/comments/CommentAIStatus.h"
 #include "ui/design/Appearance.h"
 #include "ui/editor/EditorTabStrip.h"
 #include "ui/intro/IntroHost.h"
@@ -84,6 +85,8 @@ void AppDelegate::applicationWillFinishLaunching()
     TourRail::setSignInLink([](QWidget* parent, const QFont& font) -> QWidget* {
         return SignInLink::needed() ? new SignInLink(parent, font) : nullptr;
     });
+    // It follows the account by itself, showing nothing while nobody needs to sign in.
+    CommentAIStatus::setSignInLink([](QWidget* parent, const QFont& font) -> QWidget* { return new SignInLink(parent, font); });
     // Views cannot see the harness: the tab strip reports its frames through this hook.
     if (DebugTabFrames::enabledFor(m_arguments))
         EditorTabStrip::setFrameReporter(
@@ -129,7 +132,7 @@ void AppDelegate::startUpdater()
         box.setInformativeText(warning);
         QPushButton* restart = box.addButton(UIText::l(QStringLiteral("再起動")), QMessageBox::AcceptRole);
         restart->setObjectName(QStringLiteral("update.restart"));
-        box.addButton(UIText::l(QStringLiteral("キャンセル")), QMessageBox::RejectRole);
+        box.addButton(UIText::l(QStringLiteral("キャンセル")), QMessageBox::RejectRole)->setObjectName(QStringLiteral("update.cancel"));
         box.setDefaultButton(restart);
         box.exec();
         return box.clickedButton() == restart;

@@ -3,6 +3,7 @@
 #include "app/AppMenuBar.h"
 #include "app/TessaryApp.h"
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelClipboard.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
@@ -12,10 +13,17 @@
 #include "models/project/ProjectModelSupport.h"
 #include "models/project/WindowLayout.h"
 #include "models/terminals/TerminalsModel.h"
+#include "services/localization/UIText.h"
+#include "services/platform/AppUpdater.h"
+#include "ui/editor/SourceEditorView.h"
 #include "ui/project/ProjectWindow.h"
 #include "ui/project/ProjectWindowView.h"
+#include "ui/terminal/TerminalSurface.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QAction>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -369,6 +377,74 @@ TEST_F(AppCommandsTest, UndoRouting)
     EXPECT_EQ(board.board().nodes.size(), nodes + 1);
 }
 
+// The menu's edit items act on the code editor and the terminal when they hold the keyboard,
+// never on the board behind them.
+TEST_F(AppCommandsTest, EditItemsReachTheCodeEditorAndTheTerminal)
+{
+    using E = AppCommands::EditAction;
+    ProjectModel& model = loaded();
+    BoardModel& board = *model.boards().boardModel();
+    board.select({addNote(model)});
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* code = new SourceEditorView;
+    auto* terminal = new TerminalSurface;
+    layout->addWidget(code);
+    layout->addWidget(terminal);
+    window.show();
+    const auto edit = [&](E action) { AppCommands::edit(action, on(model, &window)); };
+
+    model.layout().setSurface(Surface::editor);
+    code->setFocus();
+    ASSERT_EQ(window.focusWidget(), code);
+    code->insert(QStringLiteral("x = 1"));
+    edit(E::selectAll);
+    EXPECT_EQ(code->selectedText(), QStringLiteral("x = 1"));
+    edit(E::cut);
+    EXPECT_EQ(code->text(), QString());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("x = 1"));
+    edit(E::undo);
+    EXPECT_EQ(code->text(), QStringLiteral("x = 1"));
+    edit(E::redo);
+    EXPECT_EQ(code->text(), QString());
+    edit(E::paste);
+    edit(E::paste);
+    EXPECT_EQ(code->text(), QStringLiteral("x = 1x = 1"));
+    code->setSelection(0, 0, 0, 3);
+    edit(E::copy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("x ="));
+    // With nothing left to undo on the board surface, the board's history is next.
+    model.layout().setSurface(Surface::board);
+    while (code->isUndoAvailable())
+        edit(E::undo);
+    EXPECT_EQ(code->text(), QString());
+    EXPECT_EQ(board.board().nodes.size(), 1);
+    edit(E::undo);
+    EXPECT_TRUE(board.board().nodes.isEmpty());
+    // Redo finds the code's own history first.
+    edit(E::redo);
+    EXPECT_EQ(code->text(), QStringLiteral("x = 1"));
+    EXPECT_TRUE(board.board().nodes.isEmpty());
+
+    // The terminal copies its screen and takes the paste; the board's selection and the
+    // board's copied items stay where they are.
+    board.select({addNote(model)});
+    edit(E::copy); // the code editor's empty selection: the clipboard keeps its text
+    copySelection(board);
+    terminal->setFocus();
+    ASSERT_EQ(window.focusWidget(), terminal);
+    for (const E action : {E::paste, E::cut, E::undo, E::selectAll}) {
+        edit(action);
+        EXPECT_EQ(board.board().nodes.size(), 1) << int(action);
+        EXPECT_EQ(board.selection().size(), 1) << int(action);
+    }
+    terminal->feedScreen("hello terminal");
+    edit(E::selectAll);
+    edit(E::copy);
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(QStringLiteral("hello terminal")))
+        << QGuiApplication::clipboard()->text().left(40).toStdString();
+}
+
 // Ctrl+Z typed into a text field of a project window with nothing to undo reaches the board,
 // through the window's menu bar, although text fields claim that key for themselves.
 TEST_F(AppCommandsTest, EditKeysFromATextFieldReachTheBoard)
@@ -438,6 +514,101 @@ TEST_F(AppCommandsTest, ExportingTheSelectionOpensTheSheetForIt)
     EXPECT_TRUE(request->selectionOnly);
     EXPECT_EQ(request->deckID, std::nullopt);
     EXPECT_FALSE(request->id.isNull());
+}
+
+// "書き出す…" asks for the whole board from either surface, whether or not anything is
+// selected; "キャッチアップ…" opens the tour launcher over the board.
+TEST_F(AppCommandsTest, ExportAndCatchUpOpenTheirSheetsOverTheBoard)
+{
+    ProjectModel& model = loaded();
+    const QUuid note = addNote(model);
+    for (const bool selected : {false, true}) {
+        model.boards().boardModel()->select(selected ? QList<QUuid>{note} : QList<QUuid>{});
+        model.layout().setExportSheet(std::nullopt);
+        model.layout().setSurface(Surface::editor);
+        run("書き出す…", on(model));
+        const std::optional<WindowLayout::ExportRequest> request = model.layout().exportSheet();
+        ASSERT_TRUE(request) << selected;
+        EXPECT_FALSE(request->selectionOnly) << selected;
+        EXPECT_EQ(request->deckID, std::nullopt);
+        EXPECT_FALSE(request->id.isNull());
+        EXPECT_EQ(model.layout().surface(), Surface::board);
+    }
+    // Each request is new, so the sheet opens again for the same scope.
+    const QUuid first = model.layout().exportSheet()->id;
+    run("書き出す…", on(model));
+    EXPECT_NE(model.layout().exportSheet()->id, first);
+
+    model.layout().setSurface(Surface::editor);
+    run("キャッチアップ…", on(model));
+    EXPECT_EQ(model.layout().surface(), Surface::board);
+    EXPECT_TRUE(model.layout().tourLauncherOpen());
+    run("キャッチアップ…", on(model));
+    EXPECT_TRUE(model.layout().tourLauncherOpen()) << "the menu opens it, never toggles it shut";
+}
+
+namespace {
+
+// The update machinery as the menu sees it: what it was asked, and its answer to a restart.
+class RecordingBackend final : public AppUpdater::Backend {
+public:
+    explicit RecordingBackend(QStringList& calls) : m_calls(calls) {}
+    void checkForUpdates() override { m_calls << QStringLiteral("check"); }
+    bool confirmRestart(const QString& version) override
+    {
+        m_calls << QStringLiteral("confirm ") + version;
+        return true;
+    }
+
+private:
+    QStringList& m_calls;
+};
+
+} // namespace
+
+// The application menu's first item: the restart into a downloaded update while one is ready,
+// else the check, which waits until a check may start.
+TEST_F(AppCommandsTest, TheUpdateItemRestartsIntoAReadyUpdateElseChecks)
+{
+    AppUpdater& updater = AppUpdater::shared();
+    QStringList calls;
+    updater.setBackend(std::make_unique<RecordingBackend>(calls));
+    const auto restore = qScopeGuard([&updater] {
+        updater.setBackend(nullptr);
+        updater.installNow = {};
+        updater.setPending(std::nullopt);
+        updater.setCanCheck(false);
+    });
+    const CommandItem& item = AppCommands::menus().first().items.first();
+    const CommandContext none;
+    const auto choose = [&] {
+        if (AppCommands::enabled(item, none))
+            item.action(none);
+    };
+
+    updater.setCanCheck(false);
+    EXPECT_EQ(AppCommands::label(item, none), QStringLiteral("アップデートを確認…"));
+    EXPECT_FALSE(AppCommands::enabled(item, none));
+    updater.setCanCheck(true);
+    updater.showPendingForTesting(QStringLiteral("1.2.3"), false);
+    EXPECT_EQ(AppCommands::label(item, none), QStringLiteral("アップデートを確認…")) << "a found update is not ready";
+    choose();
+    EXPECT_EQ(calls, QStringList{QStringLiteral("check")});
+
+    calls.clear();
+    updater.showPendingForTesting(QStringLiteral("1.2.3"), true);
+    int installs = 0;
+    updater.installNow = [&installs] { ++installs; };
+    updater.setCanCheck(false);
+    EXPECT_EQ(AppCommands::label(item, none), QStringLiteral("再起動して 1.2.3 に更新"));
+    EXPECT_TRUE(AppCommands::enabled(item, none)) << "whether or not a check may start";
+    choose();
+    EXPECT_EQ(calls, QStringList{QStringLiteral("confirm 1.2.3")});
+    EXPECT_EQ(installs, 1);
+
+    UIText::setLanguage(QStringLiteral("en"));
+    EXPECT_EQ(AppCommands::label(item, none), QStringLiteral("Restart and Update to 1.2.3"));
+    UIText::setLanguage(QStringLiteral("ja"));
 }
 
 TEST_F(AppCommandsTest, FindTogglesThePaletteFromAnyMode)

@@ -571,6 +571,65 @@ constexpr int editMenu = 2;
 constexpr int viewMenu = 3;
 constexpr int boardMenu = 5;
 
+// The fields of the harness's latest "[commands]" line (watchCommands): what the window's
+// commands change, one field a word.
+using CommandFields = QHash<QString, QString>;
+CommandFields commandFields(const Work& w)
+{
+    const QString line = lastLogLine(w, QStringLiteral("[commands] "));
+    CommandFields fields;
+    const qsizetype at = line.indexOf(QStringLiteral("[commands] "));
+    if (at < 0)
+        return fields;
+    for (const QString& field : line.mid(at + 11).split(u' ', Qt::SkipEmptyParts))
+        if (const qsizetype equals = field.indexOf(u'='); equals > 0)
+            fields.insert(field.left(equals), field.mid(equals + 1));
+    return fields;
+}
+
+// The keys that choose an item of the project window's menu as it shows now (its latest
+// "[menu-state]" line): Alt, Right to the menu, Down onto its first enabled item and on
+// through the enabled ones to the item, or Up from the first round to it when that is
+// shorter, and Return. Empty when the menu shows no such enabled item.
+QStringList menuItemKeys(const Work& w, int menu, const QString& title, const QString& item)
+{
+    const QString prefix = "[menu-state] " + title + ": ";
+    const QString line = lastLogLine(w, prefix);
+    const qsizetype at = line.indexOf(prefix);
+    if (at < 0)
+        return {};
+    QStringList enabled;
+    for (const QString& entry : line.mid(at + prefix.size()).split(u'|'))
+        if (entry.startsWith(u'+'))
+            enabled.append(entry.mid(1));
+    const qsizetype index = enabled.indexOf(item);
+    if (index < 0)
+        return {};
+    const qsizetype back = enabled.size() - index;
+    return menuKeys(menu, index <= back ? QStringList(index, QStringLiteral("Down")) : QStringList(back, QStringLiteral("Up")));
+}
+
+// Keys pressed as pressKeys does, without its pause before each: a walk of many menu items.
+QString pressKeysBriskly(const Work& w, const QStringList& keys)
+{
+    QStringList windows;
+    if (!becomesWithin(30, [&] { return !(windows = visibleWindows(QFileInfo(w.project).fileName())).isEmpty(); }))
+        return "xdotool finds no window titled " + QFileInfo(w.project).fileName();
+    const QString window = windows.first().trimmed();
+    if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}))
+        return QStringLiteral("xdotool could not focus the window");
+    (void)caughtUp(window);
+    lastAppWindow = window;
+    for (const QString& key : keys) {
+        // Each key is handled before the next goes: a menu shown by one takes the next.
+        if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key}))
+            return "xdotool could not press " + key;
+        (void)caughtUp(window);
+        QThread::msleep(20);
+    }
+    return {};
+}
+
 // The latest screen rectangle the harness's where: step wrote for a name (an object name, a
 // menu entry's or a field label's title, which may hold blanks: the numbers are the last four).
 std::optional<QRect> whereIs(const Work& w, const QString& name)
@@ -2964,6 +3023,465 @@ QString paletteChoice(const Work& w, const QString& chord, const QString& query)
 
 bool shownOnce(const Work& w, const QString& name) { return whereIs(w, name).has_value(); }
 
+// ---- the walk of the menus and the palette
+
+// What a command must change between two "[commands]" lines.
+using CommandChange = std::function<bool(const CommandFields& before, const CommandFields& now)>;
+
+CommandChange changes(const QString& field)
+{
+    return [field](const CommandFields& before, const CommandFields& now) { return now.value(field) != before.value(field); };
+}
+CommandChange reads(const QString& field, const QString& value)
+{
+    return [field, value](const CommandFields&, const CommandFields& now) { return now.value(field) == value; };
+}
+CommandChange grows(const QString& field)
+{
+    return [field](const CommandFields& before, const CommandFields& now) {
+        return now.value(field).toDouble() > before.value(field).toDouble();
+    };
+}
+CommandChange shrinks(const QString& field)
+{
+    return [field](const CommandFields& before, const CommandFields& now) {
+        return now.value(field).toDouble() < before.value(field).toDouble();
+    };
+}
+// A window, sheet or field of that name is on screen.
+CommandChange shows(const QString& name)
+{
+    return [name](const CommandFields&, const CommandFields& now) { return now.value("shown").split(u',').contains(name); };
+}
+CommandChange hides(const QString& name)
+{
+    return [name](const CommandFields&, const CommandFields& now) { return !now.value("shown").split(u',').contains(name); };
+}
+CommandChange bothOf(CommandChange a, CommandChange b)
+{
+    return [a, b](const CommandFields& before, const CommandFields& now) { return a(before, now) && b(before, now); };
+}
+
+// One command of a walk: how it is reached, what it must change, and the keys that put the
+// window back afterwards (with what must hold once they did).
+struct WalkStep {
+    QString what;
+    std::function<QString(const Work&)> reach;
+    QString expected;
+    CommandChange changed;
+    QStringList after = {};
+    CommandChange settled = {};
+    // A change outside the line (a file, the browser's log), when the line shows none.
+    std::function<bool(const Work&)> elsewhere = {};
+    // The board's file must change as well.
+    bool boardFileChanges = false;
+};
+
+const QStringList menuTitles{"Wexly", "ファイル", "編集", "表示", "移動", "ボード", "ヘルプ"};
+
+// An item of the project window's menu, chosen with the keys once the menu shows it enabled.
+std::function<QString(const Work&)> fromMenu(const QString& title, const QString& item)
+{
+    return [title, item](const Work& w) {
+        const int menu = int(menuTitles.indexOf(title));
+        QStringList keys;
+        if (!becomes([&] { return !(keys = menuItemKeys(w, menu, title, item)).isEmpty(); }))
+            return "the " + title + " menu never showed it enabled: " + lastLogLine(w, "[menu-state] " + title + ": ");
+        return pressKeysBriskly(w, keys);
+    };
+}
+// The same with the pointer: a click on the menu's title in the bar, then on the item (both
+// placed by the harness's where: steps).
+std::function<QString(const Work&)> clickingMenu(const QString& title, const QString& item)
+{
+    return [title, item](const Work& w) {
+        const std::optional<QRect> menu = waitForPlace(w, title);
+        if (!menu || !clickAt(menu->center()))
+            return "no menu " + title + " to click";
+        const std::optional<QRect> entry = waitForPlace(w, item);
+        if (!entry || !clickAt(entry->center()))
+            return "the " + title + " menu shows no " + item + " to click";
+        (void)caughtUp(lastAppWindow);
+        return QString();
+    };
+}
+std::function<QString(const Work&)> byKeys(const QStringList& keys)
+{
+    return [keys](const Work& w) { return pressKeysBriskly(w, keys); };
+}
+std::function<QString(const Work&)> then(std::function<QString(const Work&)> first, std::function<QString(const Work&)> second)
+{
+    return [first, second](const Work& w) {
+        const QString failed = first(w);
+        return failed.isEmpty() ? second(w) : failed;
+    };
+}
+// The command's row of the palette: Ctrl+K, its title typed, Return on the row ranked first.
+std::function<QString(const Work&)> fromPalette(const QString& title)
+{
+    return [title](const Work& w) {
+        if (const QString failed = pressKeysBriskly(w, {QStringLiteral("ctrl+k")}); !failed.isEmpty())
+            return failed;
+        if (!becomes([&] { return commandFields(w).value("palette") == u"0"; }))
+            return QStringLiteral("Ctrl+K opened no palette");
+        // The characters typed keep the spare keycodes they were given; once the row is
+        // chosen those are spare again, so that a walk of many titles does not run out.
+        const QList<int> spare = freeKeycodes();
+        if (!typeText(title))
+            return "xdotool could not type " + title;
+        (void)caughtUp(lastAppWindow);
+        const QString chosen = pressKeysBriskly(w, {QStringLiteral("Return")});
+        QStringList clearing;
+        for (const int keycode : spare)
+            clearing += {QStringLiteral("-e"), QStringLiteral("keycode %1 =").arg(keycode)};
+        if (!clearing.isEmpty())
+            (void)runs(QStringLiteral("xmodmap"), clearing);
+        return chosen;
+    };
+}
+
+QString printed(const CommandFields& fields)
+{
+    QStringList out;
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        out.append(it.key() + u'=' + it.value());
+    out.sort();
+    return out.join(u' ');
+}
+
+// Waits until the window holds still: its "[commands]" line the same for half a second (a
+// sheet still closing moves the focus, which would take the menu bar out of its keys).
+void holdsStill(const Work& w)
+{
+    QString last = lastLogLine(w, QStringLiteral("[commands] "));
+    QElapsedTimer still;
+    still.start();
+    (void)becomes([&] {
+        const QString now = lastLogLine(w, QStringLiteral("[commands] "));
+        if (now != last) {
+            last = now;
+            still.restart();
+        }
+        return still.elapsed() >= 500;
+    });
+}
+
+// Walks the steps in order; the first command that changes nothing it names fails the walk.
+QString walkCommands(const Work& w, const QList<WalkStep>& steps)
+{
+    if (!becomes([&] { return !commandFields(w).isEmpty(); }))
+        return QStringLiteral("no [commands] line");
+    for (const WalkStep& step : steps) {
+        const CommandFields before = commandFields(w);
+        const QString fileBefore = step.boardFileChanges ? boardText(w) : QString();
+        if (const QString failed = step.reach(w); !failed.isEmpty())
+            return step.what + ": " + failed;
+        CommandFields now;
+        const bool changed = becomes([&] {
+            now = commandFields(w);
+            if (step.boardFileChanges && boardText(w) == fileBefore)
+                return false;
+            return step.elsewhere ? step.elsewhere(w) : !step.changed || step.changed(before, now);
+        });
+        if (!changed)
+            return step.what + " did not " + step.expected + ": from\n" + printed(before) + "\nto\n" + printed(now);
+        if (step.after.isEmpty())
+            continue;
+        const CommandFields changedTo = commandFields(w);
+        if (const QString failed = pressKeysBriskly(w, step.after); !failed.isEmpty())
+            return step.what + ", putting back: " + failed;
+        if (step.settled && !becomes([&] { return step.settled(changedTo, now = commandFields(w)); }))
+            return step.what + ": " + step.after.join(u' ') + " did not put the window back: " + printed(now);
+        holdsStill(w);
+    }
+    return {};
+}
+
+// A click on the centre of a control the harness placed (where:NAME).
+std::function<QString(const Work&)> clickOn(const QString& name)
+{
+    return [name](const Work& w) {
+        // A panel sliding in places its controls off the screen first.
+        std::optional<QRect> place;
+        (void)becomes([&] {
+            place = waitForPlace(w, name);
+            return place && place->left() >= 0 && place->top() >= 0;
+        });
+        if (!place || place->left() < 0 || !clickAt(place->center()))
+            return "no " + name + " to click";
+        (void)caughtUp(lastAppWindow);
+        return QString();
+    };
+}
+
+CommandChange anyChange()
+{
+    return [](const CommandFields& before, const CommandFields& now) { return printed(before) != printed(now); };
+}
+
+// The editor walk's project: two committed files and a board of one note.
+void walkEditor(const Work& w)
+{
+    committedFiles({{"a.py", "a = 1\n"}, {"b.py", "b = 2\n"}})(w);
+    board({{1, {300, 300, 180, 96}, {{"text", "一"}}}})(w);
+}
+
+// Every item of every menu with the editor in front, and the edit items wherever the keyboard
+// is: the composer, the project search's field, the terminal and the code editor. ("戻る" and
+// "進む" follow the jumps a language server answers: the clangd rows go back after one.)
+QList<WalkStep> editorWalk()
+{
+    const QStringList escape{QStringLiteral("Escape")};
+    const auto file = [](const char* item) { return fromMenu(QStringLiteral("ファイル"), QString::fromUtf8(item)); };
+    const auto edit = [](const char* item) { return fromMenu(QStringLiteral("編集"), QString::fromUtf8(item)); };
+    const auto view = [](const char* item) { return fromMenu(QStringLiteral("表示"), QString::fromUtf8(item)); };
+    const auto go = [](const char* item) { return fromMenu(QStringLiteral("移動"), QString::fromUtf8(item)); };
+    const auto clipped = [](const char* text) {
+        return [text](const CommandFields&, const CommandFields& now) {
+            return now.value("clipboard").endsWith(u':' + QString::fromUtf8(text));
+        };
+    };
+    const auto onDisk = [](const char* path, const char* text) {
+        return [path, text](const Work& w) { return projectFile(w, QString::fromUtf8(path)) == QByteArray(text); };
+    };
+    return {
+        // The code editor.
+        {"a click into the code", clickOn("editor.text"), "give the keyboard to the code editor", reads("text", "b·=·2⏎")},
+        {"すべて選択 and カット in the code", then(edit("すべて選択"), edit("カット")), "cut the code",
+         bothOf(reads("text", ""), clipped("b·=·2⏎"))},
+        {"取り消す in the code", edit("取り消す"), "undo the cut", reads("text", "b·=·2⏎")},
+        {"やり直す in the code", edit("やり直す"), "redo the cut", reads("text", "")},
+        {"ペースト in the code", then(edit("ペースト"), edit("ペースト")), "paste twice", reads("text", "b·=·2⏎b·=·2⏎")},
+        {"すべて選択 and コピー in the code", then(edit("すべて選択"), edit("コピー")), "copy the code", clipped("b·=·2⏎b·=·2⏎")},
+        {"保存", file("保存"), "save the file", {}, {}, {}, onDisk("b.py", "b = 2\nb = 2\n")},
+        {"すべて保存", then(byKeys({"x"}), file("すべて保存")), "save every file", {}, {}, {}, onDisk("b.py", "x")},
+        {"変更を破棄", then(byKeys({"y"}), file("変更を破棄")), "put the saved text back", reads("text", "x")},
+        // The composer of the right panel.
+        {"右パネル", view("右パネル"), "open the right panel", reads("right", "1")},
+        {"typing into the composer", then(clickOn("composer.input"), byKeys({"a", "b", "c"})), "type into the composer",
+         reads("text", "abc")},
+        {"すべて選択 and カット in the composer", then(edit("すべて選択"), edit("カット")), "cut the composer's text",
+         bothOf(reads("text", ""), clipped("abc"))},
+        {"ペースト in the composer", edit("ペースト"), "paste into the composer", reads("text", "abc")},
+        {"取り消す in the composer", edit("取り消す"), "undo the paste", reads("text", "")},
+        {"やり直す in the composer", edit("やり直す"), "redo the paste", reads("text", "abc")},
+        // The project search's field.
+        {"プロジェクトを検索", view("プロジェクトを検索"), "show the project search",
+         bothOf(reads("navigator", "1"), reads("left", "1"))},
+        {"typing into the search field", then(clickOn("navigator.search.field"), byKeys(typing("touch pasted"))),
+         "type into the search field", reads("text", "touch·pasted")},
+        // A line field drops its selection when Alt gives the keyboard to the menu bar, so the
+        // items that need one are reached by their keys here, which the menu bar takes from
+        // the field and runs as its items.
+        {"すべて選択 and コピー in the search field", byKeys({"ctrl+a", "ctrl+c"}), "copy the field's text",
+         clipped("touch·pasted")},
+        {"カット in the search field", byKeys({"ctrl+a", "ctrl+x"}), "cut the field's text", reads("text", "")},
+        {"ペースト in the search field", edit("ペースト"), "paste into the field", reads("text", "touch·pasted")},
+        // The terminal: the paste goes to its shell, the copy takes its screen.
+        {"ターミナル", view("ターミナル"), "show the terminal", bothOf(reads("terminal", "1"), grows("terminals"))},
+        // The terminal takes Alt too: its menu items are clicked.
+        {"ペースト in the terminal", then(clickOn("terminal.focused"), then(clickingMenu("編集", "ペースト"), byKeys({"Return"}))),
+         "run the pasted command", {}, {}, {}, [](const Work& w) { return QFileInfo::exists(w.project + "/pasted"); }},
+        {"すべて選択 and コピー in the terminal", then(clickingMenu("編集", "すべて選択"), clickingMenu("編集", "コピー")),
+         "copy the terminal's screen",
+         [](const CommandFields& before, const CommandFields& now) {
+             return now.value("clipboard") != before.value("clipboard") && now.value("clipboard").contains(u"touch·pasted");
+         }},
+        {"ターミナル again", clickingMenu("表示", "ターミナル"), "hide the terminal", reads("terminal", "0")},
+        {"エディタ面", view("エディタ面"), "show the editor", reads("surface", "editor")},
+        // The hidden terminal keeps the keys until a click gives them to the code again.
+        {"a click back into the code", clickOn("editor.text"), "give the keyboard to the code editor",
+         reads("focus", "editor.text")},
+        {"文字を大きく", view("文字を大きく"), "make the code larger", grows("font")},
+        {"文字を小さく", view("文字を小さく"), "make the code smaller", changes("font")},
+        {"文字の大きさを戻す", then(view("文字を大きく"), view("文字の大きさを戻す")), "reset the code's size", reads("font", "12.5")},
+        {"行へ移動…", go("行へ移動…"), "open the line palette", reads("palette", "1"), escape, reads("palette", "-1")},
+        {"記号へ移動…", go("記号へ移動…"), "open the symbol palette", reads("palette", "2"), escape, reads("palette", "-1")},
+        {"定義へ移動", go("定義へ移動"), "answer", anyChange()},
+        {"参照を探す", go("参照を探す"), "answer", anyChange()},
+        {"名前を変更…", edit("名前を変更…"), "answer", anyChange(), escape},
+        {"直し方を出す…", edit("直し方を出す…"), "answer", anyChange(), escape},
+        {"ドキュメントを整形", edit("ドキュメントを整形"), "answer", anyChange()},
+        {"この行の最後の変更", go("この行の最後の変更"), "show the line's last change", anyChange(), escape},
+        {"変更を見る（HEAD との差分）", go("変更を見る（HEAD との差分）"), "show the diff",
+         [](const CommandFields& before, const CommandFields& now) {
+             return now.value("shown") != before.value("shown") && now.value("shown").contains(u"diff");
+         }},
+        {"閉じる", file("閉じる"), "close the tab", changes("tabs")},
+        {"閉じたタブを開く", file("閉じたタブを開く"), "reopen the tab", changes("tabs")},
+    };
+}
+
+// Every command of the palette, each with what it changes, from the editor and the board.
+QList<WalkStep> paletteWalk()
+{
+    const QStringList escape{QStringLiteral("Escape")};
+    const auto command = [](const char* title) { return fromPalette(QString::fromUtf8(title)); };
+    return {
+        {"ボード面へ", command("ボード面へ"), "show the board", reads("surface", "board")},
+        {"エディタ面へ", command("エディタ面へ"), "show the editor", reads("surface", "editor")},
+        {"全体を表示", command("全体を表示"), "fit the board on the board", bothOf(reads("surface", "board"), changes("offset"))},
+        {"左パネルを開閉", command("左パネルを開閉"), "open or close the left panel", changes("left")},
+        {"右パネルを開閉", command("右パネルを開閉"), "open or close the right panel", changes("right")},
+        {"パネルをすべて畳む", command("パネルをすべて畳む"), "fold or unfold both panels", bothOf(changes("left"), changes("right"))},
+        {"道具：付箋", command("道具：付箋"), "choose the note tool", changes("tool"), escape},
+        {"道具：テキスト", command("道具：テキスト"), "choose the text tool", changes("tool"), escape},
+        {"道具：フレーム", command("道具：フレーム"), "choose the frame tool", changes("tool"), escape},
+        {"道具：データベース", command("道具：データベース"), "choose the database tool", changes("tool"), escape},
+        {"道具：ファイル", command("道具：ファイル"), "open the file picker", reads("focus", "filePicker.search"), escape, changes("focus")},
+        {"問題の一覧", command("問題の一覧"), "show the problems", reads("navigator", "3")},
+        {"エディタ面へ again", command("エディタ面へ"), "show the editor", reads("surface", "editor")},
+        {"行へ移動…", command("行へ移動…"), "open the line palette", reads("palette", "1"), escape, reads("palette", "-1")},
+        {"記号へ移動…", command("記号へ移動…"), "open the symbol palette", reads("palette", "2"), escape, reads("palette", "-1")},
+        {"クイックスタートを表示", command("クイックスタートを表示"), "show the quick start on the board",
+         bothOf(reads("surface", "board"), shows("origin"))},
+        {"新しいセッション", command("新しいセッション"), "start a session", bothOf(grows("sessions"), reads("right", "1"))},
+        {"新しいボード", command("新しいボード"), "make a board", grows("boards")},
+    };
+}
+
+// The desktop's browser as the walks see it: the address it is given, and nothing opened.
+void logBrowser(const Work& w, QProcessEnvironment& environment)
+{
+    const QString browser = w.root + QStringLiteral("/logging-browser.sh");
+    QFile script(browser);
+    if (script.open(QIODevice::WriteOnly))
+        script.write("#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/browser.log\"\n");
+    script.close();
+    QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment.insert(QStringLiteral("BROWSER"), browser);
+}
+
+// The board walk's project: two notes, a frame holding a note and a deck of one slide.
+void walkBoard(const Work& w)
+{
+    board({{1, {300, 300, 180, 96}, {{"text", "一"}}},
+           {2, {560, 300, 180, 96}, {{"text", "二"}}},
+           {3, {250, 520, 480, 260}, {{"title", "枠"}}, "frame"},
+           {4, {300, 580, 160, 90}, {{"text", "中"}}, "note", 3},
+           {5, {900, 100, 420, 300}, {{"deck", true}, {"title", "資料"}}, "frame"},
+           {6, {940, 160, 320, 180}, {{"slide", "16:9"}}, "frame", 5}})(w);
+}
+
+// Every item of every menu on the board surface, each with what it changes: the board's own
+// menu, editing, the view and the panels, going, help and the application's menu. (The agents'
+// terminals need the board's server open to them: menu-agent-terminals-… walks those two.)
+QList<WalkStep> boardWalk()
+{
+    const QStringList escape{QStringLiteral("Escape")};
+    const auto board = [](const char* item) { return fromMenu(QStringLiteral("ボード"), QString::fromUtf8(item)); };
+    const auto edit = [](const char* item) { return fromMenu(QStringLiteral("編集"), QString::fromUtf8(item)); };
+    return {
+        // The chords first, with nothing selected.
+        {"Ctrl+Alt+G", byKeys({"ctrl+alt+g"}), "open the catch-up launcher",
+         bothOf(reads("tour", "1"), shows("tourLauncherPopover")), escape, reads("tour", "0")},
+        {"Ctrl+Alt+E", byKeys({"ctrl+alt+e"}), "open the export sheet for the whole board",
+         bothOf(reads("export", "board"), shows("exportSheet")), escape, reads("export", "none")},
+        {"クイックスタートを表示", board("クイックスタートを表示"), "show the quick start", shows("origin"), escape, hides("origin")},
+        // A note being written takes the edit items: its text is selected, cut, pasted twice,
+        // undone and redone.
+        {"付箋を置く", board("付箋を置く"), "place a note being written", bothOf(grows("nodes"), reads("text", ""))},
+        {"すべて選択 in the note", then(byKeys({"a", "b", "c"}), edit("すべて選択")), "select the note's text", reads("text", "abc")},
+        {"カット in the note", edit("カット"), "cut the note's text",
+         bothOf(reads("text", ""), [](const CommandFields&, const CommandFields& now) { return now.value("clipboard").endsWith(u":abc"); })},
+        {"ペースト in the note", edit("ペースト"), "paste into the note", reads("text", "abc")},
+        {"ペースト again in the note", edit("ペースト"), "paste into the note", reads("text", "abcabc")},
+        // The note's own history, which joins what was typed and pasted into one step.
+        {"取り消す in the note", edit("取り消す"), "undo in the note", changes("text")},
+        {"やり直す in the note", edit("やり直す"), "redo the paste in the note", reads("text", "abcabc"), escape,
+         reads("text", "-")},
+        {"テキストを置く", board("テキストを置く"), "place a text", grows("nodes"), escape, shrinks("nodes")},
+        {"フレームを置く", board("フレームを置く"), "place a frame", grows("nodes"), escape},
+        {"データベースを置く", board("データベースを置く"), "place a database", grows("nodes")},
+        // The board's edit items.
+        {"すべて選択", edit("すべて選択"), "select every node", grows("selected")},
+        {"コピー", edit("コピー"), "copy the selection", changes("clipboard")},
+        {"ペースト", edit("ペースト"), "paste the copies", grows("nodes")},
+        {"カット", edit("カット"), "cut the pasted nodes", shrinks("nodes")},
+        {"取り消す", edit("取り消す"), "undo the cut", grows("nodes")},
+        {"やり直す", edit("やり直す"), "redo the cut", shrinks("nodes")},
+        {"すべて選択 again", edit("すべて選択"), "select every node", grows("selected")},
+        {"つなぐ", board("つなぐ"), "connect the selection", grows("edges")},
+        {"フレームで囲う", board("フレームで囲う"), "frame the selection", grows("nodes")},
+        {"枠を外す", board("枠を外す"), "take the frame away", shrinks("nodes")},
+        {"複製", board("複製"), "duplicate the selection", grows("nodes")},
+        {"文字を一段大きく", board("文字を一段大きく"), "make the text larger in the board's file", {}, {}, {}, {}, true},
+        {"文字を一段小さく", board("文字を一段小さく"), "make the text smaller in the board's file", {}, {}, {}, {}, true},
+        {"固定", board("固定"), "pin the selection", grows("pinned")},
+        {"固定を解く", board("固定を解く"), "unpin the selection", reads("pinned", "0")},
+        {"リンクをコピー", board("リンクをコピー"), "copy the selection's link", changes("clipboard")},
+        {"AI に頼む…", board("AI に頼む…"), "open a request on the selection", shows("commentInput"), escape, hides("commentInput")},
+        {"選んだ物を書き出す…", board("選んだ物を書き出す…"), "open the export sheet for the selection",
+         reads("export", "selection"), escape, reads("export", "none")},
+        {"書き出す…", board("書き出す…"), "open the export sheet for the whole board with a selection",
+         reads("export", "board"), escape, reads("export", "none")},
+        {"キャッチアップ…", board("キャッチアップ…"), "open the catch-up launcher",
+         bothOf(reads("tour", "1"), shows("tourLauncherPopover")), escape, reads("tour", "0")},
+        {"バージョン履歴…", board("バージョン履歴…"), "open the version history", reads("history", "1"), escape,
+         reads("history", "0")},
+        {"発表する", board("発表する"), "start the show", reads("present", "1"), escape, reads("present", "0")},
+        {"ウィンドウで発表する（画面共有用）", board("ウィンドウで発表する（画面共有用）"), "start the windowed show",
+         reads("present", "1"), escape, reads("present", "0")},
+    };
+}
+
+// The same walk's view, panels, going, help and the application's menu.
+QList<WalkStep> boardViewWalk()
+{
+    const QStringList escape{QStringLiteral("Escape")};
+    const auto board = [](const char* item) { return fromMenu(QStringLiteral("ボード"), QString::fromUtf8(item)); };
+    const auto view = [](const char* item) { return fromMenu(QStringLiteral("表示"), QString::fromUtf8(item)); };
+    const auto help = [](const char* item) { return fromMenu(QStringLiteral("ヘルプ"), QString::fromUtf8(item)); };
+    const auto browsed = [](const char* path) {
+        return [path](const Work& w) { return fileText(w.root + QStringLiteral("/browser.log")).contains(QString::fromUtf8(path)); };
+    };
+    return {
+        {"拡大", view("拡大"), "zoom in", changes("scale")},
+        {"縮小", view("縮小"), "zoom out", changes("scale")},
+        {"等倍", view("等倍"), "zoom to 1", reads("scale", "1.00")},
+        {"全体を表示", view("全体を表示"), "fit the board", changes("offset")},
+        {"左パネル", view("左パネル"), "open the left panel", reads("left", "1")},
+        {"右パネル", view("右パネル"), "open the right panel", reads("right", "1")},
+        {"パネルをすべて畳む", view("パネルをすべて畳む"), "fold both panels", bothOf(reads("left", "0"), reads("right", "0"))},
+        {"ファイル", view("ファイル"), "show the files", bothOf(reads("left", "1"), reads("navigator", "0"))},
+        {"プロジェクトを検索", view("プロジェクトを検索"), "show the project search", reads("navigator", "1")},
+        {"ソース管理", view("ソース管理"), "show the source control", reads("navigator", "4")},
+        {"プロジェクトで置換", view("プロジェクトで置換"), "show the replace field", shows("navigator.search.replaceRow")},
+        {"問題の一覧", fromMenu(QStringLiteral("移動"), QStringLiteral("問題の一覧")), "show the problems", reads("navigator", "3")},
+        {"探す…", view("探す…"), "open the palette", reads("palette", "0")},
+        {"探す… while open", view("探す…"), "close the palette", reads("palette", "-1")},
+        {"プロジェクトの記号へ移動…", fromMenu(QStringLiteral("移動"), QStringLiteral("プロジェクトの記号へ移動…")),
+         "open the project's symbols", reads("palette", "3"), escape, reads("palette", "-1")},
+        {"ターミナル", view("ターミナル"), "show the terminal", bothOf(reads("terminal", "1"), grows("terminals"))},
+        // The terminal keeps every key, Alt too: a click on the board takes them back.
+        {"a click on the board", [](const Work& w) {
+             const std::optional<QRect> canvas = whereIs(w, QStringLiteral("canvas"));
+             return canvas && clickAt(canvas->center()) ? QString() : QStringLiteral("no board to click");
+         }, "take the keys back", reads("focus", "canvas")},
+        {"ターミナル again", view("ターミナル"), "hide the terminal", reads("terminal", "0")},
+        {"エディタ面", view("エディタ面"), "show the editor", reads("surface", "editor")},
+        {"ボード面", view("ボード面"), "show the board", reads("surface", "board")},
+        // Help and the application.
+        {"Wexly の紹介", help("Wexly の紹介"), "show the introduction", shows("intro.sheet")},
+        {"Escape in the introduction", [](const Work&) {
+             QStringList sheets;
+             if (!becomes([&] { return !(sheets = visibleWindows(introTitle)).isEmpty(); }))
+                 return QStringLiteral("no window of the introduction");
+             runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), sheets.first().trimmed()});
+             (void)caughtUp(sheets.first());
+             return runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")}) ? QString()
+                                                                                                      : QStringLiteral("no Escape");
+         }, "close the introduction", hides("intro.sheet")},
+        {"Wexly のドキュメント", help("Wexly のドキュメント"), "open the documentation", {}, {}, {}, browsed("/docs/")},
+        {"変更履歴", help("変更履歴"), "open the changelog", {}, {}, {}, browsed("/docs/changelog/")},
+        {"キーボードショートカット", help("キーボードショートカット"), "open the keys page", shows("settingsWindow")},
+        {"お問い合わせ…", help("お問い合わせ…"), "open the question form", shows("report.form")},
+        {"設定…", fromMenu(QStringLiteral("Wexly"), QStringLiteral("設定…")), "open the settings", shows("settingsWindow")},
+        // Last: it shows a board of its own.
+        {"新しいボード", board("新しいボード"), "make a board", grows("boards")},
+    };
+}
+
 // ---- the editor commands
 
 // The editor's line height on the test display, in pixels.
@@ -4887,6 +5405,35 @@ const QList<Case>& cases()
                  return QStringLiteral("no [viewport] line after the switches");
              return unless(offset() == before, "the board's view moved from " + before + " to " + offset());
          }},
+        {"menu-walk-on-the-board-every-item-changes-what-it-names", walkBoard,
+         {"--project", "{project}", "--script", "closePanels,watchCommands"},
+         [](const Work& w) { return unless(!commandFields(w).isEmpty(), "no [commands] line"); },
+         300,
+         [](const Work& w) { return walkCommands(w, boardWalk()); }},
+        {"menu-walk-on-the-board-view-help-and-application-items-change-what-they-name", walkBoard,
+         {"--project", "{project}", "--script", "closePanels,watchCommands,where:canvas"},
+         [](const Work& w) { return unless(!commandFields(w).isEmpty() && whereIs(w, QStringLiteral("canvas")), "no [commands] line"); },
+         300,
+         [](const Work& w) { return walkCommands(w, boardViewWalk()); },
+         {}, {}, false, false, {}, logBrowser},
+        {"menu-walk-in-the-editor-every-item-changes-what-it-names", walkEditor,
+         {"--project", "{project}", "--script",
+          "editor,openFile:a.py,openFile:b.py,closePanels,watchCommands,where:composer.input,where:navigator.search.field,"
+          "where:terminal.focused,where:editor.text,where:編集,where:ペースト,where:すべて選択,where:コピー,"
+          "where:表示,where:ターミナル"},
+         [](const Work& w) { return unless(commandFields(w).value("active") == u"b.py", "b.py is not the active tab"); },
+         300,
+         [](const Work& w) { return walkCommands(w, editorWalk()); },
+         {}, {}, false, false, {},
+         [](const Work&, QProcessEnvironment& environment) {
+             // A plain shell without a profile: the case's HOME holds none.
+             environment.insert(QStringLiteral("SHELL"), QStringLiteral("/bin/sh"));
+         }},
+        {"palette-walk-every-command-changes-what-it-names", walkEditor,
+         {"--project", "{project}", "--script", "editor,openFile:a.py,closePanels,watchCommands"},
+         [](const Work& w) { return unless(commandFields(w).value("active") == u"a.py", "a.py is not the active tab"); },
+         300,
+         [](const Work& w) { return walkCommands(w, paletteWalk()); }},
         {"menu-items-not-built-do-nothing", {},
          {"--project", "{project}"},
          [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
@@ -10204,7 +10751,8 @@ const QList<Case>& cases()
                  return "the first start " + failed;
              const QStringList arguments{QStringLiteral("--project"), QStringLiteral("{project}"), QStringLiteral("--script"),
                                          QStringLiteral("where:update.action,where:terminal.area,where:qt_msgbox_informativelabel,"
-                                                        "where:update.restart,where:justUpdatedBand")};
+                                                        "where:update.restart,where:update.cancel,where:justUpdatedBand,"
+                                                        "where:Wexly,where:再起動して 0.3.0 に更新")};
              if (const QString failed = w.app->startThrough(prefix + QStringLiteral("/current/bin/wexly"), arguments);
                  !failed.isEmpty())
                  return failed;
@@ -10227,11 +10775,28 @@ const QList<Case>& cases()
              if (!restart || !clickAt(restart->center()))
                  return QStringLiteral("could not click \"再起動してアップデート\"");
              QString warning;
-             if (!becomes([&] {
+             const auto warned = [&] {
+                 return becomes([&] {
                      return (warning = shownBy(w, QStringLiteral("qt_msgbox_informativelabel")).value_or(QString())) ==
                             QStringLiteral("開いているターミナルは終了します。");
-                 }))
+                 });
+             };
+             if (!warned())
                  return "the restart with a terminal open did not warn of it: \"" + warning + "\"";
+             // Cancelled, the update stays ready: the application menu's first item now restarts
+             // into it, asking the same.
+             const std::optional<QRect> cancel = waitForPlace(w, QStringLiteral("update.cancel"));
+             if (!cancel || !clickAt(cancel->center()))
+                 return QStringLiteral("the restart alert has no \"キャンセル\"");
+             if (!becomes([&] { return lastLogLine(w, QStringLiteral(" qt_msgbox_informativelabel")).contains(QStringLiteral("[gone] ")); }))
+                 return QStringLiteral("\"キャンセル\" left the restart alert up");
+             const int alerts = logCount(w, QStringLiteral("[where] qt_msgbox_informativelabel "));
+             // Clicked: the terminal has the keys, Alt included.
+             if (const QString failed = clickingMenu(QStringLiteral("Wexly"), QStringLiteral("再起動して 0.3.0 に更新"))(w);
+                 !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return logCount(w, QStringLiteral("[where] qt_msgbox_informativelabel ")) > alerts; }) || !warned())
+                 return "the menu's \"再起動して 0.3.0 に更新\" did not ask about the open terminal: \"" + warning + "\"";
              const std::optional<QRect> confirm = waitForPlace(w, QStringLiteral("update.restart"));
              if (!confirm || !clickAt(confirm->center()))
                  return QStringLiteral("the restart alert has no \"再起動\"");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The step runner of --script: the step names in the order they are matched, and what each
 // does.
+#include "app/AppMenuBar.h"
 #include "app/harness/DebugSnapshot.h"
 
 #include "app/harness/HarnessHost.h"
@@ -29,6 +30,8 @@
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
+#include "models/sessions/SessionsModel.h"
+#include "models/settings/AppSettings.h"
 #include "models/terminals/TerminalsModel.h"
 #include "services/platform/AppUpdater.h"
 #include "services/terminal/TerminalScreen.h"
@@ -46,12 +49,20 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtGui/QAction>
+#include <QtCore/QMimeData>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTextEdit>
 #include <QtWidgets/QWidget>
+
+#include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
 #include <cmath>
@@ -536,6 +547,18 @@ std::optional<Place> placeOf(const QString& name)
             }
         }
     }
+    // A menu of a window's menu bar by its title.
+    for (QWidget* top : tops) {
+        const QMenuBar* bar = top->isVisible() ? top->findChild<QMenuBar*>() : nullptr;
+        if (!bar || !bar->isVisible())
+            continue;
+        for (QAction* action : bar->actions()) {
+            if (action->menu() && action->isVisible() && readTitle(action->text()) == name) {
+                const QRect entry = bar->actionGeometry(action);
+                return Place{QRect(bar->mapToGlobal(entry.topLeft()), entry.size()), action->text()};
+            }
+        }
+    }
     for (QWidget* top : tops) {
         auto* menu = qobject_cast<QMenu*>(top);
         if (!menu || !menu->isVisible())
@@ -751,6 +774,154 @@ void followFocus(const Step&)
         log(line);
     });
     log(focusLine());
+}
+
+// What the window's commands change, as one line: "[commands] surface=… left=… …" whenever
+// it changes, and "[menu-state] MENU: +item|-item|—|…" (+ enabled, - disabled, — a
+// separator) for each menu of the window's bar whenever one changes, for five minutes. A walk
+// of the menus reaches an item through the enabled ones and reads what it changed here.
+QString commandsLine(ProjectModel& model, const QString& windowTitle)
+{
+    const WindowLayout& layout = model.layout();
+    const BoardModel* board = model.boards().boardModel();
+    int pinned = 0;
+    if (board)
+        for (const BoardNode& node : board->board().nodes)
+            pinned += node.pinned ? 1 : 0;
+    QStringList tabs;
+    for (const EditorTab& tab : model.tabs().list())
+        tabs.append(tab.path + (model.tabs().isTabDirty(tab.path) ? QStringLiteral("*") : QString()));
+    // Windows and panels of their own that a command opens, and the sheets, popovers and
+    // fields of the project window, as the screen shows them.
+    QStringList shown;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible() || top->windowTitle() == windowTitle || qobject_cast<QMenu*>(top))
+            continue;
+        const QString name = !top->objectName().isEmpty() ? top->objectName() : top->windowTitle();
+        if (!name.isEmpty())
+            shown.append(name);
+    }
+    for (const char* name : {"exportSheet", "historySheet", "commentInput", "askInline", "navigator.search.replaceRow",
+                             "navigator.problems", "editor.renameField", "editor.notice", "editor.diffView",
+                             "editor.diffOverlay", "diff.view", "intro.sheet", "slideShow", "presenterView", "report.form"}) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && shownNamed(top, QString::fromUtf8(name))) {
+                shown.append(QString::fromUtf8(name));
+                break;
+            }
+    }
+    if (OriginView::isShown(model))
+        shown.append(QStringLiteral("origin"));
+    shown.sort();
+    shown.removeDuplicates();
+    // Free texts keep the line's fields apart: blanks as "·", line breaks as "⏎".
+    const auto word = [](QString text) {
+        return text.replace(u' ', u'·').replace(u'\n', u'⏎').replace(u'\t', u'·');
+    };
+    QWidget* focused = QApplication::focusWidget();
+    // Named by its object name, else its class.
+    const QString focus = !focused                         ? QString()
+                          : !focused->objectName().isEmpty() ? focused->objectName()
+                                                             : QString::fromLatin1(focused->metaObject()->className());
+    // The text of the focused text input or code editor; "-" elsewhere.
+    QString text = QStringLiteral("-");
+    if (auto* editor = qobject_cast<QsciScintilla*>(focused))
+        text = word(editor->text().left(40));
+    else if (auto* line = qobject_cast<QLineEdit*>(focused))
+        text = word(line->text().left(40));
+    else if (auto* rich = qobject_cast<QTextEdit*>(focused))
+        text = word(rich->toPlainText().left(40));
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(focused))
+        text = word(plain->toPlainText().left(40));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const QString clip = data ? word(data->formats().join(u'+') + u':' + data->text().left(40)) : QString();
+    const CanvasViewport viewport = board ? board->viewport() : CanvasViewport();
+    const std::optional<QString> active = model.tabs().activeTabPath();
+    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    const QStringList fields{
+        QStringLiteral("surface=") + (layout.surface() == Surface::board ? QStringLiteral("board") : QStringLiteral("editor")),
+        QStringLiteral("left=") + flag(layout.leftOpen()),
+        QStringLiteral("right=") + flag(layout.rightOpen()),
+        QStringLiteral("terminal=") + flag(model.terminals().isOpen()),
+        QStringLiteral("terminals=") + QString::number(model.terminals().tabs().size()),
+        QStringLiteral("palette=") + QString::number(layout.paletteMode() ? int(*layout.paletteMode()) : -1),
+        QStringLiteral("navigator=") + QString::number(int(layout.navigatorMode())),
+        QStringLiteral("scale=") + QString::number(viewport.scale, 'f', 2),
+        QStringLiteral("offset=") + QString::number(viewport.offset.width, 'f', 0) + u',' +
+            QString::number(viewport.offset.height, 'f', 0),
+        QStringLiteral("font=") + QString::number(model.settings().editorFontSize(), 'f', 1),
+        QStringLiteral("boards=") + QString::number(model.boards().list().size()),
+        QStringLiteral("nodes=") + QString::number(board ? board->board().nodes.size() : 0),
+        QStringLiteral("edges=") + QString::number(board ? board->board().edges.size() : 0),
+        QStringLiteral("selected=") + QString::number(board ? board->selection().size() : 0),
+        QStringLiteral("pinned=") + QString::number(pinned),
+        QStringLiteral("export=") + (!layout.exportSheet()                 ? QStringLiteral("none")
+                                     : layout.exportSheet()->selectionOnly ? QStringLiteral("selection")
+                                                                           : QStringLiteral("board")),
+        QStringLiteral("history=") + flag(layout.historySheetOpen()),
+        QStringLiteral("tour=") + flag(layout.tourLauncherOpen()),
+        QStringLiteral("ask=") + flag(layout.askingInline()),
+        QStringLiteral("present=") + flag(model.presentation().isActive()),
+        QStringLiteral("active=") + word(active.value_or(QStringLiteral("-"))),
+        QStringLiteral("tabs=") + word(tabs.join(u',')),
+        QStringLiteral("focus=") + (focus.isEmpty() ? QStringLiteral("-") : word(focus)),
+        QStringLiteral("shown=") + word(shown.join(u',')),
+        QStringLiteral("tool=") + QString::number(board && board->interaction() ? int(board->interaction()->tool()) : -1),
+        QStringLiteral("sessions=") + QString::number(model.sessions().sessions().size()),
+        QStringLiteral("text=") + text,
+        QStringLiteral("clipboard=") + clip,
+    };
+    return QStringLiteral("[commands] ") + fields.join(u' ') + u'\n';
+}
+
+QStringList menuStateLines(const QString& windowTitle)
+{
+    QStringList lines;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        AppMenuBar* bar = top->isVisible() && top->windowTitle() == windowTitle ? AppMenuBar::of(top) : nullptr;
+        if (!bar)
+            continue;
+        // As the menu shows it when it opens.
+        bar->refresh();
+        QString menu;
+        QStringList items;
+        const QList<MenuEntry> entries = bar->entries();
+        for (qsizetype i = 0; i <= entries.size(); ++i) {
+            if (i == entries.size() || (i > 0 && entries[i].menu != menu)) {
+                lines.append(QStringLiteral("[menu-state] %1: %2\n").arg(menu, items.join(u'|')));
+                items.clear();
+            }
+            if (i == entries.size())
+                break;
+            menu = entries[i].menu;
+            items.append(entries[i].separator ? QStringLiteral("—") : (entries[i].enabled ? u'+' : u'-') + entries[i].label);
+        }
+        break;
+    }
+    return lines;
+}
+
+void watchCommands(const Step& step)
+{
+    QPointer<ProjectModel> model = &step.model;
+    auto last = std::make_shared<QString>();
+    auto lastMenus = std::make_shared<QHash<QString, QString>>();
+    HarnessTasks::repeat(1200, 0, 250, [model, title = step.projectName(), last, lastMenus](int) {
+        if (!model)
+            return;
+        const QString line = commandsLine(*model, title);
+        if (line != *last) {
+            *last = line;
+            log(line);
+        }
+        for (const QString& menu : menuStateLines(title)) {
+            const QString key = menu.section(u':', 0, 0);
+            if (lastMenus->value(key) != menu) {
+                lastMenus->insert(key, menu);
+                log(menu);
+            }
+        }
+    });
 }
 
 using Action = void (*)(const Step&);
@@ -1022,6 +1193,7 @@ const QList<Entry>& table()
             {"followFocus", followFocus},
             {"watchWindows", watchWindows},
             {"watchViewport", watchViewport},
+            {"watchCommands", watchCommands},
             {"catchShortcut", catchShortcut},
         };
         return list;

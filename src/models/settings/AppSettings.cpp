@@ -373,8 +373,8 @@ std::shared_ptr<ModelProvider> AppSettings::makeProvider() const
 
 QString AppSettings::missingProviderNotice(const QString& aiName) const
 {
-    // No cloud service is configured in this build, so the API key is the way.
-    return wexly::missingProviderNotice(false, false, aiName);
+    const WexlyAccount* account = WexlyAccount::shared();
+    return wexly::missingProviderNotice(account && account->isAvailable(), account && account->isSignedIn(), aiName);
 }
 
 void AppSettings::zoomEditor(double delta)

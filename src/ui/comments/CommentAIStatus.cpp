@@ -47,6 +47,17 @@ CommentAIStatus::CommentAIStatus(BoardModel& board, ProjectSeams& seams, QWidget
     layout->setContentsMargins(12, 0, 12, 8);
 }
 
+std::function<QWidget*(QWidget*, const QFont&)>& CommentAIStatus::signInLinkFactory()
+{
+    static std::function<QWidget*(QWidget*, const QFont&)> factory;
+    return factory;
+}
+
+void CommentAIStatus::setSignInLink(std::function<QWidget*(QWidget*, const QFont&)> make)
+{
+    signInLinkFactory() = std::move(make);
+}
+
 void CommentAIStatus::show(const BoardComment& thread)
 {
     SessionsModel* sessions = m_seams.sessions();
@@ -89,6 +100,11 @@ void CommentAIStatus::show(const BoardComment& thread)
         HoverName::install(retry, QStringLiteral("もう一度聞く"));
         connect(retry, &QAbstractButton::clicked, this, [&seams, id] { seams.answerComment(id); });
         row->addWidget(text, 1);
+        if (signInLinkFactory())
+            if (QWidget* link = signInLinkFactory()(m_content, Theme::font(11))) {
+                link->setObjectName(QStringLiteral("commentAISignIn"));
+                row->addWidget(link);
+            }
         row->addWidget(retry);
         break;
     }

@@ -9,6 +9,8 @@
 
 #include <QtWidgets/QWidget>
 
+#include <functional>
+
 namespace wexly {
 
 class BoardModel;
@@ -22,10 +24,16 @@ public:
     void show(const BoardComment& thread);
     CommentPlacement::AIStatusForm form() const { return m_form; }
 
+    // The account's sign-in link beside a failure; it shows itself only while signing in can
+    // help. The application installs it (the account views sit above the comments).
+    static void setSignInLink(std::function<QWidget*(QWidget* parent, const QFont& font)> make);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static std::function<QWidget*(QWidget*, const QFont&)>& signInLinkFactory();
+
     BoardModel& m_board;
     ProjectSeams& m_seams;
     CommentPlacement::AIStatusForm m_form = CommentPlacement::AIStatusForm::none;

@@ -10,8 +10,10 @@
 #include "models/project/WindowLayout.h"
 #include "models/settings/AppSettings.h"
 #include "models/sessions/SessionsModel.h"
+#include "services/account/WexlyAccount.h"
 #include "services/localization/UIText.h"
 #include "ui/design/AccessibleTraits.h"
+#include "ui/account/SignInLink.h"
 #include "ui/design/Button.h"
 #include "ui/design/GrowingTextEditor.h"
 #include "ui/design/HoverName.h"
@@ -27,6 +29,7 @@
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
+#include <QtCore/QPointer>
 #include <QtCore/QSet>
 #include <QtCore/QVariant>
 #include <QtGui/QMouseEvent>
@@ -195,6 +198,10 @@ ComposerView::ComposerView(SessionsPanelView& panel, QWidget* parent) : QWidget(
     connect(&settings, &AppSettings::providerChanged, this, &ComposerView::refreshMenus);
     connect(&settings, &AppSettings::modelChanged, this, &ComposerView::refreshMenus);
     connect(&settings, &AppSettings::permissionModeChanged, this, &ComposerView::refreshMenus);
+
+    // Queued: a sign-in started from the notice's own button changes the account under it.
+    if (WexlyAccount* account = WexlyAccount::shared())
+        connect(account, &WexlyAccount::changed, this, &ComposerView::rebuildNotice, Qt::QueuedConnection);
 
     watchBoardModel();
     rebuildNotice();
@@ -405,7 +412,28 @@ void ComposerView::rebuildNotice()
     text->setObjectName(QStringLiteral("composer.noticeText"));
     text->setMaximumHeight(text->fontMetrics().lineSpacing() * 2 + 2);
     row->addWidget(text, 1);
-    // No account service here: the way out is the AI page of the settings.
+    // Signing in to the cloud account is the way out where it is offered.
+    WexlyAccount* account = WexlyAccount::shared();
+    if (SignInLink::needed(account)) {
+        if (account->isSigningIn()) {
+            row->addWidget(new SignInWaiting(m_notice, Theme::font(11.5), account));
+            return;
+        }
+        Button* signIn = SessionsPieces::hoverButton(UIText::l(QStringLiteral("サインイン")), {}, 11.5, Theme::text(), m_notice);
+        signIn->setObjectName(QStringLiteral("composer.noticeSignIn"));
+        connect(signIn, &QAbstractButton::clicked, this, [account = QPointer<WexlyAccount>(account),
+                                                          sessions = QPointer<SessionsModel>(&m_panel.model().sessions())] {
+            if (!account)
+                return;
+            // A failed or cancelled sign-in leaves the notice as it is.
+            account->signIn([account, sessions](Expected<void, AccountError>) {
+                if (account && account->isSignedIn() && sessions)
+                    sessions->setNotice(std::nullopt);
+            });
+        });
+        row->addWidget(signIn);
+        return;
+    }
     Button* settings = SessionsPieces::hoverButton(UIText::l(QStringLiteral("設定")), {}, 11.5, Theme::text(), m_notice);
     settings->setObjectName(QStringLiteral("composer.noticeSettings"));
     connect(settings, &QAbstractButton::clicked, this, [this] {

@@ -7,8 +7,10 @@
 #include "models/project/WindowLayout.h"
 #include "models/project/ProjectModel.h"
 #include "models/sessions/SessionsModel.h"
+#include "services/account/FakeWexlyAccount.h"
 #include "services/agent/AgentRunner.h"
 #include "services/ai/MockProvider.h"
+#include "ui/account/SignInLink.h"
 #include "ui/comments/CommentAIStatus.h"
 #include "ui/comments/CommentWorkCard.h"
 #include "ui/design/HoverName.h"
@@ -27,11 +29,13 @@
 
 #include "ui/canvas/CanvasTestSupport.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollArea>
 
 #include <gtest/gtest.h>
@@ -194,6 +198,45 @@ TEST_F(CommentsLayerTest, TheFieldTakesItsKeysBeforeTheShortcutsAndCtrlReturnAsk
         << "no provider in tests: the thread says why";
     ASSERT_TRUE(layer().card());
     EXPECT_EQ(layer().card()->status()->form(), CommentPlacement::AIStatusForm::failed);
+}
+
+// A question to the AI that fails for want of a provider while the cloud account could serve
+// it: the strip says to sign in and offers the link, which goes once somebody is signed in.
+TEST_F(CommentsLayerTest, AFailureForWantOfTheAccountOffersTheSignIn)
+{
+    FakeWexlyAccount account;
+    account.setServer(WexlyServer{QUrl(QStringLiteral("https://example.invalid/f"))});
+    WexlyAccount::setShared(&account);
+    // As the application installs it.
+    CommentAIStatus::setSignInLink([](QWidget* parent, const QFont& font) -> QWidget* { return new SignInLink(parent, font); });
+    const auto unshare = qScopeGuard([] {
+        CommentAIStatus::setSignInLink({});
+        WexlyAccount::setShared(nullptr);
+    });
+    shown().setSelection({id(2)});
+    beginCommentOnSelection(shown());
+    turn();
+    CommentField* field = layer().composer()->field();
+    typeText(field->input()->editor(), QStringLiteral("なぜ？"));
+    QTest::keyClick(field->input()->editor(), Qt::Key_Return, Qt::ControlModifier);
+    turn();
+    ASSERT_TRUE(layer().card());
+    CommentAIStatus* status = layer().card()->status();
+    ASSERT_EQ(status->form(), CommentPlacement::AIStatusForm::failed);
+    auto* error = status->findChild<QLabel*>(QStringLiteral("commentAIError"));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->text(), QStringLiteral("サインインすると Wexly AI を使えます"));
+    QWidget* link = status->findChild<QWidget*>(QStringLiteral("commentAISignIn"));
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(link->isVisible());
+    auto* signIn = link->findChild<QPushButton*>(QStringLiteral("account.signIn"));
+    ASSERT_TRUE(signIn && signIn->isVisible());
+    EXPECT_EQ(signIn->text(), QStringLiteral("サインイン"));
+    // Beside the retry button, which stays.
+    EXPECT_TRUE(status->findChild<QWidget*>(QStringLiteral("commentAIRetry")));
+    account.setSignedIn(true);
+    turn();
+    EXPECT_FALSE(link->isVisible()) << "signed in: nothing to offer";
 }
 
 // The strip under the messages changes while the card is open (the answer starts, then fails for

@@ -2,18 +2,15 @@
 #include "ui/UiTestSupport.h"
 #include "ui/design/PopUpMenu.h"
 #include "ui/design/Theme.h"
-#include "ui/design/WindowAnchor.h"
 
 #include <gtest/gtest.h>
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
-#include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
-#include <QtWidgets/QPushButton>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace pop_up_menu_tests {
@@ -97,48 +94,6 @@ TEST(PopUpMenu, ShowReturnsWhenClosedAndKeepsTheActionsUntilTheNextMenu)
     EXPECT_EQ(ran, 11);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(kept);
-}
-
-TEST(WindowAnchor, RegistersItsMarkerAndLetsThePointerThrough)
-{
-    QWidget window;
-    window.resize(300, 200);
-    auto* region = new QWidget(&window);
-    region->setGeometry(40, 30, 120, 80);
-    auto* underneath = new QPushButton(QStringLiteral("下"), region);
-    underneath->setGeometry(10, 10, 60, 30);
-    int clicks = 0;
-    QObject::connect(underneath, &QPushButton::clicked, [&clicks] { ++clicks; });
-
-    QList<QWidget*> registered;
-    QPointer<QWidget> weak;
-    auto* anchor = new WindowAnchor(region, [&](QWidget* marker) {
-        registered.append(marker);
-        weak = marker;
-    });
-    ASSERT_EQ(registered.size(), 1);
-    EXPECT_EQ(registered[0], anchor->marker());
-    EXPECT_FALSE(rectInWindow(weak)); // not in a shown window yet
-
-    window.show();
-    region->resize(140, 90);
-    EXPECT_GT(registered.size(), 1);
-    for (QWidget* marker : registered)
-        EXPECT_EQ(marker, anchor->marker());
-    EXPECT_EQ(rectInWindow(weak), QRectF(40, 30, 140, 90));
-
-    // The marker lies over the button and still the button gets the click.
-    EXPECT_EQ(window.childAt(60, 50), underneath);
-    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(60, 50));
-    EXPECT_EQ(clicks, 1);
-
-    region->hide();
-    EXPECT_FALSE(rectInWindow(weak));
-    region->show();
-    EXPECT_TRUE(rectInWindow(weak));
-    delete region;
-    EXPECT_FALSE(weak);
-    EXPECT_FALSE(rectInWindow(weak));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "models/project/WindowLayout.h"
 #include "models/sessions/SessionsModel.h"
 #include "models/terminals/TerminalsModel.h"
+#include "services/account/CloudAccount.h"
 #include "services/ai/MockProvider.h"
 #include "services/localization/UIText.h"
 #include "ui/design/Button.h"
@@ -28,6 +29,7 @@
 #include "ui/sessions/ChatView.h"
 #include "ui/sessions/SessionsPanelView.h"
 #include "ui/start/StarterDeck.h"
+#include "support/FakeCloud.h"
 #include "ui/UiTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QEnterEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
@@ -964,6 +967,47 @@ TEST_F(SessionsPanelTest, TheNoticeRowLeadsToTheSettings)
     EXPECT_EQ(opened, 1);
     sessions().setNotice(std::nullopt);
     EXPECT_FALSE(view.composer()->noticeRow()->isVisible());
+}
+
+// With the cloud account configured and nobody signed in, a request without a provider says
+// so and offers the sign-in: the waiting view while it runs, and the notice goes once signed in.
+TEST_F(SessionsPanelTest, TheNoticeRowOffersTheSignInWhereTheAccountIsNeeded)
+{
+    test::FakeCloud cloud;
+    CloudAccount account(*WexlyServer::fromJSON(cloud.configuration()));
+    QList<QUrl> opened;
+    account.setOpener([&opened](const QUrl& page) { opened.append(page); });
+    WexlyAccount::setShared(&account);
+    const auto unshare = qScopeGuard([] { WexlyAccount::setShared(nullptr); });
+    model().settings().setProvider(AppSettings::Provider::anthropic);
+    int settingsOpened = 0;
+    SessionsPanelView& view = panel();
+    view.setOpenSettings([&] { ++settingsOpened; });
+    QWidget* row = view.composer()->noticeRow();
+
+    model().sendToAgent(QStringLiteral("まとめて"));
+    drain();
+    ASSERT_TRUE(row->isVisible());
+    EXPECT_EQ(labelTexts(row, QStringLiteral("composer.noticeText")), QStringList{QStringLiteral("サインインすると Wexly AI を使えます")});
+    EXPECT_FALSE(row->findChild<Button*>(QStringLiteral("composer.noticeSettings")));
+    auto* signIn = row->findChild<Button*>(QStringLiteral("composer.noticeSignIn"));
+    ASSERT_TRUE(signIn);
+    EXPECT_EQ(signIn->text(), QStringLiteral("サインイン"));
+
+    signIn->click();
+    ASSERT_TRUE(waitFor([&] { return row->findChild<QWidget*>(QStringLiteral("account.signInWaiting")) != nullptr; }));
+    EXPECT_FALSE(row->findChild<Button*>(QStringLiteral("composer.noticeSignIn")));
+    ASSERT_EQ(opened.size(), 1);
+    account.receiveAuthCallback(QUrl(QString::fromUtf8(cloud.followSignIn(opened.first()))));
+    ASSERT_TRUE(waitFor([&] { return account.isSignedIn(); }));
+    EXPECT_TRUE(waitFor([&] { return !sessions().notice(); })) << "signed in: the notice goes";
+    EXPECT_EQ(settingsOpened, 0);
+
+    // Signed in (or without the service) the way out is the settings again.
+    sessions().setNotice(QStringLiteral("モデルに届きません"));
+    drain();
+    EXPECT_TRUE(row->findChild<Button*>(QStringLiteral("composer.noticeSettings")));
+    EXPECT_FALSE(row->findChild<Button*>(QStringLiteral("composer.noticeSignIn")));
 }
 
 TEST_F(SessionsPanelTest, AStarterChipDetachesAndLetsAnEmptyRequestGo)
