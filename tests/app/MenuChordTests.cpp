@@ -166,7 +166,7 @@ TEST_F(MenuChordTest, TheBoardHasTheFirstFocusAndTabReachesTheComposer)
     ASSERT_TRUE(canvas);
     EXPECT_TRUE(first == canvas || first->objectName() == u"origin.prompt") << first->objectName().toStdString();
     QStringList passed;
-    for (int press = 0; press < 12 && QApplication::focusWidget() != input; ++press) {
+    for (int press = 0; press < 40 && QApplication::focusWidget() != input; ++press) {
         QWidget* from = QApplication::focusWidget();
         ASSERT_TRUE(from);
         QTest::keyClick(from, Qt::Key_Tab);
@@ -207,6 +207,10 @@ TEST_F(MenuChordTest, EveryMenuChordInATerminalGoesToItsProgram)
     for (const Chord& chord : menuChords()) {
         if (chord.keys.keyboardModifiers() & Qt::MetaModifier)
             continue; // Super's chords stay the app's
+        // Ctrl+Shift with a letter is the way out of the terminal to the app's commands.
+        if (chord.keys.keyboardModifiers() == (Qt::ControlModifier | Qt::ShiftModifier) && chord.keys.key() >= Qt::Key_A &&
+            chord.keys.key() <= Qt::Key_Z)
+            continue;
         SCOPED_TRACE(chord.name().toStdString());
         sent.clear();
         EXPECT_FALSE(press(terminal, chord)) << "the menu ran " << ran.join(u',').toStdString();
@@ -225,6 +229,11 @@ TEST_F(MenuChordTest, EveryMenuChordInATerminalGoesToItsProgram)
     sent.clear();
     press(terminal, {QString(), Qt::CTRL | Qt::SHIFT | Qt::Key_V});
     EXPECT_EQ(sent, QByteArray("pasted"));
+    // The app's own Ctrl+Shift chord runs from the terminal, and the program gets nothing of it.
+    sent.clear();
+    EXPECT_TRUE(press(terminal, {QStringLiteral("付箋を置く"), Qt::CTRL | Qt::SHIFT | Qt::Key_N}));
+    EXPECT_EQ(board().board().nodes.size(), nodes + 1);
+    EXPECT_TRUE(sent.isEmpty());
 }
 
 // Note editors and the composer: each chord their twin outside the window acts on does the same

@@ -312,8 +312,13 @@ int RowItem::indexOfChild(const QAccessibleInterface* child) const
     return list && row && isValid() ? int(list->childrenOf(m_index).indexOf(row->index())) : -1;
 }
 
-QAccessibleInterface* makeList(const QString&, QObject* object)
+QAccessibleInterface* makeList(const QString& className, QObject* object)
 {
+    // Our lists are widgets of ours: the class name is looked at before the object, since
+    // objects of other libraries (a web view's items) come here too, and some of them cannot be
+    // asked anything while they take the focus.
+    if (!className.startsWith(u"wexly::") && className != u"QWidget" && className != u"QAbstractScrollArea")
+        return nullptr;
     auto* widget = qobject_cast<QWidget*>(object);
     return widget && rowsOf(object) ? new RowsList(widget) : nullptr;
 }

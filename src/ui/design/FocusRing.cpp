@@ -83,9 +83,12 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
     // Every object's events pass here: only widgets are looked at, and only for these types.
     switch (event->type()) {
     case QEvent::FocusIn: {
-        if (!watched->isWidgetType())
+        // The widget taking the focus is the application's focus widget by now. Compared by
+        // address only: items of a web view get their focus events here too, some of them while
+        // they are still being made, when no member of theirs may be called.
+        QWidget* widget = QApplication::focusWidget();
+        if (!widget || static_cast<QObject*>(widget) != watched)
             break;
-        auto* widget = static_cast<QWidget*>(watched);
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (byKeyboard(reason) && !widget->property(offProperty).toBool())
             ringAround(widget);

@@ -437,6 +437,9 @@ VoiceSettings::VoiceSettings(TourPlayer& player, std::function<void()> back, QWi
     auto* list = new VoiceList(this);
     list->setObjectName(QStringLiteral("tour.voiceList"));
     list->setWidget(m_voices);
+    // Taken into the scroll area the rows would fill their background with the palette's base;
+    // the page's own colour shows through them.
+    m_voices->setAutoFillBackground(false);
     column->addWidget(list);
 
     column->addWidget(new TourDivider(this));

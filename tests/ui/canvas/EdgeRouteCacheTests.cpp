@@ -401,7 +401,8 @@ TEST_F(EdgesLayerPictureTest, AtRestAfterZoomsAndADragThePictureIsAFreshCanvasPi
         QMouseEvent event(type, at, view->mapToGlobal(at), button, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(view.get(), &event);
     };
-    for (int count : {1000, 10000, 100000}) {
+    // 100k here takes about ten minutes under the sanitizers; the zoom test above keeps that size.
+    for (int count : {1000, 10000}) {
         Board b = shown().board();
         scatter(b, count);
         b.version += 1;
