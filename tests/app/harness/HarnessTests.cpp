@@ -141,7 +141,7 @@ TEST(HarnessScript, StepNamesAreUniqueAndInTableOrder)
 {
     const QStringList& names = DebugSnapshot::stepNames();
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
-    EXPECT_EQ(names.size(), 116);
+    EXPECT_EQ(names.size(), 117);
     EXPECT_EQ(names.first(), "editor");
     EXPECT_EQ(names.last(), "catchShortcut");
     EXPECT_LT(names.indexOf("logMenus"), names.indexOf("clearBoard"));
