@@ -4,6 +4,7 @@
 // outside the project, and every file there at the start is still somewhere in it or in the
 // trash.
 #include "models/navigator/FileTreeModel.h"
+#include "services/platform/BlockingWork.h"
 #include "services/platform/Preferences.h"
 #include "services/platform/Trash.h"
 
@@ -70,7 +71,9 @@ void settle()
 {
     for (int i = 0; i < 2000; ++i) {
         QCoreApplication::processEvents();
-        if (QThreadPool::globalInstance()->activeThreadCount() == 0)
+        // Drops and copies run on the blocking pool: work left there when the fuzzer exits
+        // meets a torn-down application.
+        if (QThreadPool::globalInstance()->activeThreadCount() == 0 && BlockingWork::pool().activeThreadCount() == 0)
             break;
         QThread::usleep(200);
     }
@@ -165,6 +168,9 @@ int testOneInput(const uint8_t* data, size_t size)
         }
         settle();
     }
+    // No drop of this input is left running when the next starts or the fuzzer exits.
+    BlockingWork::pool().waitForDone();
+    settle();
     // Nothing outside the project changed, and nothing else appeared beside it.
     if (entriesBelow(outside) != outsideBefore)
         std::abort();
