@@ -371,7 +371,29 @@ def main():
             bus.wait(5)
         except subprocess.TimeoutExpired:
             bus.kill()
+        end_speech_service(os.path.join(work, "runtime"))
         shutil.rmtree(work, ignore_errors=True)
+
+
+def end_speech_service(runtime):
+    # The tour's voice starts a speech service of the case's own, which leaves its session and
+    # would outlive the row: it is ended by the process id it wrote.
+    try:
+        with open(os.path.join(runtime, "speech-dispatcher", "pid", "speech-dispatcher.pid"), encoding="ascii") as file:
+            pid = int(file.read().strip())
+    except (OSError, ValueError):
+        return
+    for wanted in (signal.SIGTERM, signal.SIGKILL):
+        try:
+            os.kill(pid, wanted)
+        except ProcessLookupError:
+            return
+        for _ in range(20):
+            try:
+                os.kill(pid, 0)
+            except ProcessLookupError:
+                return
+            time.sleep(0.1)
 
 
 def walk_tour(window):
