@@ -12,14 +12,9 @@ endif()
 # so that no long suite starts last and keeps the run waiting for it alone. A clean clone has
 # no timings of its own runs, which is where this matters.
 set(long_suite 30)
-set(suite_costs "")
-if(costs_file AND EXISTS "${costs_file}")
-  file(STRINGS "${costs_file}" cost_lines REGEX "^[^#]")
-  foreach(cost_line IN LISTS cost_lines)
-    if(cost_line MATCHES "^([^ ]+) +([0-9.]+)$")
-      set("cost_of_${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
-    endif()
-  endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/TestCosts.cmake")
+if(costs_file)
+  wexly_read_test_costs("${costs_file}")
 endif()
 execute_process(COMMAND "${binary}" --gtest_list_tests
                 WORKING_DIRECTORY "${directory}"

@@ -12,6 +12,7 @@
 #include "domain/core/Sha256.h"
 #include "domain/project/BoardFingerprint.h"
 #include "support/BoardJSONGenerator.h"
+#include "support/ProcessMemory.h"
 #include "support/SimdjsonBaseline.h"
 
 #include <QtCore/QFile>
@@ -268,26 +269,6 @@ void BM_BoardFileFingerprintThroughValueTree(benchmark::State& state)
 }
 BENCHMARK(BM_BoardFileFingerprintThroughValueTree)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Resident kilobytes: the current size, or the peak since the last reset.
-long residentKB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray name(field);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(name))
-            return line.mid(name.size()).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-bool resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
-
 // How far one read raises the resident memory above what was resident before it (the file's
 // bytes already are), on a thread of its own so that no parser buffers from earlier runs
 // are reused; through the value tree when the second argument is 1.
@@ -297,16 +278,16 @@ void BM_BoardFileReadPeakMemory(benchmark::State& state)
     const bool throughValueTree = state.range(1) != 0;
     double peakMB = 0;
     for (auto _ : state) {
-        if (!resetPeak()) {
+        if (!bench::resetPeak()) {
             state.SkipWithError("the peak resident size cannot be reset here");
             return;
         }
-        const long before = residentKB("VmRSS:");
+        const long before = bench::residentKB("VmRSS:");
         std::thread([&] {
             auto read = throughValueTree ? readBoardThroughValueTree(QByteArrayView(bytes)) : readBoard(bytes);
             benchmark::DoNotOptimize(read);
         }).join();
-        peakMB = double(residentKB("VmHWM:") - before) / 1024;
+        peakMB = double(bench::residentKB("VmHWM:") - before) / 1024;
     }
     state.counters["peak_MB"] = peakMB;
     state.counters["file_MB"] = double(bytes.size()) / (1024 * 1024);

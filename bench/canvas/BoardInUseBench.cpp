@@ -19,6 +19,8 @@
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
 #include "support/BoardJSONGenerator.h"
+#include "support/ProcessMemory.h"
+#include "support/MainThreadTurns.h"
 #include "support/OpenedBoard.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/CanvasLayer.h"
@@ -51,60 +53,12 @@ using Loading = OpenedBoard::Loading;
 
 const QPointF middle(OpenedBoard::width * 0.5, OpenedBoard::height * 0.5);
 
-const QByteArray& boardFile(int nodes)
-{
-    static std::map<int, QByteArray> files;
-    auto found = files.find(nodes);
-    if (found == files.end())
-        found = files.emplace(nodes, bench::generateBoardFile(nodes)).first;
-    return found->second;
-}
-
 std::optional<Board> generated(int nodes)
 {
-    if (auto read = readBoard(QByteArrayView(boardFile(nodes))))
+    if (auto read = readBoard(QByteArrayView(bench::generatedBoardFile(nodes))))
         return std::move(*read);
     return std::nullopt;
 }
-
-// The longest stretch the main thread worked without going back to wait for events.
-class Turns {
-public:
-    Turns()
-    {
-        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-        m_connections = {QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] { end(); }),
-                         QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] { begin(); })};
-    }
-    ~Turns()
-    {
-        for (const QMetaObject::Connection& connection : m_connections)
-            QObject::disconnect(connection);
-    }
-    // A stretch the benchmark itself works through (a synchronous frame) counts as a turn.
-    void begin()
-    {
-        if (m_working)
-            return;
-        m_working = true;
-        m_turn.restart();
-    }
-    void end()
-    {
-        if (!m_working)
-            return;
-        m_working = false;
-        m_longest = std::max(m_longest, m_turn.nsecsElapsed() / 1e6);
-    }
-    double longest() const { return m_longest; }
-    void restart() { m_longest = 0; }
-
-private:
-    QList<QMetaObject::Connection> m_connections;
-    QElapsedTimer m_turn;
-    bool m_working = false;
-    double m_longest = 0;
-};
 
 const EdgesLayer* edgesOf(const OpenedBoard& opened)
 {
@@ -162,7 +116,7 @@ public:
         QCoreApplication::sendEvent(&view, &event);
     }
 
-    Turns m_turns;
+    bench::MainThreadTurns m_turns;
     std::vector<double> m_readyMs;
 
 private:
@@ -252,42 +206,22 @@ BENCHMARK(BM_BoardInUse)
     ->UseManualTime()
     ->Iterations(4);
 
-// Resident kilobytes: the current size, or the peak since the last reset.
-long residentKB(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray name(field);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(name))
-            return line.mid(name.size()).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-bool resetPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
-}
-
 void BM_BoardInUseOpenMemory(benchmark::State& state)
 {
     const int nodes = int(state.range(0));
-    const double fileMB = double(boardFile(nodes).size()) / (1024 * 1024);
+    const double fileMB = double(bench::generatedBoardFile(nodes).size()) / (1024 * 1024);
     double peakMB = 0;
     for (auto _ : state) {
         OpenedBoard opened(generated(nodes));
-        if (!resetPeak()) {
+        if (!bench::resetPeak()) {
             state.SkipWithError("the peak resident size cannot be reset here");
             return;
         }
-        const long before = residentKB("VmRSS:");
+        const long before = bench::residentKB("VmRSS:");
         opened.open(Loading::asTheApp);
         Run run(opened);
         run.settle();
-        peakMB = double(residentKB("VmHWM:") - before) / 1024;
+        peakMB = double(bench::residentKB("VmHWM:") - before) / 1024;
     }
     state.counters["peak_MB"] = peakMB;
     state.counters["file_MB"] = fileMB;

@@ -57,21 +57,11 @@ using Loading = OpenedBoard::Loading;
 
 const QPointF pointer(OpenedBoard::width * 0.55, OpenedBoard::height * 0.45);
 
-// The generated board files, made once per size.
-const QByteArray& boardFile(int nodes)
-{
-    static std::map<int, QByteArray> files;
-    auto found = files.find(nodes);
-    if (found == files.end())
-        found = files.emplace(nodes, bench::generateBoardFile(nodes)).first;
-    return found->second;
-}
-
 // The generated board of `nodes` nodes, none for 0.
 std::optional<Board> generated(int nodes)
 {
     if (nodes > 0) {
-        if (auto read = readBoard(QByteArrayView(boardFile(nodes))))
+        if (auto read = readBoard(QByteArrayView(bench::generatedBoardFile(nodes))))
             return std::move(*read);
     }
     return std::nullopt;
@@ -256,7 +246,7 @@ void BM_OpenedBoardFirstFrame(benchmark::State& state)
         forgetMeasures();
         timer.start();
         {
-            auto read = readBoard(QByteArrayView(boardFile(nodes)));
+            auto read = readBoard(QByteArrayView(bench::generatedBoardFile(nodes)));
             if (read)
                 benchmark::DoNotOptimize(repairAfterReading(*read));
         }

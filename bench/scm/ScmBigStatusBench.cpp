@@ -30,6 +30,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/MainThreadTurns.h"
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -130,47 +132,6 @@ QByteArray gitStatusAlone(const QString& root)
     return gitIn(root, {"status", "--porcelain=v2", "--branch", "-z", "--untracked-files=all"});
 }
 
-// The longest stretch the main thread worked without going back to wait for events, while
-// it lives: read off the dispatcher's own signals, so that the probe adds no work of its own
-// (a timer firing at every turn would keep one of the machine's cores busy beside git).
-class Turns {
-public:
-    Turns()
-    {
-        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-        m_connections = {QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] { end(); }),
-                         QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] { begin(); })};
-        begin();
-    }
-    ~Turns()
-    {
-        for (const QMetaObject::Connection& connection : m_connections)
-            QObject::disconnect(connection);
-    }
-    double longest() const { return std::max(m_longest, m_working ? m_turn.nsecsElapsed() / 1e6 : 0.0); }
-
-private:
-    void begin()
-    {
-        if (m_working)
-            return;
-        m_working = true;
-        m_turn.restart();
-    }
-    void end()
-    {
-        if (!m_working)
-            return;
-        m_working = false;
-        m_longest = std::max(m_longest, m_turn.nsecsElapsed() / 1e6);
-    }
-
-    QList<QMetaObject::Connection> m_connections;
-    QElapsedTimer m_turn;
-    bool m_working = false;
-    double m_longest = 0;
-};
-
 void enterPage(benchmark::State& state, bool change)
 {
     Stage& s = stage(int(state.range(0)));
@@ -193,7 +154,7 @@ void enterPage(benchmark::State& state, bool change)
         QElapsedTimer entering;
         double turn = 0;
         {
-            Turns turns;
+            bench::MainThreadTurns turns;
             entering.start();
             auto* page = new SourceControlView(*s.model, &navigator);
             page->resize(300, 800);
@@ -205,7 +166,7 @@ void enterPage(benchmark::State& state, bool change)
             settle([&s](std::function<void()> done) { s.model->sourceControl().settleRefresh(std::move(done)); });
             while (!marked)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            turn = turns.longest();
+            turn = turns.longestWithTheCurrent();
             const double ms = entering.nsecsElapsed() / 1e6;
             state.SetIterationTime(ms / 1e3);
             ourMs += ms;

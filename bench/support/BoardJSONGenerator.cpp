@@ -6,6 +6,8 @@
 #include <QtCore/QRandomGenerator>
 #include <QtCore/QUuid>
 
+#include <map>
+
 namespace wexly::bench {
 
 namespace {
@@ -212,6 +214,15 @@ QByteArray generateBoardJSON(qsizetype targetBytes, unsigned seed)
                            {"viewport", JSONObject{{"offsetX", 0}, {"offsetY", 0}, {"scale", 1}}},
                            {"createdAt", "2026-01-05T08:00:00Z"}};
     return *JSONValue(board).encoded(true);
+}
+
+const QByteArray& generatedBoardFile(int nodeCount)
+{
+    static std::map<int, QByteArray> files;
+    auto found = files.find(nodeCount);
+    if (found == files.end())
+        found = files.emplace(nodeCount, generateBoardFile(nodeCount)).first;
+    return found->second;
 }
 
 } // namespace wexly::bench

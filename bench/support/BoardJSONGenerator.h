@@ -15,4 +15,7 @@ QByteArray generateBoardJSON(qsizetype targetBytes, unsigned seed = 1);
 // with style options, one database and a few comment threads. Deterministic per seed.
 QByteArray generateBoardFile(int nodeCount, unsigned seed = 1);
 
+// The board file of `nodeCount` nodes of the first seed, made once per size in a run.
+const QByteArray& generatedBoardFile(int nodeCount);
+
 } // namespace wexly::bench

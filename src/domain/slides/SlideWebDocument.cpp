@@ -284,26 +284,30 @@ QString beginEditingScript(Point at)
                           "})()");
 }
 
+namespace {
+
+// The slide's cleaned HTML, or null when it is what the edit started from; `first` runs
+// before the cleaning.
+QString cleanedHTMLScript(const QString& first)
+{
+    return QStringLiteral("(() => {\n  const root = document.getElementById('wexly-slide');\n  if (!root) return null;\n") +
+           cleanFunction() + first +
+           QStringLiteral("  const html = wexlyClean(root);\n"
+                          "  return html === window.__wexlyStart ? null : html;\n"
+                          "})()");
+}
+
+} // namespace
+
 const QString& endEditingScript()
 {
-    static const QString text =
-        QStringLiteral("(() => {\n  const root = document.getElementById('wexly-slide');\n  if (!root) return null;\n") +
-        cleanFunction() +
-        QStringLiteral("  root.removeAttribute('contenteditable');\n"
-                       "  const html = wexlyClean(root);\n"
-                       "  return html === window.__wexlyStart ? null : html;\n"
-                       "})()");
+    static const QString text = cleanedHTMLScript(QStringLiteral("  root.removeAttribute('contenteditable');\n"));
     return text;
 }
 
 const QString& readingScript()
 {
-    static const QString text =
-        QStringLiteral("(() => {\n  const root = document.getElementById('wexly-slide');\n  if (!root) return null;\n") +
-        cleanFunction() +
-        QStringLiteral("  const html = wexlyClean(root);\n"
-                       "  return html === window.__wexlyStart ? null : html;\n"
-                       "})()");
+    static const QString text = cleanedHTMLScript(QString());
     return text;
 }
 
