@@ -4,6 +4,7 @@
 // in milliseconds, until the process is killed. A board without a note gets one first. Prints
 // "ready" once the project is loaded.
 #include "domain/board/BoardCommand.h"
+#include "domain/core/Uuid.h"
 #include "models/board/BoardModel.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
@@ -42,7 +43,7 @@ int main(int argc, char** argv)
         return 3;
     if (board->board().nodes.isEmpty()) {
         BoardNode note;
-        note.id = QUuid::createUuid();
+        note.id = newUuid();
         note.kind = NodeKind::note;
         note.frame = Rect(0, 0, 240, 120);
         note.props.insert(QStringLiteral("text"), JSONValue(QStringLiteral("0")));
@@ -50,7 +51,7 @@ int main(int argc, char** argv)
             return 4;
     }
     const QUuid note = board->board().nodes.first().id;
-    const Author agent = Author::agent(QUuid::createUuid(), QStringLiteral("claude"));
+    const Author agent = Author::agent(newUuid(), QStringLiteral("claude"));
     QTimer edits;
     QObject::connect(&edits, &QTimer::timeout, [&] {
         JSONObject props;
