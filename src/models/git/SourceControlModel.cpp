@@ -760,9 +760,9 @@ void SourceControlModel::initRepository(const QString& folder, Finished finished
         return finished();
     }
     const QPointer<SourceControlModel> self(this);
-    // A repository already there (its folder made again, say) is read, never made over itself.
-    if (GitStatus::gitFolderIsThere(folder)) {
-        m_git.refresh([self, finished] {
+    // The git state first, so that it knows the root; then the page, and whoever waits.
+    const auto reread = [self, finished] {
+        self->m_git.refresh([self, finished] {
             if (!self)
                 return finished();
             self->refresh(true, [self, finished] {
@@ -771,23 +771,18 @@ void SourceControlModel::initRepository(const QString& folder, Finished finished
                 finished();
             });
         });
-        return;
-    }
+    };
+    // A repository already there (its folder made again, say) is read, never made over itself.
+    if (GitStatus::gitFolderIsThere(folder))
+        return reread();
     setBusy(QString());
-    GitRepository{*git, folder}.init(this, [self, finished](const GitOutput& output) {
+    GitRepository{*git, folder}.init(this, [self, reread](const GitOutput& output) {
         self->setBusy(std::nullopt);
         if (output.status != 0)
             self->setError(GitError::from(output));
         else
             self->flash(UIText::l(QStringLiteral("Git を始めました")));
-        // The git state first, so that it knows the new root.
-        self->m_git.refresh([self, finished] {
-            self->refresh(true, [self, finished] {
-                if (self->onChanged)
-                    self->onChanged();
-                finished();
-            });
-        });
+        reread();
     });
 }
 

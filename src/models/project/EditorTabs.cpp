@@ -225,6 +225,7 @@ void EditorTabs::closeTab(const QString& path)
     tabs.removeAt(at);
     setTabs(tabs);
     setDirty(path, std::nullopt);
+    m_undoSteps.remove(path);
     dropBackup(path);
     cancelLivePreview(path);
     m_references.setLive(path, std::nullopt);

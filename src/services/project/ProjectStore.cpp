@@ -427,9 +427,7 @@ void ProjectStore::dropRepairs(int boards, const QString& name, const QString& r
     if (!outside)
         return;
     // A file the store wrote itself since the load is no change from outside.
-    const auto own = m_ownWrites.constFind(name);
-    const std::optional<OwnWrite> now = fileStatus(boards, name);
-    if (own != m_ownWrites.cend() && now && now->sameFile(*own))
+    if (holdsOwnWriteAt(boards, name))
         return;
     const std::optional<QUuid> id = uuidFromString(QFileInfo(name).completeBaseName());
     if (!id)
@@ -660,13 +658,18 @@ bool ProjectStore::holdsOwnWrite(const QUuid& id)
 {
     const std::lock_guard lock(m_mutex);
     const QString name = boardFileName(id);
+    if (!m_ownWrites.contains(name))
+        return false;
+    auto folders = openDataFolders(m_project, false);
+    return folders && holdsOwnWriteAt(folders->boards.get(), name);
+}
+
+bool ProjectStore::holdsOwnWriteAt(int boards, const QString& name) const
+{
     const auto own = m_ownWrites.constFind(name);
     if (own == m_ownWrites.cend())
         return false;
-    auto folders = openDataFolders(m_project, false);
-    if (!folders)
-        return false;
-    const std::optional<OwnWrite> now = fileStatus(folders->boards.get(), name);
+    const std::optional<OwnWrite> now = fileStatus(boards, name);
     return now && now->sameFile(*own);
 }
 

@@ -153,6 +153,8 @@ private:
     };
     static OwnWrite ownWrite(const struct stat& status, QString digest);
     std::optional<OwnWrite> fileStatus(int boards, const QString& name) const;
+    // Whether the file of that name is still the store's own last write of it.
+    bool holdsOwnWriteAt(int boards, const QString& name) const;
 
     // A board whose load repaired it, to be written back with the ticket taken at the load
     // over the file as it was read.

@@ -333,12 +333,7 @@ void TourVoice::engineFailed()
     m_voices.reset();
     m_best.reset();
     const bool reading = !m_stopped && !m_premium && (m_waiting || m_sounding);
-    m_ticker.reset();
-    m_deadline.reset();
-    m_waiting = m_sounding = false;
-    m_stopped = true;
-    m_paused = false;
-    m_restartOnResume.reset();
+    endSystemReading();
     if (reading && onFailed)
         onFailed();
 }
@@ -418,6 +413,13 @@ void TourVoice::stopSpeaking()
     m_fetches.clear();
     m_waitingFor.reset();
     m_heldSegment.reset();
+    endSystemReading();
+    if (m_synth)
+        m_synth->stop();
+}
+
+void TourVoice::endSystemReading()
+{
     m_ticker.reset();
     m_deadline.reset();
     m_stopped = true;
@@ -425,8 +427,6 @@ void TourVoice::stopSpeaking()
     m_restartOnResume.reset();
     m_sayOnResume = false;
     m_waiting = m_sounding = false;
-    if (m_synth)
-        m_synth->stop();
 }
 
 void TourVoice::changeSpeed(double value, qsizetype readingSentence)

@@ -146,6 +146,8 @@ private:
     void tick();
     void armDeadline();
     void silent();
+    // Nothing of the system voice's reading is left: no deadline, no pause, no held sentence.
+    void endSystemReading();
     void engineFailed();
     // The premium engine; every reading has its own generation, so work of an earlier one
     // does nothing.

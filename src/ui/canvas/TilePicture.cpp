@@ -323,23 +323,31 @@ void TilePicture::drawParts(QPainter* plain, QImage& image, const Layout& layout
     }
 }
 
+namespace {
+
+// Draws tile (x, y) onto a clear device of the tile's size: every tile is drawn with the same
+// transform, whatever else is drawn, so that a tile kept from before is the tile drawn now.
+void paintTile(QImage& device, const TilePicture::Layout& layout, const Rect& at, const TilePicture::Draw& draw)
+{
+    device.setDevicePixelRatio(layout.pixelRatio);
+    const double r = layout.renderScale;
+    QPainter painter(&device);
+    painter.scale(r, r);
+    painter.translate(-at.minX(), -at.minY());
+    draw(painter, at);
+}
+
+} // namespace
+
 QImage TilePicture::drawnTile(const Layout& layout, qint64 x, qint64 y, const Draw& draw)
 {
     const std::optional<QSize> tile = tilePixels(layout);
     if (!tile)
         return {};
-    // The tile as a picture of its own: every tile is drawn onto a device of its size with the
-    // same transform, whatever else is drawn, so that a tile kept from before is the tile
-    // drawn now.
+    // The tile as a picture of its own, for a worker to draw.
     QImage piece(*tile, QImage::Format_ARGB32_Premultiplied);
     piece.fill(Qt::transparent);
-    piece.setDevicePixelRatio(layout.pixelRatio);
-    const Rect at = boardRect(layout, TileSpan{x, x + 1, y, y + 1});
-    const double r = layout.renderScale;
-    QPainter painter(&piece);
-    painter.scale(r, r);
-    painter.translate(-at.minX(), -at.minY());
-    draw(painter, at);
+    paintTile(piece, layout, boardRect(layout, TileSpan{x, x + 1, y, y + 1}), draw);
     return piece;
 }
 
@@ -373,10 +381,19 @@ void TilePicture::place(QImage& image, const Layout& layout, qint64 x, qint64 y,
 
 void TilePicture::drawTile(QImage& image, const Layout& layout, qint64 x, qint64 y, const Draw& draw)
 {
-    const QImage piece = drawnTile(layout, x, y, draw);
-    if (piece.isNull() || !spanOf(layout))
+    const std::optional<QSize> tile = tilePixels(layout);
+    const std::optional<TileSpan> span = spanOf(layout);
+    if (!tile || !span)
         return;
-    place(image, layout, x, y, piece);
+    const int tw = tile->width(), th = tile->height();
+    const qsizetype bytes = image.depth() / 8;
+    // Drawn straight into the picture's pixels, over the tile's cleared rows.
+    const int px = int(x - span->x0) * tw, py = int(y - span->y0) * th;
+    uchar* first = image.bits() + qsizetype(py) * image.bytesPerLine() + px * bytes;
+    for (int row = 0; row < th; ++row)
+        std::memset(first + qsizetype(row) * image.bytesPerLine(), 0, size_t(tw) * size_t(bytes));
+    QImage piece(first, tw, th, image.bytesPerLine(), image.format());
+    paintTile(piece, layout, boardRect(layout, TileSpan{x, x + 1, y, y + 1}), draw);
     ++m_partsDrawn;
 }
 

@@ -34,7 +34,6 @@ private:
     FocusRing();
     void ringAround(QWidget* control);
     void hide();
-    void follow();
     void place();
 
     QPointer<QWidget> m_target;

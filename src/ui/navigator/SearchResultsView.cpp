@@ -5,7 +5,6 @@
 #include "domain/icons/FileSymbol.h"
 #include "domain/core/TextControls.h"
 #include "models/navigator/ProjectSearchModel.h"
-#include "services/localization/UIText.h"
 #include "ui/design/FileIcon.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"

@@ -475,7 +475,7 @@ QString ConflictBlockList::accessibleBlockName(int index) const
         name += QStringLiteral("、") + UIText::l(QStringLiteral("共通の元もあります"));
     const auto c = m_view.choices().constFind(block.id);
     if (c != m_view.choices().cend())
-        name += QStringLiteral("、") + UIText::l(*c == MergeConflict::Choice::both   ? UIText::l(QStringLiteral("両方"))
+        name += QStringLiteral("、") + (*c == MergeConflict::Choice::both   ? UIText::l(QStringLiteral("両方"))
                                                  : *c == MergeConflict::Choice::ours ? UIText::l(QStringLiteral("こちら"))
                                                                                      : UIText::l(QStringLiteral("取り込む側")));
     return name;
@@ -608,7 +608,7 @@ void ConflictBlockList::paintBlock(QPainter& painter, int index, const QRectF& r
         }
         painter.setFont(Theme::font(11, QFont::DemiBold));
         painter.setPen(Theme::resolve(selected ? Theme::text() : Theme::text2(), w));
-        const QString title = UIText::l(ours ? UIText::l(QStringLiteral("こちら")) : UIText::l(QStringLiteral("取り込む側")));
+        const QString title = (ours ? UIText::l(QStringLiteral("こちら")) : UIText::l(QStringLiteral("取り込む側")));
         painter.drawText(QRectF(side.left() + 12, side.top(), side.width(), sideHeader), Qt::AlignVCenter | Qt::AlignLeft, title);
         const double labelLeft = side.left() + 12 + painter.fontMetrics().horizontalAdvance(title) + 6;
         const double labelRight = side.right() - 12 - (selected ? 14 : PaintedButton::width(UIText::l(QStringLiteral("これを使う")))) - 4;

@@ -674,7 +674,7 @@ QList<DiffHunkList::Control> DiffHunkList::controls(int index, const QRectF& rec
     GitDiffView* view = &m_view;
     if (row.kind == Row::Kind::section && !section.isStaged && view->untracked())
         place(QStringLiteral("diff.stageFile"),
-              UIText::l(view->checkboxes() ? UIText::l(QStringLiteral("ファイルごと入れる")) : UIText::l(QStringLiteral("ファイルをステージ"))), true,
+              (view->checkboxes() ? UIText::l(QStringLiteral("ファイルごと入れる")) : UIText::l(QStringLiteral("ファイルをステージ"))), true,
               [view] { view->stageFile(); });
     if (row.kind == Row::Kind::hunk) {
         const QList<GitDiffView::HunkAction> actions =
@@ -802,7 +802,7 @@ void DiffHunkList::mouseMoveEvent(QMouseEvent* event)
             const QString help = control.name.endsWith(QStringLiteral(".discard"))
                                      ? UIText::l(QStringLiteral("このブロックの変更を破棄"))
                                      : control.name.endsWith(QStringLiteral(".toggle"))
-                                           ? UIText::l(control.primary ? UIText::l(QStringLiteral("この塊だけをコミットに入れる"))
+                                           ? (control.primary ? UIText::l(QStringLiteral("この塊だけをコミットに入れる"))
                                                                        : UIText::l(QStringLiteral("この塊をコミットから外す（変更はそのまま残ります）")))
                                            : QString();
             setToolTip(help);
