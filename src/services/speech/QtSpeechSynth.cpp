@@ -16,6 +16,8 @@
 #include <optional>
 
 #include <sys/socket.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -40,9 +42,30 @@ std::optional<QByteArray> serviceSocket()
     return runtime + "/speech-dispatcher/speechd.sock";
 }
 
-// Whether the speech service still takes connections. Its client library does not notice that
-// the service went away, and its next call then reads freed memory.
-bool serviceAnswers()
+// The socket the service listens on, told apart from one a new service made at the same path
+// (a freed inode number can come back at once; its birth time does not).
+struct ServiceSocket {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 bornSeconds = 0;
+    quint32 bornNanoseconds = 0;
+    bool operator==(const ServiceSocket&) const = default;
+};
+
+std::optional<ServiceSocket> socketAt(const QByteArray& path)
+{
+    struct statx info{};
+    if (::statx(AT_FDCWD, path.constData(), 0, STATX_INO | STATX_BTIME | STATX_CTIME, &info) != 0)
+        return std::nullopt;
+    // Without a birth time, the change time: set as the socket is bound and made ready.
+    const statx_timestamp born = (info.stx_mask & STATX_BTIME) ? info.stx_btime : info.stx_ctime;
+    return ServiceSocket{(quint64(info.stx_dev_major) << 32) | info.stx_dev_minor, info.stx_ino, born.tv_sec, born.tv_nsec};
+}
+
+// Whether the speech service an engine was made with still takes connections: a service that
+// went away, even one replaced at once by a new service on the same path, leaves the engine's
+// connection dead. Its client library does not notice, and its next call then reads freed memory.
+bool serviceAnswers(const std::optional<ServiceSocket>& madeWith)
 {
     const std::optional<QByteArray> path = serviceSocket();
     if (!path)
@@ -51,6 +74,8 @@ bool serviceAnswers()
     address.sun_family = AF_UNIX;
     if (path->isEmpty() || size_t(path->size()) >= sizeof(address.sun_path))
         return true;
+    if (madeWith && socketAt(*path) != madeWith)
+        return false;
     std::copy(path->begin(), path->end(), address.sun_path);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
@@ -81,7 +106,7 @@ public:
         if (!m_tts)
             return;
         m_tts->disconnect(this);
-        if (m_failed || !serviceAnswers())
+        if (m_failed || !serviceAnswers(m_service))
             abandon(std::move(m_tts));
         else
             m_tts->stop(QTextToSpeech::BoundaryHint::Immediate);
@@ -92,7 +117,7 @@ public:
     QTextToSpeech* tts()
     {
         if (m_made) {
-            if (!m_failed && !serviceAnswers())
+            if (!m_failed && !serviceAnswers(m_service))
                 fail();
             return m_failed ? nullptr : m_tts.get();
         }
@@ -108,6 +133,9 @@ public:
             fail();
             return nullptr;
         }
+        // Looked at once connected: the engine may have started the service itself.
+        if (const std::optional<QByteArray> path = serviceSocket())
+            m_service = socketAt(*path);
         m_tts->setLocale(QLocale(QLocale::Japanese, QLocale::Japan));
         connect(m_tts.get(), &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
             if (state == QTextToSpeech::Error)
@@ -154,6 +182,8 @@ public:
 
     QPointer<QtSpeechSynth> m_owner;
     std::unique_ptr<QTextToSpeech> m_tts;
+    // The service's socket as the engine connected; none when there was none to look at.
+    std::optional<ServiceSocket> m_service;
     bool m_made = false;
     bool m_failed = false;
     quint64 m_utterance = 0;

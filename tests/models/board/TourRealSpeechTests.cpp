@@ -73,6 +73,9 @@ protected:
         for (const char* program : {"speech-dispatcher", "pulseaudio"})
             ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty()) << program << " is missing";
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        // The speech client keeps the first runtime folder it saw for the whole process; the
+        // address names this case's own service.
+        qputenv("SPEECHD_ADDRESS", ("unix_socket:" + runtime.path() + QStringLiteral("/speech-dispatcher/speechd.sock")).toLocal8Bit());
         Preferences::setStandard(&preferences);
         SpeechSynth::setFactory(nullptr);
     }
@@ -81,6 +84,7 @@ protected:
         endProcess(speech);
         endProcess(sound);
         Preferences::setStandard(nullptr);
+        qunsetenv("SPEECHD_ADDRESS");
         qputenv("XDG_RUNTIME_DIR", previousRuntime);
     }
     QProcessEnvironment environment() const
@@ -143,6 +147,29 @@ QByteArray tone()
 }
 
 } // namespace
+
+// The service goes while a stop is read and something listens again at once on its path: the
+// engine's connection is dead all the same, so the reading fails instead of waiting on it.
+TEST_F(RealSpeechTest, AServiceReplacedAtOnceWhileReadingFailsTheReading)
+{
+    startSound();
+    startSpeech();
+    TourVoice voice([] { return std::make_unique<QtSpeechSynth>(); });
+    bool begun = false, failed = false;
+    voice.onSentence = [&](qsizetype) { begun = true; };
+    voice.onFailed = [&] { failed = true; };
+    TourStop stop = twoSentences();
+    stop.body = QString(QStringLiteral("これは長い説明の文です。")).repeated(12);
+    voice.speak(stop, 1, -1);
+    ASSERT_TRUE(waitFor(15000, [&] { return begun; })) << "the reading never began";
+    const QString path = runtime.path() + QStringLiteral("/speech-dispatcher/speechd.sock");
+    speech.kill();
+    speech.waitForFinished(3000);
+    QFile::remove(path);
+    QLocalServer next;
+    ASSERT_TRUE(next.listen(path));
+    EXPECT_TRUE(waitFor(10000, [&] { return failed; })) << "the reading waited on the service that went away";
+}
 
 TEST_F(RealSpeechTest, ASegmentOfWAVPlaysUnderANullSink)
 {
@@ -238,3 +265,4 @@ TEST_F(RealSpeechTest, ClosingAnEngineWhoseServiceNeverAnswersReturns)
 }
 
 } // namespace tour_real_speech_tests
+
