@@ -109,23 +109,13 @@ DiskRead readDisk(const QString& path)
     return {std::move(text), std::nullopt, std::move(cut)};
 }
 
-// The one edit that turns `before` into `after`: the part between what they share at both ends.
+// The one edit that turns `before` into `after`, its places counted as the editor counts them
+// (any line break, whole characters).
 EditorTextEdit undoableEdit(const QString& before, const QString& after)
 {
-    qsizetype head = 0;
-    const qsizetype shorter = std::min(before.size(), after.size());
-    while (head < shorter && before[head] == after[head])
-        ++head;
-    qsizetype tail = 0;
-    while (tail < shorter - head && before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
-        ++tail;
-    const auto position = [&](qsizetype offset) {
-        const qsizetype lineStart = offset == 0 ? 0 : before.lastIndexOf(u'\n', offset - 1) + 1;
-        return std::pair{int(QStringView(before).first(offset).count(u'\n')), int(offset - lineStart)};
-    };
-    const auto [startLine, startCharacter] = position(head);
-    const auto [endLine, endCharacter] = position(before.size() - tail);
-    return {startLine, startCharacter, endLine, endCharacter, after.mid(head, after.size() - tail - head)};
+    const LanguageServers::MinimalEdit edit = LanguageServers::minimalEdit(before, after);
+    return {int(edit.range.start.line), int(edit.range.start.character), int(edit.range.end.line),
+            int(edit.range.end.character), edit.text};
 }
 
 IndentSettings indentSettingsOf(const AppSettings& settings)

@@ -81,7 +81,7 @@ Button* ReviewBar::button(const QString& title, const QString& id, bool strong, 
     b->setHorizontalPadding(9);
     b->setShapeHeight(26);
     b->setFocusPolicy(Qt::TabFocus);
-    HoverName::install(b, UIText::l(hover), HoverName::Edge::top);
+    HoverName::install(b, hover, HoverName::Edge::top);
     m_shown.append(title);
     row()->addWidget(b);
     return b;

@@ -522,30 +522,33 @@ TEST_F(PanesTest, EditsToAFileWithoutAnEditorAreOneUndoStepOfItsEditor)
         const char* name;
         QList<QList<EditorTextEdit>> batches;
         const char* edited;
+        const char* original = "one two three\nend\n";
     };
-    const char* original = "one two three\nend\n";
     const QList<Case> cases{
         {"one batch", {{{0, 4, 0, 7, "2"}, {1, 0, 1, 3, "END"}}}, "one 2 three\nEND\n"},
         {"two batches", {{{0, 0, 0, 3, "1"}}, {{0, 2, 0, 5, "2"}}}, "1 2 three\nend\n"},
         {"at the first character", {{{0, 0, 0, 0, ">"}}}, ">one two three\nend\n"},
         {"at the end", {{{2, 0, 2, 0, "more\n"}}}, "one two three\nend\nmore\n"},
         {"edited back", {{{0, 0, 0, 3, "1"}}, {{0, 0, 0, 1, "one"}}}, "one two three\nend\n"},
+        // The step's places are counted as the editor counts them: any line break, whole characters.
+        {"a file with CR line breaks", {{{1, 0, 1, 3, "END"}}}, "one\rEND\r", "one\rend\r"},
+        {"a character beside its neighbour in the same plane", {{{0, 2, 0, 4, "\U0001F601"}}}, "a \U0001F601 b\n", "a \U0001F600 b\n"},
     };
     EditorTabs& tabs = handle->tabs();
     for (qsizetype i = 0; i < cases.size(); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.name);
         const QString path = QStringLiteral("cold%1.py").arg(i);
-        write(path, original);
+        write(path, c.original);
         for (const QList<EditorTextEdit>& batch : c.batches)
             applyWorkspaceEdits(handle->root(), QMap<QString, QList<EditorTextEdit>>{{root + u'/' + path, batch}});
         tabs.openFile(path);
         apply();
         ASSERT_TRUE(active());
         EXPECT_EQ(active()->text(), QString::fromUtf8(c.edited));
-        EXPECT_EQ(tabs.isTabDirty(path), QByteArray(c.edited) != original);
+        EXPECT_EQ(tabs.isTabDirty(path), QByteArray(c.edited) != c.original);
         active()->controller()->undo();
-        EXPECT_EQ(active()->text(), QString::fromUtf8(original));
+        EXPECT_EQ(active()->text(), QString::fromUtf8(c.original));
         EXPECT_FALSE(tabs.isTabDirty(path));
         active()->controller()->redo();
         EXPECT_EQ(active()->text(), QString::fromUtf8(c.edited));
