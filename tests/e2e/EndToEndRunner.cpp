@@ -9348,6 +9348,45 @@ const QList<Case>& cases()
              });
              return unless(delivered, "the agent's session did not get the answer: " + lastLogLine(w, QStringLiteral("[sessions] ")));
          }},
+        {"html-slides-in-view-at-open-show-their-pictures-without-a-zoom",
+         [](const Work& w) {
+             // Two HTML slides filled green (a blank slide is white or, in the dark look, dark),
+             // the deck opened zoomed out, where the canvas draws slides from their pictures.
+             const auto green = [](int n) {
+                 return QJsonObject{{"slide", "16:9"},
+                                    {"html", QStringLiteral("<div id=\"s%1\" style=\"width:960px;height:540px;"
+                                                            "background:rgb(0,160,0)\"></div>").arg(n)}};
+             };
+             board({{1, {0, 0, 960, 540}, green(1), "frame"}, {2, {1000, 0, 960, 540}, green(2), "frame"}})(w);
+             QFile file(fixturePath(w));
+             QJsonObject json = file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+             file.close();
+             json.insert("viewport", QJsonObject{{"offsetX", 40}, {"offsetY", 80}, {"scale", 0.5}});
+             if (file.open(QIODevice::WriteOnly))
+                 file.write(QJsonDocument(json).toJson());
+         },
+         canvasArguments + QStringList{"--trace", "slides"}, canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (v.scale != 0.5)
+                 return QStringLiteral("the deck did not open at its stored zoom: %1").arg(v.scale);
+             const auto green = [&](double x) {
+                 const QImage shot = grabScreen(v.rect(x + 40, 40, 880, 460));
+                 int count = 0;
+                 for (int y = 0; y < shot.height(); y += 3)
+                     for (int i = 0; i < shot.width(); i += 3) {
+                         const QColor c = shot.pixelColor(i, y);
+                         count += c.red() < 30 && std::abs(c.green() - 160) < 30 && c.blue() < 30 ? 1 : 0;
+                     }
+                 return shot.isNull() ? 0 : count * 9 * 100 / std::max(1, shot.width() * shot.height());
+             };
+             // Both pictures come after the canvas was first drawn (the web engine loads once the
+             // window shows); what shows them then is their coming alone, with no zoom or pan.
+             if (!becomesWithin(60, [&] { return logCount(w, QStringLiteral("[trace:slides] slide picture and measure stored")) >= 2; }))
+                 return QStringLiteral("the web renderer drew no pictures of the slides");
+             return unless(becomes([&] { return green(0) >= 90 && green(1000) >= 90; }),
+                           QStringLiteral("the slides in view stayed blank: %1% and %2% green").arg(green(0)).arg(green(1000)));
+         }},
         {"slide-plus-button-adds-slide-2-beside-the-selected-slide",
          board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"surface", true}}, "frame"}}),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.addNext"},

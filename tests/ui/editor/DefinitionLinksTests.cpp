@@ -9,10 +9,16 @@
 #include "ui/editor/EditorOffsets.h"
 #include "ui/editor/SourceEditorView.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace wexly::DefinitionLinksTests {
 
@@ -89,6 +95,68 @@ TEST(DefinitionLinks, CtrlClickOnAWordOpensItsDefinition)
     EXPECT_EQ(asked, (LSPPosition{0, 20}));
     EXPECT_EQ(opened->first, QStringLiteral("/p/helper.c"));
     EXPECT_EQ(opened->second, (EditorPosition{5, 3, 0}));
+}
+
+// The list of several definitions stays usable when the editor under it goes while it is open
+// (its pane closes, the document staying open in another): it belongs to no editor widget, and
+// the place chosen in it still opens.
+TEST(DefinitionLinks, TheListOfPlacesOutlivesItsEditorClosingUnderIt)
+{
+    MemoryPreferences preferences;
+    AppSettings settings(preferences);
+    const QString text = QStringLiteral("int main() { return helper(); }\n");
+    EditorLanguageSupport support(QStringLiteral("/p/main.c"), DocumentLanguage::detect(QStringLiteral("/p/main.c")), text,
+                                  settings);
+    // Two places, answered a moment later, as a language server answers.
+    support.definitions = [&](LSPPosition, std::function<void(QList<LSPLocation>)> done) {
+        QTimer::singleShot(20, &support, [done] {
+            done({at(QStringLiteral("file:///p/helper.c"), 4, 2), at(QStringLiteral("file:///p/other.c"), 9, 0)});
+        });
+    };
+    std::optional<std::pair<QString, EditorPosition>> opened;
+    support.openFile = [&](const QString& path, const EditorPosition& position) { opened = std::pair(path, position); };
+    auto owned = std::make_unique<SourceEditorView>();
+    SourceEditorView* view = owned.get();
+    view->resize(600, 200);
+    view->show();
+    support.attach(view);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    const int byte = EditorOffsets::toBytes(*view, int(text.indexOf(QStringLiteral("helper"))) + 2);
+    const QPoint point(int(view->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, long(byte))),
+                       int(view->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, long(byte))) + 5);
+
+    // Once the list shows, the editor goes; then the second place is chosen with the keys.
+    // The steps run from a timer, as they must also while a menu runs a loop of its own.
+    // (A list on the stack, the editor's child, was freed with the editor.)
+    QPointer<QMenu> shown;
+    bool closed = false, chosen = false;
+    QTimer steps;
+    steps.setInterval(10);
+    QObject::connect(&steps, &QTimer::timeout, [&] {
+        if (!closed) {
+            shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!shown)
+                return;
+            support.detach();
+            owned.reset();
+            closed = true;
+            return;
+        }
+        if (!chosen && shown) {
+            chosen = true;
+            QTest::keyClick(shown, Qt::Key_Down);
+            QTest::keyClick(shown, Qt::Key_Down);
+            QTest::keyClick(shown, Qt::Key_Return);
+        }
+    });
+    steps.start();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, point);
+    ASSERT_TRUE(project_test::waitFor([&] { return opened.has_value(); }, 5000))
+        << (closed ? "the list went with its editor" : "no list of places showed");
+    steps.stop();
+    EXPECT_EQ(opened->first, QStringLiteral("/p/other.c"));
+    EXPECT_EQ(opened->second, (EditorPosition{10, 1, 0}));
+    EXPECT_TRUE(project_test::waitFor([&] { return !shown; }, 2000)) << "the closed list is not deleted";
 }
 
 } // namespace wexly::DefinitionLinksTests
