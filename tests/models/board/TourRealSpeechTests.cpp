@@ -232,14 +232,15 @@ TEST_F(RealSpeechTest, WithoutASoundServerTheStopGoesOnInText)
     tour.id = QUuid::createUuid();
     tour.stops = {first, second};
     player.play(tour);
-    EXPECT_TRUE(waitFor(25000, [&] { return player.index() == 1; })) << "the stop never moved on";
+    // Two readings' deadlines and the stop's text time: about 22 s alone, more on two busy cores.
+    EXPECT_TRUE(waitFor(60000, [&] { return player.index() == 1; })) << "the stop never moved on";
     EXPECT_EQ(player.voiceNotice(), QStringLiteral("音声を再生できませんでした。文字で進めます"));
     const std::optional<QString> path = TraceLog::logPath();
     QFile log(path.value_or(QString()));
     ASSERT_TRUE(path && log.open(QIODevice::ReadOnly));
     const QString lines = QString::fromUtf8(log.readAll().mid(traced));
-    // The service reports that it cannot sound: its engine is asked nothing more, at most one
-    // retry went out before that report came.
+    // Without a sound server the service starts each reading and never ends it: the stop is
+    // asked once more at its deadline, then goes on in text.
     EXPECT_LE(lines.count(QStringLiteral("[tour] 声が鳴り出さない（頼み直す）")), 1) << lines.toStdString();
     EXPECT_EQ(lines.count(QStringLiteral("[tour] 声が鳴り出さない（文字で進める）")), 1);
     player.end(false);
