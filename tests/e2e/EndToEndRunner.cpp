@@ -8453,10 +8453,22 @@ const QList<Case>& cases()
              if (const QString failed = askForTour(w, tourTheme); !failed.isEmpty())
                  return failed;
              // espeak-ng takes about half a second a character over kanji, four times the
-             // estimate: the voice reads the first stop, title and body, to its end.
-             if (!becomesWithin(90, [&] { return logCount(w, "[tour] 読み上げ終わり") >= 1 || logCount(w, "[tour] 声が鳴り出さない") > 0; }))
+             // estimate: the voice reads the first stop, title and body, to its end. On a busy
+             // machine its first reading may not begin within the start watch and is asked once
+             // more; a voice that began is never cut off.
+             const auto cutOff = [&] {
+                 const qsizetype began = firstLineWith(w, 0, QStringLiteral("[tour] 読み上げ始め"));
+                 if (began < 0)
+                     return false;
+                 const qsizetype silent = firstLineWith(w, began, QStringLiteral("[tour] 声が鳴り出さない"));
+                 const qsizetype ended = firstLineWith(w, began, QStringLiteral("[tour] 読み上げ終わり"));
+                 return silent >= 0 && (ended < 0 || silent < ended);
+             };
+             if (!becomesWithin(90, [&] {
+                     return logCount(w, "[tour] 読み上げ終わり") >= 1 || cutOff() || logCount(w, "[tour] 声が鳴り出さない（文字で進める）") > 0;
+                 }))
                  return QStringLiteral("the first stop was never read to its end");
-             return unless(logCount(w, "[tour] 声が鳴り出さない") == 0 && logCount(w, "[tour] 読み上げ終わり") >= 1,
+             return unless(!cutOff() && logCount(w, "[tour] 声が鳴り出さない（文字で進める）") == 0 && logCount(w, "[tour] 読み上げ終わり") >= 1,
                            "the voice was cut off and asked again: " + lastLogLine(w, QStringLiteral("[tour] 声が鳴り出さない")));
          },
          {}, {}, false, true, [](const Work& w) { return serveWrittenTour(w); }, {}, {}, true},

@@ -791,8 +791,13 @@ void TourPlayer::speakCurrent()
     m_timer.reset();
     setShownSentences(0);
     const QUuid stopID = stop->id;
+    m_voiceBegan = false;
     m_voice->onSentence = [this](qsizetype n) {
         m_lastVoiceEvent = now();
+        if (!m_voiceBegan) {
+            m_voiceBegan = true;
+            TraceLog::log(QStringLiteral("[tour] 読み上げ始め\n"));
+        }
         setShownSentences(n);
     };
     m_voice->onProgress = [this](qsizetype i, double f) {

@@ -353,6 +353,9 @@ private:
     bool m_receivedBannerShown = false;
     std::optional<ResumePoint> m_resumePoint;
     Date m_lastVoiceEvent;
+    // Whether the voice of this reading has sounded: the trace tells a voice that never began
+    // from one cut off while it read.
+    bool m_voiceBegan = false;
     std::optional<QUuid> m_voiceRetried;
     // The sentence lengths of the current stop, for progress.
     QUuid m_lengthsOf;
