@@ -79,8 +79,8 @@ std::optional<QString> FileTreeModel::commitCreate(const QString& name)
     if (ProjectPaths::isInside(creating.parent, m_root))
         made = creating.kind == Creation::folder ? TreeFiles::makeFolder(path) : TreeFiles::makeEmptyFile(path);
     if (!made) {
-        setErrorMessage(made.error() == QStringLiteral("同じ名前があります")
-                            ? UIText::l(made.error())
+        const bool taken = made.error() == QStringLiteral("同じ名前があります");
+        setErrorMessage(taken ? UIText::l(made.error())
                             : UIText::l(QStringLiteral("作成できませんでした: %@"), {UIText::l(made.error())}));
         return std::nullopt;
     }
@@ -126,8 +126,8 @@ bool FileTreeModel::moveItem(const QString& from, const QString& to)
     if (from != m_root && ProjectPaths::isInside(parentOf(from), m_root) && ProjectPaths::isInside(parentOf(to), m_root))
         moved = TreeFiles::moveNoReplace(from, to);
     if (!moved) {
-        setErrorMessage(moved.error() == QStringLiteral("同じ名前があります")
-                            ? UIText::l(moved.error())
+        const bool taken = moved.error() == QStringLiteral("同じ名前があります");
+        setErrorMessage(taken ? UIText::l(moved.error())
                             : UIText::l(QStringLiteral("移動できませんでした: %@"), {UIText::l(moved.error())}));
         return false;
     }
