@@ -5584,7 +5584,11 @@ const QList<Case>& cases()
                      return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(text); });
                  });
              });
-             return unless(english && menus().size() == 7, "the relaunched menus are not in English: " + menus().join(u'\n'));
+             if (!english || menus().size() != 7)
+                 return "the relaunched menus are not in English: " + menus().join(u'\n');
+             // Every item of every menu, none left in Japanese.
+             static const QRegularExpression japanese(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{3400}-\\x{9fff}]"));
+             return unless(!menus().join(u'\n').contains(japanese), "a relaunched menu shows Japanese: " + menus().join(u'\n'));
          }},
         {"crowded-band-keeps-its-controls", {},
          {"--project", "{project}", "--window-frame", "0,0,1040,720", "--script",
