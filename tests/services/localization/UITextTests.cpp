@@ -520,9 +520,10 @@ TEST(UITextTest, EveryJapaneseTextOfTheViewsHasAnEnglishEntry)
             if (std::any_of(skipped.cbegin(), skipped.cend(), [at](const auto& span) { return at > span.first && at < span.second; }))
                 continue;
             const QString text = joinedLiterals(m.captured(0));
-            if (isJapanese(text))
+            if (isJapanese(text)) {
                 EXPECT_TRUE(table->object().contains(text))
                     << path.toStdString() << ":" << QStringView(code).left(at).count(u'\n') + 1 << ": " << text.toStdString();
+            }
         }
     });
     EXPECT_GT(read, 100);
