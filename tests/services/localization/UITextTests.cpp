@@ -421,24 +421,37 @@ namespace {
 
 // Japanese texts handed straight to a widget, a menu or a notice under `folder` without the
 // lookup around them, each with where it is written: the widgets' texts, placeholders, hover
-// names and names for assistive tools, menu items, window titles, and the notices of the
-// board, the editor and the file tree. What a lookup (or a comparison) wraps is no such text.
+// names and names for assistive tools, menu items (the pop-up menus' too), window titles, and
+// the notices of the board, the editor and the file tree. What a lookup (or a comparison) wraps is no such text.
 QList<Unlooked> textsHandedOverUnlooked(const QString& folder)
 {
     static const QRegularExpression sink(QStringLiteral(
         R"re((?:\b(?:setText|setPlaceholderText|setToolTip|setAccessibleName|setAccessibleDescription|setWindowTitle|)re"
         R"re(setStatusTip|setWhatsThis|addAction|addMenu|setTitle|addItem|insertItem|setItemText|addTab|insertTab|)re"
         R"re(setTabText|setTabToolTip|showMessage|setInformativeText|setDetailedText|setErrorMessage|showEditorNotice|)re"
-        R"re(showNotice|setLabelText)|\bnew\s+(?:QLabel|QPushButton|QAction|QMenu|QCheckBox|QRadioButton|QGroupBox|)re"
+        R"re(showNotice|setLabelText|PopUpItem::action|PopUpItem::submenu|PopUpItem::section)|\bnew\s+(?:QLabel|QPushButton|QAction|QMenu|QCheckBox|QRadioButton|QGroupBox|)re"
         R"re(QToolButton))\s*\()re"));
     static const QRegularExpression lookup(QStringLiteral(
         R"re(\b(?:UIText::l|localizedText|SessionText::localized|TourTexts::localized|tr|translate|l)\s*\(|==\s*)re"));
     static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
+    // A function of the file that looks up the one text it is handed ("shown(key)").
+    static const QRegularExpression helper(QStringLiteral(
+        R"re(\b(\w+)\s*\(\s*(?:const\s+)?(?:QString|char)\s*[&*]?\s*(?:const\s+)?(\w+)\s*\)\s*(?:const\s*)?\{)re"));
     QList<Unlooked> found;
     source::eachSource(folder, [&](const QString& path, const QString& code) {
         // The harness's own lines are read by the tests, never by a person.
         if (path.startsWith(QStringLiteral("app/harness/")))
             return;
+        QStringList helpers;
+        for (auto it = helper.globalMatch(code); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const qsizetype open = m.capturedEnd() - 1;
+            const QString body = code.mid(open, source::closing(code, open) - open);
+            if (body.contains(QStringLiteral("UIText::l(")) && body.contains(m.captured(2)))
+                helpers.append(m.captured(1));
+        }
+        const QRegularExpression helperCall(helpers.isEmpty() ? QStringLiteral("(?!)")
+                                                              : QStringLiteral("\\b(?:%1)\\s*\\(").arg(helpers.join(u'|')));
         for (auto it = sink.globalMatch(code); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             const qsizetype open = m.capturedEnd() - 1;
@@ -447,8 +460,12 @@ QList<Unlooked> textsHandedOverUnlooked(const QString& folder)
                 continue;
             // The argument with every looked-up part (and the key a comparison names) blanked.
             QString argument = code.mid(open + 1, close - open - 1);
-            for (auto look = lookup.globalMatch(argument); look.hasNext();) {
-                const QRegularExpressionMatch l = look.next();
+            QList<QRegularExpressionMatch> looks;
+            for (auto look = lookup.globalMatch(argument); look.hasNext();)
+                looks.append(look.next());
+            for (auto look = helperCall.globalMatch(argument); look.hasNext();)
+                looks.append(look.next());
+            for (const QRegularExpressionMatch& l : std::as_const(looks)) {
                 const qsizetype from = l.capturedStart();
                 qsizetype to = l.capturedEnd();
                 if (argument[to - 1] == u'(')
@@ -546,7 +563,9 @@ void build(QMenu* menu, QLabel* label, bool a)
     model.showNotice(error == QStringLiteral("比べる丁") ? UIText::l(error) : UIText::l(QStringLiteral("訳す戊")));
     auto* button = new QPushButton(QStringLiteral("植えた釦"), this);
     label->setAccessibleName(UIText::l(QStringLiteral("%@：%@"), {a, b}));
+    menu->addAction(shown("訳す己"));
 }
+QString shown(const char* key) { return UIText::shownKeys(UIText::l(QString::fromUtf8(key))); }
 )");
     planted.close();
     QStringList found;
