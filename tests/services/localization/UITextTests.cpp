@@ -219,7 +219,7 @@ QString joinedLiterals(const QString& literals)
 QMap<QString, QString> keysInTheCode()
 {
     static const QRegularExpression call(QStringLiteral(
-        R"re((?:UIText::l|localizedText|SessionText::localized|HoverName::install\([^;]*?,)\s*\(?\s*(?:QStringLiteral\(\s*)?((?:"(?:[^"\\]|\\.)*"\s*)+))re"));
+        R"re((?:UIText::l|localizedText|SessionText::localized|TourTexts::localized|HoverName::install\([^;]*?,)\s*\(?\s*(?:QStringLiteral\(\s*)?((?:"(?:[^"\\]|\\.)*"\s*)+))re"));
     static const QRegularExpression tableLookup(QStringLiteral(R"re(localizedText\((\w+)\[)re"));
     static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
     // The Japanese default of a text stored under a key of its own is no key.
