@@ -43,6 +43,7 @@
 #include "ui/project/WindowGeometry.h"
 
 #include <algorithm>
+#include <utility>
 #include <QtNetwork/QHostAddress>
 #include "ui/settings/ProjectFrontmost.h"
 #include "ui/settings/SettingsWindow.h"
@@ -53,10 +54,12 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QWindow>
+#include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QKeySequence>
 #include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
@@ -578,6 +581,10 @@ bool TessaryApp::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    if (event->type() == QEvent::FocusOut || event->type() == QEvent::FocusIn) {
+        keepSelectionAcrossMenuBar(watched, *static_cast<QFocusEvent*>(event));
+        return false;
+    }
     if (event->type() != QEvent::ShortcutOverride)
         return false;
     QWidget* widget = QApplication::focusWidget();
@@ -594,6 +601,32 @@ bool TessaryApp::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return false;
+}
+
+// Alt gives the keyboard to the menu bar and a line field drops its selection as it loses the
+// focus; the Edit menu's items then act on the field with nothing selected. The selection is
+// kept as the field lets the keyboard go and put back as the menu bar returns it.
+void TessaryApp::keepSelectionAcrossMenuBar(QObject* watched, const QFocusEvent& event)
+{
+    if (event.reason() != Qt::MenuBarFocusReason || !watched->isWidgetType())
+        return;
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (!field)
+        return;
+    if (event.type() == QEvent::FocusOut) {
+        m_keptSelection.reset();
+        if (field->hasSelectedText())
+            m_keptSelection = KeptSelection{field, field->selectionStart(), field->selectionLength(),
+                                            field->cursorPosition() == field->selectionStart()};
+        return;
+    }
+    const std::optional<KeptSelection> kept = std::exchange(m_keptSelection, std::nullopt);
+    if (!kept || kept->field != field || field->hasSelectedText() || kept->start + kept->length > field->text().size())
+        return;
+    if (kept->cursorAtStart)
+        field->setSelection(kept->start + kept->length, -kept->length);
+    else
+        field->setSelection(kept->start, kept->length);
 }
 
 void TessaryApp::terminateBySignal()

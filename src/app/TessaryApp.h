@@ -20,6 +20,8 @@
 #include <memory>
 #include <optional>
 
+class QFocusEvent;
+class QLineEdit;
 class QWidget;
 
 namespace wexly {
@@ -129,6 +131,8 @@ private:
     void showHomeWithoutWindows();
     // Shrinks the window to the free area of its screen where it does not fit, and moves it inside.
     void fitToScreen(QWidget* window);
+    // Keeps a line field's selection while the menu bar has the keyboard (see eventFilter).
+    void keepSelectionAcrossMenuBar(QObject* watched, const QFocusEvent& event);
 
     QStringList m_arguments;
     Options m_options;
@@ -149,6 +153,14 @@ private:
     bool m_willTerminateDone = false;
     // The next paint lets the held start-up work go (see eventFilter).
     bool m_releaseAfterPaint = false;
+    // The selection of the line field that gave the keyboard to the menu bar.
+    struct KeptSelection {
+        QPointer<QLineEdit> field;
+        int start = 0;
+        int length = 0;
+        bool cursorAtStart = false;
+    };
+    std::optional<KeptSelection> m_keptSelection;
 };
 
 } // namespace wexly

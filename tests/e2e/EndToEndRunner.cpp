@@ -3270,12 +3270,13 @@ QList<WalkStep> editorWalk()
          bothOf(reads("navigator", "1"), reads("left", "1"))},
         {"typing into the search field", then(clickOn("navigator.search.field"), byKeys(typing("touch pasted"))),
          "type into the search field", reads("text", "touch·pasted")},
-        // A line field drops its selection when Alt gives the keyboard to the menu bar, so the
-        // items that need one are reached by their keys here, which the menu bar takes from
-        // the field and runs as its items.
-        {"すべて選択 and コピー in the search field", byKeys({"ctrl+a", "ctrl+c"}), "copy the field's text",
+        // The field keeps its selection while Alt gives the keyboard to the menu bar; its keys,
+        // which the menu bar takes from the field and runs as its items, do the same.
+        {"すべて選択 and コピー in the search field", then(edit("すべて選択"), edit("コピー")), "copy the field's text",
          clipped("touch·pasted")},
-        {"カット in the search field", byKeys({"ctrl+a", "ctrl+x"}), "cut the field's text", reads("text", "")},
+        {"カット in the search field", then(edit("すべて選択"), edit("カット")), "cut the field's text", reads("text", "")},
+        {"ペースト and the keys in the search field", then(edit("ペースト"), byKeys({"ctrl+a", "ctrl+x"})),
+         "cut the field's text by its keys", bothOf(reads("text", ""), clipped("touch·pasted"))},
         {"ペースト in the search field", edit("ペースト"), "paste into the field", reads("text", "touch·pasted")},
         // The terminal: the paste goes to its shell, the copy takes its screen.
         {"ターミナル", view("ターミナル"), "show the terminal", bothOf(reads("terminal", "1"), grows("terminals"))},
@@ -3287,11 +3288,10 @@ QList<WalkStep> editorWalk()
          [](const CommandFields& before, const CommandFields& now) {
              return now.value("clipboard") != before.value("clipboard") && now.value("clipboard").contains(u"touch·pasted");
          }},
-        {"ターミナル again", clickingMenu("表示", "ターミナル"), "hide the terminal", reads("terminal", "0")},
+        // The hidden terminal hands the keys back to the code.
+        {"ターミナル again", clickingMenu("表示", "ターミナル"), "hide the terminal and give the keys to the code",
+         bothOf(reads("terminal", "0"), reads("focus", "editor.text"))},
         {"エディタ面", view("エディタ面"), "show the editor", reads("surface", "editor")},
-        // The hidden terminal keeps the keys until a click gives them to the code again.
-        {"a click back into the code", clickOn("editor.text"), "give the keyboard to the code editor",
-         reads("focus", "editor.text")},
         {"文字を大きく", view("文字を大きく"), "make the code larger", grows("font")},
         {"文字を小さく", view("文字を小さく"), "make the code smaller", changes("font")},
         {"文字の大きさを戻す", then(view("文字を大きく"), view("文字の大きさを戻す")), "reset the code's size", reads("font", "12.5")},
@@ -3377,7 +3377,6 @@ QList<WalkStep> boardWalk()
          bothOf(reads("tour", "1"), shows("tourLauncherPopover")), escape, reads("tour", "0")},
         {"Ctrl+Alt+E", byKeys({"ctrl+alt+e"}), "open the export sheet for the whole board",
          bothOf(reads("export", "board"), shows("exportSheet")), escape, reads("export", "none")},
-        {"クイックスタートを表示", board("クイックスタートを表示"), "show the quick start", shows("origin"), escape, hides("origin")},
         // A note being written takes the edit items: its text is selected, cut, pasted twice,
         // undone and redone.
         {"付箋を置く", board("付箋を置く"), "place a note being written", bothOf(grows("nodes"), reads("text", ""))},
@@ -3410,6 +3409,7 @@ QList<WalkStep> boardWalk()
         {"固定", board("固定"), "pin the selection", grows("pinned")},
         {"固定を解く", board("固定を解く"), "unpin the selection", reads("pinned", "0")},
         {"リンクをコピー", board("リンクをコピー"), "copy the selection's link", changes("clipboard")},
+        {"クイックスタートを表示", board("クイックスタートを表示"), "show the quick start", shows("origin"), escape, hides("origin")},
         {"AI に頼む…", board("AI に頼む…"), "open a request on the selection", shows("commentInput"), escape, hides("commentInput")},
         {"選んだ物を書き出す…", board("選んだ物を書き出す…"), "open the export sheet for the selection",
          reads("export", "selection"), escape, reads("export", "none")},
@@ -5584,7 +5584,11 @@ const QList<Case>& cases()
                      return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(text); });
                  });
              });
-             return unless(english && menus().size() == 7, "the relaunched menus are not in English: " + menus().join(u'\n'));
+             if (!english || menus().size() != 7)
+                 return "the relaunched menus are not in English: " + menus().join(u'\n');
+             // Every item of every menu, none left in Japanese.
+             static const QRegularExpression japanese(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{3400}-\\x{9fff}]"));
+             return unless(!menus().join(u'\n').contains(japanese), "a relaunched menu shows Japanese: " + menus().join(u'\n'));
          }},
         {"crowded-band-keeps-its-controls", {},
          {"--project", "{project}", "--window-frame", "0,0,1040,720", "--script",

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/board/BoardModelDrops.h"
+#include "services/localization/UIText.h"
 
 #include "domain/content/BoardText.h"
 #include "domain/csv/CSVImport.h"
@@ -89,7 +90,7 @@ Placed importTableFile(BoardModel& model, const QString& file, const std::option
     const std::optional<QString> text =
         bytes && bytes->size() < tableFileLimit ? CSVImport::decode(*bytes) : std::nullopt;
     if (!text) {
-        model.showNotice(QStringLiteral("ファイルを読めませんでした"));
+        model.showNotice(UIText::l(QStringLiteral("ファイルを読めませんでした")));
         return {};
     }
     const CSVImport::Delimiter delimiter = CSVImport::delimiter(*text, QFileInfo(file).suffix());
@@ -107,7 +108,7 @@ Placed placeDroppedFile(BoardModel& model, const QString& file, Point at, bool a
     const QString extension = info.suffix().toLower();
     if (info.isDir()) {
         if (!relative) {
-            model.showNotice(QStringLiteral("フォルダは左のファイルの一覧に落とすと、プロジェクトにコピーできます"));
+            model.showNotice(UIText::l(QStringLiteral("フォルダは左のファイルの一覧に落とすと、プロジェクトにコピーできます")));
             return {};
         }
         return placeFileReference(model, *relative, at);

@@ -242,7 +242,7 @@ void copySchema(BoardModel& model, bool mermaid)
         clipboard->clear();
         clipboard->setText(text);
     }
-    model.showNotice(mermaid ? QStringLiteral("Mermaid としてコピーしました") : QStringLiteral("SQL としてコピーしました"));
+    model.showNotice(UIText::l(mermaid ? QStringLiteral("Mermaid としてコピーしました") : QStringLiteral("SQL としてコピーしました")));
 }
 
 QList<QUuid> addSchema(BoardModel& model, const ERSchema::Parsed& schema, Point centeredAt)

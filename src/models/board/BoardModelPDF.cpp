@@ -87,7 +87,7 @@ std::optional<QUuid> placePDFDeck(BoardModel& model, QPdfDocument& document, con
     const auto applied = model.apply(commands, by, QStringLiteral("PDF を資料にする"), std::nullopt, by.isAgent());
     if (!applied) {
         if (!author)
-            model.showNotice(QStringLiteral("PDF を置けませんでした"));
+            model.showNotice(UIText::l(QStringLiteral("PDF を置けませんでした")));
         return std::nullopt;
     }
     activity = applied->id;
@@ -168,7 +168,7 @@ std::optional<QUuid> placePDFPages(BoardModel& model, const QPdfDocument& docume
                 return id;
             }
     if (!author)
-        model.showNotice(QStringLiteral("PDF を置けませんでした"));
+        model.showNotice(UIText::l(QStringLiteral("PDF を置けませんでした")));
     return std::nullopt;
 }
 

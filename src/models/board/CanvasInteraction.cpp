@@ -41,6 +41,15 @@ CanvasInteraction::CanvasInteraction(BoardModel& board)
     // What the hit buckets hold goes stale with the board, its states and their order.
     for (auto signal : {&BoardModel::boardChanged, &BoardModel::statesChanged, &BoardModel::orderedIDsChanged})
         connect(&board, signal, this, &CanvasInteraction::dropHitBuckets);
+    // An edit whose node went (taken out of its frame, deleted, undone) ends with it: nothing
+    // shows it any more, and a stale edit would keep the board "editing" (the start panel
+    // and the menus' board items stepping aside for an editor that is gone).
+    connect(&board, &BoardModel::boardChanged, this, [this] {
+        if (m_editingID && !m_board.board().node(*m_editingID)) {
+            removeSlotKeys();
+            setEditingID(std::nullopt);
+        }
+    });
     // A moved or previewed node is put in its new place at the next look.
     connect(&stateSignals(board), &NodeStateSignals::shownChanged, this, &CanvasInteraction::dropHitBuckets);
     connect(&board, &BoardModel::statesChanged, this, [this] {

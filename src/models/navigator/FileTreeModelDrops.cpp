@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What drops and pastes bring into the tree, the copy of outside files, and the drop highlight.
 #include "models/navigator/FileTreeModel.h"
+#include "services/localization/UIText.h"
 #include "models/navigator/TreeFiles.h"
 
 #include "services/platform/BlockingWork.h"
@@ -116,7 +117,7 @@ bool FileTreeModel::copyOrAsk(const QStringList& urls, const QString& folder)
             allowed.append(url);
     }
     if (allowed.size() != urls.size())
-        setErrorMessage(QStringLiteral("フォルダを自分の中へはコピーできません"));
+        setErrorMessage(UIText::l(QStringLiteral("フォルダを自分の中へはコピーできません")));
     if (allowed.isEmpty())
         return urls.isEmpty();
     QStringList conflicts;
@@ -167,7 +168,7 @@ void FileTreeModel::copyIn(const QStringList& urls, const QString& folder, bool 
     if (!ProjectPaths::isInside(folder, m_root)) {
         m_copyToken.reset();
         m_copyFlag.reset();
-        setErrorMessage(QStringLiteral("コピーできませんでした: プロジェクトの外です"));
+        setErrorMessage(UIText::l(QStringLiteral("コピーできませんでした: %@"), {UIText::l(QStringLiteral("プロジェクトの外です"))}));
         return;
     }
     const QPointer<FileTreeModel> self(this);
@@ -195,7 +196,7 @@ void FileTreeModel::copyIn(const QStringList& urls, const QString& folder, bool 
                     // The trash is the main thread's in tests; the system one is safe anywhere.
                     const Expected<void, QString> moved = trash->moveToTrash(destination);
                     if (!moved) {
-                        failure = QStringLiteral("コピーできませんでした: ") + moved.error();
+                        failure = UIText::l(QStringLiteral("コピーできませんでした: %@"), {UIText::l(moved.error())});
                         skip = true;
                     }
                 } else {
@@ -207,11 +208,11 @@ void FileTreeModel::copyIn(const QStringList& urls, const QString& folder, bool 
                 report.copiedBytes = counter.get();
                 const Expected<void, QString> copied = TreeFiles::copyItem(url, destination, report, closed.get());
                 if (!copied)
-                    failure = QStringLiteral("コピーできませんでした: ") + copied.error();
+                    failure = UIText::l(QStringLiteral("コピーできませんでした: %@"), {UIText::l(copied.error())});
                 else if (!first)
                     first = destination;
                 if (!report.skipped.isEmpty())
-                    failure = QStringLiteral("コピーできませんでした: ") + report.skipped.join(QStringLiteral(", "));
+                    failure = UIText::l(QStringLiteral("コピーできませんでした: %@"), {report.skipped.join(QStringLiteral(", "))});
             }
             DroppedItem::discard(url);
         }

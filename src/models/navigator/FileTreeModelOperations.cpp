@@ -2,6 +2,7 @@
 // The tree's file operations: creating and renaming inline, moving, duplicating, the trash,
 // free names and the clipboard.
 #include "models/navigator/FileTreeModel.h"
+#include "services/localization/UIText.h"
 #include "models/navigator/TreeFiles.h"
 
 #include "services/platform/FileReveal.h"
@@ -41,16 +42,16 @@ std::optional<QString> FileTreeModel::validate(const QString& name, const QStrin
 {
     const QString trimmed = trimmedName(name);
     if (trimmed.isEmpty())
-        return QStringLiteral("名前を入力してください");
+        return UIText::l(QStringLiteral("名前を入力してください"));
     if (trimmed.contains(u'/') || trimmed.contains(u':'))
-        return QStringLiteral("「/」「:」は使えません");
+        return UIText::l(QStringLiteral("「/」「:」は使えません"));
     if (trimmed == u"." || trimmed == u".." || trimmed.contains(QChar(0)))
-        return QStringLiteral("この名前は使えません");
+        return UIText::l(QStringLiteral("この名前は使えません"));
     const QString candidate = folder + u'/' + trimmed;
     if (excluding && candidate == *excluding)
         return std::nullopt;
     if (TreeFiles::exists(candidate))
-        return QStringLiteral("同じ名前があります");
+        return UIText::l(QStringLiteral("同じ名前があります"));
     return std::nullopt;
 }
 
@@ -78,9 +79,9 @@ std::optional<QString> FileTreeModel::commitCreate(const QString& name)
     if (ProjectPaths::isInside(creating.parent, m_root))
         made = creating.kind == Creation::folder ? TreeFiles::makeFolder(path) : TreeFiles::makeEmptyFile(path);
     if (!made) {
-        setErrorMessage(made.error() == QStringLiteral("同じ名前があります")
-                            ? made.error()
-                            : QStringLiteral("作成できませんでした: ") + made.error());
+        const bool taken = made.error() == QStringLiteral("同じ名前があります");
+        setErrorMessage(taken ? UIText::l(made.error())
+                            : UIText::l(QStringLiteral("作成できませんでした: %@"), {UIText::l(made.error())}));
         return std::nullopt;
     }
     setCreating(std::nullopt);
@@ -125,9 +126,9 @@ bool FileTreeModel::moveItem(const QString& from, const QString& to)
     if (from != m_root && ProjectPaths::isInside(parentOf(from), m_root) && ProjectPaths::isInside(parentOf(to), m_root))
         moved = TreeFiles::moveNoReplace(from, to);
     if (!moved) {
-        setErrorMessage(moved.error() == QStringLiteral("同じ名前があります")
-                            ? moved.error()
-                            : QStringLiteral("移動できませんでした: ") + moved.error());
+        const bool taken = moved.error() == QStringLiteral("同じ名前があります");
+        setErrorMessage(taken ? UIText::l(moved.error())
+                            : UIText::l(QStringLiteral("移動できませんでした: %@"), {UIText::l(moved.error())}));
         return false;
     }
     setErrorMessage(std::nullopt);
@@ -178,13 +179,13 @@ void FileTreeModel::duplicate(const QString& path)
     if (ProjectPaths::isInside(parent, m_root))
         copied = TreeFiles::copyItem(path, destination, report);
     if (!copied) {
-        setErrorMessage(QStringLiteral("複製できませんでした: ") + copied.error());
+        setErrorMessage(UIText::l(QStringLiteral("複製できませんでした: %@"), {UIText::l(copied.error())}));
         return;
     }
     invalidate({parent});
     setSelectedPath(destination);
     if (!report.skipped.isEmpty())
-        setErrorMessage(QStringLiteral("コピーできませんでした: ") + report.skipped.join(QStringLiteral(", ")));
+        setErrorMessage(UIText::l(QStringLiteral("コピーできませんでした: %@"), {report.skipped.join(QStringLiteral(", "))}));
 }
 
 // ---- the trash
@@ -201,7 +202,7 @@ void FileTreeModel::trash()
     if (path != m_root && ProjectPaths::isInside(parentOf(path), m_root))
         trashed = m_trash.moveToTrash(path);
     if (!trashed) {
-        setErrorMessage(QStringLiteral("ゴミ箱に入れられませんでした: ") + trashed.error());
+        setErrorMessage(UIText::l(QStringLiteral("ゴミ箱に入れられませんでした: %@"), {UIText::l(trashed.error())}));
         return;
     }
     invalidate({parentOf(path)});

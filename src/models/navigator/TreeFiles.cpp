@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/navigator/TreeFiles.h"
+#include "services/localization/UIText.h"
 
 #include "domain/core/NativePath.h"
 
@@ -173,7 +174,7 @@ Expected<void, QString> copyEntry(int source, const QByteArray& name, int target
         ::fchmod(out.get(), info.st_mode & 07777);
         return {};
     }
-    report.skipped.append(shown + QStringLiteral(": 特殊なファイルはコピーしません"));
+    report.skipped.append(UIText::l(QStringLiteral("%@: 特殊なファイルはコピーしません"), {shown}));
     return {};
 }
 

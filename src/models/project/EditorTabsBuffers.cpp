@@ -651,7 +651,7 @@ bool EditorTabs::showDocument(const QUrl& url, std::optional<std::pair<int, int>
 
 void EditorTabs::languageServerMessage(const QString& label, const QString& text)
 {
-    showEditorNotice(label + QStringLiteral("：") + text);
+    showEditorNotice(UIText::l(QStringLiteral("%@：%@"), {label, text}));
 }
 
 void EditorTabs::showEditorNotice(const QString& text)

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/project/ProjectModelBoardFiles.h"
+#include "services/localization/UIText.h"
 
 #include "domain/board/Board.h"
+#include "domain/core/EnumNames.h"
 #include "domain/slides/BoardSlides.h"
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelClipboard.h"
@@ -119,7 +121,7 @@ Outcome writeCopy(const QString& source, const QString& name, const QString& fol
         return {std::nullopt, {name}};
     // A folder copied into itself would never end.
     if (QFileInfo(*from).isDir() && SafeFile::liesIn(*into, *from))
-        return {std::nullopt, {QStringLiteral("フォルダを自分の中へはコピーできません")}};
+        return {std::nullopt, {UIText::l(QStringLiteral("フォルダを自分の中へはコピーできません"))}};
     for (int attempt = 0; attempt < nameAttempts; ++attempt) {
         const QString destination = destinationFor(name, folder);
         TreeFiles::CopyReport report;
@@ -168,8 +170,8 @@ void finish(const std::shared_ptr<Writing>& w)
     if (w->failures.isEmpty())
         model.fileTree().setErrorMessage(std::nullopt);
     else
-        model.fileTree().setErrorMessage(QStringLiteral("保存できなかった物があります: ") +
-                                         w->failures.join(QStringLiteral("、")));
+        model.fileTree().setErrorMessage(UIText::l(QStringLiteral("保存できなかった物があります: %@"),
+                                                   {w->failures.join(localizedText("list.separator", "、"))}));
     if (w->drawing)
         model.fileTree().setWritingBoardFiles(false);
     if (w->done)
@@ -294,8 +296,9 @@ void writeBoardFiles(ProjectModel& model, const BoardFiles::Plan& plan, const QS
     FileTreeModel& tree = model.fileTree();
     if (plan.items.isEmpty()) {
         tree.setErrorMessage(plan.missing.isEmpty()
-                                 ? QStringLiteral("ファイルにできる物がありません")
-                                 : QStringLiteral("元のファイルが見つかりません: ") + plan.missing.join(QStringLiteral("、")));
+                                 ? UIText::l(QStringLiteral("ファイルにできる物がありません"))
+                                 : UIText::l(QStringLiteral("元のファイルが見つかりません: %@"),
+                                             {plan.missing.join(localizedText("list.separator", "、"))}));
         if (done)
             done();
         return;

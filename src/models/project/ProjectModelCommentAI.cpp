@@ -2,6 +2,7 @@
 // The built-in AI on comment threads: a short answer written into the thread, the work a
 // thread asks for handed to an agent session, and the selection typed into a terminal.
 #include "domain/board/Board.h"
+#include "services/localization/UIText.h"
 #include "domain/board/BoardComments.h"
 #include "domain/board/BoardLink.h"
 #include "domain/board/BoardLookup.h"
@@ -253,7 +254,7 @@ void ProjectModel::sendSelectionToTerminal()
     if (!tab || !board || board->selection().isEmpty())
         return;
     m_terminals->type(BoardLink::mentions(board->board().id, board->selection()) + u' ', tab->id);
-    board->showNotice(QStringLiteral("ターミナルの入力欄に入れました"));
+    board->showNotice(UIText::l(QStringLiteral("ターミナルの入力欄に入れました")));
 }
 
 } // namespace wexly

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/project/ProjectModelEditing.h"
+#include "services/localization/UIText.h"
 
 #include "models/project/EditorCommandText.h"
 #include "models/project/EditorHandle.h"
@@ -48,12 +49,12 @@ void beginRename(ProjectModel& model)
     if (!tab || !editor)
         return;
     if (!LanguageSupportRegistry::server(DocumentLanguage::detect(tab->url))) {
-        model.tabs().showEditorNotice(QStringLiteral("この言語では名前を変更できません（言語サーバーがありません）"));
+        model.tabs().showEditorNotice(UIText::l(QStringLiteral("この言語では名前を変更できません（言語サーバーがありません）")));
         return;
     }
     const std::optional<QString> identifier = editor->identifierAtCursor();
     if (!identifier || identifier->isEmpty()) {
-        model.tabs().showEditorNotice(QStringLiteral("名前を変える識別子にカーソルを置いてください"));
+        model.tabs().showEditorNotice(UIText::l(QStringLiteral("名前を変える識別子にカーソルを置いてください")));
         return;
     }
     const QPointer<ProjectModel> self(&model);
@@ -84,8 +85,8 @@ void performRename(ProjectModel& model, const QString& newName, std::function<vo
             EditorTabs& tabs = self->tabs();
             if (!answer) {
                 tabs.showEditorNotice(unsupported(answer.error())
-                                          ? QStringLiteral("この言語では名前を変更できません（言語サーバーが対応していません）")
-                                          : failureText(QStringLiteral("名前を変更できません："), answer.error()));
+                                          ? UIText::l(QStringLiteral("この言語では名前を変更できません（言語サーバーが対応していません）"))
+                                          : failureText(UIText::l(QStringLiteral("名前を変更できません：")), answer.error()));
                 finish(done);
                 return;
             }
@@ -93,14 +94,12 @@ void performRename(ProjectModel& model, const QString& newName, std::function<vo
             if (result.overlapping) {
                 // The refusal's notice stands.
             } else if (result.places == 0) {
-                tabs.showEditorNotice(QStringLiteral("変える所が見つかりません"));
+                tabs.showEditorNotice(UIText::l(QStringLiteral("変える所が見つかりません")));
             } else {
-                QString notice = QStringLiteral("「%1」に変更：%2 ファイル %3 か所（未保存。Ctrl+Alt+S ですべて保存）")
-                                     .arg(EditorCommandText::plainNotice(newName))
-                                     .arg(result.files)
-                                     .arg(result.places);
+                QString notice = UIText::l(QStringLiteral("「%@」に変更：%lld ファイル %lld か所（未保存。Ctrl+Alt+S ですべて保存）"),
+                                           {EditorCommandText::plainNotice(newName), qint64(result.files), qint64(result.places)});
                 if (result.skipped > 0)
-                    notice += QStringLiteral("。プロジェクトの外の %1 ファイルは変えていません").arg(result.skipped);
+                    notice += UIText::l(QStringLiteral("。プロジェクトの外の %lld ファイルは変えていません"), {qint64(result.skipped)});
                 tabs.showEditorNotice(notice);
             }
             finish(done);
@@ -118,7 +117,7 @@ void showCodeActions(ProjectModel& model, std::function<void()> done)
     const DocumentLanguage language = DocumentLanguage::detect(tab->url);
     LanguageServers& servers = model.languageServers();
     if (!servers.supports(Feature::codeAction, language)) {
-        model.tabs().showEditorNotice(QStringLiteral("この言語では直し方を出せません（言語サーバーが対応していません）"));
+        model.tabs().showEditorNotice(UIText::l(QStringLiteral("この言語では直し方を出せません（言語サーバーが対応していません）")));
         finish(done);
         return;
     }
@@ -156,7 +155,7 @@ void showCodeActions(ProjectModel& model, std::function<void()> done)
                     return;
                 }
                 if (!answer) {
-                    self->tabs().showEditorNotice(failureText(QStringLiteral("直し方を取れません："), answer.error()));
+                    self->tabs().showEditorNotice(failureText(UIText::l(QStringLiteral("直し方を取れません：")), answer.error()));
                     finish(done);
                     return;
                 }
@@ -165,7 +164,7 @@ void showCodeActions(ProjectModel& model, std::function<void()> done)
                     if (!action.disabledReason)
                         offered.append(action);
                 if (offered.isEmpty()) {
-                    self->tabs().showEditorNotice(QStringLiteral("ここで取れる直し方はありません"));
+                    self->tabs().showEditorNotice(UIText::l(QStringLiteral("ここで取れる直し方はありません")));
                 } else if (const std::shared_ptr<EditorHandle> editor = weakEditor.lock()) {
                     editor->showFixMenu(offered, int(start), [self, shownTab, language](const LanguageServers::FixAction& action) {
                         if (self)
@@ -196,13 +195,13 @@ void performCodeAction(ProjectModel& model, const LanguageServers::FixAction& ac
                 if (answer && *answer && **answer == EditorHandle::refusedOverlapping) {
                     // The refusal's notice stands.
                 } else if (!answer)
-                    self->tabs().showEditorNotice(QStringLiteral("「") + title + QStringLiteral("」を当てられません：") +
-                                                  EditorCommandText::plainNotice(answer.error().message()));
+                    self->tabs().showEditorNotice(UIText::l(QStringLiteral("「%@」を当てられません：%@"),
+                                                            {title, EditorCommandText::plainNotice(answer.error().message())}));
                 else if (*answer && **answer > 0)
                     self->tabs().showEditorNotice(
-                        QStringLiteral("「%1」：%2 か所（未保存。Ctrl+Z で戻せます）").arg(title).arg(**answer));
+                        UIText::l(QStringLiteral("「%@」：%lld か所（未保存。Ctrl+Z で戻せます）"), {title, qint64(**answer)}));
                 else if (*answer)
-                    self->tabs().showEditorNotice(QStringLiteral("「") + title + QStringLiteral("」：変える所はありませんでした"));
+                    self->tabs().showEditorNotice(UIText::l(QStringLiteral("「%@」：変える所はありませんでした"), {title}));
             }
             finish(done);
         });
@@ -234,9 +233,9 @@ void format(ProjectModel& model, const EditorTab& tab, const std::shared_ptr<Edi
                 EditorTabs& tabs = self->tabs();
                 if (!answer) {
                     if (!unsupported(answer.error()))
-                        tabs.showEditorNotice(failureText(QStringLiteral("整形できません："), answer.error()));
+                        tabs.showEditorNotice(failureText(UIText::l(QStringLiteral("整形できません：")), answer.error()));
                     else if (!quiet)
-                        tabs.showEditorNotice(QStringLiteral("この言語では整形できません（言語サーバーが対応していません）"));
+                        tabs.showEditorNotice(UIText::l(QStringLiteral("この言語では整形できません（言語サーバーが対応していません）")));
                     reply(0);
                     return;
                 }
@@ -255,8 +254,8 @@ void format(ProjectModel& model, const EditorTab& tab, const std::shared_ptr<Edi
                     tabs.showEditorNotice(overlappingEditsNotice());
                     applied = 0;
                 } else if (!quiet)
-                    tabs.showEditorNotice(applied > 0 ? QStringLiteral("整形しました（%1 か所、Ctrl+Z で戻せます）").arg(applied)
-                                                      : QStringLiteral("整形するところはありません"));
+                    tabs.showEditorNotice(applied > 0 ? UIText::l(QStringLiteral("整形しました（%lld か所、Ctrl+Z で戻せます）"), {qint64(applied)})
+                                                      : UIText::l(QStringLiteral("整形するところはありません")));
                 reply(applied);
             });
     });

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/project/ProjectModelEditorNotices.h"
+#include "services/localization/UIText.h"
 
 #include "models/git/GitStatus.h"
 #include "models/project/EditorCommandText.h"
@@ -34,7 +35,7 @@ QString blameDate(double seconds)
     return QDateTime::fromMSecsSinceEpoch(qint64(seconds * 1000)).toString(QStringLiteral("yyyy/MM/dd"));
 }
 
-const QString notInRepository = QStringLiteral("Git のリポジトリの中のファイルではありません");
+QString notInRepository() { return UIText::l(QStringLiteral("Git のリポジトリの中のファイルではありません")); }
 
 } // namespace
 
@@ -57,7 +58,7 @@ void showBlameOfCurrentLine(ProjectModel& model, std::function<void()> done)
     const QString root = repository ? FileTree::canonicalPath(repository->root) : QString();
     const QString file = FileTree::canonicalPath(tab->url);
     if (!repository || root.isEmpty() || !file.startsWith(root + u'/')) {
-        model.tabs().showEditorNotice(notInRepository);
+        model.tabs().showEditorNotice(notInRepository());
         finish();
         return;
     }
@@ -69,15 +70,16 @@ void showBlameOfCurrentLine(ProjectModel& model, std::function<void()> done)
         if (self) {
             QString notice;
             if (!blame)
-                notice = QStringLiteral("この行の記録がありません（まだコミットしていないファイルです）");
+                notice = UIText::l(QStringLiteral("この行の記録がありません（まだコミットしていないファイルです）"));
             else if (std::all_of(blame->commit.cbegin(), blame->commit.cend(), [](QChar c) { return c == u'0'; }))
-                notice = QStringLiteral("この行はまだコミットしていません");
+                notice = UIText::l(QStringLiteral("この行はまだコミットしていません"));
             else {
-                notice = EditorCommandText::plainNotice(blame->author + QStringLiteral(" · ") + blameDate(blame->date) +
-                                                        QStringLiteral(" · ") + blame->summary) +
-                         QStringLiteral("（") + EditorCommandText::plainNotice(blame->commit.left(7)) + QStringLiteral("）");
+                notice = UIText::l(QStringLiteral("%@（%@）"),
+                                   {EditorCommandText::plainNotice(blame->author + QStringLiteral(" · ") + blameDate(blame->date) +
+                                                                   QStringLiteral(" · ") + blame->summary),
+                                    EditorCommandText::plainNotice(blame->commit.left(7))});
                 if (self->tabs().isTabDirty(tabPath))
-                    notice += QStringLiteral("（保存前の本文とは行がずれることがあります）");
+                    notice += UIText::l(QStringLiteral("（保存前の本文とは行がずれることがあります）"));
             }
             self->tabs().showEditorNotice(notice);
         }

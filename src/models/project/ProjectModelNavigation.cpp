@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/project/ProjectModelNavigation.h"
+#include "services/localization/UIText.h"
 
 #include "models/lsp/LanguageServers.h"
 #include "models/project/EditorCommandText.h"
@@ -179,9 +180,9 @@ void goToDefinition(ProjectModel& model, std::function<void()> done)
             self->tabs().openFile(*target, plusOne(start.line), plusOne(start.character));
             self->layout().requestEditorFocus();
         } else if (!LanguageSupportRegistry::server(language)) {
-            self->tabs().showEditorNotice(QStringLiteral("この言語では定義へ移動できません（言語サーバーがありません）"));
+            self->tabs().showEditorNotice(UIText::l(QStringLiteral("この言語では定義へ移動できません（言語サーバーがありません）")));
         } else {
-            self->tabs().showEditorNotice(QStringLiteral("定義が見つかりません"));
+            self->tabs().showEditorNotice(UIText::l(QStringLiteral("定義が見つかりません")));
         }
         if (done)
             done();
@@ -205,7 +206,7 @@ void findReferences(ProjectModel& model, std::function<void()> done)
     }
     const DocumentLanguage language = DocumentLanguage::detect(tab->url);
     if (!LanguageSupportRegistry::server(language)) {
-        model.tabs().showEditorNotice(QStringLiteral("この言語では参照を探せません（言語サーバーがありません）"));
+        model.tabs().showEditorNotice(UIText::l(QStringLiteral("この言語では参照を探せません（言語サーバーがありません）")));
         if (done)
             done();
         return;
@@ -221,8 +222,9 @@ void findReferences(ProjectModel& model, std::function<void()> done)
             if (!layout.leftOpen())
                 layout.togglePanel(PanelSide::left);
             if (locations.isEmpty())
-                self->tabs().showEditorNotice(QStringLiteral("「") + EditorCommandText::plainNotice(symbol) +
-                                              QStringLiteral("」の参照が見つかりません（Swift はパッケージの中のファイルでないと索引がなく、参照が出ません）"));
+                self->tabs().showEditorNotice(UIText::l(
+                    QStringLiteral("「%@」の参照が見つかりません（Swift はパッケージの中のファイルでないと索引がなく、参照が出ません）"),
+                    {EditorCommandText::plainNotice(symbol)}));
         }
         if (done)
             done();

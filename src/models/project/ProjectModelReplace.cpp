@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/project/ProjectModelReplace.h"
+#include "services/localization/UIText.h"
 
 #include "models/navigator/ProjectSearchModel.h"
 #include "models/project/EditorCommandText.h"
@@ -85,7 +86,7 @@ bool overlapIn(const QString& text, const QList<EditorTextEdit>& edits)
 
 QString overlappingEditsNotice()
 {
-    return QStringLiteral("編集の範囲が重なっているため、何も変えていません");
+    return UIText::l(QStringLiteral("編集の範囲が重なっているため、何も変えていません"));
 }
 
 QString textWithEdits(const QString& text, QList<EditorTextEdit> edits, int* applied)
@@ -349,12 +350,11 @@ void finishReplace(const std::shared_ptr<ReplaceRun>& run, bool stopped)
         if (run->first && !model->tabs().activeTab())
             model->tabs().openFile(*run->first);
         if (!run->result.overlapping) {
-            QString notice =
-                QStringLiteral("%1 か所を置き換えました（%2 ファイル、未保存。Ctrl+Alt+S ですべて保存、開いている本文は Ctrl+Z で戻せます）")
-                    .arg(run->result.places)
-                    .arg(run->result.files);
+            QString notice = UIText::l(
+                QStringLiteral("%lld か所を置き換えました（%lld ファイル、未保存。Ctrl+Alt+S ですべて保存、開いている本文は Ctrl+Z で戻せます）"),
+                {qint64(run->result.places), qint64(run->result.files)});
             if (stopped)
-                notice += QStringLiteral("。残りは止めました");
+                notice += UIText::l(QStringLiteral("。残りは止めました"));
             model->tabs().showEditorNotice(notice);
         }
         model->search().setReplaceProgress(std::nullopt);

@@ -176,7 +176,7 @@ ProjectStoreError failureError(const BoardReadFailure& failure)
                           },
                           [](const BoardReadError&) {
                               return ProjectStoreError{ProjectStoreError::Kind::newerFormat,
-                                                       QStringLiteral("新しいバージョンで書かれたボードです")};
+                                                       UIText::l(QStringLiteral("新しいバージョンで書かれたボードです"))};
                           },
                           [](const BoardError& e) {
                               return ProjectStoreError{ProjectStoreError::Kind::decoding, e.message()};
@@ -285,7 +285,7 @@ Expected<void, ProjectStoreError> ProjectStore::saveManifest(const ProjectManife
         return unexpected(folders.error());
     const std::optional<QByteArray> text = manifestFileText(manifest);
     if (!text)
-        return unexpected(ProjectStoreError{ProjectStoreError::Kind::decoding, QStringLiteral("書き出せない値があります")});
+        return unexpected(ProjectStoreError{ProjectStoreError::Kind::decoding, UIText::l(QStringLiteral("書き出せない値があります"))});
     if (!SafeFile::writeAt(folders->tessary.get(), QStringLiteral("project.json"), *text, SafeFile::takeTicket()))
         return unexpected(fileError(m_project.manifestURL()));
     return {};
@@ -330,7 +330,7 @@ StreamedBoard streamBoard(int boards, const QString& name, const Board& board, q
 
 ProjectStoreError unwritableError()
 {
-    return ProjectStoreError{ProjectStoreError::Kind::decoding, QStringLiteral("書き出せない値があります")};
+    return ProjectStoreError{ProjectStoreError::Kind::decoding, UIText::l(QStringLiteral("書き出せない値があります"))};
 }
 
 // A board file decoded and repaired, without touching anything: safe on any thread.

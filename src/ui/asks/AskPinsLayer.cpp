@@ -157,8 +157,8 @@ void AskCommentPin::refresh()
     m_waiting = Asks::status(node->props) == Asks::Status::waiting;
     const QString state = UIText::l(m_waiting ? QStringLiteral("未回答") : QStringLiteral("回答記録"));
     setToolTip(node->author.displayName() + QStringLiteral(" · ") + state + u'\n' + node->text());
-    setAccessibleName(UIText::l(m_waiting ? QStringLiteral("未回答の問い") : QStringLiteral("回答記録")) + QStringLiteral("：")
-                      + node->text());
+    setAccessibleName(UIText::l(QStringLiteral("%@：%@"),
+                                {UIText::l(m_waiting ? QStringLiteral("未回答の問い") : QStringLiteral("回答記録")), node->text()}));
     update();
 }
 

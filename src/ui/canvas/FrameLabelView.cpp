@@ -382,7 +382,7 @@ void FrameLabelView::syncControls()
         face.height = tabHeight;
         face.spacing = 0;
         m_modeMenu->setLook(face);
-        m_modeMenu->setToolTip(label(*frameMode) + QStringLiteral("：") + summary(*frameMode));
+        m_modeMenu->setToolTip(UIText::l(QStringLiteral("%@：%@"), {label(*frameMode), summary(*frameMode)}));
         m_modeMenu->setAccessibleName(label(*frameMode));
     } else {
         release(m_modeMenu);

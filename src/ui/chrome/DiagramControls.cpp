@@ -247,7 +247,7 @@ Button* DiagramControls::modePicker(BoardModel& model, const BoardNode& frame)
 {
     const BoardMode shown = mode(frame).value_or(BoardMode::flowchart);
     auto* face = new ModeFace(symbol(shown), label(shown));
-    face->setToolTip(label(shown) + QStringLiteral("：") + summary(shown));
+    face->setToolTip(UIText::l(QStringLiteral("%@：%@"), {label(shown), summary(shown)}));
     const QPointer<BoardModel> board(&model);
     const BoardNode node = frame;
     BarControls::opensMenu(face, [board, node]() -> QList<PopUpItem> { return board ? modeItems(*board, node) : QList<PopUpItem>(); });

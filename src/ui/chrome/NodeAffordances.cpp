@@ -113,7 +113,7 @@ void NodeAffordances::sync()
         for (const Preset::Slot& slot : missingSlots(board, id, *preset)) {
             auto* chip = new Button(canvas);
             chip->setButtonStyle(HoverButtonStyle::shared());
-            chip->setText(QStringLiteral("＋ ") + UIText::l(slot.placeholder));
+            chip->setText(UIText::l(QStringLiteral("＋ %@"), {UIText::l(slot.placeholder)}));
             chip->setLabelFont(Theme::font(11));
             chip->setLabelColor(Theme::text2());
             chip->setHorizontalPadding(8);

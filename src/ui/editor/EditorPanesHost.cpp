@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/editor/EditorPanesHost.h"
+#include "services/localization/UIText.h"
 
 #include "domain/core/NativePath.h"
 #include "domain/project/Project.h"
@@ -423,9 +424,9 @@ EditorPanesHost::Live EditorPanesHost::makeLive(const EditorTab& tab, const std:
         didOpen(tab.url, text, language);
     std::optional<QString> reason;
     if (disk.unreadable)
-        reason = *disk.unreadable;
+        reason = UIText::l(*disk.unreadable);
     else if (cut)
-        reason = QString::fromUtf8(longLinesNotice);
+        reason = UIText::l(QString::fromUtf8(longLinesNotice));
 
     support->setActive(active);
     if (active)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/nodes/InPlaceEditorHost.h"
+#include "services/localization/UIText.h"
 
 #include "domain/content/BoardText.h"
 #include "domain/content/EntityMetrics.h"
@@ -362,8 +363,8 @@ void InPlaceEditorHost::open(NodeState& state)
 
     m_editor = new BoardTextEditor(&m_canvas);
     m_view = m_editor;
-    m_editor->setPlaceholderText(state.node().kind == NodeKind::note   ? QStringLiteral("付箋")
-                                 : state.node().kind == NodeKind::text ? QStringLiteral("テキスト")
+    m_editor->setPlaceholderText(state.node().kind == NodeKind::note   ? UIText::l(QStringLiteral("付箋"))
+                                 : state.node().kind == NodeKind::text ? UIText::l(QStringLiteral("テキスト"))
                                                                        : QString());
     // A typed list start switches only a plain text node without a role.
     const bool switchable = state.node().kind == NodeKind::text && !state.node().role();

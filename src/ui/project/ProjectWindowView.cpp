@@ -99,7 +99,11 @@ ProjectWindowView::ProjectWindowView(ProjectModel& model, std::shared_ptr<Projec
     TerminalsModel& terminals = model.terminals();
     connect(&terminals, &TerminalsModel::dockChanged, this, [this] { react(Event::dockChanged); });
     connect(&terminals, &TerminalsModel::placementChanged, this, [this] { react(Event::placementChanged); });
-    connect(&terminals, &TerminalsModel::isOpenChanged, this, [this] { react(Event::terminalOpenChanged); });
+    connect(&terminals, &TerminalsModel::isOpenChanged, this, [this] {
+        react(Event::terminalOpenChanged);
+        if (!m_model.terminals().isOpen())
+            takeKeysFromHiddenTerminal();
+    });
     connect(&terminals, &TerminalsModel::widthChanged, this, refreshing);
     connect(&terminals, &TerminalsModel::heightChanged, this, refreshing);
     connect(&model.presentation(), &Presentation::isActiveChanged, this, refreshing);
@@ -238,6 +242,21 @@ EdgeHotZone* ProjectWindowView::hotZone(PanelSide side) const
 PanelToggle* ProjectWindowView::toggle(PanelSide side) const
 {
     return static_cast<PanelToggle*>(layer(side == PanelSide::left ? Layer::leftToggle : Layer::rightToggle));
+}
+
+// A hidden terminal stays in the window, out of sight, while it has tabs; the keys it held
+// go to the surface in front (or to the window, where the surface takes none).
+void ProjectWindowView::takeKeysFromHiddenTerminal()
+{
+    BottomPanel* panel = terminalPanel();
+    QWidget* focus = QApplication::focusWidget();
+    if (!panel || !focus || !panel->isAncestorOf(focus))
+        return;
+    focus->clearFocus();
+    if (m_model.layout().surface() == Surface::editor)
+        m_model.layout().requestEditorFocus();
+    else if (m_canvas)
+        m_canvas->setFocus(Qt::OtherFocusReason);
 }
 
 BottomPanel* ProjectWindowView::terminalPanel() const { return static_cast<BottomPanel*>(layer(Layer::terminalPanel)); }

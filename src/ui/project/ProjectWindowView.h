@@ -112,6 +112,7 @@ private:
     };
 
     void react(WindowGeometry::Event event);
+    void takeKeysFromHiddenTerminal();
     void syncNotice();
     void retire(Layer which);
     void frameTick();

@@ -17,6 +17,7 @@
 #include "ui/sessions/SessionTabs.h"
 #include "ui/sessions/SessionsPieces.h"
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QMetaObject>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QDialog>
@@ -415,14 +416,11 @@ QString SessionsPanelView::chipLabel(const QString& chip)
         return UIText::l(QStringLiteral("コメント"));
     if (chip.startsWith(QStringLiteral("ファイル：")))
         return UIText::l(QStringLiteral("ファイル：%@"), {chip.mid(5)});
-    const QString head = QStringLiteral("選択 ");
-    const QString tail = QStringLiteral(" 件");
-    if (chip.startsWith(head) && chip.endsWith(tail) && chip.size() > head.size() + tail.size()) {
-        const QString digits = chip.mid(head.size(), chip.size() - head.size() - tail.size());
-        const bool decimal = std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    static const QRegularExpression selection(QStringLiteral("^選択 ([0-9]+) 件$"));
+    if (const QRegularExpressionMatch m = selection.match(chip); m.hasMatch()) {
         bool ok = false;
-        const qlonglong n = digits.toLongLong(&ok);
-        if (decimal && ok)
+        const qlonglong n = m.captured(1).toLongLong(&ok);
+        if (ok)
             return UIText::l(QStringLiteral("選択 %lld 件"), {qint64(n)});
     }
     return chip;

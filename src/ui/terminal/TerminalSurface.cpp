@@ -860,13 +860,14 @@ void TerminalSurface::contextMenuEvent(QContextMenuEvent* event)
     auto* menu = new QMenu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // Each item shows its chord, the way the app's menus do, though the terminal takes the keys.
-    const auto withChord = [](const char* label, const QString& chord) { return UIText::l(QString::fromUtf8(label)) + u'\t' + chord; };
-    menu->addAction(withChord("コピー", copyChordText()), this, &TerminalSurface::copy);
-    menu->addAction(withChord("ペースト", pasteChordText()), this, &TerminalSurface::paste);
+    const auto withChord = [](const QString& label, const QString& chord) { return label + u'\t' + chord; };
+    menu->addAction(withChord(UIText::l(QStringLiteral("コピー")), copyChordText()), this, &TerminalSurface::copy);
+    menu->addAction(withChord(UIText::l(QStringLiteral("ペースト")), pasteChordText()), this, &TerminalSurface::paste);
     menu->addSeparator();
-    menu->addAction(withChord("すべて選択", selectAllChordText()), this, &TerminalSurface::selectAll);
+    menu->addAction(withChord(UIText::l(QStringLiteral("すべて選択")), selectAllChordText()), this, &TerminalSurface::selectAll);
     menu->addSeparator();
-    menu->addAction(withChord("ターミナルから出る", leaveChordText()), this, [this] { QWidget::focusNextPrevChild(false); });
+    menu->addAction(withChord(UIText::l(QStringLiteral("ターミナルから出る")), leaveChordText()), this,
+                    [this] { QWidget::focusNextPrevChild(false); });
     // How the app's own keys reach it from here.
     menu->addAction(UIText::l(QStringLiteral("アプリのキーは Shift を足して（%@ → %@）"),
                               {KeyChord{QStringLiteral("k"), true}.shownText(), chordText(u'k')}))

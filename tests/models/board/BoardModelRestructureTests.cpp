@@ -121,6 +121,27 @@ TEST(BoardModelRestructure, UnwrapMovesChildrenUpAndNamesTheFrames)
     }
 }
 
+// A frame whose title is being written, taken away from the menu (or undone), ends its edit:
+// a stale one kept the board "editing" with no editor on screen.
+TEST(BoardModelRestructure, AFrameTakenAwayWhileItsTitleIsWrittenEndsTheEdit)
+{
+    for (const bool undo : {false, true}) {
+        SCOPED_TRACE(undo ? "undone" : "unwrapped");
+        auto model = makeModel(board({node(1), node(2, NodeKind::note, {}, {300, 0, 120, 96})}));
+        model->select(ids({1, 2}));
+        groupSelection(*model);
+        ASSERT_TRUE(model->interaction()->editingID().has_value());
+        ASSERT_TRUE(model->interaction()->isEditing());
+        if (undo)
+            model->undo();
+        else
+            unwrapSelection(*model);
+        EXPECT_EQ(model->board().nodes.size(), 2);
+        EXPECT_EQ(model->interaction()->editingID(), std::nullopt);
+        EXPECT_FALSE(model->interaction()->isEditing());
+    }
+}
+
 TEST(BoardModelRestructure, ConnectChainsTheSelectionSkippingExistingEdges)
 {
     auto model = makeModel(board({node(1), node(2, NodeKind::note, {}, {300, 0, 120, 96}),

@@ -219,7 +219,7 @@ QString joinedLiterals(const QString& literals)
 QMap<QString, QString> keysInTheCode()
 {
     static const QRegularExpression call(QStringLiteral(
-        R"re((?:UIText::l|localizedText|SessionText::localized|HoverName::install\([^;]*?,)\s*\(?\s*(?:QStringLiteral\(\s*)?((?:"(?:[^"\\]|\\.)*"\s*)+))re"));
+        R"re((?:UIText::l|localizedText|SessionText::localized|TourTexts::localized|HoverName::install\([^;]*?,)\s*\(?\s*(?:QStringLiteral\(\s*)?((?:"(?:[^"\\]|\\.)*"\s*)+))re"));
     static const QRegularExpression tableLookup(QStringLiteral(R"re(localizedText\((\w+)\[)re"));
     static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
     // The Japanese default of a text stored under a key of its own is no key.
@@ -415,6 +415,164 @@ TEST(UITextTest, EveryTextShownThroughATableOrARefusalHasAnEnglishEntry)
         all.insert(*it);
     std::printf("shown texts checked: %lld (%lld through tables and refusals), missing %d, unlooked %lld\n",
                 qint64(all.size()), qint64(texts.size()), missing, qint64(unlooked.size()));
+}
+
+namespace {
+
+// Japanese texts handed straight to a widget, a menu or a notice under `folder` without the
+// lookup around them, each with where it is written: the widgets' texts, placeholders, hover
+// names and names for assistive tools, menu items (the pop-up menus' too), window titles, and
+// the notices of the board, the editor and the file tree. What a lookup (or a comparison) wraps is no such text.
+QList<Unlooked> textsHandedOverUnlooked(const QString& folder)
+{
+    static const QRegularExpression sink(QStringLiteral(
+        R"re((?:\b(?:setText|setPlaceholderText|setToolTip|setAccessibleName|setAccessibleDescription|setWindowTitle|)re"
+        R"re(setStatusTip|setWhatsThis|addAction|addMenu|setTitle|addItem|insertItem|setItemText|addTab|insertTab|)re"
+        R"re(setTabText|setTabToolTip|showMessage|setInformativeText|setDetailedText|setErrorMessage|showEditorNotice|)re"
+        R"re(showNotice|setLabelText|PopUpItem::action|PopUpItem::submenu|PopUpItem::section)|\bnew\s+(?:QLabel|QPushButton|QAction|QMenu|QCheckBox|QRadioButton|QGroupBox|)re"
+        R"re(QToolButton))\s*\()re"));
+    static const QRegularExpression lookup(QStringLiteral(
+        R"re(\b(?:UIText::l|localizedText|SessionText::localized|TourTexts::localized|tr|translate|l)\s*\(|==\s*)re"));
+    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\\n]|\\.)*)")re"));
+    // A function of the file that looks up the one text it is handed ("shown(key)").
+    static const QRegularExpression helper(QStringLiteral(
+        R"re(\b(\w+)\s*\(\s*(?:const\s+)?(?:QString|char)\s*[&*]?\s*(?:const\s+)?(\w+)\s*\)\s*(?:const\s*)?\{)re"));
+    QList<Unlooked> found;
+    source::eachSource(folder, [&](const QString& path, const QString& code) {
+        // The harness's own lines are read by the tests, never by a person.
+        if (path.startsWith(QStringLiteral("app/harness/")))
+            return;
+        QStringList helpers;
+        for (auto it = helper.globalMatch(code); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const qsizetype open = m.capturedEnd() - 1;
+            const QString body = code.mid(open, source::closing(code, open) - open);
+            if (body.contains(QStringLiteral("UIText::l(")) && body.contains(m.captured(2)))
+                helpers.append(m.captured(1));
+        }
+        const QRegularExpression helperCall(helpers.isEmpty() ? QStringLiteral("(?!)")
+                                                              : QStringLiteral("\\b(?:%1)\\s*\\(").arg(helpers.join(u'|')));
+        for (auto it = sink.globalMatch(code); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const qsizetype open = m.capturedEnd() - 1;
+            const qsizetype close = source::closing(code, open);
+            if (close < 0)
+                continue;
+            // The argument with every looked-up part (and the key a comparison names) blanked.
+            QString argument = code.mid(open + 1, close - open - 1);
+            QList<QRegularExpressionMatch> looks;
+            for (auto look = lookup.globalMatch(argument); look.hasNext();)
+                looks.append(look.next());
+            for (auto look = helperCall.globalMatch(argument); look.hasNext();)
+                looks.append(look.next());
+            for (const QRegularExpressionMatch& l : std::as_const(looks)) {
+                const qsizetype from = l.capturedStart();
+                qsizetype to = l.capturedEnd();
+                if (argument[to - 1] == u'(')
+                    to = source::closing(argument, to - 1) + 1;
+                else if (to < argument.size() && argument.mid(to).startsWith(QStringLiteral("QStringLiteral(")))
+                    to = source::closing(argument, to + 14) + 1;
+                else if (to < argument.size() && argument[to] == u'"')
+                    to = source::pastLiteral(argument, to);
+                if (to <= from)
+                    to = argument.size();
+                argument.replace(from, to - from, QString(to - from, u' '));
+            }
+            for (auto l = literal.globalMatch(argument); l.hasNext();) {
+                const QRegularExpressionMatch text = l.next();
+                static const QRegularExpression shown(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{3400}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+                if (text.captured(1).contains(shown))
+                    found.append({text.captured(1), path + u':' +
+                                                        QString::number(QStringView(code).left(open + 1 + text.capturedStart()).count(u'\n') + 1)});
+            }
+        }
+    });
+    return found;
+}
+
+} // namespace
+
+// No Japanese text is handed to a widget, a menu or a notice as written: it would stay
+// Japanese in the English interface.
+TEST(UITextTest, NoTextIsHandedToTheScreenWithoutTheLookup)
+{
+    for (const Unlooked& u : textsHandedOverUnlooked(build::testData("/../src")))
+        ADD_FAILURE() << u.where.toStdString() << ": handed to the screen as written: " << u.text.toStdString();
+}
+
+// Every Japanese text written in the views has its English entry, whichever helper looks it up
+// (a menu item's label with its chord, a button made by a page's own function, tr()). The
+// trace lines the tests read, the relative dates (a table of their own for each language),
+// texts turned into bytes (a template written into a new file) and the keys a text is matched
+// against (compared, a prefix, a pattern) are no texts of the table.
+TEST(UITextTest, EveryJapaneseTextOfTheViewsHasAnEnglishEntry)
+{
+    QFile file(":/ui-text/en.json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto table = JSONValue::parse(QByteArrayView(file.readAll()));
+    ASSERT_TRUE(table && table->isObject());
+    static const QRegularExpression run(QStringLiteral(R"re((?:"(?:[^"\\\n]|\\.)*"\s*)+)re"));
+    static const QRegularExpression notShown(QStringLiteral(
+        R"re(\b(?:TraceLog::trace|TraceLog::log|QRegularExpression(?:\s+\w+)?|startsWith|endsWith)\s*\(|==\s*QStringLiteral\()re"));
+    static const QRegularExpression bytes(QStringLiteral(R"re(\bQStringLiteral\()re"));
+    int read = 0;
+    source::eachSource(build::testData("/../src/ui"), [&](const QString& path, const QString& code) {
+        if (path == u"home/RelativeDate.cpp")
+            return;
+        ++read;
+        QList<std::pair<qsizetype, qsizetype>> skipped;
+        for (auto it = notShown.globalMatch(code); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            skipped.append({m.capturedStart(), source::closing(code, m.capturedEnd() - 1)});
+        }
+        for (auto it = bytes.globalMatch(code); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const qsizetype close = source::closing(code, m.capturedEnd() - 1);
+            if (close > 0 && QStringView(code).mid(close + 1).trimmed().startsWith(u".toUtf8()"))
+                skipped.append({m.capturedStart(), close});
+        }
+        for (auto it = run.globalMatch(code); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const qsizetype at = m.capturedStart();
+            if (std::any_of(skipped.cbegin(), skipped.cend(), [at](const auto& span) { return at > span.first && at < span.second; }))
+                continue;
+            const QString text = joinedLiterals(m.captured(0));
+            if (isJapanese(text)) {
+                EXPECT_TRUE(table->object().contains(text))
+                    << path.toStdString() << ":" << QStringView(code).left(at).count(u'\n') + 1 << ": " << text.toStdString();
+            }
+        }
+    });
+    EXPECT_GT(read, 100);
+}
+
+// Each form the check reads is found when planted, and a looked-up or compared text is not.
+TEST(UITextTest, TextsHandedOverAsWrittenAreFoundWhenPlanted)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("ui")));
+    QFile planted(root.path() + QStringLiteral("/ui/Planted.cpp"));
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.write(R"(
+void build(QMenu* menu, QLabel* label, bool a)
+{
+    menu->addAction(QStringLiteral("植えた項目"));
+    label->setToolTip(a ? QStringLiteral("植えた甲") : UIText::l(QStringLiteral("訳す乙")));
+    label->setText(UIText::l(QStringLiteral("訳す丙")) + QStringLiteral("："));
+    model.showNotice(error == QStringLiteral("比べる丁") ? UIText::l(error) : UIText::l(QStringLiteral("訳す戊")));
+    auto* button = new QPushButton(QStringLiteral("植えた釦"), this);
+    label->setAccessibleName(UIText::l(QStringLiteral("%@：%@"), {a, b}));
+    menu->addAction(shown("訳す己"));
+}
+QString shown(const char* key) { return UIText::shownKeys(UIText::l(QString::fromUtf8(key))); }
+)");
+    planted.close();
+    QStringList found;
+    for (const Unlooked& u : textsHandedOverUnlooked(root.path()))
+        found.append(u.where + u' ' + u.text);
+    EXPECT_EQ(found, (QStringList{QStringLiteral("ui/Planted.cpp:4 植えた項目"), QStringLiteral("ui/Planted.cpp:5 植えた甲"),
+                                  QStringLiteral("ui/Planted.cpp:6 ："), QStringLiteral("ui/Planted.cpp:8 植えた釦")}));
 }
 
 // Each way a shown text reaches the screen that the check reads, planted in a source with a

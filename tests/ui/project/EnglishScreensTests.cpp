@@ -17,6 +17,7 @@
 #include "services/git/GitTestSupport.h"
 #include "services/localization/UIText.h"
 #include "ui/design/HoverName.h"
+#include "ui/intro/PlanWelcomeSheet.h"
 #include "ui/project/ProjectWindowParts.h"
 #include "ui/project/ProjectWindowView.h"
 #include "ui/navigator/FileListView.h"
@@ -354,6 +355,28 @@ TEST_F(EnglishScreensTest, TheMenusAndContextMenusShowNoJapanese)
     EXPECT_TRUE(writing.isEmpty()) << writing.join(u'\n').toStdString();
     EXPECT_TRUE(everything.contains(QStringLiteral("Saving…"))) << everything.join(u'\n').toStdString();
     model->fileTree().setWritingBoardFiles(false);
+}
+
+// The introduction (Help → its sheet), every page of it: its titles, bodies and buttons.
+TEST_F(EnglishScreensTest, TheIntroductionShowsNoJapanese)
+{
+    const QList<PlanWelcomeSlide> slides = IntroSlides::slides();
+    ASSERT_FALSE(slides.isEmpty());
+    for (int page = 0; page < slides.size(); ++page) {
+        SCOPED_TRACE(page);
+        PlanWelcomeSheet sheet(slides, page, true);
+        sheet.show();
+        rest();
+        QStringList all;
+        QStringList found = japaneseShown(sheet, {}, all);
+        PaintedTexts painted;
+        sheet.render(&painted);
+        for (const QString& text : std::as_const(painted.texts))
+            if (isJapanese(text))
+                found.append(QStringLiteral("painted: ") + text);
+        EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+        EXPECT_FALSE(isJapanese(slides[page].title + slides[page].body)) << slides[page].title.toStdString();
+    }
 }
 
 } // namespace english_screens_tests
