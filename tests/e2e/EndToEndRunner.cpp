@@ -4907,7 +4907,7 @@ const QList<Case>& cases()
              // The board shown is empty; a large second board keeps the first load busy after the
              // window is on screen, so the keys below reach the board shown until the load.
              board({})(w);
-             writeBoardWithEdges(w, nodeID(0xB16), QStringLiteral("大きい"), QStringLiteral("2026-03-15T09:26:53Z"), 20000, 0.5);
+             writeBoardWithEdges(w, nodeID(0xB16), QStringLiteral("大きい"), QStringLiteral("2026-03-15T09:26:53Z"), 6000, 0.5);
              QFile manifest(w.project + QStringLiteral("/.tessary/project.json"));
              if (manifest.open(QIODevice::WriteOnly))
                  manifest.write(QJsonDocument(QJsonObject{{"boardOrder", QJsonArray{fixtureBoard, nodeID(0xB16)}},
