@@ -5432,6 +5432,10 @@ const QList<Case>& cases()
              // The middle of the canvas, which the editor surface takes over.
              const QRect canvas = *whereIs(w, QStringLiteral("canvas"));
              const QRect middle(canvas.center() - QPoint(200, 150), QSize(400, 300));
+             // The pointer beside the window: a card under it is drawn lifted on the panel it
+             // entered, but not on the panel the board brings back, which no pointer entered.
+             if (!xdotool({QStringLiteral("mousemove"), QString::number(canvas.right() + 100), QString::number(canvas.bottom() + 50)}))
+                 return QStringLiteral("xdotool could not move the pointer beside the window");
              // Past the start panel's entrance, so that only the switches change the picture: the
              // same picture for 1.5 s. Under load the work after the first frame can hold the
              // entrance still for longer than one look apart, half faded in.
