@@ -182,7 +182,7 @@ protected:
 
 TEST_F(OriginBeforeTheLoad, AnEmptyLoadedBoardKeepsThePanelWithItsTextAndTheKeyboard)
 {
-    typeThenLoad();
+    ASSERT_NO_FATAL_FAILURE(typeThenLoad());
     // The same panel, not one made anew: the text, the keyboard and the entrance stay.
     ASSERT_TRUE(panelLayer());
     EXPECT_EQ(panelLayer()->view(), typedInto.data());
@@ -195,7 +195,7 @@ TEST_F(OriginBeforeTheLoad, AnEmptyLoadedBoardKeepsThePanelWithItsTextAndTheKeyb
 TEST_F(OriginBeforeTheLoad, ALoadedBoardWithContentPutsThePanelAwayAndGivesTheCanvasTheKeyboard)
 {
     writeOutside(namedBoard(QStringLiteral("メモ"), 1, {node(1)}));
-    typeThenLoad();
+    ASSERT_NO_FATAL_FAILURE(typeThenLoad());
     EXPECT_FALSE(panelLayer());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(typedInto);
