@@ -1126,6 +1126,27 @@ bool originBecomes(const Work& w, const QString& state)
     return becomes([&] { return originState(w) == state; });
 }
 
+// The project window the moment it is on screen, given the keyboard at once: its X id, or empty
+// when it did not come within 30 s. No harness line can say so sooner: the scripted steps start
+// after the first load.
+QString projectWindowAtOnce(const Work& w)
+{
+    const QString title = QFileInfo(w.project).fileName();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QStringList windows;
+    while ((windows = visibleWindows(title)).isEmpty()) {
+        if (elapsed.elapsed() > 30000)
+            return {};
+        QThread::msleep(2);
+    }
+    const QString window = windows.first().trimmed();
+    if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}))
+        return {};
+    lastAppWindow = window;
+    return window;
+}
+
 // A made-up API key in the case's keyring, under the account the application reads.
 QString storeFakeKey(const Work&)
 {
@@ -4881,6 +4902,48 @@ const QList<Case>& cases()
                            "クイックスタートを表示 did not bring the panel back: " + originState(w));
          },
          {}, {}, true},
+        {"keys-typed-as-the-window-first-shows-reach-the-start-panel-and-the-palette",
+         [](const Work& w) {
+             // The board shown is empty; a large second board keeps the first load busy after the
+             // window is on screen, so the keys below reach the board shown until the load.
+             board({})(w);
+             writeBoardWithEdges(w, nodeID(0xB16), QStringLiteral("大きい"), QStringLiteral("2026-03-15T09:26:53Z"), 6000, 0.5);
+             QFile manifest(w.project + QStringLiteral("/.tessary/project.json"));
+             if (manifest.open(QIODevice::WriteOnly))
+                 manifest.write(QJsonDocument(QJsonObject{{"boardOrder", QJsonArray{fixtureBoard, nodeID(0xB16)}},
+                                                          {"excludedPatterns", QJsonArray{}},
+                                                          {"instructions", ""},
+                                                          {"lastBoardID", fixtureBoard}})
+                                    .toJson());
+         },
+         {"--project", "{project}", "--script", "watchOrigin,watchCommands"},
+         // Nothing to wait for: the keys go as soon as the window shows.
+         [](const Work&) { return QString(); },
+         0,
+         [](const Work& w) {
+             if (projectWindowAtOnce(w).isEmpty())
+                 return QStringLiteral("the project window did not come on screen with the keyboard");
+             if (!typeText(QStringLiteral("abc"), 0))
+                 return QStringLiteral("xdotool could not type abc");
+             // Once the load has shown the board, the start panel's prompt still holds the keys.
+             if (!becomesWithin(30, [&] { return originState(w).startsWith(QStringLiteral("shown=true text=abc ")); }))
+                 return "the keys typed as the window showed are not in the start panel's prompt: " + originState(w);
+             if (!becomes([&] { return commandFields(w).value("focus") == u"origin.prompt"; }))
+                 return "the start panel's prompt lost the keyboard: " + lastLogLine(w, QStringLiteral("[commands] "));
+             // Ctrl+K as soon as the window shows opens the palette, whose field takes what follows.
+             if (const QString failed = w.app->restart(); !failed.isEmpty())
+                 return failed;
+             if (projectWindowAtOnce(w).isEmpty())
+                 return QStringLiteral("the project window did not come on screen again");
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+k")}) || !typeText(QStringLiteral("xyz"), 0))
+                 return QStringLiteral("xdotool could not press Ctrl+K and type xyz");
+             return unless(becomesWithin(30, [&] {
+                               const CommandFields fields = commandFields(w);
+                               return fields.value("palette") == u"0" && fields.value("focus") == u"QLineEdit" && fields.value("text") == u"xyz";
+                           }),
+                           "Ctrl+K as the window showed did not open the palette with xyz in its field: " +
+                               lastLogLine(w, QStringLiteral("[commands] ")));
+         }},
         {"start-panel-starter-starts-the-agent", writeAgentScript,
          {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
           "where:origin.blueprint,where:origin.start,where:composer.input"},
@@ -5369,6 +5432,10 @@ const QList<Case>& cases()
              // The middle of the canvas, which the editor surface takes over.
              const QRect canvas = *whereIs(w, QStringLiteral("canvas"));
              const QRect middle(canvas.center() - QPoint(200, 150), QSize(400, 300));
+             // The pointer beside the window: a card under it is drawn lifted on the panel it
+             // entered, but not on the panel the board brings back, which no pointer entered.
+             if (!xdotool({QStringLiteral("mousemove"), QString::number(canvas.right() + 100), QString::number(canvas.bottom() + 50)}))
+                 return QStringLiteral("xdotool could not move the pointer beside the window");
              // Past the start panel's entrance, so that only the switches change the picture: the
              // same picture for 1.5 s. Under load the work after the first frame can hold the
              // entrance still for longer than one look apart, half faded in.

@@ -7,6 +7,7 @@
 #include "ui/design/Transition.h"
 #include "ui/start/OriginView.h"
 
+#include <QtCore/QVariant>
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QLabel>
 
@@ -40,18 +41,51 @@ private:
     QGraphicsOpacityEffect* m_effect;
 };
 
+// Marks a panel that the layer of a board that went left on screen for the layer of the board
+// shown in its place.
+constexpr char handedOverProperty[] = "originHandedOver";
+
+// The panel goes: the canvas takes the keyboard back when the panel held it, as it does
+// whenever it is shown (hidden, the panel would hand it to whatever comes next in the window).
+void putAway(OriginView& view)
+{
+    QWidget* canvas = view.parentWidget();
+    QWidget* focused = view.window()->focusWidget();
+    if (canvas && canvas->isVisible() && focused && view.isAncestorOf(focused))
+        canvas->setFocus(Qt::OtherFocusReason);
+    // The panel may be inside its own event handler: the press that dismissed it.
+    view.hide();
+    view.deleteLater();
+}
+
+// The panel a layer of this canvas handed over, now taken.
+OriginView* takeHandedOver(BoardCanvasView& canvas)
+{
+    for (OriginView* view : canvas.findChildren<OriginView*>(QString(), Qt::FindDirectChildrenOnly))
+        if (view->property(handedOverProperty).toBool()) {
+            view->setProperty(handedOverProperty, QVariant());
+            return view;
+        }
+    return nullptr;
+}
+
 } // namespace
 
 OriginLayer::OriginLayer(const CanvasContext& context) : CanvasLayer(context)
 {
     BoardCanvasView& canvas = context.view;
     const QRectF area = canvas.chrome().startPanel;
-    m_view = new OriginView(canvas.model(), area.width(), &canvas);
-    QPointer<BoardCanvasView> host(&canvas);
-    m_view->setOpenSettings([host] {
-        if (host)
-            host->openSettingsPage(QStringLiteral("ai"));
-    });
+    // The panel over the board shown before this one (the placeholder before the first load)
+    // goes on as it is, with what was typed into it and the keyboard, not rising again.
+    m_view = takeHandedOver(canvas);
+    if (!m_view) {
+        m_view = new OriginView(canvas.model(), area.width(), &canvas);
+        QPointer<BoardCanvasView> host(&canvas);
+        m_view->setOpenSettings([host] {
+            if (host)
+                host->openSettingsPage(QStringLiteral("ai"));
+        });
+    }
     for (auto signal : {&BoardModel::canvasSizeChanged, &BoardModel::contentInsetsChanged})
         connect(&context.board, signal, this, [this] { syncLater(); });
     sync();
@@ -67,16 +101,23 @@ OriginLayer::~OriginLayer()
     // Only a panel put away on its own board fades: with another board shown (the first load's
     // board taking the placeholder's place among them) the new board's layers take its place.
     const bool boardShown = m_context.view.board() == &m_context.board;
+    if (canvas && !boardShown && m_view->isVisible() && OriginView::isShown(m_context.view.model())) {
+        // The board shown now has the panel too, and its layer is made next, in the same turn:
+        // a panel made anew would drop the keys typed into this one and take the keyboard only
+        // on a later turn, after keys already waiting. Should no layer take it, it goes then.
+        m_view->setProperty(handedOverProperty, true);
+        QMetaObject::invokeMethod(
+            canvas,
+            [view = m_view] {
+                if (view && view->property(handedOverProperty).toBool())
+                    putAway(*view);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     if (canvas && boardShown && m_view->isVisible() && m_view->width() > 0 && m_view->height() > 0)
         new FadingPicture(m_view->grab(), m_view->geometry(), canvas);
-    // The panel held the keyboard while shown; the canvas takes it back, as it does whenever it
-    // is shown (hidden, the panel would hand it to whatever comes next in the window).
-    QWidget* focused = m_view->window()->focusWidget();
-    if (canvas && canvas->isVisible() && focused && m_view->isAncestorOf(focused))
-        canvas->setFocus(Qt::OtherFocusReason);
-    // The panel may be inside its own event handler: the press that dismissed it.
-    m_view->hide();
-    m_view->deleteLater();
+    putAway(*m_view);
 }
 
 void OriginLayer::sync()

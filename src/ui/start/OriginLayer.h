@@ -2,7 +2,9 @@
 #pragma once
 
 // The canvas layer that holds the start panel: it lays the panel's scroll area over the
-// visible part of the canvas while the stage shows it, and lets it fade out when it goes.
+// visible part of the canvas while the stage shows it, and lets it fade out when it goes. When
+// another board that shows the panel too takes its board's place, the panel stays on screen for
+// that board's layer.
 
 #include "ui/canvas/CanvasLayer.h"
 

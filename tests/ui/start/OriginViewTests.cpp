@@ -150,6 +150,58 @@ TEST_F(OriginTest, ShowsOverAnEmptyBoardUntilDismissed)
     EXPECT_FALSE(b.originForced());
 }
 
+// The board shown before the first load is empty, so the panel covers it while the load runs;
+// what the person types there is theirs whatever board the load shows.
+class OriginBeforeTheLoad : public OriginTest {
+protected:
+    // A canvas over the project before its load, "abc" typed into the panel's prompt; then the load.
+    void typeThenLoad()
+    {
+        ProjectHandle& h = make();
+        canvas = std::make_unique<BoardCanvasView>(h.root(), stageLayers());
+        canvas->resize(1000, 800);
+        shownBoard(h.root())->setCanvasSize({1000, 800});
+        canvas->show();
+        QCoreApplication::processEvents();
+        auto* layer = static_cast<OriginLayer*>(canvas->layer(BoardCanvasView::Slot::startPanel));
+        ASSERT_TRUE(layer && layer->view());
+        typedInto = layer->view();
+        ASSERT_EQ(canvas->window()->focusWidget(), typedInto->promptField());
+        QTest::keyClicks(typedInto->promptField(), QStringLiteral("abc"));
+        load(h.root());
+    }
+    OriginLayer* panelLayer() const { return static_cast<OriginLayer*>(canvas->layer(BoardCanvasView::Slot::startPanel)); }
+    void TearDown() override
+    {
+        canvas.reset();
+        OriginTest::TearDown();
+    }
+    std::unique_ptr<BoardCanvasView> canvas;
+    QPointer<OriginView> typedInto;
+};
+
+TEST_F(OriginBeforeTheLoad, AnEmptyLoadedBoardKeepsThePanelWithItsTextAndTheKeyboard)
+{
+    ASSERT_NO_FATAL_FAILURE(typeThenLoad());
+    // The same panel, not one made anew: the text, the keyboard and the entrance stay.
+    ASSERT_TRUE(panelLayer());
+    EXPECT_EQ(panelLayer()->view(), typedInto.data());
+    ASSERT_TRUE(typedInto && typedInto->isVisible());
+    EXPECT_EQ(typedInto->text(), QStringLiteral("abc"));
+    EXPECT_EQ(canvas->window()->focusWidget(), typedInto->promptField());
+    EXPECT_EQ(canvas->findChildren<OriginView*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+}
+
+TEST_F(OriginBeforeTheLoad, ALoadedBoardWithContentPutsThePanelAwayAndGivesTheCanvasTheKeyboard)
+{
+    writeOutside(namedBoard(QStringLiteral("メモ"), 1, {node(1)}));
+    ASSERT_NO_FATAL_FAILURE(typeThenLoad());
+    EXPECT_FALSE(panelLayer());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(typedInto);
+    EXPECT_EQ(canvas->window()->focusWidget(), canvas.get());
+}
+
 TEST(OriginLayout, WidthsColumnsAndDelays)
 {
     const struct {
