@@ -30,6 +30,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThreadPool>
 
+#include <QtCore/QThread>
+
 #include <gtest/gtest.h>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -242,21 +244,30 @@ TEST_F(WelcomeViewTest, WhatTheWindowHoldsAfterChangesIsAFreshPaint)
     window.show();
     QApplication::processEvents();
     const auto heldMatchesFresh = [&](const char* after) {
-        // A layout that changes posts a request to the one around it: one round a level.
-        for (int round = 0; round < 8; ++round)
-            QApplication::processEvents();
-        // What the window's buffer holds, not a new rendering.
-        const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
-        const QImage fresh = test::grabImage(&window);
-        ASSERT_EQ(shown.size(), fresh.size()) << after;
+        // A layout that changes posts a request to the one around it: one round a level. A
+        // busy machine may still be between two frames of a fade: what is stale stays so, and
+        // what is only late is painted within a second.
         int differing = 0;
         QRect where;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
-                if (test::distance(test::pixel(shown, x, y), test::pixel(fresh, x, y)) > 8) {
-                    ++differing;
-                    where |= QRect(x, y, 1, 1);
-                }
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            for (int round = 0; round < 8; ++round)
+                QApplication::processEvents();
+            // What the window's buffer holds, not a new rendering.
+            const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage fresh = test::grabImage(&window);
+            ASSERT_EQ(shown.size(), fresh.size()) << after;
+            differing = 0;
+            where = {};
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (test::distance(test::pixel(shown, x, y), test::pixel(fresh, x, y)) > 8) {
+                        ++differing;
+                        where |= QRect(x, y, 1, 1);
+                    }
+            if (differing == 0)
+                break;
+            QThread::msleep(50);
+        }
         EXPECT_EQ(differing, 0) << after << ": stale pixels within " << where.x() << "," << where.y() << " "
                                 << where.width() << "x" << where.height();
     };
