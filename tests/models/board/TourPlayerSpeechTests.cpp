@@ -105,7 +105,9 @@ TEST_F(TourSpeechTest, AnUtteranceThatNeverEndsReachesTheTextPathAtItsDeadline)
     player().play(threeStops());
     // The title started at 0.05 s: 4 characters, 0.48 s estimated, so 14.8 s of deadline.
     advance(14.8);
-    EXPECT_EQ(traceSince(trace), QString());
+    // The reading began (the trace tells it from a voice that never did), and nothing cut it yet.
+    EXPECT_EQ(traceSince(trace).count(QStringLiteral("[tour] ")), 1);
+    EXPECT_EQ(traceSince(trace).count(QStringLiteral("[tour] 読み上げ始め")), 1);
     advance(0.1);
     EXPECT_EQ(traceSince(trace).count(retry), 1);
     EXPECT_EQ(traceSince(trace).count(text), 0);
