@@ -121,6 +121,15 @@ TEST(HarnessVoiceCheck, UserAndReplyLines)
     EXPECT_TRUE(DebugSnapshot::ttsReplyLine(503, "busy", 1.0).startsWith("[tts] 503 4 bytes 1.00s busy"));
 }
 
+// Texts from a script go into one trace entry each: no control character stays raw.
+TEST(HarnessLines, QuotedAndLineTextsEscapeControlCharacters)
+{
+    const QString text = QString::fromUtf8("a\"\\\n\r\t\0\x1b\x7f\xc3\xa9", 11);
+    EXPECT_EQ(DebugSnapshot::quotedText(text), QString::fromUtf8("\"a\\\"\\\\\\n\\r\\t\\u0000\\u001b\\u007f\xc3\xa9\""));
+    EXPECT_EQ(DebugSnapshot::lineText(text), QString::fromUtf8("a\"\\\\u000a\\u000d\\u0009\\u0000\\u001b\\u007f\xc3\xa9"));
+    EXPECT_EQ(DebugSnapshot::lineText("plain text"), "plain text");
+}
+
 TEST_F(HarnessRun, VoiceCheckWithoutAServiceSaysSoOnce)
 {
     FakeClock clock;
