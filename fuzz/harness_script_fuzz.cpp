@@ -44,10 +44,12 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -356,6 +358,23 @@ void runOnScratchProject(Stage& s, const QString& script, bool flush)
 }
 
 } // namespace
+
+// The fuzzer's own bookkeeping of rare features costs far more than an input here: an input
+// reaches tens of thousands of edges, and the entropic schedule looks each one up in a list
+// of every feature seen fewer than 255 times, which early on is nearly all of them. Plain
+// scheduling runs several times as many inputs in the same seconds; an -entropic flag given
+// still wins (the later flag counts).
+int initialize(int* argc, char*** argv)
+{
+    static std::vector<char*> arguments;
+    static char plain[] = "-entropic=0";
+    arguments.assign(*argv, *argv + *argc);
+    arguments.insert(arguments.begin() + std::min<int>(1, *argc), plain);
+    arguments.push_back(nullptr);
+    *argc = int(arguments.size()) - 1;
+    *argv = arguments.data();
+    return 0;
+}
 
 int testOneInput(const uint8_t* data, size_t size)
 {
