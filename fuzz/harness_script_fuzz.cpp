@@ -25,6 +25,7 @@
 #include "models/project/WindowLayout.h"
 #include "models/settings/AppSettings.h"
 #include "models/terminals/TerminalsModel.h"
+#include "services/platform/BlockingWork.h"
 #include "services/platform/FakeClock.h"
 #include "services/platform/Preferences.h"
 #include "services/project/ProjectLocalStore.h"
@@ -191,6 +192,9 @@ void restoreProjectFiles(const QString& folder)
     }
 }
 
+// A bound on the waiting threads' work at the end of an input, under the fuzzer's own -timeout.
+constexpr int blockingWaitMs = 5000;
+
 void turn()
 {
     QCoreApplication::processEvents();
@@ -308,6 +312,11 @@ void resetProject(Stage& s)
     // Each script starts at the same date: a version of the board is kept every half hour of
     // it, so the first input's stays the only one.
     s.clock.setNow(s.startDate);
+    // Work a script left on the store's thread and the waiting threads (a version kept before
+    // an agent's change) ends with its input: after the last input the process exits, and work
+    // still running then meets the statics it uses already destroyed.
+    model.store().waitForPosted();
+    BlockingWork::pool().waitForDone(blockingWaitMs);
     turn();
 }
 
