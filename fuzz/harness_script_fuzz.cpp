@@ -36,6 +36,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
@@ -192,8 +193,10 @@ void restoreProjectFiles(const QString& folder)
     }
 }
 
-// A bound on the waiting threads' work at the end of an input, under the fuzzer's own -timeout.
-constexpr int blockingWaitMs = 5000;
+// Bounds on the tasks' work and on the waiting threads' at the end of an input, under the
+// fuzzer's own -timeout of ten seconds.
+constexpr int taskWorkMs = 2000;
+constexpr int blockingWaitMs = 3000;
 
 void turn()
 {
@@ -331,8 +334,11 @@ void runOnScratchProject(Stage& s, const QString& script, bool flush)
     if (BoardModel* board = model.boards().boardModel())
         board->setCanvasSize(Size{1200, 800});
     DebugSnapshot::runScript(model, s.host, script);
-    // The longest task (a where: watch) samples for a minute.
-    for (int ms = 0; ms < 90000 && DebugSnapshot::runningTasks() > 0; ms += 250) {
+    // The longest task (a where: watch) samples for a minute; none needs a second of work. A
+    // show stepped every millisecond (presentAfter may name billions of steps) would take ten.
+    QElapsedTimer working;
+    working.start();
+    for (int ms = 0; ms < 90000 && DebugSnapshot::runningTasks() > 0 && working.elapsed() < taskWorkMs; ms += 250) {
         s.clock.advance(250);
         turn();
     }

@@ -145,7 +145,7 @@ TEST_F(HarnessRun, VoiceCheckWithoutAServiceSaysSoOnce)
 namespace harness_step_tests {
 
 // The timed show on the fake clock: the start after a, the jump 2 s later, then the steps
-// e apart; a board without slides starts nothing.
+// e apart (a millisecond at least); a board without slides starts nothing.
 TEST_F(HarnessRun, PresentAfterStepsTheShowOnItsClock)
 {
     FakeClock clock;
@@ -170,6 +170,19 @@ TEST_F(HarnessRun, PresentAfterStepsTheShowOnItsClock)
     EXPECT_EQ(show.index(), 0);
     EXPECT_TRUE(show.isActive());
     EXPECT_EQ(DebugSnapshot::runningTasks(), 0);
+
+    // Steps of no wait come a millisecond apart, never all in one pass of the clock (a count
+    // of billions would hold it for good).
+    show.end();
+    script(model, "presentAfter:0:3:0:50:0");
+    clock.advance(2000);
+    EXPECT_EQ(show.index(), 2);
+    clock.advance(1);
+    EXPECT_EQ(show.index(), 1);
+    clock.advance(1);
+    EXPECT_EQ(show.index(), 0);
+    EXPECT_EQ(DebugSnapshot::runningTasks(), 1);
+    DebugSnapshot::stopTasksForTesting();
 }
 
 } // namespace harness_step_tests
