@@ -8,8 +8,10 @@
 // clock. The runner never crashes or hangs, each trace entry is one line under its tag, and
 // nothing is written outside the project and the trace's folder.
 // One project and its model serve every input: making and loading a model costs far more than
-// a script, so between scripts the tasks stop, tabs and terminals close, the board is emptied,
-// the layout and the folder come back to how they started.
+// a script, so between scripts the tasks stop, tabs, terminals and the show close, the board
+// comes back empty with no undo history and alone, the layout, the folder and the clock's
+// date come back to how they started, and the threads' work ends. Each input so costs what
+// its steps cost; what was left used to pile up and slow every later save.
 #include "app/harness/DebugSnapshot.h"
 #include "app/harness/HarnessHost.h"
 #include "app/harness/HarnessOptions.h"
