@@ -8,20 +8,26 @@
 // clock. The runner never crashes or hangs, each trace entry is one line under its tag, and
 // nothing is written outside the project and the trace's folder.
 // One project and its model serve every input: making and loading a model costs far more than
-// a script, so between scripts the tasks stop, tabs and terminals close, the board is emptied,
-// the layout and the folder come back to how they started.
+// a script, so between scripts the tasks stop, tabs, terminals and the show close, the board
+// comes back empty with no undo history and alone, the layout, the folder and the clock's
+// date come back to how they started, and the threads' work ends. Each input so costs what
+// its steps cost; what was left used to pile up and slow every later save.
 #include "app/harness/DebugSnapshot.h"
 #include "app/harness/HarnessHost.h"
 #include "app/harness/HarnessOptions.h"
 #include "domain/board/BoardCommand.h"
 #include "domain/project/Project.h"
 #include "models/board/BoardModel.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/TourPlayer.h"
 #include "models/project/EditorTabs.h"
+#include "models/project/Presentation.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
 #include "models/settings/AppSettings.h"
 #include "models/terminals/TerminalsModel.h"
+#include "services/platform/BlockingWork.h"
 #include "services/platform/FakeClock.h"
 #include "services/platform/Preferences.h"
 #include "services/project/ProjectLocalStore.h"
@@ -32,6 +38,8 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QDir>
 #include <QtCore/QDirIterator>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QFileInfo>
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QStringList>
@@ -40,12 +48,32 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
+#include <dlfcn.h>
 #include <unistd.h>
+
+namespace harness_script_fuzz {
+// Set once the stage is made: its files are scratch, and a disk's sync costs more than a script.
+bool scratchWrites = false;
+}
+
+// The program's own sync calls, which the targets share: this target's skip the disk.
+extern "C" int fsync(int fd)
+{
+    static const auto next = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    return harness_script_fuzz::scratchWrites ? 0 : next(fd);
+}
+extern "C" int fdatasync(int fd)
+{
+    static const auto next = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+    return harness_script_fuzz::scratchWrites ? 0 : next(fd);
+}
 
 namespace harness_script_fuzz {
 
@@ -88,20 +116,25 @@ public:
     QString displayName() const override { return QStringLiteral("Wexly"); }
 };
 
-// Everything under the folder but `kept` (paths relative to it), with sizes: what a step wrote.
+constexpr QDir::Filters everyEntry = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+
+// Everything under the folder but the entries at its top named in `kept`, with sizes: what a
+// step wrote. The kept folders are not walked: they grow with the project's own data.
 QStringList filesUnder(const QString& folder, const QStringList& kept)
 {
     QStringList out;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = QDir(folder).relativeFilePath(path);
-        bool inside = false;
-        for (const QString& k : kept)
-            inside = inside || relative == k || relative.startsWith(k + u'/');
-        if (!inside)
-            out.append(relative + u' ' + QString::number(it.fileInfo().size()));
+    const QDir top(folder);
+    for (const QFileInfo& entry : top.entryInfoList(everyEntry)) {
+        if (kept.contains(entry.fileName()))
+            continue;
+        out.append(entry.fileName() + u' ' + QString::number(entry.size()));
+        if (!entry.isDir() || entry.isSymLink())
+            continue;
+        QDirIterator it(entry.filePath(), everyEntry, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            out.append(top.relativeFilePath(path) + u' ' + QString::number(it.fileInfo().size()));
+        }
     }
     out.sort();
     return out;
@@ -118,19 +151,54 @@ struct Stage {
     QString folder; // the project's
     std::unique_ptr<ProjectModel> model;
     PanelLayout startLayout;
+    Board startBoard;
+    Date startDate;
     QString runtime() const { return root.path() + QStringLiteral("/runtime"); }
 };
 
-// The project's own files as every script finds them.
-void writeProjectFiles(const QString& folder)
+void removeEntry(const QFileInfo& entry)
 {
-    QDir().mkpath(folder + QStringLiteral("/Sources"));
+    if (entry.isDir() && !entry.isSymLink())
+        QDir(entry.filePath()).removeRecursively();
+    else
+        QFile::remove(entry.filePath());
+}
+
+// Removes what the folder holds but the entries named in `kept` (none through a link).
+void keepOnly(const QString& folder, const QStringList& kept)
+{
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(everyEntry))
+        if (!kept.contains(entry.fileName()) || entry.isSymLink())
+            removeEntry(entry);
+}
+
+// The project's own files as every script finds them. Only what differs is written: a write
+// sends the file tree and the boards a change to look at.
+void restoreProjectFiles(const QString& folder)
+{
+    keepOnly(folder, {QStringLiteral(".tessary"), QStringLiteral("README.md"), QStringLiteral("Sources")});
+    const QString sources = folder + QStringLiteral("/Sources");
+    if (const QFileInfo entry(sources); entry.exists() && !entry.isDir())
+        removeEntry(entry);
+    keepOnly(sources, {QStringLiteral("main.txt")});
+    QDir().mkpath(sources);
     for (const auto& [name, text] : {std::pair{"README.md", "# r\n"}, std::pair{"Sources/main.txt", "x\n"}}) {
-        QFile file(folder + u'/' + QLatin1String(name));
+        const QString path = folder + u'/' + QLatin1String(name);
+        if (const QFileInfo entry(path); entry.isDir())
+            removeEntry(entry);
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.readAll() == text)
+            continue;
+        file.close();
         require(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
     }
 }
+
+// Bounds on the tasks' work and on the waiting threads' at the end of an input, under the
+// fuzzer's own -timeout of ten seconds.
+constexpr int taskWorkMs = 2000;
+constexpr int blockingWaitMs = 3000;
 
 void turn()
 {
@@ -150,6 +218,7 @@ Stage& stage()
         static QApplication* app = new QApplication(argc, argv);
         (void)app;
         auto* s = new Stage;
+        scratchWrites = true;
         const QString root = QDir(s->root.path()).canonicalPath();
         for (const char* folder : {"home", "config", "data", "cache", "runtime", "store", "work"})
             QDir().mkpath(root + u'/' + QLatin1String(folder));
@@ -170,7 +239,7 @@ Stage& stage()
         s->before = filesUnder(root, {QStringLiteral("runtime"), QStringLiteral("store")});
         // The project and its model, loaded once, with a scratch board.
         s->folder = root + QStringLiteral("/p/tdemo");
-        writeProjectFiles(s->folder);
+        restoreProjectFiles(s->folder);
         s->host.title = QStringLiteral("tdemo");
         Project project;
         project.rootURL = s->folder;
@@ -182,46 +251,77 @@ Stage& stage()
         }
         require(s->model->boards().boardModel() != nullptr);
         s->startLayout = s->model->layout().current();
+        s->startBoard = s->model->boards().boardModel()->board();
+        s->startDate = s->clock.now();
         return s;
     }();
     return *made;
 }
 
-// Brings the project back to how the first script found it: no tab, no terminal, an empty
-// board in view at the start's layout, and the folder holding its two files (and the data
-// folder) only.
+// Brings the project back to how the first script found it: no tab, no terminal, no show or
+// tour, the first board alone and empty in view at the start's layout with no undo history,
+// the folder holding its two files and the data folder its own files only, and the clock's
+// date where it started. What a script leaves would otherwise pile up and make every later
+// save slower.
 void resetProject(Stage& s)
 {
     ProjectModel& model = *s.model;
+    if (model.presentation().isActive())
+        model.presentation().end();
     for (const EditorTab& tab : QList<EditorTab>(model.tabs().list()))
         model.tabs().closeTab(tab.path);
     for (const TerminalsModel::Tab& tab : QList<TerminalsModel::Tab>(model.terminals().tabs()))
         model.terminals().close(tab.id);
+    ProjectBoards& boards = model.boards();
+    for (const Board& board : QList<Board>(boards.list()))
+        if (board.id != s.startBoard.id)
+            boards.deleteBoard(board.id);
+    if (boards.boardModel()->board().id != s.startBoard.id)
+        boards.switchBoard(s.startBoard.id);
     WindowLayout& layout = model.layout();
     layout.closePalette();
     layout.closeTerminal();
     layout.setSurface(Surface::board);
     layout.setNavigatorMode(NavigatorMode::tree);
     layout.setLayout(s.startLayout);
-    if (BoardModel* board = model.boards().boardModel()) {
+    if (BoardModel* board = boards.boardModel()) {
+        if (board->tour().isActive())
+            board->tour().end(false);
+        if (CanvasInteraction* interaction = board->interaction()) {
+            interaction->endEditing();
+            interaction->cancel();
+        }
         QList<QUuid> ids;
         for (const BoardNode& node : board->board().nodes)
             ids.append(node.id);
         // Not a step of the history: emptying is the harness's, not a script's.
         if (!ids.isEmpty())
             board->applyUnrecorded({BoardCommand::delete_(ids)}, QStringLiteral("空にする"));
+        // Comments, tables of data and what else the board holds go back in one change.
+        if (board->board() != s.startBoard)
+            board->changeComments([&](Board& value) {
+                value = s.startBoard;
+                return true;
+            });
         board->clearSelection();
+        board->setSelectedEdgeID(std::nullopt);
+        board->setActivities({});
+        board->setRedoStack({});
     }
-    const QDir folder(s.folder);
-    for (const QFileInfo& entry : folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (entry.fileName() == u".tessary")
-            continue;
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.filePath()).removeRecursively();
-        else
-            QFile::remove(entry.filePath());
-    }
-    writeProjectFiles(s.folder);
+    restoreProjectFiles(s.folder);
+    // Board files of other boards (a step writes one of a newer format): the data folder keeps
+    // the manifest and the board's own file.
+    const Project& project = model.project();
+    keepOnly(project.tessaryURL(), {QFileInfo(project.manifestURL()).fileName(), QFileInfo(project.boardsURL()).fileName()});
+    keepOnly(project.boardsURL(), {QFileInfo(project.boardFileURL(s.startBoard.id)).fileName()});
+    // Each script starts at the same date: a version of the board is kept every half hour of
+    // it, so the first input's stays the only one.
+    s.clock.setNow(s.startDate);
+    // Work a script left on the store's thread and the waiting threads (a version kept before
+    // an agent's change) ends with its input: after the last input the process exits, and work
+    // still running then meets the statics it uses already destroyed.
+    model.store().waitForPosted();
+    BlockingWork::pool().waitForDone(blockingWaitMs);
     turn();
 }
 
@@ -236,8 +336,11 @@ void runOnScratchProject(Stage& s, const QString& script, bool flush)
     if (BoardModel* board = model.boards().boardModel())
         board->setCanvasSize(Size{1200, 800});
     DebugSnapshot::runScript(model, s.host, script);
-    // The longest task (a where: watch) samples for a minute.
-    for (int ms = 0; ms < 90000 && DebugSnapshot::runningTasks() > 0; ms += 250) {
+    // The longest task (a where: watch) samples for a minute; none needs a second of work. A
+    // show stepped every millisecond (presentAfter may name billions of steps) would take ten.
+    QElapsedTimer working;
+    working.start();
+    for (int ms = 0; ms < 90000 && DebugSnapshot::runningTasks() > 0 && working.elapsed() < taskWorkMs; ms += 250) {
         s.clock.advance(250);
         turn();
     }
@@ -272,6 +375,23 @@ void runOnScratchProject(Stage& s, const QString& script, bool flush)
 }
 
 } // namespace
+
+// The fuzzer's own bookkeeping of rare features costs far more than an input here: an input
+// reaches tens of thousands of edges, and the entropic schedule looks each one up in a list
+// of every feature seen fewer than 255 times, which early on is nearly all of them. Plain
+// scheduling runs several times as many inputs in the same seconds; an -entropic flag given
+// still wins (the later flag counts).
+int initialize(int* argc, char*** argv)
+{
+    static std::vector<char*> arguments;
+    static char plain[] = "-entropic=0";
+    arguments.assign(*argv, *argv + *argc);
+    arguments.insert(arguments.begin() + std::min<int>(1, *argc), plain);
+    arguments.push_back(nullptr);
+    *argc = int(arguments.size()) - 1;
+    *argv = arguments.data();
+    return 0;
+}
 
 int testOneInput(const uint8_t* data, size_t size)
 {

@@ -119,7 +119,7 @@ void tableResult(BoardModel& model, const QUuid& id, const QString& variant)
         }
     }
     DebugSnapshot::log(QStringLiteral("[tableProbe] %1 range=%2 editing=%3 runs=%4\n")
-                           .arg(variant,
+                           .arg(DebugSnapshot::lineText(variant),
                                 range ? cellText(range->anchor) + u'-' + cellText(range->focus) : QStringLiteral("nil"),
                                 state && state->isEditing() ? QStringLiteral("true") : QStringLiteral("false"), runs));
 }

@@ -93,8 +93,12 @@ void saveLater(ProjectModel& model, const std::optional<QString>& argument);
 void closeActiveLater(ProjectModel& model, const std::optional<QString>& argument);
 // A step's delay in seconds: 7 without one or when it reads as no finite number; negative: 0.
 double stepDelay(const std::optional<QString>& argument);
-// A text on one line in double quotes: quotes, backslashes, line feeds, returns, tabs escaped.
+// A text on one line in double quotes: quotes, backslashes, line feeds, returns, tabs escaped,
+// other control characters as \u escapes.
 QString quotedText(const QString& text);
+// A text as given but its control characters as \u escapes: a script's argument in an entry
+// keeps the entry on one line.
+QString lineText(const QString& text);
 // "[viewport] " line of the board shown and the window's panel areas.
 QString viewportLine(const ProjectBoards& boards, const WindowLayout& layout);
 

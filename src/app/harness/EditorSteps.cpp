@@ -24,6 +24,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -110,6 +111,20 @@ double stepDelay(const std::optional<QString>& argument)
     return std::max(0.0, value);
 }
 
+namespace {
+
+bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7f;
+}
+
+QString controlEscape(QChar c)
+{
+    return QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
 QString quotedText(const QString& text)
 {
     QString out = QStringLiteral("\"");
@@ -120,10 +135,20 @@ QString quotedText(const QString& text)
         case u'\n': out += QStringLiteral("\\n"); break;
         case u'\r': out += QStringLiteral("\\r"); break;
         case u'\t': out += QStringLiteral("\\t"); break;
-        default: out += c;
+        default: out += isControl(c) ? controlEscape(c) : QString(c);
         }
     }
     return out + u'"';
+}
+
+QString lineText(const QString& text)
+{
+    if (std::none_of(text.cbegin(), text.cend(), isControl))
+        return text;
+    QString out;
+    for (const QChar c : text)
+        out += isControl(c) ? controlEscape(c) : QString(c);
+    return out;
 }
 
 void typeCode(ProjectModel& model, const std::optional<QString>& argument)

@@ -67,7 +67,9 @@ void presentAfter(ProjectModel& model, const std::optional<QString>& argument)
 {
     const PresentAfter numbers = presentAfterNumbers(argument);
     const int start = showDelayMs(numbers.seconds);
-    const int step = showDelayMs(numbers.e);
+    // A step waits at least a millisecond: steps of no wait would follow each other within
+    // one pass of the clock, and a count of billions would never let it return.
+    const int step = std::max(1, showDelayMs(numbers.e));
     const int target = int(std::clamp<qint64>(numbers.b - 1, INT_MIN, INT_MAX));
     // Negative counts step nothing.
     const qint64 forward = std::max<qint64>(0, numbers.c);

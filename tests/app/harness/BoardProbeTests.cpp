@@ -140,7 +140,13 @@ TEST_F(BoardProbes, TableProbeSelectsFormatsAndFillsCellsThenWritesItsLine)
     BoardModel& board = boardOf(model);
     board.setCanvasSize(Size{1200, 800});
 
-    for (const QString variant : {"cells", "big", "odd"}) {
+    // A variant holding control characters shows them escaped: its entry stays one line.
+    const struct {
+        QString variant;
+        QString shown;
+    } cases[] = {{"cells", "cells"}, {"big", "big"}, {"odd", "odd"},
+                 {QString::fromUtf8("o\0d\r\ne\x7f", 7), "o\\u0000d\\u000d\\u000ae\\u007f"}};
+    for (const auto& [variant, shown] : cases) {
         board.setViewport(CanvasViewport());
         QFile::remove(logPath());
         script(model, "clearBoard,tableProbe:" + variant);
@@ -158,7 +164,7 @@ TEST_F(BoardProbes, TableProbeSelectsFormatsAndFillsCellsThenWritesItsLine)
         clock.advance(1);
         const QStringList lines = logLines(logPath());
         ASSERT_EQ(lines.size(), 1);
-        EXPECT_TRUE(lines[0].startsWith("[tableProbe] " + variant + " range=(1,1)-(3,2) editing=false runs="))
+        EXPECT_TRUE(lines[0].startsWith("[tableProbe] " + shown + " range=(1,1)-(3,2) editing=false runs="))
             << lines[0].toStdString();
         // Rows 1 to 3, columns 1 and 2 are yellow; the rest is not.
         const Board after = saved(model);

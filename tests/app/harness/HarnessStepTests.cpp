@@ -121,6 +121,15 @@ TEST(HarnessVoiceCheck, UserAndReplyLines)
     EXPECT_TRUE(DebugSnapshot::ttsReplyLine(503, "busy", 1.0).startsWith("[tts] 503 4 bytes 1.00s busy"));
 }
 
+// Texts from a script go into one trace entry each: no control character stays raw.
+TEST(HarnessLines, QuotedAndLineTextsEscapeControlCharacters)
+{
+    const QString text = QString::fromUtf8("a\"\\\n\r\t\0\x1b\x7f\xc3\xa9", 11);
+    EXPECT_EQ(DebugSnapshot::quotedText(text), QString::fromUtf8("\"a\\\"\\\\\\n\\r\\t\\u0000\\u001b\\u007f\xc3\xa9\""));
+    EXPECT_EQ(DebugSnapshot::lineText(text), QString::fromUtf8("a\"\\\\u000a\\u000d\\u0009\\u0000\\u001b\\u007f\xc3\xa9"));
+    EXPECT_EQ(DebugSnapshot::lineText("plain text"), "plain text");
+}
+
 TEST_F(HarnessRun, VoiceCheckWithoutAServiceSaysSoOnce)
 {
     FakeClock clock;
@@ -136,7 +145,7 @@ TEST_F(HarnessRun, VoiceCheckWithoutAServiceSaysSoOnce)
 namespace harness_step_tests {
 
 // The timed show on the fake clock: the start after a, the jump 2 s later, then the steps
-// e apart; a board without slides starts nothing.
+// e apart (a millisecond at least); a board without slides starts nothing.
 TEST_F(HarnessRun, PresentAfterStepsTheShowOnItsClock)
 {
     FakeClock clock;
@@ -161,6 +170,19 @@ TEST_F(HarnessRun, PresentAfterStepsTheShowOnItsClock)
     EXPECT_EQ(show.index(), 0);
     EXPECT_TRUE(show.isActive());
     EXPECT_EQ(DebugSnapshot::runningTasks(), 0);
+
+    // Steps of no wait come a millisecond apart, never all in one pass of the clock (a count
+    // of billions would hold it for good).
+    show.end();
+    script(model, "presentAfter:0:3:0:50:0");
+    clock.advance(2000);
+    EXPECT_EQ(show.index(), 2);
+    clock.advance(1);
+    EXPECT_EQ(show.index(), 1);
+    clock.advance(1);
+    EXPECT_EQ(show.index(), 0);
+    EXPECT_EQ(DebugSnapshot::runningTasks(), 1);
+    DebugSnapshot::stopTasksForTesting();
 }
 
 } // namespace harness_step_tests
