@@ -93,6 +93,8 @@ OriginLayer::OriginLayer(const CanvasContext& context) : CanvasLayer(context)
     m_view->raise();
 }
 
+OriginView* OriginLayer::view() const { return m_view; }
+
 OriginLayer::~OriginLayer()
 {
     if (!m_view)

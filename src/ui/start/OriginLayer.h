@@ -21,7 +21,7 @@ public:
 
     void paint(QPainter&) override {}
     void sync() override;
-    OriginView* view() const { return m_view; }
+    OriginView* view() const;
 
 private:
     QPointer<OriginView> m_view;
