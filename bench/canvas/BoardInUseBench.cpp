@@ -25,6 +25,7 @@
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/CanvasLayer.h"
 #include "ui/canvas/EdgesLayer.h"
+#include "ui/nodes/NodesLayer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -65,6 +66,14 @@ const EdgesLayer* edgesOf(const OpenedBoard& opened)
     return dynamic_cast<const EdgesLayer*>(opened.view().layer(BoardCanvasView::Slot::edges));
 }
 
+bool nodesWorking(const OpenedBoard& opened)
+{
+    for (const BoardCanvasView::Slot slot : {BoardCanvasView::Slot::backdropNodes, BoardCanvasView::Slot::frontNodes})
+        if (const auto* nodes = dynamic_cast<const NodesLayer*>(opened.view().layer(slot)); nodes && nodes->working())
+            return true;
+    return false;
+}
+
 class Run {
 public:
     explicit Run(OpenedBoard& opened) : m_opened(opened) {}
@@ -88,7 +97,7 @@ public:
         timer.start();
         const auto busy = [&] {
             const EdgesLayer* edges = edgesOf(m_opened);
-            return edges && edges->working();
+            return (edges && edges->working()) || nodesWorking(m_opened);
         };
         // Waiting as the app's loop waits, so that the dispatcher's turns end where it blocks;
         // a timer wakes the wait now and then to look again.
@@ -162,13 +171,19 @@ void BM_BoardInUse(benchmark::State& state)
         frames["zoom_in"].push_back(run.frame());
         run.rest();
         double first = run.frame();
-        frames["rest_in"].push_back(std::max(first, run.settle()));
+        double settled = run.settle();
+        frames["rest_in"].push_back(std::max(first, settled));
+        frames["rest_in_first"].push_back(first);
+        frames["rest_in_settled"].push_back(settled);
 
         run.zoom(1 / 1.05);
         frames["zoom_out"].push_back(run.frame());
         run.rest();
         first = run.frame();
-        frames["rest_out"].push_back(std::max(first, run.settle()));
+        settled = run.settle();
+        frames["rest_out"].push_back(std::max(first, settled));
+        frames["rest_out_first"].push_back(first);
+        frames["rest_out_settled"].push_back(settled);
 
         // A drag of 200 points with the hand, in 20 moves, a frame each.
         board.interaction()->setTool(CanvasTool::hand);

@@ -14,6 +14,7 @@
 #include <QtCore/QUuid>
 
 #include <optional>
+#include <vector>
 
 namespace wexly {
 
@@ -50,6 +51,17 @@ struct BoardModelCaches {
     QList<NodeState*> statesAt;
     std::optional<KindIndexCache> kindIndexCache;
     std::optional<LayerCache> layerCache;
+    // Every node's grown display frame in drawing order at a board version and a generation
+    // of what the states show, outside gestures.
+    struct LayerFrames {
+        qint64 version = 0;
+        qsizetype count = 0;
+        quint64 shown = 0;
+        std::vector<QUuid> ids;
+        std::vector<Rect> grown;
+        std::vector<bool> frames; // whether each is a frame
+    };
+    std::optional<LayerFrames> layerFrames;
     std::optional<SlideIndexCache> slideIndexCache;
     // Slide signatures, computed one slide at a time while the board and the review's
     // highlighted edges stay.

@@ -498,6 +498,17 @@ IdSet BoardModel::liveIDs()
     return live;
 }
 
+namespace {
+
+// Whether a gesture may move nodes or their previews as it goes: a pan or a marquee moves
+// none, and a hand drag over a large board must not walk every node each frame.
+bool movesNodes(const Phase& phase)
+{
+    return !phase.isIdle() && !phase.as<Phase::Panning>() && !phase.as<Phase::Brushing>();
+}
+
+} // namespace
+
 QList<QUuid> BoardModel::layerIDs(const Rect& area)
 {
     const CanvasInteraction* interaction = m_interaction.get();
@@ -506,7 +517,7 @@ QList<QUuid> BoardModel::layerIDs(const Rect& area)
                  m_orderedIDs.size(),
                  interaction ? interaction->editingID() : std::nullopt,
                  liveIDs(),
-                 interaction && !interaction->isIdle()};
+                 interaction && movesNodes(interaction->phase())};
     std::optional<BoardModelCaches::LayerCache>& cache = m_caches->layerCache;
     // While a gesture runs, drag offsets and previews change under an unchanged key.
     if (!key.moving && cache && cache->key == key)
@@ -525,19 +536,15 @@ QList<QUuid> BoardModel::layerIDs(const Rect& area)
     QList<QUuid> ids;
     std::optional<Rect> reach;
     bool all = true;
-    for (const QUuid& id : std::as_const(m_orderedIDs)) {
-        const NodeState* s = state(id);
-        if (!s)
-            continue;
+    const auto take = [&](const QUuid& id, const Rect& grown, bool frame) {
         if (key.editing == id) {
             // An edited frame stays in the layer wherever it is; other edited nodes are live.
-            if (s->node().kind == NodeKind::frame)
+            if (frame)
                 ids.append(id);
-            continue;
+            return;
         }
-        if (key.live.contains(id))
-            continue;
-        const Rect grown = s->displayFrame().insetBy(-layerMargin, -layerMargin);
+        if (!key.live.isEmpty() && key.live.contains(id))
+            return;
         if (area.intersects(grown)) {
             ids.append(id);
             if (all)
@@ -545,6 +552,34 @@ QList<QUuid> BoardModel::layerIDs(const Rect& area)
         } else {
             all = false;
         }
+    };
+    if (key.moving) {
+        for (const QUuid& id : std::as_const(m_orderedIDs)) {
+            if (const NodeState* s = state(id))
+                take(id, s->displayFrame().insetBy(-layerMargin, -layerMargin), s->node().kind == NodeKind::frame);
+        }
+    } else {
+        // The grown frames in drawing order, read from the states once while the board and what
+        // the states show stay:
+        // a zoom or a pan asks again with another area, and reaching every state was most of it.
+        std::optional<BoardModelCaches::LayerFrames>& frames = m_caches->layerFrames;
+        const quint64 shown = m_caches->stateSignals.shownGeneration;
+        if (!frames || frames->version != key.version || frames->count != key.count || frames->shown != shown) {
+            BoardModelCaches::LayerFrames read{key.version, key.count, shown, {}, {}, {}};
+            read.ids.reserve(size_t(m_orderedIDs.size()));
+            read.grown.reserve(size_t(m_orderedIDs.size()));
+            read.frames.reserve(size_t(m_orderedIDs.size()));
+            for (const QUuid& id : std::as_const(m_orderedIDs)) {
+                if (const NodeState* s = state(id)) {
+                    read.ids.push_back(id);
+                    read.grown.push_back(s->displayFrame().insetBy(-layerMargin, -layerMargin));
+                    read.frames.push_back(s->node().kind == NodeKind::frame);
+                }
+            }
+            frames = std::move(read);
+        }
+        for (size_t i = 0; i < frames->ids.size(); ++i)
+            take(frames->ids[i], frames->grown[i], frames->frames[i]);
     }
     if (!all || !(reach && reach->isFinite() && area.contains(*reach)))
         reach.reset();
@@ -606,6 +641,7 @@ void BoardModel::refreshSlideSlots(const QString& html)
     emit boardChanged();
     // Frames moved without a new board version, which the layer key would not notice.
     m_caches->layerCache.reset();
+    m_caches->layerFrames.reset();
     syncStates(touched);
     if (m_onChange)
         m_onChange(m_board);

@@ -123,8 +123,10 @@ bool NodeState::assignApart(std::unique_ptr<Part>& part, T Part::*field, const T
 
 void NodeState::relayShown()
 {
-    if (m_relay)
+    if (m_relay) {
+        ++m_relay->shownGeneration;
         emit m_relay->shownChanged();
+    }
 }
 
 void NodeState::setNode(const BoardNode& value)

@@ -26,6 +26,8 @@ public:
     // Counts changes of which states are live (a state's liveness, the states replaced), so
     // that the model's set of live ids is kept between them.
     quint64 liveGeneration = 0;
+    // Counts shownChanged, so that what is read off the shown frames is kept between them.
+    quint64 shownGeneration = 0;
 
 signals:
     // A state's node, drag offset, preview frame or paper changed.

@@ -213,6 +213,72 @@ void TilePicture::drawPendingTurn(QObject& owner, const std::function<std::optio
     }
 }
 
+void TilePicture::replaceWith(TilePicture&& other)
+{
+    m_image = std::move(other.m_image);
+    m_layout = std::move(other.m_layout);
+    m_pending = std::move(other.m_pending);
+    m_partsDrawn = other.m_partsDrawn;
+    m_partsOwed = other.m_partsOwed;
+    m_whole = other.m_whole;
+    other.clear();
+}
+
+bool TilePicture::owe(const Layout& layout, const std::optional<Rect>& first)
+{
+    clear();
+    m_partsDrawn = 0;
+    m_partsOwed = 0;
+    m_whole = true;
+    const std::optional<QSize> tile = tilePixels(layout);
+    const std::optional<TileSpan> span = spanOf(layout);
+    if (!tile || !span)
+        return false;
+    QImage image(pixels(layout), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return false;
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(layout.pixelRatio);
+    QList<Tile> later;
+    for (qint64 y = span->y0; y < span->y1; ++y) {
+        for (qint64 x = span->x0; x < span->x1; ++x) {
+            const Tile t{x, y};
+            if (first && first->intersects(boardRect(layout, TileSpan{x, x + 1, y, y + 1})))
+                m_pending.append(t);
+            else
+                later.append(t);
+        }
+    }
+    m_pending.append(later);
+    m_partsOwed = m_pending.size();
+    m_image = std::move(image);
+    m_layout = layout;
+    return true;
+}
+
+void TilePicture::drawPendingFor(qint64 nanoseconds, const Draw& draw)
+{
+    if (m_pending.isEmpty() || !m_layout || m_image.isNull())
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    qsizetype done = 0;
+    while (done < m_pending.size() && (done == 0 || clock.nsecsElapsed() < nanoseconds)) {
+        const Tile t = m_pending[done++];
+        drawTile(m_image, *m_layout, t.x, t.y, draw);
+    }
+    m_pending.remove(0, done);
+}
+
+bool TilePicture::owes(const Rect& part) const
+{
+    if (!m_layout)
+        return false;
+    return std::any_of(m_pending.cbegin(), m_pending.cend(), [&](const Tile& t) {
+        return part.intersects(boardRect(*m_layout, TileSpan{t.x, t.x + 1, t.y, t.y + 1}));
+    });
+}
+
 std::optional<Rect> TilePicture::firstArea(const BoardModel& board, const Layout& layout)
 {
     if (board.exporting())

@@ -55,7 +55,18 @@ public:
     // when the picture will be redrawn anyway). `owner` holds the picture; asked again before
     // then, it waits for the same turn.
     void drawPendingLater(QObject& owner, std::function<std::optional<Draw>()> current);
+    // Starts a picture of `layout` with every tile cleared and owed, those meeting `first`
+    // first, for drawPendingFor to draw over later turns while another picture is shown; false,
+    // keeping nothing, when its tiles are not whole pixels.
+    bool owe(const Layout& layout, const std::optional<Rect>& first);
+    // Draws owed tiles in their order until `nanoseconds` are spent, at least one.
+    void drawPendingFor(qint64 nanoseconds, const Draw& draw);
+    // Whether an owed tile meets `part`.
+    bool owes(const Rect& part) const;
     void clear();
+    // Takes the pixels, layout and owed tiles of `other`; a turn already asked of this one
+    // by drawPendingLater draws the owed tiles taken.
+    void replaceWith(TilePicture&& other);
 
     // A tile by its global column and row.
     struct Tile {

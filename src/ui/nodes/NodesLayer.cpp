@@ -45,6 +45,12 @@ namespace {
 
 // Beyond this many pixels a side the layer paints its nodes straight instead of caching.
 constexpr int largestPicture = 16384;
+// From this many nodes in the area, the picture at a new render scale is drawn over later
+// turns while the kept one is shown stretched: drawn at once it held the frame at rest for
+// as long as all the shown nodes took.
+constexpr qsizetype laterNodes = 200;
+// About a frame's worth of tiles a turn.
+constexpr qint64 nextTurnNs = 12'000'000;
 
 // Device pixels per canvas point where the stage paints: the screen's density, also when
 // the canvas is rendered into another device.
@@ -344,6 +350,33 @@ void NodesLayer::paintLayer(QPainter& painter)
 
     const bool same = m_key && m_key->renderScale == key.renderScale && m_key->detail == key.detail &&
                       dark == m_dark && ratio == m_pixelRatio;
+    // Only the render scale moved (the zoom settled) on a board of many nodes: the kept
+    // picture is shown stretched until the new one is drawn over the next turns.
+    const bool rescaled = m_key && m_key->renderScale != key.renderScale && m_key->detail == key.detail &&
+                          dark == m_dark && ratio == m_pixelRatio && !m_stale && !m_picturesStale &&
+                          !m_picture.image().isNull() && !board.exporting() && key.ids.size() >= laterNodes;
+    if (!rescaled) {
+        dropNext();
+    } else if (!m_nextKey || !(*m_nextKey == key)) {
+        dropNext();
+        if (m_next.owe(layout, TilePicture::firstArea(board, layout))) {
+            m_nextDetail = detail;
+            m_nextDraw = tileDraw(sheetFor(key.ids, m_nextDetail), *area, m_nextDetail);
+            m_nextKey = std::move(key);
+        }
+    }
+    if (m_nextKey) {
+        // The kept picture's owed tiles where the canvas shows them, as below.
+        if (m_picture.hasPending() && m_picture.layout())
+            if (const std::optional<Rect> part = TilePicture::firstArea(board, *m_picture.layout()))
+                m_picture.drawPending(tileDraw(sheetFor(m_key->ids, m_detail), m_key->area, m_detail), part);
+        if (!m_nextOwing) {
+            m_nextOwing = true;
+            QTimer::singleShot(0, this, [this] { nextTurn(); });
+        }
+        paintKept(painter);
+        return;
+    }
     bool redrawn = false;
     if (same && !m_stale && m_picturesStale && key.detail.pictures && m_key->area == key.area &&
         !m_picture.image().isNull() && !key.ids.isEmpty()) {
@@ -388,14 +421,65 @@ void NodesLayer::paintLayer(QPainter& painter)
             m_picture.drawPending(tileDraw(sheetFor(m_key->ids, m_detail), m_key->area, m_detail), part);
         owePending();
     }
+    paintKept(painter);
+}
+
+void NodesLayer::paintKept(QPainter& painter) const
+{
     const QImage& image = m_picture.image();
-    if (image.isNull())
+    if (image.isNull() || !m_key)
         return;
     // Stretched from the render scale to the zoom, its origin at the area's screen point.
-    painter.translate(viewport.offset.width + area->minX() * s, viewport.offset.height + area->minY() * s);
+    const CanvasViewport& viewport = m_context.board.viewport();
+    const double s = viewport.scale, r = m_key->renderScale;
+    const Rect& area = m_key->area;
+    painter.translate(viewport.offset.width + area.minX() * s, viewport.offset.height + area.minY() * s);
     painter.scale(s / r, s / r);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QPointF(0, 0), image);
+}
+
+void NodesLayer::nextTurn()
+{
+    m_nextOwing = false;
+    if (!m_nextKey || !m_nextDraw)
+        return;
+    if (m_stale) {
+        // A change since: the next frame draws anew.
+        dropNext();
+        changed();
+        return;
+    }
+    m_next.drawPendingFor(nextTurnNs, *m_nextDraw);
+    const std::optional<TilePicture::Layout>& layout = m_next.layout();
+    const std::optional<Rect> first = layout ? TilePicture::firstArea(m_context.board, *layout) : std::nullopt;
+    if (first && m_next.owes(*first)) {
+        m_nextOwing = true;
+        QTimer::singleShot(0, this, [this] { nextTurn(); });
+        return;
+    }
+    // What the canvas shows is drawn: the new picture takes the kept one's place, its margin
+    // drawn in later turns as after any redraw.
+    m_picture.replaceWith(std::move(m_next));
+    m_key = std::move(m_nextKey);
+    m_detail = m_nextDetail;
+    dropNext();
+    m_picturesStale = false;
+    if (m_detail.boardPictures)
+        keepPictures(m_key->area, m_detail.boardPixelScale);
+    else
+        m_shownPictures.clear();
+    ++m_redraws;
+    if (m_picture.hasPending())
+        owePending();
+    changed();
+}
+
+void NodesLayer::dropNext()
+{
+    m_next.clear();
+    m_nextKey.reset();
+    m_nextDraw.reset();
 }
 
 std::shared_ptr<const NodesLayer::Sheet> NodesLayer::sheetFor(const QList<QUuid>& ids, const RenderContext& detail)
@@ -543,8 +627,8 @@ TilePicture::Draw NodesLayer::tileDraw(std::shared_ptr<const Sheet> sheet, const
 void NodesLayer::owePending()
 {
     m_picture.drawPendingLater(*this, [this]() -> std::optional<TilePicture::Draw> {
-        // A change since the frame redraws the picture anyway.
-        if (m_stale || !m_key)
+        // A change since the frame redraws the picture anyway, as the picture on its way does.
+        if (m_stale || !m_key || m_nextKey)
             return std::nullopt;
         return tileDraw(sheetFor(m_key->ids, m_detail), m_key->area, m_detail);
     });

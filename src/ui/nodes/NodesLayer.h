@@ -54,6 +54,9 @@ public:
     const TilePicture& picture() const { return m_picture; }
     // The inputs of the last picture; none before the first.
     const std::optional<Key>& key() const { return m_key; }
+    // Whether tiles are still to be drawn in later turns: the picture at a new render scale
+    // (the kept one shown stretched meanwhile) or the margin of the shown one.
+    bool working() const { return m_nextKey.has_value() || m_picture.hasPending(); }
     // The live layer's in-place editor of the edited node; none for the other layers.
     InPlaceEditorHost* editors() const { return m_editors.get(); }
 
@@ -99,6 +102,11 @@ private:
     TilePicture::Draw tileDraw(std::shared_ptr<const Sheet> sheet, const Rect& area, const RenderContext& detail) const;
     // Draws the margin the last frame left owed once the event loop is idle.
     void owePending();
+    // One turn of the picture at a new render scale; swapped in once what the canvas shows is drawn.
+    void nextTurn();
+    void dropNext();
+    // The kept picture, stretched from its render scale to the zoom.
+    void paintKept(QPainter& painter) const;
     // Whether a node's drawing may reach into a part of the area.
     static bool meetsPart(const NodeState& state, const Rect& part);
     // How far past its frame a node is taken into an area (as the board model's layer ids).
@@ -119,6 +127,13 @@ private:
     bool m_dark = false;
     double m_pixelRatio = 0;
     int m_redraws = 0;
+    // The picture at the render scale the zoom settled at, drawn a part a turn on a board of
+    // many nodes while the kept one is shown stretched.
+    TilePicture m_next;
+    std::optional<Key> m_nextKey;
+    RenderContext m_nextDetail;
+    std::optional<TilePicture::Draw> m_nextDraw;
+    bool m_nextOwing = false;
     QList<QUuid> m_watched;
     // Per followed state: its address (compared only) and the bits of the signals followed.
     struct Followed {

@@ -514,6 +514,21 @@ TEST(BoardModelStatesTests, StaticLayerMarginAndCache)
     model->state(uid(1))->setDragOffset({0, 0});
     EXPECT_TRUE(model->layerIDs(area).isEmpty());
 
+    // A pan or a marquee moves no node: the kept answer stands as while idle, and another area
+    // reads what the states show now.
+    for (const CanvasInteraction::Phase& phase :
+         {CanvasInteraction::Phase{CanvasInteraction::Phase::Panning{}}, CanvasInteraction::Phase{CanvasInteraction::Phase::Brushing{}}}) {
+        interaction.setPhase(phase);
+        EXPECT_TRUE(model->layerIDs(area).isEmpty());
+        model->state(uid(1))->setDragOffset({20, 0});
+        EXPECT_TRUE(model->layerIDs(area).isEmpty());
+        EXPECT_EQ(model->layerIDs({130, 0, 52, 50}).size(), 1);
+        model->state(uid(1))->setDragOffset({0, 0});
+        EXPECT_TRUE(model->layerIDs({130, 0, 53, 50}).isEmpty());
+        interaction.setPhase({});
+        EXPECT_TRUE(model->layerIDs(area).isEmpty());
+    }
+
     // A new board version is a new key.
     model->state(uid(1))->setDragOffset({20, 0});
     Board board = model->board();

@@ -12,6 +12,7 @@
 #include "ui/canvas/EdgeRouteCache.h"
 #include "ui/canvas/EdgesLayer.h"
 #include "ui/design/Theme.h"
+#include "ui/nodes/NodesLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -377,7 +378,13 @@ TEST_F(EdgesLayerPictureTest, AtRestAfterZoomsAndADragThePictureIsAFreshCanvasPi
     const auto settle = [&] {
         QElapsedTimer waited;
         waited.start();
-        while (edges() && edges()->working() && waited.elapsed() < 120000)
+        const auto nodesWorking = [&] {
+            for (const BoardCanvasView::Slot slot : {BoardCanvasView::Slot::backdropNodes, BoardCanvasView::Slot::frontNodes})
+                if (const auto* nodes = dynamic_cast<const NodesLayer*>(view->layer(slot)); nodes && nodes->working())
+                    return true;
+            return false;
+        };
+        while (((edges() && edges()->working()) || nodesWorking()) && waited.elapsed() < 120000)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
         // The node layers draw what they owe a few tiles a turn: until the canvas holds still.
         QImage shownNow = grab();

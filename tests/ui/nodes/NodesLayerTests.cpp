@@ -17,6 +17,7 @@
 #include <QtCore/QPointer>
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 
@@ -620,6 +621,56 @@ TEST_F(NodesLayerTest, FarOutNotesFilledFromTheirFetchedPlacesShowWhatTheirViews
     EXPECT_EQ(differing(grab(), freshly({}, false)), 0) << "zoomed and back";
     Appearance::set(view.get(), true);
     EXPECT_EQ(differing(grab(), freshly({}, true)), 0) << "dark";
+}
+
+// A zoom settling over many nodes: the first frame at rest shows the kept picture stretched,
+// the new one is drawn over the next turns and then shows what a fresh canvas shows; an edit
+// meanwhile shows at once.
+TEST_F(NodesLayerTest, ASettledZoomOverManyNodesShowsTheKeptPictureUntilTheNewOneIsDrawn)
+{
+    prepare(farOutBoard());
+    viewport(160, 120, 0.05);
+    view->setRenderScale(0.05);
+    (void)grab();
+    ASSERT_TRUE(front() && front()->key());
+    ASSERT_GE(front()->key()->ids.size(), 200);
+    const auto fresh = [this] {
+        BoardCanvasView other(*model, stageLayers());
+        Appearance::set(&other, false);
+        other.resize(view->size());
+        other.setRenderScale(shown().viewport().scale);
+        return test::grabImage(&other);
+    };
+    const auto zoom = [this](double factor) {
+        CanvasViewport v = shown().viewport();
+        v.zoomBy(factor, Point{200, 150});
+        shown().setViewport(v);
+        const QImage stretched = grab();
+        view->setRenderScale(v.scale);
+        return stretched;
+    };
+    const int drawn = front()->redraws();
+    const QImage stretched = zoom(1.05);
+    EXPECT_EQ(differing(grab(), stretched), 0) << "the first frame at rest shows the kept picture";
+    EXPECT_EQ(front()->redraws(), drawn);
+    EXPECT_TRUE(front()->working());
+    QElapsedTimer waited;
+    waited.start();
+    while (front()->working() && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_FALSE(front()->working());
+    EXPECT_EQ(front()->redraws(), drawn + 1);
+    EXPECT_EQ(differing(grab(), fresh()), 0) << "at rest";
+
+    (void)zoom(1 / 1.05);
+    (void)grab();
+    ASSERT_TRUE(front()->working());
+    NodeState* state = shown().state(id(40));
+    ASSERT_TRUE(state);
+    BoardNode n = state->node();
+    n.frame.origin.x += 400;
+    state->setNode(n);
+    EXPECT_EQ(differing(grab(), fresh()), 0) << "an edit while the new picture is on its way";
 }
 
 // A file card shows its file's text, and a missing file's card says so; its button opens the file
