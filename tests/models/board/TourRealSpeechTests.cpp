@@ -214,6 +214,8 @@ TEST_F(RealSpeechTest, TheSystemVoiceReadsBothSentencesUnderANullSink)
 TEST_F(RealSpeechTest, WithoutASoundServerTheStopGoesOnInText)
 {
     startSpeech();
+    // The engine reaches no service through its address: it fails, and the tour reads on in text.
+    qputenv("SPEECHD_ADDRESS", ("unix_socket:" + runtime.path() + QStringLiteral("/none.sock")).toLocal8Bit());
     const qsizetype traced = [] {
         const std::optional<QString> path = TraceLog::logPath();
         return path ? QFile(*path).size() : 0;
@@ -232,15 +234,13 @@ TEST_F(RealSpeechTest, WithoutASoundServerTheStopGoesOnInText)
     tour.id = QUuid::createUuid();
     tour.stops = {first, second};
     player.play(tour);
-    // Two readings' deadlines and the stop's text time: about 22 s alone, more on two busy cores.
     EXPECT_TRUE(waitFor(60000, [&] { return player.index() == 1; })) << "the stop never moved on";
     EXPECT_EQ(player.voiceNotice(), QStringLiteral("音声を再生できませんでした。文字で進めます"));
     const std::optional<QString> path = TraceLog::logPath();
     QFile log(path.value_or(QString()));
     ASSERT_TRUE(path && log.open(QIODevice::ReadOnly));
     const QString lines = QString::fromUtf8(log.readAll().mid(traced));
-    // Without a sound server the service starts each reading and never ends it: the stop is
-    // asked once more at its deadline, then goes on in text.
+    // At most one retry went out before the engine's failure came.
     EXPECT_LE(lines.count(QStringLiteral("[tour] 声が鳴り出さない（頼み直す）")), 1) << lines.toStdString();
     EXPECT_EQ(lines.count(QStringLiteral("[tour] 声が鳴り出さない（文字で進める）")), 1);
     player.end(false);
