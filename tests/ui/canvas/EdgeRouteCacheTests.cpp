@@ -386,14 +386,18 @@ TEST_F(EdgesLayerPictureTest, AtRestAfterZoomsAndADragThePictureIsAFreshCanvasPi
         };
         while (((edges() && edges()->working()) || nodesWorking()) && waited.elapsed() < 120000)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-        // The node layers draw what they owe a few tiles a turn: until the canvas holds still.
+        // The node layers draw what they owe a few tiles a turn, some on timers: until the canvas
+        // has held still for half a second (a busy machine's turn may bring nothing new).
         QImage shownNow = grab();
-        for (int turn = 0; turn < 1000; ++turn) {
-            QCoreApplication::processEvents();
+        QElapsedTimer still;
+        still.start();
+        while (still.elapsed() < 500 && waited.elapsed() < 240000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             QImage next = grab();
-            if (next == shownNow)
-                break;
-            shownNow = std::move(next);
+            if (next != shownNow) {
+                shownNow = std::move(next);
+                still.restart();
+            }
         }
         return shownNow;
     };
