@@ -54,13 +54,6 @@ using Loading = OpenedBoard::Loading;
 
 const QPointF middle(OpenedBoard::width * 0.5, OpenedBoard::height * 0.5);
 
-std::optional<Board> generated(int nodes)
-{
-    if (auto read = readBoard(QByteArrayView(bench::generatedBoardFile(nodes))))
-        return std::move(*read);
-    return std::nullopt;
-}
-
 const EdgesLayer* edgesOf(const OpenedBoard& opened)
 {
     return dynamic_cast<const EdgesLayer*>(opened.view().layer(BoardCanvasView::Slot::edges));
@@ -144,7 +137,7 @@ void BM_BoardInUse(benchmark::State& state)
 {
     const int nodes = int(state.range(0));
     const bool atFull = state.range(1) != 0;
-    OpenedBoard opened(generated(nodes));
+    OpenedBoard opened(bench::generatedBoard(nodes));
     opened.open(Loading::settled);
     BoardModel& board = opened.board();
     board.fitAll();
@@ -227,7 +220,7 @@ void BM_BoardInUseOpenMemory(benchmark::State& state)
     const double fileMB = double(bench::generatedBoardFile(nodes).size()) / (1024 * 1024);
     double peakMB = 0;
     for (auto _ : state) {
-        OpenedBoard opened(generated(nodes));
+        OpenedBoard opened(bench::generatedBoard(nodes));
         if (!bench::resetPeak()) {
             state.SkipWithError("the peak resident size cannot be reset here");
             return;

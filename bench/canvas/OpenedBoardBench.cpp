@@ -60,11 +60,7 @@ const QPointF pointer(OpenedBoard::width * 0.55, OpenedBoard::height * 0.45);
 // The generated board of `nodes` nodes, none for 0.
 std::optional<Board> generated(int nodes)
 {
-    if (nodes > 0) {
-        if (auto read = readBoard(QByteArrayView(bench::generatedBoardFile(nodes))))
-            return std::move(*read);
-    }
-    return std::nullopt;
+    return nodes > 0 ? bench::generatedBoard(nodes) : std::nullopt;
 }
 
 void wheel(OpenedBoard& opened, QPoint pixels) { opened.wheel(pointer, pixels, pixels); }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/BoardJSONGenerator.h"
 
+#include "domain/board/BoardFile.h"
 #include "domain/json/JSONValue.h"
 
 #include <QtCore/QRandomGenerator>
@@ -223,6 +224,13 @@ const QByteArray& generatedBoardFile(int nodeCount)
     if (found == files.end())
         found = files.emplace(nodeCount, generateBoardFile(nodeCount)).first;
     return found->second;
+}
+
+std::optional<Board> generatedBoard(int nodeCount)
+{
+    if (auto read = readBoard(QByteArrayView(generatedBoardFile(nodeCount))))
+        return std::move(*read);
+    return std::nullopt;
 }
 
 } // namespace wexly::bench

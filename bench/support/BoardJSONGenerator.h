@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "domain/board/Board.h"
+
 #include <QtCore/QByteArray>
+
+#include <optional>
 
 namespace wexly::bench {
 
@@ -17,5 +21,7 @@ QByteArray generateBoardFile(int nodeCount, unsigned seed = 1);
 
 // The board file of `nodeCount` nodes of the first seed, made once per size in a run.
 const QByteArray& generatedBoardFile(int nodeCount);
+// That file as the board reader reads it; none when the reader refuses it.
+std::optional<Board> generatedBoard(int nodeCount);
 
 } // namespace wexly::bench
