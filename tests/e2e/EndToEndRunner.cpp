@@ -6205,7 +6205,10 @@ const QList<Case>& cases()
              };
              // Out and in by turns, as the benchmark's steps: the zoom stays within what the
              // kept pictures cover.
-             const QList<double> zoomed = burst({QStringLiteral("ctrl")}, {QStringLiteral("5"), QStringLiteral("4")}, true);
+             // A slow machine coalesces them too: out and in again until enough are timed.
+             QList<double> zoomed;
+             for (int round = 0; round < 4 && zoomed.size() < 5; ++round)
+                 zoomed += burst({QStringLiteral("ctrl")}, {QStringLiteral("5"), QStringLiteral("4")}, true);
              if (!becomes([&] { return viewport(w) && std::abs(viewport(w)->scale - before) < before * 0.01; }))
                  return QStringLiteral("Ctrl+wheel out and in did not come back to %1").arg(before);
              // A pan of the same view, at rest.
