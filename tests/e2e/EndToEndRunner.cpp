@@ -5898,30 +5898,55 @@ const QList<Case>& cases()
                                    "comma", "less", "period", "greater", "slash", "question", "space"};
              for (QString& chord : chords)
                  chord.prepend(QStringLiteral("ctrl+"));
-             // The editing keys with Ctrl or Shift, one byte each in xterm too.
-             chords << QStringList{"ctrl+Return", "ctrl+Tab", "ctrl+BackSpace", "ctrl+Escape", "shift+Return", "shift+BackSpace"};
-             const QString capture = QStringLiteral("stty raw -echo; head -c %1 | od -An -tx1 -v > %2; stty sane")
-                                         .arg(chords.size());
+             // The editing keys with every mix of Ctrl, Shift and Alt, but Ctrl+Shift+Tab, the
+             // window's own walk of the focus.
+             for (const char* editing : {"Return", "Tab", "BackSpace", "Escape"})
+                 for (const char* mix : {"", "ctrl+", "shift+", "alt+", "ctrl+shift+", "ctrl+alt+", "shift+alt+", "ctrl+shift+alt+"})
+                     if (qstrcmp(mix, "ctrl+shift+") != 0 || qstrcmp(editing, "Tab") != 0)
+                         chords.append(QLatin1String(mix) + QLatin1String(editing));
+             // Read raw a byte at a time until "q", each chord followed by "x" to tell the chords
+             // apart (a chord may send several bytes).
+             const QString capture =
+                 QStringLiteral("stty raw -echo; : > %1.ready; while b=$(dd bs=1 count=1 2>/dev/null | od -An -tx1 | tr -d ' '); "
+                                "[ \"$b\" != 71 ]; do printf '%s ' \"$b\"; done > %1; stty sane; echo end >> %1");
              const auto pressAll = [&] {
                  for (const QString& chord : chords) {
                      key(qPrintable(chord));
+                     key("x");
                      QThread::msleep(20);
                  }
+                 key("q");
              };
-             const auto bytesIn = [](const QString& path) {
-                 return fileText(path).simplified().split(u' ', Qt::SkipEmptyParts);
+             // The bytes of each chord, once the reader has seen "q".
+             const auto bytesIn = [&](const QString& path) {
+                 QStringList bytes = fileText(path).simplified().split(u' ', Qt::SkipEmptyParts);
+                 if (bytes.isEmpty() || bytes.takeLast() != QStringLiteral("end"))
+                     return QStringList();
+                 QStringList each{QString()};
+                 for (const QString& byte : bytes) {
+                     if (byte == QStringLiteral("78"))
+                         each.append(QString());
+                     else
+                         each.last() += (each.last().isEmpty() ? QString() : QStringLiteral(" ")) + byte;
+                 }
+                 each.removeLast(); // what came after the last "x"
+                 return each;
              };
              const QString ours = w.project + QStringLiteral("/ctrl-ours.od");
              if (!typeLine(capture.arg(QStringLiteral("ctrl-ours.od"))))
                  return QStringLiteral("xdotool could not type the raw capture");
-             QThread::msleep(800);
+             if (!becomes([&] { return QFileInfo::exists(ours + QStringLiteral(".ready")); }))
+                 return QStringLiteral("the raw capture did not start in the terminal");
              pressAll();
-             if (!becomes([&] { return bytesIn(ours).size() == chords.size(); }))
-                 return "od read no " + QString::number(chords.size()) + " bytes of the Ctrl chords: " + fileText(ours);
+             if (!becomesWithin(60, [&] { return bytesIn(ours).size() == chords.size(); }))
+                 return "the reader took no " + QString::number(chords.size()) + " chords in the terminal: " + fileText(ours);
              const QString theirs = w.root + QStringLiteral("/ctrl-xterm.od");
              QProcess xterm;
              xterm.setProcessChannelMode(QProcess::ForwardedChannels);
-             xterm.start(QStringLiteral("xterm"), {QStringLiteral("-title"), QStringLiteral("ctrl-keys-xterm"), QStringLiteral("-e"),
+             // Alt sends ESC first, as in the terminal, and Alt+Return is no full-screen switch.
+             xterm.start(QStringLiteral("xterm"), {QStringLiteral("-xrm"), QStringLiteral("XTerm*metaSendsEscape: true"),
+                                                   QStringLiteral("-xrm"), QStringLiteral("XTerm*omitTranslation: fullscreen"),
+                                                   QStringLiteral("-title"), QStringLiteral("ctrl-keys-xterm"), QStringLiteral("-e"),
                                                    QStringLiteral("sh"), QStringLiteral("-c"), capture.arg(theirs)});
              const auto endXterm = qScopeGuard([&] {
                  xterm.kill();
@@ -5933,10 +5958,11 @@ const QList<Case>& cases()
                  return QStringLiteral("xterm did not start (scripts/setup installs it)");
              if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), xterms.first().trimmed()}))
                  return QStringLiteral("xdotool could not focus xterm");
-             QThread::msleep(800);
+             if (!becomes([&] { return QFileInfo::exists(theirs + QStringLiteral(".ready")); }))
+                 return QStringLiteral("the raw capture did not start in xterm");
              pressAll();
-             if (!becomes([&] { return bytesIn(theirs).size() == chords.size(); }))
-                 return "xterm's od read no " + QString::number(chords.size()) + " bytes: " + fileText(theirs);
+             if (!becomesWithin(60, [&] { return bytesIn(theirs).size() == chords.size(); }))
+                 return "xterm's reader took no " + QString::number(chords.size()) + " chords: " + fileText(theirs);
              const QStringList expected = bytesIn(theirs), got = bytesIn(ours);
              QStringList differ;
              for (qsizetype i = 0; i < chords.size(); ++i)

@@ -888,21 +888,18 @@ void TerminalScreen::noteKeyboardMode(QByteArrayView sequence)
 
 void TerminalScreen::key(Key key, int modifiers)
 {
-    // Ctrl or Shift alone (Alt may come too) with Return, Tab, BackSpace or Escape: xterm
-    // sends the key's own byte (Ctrl+BackSpace ^H), not the CSI u form, which a shell's line
-    // editor takes for text. Shift+Tab stays the back tab.
-    const int held = modifiers & ~alt;
-    const bool plainKey = key == Key::enter || key == Key::escape || (key == Key::tab && held == ctrl) ||
-                          (key == Key::backspace && held == shift);
-    if (!extendedKeys() && (held == ctrl || held == shift)) {
-        if (key == Key::backspace && held == ctrl) {
+    // Return, Tab, BackSpace and Escape with any modifiers go out as xterm sends them (with Alt
+    // as ESC first): a shell's line editor takes the CSI u form for text. Ctrl turns BackSpace
+    // into ^H, Shift turns Tab into the back tab (without the ESC), the rest keep their byte.
+    const bool editingKey = key == Key::enter || key == Key::tab || key == Key::backspace || key == Key::escape;
+    if (editingKey && modifiers != none && !extendedKeys()) {
+        if (key == Key::backspace && (modifiers & ctrl)) {
             const QByteArray bytes = QByteArray((modifiers & alt) ? "\x1b" : "") + '\x08';
             if (onOutput)
                 onOutput(bytes.constData(), size_t(bytes.size()));
             return;
         }
-        if (plainKey)
-            modifiers &= alt;
+        modifiers = key == Key::tab && (modifiers & shift) ? shift : modifiers & alt;
     }
     const int k = int(key);
     VTermKey vk;

@@ -230,26 +230,30 @@ TEST(TerminalScreen, CtrlCharactersGoOutAsXtermSendsThemUntilTheProgramAsksForMo
     }
 }
 
-// Ctrl and Shift with Return, Tab, BackSpace and Escape, as xterm sends them (read from xterm
-// the same way); the extended protocol gets its own form.
+// Return, Tab, BackSpace and Escape with every mix of Ctrl, Shift and Alt, as xterm sends them
+// (read from xterm the same way, with Alt sending ESC first); the extended protocol gets its own
+// form.
 TEST(TerminalScreen, ModifiedEditingKeysGoOutAsXtermSendsThem)
 {
     using K = Screen::Key;
+    constexpr int C = Screen::ctrl, S = Screen::shift, A = Screen::alt;
+    const int mixes[] = {Screen::none, C, S, A, C | S, C | A, S | A, C | S | A};
     const struct {
         K key;
-        int modifiers;
-        const char* xterm;
+        const char* xterm[8]; // in the order of mixes
     } cases[] = {
-        {K::enter, Screen::ctrl, "\r"},      {K::tab, Screen::ctrl, "\t"},           {K::backspace, Screen::ctrl, "\x08"},
-        {K::escape, Screen::ctrl, "\x1b"},   {K::enter, Screen::shift, "\r"},        {K::backspace, Screen::shift, "\x7f"},
-        {K::tab, Screen::shift, "\x1b[Z"},   {K::enter, Screen::ctrl | Screen::alt, "\x1b\r"},
-        {K::backspace, Screen::ctrl | Screen::alt, "\x1b\x08"}, {K::backspace, Screen::none, "\x7f"},
+        {K::enter, {"\r", "\r", "\r", "\x1b\r", "\r", "\x1b\r", "\x1b\r", "\x1b\r"}},
+        {K::tab, {"\t", "\t", "\x1b[Z", "\x1b\t", "\x1b[Z", "\x1b\t", "\x1b[Z", "\x1b[Z"}},
+        {K::backspace, {"\x7f", "\x08", "\x7f", "\x1b\x7f", "\x08", "\x1b\x08", "\x1b\x7f", "\x1b\x08"}},
+        {K::escape, {"\x1b", "\x1b", "\x1b", "\x1b\x1b", "\x1b", "\x1b\x1b", "\x1b\x1b", "\x1b\x1b"}},
     };
     Term t;
     for (const auto& c : cases) {
-        t.sent.clear();
-        t.screen.key(c.key, c.modifiers);
-        EXPECT_EQ(t.sent.toHex(), QByteArray(c.xterm).toHex()) << int(c.key) << " " << c.modifiers;
+        for (int i = 0; i < 8; ++i) {
+            t.sent.clear();
+            t.screen.key(c.key, mixes[i]);
+            EXPECT_EQ(t.sent.toHex(), QByteArray(c.xterm[i]).toHex()) << int(c.key) << " " << mixes[i];
+        }
     }
     t.screen.feed("\x1b[>4;2m");
     t.sent.clear();
