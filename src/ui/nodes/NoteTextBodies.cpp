@@ -224,7 +224,7 @@ void NodeBodies::note(const NodeBody& body)
         decorate(look, node);
         QString text = node.text();
         if (text.isEmpty()) {
-            text = QStringLiteral("付箋");
+            text = UIText::l(QStringLiteral("付箋"));
             look.color = withAlpha(look.color, 0.35);
         }
         painter.setClipRect(body.rect, Qt::IntersectClip);
@@ -288,7 +288,7 @@ void NodeBodies::text(const NodeBody& body)
             faint.color = withAlpha(look.color, 0.35);
             faint.underline = faint.strike = false;
             const QString text =
-                body.context.board ? placeholder(*body.context.board, node) : QStringLiteral("テキスト");
+                UIText::l(body.context.board ? placeholder(*body.context.board, node) : QStringLiteral("テキスト"));
             drawText(painter, text, box, faint);
         }
     } else if (!editing) {

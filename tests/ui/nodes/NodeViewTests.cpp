@@ -13,6 +13,7 @@
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelTestSupport.h"
 #include "models/board/NodeState.h"
+#include "services/localization/UIText.h"
 #include "services/tools/SlideWebRenderer.h"
 #include "ui/design/Theme.h"
 #include "ui/nodes/NodeBodies.h"
@@ -22,6 +23,7 @@
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
@@ -161,12 +163,13 @@ TEST(NodeViewPictures, EveryKindAtThreeScalesInEachAppearance)
 
 TEST(NodeViewBodies, EmptyTextsShowTheirPlaceholderFaintly)
 {
-    // "付箋" and "テキスト" in the text colour at 0.35: drawn the same as that text in that colour.
+    // "付箋" and "テキスト" in the text colour at 0.35, in the interface's language: drawn the
+    // same as that text in that colour.
     struct Case {
         const char* name;
         NodeKind kind;
-        const char* empty;
-        const char* written;
+        const char* placeholder;
+        QColor colour;
     };
     const QColor note = test::over(NodeBodies::withAlpha(Theme::noteText(), 0.35),
                                    Theme::resolve(Theme::noteFill(QStringLiteral("yellow")), false));
@@ -174,18 +177,21 @@ TEST(NodeViewBodies, EmptyTextsShowTheirPlaceholderFaintly)
     const auto css = [](const QColor& c) {
         return QString::asprintf("#%02x%02x%02x%02x", c.red(), c.green(), c.blue(), c.alpha());
     };
-    const QByteArray noteProps = QStringLiteral(R"({"text":"付箋","style":{"color":"%1"}})").arg(css(note)).toUtf8();
-    const QByteArray textProps = QStringLiteral(R"({"text":"テキスト","style":{"color":"%1"}})").arg(css(text)).toUtf8();
-    const QList<Case> cases{
-        {"note", NodeKind::note, R"({"text":""})", noteProps.constData()},
-        {"text", NodeKind::text, R"({"text":""})", textProps.constData()},
-    };
-    for (const Case& c : cases) {
-        const QImage empty = drawOne(make(1, c.kind, Rect(10, 10, 140, 100), c.empty));
-        const QImage written = drawOne(make(1, c.kind, Rect(10, 10, 140, 100), c.written));
-        EXPECT_LE(differing(empty, written), 0.001) << c.name;
-        EXPECT_GT(differing(empty, drawOne(make(1, c.kind, Rect(10, 10, 140, 100), R"({"text":"  "})"))), 0.001)
-            << c.name;
+    const QList<Case> cases{{"note", NodeKind::note, "付箋", note}, {"text", NodeKind::text, "テキスト", text}};
+    const auto japanese = qScopeGuard([] { UIText::setLanguage(QStringLiteral("ja")); });
+    for (const char* language : {"ja", "en"}) {
+        UIText::setLanguage(QString::fromLatin1(language));
+        for (const Case& c : cases) {
+            const QString shown = UIText::l(QString::fromUtf8(c.placeholder));
+            const QByteArray written =
+                QStringLiteral(R"({"text":"%1","style":{"color":"%2"}})").arg(shown, css(c.colour)).toUtf8();
+            const std::string name = std::string(c.name) + " in " + language;
+            const QImage empty = drawOne(make(1, c.kind, Rect(10, 10, 140, 100), R"({"text":""})"));
+            EXPECT_LE(differing(empty, drawOne(make(1, c.kind, Rect(10, 10, 140, 100), written.constData()))), 0.001)
+                << name;
+            EXPECT_GT(differing(empty, drawOne(make(1, c.kind, Rect(10, 10, 140, 100), R"({"text":"  "})"))), 0.001)
+                << name;
+        }
     }
 }
 
