@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/git/GitStatus.h"
 
+#include "domain/core/NativePath.h"
 #include "services/platform/Clock.h"
 #include "services/project/FileTree.h"
 
@@ -237,6 +238,15 @@ void GitStatus::readHead(std::function<void()> done)
 
 namespace {
 
+// A change's path as the file tree names it: a name whose bytes are no UTF-8 keeps its stray
+// bytes, where the status's text has replacement characters.
+QString markedPath(const GitRepository::Change& change)
+{
+    if (change.rawPath.isEmpty() || !change.path.contains(QChar::ReplacementCharacter))
+        return change.path;
+    return NativePath::decode(change.rawPath);
+}
+
 // Each change of a parsed status as the mark porcelain v1 gives its path: `visit(path, state,
 // replaces)`, where a state that does not replace one already there is kept only when it is
 // the stronger (a path in both lists takes the stronger mark, as v1 ranks its XY).
@@ -247,23 +257,23 @@ void eachState(const GitRepository::Status& status, Visit&& visit)
     using FileState = GitFileState;
     for (const GitRepository::Change& change : status.staged) {
         switch (change.kind) {
-        case Kind::renamed: visit(change.path, FileState::renamed, false); break;
-        case Kind::added: visit(change.path, FileState::added, false); break;
-        case Kind::deleted: visit(change.path, FileState::deleted, false); break;
-        default: visit(change.path, FileState::modified, false); break;
+        case Kind::renamed: visit(markedPath(change), FileState::renamed, false); break;
+        case Kind::added: visit(markedPath(change), FileState::added, false); break;
+        case Kind::deleted: visit(markedPath(change), FileState::deleted, false); break;
+        default: visit(markedPath(change), FileState::modified, false); break;
         }
     }
     for (const GitRepository::Change& change : status.unstaged) {
         switch (change.kind) {
-        case Kind::untracked: visit(change.path, FileState::untracked, true); break;
-        case Kind::renamed: visit(change.path, FileState::renamed, false); break;
-        case Kind::deleted: visit(change.path, FileState::deleted, false); break;
+        case Kind::untracked: visit(markedPath(change), FileState::untracked, true); break;
+        case Kind::renamed: visit(markedPath(change), FileState::renamed, false); break;
+        case Kind::deleted: visit(markedPath(change), FileState::deleted, false); break;
         // Added in the worktree only is an intent to add: v1 shows " A", which marks modified.
-        default: visit(change.path, FileState::modified, false); break;
+        default: visit(markedPath(change), FileState::modified, false); break;
         }
     }
     for (const GitRepository::Change& change : status.conflicted)
-        visit(change.path, FileState::conflicted, true);
+        visit(markedPath(change), FileState::conflicted, true);
 }
 
 // Puts `state` for `path` into `marks` as eachState says.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/git/GitStatus.h"
 
+#include "domain/core/NativePath.h"
 #include "services/git/GitTestSupport.h"
 #include "services/platform/FakeClock.h"
 
@@ -10,6 +11,10 @@
 #include <QtCore/QThread>
 
 #include <atomic>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace wexly::GitStatusTests {
 
@@ -73,7 +78,7 @@ TEST(GitStatusTest, MarksOfTheFullStatusEqualThoseOfTheShortOne)
 
     QHash<QString, State> shortForm;
     for (const auto& [path, state] : GitStatus::parsePorcelain(git(dir, {"status", "--porcelain=v1", "-z", "--untracked-files=all"})))
-        shortForm.insert(QString::fromUtf8(path), state);
+        shortForm.insert(NativePath::decode(path), state); // named as the file tree names them
     const auto full = git(dir, {"status", "--porcelain=v2", "--branch", "-z", "--untracked-files=all"});
     const QHash<QString, State> marks = GitStatus::fileStates(GitRepository::parseStatus(full));
     EXPECT_EQ(marks, shortForm);
@@ -152,6 +157,38 @@ TEST(GitStatusTest, HiddenNamesMarkNeitherTheirFilesNorTheirFolders)
                                                      {"deep/x/y/z.txt", State::untracked},
                                                      {"src/b/n.txt", State::untracked}}));
     EXPECT_EQ(status.changedFolders(), (QSet<QString>{"src", "src/b", "lib", "deep", "deep/x", "deep/x/y"}));
+}
+
+// A name whose bytes are no UTF-8 is marked under the name the file tree gives it (its stray
+// bytes kept), untracked or changed, and so is the folder it lies in.
+TEST(GitStatusTest, ANameThatIsNoUtf8IsMarkedUnderTheNameTheTreeGivesIt)
+{
+    GitHome home;
+    const QString dir = home.path() + QStringLiteral("/odd");
+    QDir().mkpath(dir);
+    git(dir, {"init", "-q"});
+    const QByteArray root = QFile::encodeName(dir);
+    const auto make = [&](const QByteArray& name, const QByteArray& text) {
+        // Opened by its bytes: a name that is no UTF-8 has no QString that encodes back to it.
+        const int fd = ::open((root + '/' + name).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0) << name.toStdString();
+        ASSERT_EQ(::write(fd, text.constData(), size_t(text.size())), text.size());
+        ::close(fd);
+    };
+    ASSERT_EQ(::mkdir((root + "/d\xff").constData(), 0755), 0);
+    make("caf\xe9.txt", "one\n");
+    make("tracked\xfe.txt", "one\n");
+    git(dir, {"add", "-A"});
+    git(dir, {"commit", "-q", "-m", "one"});
+    make("tracked\xfe.txt", "two\n");
+    make("new\xe9.txt", "n\n");
+    make("d\xff/inside.txt", "n\n");
+    GitStatus status(Project{dir});
+    refreshed(status);
+    EXPECT_EQ(status.files(), (QHash<QString, State>{{NativePath::decode("tracked\xfe.txt"), State::modified},
+                                                     {NativePath::decode("new\xe9.txt"), State::untracked},
+                                                     {NativePath::decode("d\xff/inside.txt"), State::untracked}}));
+    EXPECT_EQ(status.changedFolders(), QSet<QString>{NativePath::decode("d\xff")});
 }
 
 TEST(GitStatusTest, GitsAnswerIsReadOffTheMainThreadAndOnlyWhenItChanged)
