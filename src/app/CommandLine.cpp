@@ -91,6 +91,37 @@ Verdict check(const QStringList& arguments)
     return {};
 }
 
+QByteArrayList spelledApart(const QByteArrayList& arguments)
+{
+    QByteArrayList out;
+    out.reserve(arguments.size());
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QByteArray& argument = arguments[i];
+        out.append(argument);
+        if (i == 0)
+            continue;
+        if (argument == "--" || argument == "--webEngineArgs") {
+            out.append(arguments.mid(i + 1));
+            break;
+        }
+        const Option* option = ownOption(QString::fromLatin1(argument));
+        if (option && option->value) {
+            if (i + 1 < arguments.size())
+                out.append(arguments[++i]); // its value, whatever it looks like
+            continue;
+        }
+        const qsizetype equals = argument.indexOf('=');
+        if (!argument.startsWith("--") || equals < 0)
+            continue;
+        option = ownOption(QString::fromLatin1(argument.first(equals)));
+        if (option && option->value) {
+            out.last() = argument.first(equals);
+            out.append(argument.sliced(equals + 1));
+        }
+    }
+    return out;
+}
+
 QString help(const QString& program)
 {
     const QString name = QFileInfo(program).fileName();

@@ -4,6 +4,7 @@
 // The program's own command-line options, checked before the application object exists so
 // that "--help" and a mistyped option answer without a display.
 
+#include <QtCore/QByteArrayList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -20,6 +21,11 @@ struct Verdict {
 // looks like; single-dash arguments and "--"-spelt ones of Qt's own are the toolkit's; after
 // "--" or "--webEngineArgs" nothing is checked (the second hands the rest to the web engine).
 Verdict check(const QStringList& arguments);
+
+// The arguments with each of our options that takes a value and was given it joined
+// ("--project=DIR") spelt apart ("--project", "DIR"), the form every reader takes. The
+// toolkit's own, values and what follows "--" or "--webEngineArgs" stay as they are.
+QByteArrayList spelledApart(const QByteArrayList& arguments);
 
 // The options, one a line, for "--help".
 QString help(const QString& program);

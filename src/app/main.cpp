@@ -30,6 +30,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 // Qt's own setter of its global share context (exported by QtGui, which uses it when
 // Qt::AA_ShareOpenGLContexts is set before the application object).
@@ -73,6 +74,17 @@ private:
 
 int main(int argc, char* argv[])
 {
+    // Our options given joined with their values are spelt apart once, for every reader after.
+    QByteArrayList spelled;
+    for (int i = 0; i < argc; ++i)
+        spelled.append(QByteArray(argv[i]));
+    spelled = CommandLine::spelledApart(spelled);
+    std::vector<char*> spelledArgv;
+    for (QByteArray& argument : spelled)
+        spelledArgv.push_back(argument.data());
+    spelledArgv.push_back(nullptr);
+    argc = int(spelled.size());
+    argv = spelledArgv.data();
     {
         QStringList arguments;
         for (int i = 0; i < argc; ++i)

@@ -32,8 +32,8 @@ TEST(CommandLine, ChecksOnlyWhatNoReaderTakes)
         {{"wexly", "--ask", "--bogus"}, Kind::run, ""},
         {{"wexly", "--projcet", "/p"}, Kind::unknownOption, "--projcet"},
         {{"wexly", "--demo-seed", "--bogus", "x"}, Kind::unknownOption, "--bogus"},
-        // No reader takes the joined form, so it is refused rather than ignored.
-        {{"wexly", "--project=/p"}, Kind::unknownOption, "--project=/p"},
+        // A flag given a value is refused rather than ignored.
+        {{"wexly", "--demo-seed=1"}, Kind::unknownOption, "--demo-seed=1"},
         {{"wexly", "--HELP"}, Kind::unknownOption, "--HELP"},
         // The toolkit's options, either spelling, links and folders pass.
         {{"wexly", "-platform", "offscreen", "-style=fusion"}, Kind::run, ""},
@@ -49,6 +49,39 @@ TEST(CommandLine, ChecksOnlyWhatNoReaderTakes)
         const CommandLine::Verdict verdict = CommandLine::check(row.arguments);
         EXPECT_EQ(verdict.kind, row.kind);
         EXPECT_EQ(verdict.option, QString::fromUtf8(row.option));
+    }
+}
+
+// Our options that take a value take it joined too; every reader then finds it apart.
+TEST(CommandLine, AValueJoinedToItsOptionIsSpeltApart)
+{
+    const struct {
+        QByteArrayList given;
+        QByteArrayList spelled;
+    } rows[] = {
+        {{"wexly", "--project=/p"}, {"wexly", "--project", "/p"}},
+        {{"wexly", "--project=/a=b", "--trace=url,lsp", "--snapshot-delay=0"},
+         {"wexly", "--project", "/a=b", "--trace", "url,lsp", "--snapshot-delay", "0"}},
+        {{"wexly", "--project=", "--demo-seed"}, {"wexly", "--project", "", "--demo-seed"}},
+        {{"wexly", "--project=/caf\xe9"}, {"wexly", "--project", "/caf\xe9"}}, // the bytes as given
+        // A value stays whole, whatever it looks like.
+        {{"wexly", "--script", "--project=x"}, {"wexly", "--script", "--project=x"}},
+        // Flags, the toolkit's own, unknown ones and what follows "--" stay as they are.
+        {{"wexly", "--demo-seed=1", "--style=fusion", "--bogus=1", "-project=x"},
+         {"wexly", "--demo-seed=1", "--style=fusion", "--bogus=1", "-project=x"}},
+        {{"wexly", "--", "--project=x"}, {"wexly", "--", "--project=x"}},
+        {{"wexly", "--webEngineArgs", "--ask=x"}, {"wexly", "--webEngineArgs", "--ask=x"}},
+        {{"--project=program"}, {"--project=program"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.given.join(' ').toStdString());
+        const QByteArrayList spelled = CommandLine::spelledApart(row.given);
+        EXPECT_EQ(spelled, row.spelled);
+        QStringList arguments;
+        for (const QByteArray& argument : spelled)
+            arguments.append(QString::fromLocal8Bit(argument));
+        if (!row.given.join(' ').contains("--bogus"))
+            EXPECT_EQ(CommandLine::check(arguments).kind, Kind::run);
     }
 }
 
@@ -97,6 +130,9 @@ TEST_F(ProgramOptionsTest, AnUnknownOptionIsNamedOnOneLine)
     EXPECT_EQ(run({QStringLiteral("--project"), folder.path(), QStringLiteral("--scirpt"), QStringLiteral("board")}), 2);
     EXPECT_EQ(err, QStringLiteral("wexly: unknown option --scirpt (see --help)\n"));
     EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+    // The joined form is the option's, so the next one is the first refused.
+    EXPECT_EQ(run({QStringLiteral("--project=") + folder.path(), QStringLiteral("--snapshot-delay=0"), QStringLiteral("--scirpt=board")}), 2);
+    EXPECT_EQ(err, QStringLiteral("wexly: unknown option --scirpt=board (see --help)\n"));
 }
 
 } // namespace command_line_tests

@@ -4531,6 +4531,12 @@ const QList<Case>& cases()
          [](const Work& w) {
              return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}), "no board file named はじめてのボード");
          }},
+        {"options-joined-with-their-values-open-the-folder", {},
+         {"--project={project}", "--snapshot={work}/shot.png", "--snapshot-delay=0"},
+         [](const Work& w) {
+             return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}) && wholePNG(w.root + "/shot.png"),
+                           "--project=DIR and --snapshot=FILE opened no board or wrote no PNG");
+         }},
         {"demo-seed-reaches-board-file", {},
          {"--project", "{project}", "--demo-seed"},
          [](const Work& w) {
