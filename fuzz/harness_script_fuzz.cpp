@@ -253,6 +253,9 @@ Stage& stage()
         s->startLayout = s->model->layout().current();
         s->startBoard = s->model->boards().boardModel()->board();
         s->startDate = s->clock.now();
+        // The scratch folder goes with the process. The stage itself is never destroyed: its
+        // model's threads and the statics they use end with the process.
+        std::atexit([] { QDir(stage().root.path()).removeRecursively(); });
         return s;
     }();
     return *made;

@@ -1,0 +1,21 @@
+# Runs a fuzz target over its seeds with a temporary folder of its own, which it must leave as
+# it found it: a target's scratch files would pile up in the person's temporary folder at every
+# run.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/tmp" "${WORK}/home" "${WORK}/runtime")
+file(CHMOD "${WORK}/runtime" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(ENV{TMPDIR} "${WORK}/tmp")
+set(ENV{HOME} "${WORK}/home")
+set(ENV{XDG_RUNTIME_DIR} "${WORK}/runtime")
+set(ENV{QT_QPA_PLATFORM} offscreen)
+file(GLOB seeds "${SEEDS}/*")
+execute_process(COMMAND "${TARGET}" ${seeds} TIMEOUT 240 RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the fuzz target failed on its seeds (${result}):\n${errors}")
+endif()
+file(GLOB_RECURSE left LIST_DIRECTORIES true RELATIVE "${WORK}/tmp" "${WORK}/tmp/*")
+if(left)
+  list(LENGTH left count)
+  list(SUBLIST left 0 5 shown)
+  message(FATAL_ERROR "the fuzz target left ${count} entries in its temporary folder: ${shown}")
+endif()
