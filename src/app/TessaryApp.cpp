@@ -178,7 +178,7 @@ TessaryApp::TessaryApp(const QStringList& arguments, Options options)
     m_delegate->unsavedPrompt = [this](const QList<ProjectModel*>& models) { return askAboutUnsaved(*this, models); };
     m_delegate->copyPrompt = [](const QStringList& projects) { return askAboutCopies(projects); };
     AppRelauncher::setQuitRequest([this] { terminate(); });
-    AppRelauncher::setRelaunchArguments(HarnessOptions::carried(m_arguments));
+    AppRelauncher::setRelaunchArguments([this] { return relaunchArguments(); });
 
     qApp->installEventFilter(this);
     FocusRing::install();
@@ -218,6 +218,17 @@ TessaryApp::~TessaryApp()
 }
 
 TessaryApp* TessaryApp::instance() { return s_instance; }
+
+QStringList TessaryApp::relaunchArguments() const
+{
+    // A scripted run keeps its own options; otherwise the next process comes back to the
+    // project window frontmost now (a new language is chosen in settings opened from one).
+    if (QStringList carried = HarnessOptions::carried(m_arguments); !carried.isEmpty())
+        return carried;
+    if (ProjectModel* front = ProjectFrontmost::frontmost(ProjectRegistry::shared()))
+        return {QStringLiteral("--project"), front->project().rootURL};
+    return {};
+}
 
 void TessaryApp::installAgentScript()
 {

@@ -86,6 +86,8 @@ public:
     // The settings window, on a page ("settings.page") when one is given.
     void openSettings(const std::optional<QString>& page);
     QList<ProjectWindow*> projectWindows() const;
+    // What a relaunch (for a new interface language) starts the next process with.
+    QStringList relaunchArguments() const;
 
     // The project model of the project window that has focus.
     ProjectModel* projectModel() const { return m_focused; }

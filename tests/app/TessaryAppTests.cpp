@@ -16,6 +16,7 @@
 #include "models/project/ProjectModelSupport.h"
 #include "models/project/WindowLayout.h"
 #include "services/images/BoardImageCache.h"
+#include "services/platform/AppRelauncher.h"
 #include "services/platform/StartupWork.h"
 #include "services/platform/TraceLog.h"
 #include "services/project/DroppedItem.h"
@@ -160,6 +161,31 @@ TEST_F(TessaryAppTest, FocusedProjectAndGlassStyle)
     EXPECT_EQ(glassStyle(home), GlassStyle::regular);
     app.settings().setGlassStyle(GlassStyle::regular);
     EXPECT_EQ(glassStyle(window), GlassStyle::regular);
+}
+
+// A relaunch for a new language comes back to the project window it was asked from (the
+// settings window in front of it), not to the home window; a scripted run keeps its options.
+TEST_F(TessaryAppTest, ARelaunchComesBackToTheFrontmostProject)
+{
+    {
+        TessaryApp app({"wexly"}, quiet);
+        QWidget* home = app.openWindow(QStringLiteral("home"));
+        home->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(home));
+        EXPECT_EQ(AppRelauncher::relaunchArguments(), QStringList());
+        ProjectWindow* window = app.openWindow(project);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QWidget* settings = app.openWindow(QStringLiteral("settings"));
+        settings->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+        EXPECT_EQ(AppRelauncher::relaunchArguments(), (QStringList{"--project", root}));
+        window->close();
+        ASSERT_TRUE(waitFor([&] { return app.projectWindows().isEmpty(); }));
+        EXPECT_EQ(AppRelauncher::relaunchArguments(), QStringList());
+    }
+    TessaryApp scripted({"wexly", "--project", root, "--script", "watchWindows", "--demo-seed"}, quiet);
+    EXPECT_EQ(AppRelauncher::relaunchArguments(), (QStringList{"--project", root, "--script", "watchWindows"}));
 }
 
 TEST_F(TessaryAppTest, FreshLayoutClearsItsFoldersWithoutFollowingLinks)

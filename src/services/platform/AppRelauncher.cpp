@@ -21,9 +21,9 @@ std::function<void()>& quitRequest()
     return request;
 }
 
-QStringList& relaunchArguments()
+std::function<QStringList()>& argumentsSource()
 {
-    static QStringList arguments;
+    static std::function<QStringList()> arguments;
     return arguments;
 }
 
@@ -31,7 +31,9 @@ QStringList& relaunchArguments()
 
 void setQuitRequest(std::function<void()> request) { quitRequest() = std::move(request); }
 
-void setRelaunchArguments(QStringList arguments) { relaunchArguments() = std::move(arguments); }
+void setRelaunchArguments(std::function<QStringList()> arguments) { argumentsSource() = std::move(arguments); }
+
+QStringList relaunchArguments() { return argumentsSource() ? argumentsSource()() : QStringList(); }
 
 QStringList shellArguments(qint64 pid, const QString& executable, const QStringList& arguments)
 {

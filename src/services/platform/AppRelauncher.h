@@ -18,9 +18,12 @@ void relaunch();
 // Without one, the event loop is left.
 void setQuitRequest(std::function<void()> request);
 
-// The arguments the next process starts with; none unless the application sets them (its
-// automation harness keeps its own options across a relaunch).
-void setRelaunchArguments(QStringList arguments);
+// What gives the arguments the next process starts with, asked at each relaunch; none unless
+// the application sets it (it comes back to its frontmost project, and its automation harness
+// keeps its own options across a relaunch).
+void setRelaunchArguments(std::function<QStringList()> arguments);
+// The arguments a relaunch now would start the next process with.
+QStringList relaunchArguments();
 
 // The shell's arguments: "-c", the waiting script with `pid` in decimal, then the
 // executable and `arguments` as positional arguments, so no character of them is shell syntax.

@@ -65,7 +65,7 @@ void LanguageMenu::refresh()
     const QString chosen = toString(m_settings.language());
     for (QAction* action : m_menu->actions())
         action->setChecked(action->data().toString() == chosen);
-    m_restart->setVisible(m_settings.language() != m_settings.languageAtLaunch());
+    m_restart->setVisible(m_settings.languageNeedsRelaunch());
 }
 
 } // namespace wexly

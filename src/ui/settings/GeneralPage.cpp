@@ -120,7 +120,7 @@ GeneralPage::GeneralPage(AppSettings& settings, std::function<void()> relaunch, 
 
 void GeneralPage::refresh()
 {
-    const bool needsRelaunch = m_settings.language() != m_settings.languageAtLaunch();
+    const bool needsRelaunch = m_settings.languageNeedsRelaunch();
     m_languageRow->setDetail(needsRelaunch ? std::optional(QStringLiteral("再起動すると反映されます")) : std::nullopt);
     m_relaunch->setVisible(needsRelaunch);
     {

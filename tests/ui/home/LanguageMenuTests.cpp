@@ -58,11 +58,12 @@ TEST_F(LanguageMenuTest, ChoosingStoresAtOnceAndOffersARestartWhileItDiffers)
         QList<Step> steps;
     };
     for (const Case& c : {
-             Case{AppLanguage::japanese,
-                  {{AppLanguage::english, "English", true}, {AppLanguage::japanese, "日本語", false},
-                   {AppLanguage::system, "言語", true}}},
-             // Only the settings are compared, whatever the system's language.
-             Case{AppLanguage::system, {{AppLanguage::japanese, "日本語", true}, {AppLanguage::system, "言語", false}}},
+             Case{AppLanguage::japanese, {{AppLanguage::english, "English", true}, {AppLanguage::japanese, "日本語", false}}},
+             // Japanese is shown: choosing it needs no restart, English does.
+             Case{AppLanguage::system,
+                  {{AppLanguage::japanese, "日本語", false},
+                   {AppLanguage::english, "English", true},
+                   {AppLanguage::system, "言語", false}}},
          }) {
         SCOPED_TRACE(toString(c.atLaunch).toStdString());
         store(c.atLaunch, defaults);
@@ -72,6 +73,7 @@ TEST_F(LanguageMenuTest, ChoosingStoresAtOnceAndOffersARestartWhileItDiffers)
         // At start no restart, whatever is stored.
         EXPECT_TRUE(menu.restartButton()->isHidden());
         const QString running = UIText::language();
+        ASSERT_EQ(running, QStringLiteral("ja"));
         const QString you = UIText::l(QStringLiteral("あなた"));
         for (const Step& step : c.steps) {
             SCOPED_TRACE(toString(step.choice).toStdString());

@@ -250,7 +250,11 @@ TEST_F(PagesTest, GeneralRowsInOrderAndWhatTheyWrite)
     EXPECT_EQ(rowTitles(page.section()),
               (QStringList{QStringLiteral("言語"), QStringLiteral("見た目"), QStringLiteral("透け方"), QStringLiteral("通知"),
                            QStringLiteral("トラックパッドの手応え"), QStringLiteral("クラッシュ報告"), QStringLiteral("アップデート")}));
-    // Fresh preferences: no relaunch offered.
+    // Fresh preferences: no relaunch offered, nor for Japanese, which is shown.
+    EXPECT_TRUE(page.languageRow()->detailLabel()->isHidden());
+    EXPECT_TRUE(page.relaunchButton()->isHidden());
+    ASSERT_EQ(UIText::language(), QStringLiteral("ja"));
+    emit page.languagePicker()->activated(1); // 日本語
     EXPECT_TRUE(page.languageRow()->detailLabel()->isHidden());
     EXPECT_TRUE(page.relaunchButton()->isHidden());
     emit page.languagePicker()->activated(2); // English
