@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The four intro scenes, frame by frame: their figures at the times that matter, read back
 // from a recording paint device, and their still frames held once they rest.
+#include "ui/UiTestSupport.h"
 #include "ui/design/Theme.h"
 #include "ui/intro/PlanWelcomeArt.h"
 #include "ui/intro/RecordedDrawing.h"
@@ -87,13 +88,24 @@ TEST(CursorsScene, PointersConnectorAndTableOnTime)
     EXPECT_EQ(tableBars(2.3), 2 * 3) << "rows 0 and 1";
     EXPECT_EQ(tableBars(2.44), 4 * 3) << "all four rows";
 
-    // At rest Codex's name pill starts 11 right of and 19 below its tip at (520, 262).
-    const QList<DrawnShape> codex = filled(frame(art, art.duration()), codexFill);
+    // At rest Codex's name pill starts 11 right of and 19 below its tip at (520, 254), whole
+    // within the picture, as every pill of the still frame is.
+    const QList<DrawnShape> still = frame(art, art.duration());
+    const QList<DrawnShape> codex = filled(still, codexFill);
     ASSERT_EQ(codex.size(), 2);
     EXPECT_NEAR(codex[0].bounds.left(), 520, 0.01);
-    EXPECT_NEAR(codex[0].bounds.top(), 262, 0.01);
+    EXPECT_NEAR(codex[0].bounds.top(), 254, 0.01);
     EXPECT_NEAR(codex[1].bounds.left(), 531, 0.01);
-    EXPECT_NEAR(codex[1].bounds.top(), 281, 0.01);
+    EXPECT_NEAR(codex[1].bounds.top(), 273, 0.01);
+    const QRectF scene(0, 0, 600, art.height());
+    for (const QColor& fill : {codexFill, claudeFill, resolved(Theme::aiFill())})
+        for (const DrawnShape& shape : filled(still, fill))
+            EXPECT_TRUE(scene.adjusted(2, 2, -2, -2).contains(shape.bounds)) << fill.name().toStdString();
+    // Nor is it cut in the picture: the lowest rows show none of its colour.
+    const QImage image = picture(art, art.duration());
+    for (int y = image.height() - 2; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ASSERT_GT(test::distance(image.pixelColor(x, y), codexFill), 60) << x << "," << y;
 }
 
 TEST(EnsembleScene, BoxCMovesDownAndTheEndHolds)
