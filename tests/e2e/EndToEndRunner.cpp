@@ -3957,6 +3957,46 @@ const QList<Case>& cases()
                  return QStringLiteral("the page still offers to start git over the repository");
              return unless(gitIn(w.project, {"log", "-1", "--format=%s"}) == QStringLiteral("first\n"), "the repository lost its commit");
          }},
+        {"scm-page-names-a-project-folder-that-is-gone-and-offers-no-git-start",
+         projectFiles({{"a.txt", "a\n"}}),
+         treeArguments({"where:scm.init", "where:scm.rootMissing.title"}),
+         [](const Work& w) { return unless(boardFileCount(w) > 0, "no board file"); }, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+b")}); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> start = waitForPlace(w, QStringLiteral("scm.init"));
+             if (!start)
+                 return QStringLiteral("the source control page offers no button to start git");
+             // The folder goes: the page says so, and the start button goes with it.
+             const QString kept = w.root + QStringLiteral("/kept");
+             if (!runs(QStringLiteral("cp"), {QStringLiteral("-a"), w.project, kept}) ||
+                 !runs(QStringLiteral("rm"), {QStringLiteral("-rf"), w.project}))
+                 return QStringLiteral("the project folder could not be copied aside and deleted");
+             const QString name = QFileInfo(w.project).fileName();
+             if (!becomesWithin(20, [&] {
+                     return whereIs(w, QStringLiteral("scm.rootMissing.title")).has_value() &&
+                            shownBy(w, QStringLiteral("scm.rootMissing.title")).value_or(QString()).contains(name) &&
+                            lastLogLine(w, QStringLiteral("scm.init")).contains("[gone]");
+                 }))
+                 return "the page does not say the folder is gone: " + lastLogLine(w, QStringLiteral("scm.rootMissing.title")) +
+                        " / " + lastLogLine(w, QStringLiteral("scm.init"));
+             // A click where the button was writes nothing: no folder, no repository once the
+             // folder is back (the app has handled the click before the folder's reports).
+             if (!clickAt(start->center()))
+                 return QStringLiteral("could not click where the button was");
+             // The folder back, the page offers to start git in it again.
+             if (!runs(QStringLiteral("cp"), {QStringLiteral("-a"), kept, w.project}))
+                 return QStringLiteral("the project folder could not be made again");
+             if (!becomesWithin(20, [&] {
+                     return lastLogLine(w, QStringLiteral("scm.rootMissing.title")).contains("[gone]") &&
+                            !lastLogLine(w, QStringLiteral("scm.init")).contains("[gone]") && whereIs(w, QStringLiteral("scm.init"));
+                 }))
+                 return "the page did not come back with the folder: " + lastLogLine(w, QStringLiteral("scm.init"));
+             return unless(!QFileInfo::exists(w.project + QStringLiteral("/.git")) && !QFileInfo::exists(w.project + QStringLiteral("/kept")),
+                           "the click while the folder was gone made a repository or the folder");
+         }},
         {"tree-outside-files-dropped-over-xdnd-are-copied-in",
          [](const Work& w) {
              writeTreeFile(w.project + "/docs/keep.md");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/scm/SourceControlView.h"
 
+#include "domain/core/NativePath.h"
 #include "models/git/GitStatus.h"
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
@@ -23,6 +24,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtGui/QClipboard>
 #include <QtGui/QGuiApplication>
 #include <QtCore/QPointer>
@@ -42,6 +44,8 @@
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
+
+#include <sys/stat.h>
 
 namespace wexly {
 
@@ -104,6 +108,13 @@ QLabel* textLabel(const QString& text, double size, const ThemeColor& colour, QW
     palette.setColor(QPalette::WindowText, Theme::resolve(colour, parent));
     label->setPalette(palette);
     return label;
+}
+
+// Whether the project's folder is there (a folder, through links).
+bool folderIsThere(const QString& path)
+{
+    struct stat info {};
+    return ::stat(NativePath::encode(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 } // namespace
@@ -204,7 +215,12 @@ SourceControlView::SourceControlView(ProjectModel& model, QWidget* parent)
                                      12, Theme::text2(), start));
     m_init = new QPushButton(UIText::l(QStringLiteral("Git を始める")), start);
     m_init->setObjectName(QStringLiteral("scm.init"));
-    connect(m_init, &QPushButton::clicked, this, [this] { m_sc.initRepository(m_model.project().rootURL); });
+    connect(m_init, &QPushButton::clicked, this, [this] {
+        // The folder may have gone since the page looked: the page says so instead.
+        if (!folderIsThere(m_model.project().rootURL))
+            return refresh();
+        m_sc.initRepository(m_model.project().rootURL);
+    });
     startColumn->addWidget(m_init, 0, Qt::AlignLeft);
     startColumn->addStretch(1);
     m_body->addWidget(start);
@@ -390,6 +406,21 @@ SourceControlView::SourceControlView(ProjectModel& model, QWidget* parent)
     readyColumn->addWidget(m_list, 1);
     m_body->addWidget(ready);
 
+    // ---- the project's folder is gone: nothing is offered that would write there
+    auto* missing = new QWidget(m_body);
+    missing->setObjectName(QStringLiteral("scm.rootMissing"));
+    auto* missingColumn = new QVBoxLayout(missing);
+    missingColumn->setContentsMargins(16, 16, 16, 16);
+    missingColumn->setSpacing(10);
+    m_missingTitle = textLabel(QString(), 13, Theme::text(), missing);
+    m_missingTitle->setObjectName(QStringLiteral("scm.rootMissing.title"));
+    m_missingTitle->setFont(Theme::font(13, QFont::DemiBold));
+    missingColumn->addWidget(m_missingTitle);
+    missingColumn->addWidget(textLabel(UIText::l(QStringLiteral("フォルダが戻ると、変更の記録がまたここに出ます。")), 12,
+                                       Theme::text2(), missing));
+    missingColumn->addStretch(1);
+    m_body->addWidget(missing);
+
     for (auto signal : {&SourceControlModel::statusChanged, &SourceControlModel::busyChanged, &SourceControlModel::amendChanged,
                         &SourceControlModel::hasRemoteChanged, &SourceControlModel::suggestingChanged,
                         &SourceControlModel::stashesChanged, &SourceControlModel::commitsChanged})
@@ -411,6 +442,11 @@ SourceControlView::SourceControlView(ProjectModel& model, QWidget* parent)
     connect(&m_model.settings(), &AppSettings::scmSuggestsMessagesChanged, this, &SourceControlView::refresh);
     connect(&m_model, &ProjectModel::diffTargetChanged, this, &SourceControlView::refreshList);
     connect(&m_model.tabs(), &EditorTabs::activeTabPathChanged, this, &SourceControlView::refreshList);
+    // The tree is told when the project's folder goes and comes back.
+    connect(&m_model.fileTree(), &FileTreeModel::revisionChanged, this, [this] {
+        if (folderIsThere(m_model.project().rootURL) == m_rootMissing)
+            refresh();
+    });
 
     m_message->setPlainText(m_sc.message());
     refresh();
@@ -421,6 +457,8 @@ SourceControlView::~SourceControlView() = default;
 
 QString SourceControlView::pageState() const
 {
+    if (!folderIsThere(m_model.project().rootURL))
+        return QStringLiteral("rootMissing");
     if (!m_sc.git().isRepository())
         return QStringLiteral("notARepository");
     return m_sc.status() ? QStringLiteral("ready") : QStringLiteral("loading");
@@ -429,8 +467,12 @@ QString SourceControlView::pageState() const
 void SourceControlView::refresh()
 {
     const QString state = pageState();
-    m_body->setCurrentIndex(state == u"notARepository" ? 0 : state == u"loading" ? 1 : 2);
-    m_init->setEnabled(!m_sc.isBusy());
+    m_rootMissing = state == u"rootMissing";
+    m_body->setCurrentIndex(m_rootMissing ? 3 : state == u"notARepository" ? 0 : state == u"loading" ? 1 : 2);
+    if (m_rootMissing)
+        m_missingTitle->setText(UIText::l(QStringLiteral("プロジェクトのフォルダ「%@」がありません"),
+                                          {NativePath::shown(QFileInfo(m_model.project().rootURL).fileName())}));
+    m_init->setEnabled(!m_sc.isBusy() && !m_rootMissing);
     refreshHeader();
     if (state == u"ready") {
         refreshCommitArea();
@@ -441,14 +483,14 @@ void SourceControlView::refresh()
 
 void SourceControlView::refreshHeader()
 {
-    const bool repository = m_sc.git().isRepository();
+    const bool repository = m_sc.git().isRepository() && !m_rootMissing;
     const QString label = ScmTexts::plain(m_sc.branchLabel());
     m_branch->setText(m_branch->fontMetrics().elidedText(label, Qt::ElideMiddle, std::max(60, width() - 120)) + QStringLiteral(" ⌄"));
     m_branch->setAccessibleName(m_sc.branchLabel());
     m_branch->setEnabled(repository && !m_sc.isBusy());
     m_more->setEnabled(repository && !m_sc.isBusy());
     const std::optional<GitRepository::Status>& status = m_sc.status();
-    m_sync->setVisible(status && m_sc.hasRemote());
+    m_sync->setVisible(status && m_sc.hasRemote() && !m_rootMissing);
     if (status) {
         m_sync->setText(ScmTexts::syncTexts(*status).join(u' '));
         m_sync->setToolTip(ScmTexts::syncHelp(*status));

@@ -53,7 +53,8 @@ public:
     // The repository-relative path as a project-relative one; none outside the project.
     std::optional<QString> projectPath(const QString& repositoryPath) const;
 
-    // Which view the page shows: "notARepository", "loading" or "ready".
+    // Which view the page shows: "rootMissing" (the project's folder is gone),
+    // "notARepository", "loading" or "ready".
     QString pageState() const;
 
     // The history's and stashes' sections: open or closed, one commit expanded to its files
@@ -99,6 +100,8 @@ private:
     QMenu* m_moreMenu = nullptr;
     QStackedWidget* m_body = nullptr;
     QPushButton* m_init = nullptr;
+    QLabel* m_missingTitle = nullptr;
+    bool m_rootMissing = false;
     QPlainTextEdit* m_message = nullptr;
     QToolButton* m_suggest = nullptr;
     QPushButton* m_commit = nullptr;

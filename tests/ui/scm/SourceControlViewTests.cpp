@@ -17,6 +17,7 @@
 #include "ui/design/Theme.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
 #include <QtGui/QAccessible>
@@ -318,6 +319,54 @@ TEST_F(SourceControlPageTest, TickingTwoBoxesAndCtrlReturnCommitsExactlyThoseFil
     EXPECT_EQ(gittest::git(root, {"show", "--name-only", "--format=", "HEAD"}), QByteArray("a.txt\nc.txt\n"));
     EXPECT_EQ(gittest::git(root, {"status", "--porcelain"}), QByteArray(" M b.txt\n"));
     ASSERT_TRUE(project_test::waitFor([&] { return message->toPlainText().isEmpty(); }, 20000));
+}
+
+// While the project's folder is gone the page says so, names it and offers nothing that would
+// write there, repository or not; the folder back, the page is as before.
+TEST_F(SourceControlPageTest, AFolderThatIsGoneIsNamedAndNothingWritesThere)
+{
+    auto* init = page->findChild<QPushButton*>(QStringLiteral("scm.init"));
+    auto* branch = page->findChild<QToolButton*>(QStringLiteral("scm.branch"));
+    auto* more = page->findChild<QToolButton*>(QStringLiteral("scm.more"));
+    auto* title = page->findChild<QLabel*>(QStringLiteral("scm.rootMissing.title"));
+    ASSERT_TRUE(init && branch && more && title);
+    const QString aside = home.path() + QStringLiteral("/aside");
+    const auto away = [&] {
+        ASSERT_TRUE(QDir().rename(root, aside));
+        ASSERT_TRUE(project_test::waitFor([&] { return page->pageState() == u"rootMissing" && title->isVisible(); }, 20000));
+        EXPECT_EQ(bare(title->text()), QStringLiteral("プロジェクトのフォルダ「%1」がありません").arg(QFileInfo(root).fileName()));
+        EXPECT_FALSE(init->isVisible());
+        EXPECT_FALSE(page->messageEditor()->isVisible());
+        EXPECT_FALSE(branch->isEnabled());
+        EXPECT_FALSE(more->isEnabled());
+    };
+    const auto back = [&](const char* state) {
+        ASSERT_TRUE(QDir().rename(aside, root));
+        ASSERT_TRUE(project_test::waitFor([&] { return !title->isVisible() && page->pageState() == QLatin1String(state); }, 20000));
+    };
+    away();
+    back("ready");
+    EXPECT_TRUE(branch->isEnabled());
+    EXPECT_TRUE(page->messageEditor()->isVisible());
+
+    // Outside a repository the start button goes with the folder, and a click on it made
+    // before the page saw the folder go starts nothing.
+    ASSERT_TRUE(QDir(root + QStringLiteral("/.git")).removeRecursively());
+    sc().refresh(true);
+    ASSERT_TRUE(project_test::waitFor([&] { return page->pageState() == u"notARepository"; }, 20000));
+    EXPECT_TRUE(init->isVisible());
+    EXPECT_TRUE(init->isEnabled());
+    away();
+    back("notARepository");
+    ASSERT_TRUE(init->isVisible());
+    ASSERT_TRUE(QDir().rename(root, aside));
+    init->click();
+    EXPECT_TRUE(title->isVisible());
+    EXPECT_FALSE(init->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(root));
+    back("notARepository");
+    EXPECT_TRUE(init->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/.git")));
 }
 
 TEST_F(SourceControlPageTest, DiscardAsksFirstAndOnlyTheConfirmationDiscards)
