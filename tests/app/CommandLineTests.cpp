@@ -80,8 +80,9 @@ TEST(CommandLine, AValueJoinedToItsOptionIsSpeltApart)
         QStringList arguments;
         for (const QByteArray& argument : spelled)
             arguments.append(QString::fromLocal8Bit(argument));
-        if (!row.given.join(' ').contains("--bogus"))
+        if (!row.given.join(' ').contains("--bogus")) {
             EXPECT_EQ(CommandLine::check(arguments).kind, Kind::run);
+        }
     }
 }
 
