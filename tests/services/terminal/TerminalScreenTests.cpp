@@ -260,6 +260,9 @@ TEST(TerminalScreen, ModifiedEditingKeysGoOutAsXtermSendsThem)
     t.screen.key(K::enter, Screen::ctrl);
     EXPECT_EQ(t.sent, QByteArray("\x1b[13;5u"));
     t.sent.clear();
+    t.screen.key(K::enter, Screen::ctrl | Screen::shift);
+    EXPECT_EQ(t.sent, QByteArray("\x1b[13;6u"));
+    t.sent.clear();
     t.screen.key(K::backspace, Screen::ctrl);
     EXPECT_NE(t.sent, QByteArray("\x08"));
 }
