@@ -37,6 +37,7 @@
 #include <QtGui/QHideEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollArea>
 
 #include <cmath>
 #include <utility>
@@ -324,8 +325,9 @@ void ProjectWindowView::syncLayers()
             if (isModal(which)) {
                 // Back to what had the keys, or, when that was another modal layer's, to what
                 // that one gives them back to.
+                // What had them last in the window when the menu bar holds them now.
                 QList<QPointer<QWidget>>& back = m_returnFocus[int(which)];
-                back = {m_focusBeforeSync};
+                back = {m_focusBeforeSync && isAncestorOf(m_focusBeforeSync) ? m_focusBeforeSync : m_focusInside};
                 for (int other = 0; other < layerCount; ++other)
                     if (m_modalShown[other] && m_focusBeforeSync && m_modalShown[other]->isAncestorOf(m_focusBeforeSync))
                         back += m_returnFocus[other];
@@ -616,26 +618,60 @@ bool ProjectWindowView::takesKeys(const QWidget* widget) const
     return !modal || modal == widget || modal->isAncestorOf(widget);
 }
 
+// Where a widget stands in the view with every scroll area around it at its start: a stop
+// that scrolls into view as it takes the focus keeps its place in the order.
+QPoint ProjectWindowView::unscrolledPlace(const QWidget* widget) const
+{
+    QPoint at;
+    for (const QWidget* w = widget; w && w != this; w = w->parentWidget()) {
+        const QWidget* viewport = w->parentWidget();
+        const auto* area = viewport ? qobject_cast<const QScrollArea*>(viewport->parentWidget()) : nullptr;
+        if (!area || area->widget() != w)
+            at += w->pos();
+    }
+    return at;
+}
+
 QList<QWidget*> ProjectWindowView::tabStops() const
 {
-    // Each panel's toggle stands at its top corner, before it.
-    static constexpr Layer order[] = {Layer::leftToggle, Layer::leftPanel, Layer::centerBand, Layer::updateBand,
-                                      Layer::centre,     Layer::notice,    Layer::rightToggle, Layer::rightPanel,
-                                      Layer::terminalPanel};
+    // The areas as the screen reads them; a panel's toggle stands in its top row.
+    static const QList<QList<Layer>> areas{{Layer::leftToggle, Layer::leftPanel},
+                                           {Layer::centerBand, Layer::updateBand},
+                                           {Layer::centre, Layer::notice},
+                                           {Layer::rightToggle, Layer::rightPanel},
+                                           {Layer::terminalPanel}};
     QList<QWidget*> stops;
-    for (const Layer which : order) {
-        QWidget* root = layer(which);
-        if (!root || !root->isVisible())
-            continue;
-        // Within an area, the order its widgets were made in.
-        QWidget* w = root;
-        do {
-            if (root->isAncestorOf(w) || w == root) {
-                if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && !w->isWindow() && takesKeys(w))
-                    stops.append(w);
-            }
-            w = w->nextInFocusChain();
-        } while (w && w != root);
+    for (const QList<Layer>& area : areas) {
+        struct Stop {
+            QWidget* widget;
+            QPoint at;
+        };
+        QList<Stop> found;
+        for (const Layer which : area) {
+            QWidget* root = layer(which);
+            if (!root || !root->isVisible())
+                continue;
+            QWidget* w = root;
+            do {
+                if ((w == root || root->isAncestorOf(w)) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+                    !w->focusProxy() && !w->isWindow() && takesKeys(w))
+                    found.append({w, unscrolledPlace(w)});
+                w = w->nextInFocusChain();
+            } while (w && w != root);
+        }
+        // Rows from the top, each read from the left: a stop whose top lies within 12 points of
+        // a row's first stop stands in that row.
+        std::stable_sort(found.begin(), found.end(), [](const Stop& a, const Stop& b) { return a.at.y() < b.at.y(); });
+        for (qsizetype first = 0; first < found.size();) {
+            qsizetype end = first + 1;
+            while (end < found.size() && found[end].at.y() - found[first].at.y() < 12)
+                ++end;
+            std::stable_sort(found.begin() + first, found.begin() + end,
+                             [](const Stop& a, const Stop& b) { return a.at.x() < b.at.x(); });
+            for (qsizetype i = first; i < end; ++i)
+                stops.append(found[i].widget);
+            first = end;
+        }
     }
     return stops;
 }
@@ -704,6 +740,8 @@ void ProjectWindowView::keepFocusInFront(QWidget* now)
     if (m_trapping || !now || now->window() != window() || !isAncestorOf(now))
         return;
     QWidget* modal = frontModal();
+    if (!modal)
+        m_focusInside = now;
     if (!modal || modal == now || modal->isAncestorOf(now) || !modal->isVisible())
         return;
     m_trapping = true;

@@ -145,6 +145,7 @@ private:
     // on its way out, and inside the modal layer in front when there is one.
     bool takesKeys(const QWidget* widget) const;
     QList<QWidget*> tabStops() const;
+    QPoint unscrolledPlace(const QWidget* widget) const;
     // Where the keys go back to when a modal layer goes, and where they go when something
     // behind the modal layer in front takes them.
     void returnFocus(Layer closing);
@@ -183,6 +184,8 @@ private:
     QList<QPointer<QWidget>> m_returnFocus[layerCount];
     // The keys' widget when the layers were last synced, before a surface switch moved them.
     QPointer<QWidget> m_focusBeforeSync;
+    // The last widget of the window's areas that had the keys.
+    QPointer<QWidget> m_focusInside;
     // Each modal layer's widget while it lives, on its way out too.
     QPointer<QWidget> m_modalShown[layerCount];
     bool m_trapping = false;
