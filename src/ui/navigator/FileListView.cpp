@@ -407,6 +407,11 @@ std::optional<QPair<QRect, QString>> FileListView::placeOnScreen(const QString& 
     QStringList shows;
     if (name == u"navigator.files") {
         local = rowRectAt(m_filesHeader);
+    } else if (name == u"navigator.current") {
+        if (const int current = currentRow(); current >= 0 && hasFocus()) {
+            local = rowRectAt(current);
+            shows.append(accessibleRowText(current));
+        }
     } else if (name == u"navigator.creating") {
         for (int i = 0; i < m_rows.size(); ++i) {
             if (m_rows[i].kind == Row::Kind::creating)

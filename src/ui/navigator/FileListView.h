@@ -44,7 +44,8 @@ public:
     std::optional<QRect> rowRect(const QString& path) const;
     // The screen rectangle of "navigator.row.<relative path>", "navigator.files" and
     // "navigator.creating", "navigator.board.<name>" (a board row; "selected" while open), for scripts, with what a row shows: "selected", "tab" (the active
-    // editor tab's file), "open" (an open folder), blank-separated.
+    // editor tab's file), "open" (an open folder), blank-separated; and
+    // "navigator.current", the keys' row while the tree has the focus, showing its name.
     std::optional<QPair<QRect, QString>> placeOnScreen(const QString& name) const;
     // The row under a viewport point.
     std::optional<int> rowAt(QPoint point) const;
