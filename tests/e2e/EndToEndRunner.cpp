@@ -7358,6 +7358,94 @@ const QList<Case>& cases()
                                                 commandFields(w).value("surface") == QStringLiteral("editor"); }),
                            "Return on a.md did not open it in the editor: " + printed(commandFields(w)));
          }},
+        {"keyboard-walk-from-the-start-tours-exports-shows-a-board-and-opens-a-file",
+         [](const Work& w) {
+             tourWithoutVoice(w);
+             board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "一"}}}})(w);
+             // A second board beside the fixture's.
+             const QJsonObject other{{"createdAt", "2026-03-15T09:26:53Z"}, {"edges", QJsonArray{}},
+                                     {"id", "B0A4D000-1111-4222-8333-944445555777"}, {"kind", "free"}, {"name", "計画"},
+                                     {"nodes", QJsonArray{QJsonObject{{"author", QJsonObject{{"human", QJsonObject{{"name", "佐藤"}}}}},
+                                                                      {"createdAt", "2026-03-15T09:26:53Z"},
+                                                                      {"updatedAt", "2026-03-15T09:26:53Z"},
+                                                                      {"frame", QJsonArray{QJsonArray{200, 200}, QJsonArray{180, 96}}},
+                                                                      {"id", nodeID(2)},
+                                                                      {"kind", "note"},
+                                                                      {"props", QJsonObject{{"text", "二"}}}}}},
+                                     {"version", 1},
+                                     {"viewport", QJsonObject{{"offsetX", 0}, {"offsetY", 0}, {"scale", 1}}}};
+             QFile out(w.project + QStringLiteral("/.tessary/boards/B0A4D000-1111-4222-8333-944445555777.json"));
+             if (out.open(QIODevice::WriteOnly))
+                 out.write(QJsonDocument(other).toJson());
+             writeTreeFile(w.project + "/docs/readme.md", "readme\n");
+         },
+         treeArguments({"agentProbe", "followFocus", "watchCommands", "watchViewport", "where:canvas", "where:board.reviewTour",
+                        "where:navigator.current", "where:navigator.board.確認", "where:navigator.board.計画",
+                        "where:" + treeRow("docs/readme.md")}),
+         [](const Work& w) { return catchUpShown(w); }, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (!becomes([&] { return focusNow(w) == QStringLiteral("canvas"); }))
+                 return "the window's first focus is not the canvas but " + focusNow(w);
+             // A tour: Tab to the review bar's キャッチアップ, Space presses it; Space pauses the
+             // tour, Right goes to its second stop and past its last.
+             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("board.reviewTour")); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(600);
+             const QString before = viewportText(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return viewportText(w) != before && probeNotesInView(w); }))
+                 return "Space on キャッチアップ did not fly the camera to the agent's notes: " + viewportText(w);
+             QThread::msleep(1200);
+             if (const QString failed = pressKeys(w, {QStringLiteral("space"), QStringLiteral("Right")}); !failed.isEmpty())
+                 return failed;
+             if (!cameraStaysAtTheNotes(w, before))
+                 return "Right did not go to the tour's second stop: " + viewportText(w) + ", the keys on " + focusNow(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Right")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return viewportText(w) == before; }))
+                 return "Right on the last stop did not end the tour: " + viewportText(w);
+             // The export sheet takes the keys and gives them back where they were.
+             const QString had = focusNow(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+e")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("export")) && commandFields(w).value("export") == QStringLiteral("board"); }))
+                 return "Ctrl+Alt+E did not give the keys to the export sheet: they are on " + focusNow(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return commandFields(w).value("export") == QStringLiteral("none") && focusNow(w) == had; }))
+                 return "after the export sheet the keys are on " + focusNow(w) + ", not back on " + had;
+             // The other board from the boards section, then a file from the tree.
+             if (const QString failed = focusOnto(w, QStringLiteral("shift+Tab"), QStringLiteral("navigator.list")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("Home")}); !failed.isEmpty())
+                 return failed;
+             for (int press = 0; press < 4 && shownBy(w, QStringLiteral("navigator.current")) != u"計画"; ++press) {
+                 if (const QString failed = pressKeys(w, {QStringLiteral("Down")}); !failed.isEmpty())
+                     return failed;
+                 QThread::msleep(300);
+             }
+             if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.current")) == u"計画"; }))
+                 return "Down never reached the board 計画: the keys' row is " + shownBy(w, QStringLiteral("navigator.current")).value_or(QString());
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.board.計画")) == u"selected"; }))
+                 return QStringLiteral("Return on 計画 did not show that board");
+             if (const QString failed = pressKeys(w, {QStringLiteral("End"), QStringLiteral("Right"), QStringLiteral("Right")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.current")) == u"readme.md"; }))
+                 return "End, Right, Right did not reach readme.md: the keys' row is " + shownBy(w, QStringLiteral("navigator.current")).value_or(QString());
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return rowShows(w, QStringLiteral("docs/readme.md"), QStringLiteral("tab")); }))
+                 return "Return on readme.md did not open it: " + printed(commandFields(w));
+             // The file's keys reach it: the editor has them.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             return unless(commandFields(w).value("surface") == QStringLiteral("editor"), "the file opened elsewhere than the editor");
+         }},
         {"sessions-list-of-500-scrolls-and-is-searched", [](const Work& w) { sessionsFixture(w, 500); },
          {"--project", "{project}", "--script", "openPanels,where:sessions.list,where:sessions.listRows,where:sessions.listSearch"},
          [](const Work& w) { return unless(whereIs(w, "sessions.list").has_value(), "no list button in the AI panel"); },

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-#include <QtCore/QScopeGuard>
 #include <QtCore/QSignalBlocker>
 #include "models/project/ProjectBoards.h"
 #include "models/project/EditorTabs.h"
@@ -111,7 +110,11 @@ ProjectWindowView::ProjectWindowView(ProjectModel& model, std::shared_ptr<Projec
     connect(&model.presentation(), &Presentation::isActiveChanged, this, refreshing);
     // Something behind the palette or a sheet that takes the keys (a panel that focuses its
     // field as it appears) gives them back to the layer in front.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { keepFocusInFront(now); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        keepFocusInFront(now);
+        if (!now && old && isAncestorOf(old))
+            keepKeysOnTheBoard(old);
+    });
     watchBoard();
     refresh();
     // A window that opens on the board shows none of the editor, so its first frame does not
@@ -735,6 +738,23 @@ void ProjectWindowView::returnFocus(Layer closing)
         m_canvas->setFocus(Qt::OtherFocusReason);
 }
 
+// A control that goes away with the keys (a bar that hides as its button starts a tour)
+// leaves them to the board, so they never go nowhere; a control that gives them up itself
+// keeps that choice.
+void ProjectWindowView::keepKeysOnTheBoard(QWidget* old)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, gone = QPointer<QWidget>(old)] {
+            if (QApplication::focusWidget() || !isActiveWindow() || frontModal() || !m_canvas ||
+                m_model.layout().surface() != Surface::board)
+                return;
+            if (!gone || !gone->isVisible())
+                m_canvas->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
+}
+
 void ProjectWindowView::keepFocusInFront(QWidget* now)
 {
     if (m_trapping || !now || now->window() != window() || !isAncestorOf(now))
@@ -838,13 +858,11 @@ void ProjectWindowView::retire(Layer which)
     std::unique_ptr<LayerMotion> motion = std::move(m_motions[int(which)]);
     if (!widget)
         return;
-    // A modal layer that goes with the keys gives them back once it is out of use.
+    // A modal layer that goes with the keys gives them back first: hidden with them, it
+    // would pass them on to whatever comes next.
     QWidget* focus = QApplication::focusWidget();
-    const bool handBack = isModal(which) && (!focus || focus->window() != window() || focus == widget || widget->isAncestorOf(focus));
-    const auto giveBack = qScopeGuard([this, which, handBack] {
-        if (handBack)
-            returnFocus(which);
-    });
+    if (isModal(which) && (!focus || focus->window() != window() || focus == widget || widget->isAncestorOf(focus)))
+        returnFocus(which);
     const Entrance how = entrance(which);
     const Curve curve = windowSpring();
     if (how == Entrance::none || !motion || curve.duration() <= 0 || !widget->isVisible()) {

@@ -151,6 +151,7 @@ private:
     void returnFocus(Layer closing);
     void focusInto(QWidget* modal);
     void keepFocusInFront(QWidget* now);
+    void keepKeysOnTheBoard(QWidget* old);
     Size size2() const;
 
     ProjectModel& m_model;
