@@ -762,7 +762,9 @@ void ProjectWindowView::keepFocusInFront(QWidget* now)
     QWidget* modal = frontModal();
     if (!modal)
         m_focusInside = now;
-    if (!modal || modal == now || modal->isAncestorOf(now) || !modal->isVisible())
+    // Only a sheet holds the window: what the palette's command opens behind it as it closes
+    // (a file picker on the board) takes the keys.
+    if (!modal || modal == layer(Layer::palette) || modal == now || modal->isAncestorOf(now) || !modal->isVisible())
         return;
     m_trapping = true;
     focusInto(modal);
@@ -861,7 +863,8 @@ void ProjectWindowView::retire(Layer which)
     // A modal layer that goes with the keys gives them back first: hidden with them, it
     // would pass them on to whatever comes next.
     QWidget* focus = QApplication::focusWidget();
-    if (isModal(which) && (!focus || focus->window() != window() || focus == widget || widget->isAncestorOf(focus)))
+    // What it opened on its way out (a picker of its own) keeps them.
+    if (isModal(which) && (!focus || focus == widget || widget->isAncestorOf(focus)))
         returnFocus(which);
     const Entrance how = entrance(which);
     const Curve curve = windowSpring();
