@@ -132,6 +132,8 @@ ProjectWindowView::~ProjectWindowView()
     // that is going.
     for (QMetaObject::Connection& connection : m_boardConnections)
         disconnect(connection);
+    // Nor the focus moves of the layers going with it.
+    QObject::disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     for (QObject* source : {static_cast<QObject*>(&m_model.layout()), static_cast<QObject*>(&m_model.boards()),
                             static_cast<QObject*>(&m_model.tabs()), static_cast<QObject*>(&AppUpdater::shared()),
                             static_cast<QObject*>(&m_model.terminals()), static_cast<QObject*>(&m_model.presentation())})
@@ -326,9 +328,9 @@ void ProjectWindowView::syncLayers()
                 retire(which);
         } else if (!slot) {
             if (isModal(which)) {
-                // Back to what had the keys, or, when that was another modal layer's, to what
-                // that one gives them back to.
-                // What had them last in the window when the menu bar holds them now.
+                // Back to what had the keys (what had them last in the window's areas while
+                // the menu bar holds them), and, when that was another modal layer's, on to
+                // what that one gives them back to.
                 QList<QPointer<QWidget>>& back = m_returnFocus[int(which)];
                 back = {m_focusBeforeSync && isAncestorOf(m_focusBeforeSync) ? m_focusBeforeSync : m_focusInside};
                 for (int other = 0; other < layerCount; ++other)
@@ -861,9 +863,8 @@ void ProjectWindowView::retire(Layer which)
     if (!widget)
         return;
     // A modal layer that goes with the keys gives them back first: hidden with them, it
-    // would pass them on to whatever comes next.
+    // would pass them on to whatever comes next. What it opened on its way out keeps them.
     QWidget* focus = QApplication::focusWidget();
-    // What it opened on its way out (a picker of its own) keeps them.
     if (isModal(which) && (!focus || focus == widget || widget->isAncestorOf(focus)))
         returnFocus(which);
     const Entrance how = entrance(which);

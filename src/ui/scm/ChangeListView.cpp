@@ -198,6 +198,8 @@ void ChangeListView::setRows(Rows rows)
         m_hovered.reset();
     // The keys' row stays on its change when rows came or went near it (a stage moves a row
     // between sections); only the rows around it are made to look.
+    const int was = m_current;
+    const QString wasName = m_currentName;
     if (m_current >= 0) {
         const int size = rowCount();
         int found = -1;
@@ -209,7 +211,8 @@ void ChangeListView::setRows(Rows rows)
         m_currentName = m_current >= 0 ? m_rows.at(m_current).name : QString();
     }
     relayout();
-    if (hasFocus())
+    // A reader hears the row again only when the keys' row is another one.
+    if (hasFocus() && (m_current != was || m_currentName != wasName))
         AccessibleRows::currentRowChanged(this);
 }
 
