@@ -1708,6 +1708,50 @@ QString focusAfterKey(const Work& w, const QString& key)
     return moved;
 }
 
+// Presses `key` until the focus is on the widget whose focus line names `target` (or, with
+// `prefix`, one whose name starts so), at most `most` times: the failure, or empty.
+QString focusOnto(const Work& w, const QString& key, const QString& target, bool prefix = false, int most = 120)
+{
+    const auto there = [&] {
+        const QString now = focusName(focusMoves(w).value(focusMoves(w).size() - 1));
+        return prefix ? now.startsWith(target) : now == target;
+    };
+    QStringList passed;
+    for (int press = 0; press < most && !there(); ++press) {
+        const QString move = focusAfterKey(w, key);
+        if (move.isEmpty())
+            return key + " left the focus where it was after " + passed.join(u", ");
+        passed << focusName(move);
+    }
+    return unless(there(), QStringLiteral("%1 never reached %2: ").arg(key, target) + passed.join(u", "));
+}
+
+// The name on the latest focus line.
+QString focusNow(const Work& w)
+{
+    return focusName(focusMoves(w).value(focusMoves(w).size() - 1));
+}
+
+// The screen's areas of the project window a focus line's place lies in: the left and right
+// panels by the navigator's list and the composer, the top band above the board's top edge,
+// the terminal below its own top, the board between.
+QString areaOf(const Work& w, const QString& move)
+{
+    const QPoint at = focusPlace(move).center();
+    const std::optional<QRect> list = whereIs(w, QStringLiteral("navigator.list"));
+    const std::optional<QRect> composer = whereIs(w, QStringLiteral("composer.input"));
+    const std::optional<QRect> terminal = whereIs(w, QStringLiteral("terminal.tabBar"));
+    if (list && at.x() <= list->right() + 8)
+        return QStringLiteral("left");
+    if (composer && at.x() >= composer->left() - 24)
+        return QStringLiteral("right");
+    if (at.y() < 30 + 52)
+        return QStringLiteral("top");
+    if (terminal && at.y() >= terminal->top() - 12)
+        return QStringLiteral("terminal");
+    return QStringLiteral("board");
+}
+
 // The board's server: a port of the range a stored preference may name that is free now, and
 // the stored preferences that allow outside terminals and name that port.
 quint16 freeServerPort()
@@ -7181,6 +7225,298 @@ const QList<Case>& cases()
                  return failed;
              return unless(becomes([&] { return changedPixels(closed, grabScreen(underMenuBar)) > 200; }),
                            "F10 opened no menu under the menu bar");
+         }},
+        {"keyboard-tab-reads-the-window-left-top-board-right-then-the-terminal",
+         [](const Work& w) {
+             board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "人が書いた文"}}}})(w);
+             writeAgentScript(w);
+         },
+         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
+          "openPanels,where:composer.input,where:navigator.list,where:terminal.tabBar,followFocus"},
+         [](const Work& w) {
+             return unless(whereIs(w, "composer.input") && whereIs(w, "navigator.list") && !focusMoves(w).isEmpty(),
+                           "no composer or no file list on screen");
+         },
+         600,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (!becomes([&] { return focusNow(w) == QStringLiteral("canvas"); }))
+                 return "the window's first focus is not the canvas but " + focusNow(w);
+             // Once round from the board: its own stops, the right panel, then from the top
+             // left the left panel and the top band, back to the board.
+             QStringList stops;
+             QStringList areas;
+             for (int press = 0; press < 150 && (stops.isEmpty() || focusName(stops.last()) != QStringLiteral("canvas")); ++press) {
+                 const QString move = focusAfterKey(w, QStringLiteral("Tab"));
+                 if (move.isEmpty())
+                     return "Tab left the focus on " + focusNow(w);
+                 stops << move;
+                 const QString area = areaOf(w, move);
+                 if (areas.isEmpty() || areas.last() != area)
+                     areas << area;
+             }
+             QStringList named;
+             for (const QString& stop : std::as_const(stops))
+                 named << focusName(stop) + u'(' + areaOf(w, stop) + u')';
+             if (areas != QStringList{"board", "right", "left", "top", "board"})
+                 return "Tab went through the areas " + areas.join(u", ") + ": " + named.join(u", ");
+             // The top band is one row, read from the left.
+             int x = -1;
+             for (const QString& stop : std::as_const(stops)) {
+                 if (areaOf(w, stop) != QStringLiteral("top"))
+                     continue;
+                 if (focusPlace(stop).left() <= x)
+                     return "Tab went back leftwards in the top band: " + named.join(u", ");
+                 x = focusPlace(stop).left();
+             }
+             // Shift+Tab from the board goes up to the top band first.
+             if (areaOf(w, focusAfterKey(w, QStringLiteral("shift+Tab"))) != QStringLiteral("top"))
+                 return "Shift+Tab from the board went to " + focusNow(w) + ", not to the top band";
+             (void)focusAfterKey(w, QStringLiteral("Tab"));
+             // With a terminal open, the terminal comes last: the stop before its own stops is
+             // the right panel's last.
+             if (focusAfterKey(w, QStringLiteral("ctrl+j")).isEmpty() || focusNow(w) != QStringLiteral("terminalSurface"))
+                 return "Ctrl+J did not put the focus in a terminal: " + focusNow(w);
+             if (!waitForPlace(w, QStringLiteral("terminal.tabBar")))
+                 return QStringLiteral("the terminal's tab bar has no place");
+             QString move = focusAfterKey(w, QStringLiteral("ctrl+shift+Tab"));
+             QStringList back{focusName(move) + u'(' + areaOf(w, move) + u')'};
+             for (int press = 0; press < 20 && !move.isEmpty() && areaOf(w, move) == QStringLiteral("terminal"); ++press) {
+                 move = focusAfterKey(w, QStringLiteral("shift+Tab"));
+                 back << focusName(move) + u'(' + areaOf(w, move) + u')';
+             }
+             return unless(!move.isEmpty() && areaOf(w, move) == QStringLiteral("right") && focusName(move) == focusName(stops.value(
+                               int(std::find_if(stops.cbegin(), stops.cend(), [&](const QString& s) { return areaOf(w, s) == QStringLiteral("left"); }) -
+                                   stops.cbegin()) - 1)),
+                           "Shift+Tab out of the terminal went " + back.join(u", ") + " after Tab went " + named.join(u", "));
+         }},
+        {"keyboard-sheets-and-the-palette-give-the-keys-back",
+         [](const Work& w) {
+             board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "一"}}}})(w);
+             writeTreeFile(w.project + "/a.txt");
+         },
+         treeArguments({"followFocus", "watchCommands"}),
+         [](const Work& w) { return unless(!commandFields(w).isEmpty() && !focusMoves(w).isEmpty(), "no [commands] or [focus] line"); },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("navigator.list")); !failed.isEmpty())
+                 return failed;
+             struct Opener {
+                 const char* what;
+                 QStringList keys;
+                 const char* inside;
+             };
+             const QList<Opener> openers{
+                 {"Ctrl+Alt+E", {QStringLiteral("ctrl+alt+e")}, "export"},
+                 {"Ctrl+K", {QStringLiteral("ctrl+k")}, "palette"},
+                 {"バージョン履歴…", menuItemKeys(w, boardMenu, QStringLiteral("ボード"), QStringLiteral("バージョン履歴…")), "history"},
+             };
+             for (const Opener& opener : openers) {
+                 if (opener.keys.isEmpty())
+                     return QStringLiteral("the board menu offers no %1").arg(QString::fromUtf8(opener.what));
+                 if (const QString failed = pressKeys(w, opener.keys); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return focusNow(w).startsWith(QString::fromUtf8(opener.inside)); }))
+                     return QStringLiteral("%1 did not give the keys to what it opened: they are on %2").arg(QString::fromUtf8(opener.what), focusNow(w));
+                 if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return focusNow(w) == QStringLiteral("navigator.list"); }))
+                     return QStringLiteral("after %1 and Escape the keys went to %2, not back to the file list")
+                         .arg(QString::fromUtf8(opener.what), focusNow(w));
+             }
+             // And the list still takes them.
+             return unless(focusAfterKey(w, QStringLiteral("Tab")).startsWith(QStringLiteral("navigator.settings")),
+                           "Tab from the list after the sheets went to " + focusNow(w));
+         }},
+        {"keyboard-export-from-the-editor-over-the-start-panel-takes-the-keys", projectFiles({{"a.txt", "a\n"}}),
+         treeArguments({"editor", "openFile:a.txt", "followFocus", "watchCommands", "watchOrigin"}),
+         [](const Work& w) {
+             return unless(commandFields(w).value("surface") == QStringLiteral("editor") && !focusMoves(w).isEmpty(),
+                           "the window did not open on the editor");
+         },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("editor")); }))
+                 return "the editor does not have the keys but " + focusNow(w);
+             // The board comes forward with its start panel, and the sheet over it has the keys.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+e")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return commandFields(w).value("export") == QStringLiteral("board") && commandFields(w).value("surface") == QStringLiteral("board"); }))
+                 return "Ctrl+Alt+E did not open the export sheet on the board: " + printed(commandFields(w));
+             if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("export")); }))
+                 return "the export sheet did not take the keys: they are on " + focusNow(w);
+             // They stay there while the start panel comes up behind it.
+             const qsizetype moves = focusMoves(w).size();
+             QThread::msleep(1500);
+             const QStringList since = focusMoves(w).mid(moves);
+             for (const QString& move : since)
+                 if (!focusName(move).startsWith(QStringLiteral("export")))
+                     return "the keys left the export sheet for " + focusName(move);
+             // The first Escape closes the sheet, not the start panel.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return commandFields(w).value("export") == QStringLiteral("none"); }))
+                 return QStringLiteral("Escape did not close the export sheet");
+             QThread::msleep(500);
+             return unless(lastLogLine(w, QStringLiteral("[origin] ")).contains(QStringLiteral("shown=true")),
+                           "the Escape that closed the sheet closed the start panel too: " + lastLogLine(w, QStringLiteral("[origin] ")));
+         }},
+        {"keyboard-tree-rows-move-open-close-and-act",
+         [](const Work& w) {
+             board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "一"}}}})(w);
+             writeTreeFile(w.project + "/docs/a.md");
+             writeTreeFile(w.project + "/docs/b.md");
+             writeTreeFile(w.project + "/z.txt");
+         },
+         treeArguments({"followFocus", "watchCommands", "where:navigator.current", "where:" + treeRow("docs"),
+                        "where:" + treeRow("docs/a.md"), "where:相対パスをコピー"}),
+         [](const Work& w) { return unless(whereIs(w, treeRow("docs")).has_value(), "the tree shows no docs row"); }, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("navigator.list")); !failed.isEmpty())
+                 return failed;
+             const auto current = [&] { return shownBy(w, QStringLiteral("navigator.current")).value_or(QString()); };
+             const auto docsOpen = [&] { return rowShows(w, QStringLiteral("docs"), QStringLiteral("open")); };
+             // Each key, the row the keys are on after it, and whether the folder is open then.
+             struct Move {
+                 const char* key;
+                 const char* row;
+                 bool open;
+             };
+             const Move moves[] = {
+                 {"End", "z.txt", false},    {"Up", "docs", false},   {"Right", "docs", true},    {"Right", "a.md", true},
+                 {"Down", "b.md", true},     {"Left", "docs", true},  {"Left", "docs", false},    {"Home", "ボード", false},
+                 {"Down", "確認", false},    {"Down", "ファイル", false}, {"Right", "docs", false}, {"Right", "docs", true},
+                 {"Next", "z.txt", true},    {"Prior", "ボード", true}, {"End", "z.txt", true},     {"Up", "b.md", true},
+                 {"Up", "a.md", true},
+             };
+             QStringList done;
+             for (const Move& move : moves) {
+                 if (const QString failed = pressKeys(w, {QString::fromLatin1(move.key)}); !failed.isEmpty())
+                     return failed;
+                 done << QString::fromLatin1(move.key);
+                 if (!becomes([&] { return current() == QString::fromUtf8(move.row) && docsOpen() == move.open; }))
+                     return QStringLiteral("after %1 the keys are on \"%2\" with docs %3, not on %4")
+                         .arg(done.join(u' '), current(), docsOpen() ? "open" : "closed", QString::fromUtf8(move.row));
+             }
+             // A file row the keys are on is the selected one.
+             if (!rowShows(w, QStringLiteral("docs/a.md"), QStringLiteral("selected")))
+                 return "the keys' row a.md is not drawn selected: " + shownBy(w, treeRow("docs/a.md")).value_or(QString());
+             // Shift+F10 and the menu key open the row's menu; Escape gives the keys back.
+             for (const char* key : {"shift+F10", "Menu"}) {
+                 const int gone = logCount(w, QStringLiteral("[gone] 相対パスをコピー"));
+                 if (const QString failed = pressKeys(w, {QString::fromLatin1(key)}); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return whereIs(w, QStringLiteral("相対パスをコピー")).has_value() &&
+                                           logCount(w, QStringLiteral("[where] 相対パスをコピー")) > gone; }))
+                     return QStringLiteral("%1 opened no menu for the row").arg(QString::fromLatin1(key));
+                 if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return logCount(w, QStringLiteral("[gone] 相対パスをコピー")) > gone; }))
+                     return QStringLiteral("Escape did not close the menu %1 opened").arg(QString::fromLatin1(key));
+                 if (!becomes([&] { return focusNow(w) == QStringLiteral("navigator.list"); }))
+                     return "after the menu the keys are on " + focusNow(w);
+             }
+             // Return opens the file.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return rowShows(w, QStringLiteral("docs/a.md"), QStringLiteral("tab")) &&
+                                                commandFields(w).value("surface") == QStringLiteral("editor"); }),
+                           "Return on a.md did not open it in the editor: " + printed(commandFields(w)));
+         }},
+        {"keyboard-walk-from-the-start-tours-exports-shows-a-board-and-opens-a-file",
+         [](const Work& w) {
+             tourWithoutVoice(w);
+             board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "一"}}}})(w);
+             // A second board beside the fixture's.
+             const QJsonObject other{{"createdAt", "2026-03-15T09:26:53Z"}, {"edges", QJsonArray{}},
+                                     {"id", "B0A4D000-1111-4222-8333-944445555777"}, {"kind", "free"}, {"name", "計画"},
+                                     {"nodes", QJsonArray{QJsonObject{{"author", QJsonObject{{"human", QJsonObject{{"name", "佐藤"}}}}},
+                                                                      {"createdAt", "2026-03-15T09:26:53Z"},
+                                                                      {"updatedAt", "2026-03-15T09:26:53Z"},
+                                                                      {"frame", QJsonArray{QJsonArray{200, 200}, QJsonArray{180, 96}}},
+                                                                      {"id", nodeID(2)},
+                                                                      {"kind", "note"},
+                                                                      {"props", QJsonObject{{"text", "二"}}}}}},
+                                     {"version", 1},
+                                     {"viewport", QJsonObject{{"offsetX", 0}, {"offsetY", 0}, {"scale", 1}}}};
+             QFile out(w.project + QStringLiteral("/.tessary/boards/B0A4D000-1111-4222-8333-944445555777.json"));
+             if (out.open(QIODevice::WriteOnly))
+                 out.write(QJsonDocument(other).toJson());
+             writeTreeFile(w.project + "/docs/readme.md", "readme\n");
+         },
+         treeArguments({"agentProbe", "followFocus", "watchCommands", "watchViewport", "where:canvas", "where:board.reviewTour",
+                        "where:navigator.current", "where:navigator.board.確認", "where:navigator.board.計画",
+                        "where:" + treeRow("docs/readme.md")}),
+         [](const Work& w) { return catchUpShown(w); }, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (!becomes([&] { return focusNow(w) == QStringLiteral("canvas"); }))
+                 return "the window's first focus is not the canvas but " + focusNow(w);
+             // A tour: Tab to the review bar's キャッチアップ, Space presses it; Space pauses the
+             // tour, Right goes to its second stop and past its last.
+             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("board.reviewTour")); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(600);
+             const QString before = viewportText(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return viewportText(w) != before && probeNotesInView(w); }))
+                 return "Space on キャッチアップ did not fly the camera to the agent's notes: " + viewportText(w);
+             QThread::msleep(1200);
+             if (const QString failed = pressKeys(w, {QStringLiteral("space"), QStringLiteral("Right")}); !failed.isEmpty())
+                 return failed;
+             if (!cameraStaysAtTheNotes(w, before))
+                 return "Right did not go to the tour's second stop: " + viewportText(w) + ", the keys on " + focusNow(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Right")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return viewportText(w) == before; }))
+                 return "Right on the last stop did not end the tour: " + viewportText(w);
+             // The export sheet takes the keys and gives them back where they were.
+             const QString had = focusNow(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+e")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("export")) && commandFields(w).value("export") == QStringLiteral("board"); }))
+                 return "Ctrl+Alt+E did not give the keys to the export sheet: they are on " + focusNow(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return commandFields(w).value("export") == QStringLiteral("none") && focusNow(w) == had; }))
+                 return "after the export sheet the keys are on " + focusNow(w) + ", not back on " + had;
+             // The other board from the boards section, then a file from the tree.
+             if (const QString failed = focusOnto(w, QStringLiteral("shift+Tab"), QStringLiteral("navigator.list")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("Home")}); !failed.isEmpty())
+                 return failed;
+             for (int press = 0; press < 4 && shownBy(w, QStringLiteral("navigator.current")) != u"計画"; ++press) {
+                 if (const QString failed = pressKeys(w, {QStringLiteral("Down")}); !failed.isEmpty())
+                     return failed;
+                 QThread::msleep(300);
+             }
+             if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.current")) == u"計画"; }))
+                 return "Down never reached the board 計画: the keys' row is " + shownBy(w, QStringLiteral("navigator.current")).value_or(QString());
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.board.計画")) == u"selected"; }))
+                 return QStringLiteral("Return on 計画 did not show that board");
+             if (const QString failed = pressKeys(w, {QStringLiteral("End"), QStringLiteral("Right"), QStringLiteral("Right")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.current")) == u"readme.md"; }))
+                 return "End, Right, Right did not reach readme.md: the keys' row is " + shownBy(w, QStringLiteral("navigator.current")).value_or(QString());
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return rowShows(w, QStringLiteral("docs/readme.md"), QStringLiteral("tab")); }))
+                 return "Return on readme.md did not open it: " + printed(commandFields(w));
+             // The file's keys reach it: the editor has them.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             return unless(commandFields(w).value("surface") == QStringLiteral("editor"), "the file opened elsewhere than the editor");
          }},
         {"sessions-list-of-500-scrolls-and-is-searched", [](const Work& w) { sessionsFixture(w, 500); },
          {"--project", "{project}", "--script", "openPanels,where:sessions.list,where:sessions.listRows,where:sessions.listSearch"},

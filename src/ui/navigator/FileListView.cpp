@@ -27,6 +27,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QDrag>
 #include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -109,7 +110,12 @@ FileListView::FileListView(NavigatorContext context, QWidget* parent)
     connect(&tree, &FileTreeModel::expandedChanged, this, later);
     connect(&tree, &FileTreeModel::creatingChanged, this, later);
     connect(&tree, &FileTreeModel::renamingPathChanged, this, later);
-    connect(&tree, &FileTreeModel::selectedPathChanged, this, moved);
+    connect(&tree, &FileTreeModel::selectedPathChanged, this, [this, moved] {
+        // A file selected anywhere (a press, a new file) is where the keys go on from.
+        if (const std::optional<QString>& selected = m_context.tree.selectedPath())
+            m_currentKey = *selected;
+        moved();
+    });
     connect(&tree, &FileTreeModel::dropTargetPathChanged, this, repaint);
     connect(&m_context.tabs, &EditorTabs::activeTabPathChanged, this, moved);
     connect(&m_context.tabs, &EditorTabs::dirtyTabsChanged, this, repaint);
@@ -401,6 +407,11 @@ std::optional<QPair<QRect, QString>> FileListView::placeOnScreen(const QString& 
     QStringList shows;
     if (name == u"navigator.files") {
         local = rowRectAt(m_filesHeader);
+    } else if (name == u"navigator.current") {
+        if (const int current = currentRow(); current >= 0 && hasFocus()) {
+            local = rowRectAt(current);
+            shows.append(accessibleRowText(current));
+        }
     } else if (name == u"navigator.creating") {
         for (int i = 0; i < m_rows.size(); ++i) {
             if (m_rows[i].kind == Row::Kind::creating)
@@ -516,8 +527,45 @@ AccessibleRows::Traits FileListView::accessibleRowTraits(int index) const
     return traits;
 }
 
-int FileListView::accessibleCurrentRow() const
+QString FileListView::rowKey(int index) const
 {
+    if (index < 0 || index >= m_rows.size())
+        return {};
+    const Row& row = m_rows[index];
+    switch (row.kind) {
+    case Row::Kind::boardsHeader: return QStringLiteral("#boards");
+    case Row::Kind::filesHeader: return QStringLiteral("#files");
+    case Row::Kind::creating: return {};
+    case Row::Kind::board: {
+        const QList<Board>& list = m_context.boards.list();
+        return row.board < list.size() ? QStringLiteral("#board:") + list[row.board].id.toString(QUuid::WithoutBraces) : QString();
+    }
+    case Row::Kind::unreadableBoard: {
+        const QList<UnreadableBoard>& list = m_context.boards.unreadableBoards();
+        return row.board < list.size() ? QStringLiteral("#unreadable:") + list[row.board].url : QString();
+    }
+    case Row::Kind::node: return row.node.url;
+    }
+    return {};
+}
+
+int FileListView::indexOfKey(const QString& key) const
+{
+    if (key.isEmpty())
+        return -1;
+    if (!key.startsWith(u'#'))
+        return m_index.value(key, -1);
+    // Headers and boards stand above the files.
+    for (int i = 0; i <= m_filesHeader && i < m_rows.size(); ++i)
+        if (rowKey(i) == key)
+            return i;
+    return -1;
+}
+
+int FileListView::currentRow() const
+{
+    if (const int keyed = indexOfKey(m_currentKey); keyed >= 0)
+        return keyed;
     if (const std::optional<QString>& selected = m_context.tree.selectedPath())
         return m_index.value(*selected, -1);
     return -1;
@@ -527,9 +575,8 @@ void FileListView::accessibleShowRowMenu(int index)
 {
     if (index < 0 || index >= m_rows.size())
         return;
-    const QPoint at = rowRectAt(index).center();
-    QContextMenuEvent event(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at));
-    contextMenuEvent(&event);
+    const QRect at = rowRectAt(index);
+    showMenuFor(index, viewport()->mapToGlobal(QPoint(at.left() + 24, at.bottom())));
 }
 
 QList<QWidget*> FileListView::accessibleRowWidgets() const
@@ -665,6 +712,18 @@ void FileListView::paintEvent(QPaintEvent*)
             continue;
         }
         paintRow(p, m_rows[i], i, r);
+    }
+    // The keys' row, outlined while the tree has the focus.
+    if (const int current = currentRow(); current >= 0 && hasFocus()) {
+        QRectF r = QRectF(paintedRectAt(current)).adjusted(NavRow::outerPadding, 0, -NavRow::outerPadding, 0);
+        if (current == 0 || current == m_filesHeader)
+            r.setTop(r.top() + SectionRow::topPadding);
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Theme::resolve(Theme::selection(), dark), 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
+        p.restore();
     }
     if (revealing && m_reveal->count == 0) {
         // The rows that went, covered from below as the gap closes.
@@ -841,6 +900,11 @@ void FileListView::press(int index, int clicks)
 {
     FileTreeModel& tree = m_context.tree;
     const Row& row = m_rows[index];
+    if (row.kind != Row::Kind::creating && row.kind != Row::Kind::node) {
+        m_currentKey = rowKey(index);
+        viewport()->update();
+        AccessibleRows::currentRowChanged(this);
+    }
     switch (row.kind) {
     case Row::Kind::boardsHeader:
         m_boardsExpanded = !m_boardsExpanded;
@@ -906,6 +970,7 @@ void FileListView::mousePressEvent(QMouseEvent* event)
     }
     if (!index || m_rows[*index].kind == Row::Kind::creating) {
         if (!index || rowRectAt(m_filesHeader).bottom() < event->position().y()) {
+            m_currentKey.clear();
             m_context.tree.setSelectedPath(std::nullopt);
             m_context.tree.rowWasPressed(QApplication::focusWidget());
         }
@@ -994,6 +1059,139 @@ void FileListView::startDrag(int index)
     data->setText(relative(node.url));
     drag->setMimeData(data);
     drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+}
+
+// ---- keys
+
+int FileListView::stepFrom(int index, int step) const
+{
+    const int last = int(m_rows.size()) - 1;
+    if (last < 0)
+        return -1;
+    int to = std::clamp(index + step, 0, last);
+    const int way = step < 0 ? -1 : 1;
+    // Past the creation row, or back when it is the last stop that way.
+    while (to >= 0 && to <= last && m_rows[to].kind == Row::Kind::creating)
+        to += way;
+    if (to < 0 || to > last) {
+        to = std::clamp(index + step, 0, last);
+        while (to >= 0 && to <= last && m_rows[to].kind == Row::Kind::creating)
+            to -= way;
+    }
+    return to >= 0 && to <= last ? to : -1;
+}
+
+void FileListView::setCurrentRow(int index)
+{
+    if (index < 0 || index >= m_rows.size())
+        return;
+    m_currentKey = rowKey(index);
+    const Row& row = m_rows[index];
+    const std::optional<QString> selected = row.kind == Row::Kind::node ? std::optional<QString>(row.node.url) : std::nullopt;
+    const QRect r = rowRectAt(index);
+    QScrollBar* bar = verticalScrollBar();
+    if (r.top() < 0)
+        bar->setValue(bar->value() + r.top() - (index == 0 ? topInset : 0));
+    else if (r.bottom() > viewport()->height())
+        bar->setValue(bar->value() + r.bottom() - viewport()->height() + 1);
+    viewport()->update();
+    if (m_context.tree.selectedPath() != selected)
+        m_context.tree.setSelectedPath(selected); // which tells readers
+    else
+        AccessibleRows::currentRowChanged(this);
+}
+
+bool FileListView::event(QEvent* event)
+{
+    // The tree's own keys come before the menus' shortcuts while it has the focus.
+    if (event->type() == QEvent::ShortcutOverride && hasFocus()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool menuChord = key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier;
+        static const QList<int> own{Qt::Key_Up,     Qt::Key_Down,     Qt::Key_Left,   Qt::Key_Right, Qt::Key_Home,
+                                    Qt::Key_End,    Qt::Key_PageUp,   Qt::Key_PageDown, Qt::Key_Return, Qt::Key_Enter,
+                                    Qt::Key_Menu};
+        if (menuChord || (mods == Qt::NoModifier && own.contains(key->key()))) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void FileListView::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int current = currentRow();
+    // Keys a name entry left alone are not the tree's.
+    if (!hasFocus()) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+        const QRect at = current >= 0 ? rowRectAt(current) : QRect(0, 0, viewport()->width(), 0);
+        showMenuFor(current, viewport()->mapToGlobal(QPoint(at.left() + 24, at.bottom())));
+        return;
+    }
+    if (mods != Qt::NoModifier || m_rows.isEmpty()) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    FileTreeModel& tree = m_context.tree;
+    const int page = std::max(1, viewport()->height() / rowPitch - 1);
+    // A row whose first child is listed right under it.
+    const auto firstChild = [this](int index) {
+        return index + 1 < m_rows.size() && m_parents.value(index + 1) == index ? stepFrom(index, 1) : -1;
+    };
+    const Row* row = current >= 0 ? &m_rows[current] : nullptr;
+    switch (event->key()) {
+    case Qt::Key_Down: setCurrentRow(current < 0 ? stepFrom(-1, 1) : stepFrom(current, 1)); return;
+    case Qt::Key_Up: setCurrentRow(current < 0 ? stepFrom(int(m_rows.size()), -1) : stepFrom(current, -1)); return;
+    case Qt::Key_Home: setCurrentRow(stepFrom(-1, 1)); return;
+    case Qt::Key_End: setCurrentRow(stepFrom(int(m_rows.size()), -1)); return;
+    case Qt::Key_PageDown: setCurrentRow(stepFrom(std::max(current, 0), page)); return;
+    case Qt::Key_PageUp: setCurrentRow(stepFrom(std::max(current, 0), -page)); return;
+    case Qt::Key_Left:
+        if (!row)
+            return;
+        if (row->kind == Row::Kind::node && row->node.isDirectory && tree.isExpanded(row->node.url))
+            tree.toggle(row->node.url);
+        else if (row->kind == Row::Kind::boardsHeader && m_boardsExpanded)
+            press(current, 1);
+        else if (const int parent = m_parents.value(current, -1); parent >= 0)
+            setCurrentRow(parent);
+        return;
+    case Qt::Key_Right:
+        if (!row)
+            return;
+        if (row->kind == Row::Kind::node && row->node.isDirectory && !tree.isExpanded(row->node.url))
+            tree.expand(row->node.url);
+        else if (row->kind == Row::Kind::boardsHeader && !m_boardsExpanded)
+            press(current, 1);
+        else if (const int child = firstChild(current); child >= 0)
+            setCurrentRow(child);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // What a click does; a file opens in the editor, as a click there does.
+        if (row)
+            press(current, row->kind == Row::Kind::node && !row->node.isDirectory ? 2 : 1);
+        return;
+    default: QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+void FileListView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+    AccessibleRows::currentRowChanged(this);
+}
+
+void FileListView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }
 
 // ---- menus
@@ -1133,7 +1331,19 @@ std::optional<QPair<int, int>> FileListView::headerButtonAt(QPoint point) const
 
 void FileListView::contextMenuEvent(QContextMenuEvent* event)
 {
-    const std::optional<int> index = rowAt(event->pos());
+    // The menu key opens the menu of the keys' row, not of the row under the list's middle.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        const int current = currentRow();
+        const QRect at = current >= 0 ? rowRectAt(current) : QRect(0, 0, viewport()->width(), 0);
+        showMenuFor(current, viewport()->mapToGlobal(QPoint(at.left() + 24, at.bottom())));
+        return;
+    }
+    showMenuFor(rowAt(event->pos()).value_or(-1), event->globalPos());
+}
+
+void FileListView::showMenuFor(int row, QPoint global)
+{
+    const std::optional<int> index = row >= 0 && row < m_rows.size() ? std::optional<int>(row) : std::nullopt;
     QMenu* menu = nullptr;
     if (index && m_rows[*index].kind == Row::Kind::node) {
         if (m_entryFor == QStringLiteral("rename:") + m_rows[*index].node.url)
@@ -1161,7 +1371,7 @@ void FileListView::contextMenuEvent(QContextMenuEvent* event)
     if (!menu)
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
+    menu->popup(global);
 }
 
 // ---- board rows

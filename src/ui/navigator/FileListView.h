@@ -44,7 +44,8 @@ public:
     std::optional<QRect> rowRect(const QString& path) const;
     // The screen rectangle of "navigator.row.<relative path>", "navigator.files" and
     // "navigator.creating", "navigator.board.<name>" (a board row; "selected" while open), for scripts, with what a row shows: "selected", "tab" (the active
-    // editor tab's file), "open" (an open folder), blank-separated.
+    // editor tab's file), "open" (an open folder), blank-separated; and
+    // "navigator.current", the keys' row while the tree has the focus, showing its name.
     std::optional<QPair<QRect, QString>> placeOnScreen(const QString& name) const;
     // The row under a viewport point.
     std::optional<int> rowAt(QPoint point) const;
@@ -69,6 +70,9 @@ public:
     void pressHeaderButton(const QString& name);
 
     bool boardsExpanded() const { return m_boardsExpanded; }
+    // The row the keys act on: the one the arrows or a press moved to, else the selected
+    // file's; -1 for none. On a file row it is the selected one.
+    int currentRow() const;
     // Where a row of rows() is drawn now: its place, or on its way there while a folder (or the
     // boards section) opens or closes over 0.2 s. Presses and scripts use the rows' places.
     QRect paintedRectAt(int index) const;
@@ -92,7 +96,7 @@ public:
     Traits accessibleRowTraits(int index) const override;
     bool accessibleRowsNested() const override { return true; }
     QAccessible::Role accessibleListRole() const override { return QAccessible::Tree; }
-    int accessibleCurrentRow() const override;
+    int accessibleCurrentRow() const override { return currentRow(); }
     void accessiblePressRow(int index) override { press(index, 1); }
     void accessibleShowRowMenu(int index) override;
     QList<QWidget*> accessibleRowWidgets() const override;
@@ -112,6 +116,10 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     int rowTop(int i) const;
@@ -129,6 +137,15 @@ private:
     void registerAnchors();
     int contentHeight() const;
     void press(int index, int clicks);
+    // Moves the keys' row there (and the selection with it: a file's row, or none).
+    void setCurrentRow(int index);
+    // The next row the arrows stop on from `index` going `step` rows (the creation row holds a
+    // field of its own and is passed over).
+    int stepFrom(int index, int step) const;
+    // A row's identity across rebuilds.
+    QString rowKey(int index) const;
+    int indexOfKey(const QString& key) const;
+    void showMenuFor(int index, QPoint global);
     void setHovered(std::optional<int> index);
     void setDragTarget(const std::optional<QString>& folder);
     void startDrag(int index);
@@ -140,6 +157,7 @@ private:
     // The row each row is listed under (its folder's, or its section header's).
     QVector<int> m_parents;
     QHash<QString, int> m_index;
+    QString m_currentKey;
     std::optional<int> m_hovered;
     bool m_boardsExpanded = true;
     QPointer<NameEntryRow> m_entry;

@@ -36,6 +36,7 @@
 #include <QtGui/QHideEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QScrollArea>
 
 #include <cmath>
 #include <utility>
@@ -107,6 +108,13 @@ ProjectWindowView::ProjectWindowView(ProjectModel& model, std::shared_ptr<Projec
     connect(&terminals, &TerminalsModel::widthChanged, this, refreshing);
     connect(&terminals, &TerminalsModel::heightChanged, this, refreshing);
     connect(&model.presentation(), &Presentation::isActiveChanged, this, refreshing);
+    // Something behind the palette or a sheet that takes the keys (a panel that focuses its
+    // field as it appears) gives them back to the layer in front.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        keepFocusInFront(now);
+        if (!now && old && isAncestorOf(old))
+            keepKeysOnTheBoard(old);
+    });
     watchBoard();
     refresh();
     // A window that opens on the board shows none of the editor, so its first frame does not
@@ -124,6 +132,8 @@ ProjectWindowView::~ProjectWindowView()
     // that is going.
     for (QMetaObject::Connection& connection : m_boardConnections)
         disconnect(connection);
+    // Nor the focus moves of the layers going with it.
+    QObject::disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     for (QObject* source : {static_cast<QObject*>(&m_model.layout()), static_cast<QObject*>(&m_model.boards()),
                             static_cast<QObject*>(&m_model.tabs()), static_cast<QObject*>(&AppUpdater::shared()),
                             static_cast<QObject*>(&m_model.terminals()), static_cast<QObject*>(&m_model.presentation())})
@@ -307,16 +317,33 @@ void ProjectWindowView::syncLayers()
 
     // A layer is made when its condition turns true and deleted when it turns false. Layers
     // that end themselves (a click, a key, a timer) go later: they may still be on the stack.
+    {
+        QWidget* focus = QApplication::focusWidget();
+        m_focusBeforeSync = focus && focus->window() == window() ? focus : nullptr;
+    }
     const auto keep = [this](Layer which, bool shown, const std::function<QWidget*()>& make) -> QWidget* {
         QPointer<QWidget>& slot = m_layers[int(which)];
         if (!shown) {
             if (slot)
                 retire(which);
         } else if (!slot) {
+            if (isModal(which)) {
+                // Back to what had the keys (what had them last in the window's areas while
+                // the menu bar holds them), and, when that was another modal layer's, on to
+                // what that one gives them back to.
+                QList<QPointer<QWidget>>& back = m_returnFocus[int(which)];
+                back = {m_focusBeforeSync && isAncestorOf(m_focusBeforeSync) ? m_focusBeforeSync : m_focusInside};
+                for (int other = 0; other < layerCount; ++other)
+                    if (m_modalShown[other] && m_focusBeforeSync && m_modalShown[other]->isAncestorOf(m_focusBeforeSync))
+                        back += m_returnFocus[other];
+            }
             slot = make();
-            slot->show();
-            m_entering[int(which)] = true;
+            if (isModal(which))
+                m_modalShown[int(which)] = slot;
+            // In front before it shows and takes the keys.
             m_madeAt[int(which)] = ++m_madeCount;
+            m_entering[int(which)] = true;
+            slot->show();
         }
         return slot;
     };
@@ -566,6 +593,186 @@ bool ProjectWindowView::endsItself(Layer which)
     }
 }
 
+bool ProjectWindowView::isModal(Layer which)
+{
+    return which == Layer::palette || which == Layer::settingsSheet || which == Layer::exportSheet ||
+           which == Layer::historySheet;
+}
+
+QWidget* ProjectWindowView::frontModal() const
+{
+    int front = -1;
+    for (int i = 0; i < layerCount; ++i)
+        if (isModal(Layer(i)) && m_layers[i] && (front < 0 || m_madeAt[i] > m_madeAt[front]))
+            front = i;
+    return front < 0 ? nullptr : m_layers[front].data();
+}
+
+bool ProjectWindowView::takesKeys(const QWidget* widget) const
+{
+    if (!widget || widget->window() != window() || !widget->isVisible() || !widget->isEnabled() ||
+        widget->focusPolicy() == Qt::NoFocus || !isAncestorOf(widget))
+        return false;
+    for (const QWidget* up = widget; up && up != this; up = up->parentWidget())
+        if (up->testAttribute(Qt::WA_TransparentForMouseEvents))
+            return false;
+    for (const Leaving& leaving : m_leaving)
+        if (leaving.widget && (leaving.widget == widget || leaving.widget->isAncestorOf(widget)))
+            return false;
+    const QWidget* modal = frontModal();
+    return !modal || modal == widget || modal->isAncestorOf(widget);
+}
+
+// Where a widget stands in the view with every scroll area around it at its start: a stop
+// that scrolls into view as it takes the focus keeps its place in the order.
+QPoint ProjectWindowView::unscrolledPlace(const QWidget* widget) const
+{
+    QPoint at;
+    for (const QWidget* w = widget; w && w != this; w = w->parentWidget()) {
+        const QWidget* viewport = w->parentWidget();
+        const auto* area = viewport ? qobject_cast<const QScrollArea*>(viewport->parentWidget()) : nullptr;
+        if (!area || area->widget() != w)
+            at += w->pos();
+    }
+    return at;
+}
+
+QList<QWidget*> ProjectWindowView::tabStops() const
+{
+    // The areas as the screen reads them; a panel's toggle stands in its top row.
+    static const QList<QList<Layer>> areas{{Layer::leftToggle, Layer::leftPanel},
+                                           {Layer::centerBand, Layer::updateBand},
+                                           {Layer::centre, Layer::notice},
+                                           {Layer::rightToggle, Layer::rightPanel},
+                                           {Layer::terminalPanel}};
+    QList<QWidget*> stops;
+    for (const QList<Layer>& area : areas) {
+        struct Stop {
+            QWidget* widget;
+            QPoint at;
+        };
+        QList<Stop> found;
+        for (const Layer which : area) {
+            QWidget* root = layer(which);
+            if (!root || !root->isVisible())
+                continue;
+            QWidget* w = root;
+            do {
+                if ((w == root || root->isAncestorOf(w)) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+                    !w->focusProxy() && !w->isWindow() && takesKeys(w))
+                    found.append({w, unscrolledPlace(w)});
+                w = w->nextInFocusChain();
+            } while (w && w != root);
+        }
+        // Rows from the top, each read from the left: a stop whose top lies within 12 points of
+        // a row's first stop stands in that row.
+        std::stable_sort(found.begin(), found.end(), [](const Stop& a, const Stop& b) { return a.at.y() < b.at.y(); });
+        for (qsizetype first = 0; first < found.size();) {
+            qsizetype end = first + 1;
+            while (end < found.size() && found[end].at.y() - found[first].at.y() < 12)
+                ++end;
+            std::stable_sort(found.begin() + first, found.begin() + end,
+                             [](const Stop& a, const Stop& b) { return a.at.x() < b.at.x(); });
+            for (qsizetype i = first; i < end; ++i)
+                stops.append(found[i].widget);
+            first = end;
+        }
+    }
+    return stops;
+}
+
+bool ProjectWindowView::focusNextPrevChild(bool next)
+{
+    QWidget* focus = QApplication::focusWidget();
+    const QList<QWidget*> stops = tabStops();
+    // The palette and the sheets keep their own order; so does anything outside the areas.
+    if (stops.isEmpty() || frontModal() || (focus && focus->window() == window() && !isAncestorOf(focus)))
+        return QWidget::focusNextPrevChild(next);
+    qsizetype at = focus ? stops.indexOf(focus) : -1;
+    if (focus && at < 0 && isAncestorOf(focus)) {
+        // A widget that is no stop itself (one a click focused): the stop after it, or before.
+        for (QWidget* w = next ? focus->nextInFocusChain() : focus->previousInFocusChain(); w && w != focus;
+             w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+            if (const qsizetype found = stops.indexOf(w); found >= 0) {
+                stops[found]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+        }
+    }
+    const qsizetype count = stops.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void ProjectWindowView::focusInto(QWidget* modal)
+{
+    // Where the layer last had the keys, or its first stop.
+    QWidget* inner = modal->focusWidget();
+    if (inner && inner != modal && modal->isAncestorOf(inner) && takesKeys(inner)) {
+        inner->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget* w = modal->nextInFocusChain(); w && w != modal; w = w->nextInFocusChain()) {
+        if (modal->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && takesKeys(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    modal->setFocus(Qt::OtherFocusReason);
+}
+
+void ProjectWindowView::returnFocus(Layer closing)
+{
+    for (const QPointer<QWidget>& widget : std::as_const(m_returnFocus[int(closing)])) {
+        if (takesKeys(widget)) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    if (QWidget* modal = frontModal()) {
+        focusInto(modal);
+        return;
+    }
+    if (m_model.layout().surface() == Surface::editor)
+        m_model.layout().requestEditorFocus();
+    else if (m_canvas)
+        m_canvas->setFocus(Qt::OtherFocusReason);
+}
+
+// A control that goes away with the keys (a bar that hides as its button starts a tour)
+// leaves them to the board, so they never go nowhere; a control that gives them up itself
+// keeps that choice.
+void ProjectWindowView::keepKeysOnTheBoard(QWidget* old)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, gone = QPointer<QWidget>(old)] {
+            if (QApplication::focusWidget() || !isActiveWindow() || frontModal() || !m_canvas ||
+                m_model.layout().surface() != Surface::board)
+                return;
+            if (!gone || !gone->isVisible())
+                m_canvas->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
+}
+
+void ProjectWindowView::keepFocusInFront(QWidget* now)
+{
+    if (m_trapping || !now || now->window() != window() || !isAncestorOf(now))
+        return;
+    QWidget* modal = frontModal();
+    if (!modal)
+        m_focusInside = now;
+    // Only a sheet holds the window: what the palette's command opens behind it as it closes
+    // (a file picker on the board) takes the keys.
+    if (!modal || modal == layer(Layer::palette) || modal == now || modal->isAncestorOf(now) || !modal->isVisible())
+        return;
+    m_trapping = true;
+    focusInto(modal);
+    m_trapping = false;
+}
+
 ProjectWindowView::Entrance ProjectWindowView::entrance(Layer which)
 {
     switch (which) {
@@ -655,6 +862,11 @@ void ProjectWindowView::retire(Layer which)
     std::unique_ptr<LayerMotion> motion = std::move(m_motions[int(which)]);
     if (!widget)
         return;
+    // A modal layer that goes with the keys gives them back first: hidden with them, it
+    // would pass them on to whatever comes next. What it opened on its way out keeps them.
+    QWidget* focus = QApplication::focusWidget();
+    if (isModal(which) && (!focus || focus == widget || widget->isAncestorOf(focus)))
+        returnFocus(which);
     const Entrance how = entrance(which);
     const Curve curve = windowSpring();
     if (how == Entrance::none || !motion || curve.duration() <= 0 || !widget->isVisible()) {

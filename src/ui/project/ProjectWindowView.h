@@ -102,6 +102,9 @@ protected:
     void resizeEvent(QResizeEvent*) override;
     void showEvent(QShowEvent*) override;
     void hideEvent(QHideEvent*) override;
+    // Tab and Shift+Tab go through the areas in the order the screen reads: the left panel,
+    // the top band, the board or the editor, the right panel, the terminal, then round again.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     enum class Entrance { none, fade, fromLeading, fromTrailing, fromTop, sheet, terminal };
@@ -134,6 +137,21 @@ private:
     void raiseInOrder();
     bool presenting() const;
     static bool endsItself(Layer which);
+    // The palette and the sheets: each takes the keys while it is in front and gives them
+    // back when it goes.
+    static bool isModal(Layer which);
+    QWidget* frontModal() const;
+    // Whether a widget can have the keys now: shown, enabled, in this window, in no layer
+    // on its way out, and inside the modal layer in front when there is one.
+    bool takesKeys(const QWidget* widget) const;
+    QList<QWidget*> tabStops() const;
+    QPoint unscrolledPlace(const QWidget* widget) const;
+    // Where the keys go back to when a modal layer goes, and where they go when something
+    // behind the modal layer in front takes them.
+    void returnFocus(Layer closing);
+    void focusInto(QWidget* modal);
+    void keepFocusInFront(QWidget* now);
+    void keepKeysOnTheBoard(QWidget* old);
     Size size2() const;
 
     ProjectModel& m_model;
@@ -163,6 +181,15 @@ private:
     bool m_edgeWaiting = false;
     bool m_appeared = false;
     QMetaObject::Connection m_boardConnections[7];
+    // What had the keys when each modal layer opened, and what that one would give them back to.
+    QList<QPointer<QWidget>> m_returnFocus[layerCount];
+    // The keys' widget when the layers were last synced, before a surface switch moved them.
+    QPointer<QWidget> m_focusBeforeSync;
+    // The last widget of the window's areas that had the keys.
+    QPointer<QWidget> m_focusInside;
+    // Each modal layer's widget while it lives, on its way out too.
+    QPointer<QWidget> m_modalShown[layerCount];
+    bool m_trapping = false;
 };
 
 } // namespace wexly

@@ -8,6 +8,7 @@
 #include "ui/scm/ScmTexts.h"
 
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 
 #include <algorithm>
@@ -195,7 +196,123 @@ void ChangeListView::setRows(Rows rows)
     m_rows = std::move(rows);
     if (m_hovered && *m_hovered >= m_rows.size())
         m_hovered.reset();
+    // The keys' row stays on its change when rows came or went near it (a stage moves a row
+    // between sections); only the rows around it are made to look.
+    const int was = m_current;
+    const QString wasName = m_currentName;
+    if (m_current >= 0) {
+        const int size = rowCount();
+        int found = -1;
+        for (int d = 0; d <= 64 && found < 0; ++d)
+            for (const int i : {m_current - d, m_current + d})
+                if (found < 0 && i >= 0 && i < size && m_rows.at(i).name == m_currentName)
+                    found = i;
+        m_current = found >= 0 ? found : std::min(m_current, size - 1);
+        m_currentName = m_current >= 0 ? m_rows.at(m_current).name : QString();
+    }
     relayout();
+    // A reader hears the row again only when the keys' row is another one.
+    if (hasFocus() && (m_current != was || m_currentName != wasName))
+        AccessibleRows::currentRowChanged(this);
+}
+
+bool ChangeListView::isStop(const Row& row) { return row.kind != Row::Kind::text && row.kind != Row::Kind::noChanges; }
+
+void ChangeListView::setCurrent(int index)
+{
+    if (index < 0 || index >= rowCount())
+        return;
+    m_current = index;
+    m_currentName = m_rows.at(index).name;
+    const QRect r = rowRect(index);
+    QScrollBar* bar = verticalScrollBar();
+    if (r.top() < 0)
+        bar->setValue(bar->value() + r.top());
+    else if (r.bottom() > viewport()->height())
+        bar->setValue(bar->value() + r.bottom() - viewport()->height() + 1);
+    viewport()->update();
+    AccessibleRows::currentRowChanged(this);
+}
+
+void ChangeListView::activate(int index)
+{
+    if (index < 0 || index >= rowCount() || !onClick)
+        return;
+    const Row row = m_rows.at(index);
+    if (row.kind == Row::Kind::change || row.kind == Row::Kind::commit || (row.kind == Row::Kind::section && row.collapsible))
+        onClick(row, std::nullopt);
+}
+
+bool ChangeListView::event(QEvent* event)
+{
+    // The list's own keys come before the menus' shortcuts while it has the focus.
+    if (event->type() == QEvent::ShortcutOverride && hasFocus()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        static const QList<int> own{Qt::Key_Up,       Qt::Key_Down,   Qt::Key_Home,  Qt::Key_End, Qt::Key_PageUp,
+                                    Qt::Key_PageDown, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Menu};
+        if ((key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier) || (mods == Qt::NoModifier && own.contains(key->key()))) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
+void ChangeListView::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const int size = rowCount();
+    const int current = currentRow();
+    // The next stop from `from` going `way`, at most `steps` stops on; `from` when there is none.
+    const auto stepped = [&](int from, int way, int steps) {
+        int at = from;
+        for (int i = from + way; i >= 0 && i < size && steps > 0; i += way) {
+            if (isStop(m_rows.at(i))) {
+                at = i;
+                --steps;
+            }
+        }
+        return at;
+    };
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+        if (current >= 0 && onMenu) {
+            const Row row = m_rows.at(current);
+            const QRect r = rowRect(current);
+            if (row.kind == Row::Kind::change || row.kind == Row::Kind::commit)
+                onMenu(row, viewport()->mapToGlobal(QPoint(r.left() + 24, r.bottom())));
+        }
+        return;
+    }
+    if (mods != Qt::NoModifier || size == 0) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    const int page = std::max(1, viewport()->height() / changeHeight - 1);
+    switch (event->key()) {
+    case Qt::Key_Down: setCurrent(current < 0 ? stepped(-1, 1, 1) : stepped(current, 1, 1)); return;
+    case Qt::Key_Up: setCurrent(current < 0 ? stepped(size, -1, 1) : stepped(current, -1, 1)); return;
+    case Qt::Key_Home: setCurrent(stepped(-1, 1, 1)); return;
+    case Qt::Key_End: setCurrent(stepped(size, -1, 1)); return;
+    case Qt::Key_PageDown: setCurrent(stepped(std::max(current, -1), 1, page)); return;
+    case Qt::Key_PageUp: setCurrent(stepped(current < 0 ? size : current, -1, page)); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: activate(current); return;
+    default: QAbstractScrollArea::keyPressEvent(event);
+    }
+}
+
+void ChangeListView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+    AccessibleRows::currentRowChanged(this);
+}
+
+void ChangeListView::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
 }
 
 void ChangeListView::setBusy(bool busy)
@@ -405,6 +522,12 @@ void ChangeListView::paintEvent(QPaintEvent*)
         painter.setPen(Theme::resolve(ScmTexts::kindColor(row.change.kind), w));
         painter.drawText(QRect(letterLeft, rect.top(), 12, rect.height()), Qt::AlignCenter, ScmTexts::kindLetter(row.change.kind));
     }
+    // The keys' row, outlined while the list has the focus.
+    if (const int current = currentRow(); current >= 0 && hasFocus()) {
+        painter.setPen(QPen(Theme::resolve(Theme::selection(), w), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rowRect(current).adjusted(4, 0, -4, 0)).adjusted(0.75, 0.75, -0.75, -0.75), 5, 5);
+    }
 }
 
 QPair<QString, int> ChangeListView::fittedName(const QFont& font, const QString& name, int room)
@@ -449,6 +572,10 @@ void ChangeListView::mouseReleaseEvent(QMouseEvent* event)
     if (!at || !onClick)
         return;
     const Row row = m_rows.at(*at);
+    if (isStop(row)) {
+        m_current = *at;
+        m_currentName = row.name;
+    }
     const std::optional<Button> button = buttonAt(*at, point);
     if (row.kind == Row::Kind::change || row.kind == Row::Kind::commit || (row.kind == Row::Kind::section && row.collapsible) ||
         button)

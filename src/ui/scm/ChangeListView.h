@@ -107,6 +107,9 @@ public:
         return index >= 0 && index < rowCount() ? row(index).accessibleName() : QString();
     }
     QRect accessibleRowRect(int index) const override { return rowRect(index).translated(viewport()->pos()); }
+    int accessibleCurrentRow() const override { return currentRow(); }
+    // The row the arrows moved to; -1 before they did.
+    int currentRow() const { return m_current < rowCount() ? m_current : -1; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -116,6 +119,10 @@ protected:
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     static int heightOf(const Row& row);
@@ -127,9 +134,17 @@ private:
     bool buttonsShown(int index) const;
     void relayout();
     QString buttonKey(const Row& row) const;
+    // Whether the arrows stop on a row: not on texts and the empty page's words.
+    static bool isStop(const Row& row);
+    void setCurrent(int index);
+    // What a click does on a row, without a button.
+    void activate(int index);
 
     Rows m_rows;
     std::optional<int> m_hovered;
+    // The keys' row, with its name to find it again after the rows were read anew.
+    int m_current = -1;
+    QString m_currentName;
     bool m_busy = false;
 };
 

@@ -21,6 +21,7 @@
 #include "ui/navigator/NavigatorFooter.h"
 #include "ui/navigator/NavigatorSwitcher.h"
 #include "models/board/BoardModel.h"
+#include "domain/board/BoardKind.h"
 #include "services/account/FakeWexlyAccount.h"
 #include "services/git/GitTestSupport.h"
 #include "services/project/ProjectStore.h"
@@ -1160,6 +1161,111 @@ TEST_F(NavigatorViewTest, BoardRowsSwitchRenameAndOfferTheirMenu)
     QTest::keyClick(entry->field(), Qt::Key_Return);
     EXPECT_TRUE(project_test::waitFor([&] { return boards.list()[1].name == u"計画"; }));
     EXPECT_EQ(boards.list()[0].id, first);
+}
+
+// The keys every tree has: the rows they move to, with the selection (files only) and what a
+// reader hears as the focused row, folders and the boards section opening and closing.
+TEST_F(NavigatorViewTest, TheTreesKeysMoveTheSelectionOpenAndCloseAndActLikeAClick)
+{
+    ProjectBoards& boards = handle->boards();
+    boards.load();
+    ASSERT_TRUE(project_test::waitFor([&] { return !boards.list().isEmpty() && boards.boardModel(); }));
+    boards.createBoard(BoardKind::free);
+    ASSERT_TRUE(project_test::waitFor([&] { return boards.list().size() == 2; }));
+    const QUuid first = boards.list()[0].id;
+    const QString firstName = boards.list()[0].name;
+    handle->layout().setSurface(Surface::board);
+    settleList();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    list().setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(list().hasFocus());
+
+    const auto current = [&] { return list().accessibleRowText(list().currentRow()); };
+    // The row a reader hears as focused.
+    const auto heard = [&] {
+        for (int i = 0; i < list().accessibleRowCount(); ++i)
+            if (QAccessibleInterface* row = AccessibleRows::rowInterface(&list(), i); row && row->state().focused)
+                return row->text(QAccessible::Name);
+        return QString();
+    };
+    struct Move {
+        Qt::Key key;
+        QString row;
+        std::optional<QString> selected; // relative to the root; none for a header or a board
+        bool docsOpen;
+    };
+    const QList<Move> moves{
+        {Qt::Key_Down, QStringLiteral("ボード"), std::nullopt, false},
+        {Qt::Key_End, QStringLiteral("docs"), QStringLiteral("docs"), false},
+        {Qt::Key_Right, QStringLiteral("docs"), QStringLiteral("docs"), true},
+        {Qt::Key_Right, QStringLiteral("sub"), QStringLiteral("docs/sub"), true},
+        {Qt::Key_Down, QStringLiteral("a.md"), QStringLiteral("docs/a.md"), true},
+        {Qt::Key_Down, QStringLiteral("a.md"), QStringLiteral("docs/a.md"), true}, // the last row stays
+        {Qt::Key_Left, QStringLiteral("docs"), QStringLiteral("docs"), true},
+        {Qt::Key_Left, QStringLiteral("docs"), QStringLiteral("docs"), false},
+        {Qt::Key_Left, QStringLiteral("ファイル"), std::nullopt, false},
+        {Qt::Key_Up, boards.list()[1].name, std::nullopt, false},
+        {Qt::Key_Left, QStringLiteral("ボード"), std::nullopt, false},
+        {Qt::Key_PageDown, QStringLiteral("docs"), QStringLiteral("docs"), false},
+        {Qt::Key_PageUp, QStringLiteral("ボード"), std::nullopt, false},
+        {Qt::Key_Home, QStringLiteral("ボード"), std::nullopt, false},
+        {Qt::Key_Right, firstName, std::nullopt, false},
+    };
+    for (const Move& move : moves) {
+        QTest::keyClick(&list(), move.key);
+        settleList();
+        EXPECT_EQ(current(), move.row) << QKeySequence(move.key).toString().toStdString();
+        EXPECT_EQ(tree().selectedPath(), move.selected ? std::optional<QString>(root + u'/' + *move.selected) : std::nullopt)
+            << QKeySequence(move.key).toString().toStdString();
+        EXPECT_EQ(tree().isExpanded(root + "/docs"), move.docsOpen) << QKeySequence(move.key).toString().toStdString();
+        EXPECT_EQ(heard(), move.row) << QKeySequence(move.key).toString().toStdString();
+    }
+
+    // Left and Right close and open the boards section on its header.
+    QTest::keyClick(&list(), Qt::Key_Home);
+    QTest::keyClick(&list(), Qt::Key_Left);
+    settleList();
+    EXPECT_FALSE(list().boardsExpanded());
+    QTest::keyClick(&list(), Qt::Key_Right);
+    settleList();
+    EXPECT_TRUE(list().boardsExpanded());
+
+    // Return on a board shows it (the new one is open); on a file it opens the file, as a
+    // click in the editor does.
+    ASSERT_NE(boards.boardModel()->board().id, first);
+    QTest::keyClick(&list(), Qt::Key_Down);
+    QTest::keyClick(&list(), Qt::Key_Return);
+    ASSERT_TRUE(project_test::waitFor([&] { return boards.boardModel() && boards.boardModel()->board().id == first; }));
+    QTest::keyClick(&list(), Qt::Key_End);
+    QTest::keyClick(&list(), Qt::Key_Right);
+    settleList();
+    QTest::keyClick(&list(), Qt::Key_Down);
+    QTest::keyClick(&list(), Qt::Key_Down);
+    settleList();
+    ASSERT_EQ(current(), QStringLiteral("a.md"));
+    QTest::keyClick(&list(), Qt::Key_Return);
+    EXPECT_EQ(handle->tabs().activeTabPath(), QStringLiteral("docs/a.md"));
+    // Return on a folder opens or closes it.
+    QTest::keyClick(&list(), Qt::Key_Left);
+    QTest::keyClick(&list(), Qt::Key_Return);
+    settleList();
+    EXPECT_FALSE(tree().isExpanded(root + "/docs"));
+
+    // The menu key and Shift+F10 open the menu of the keys' row.
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()}, std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        QTest::keyClick(&list(), key, modifiers);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(menu->objectName(), QStringLiteral("navigator.rowMenu"));
+        EXPECT_TRUE(std::any_of(menu->actions().cbegin(), menu->actions().cend(),
+                                [](const QAction* a) { return a->text() == u"新しいファイル"; })) << "a folder's menu";
+        menu->close();
+        settleList();
+        // The offscreen platform gives the window back no activation after a popup.
+        QApplication::setActiveWindow(&window);
+        list().setFocus(Qt::PopupFocusReason);
+    }
 }
 
 TEST_F(NavigatorViewTest, UnreadableBoardsExplainThemselvesAndNeverOpen)

@@ -899,6 +899,118 @@ TEST_F(ProjectWindowViewTest, SheetsAreWindowModalOverADimmedWindow)
     EXPECT_FALSE(view->layer(Layer::exportSheet));
 }
 
+// The palette and each sheet take the keys as they open, and give them back on closing to what
+// had them; a sheet keeps them from what lies behind, and one over the palette gives them back
+// to it.
+TEST_F(ProjectWindowViewTest, ThePaletteAndTheSheetsTakeTheKeysAndGiveThemBack)
+{
+    setLayout(true, false);
+    view->activateWindow();
+    QApplication::setActiveWindow(view.get());
+    auto* behind = new QLineEdit(view->panel(PanelSide::left));
+    behind->show();
+    const auto inside = [](const QWidget* layer) {
+        const QWidget* focus = QApplication::focusWidget();
+        return layer && focus && (focus == layer || layer->isAncestorOf(focus));
+    };
+    WindowLayout& layout = model->layout();
+    const struct {
+        const char* name;
+        Layer layer;
+        std::function<void()> open;
+        std::function<void()> close;
+    } cases[] = {
+        {"palette", Layer::palette, [&] { layout.openPalette(PaletteMode::all); }, [&] { layout.closePalette(); }},
+        {"settings", Layer::settingsSheet, [&] { layout.setProjectSettingsOpen(true); }, [&] { layout.setProjectSettingsOpen(false); }},
+        {"export", Layer::exportSheet, [&] { layout.setExportSheet(WindowLayout::ExportRequest{id(1), false, std::nullopt}); },
+         [&] { layout.setExportSheet(std::nullopt); }},
+        {"history", Layer::historySheet, [&] { layout.setHistorySheetOpen(true); }, [&] { layout.setHistorySheetOpen(false); }},
+    };
+    for (const auto& each : cases) {
+        behind->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(behind->hasFocus()) << each.name;
+        each.open();
+        QWidget* front = view->layer(each.layer);
+        ASSERT_TRUE(front) << each.name;
+        EXPECT_TRUE(inside(front)) << each.name << " took no keys";
+        // A panel behind that focuses its field as it comes hands the keys back to a sheet at
+        // once; what the palette's command opens behind it takes them.
+        if (each.layer != Layer::palette) {
+            behind->setFocus(Qt::OtherFocusReason);
+            EXPECT_TRUE(inside(front)) << each.name << " let the field behind it take the keys";
+        }
+        each.close();
+        flushDeletes();
+        EXPECT_EQ(QApplication::focusWidget(), behind) << each.name;
+    }
+    behind->setFocus(Qt::TabFocusReason);
+    layout.openPalette(PaletteMode::all);
+    layout.setHistorySheetOpen(true);
+    layout.setHistorySheetOpen(false);
+    flushDeletes();
+    EXPECT_TRUE(inside(view->layer(Layer::palette))) << "the sheet gave the keys back to the palette under it";
+    layout.closePalette();
+    flushDeletes();
+    EXPECT_EQ(QApplication::focusWidget(), behind);
+    // What had the keys went meanwhile: the board has them.
+    layout.setExportSheet(WindowLayout::ExportRequest{id(2), false, std::nullopt});
+    delete behind;
+    layout.setExportSheet(std::nullopt);
+    flushDeletes();
+    EXPECT_EQ(QApplication::focusWidget(), view->canvas());
+}
+
+// Tab goes through the left panel, the top band, the board and the right panel in that order
+// (each read in rows from the top, from the left) and round again; Shift+Tab the same way back.
+TEST_F(ProjectWindowViewTest, TabReadsTheAreasInScreenOrderAndShiftTabGoesBack)
+{
+    setLayout(true, true);
+    view->activateWindow();
+    QApplication::setActiveWindow(view.get());
+    // Two stops in each panel, made bottom first: the order is the screen's, not the making's.
+    const auto stopsIn = [](QWidget* panel, const QString& name) {
+        for (const int y : {300, 120}) {
+            auto* button = new QPushButton(name, panel);
+            button->setObjectName(name + QString::number(y));
+            button->setFocusPolicy(Qt::StrongFocus);
+            button->setGeometry(40, y, 60, 24);
+            button->show();
+        }
+    };
+    stopsIn(view->panel(PanelSide::left), QStringLiteral("left"));
+    stopsIn(view->panel(PanelSide::right), QStringLiteral("right"));
+    view->canvas()->setFocusPolicy(Qt::StrongFocus);
+    const auto areaOf = [&](const QWidget* w) {
+        for (const auto& [layer, area] : {std::pair{Layer::leftToggle, 0}, std::pair{Layer::leftPanel, 0}, std::pair{Layer::centerBand, 1},
+                                          std::pair{Layer::centre, 2}, std::pair{Layer::rightToggle, 3}, std::pair{Layer::rightPanel, 3}})
+            if (view->layer(layer) && (view->layer(layer) == w || view->layer(layer)->isAncestorOf(w)))
+                return area;
+        return -1;
+    };
+    view->canvas()->setFocus(Qt::OtherFocusReason);
+    QList<QWidget*> forward;
+    for (int i = 0; i < 80 && (forward.isEmpty() || forward.last() != view->canvas()); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward.append(QApplication::focusWidget());
+    }
+    ASSERT_EQ(forward.last(), view->canvas());
+    QList<int> areas;
+    for (QWidget* stop : forward)
+        if (areas.isEmpty() || areas.last() != areaOf(stop))
+            areas.append(areaOf(stop));
+    // The board's own stops come first when it has any.
+    if (areas.value(0) == 2)
+        areas.removeFirst();
+    EXPECT_EQ(areas, (QList<int>{3, 0, 1, 2}));
+    const auto at = [&](const QString& name) { return forward.indexOf(view->findChild<QWidget*>(name)); };
+    EXPECT_LT(at("left120"), at("left300"));
+    EXPECT_LT(at("right120"), at("right300"));
+    for (qsizetype i = forward.size() - 2; i >= -1; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        ASSERT_EQ(QApplication::focusWidget(), i >= 0 ? forward[i] : view->canvas()) << i;
+    }
+}
+
 TEST_F(ProjectWindowViewTest, ChromeMovesWithTheWindowSpringAndLandsOnTheTargets)
 {
     setLayout(false, false);

@@ -647,4 +647,87 @@ TEST_F(SourceControlPageTest, HistoryOpensToCommitsThatExpandToTheirFilesOnceEac
     menu->close();
 }
 
+// The change list's keys: the arrows stop on sections, changes and commits (not on texts),
+// Return does what a click on the row does, the menu key and Shift+F10 open a row's menu, and
+// the keys' row stays on its change when the rows are read again.
+TEST(ChangeListKeys, TheArrowsMoveReturnClicksAndTheMenuKeysOpenTheRowsMenu)
+{
+    using Row = ChangeListView::Row;
+    const auto rowsOf = [](const QStringList& paths) {
+        ChangeListView::Rows rows;
+        Row section;
+        section.kind = Row::Kind::section;
+        section.title = QStringLiteral("変更");
+        section.name = QStringLiteral("scm.section.changes");
+        section.collapsible = true;
+        rows.append(section);
+        for (const QString& path : paths) {
+            Row row;
+            row.change = change(path);
+            row.name = QStringLiteral("scm.item.") + path;
+            rows.append(row);
+        }
+        Row text;
+        text.kind = Row::Kind::text;
+        text.title = QStringLiteral("説明");
+        rows.append(text);
+        Row commit;
+        commit.kind = Row::Kind::commit;
+        commit.title = QStringLiteral("最初のコミット");
+        commit.name = QStringLiteral("scm.commit.abc");
+        rows.append(commit);
+        return rows;
+    };
+    QWidget window;
+    auto* list = new ChangeListView(&window);
+    list->resize(300, 400);
+    window.resize(300, 400);
+    list->setRows(rowsOf({"a.txt", "b.txt", "c.txt"}));
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    list->setFocus(Qt::TabFocusReason);
+    QStringList clicked;
+    QStringList menus;
+    list->onClick = [&](const Row& row, std::optional<ChangeListView::Button> button) { clicked << row.name + (button ? "+button" : ""); };
+    list->onMenu = [&](const Row& row, QPoint) { menus << row.name; };
+    const auto current = [&] { return list->currentRow() < 0 ? QString() : list->row(list->currentRow()).name; };
+
+    EXPECT_EQ(list->accessibleCurrentRow(), -1);
+    const struct {
+        Qt::Key key;
+        const char* row;
+    } moves[] = {
+        {Qt::Key_Down, "scm.section.changes"}, {Qt::Key_Down, "scm.item.a.txt"}, {Qt::Key_Down, "scm.item.b.txt"},
+        {Qt::Key_End, "scm.commit.abc"},      {Qt::Key_Up, "scm.item.c.txt"},   {Qt::Key_Down, "scm.commit.abc"},
+        {Qt::Key_Down, "scm.commit.abc"},     {Qt::Key_Home, "scm.section.changes"}, {Qt::Key_PageDown, "scm.commit.abc"},
+        {Qt::Key_PageUp, "scm.section.changes"},
+    };
+    for (const auto& move : moves) {
+        QTest::keyClick(list, move.key);
+        EXPECT_EQ(current(), QString::fromLatin1(move.row)) << QKeySequence(move.key).toString().toStdString();
+        EXPECT_EQ(list->accessibleCurrentRow(), list->currentRow());
+    }
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Enter);
+    EXPECT_EQ(clicked, (QStringList{"scm.section.changes", "scm.item.a.txt"}));
+    QTest::keyClick(list, Qt::Key_Menu);
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(menus, (QStringList{"scm.item.a.txt", "scm.item.a.txt"}));
+    // A section has no menu.
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Menu);
+    EXPECT_EQ(menus.size(), 2);
+
+    // A change staged elsewhere: the rows come again with one more before it.
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(current(), QStringLiteral("scm.item.b.txt"));
+    list->setRows(rowsOf({"0.txt", "a.txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(current(), QStringLiteral("scm.item.b.txt"));
+    list->setRows(rowsOf({"a.txt"}));
+    EXPECT_FALSE(current().isEmpty()) << "a row that went leaves the keys on a row near it";
+}
+
 } // namespace wexly::source_control_view_tests
