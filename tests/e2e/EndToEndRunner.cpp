@@ -6135,6 +6135,61 @@ const QList<Case>& cases()
              return unless(messages().size() == 2 && countOnDisk(w, "comments") == 1,
                            "resolving changed the thread's messages");
          }},
+        {"comment-sent-with-return-and-the-arrow-or-the-arrow-alone-is-stored-once",
+         board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {700, 300, 180, 96}, {{"text", "二"}}}}),
+         chromeArguments({QStringLiteral("commentInput"), QStringLiteral("commentIntent"), QStringLiteral("commentSend"),
+                          QStringLiteral("AI に依頼")}),
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const auto texts = [&] {
+                 QStringList out;
+                 for (const QJsonValue& thread : boardOnDisk(w).value("comments").toArray())
+                     out << thread.toObject().value("messages").toArray().at(0).toObject().value("text").toString();
+                 return out;
+             };
+             // A comment for the AI on a note: the tool, a click, the words and "AI に依頼".
+             const auto compose = [&](QPointF at, const QString& text) -> QString {
+                 if (const QString failed = pressKeys(w, {QStringLiteral("c")}); !failed.isEmpty())
+                     return failed;
+                 clickWith(v.at(at.x(), at.y()));
+                 if (!waitForPlace(w, QStringLiteral("commentInput")))
+                     return QStringLiteral("the comment tool's click opened no composer");
+                 QThread::msleep(300);
+                 if (!typeText(text))
+                     return QStringLiteral("xdotool could not type the comment");
+                 if (const QString failed = clickPlace(w, QStringLiteral("commentIntent")); !failed.isEmpty())
+                     return failed;
+                 if (const QString failed = clickPlace(w, QStringLiteral("AI に依頼")); !failed.isEmpty())
+                     return "the intent menu: " + failed;
+                 return {};
+             };
+             if (const QString failed = compose({390, 348}, QStringLiteral("please summarise")); !failed.isEmpty())
+                 return failed;
+             // Return, then at once the arrow where it was.
+             const std::optional<QRect> arrow = waitForPlace(w, QStringLiteral("commentSend"));
+             if (!arrow)
+                 return QStringLiteral("the composer shows no send arrow");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             clickAt(arrow->center());
+             if (!becomes([&] { return texts().contains(QStringLiteral("please summarise")); }))
+                 return "Return and the arrow stored no thread: " + texts().join(u'|');
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape"), QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             // The arrow alone.
+             if (const QString failed = compose({790, 348}, QStringLiteral("and the second")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("commentSend")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return texts().size() >= 2; }))
+                 return "the arrow stored no thread: " + texts().join(u'|');
+             QThread::msleep(1000);
+             return unless(texts() == QStringList({QStringLiteral("please summarise"), QStringLiteral("and the second")}),
+                           "the board file holds the threads " + texts().join(u'|'));
+         }},
         {"comments-tray-reveals-a-far-thread-and-undo-keeps-the-reply",
          boardWithFarThread({{1, {300, 300, 180, 96}, {{"text", "一"}}}}, {3000, 2400}, QStringLiteral("遠くの確認")),
          chromeArguments({QStringLiteral("commentsTrayButton"), QStringLiteral("commentsTrayRow"),

@@ -343,6 +343,32 @@ TEST_F(CommentsLayerTest, ACommentSentEitherWayIsStoredOnce)
     EXPECT_FALSE(shown().comments().commentDraft());
 }
 
+// A card that opens under a resting pointer (the thread just posted, where the composer's send
+// arrow was) shows no delete button until the pointer moves: a second click there deleted the
+// whole thread it had just made.
+TEST_F(CommentsLayerTest, TheDeleteButtonWaitsForThePointerToMoveOverTheRow)
+{
+    const QUuid made = addThread({150, 150}, 1);
+    shown().comments().setOpenCommentID(made);
+    turn();
+    ASSERT_TRUE(layer().card());
+    auto* row = layer().card()->findChild<CommentMessageRow*>(QStringLiteral("commentMessage"));
+    ASSERT_TRUE(row);
+    const QPointF at = row->deleteButton()->geometry().center();
+    QHoverEvent enter(QEvent::HoverEnter, at, at, QPointF(-1, -1));
+    QCoreApplication::sendEvent(row, &enter);
+    QHoverEvent still(QEvent::HoverMove, at, at, at);
+    QCoreApplication::sendEvent(row, &still);
+    EXPECT_FALSE(row->deleteButton()->isVisible()) << "the card came to the pointer; the pointer has not come to the row";
+    const QPointF moved = at + QPointF(-3, 0);
+    QHoverEvent move(QEvent::HoverMove, moved, moved, at);
+    QCoreApplication::sendEvent(row, &move);
+    EXPECT_TRUE(row->deleteButton()->isVisible());
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), moved);
+    QCoreApplication::sendEvent(row, &leave);
+    EXPECT_FALSE(row->deleteButton()->isVisible());
+}
+
 // The strip under the messages changes while the card is open (the answer starts, then fails for
 // want of a key): the card takes the strip's new height at once, and nothing lies over anything.
 TEST_F(CommentsLayerTest, TheOpenCardMakesRoomForAFailureThatArrivesAfterIt)
