@@ -3786,6 +3786,61 @@ void cloudEnvironment(const Work& w, QProcessEnvironment& environment)
     environment.insert(QStringLiteral("BROWSER"), w.root + QStringLiteral("/browser.sh"));
 }
 
+// The cloud as above and a board with a note to comment on.
+void cloudWithANote(const Work& w)
+{
+    board({{1, {300, 300, 180, 96}, {{"text", "一"}}}})(w);
+    cloudFixture(w);
+}
+
+// The cloud as above, but the browser only notes the page: the sign-in waits.
+void signInWaitsInTheBrowser(const Work& w)
+{
+    cloudWithANote(w);
+    QFile script(w.root + QStringLiteral("/browser.sh"));
+    if (script.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        script.write("#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/browser.log\"\n");
+}
+
+// The cloud as above on a session bus that does not answer: no Secret Service keeps a token.
+void withoutSecretService(const Work& w, QProcessEnvironment& environment)
+{
+    cloudEnvironment(w, environment);
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), "unix:path=" + w.root + QStringLiteral("/no-bus"));
+}
+
+// What of these named rectangles overlaps.
+QString apart(const QList<std::pair<QString, QRect>>& places)
+{
+    for (qsizetype i = 0; i < places.size(); ++i)
+        for (qsizetype j = i + 1; j < places.size(); ++j)
+            if (places[i].second.intersects(places[j].second))
+                return places[i].first + " lies over " + places[j].first;
+    return {};
+}
+
+// The waiting view beside a row's text: the text keeps at least half the row, and none of the
+// view's labels lies over another or over the text.
+QString signInRowReadable(const Work& w, const QString& textName, int rowWidth)
+{
+    // Shown again after an earlier view went: its new place, not the old one's.
+    if (!becomes([&] {
+            const QString last = lastLogLine(w, QStringLiteral("account.signInWaitingText"));
+            return !last.isEmpty() && !last.contains(u"[gone]");
+        }))
+        return QStringLiteral("no waiting view after the click on サインイン");
+    const std::optional<QRect> text = waitForPlace(w, textName);
+    const std::optional<QRect> waiting = waitForPlace(w, QStringLiteral("account.signInWaitingText"));
+    const std::optional<QRect> reopen = waitForPlace(w, QStringLiteral("account.reopenSignIn"));
+    const std::optional<QRect> cancel = waitForPlace(w, QStringLiteral("account.cancelSignIn"));
+    if (!text || !waiting || !reopen || !cancel)
+        return QStringLiteral("no waiting view beside the text");
+    if (text->width() < rowWidth / 2 || waiting->width() < rowWidth / 2)
+        return QStringLiteral("the texts are squeezed to %1 and %2 of %3 points").arg(text->width()).arg(waiting->width()).arg(rowWidth);
+    return apart({{QStringLiteral("the text"), *text}, {QStringLiteral("ブラウザでサインインしてください"), *waiting},
+                  {QStringLiteral("ブラウザで開く"), *reopen}, {QStringLiteral("キャンセル"), *cancel}});
+}
+
 // The update feed and its package, served on a thread of their own while the runner waits.
 class UpdateFeedThread : public ServerThread<wexly::test::FakeUpdateFeed> {
 public:
@@ -6195,6 +6250,61 @@ const QList<Case>& cases()
                  return QStringLiteral("the resolve button did not resolve the thread on disk");
              return unless(messages().size() == 2 && countOnDisk(w, "comments") == 1,
                            "resolving changed the thread's messages");
+         }},
+        {"comment-sent-with-return-and-the-arrow-or-the-arrow-alone-is-stored-once",
+         board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {700, 300, 180, 96}, {{"text", "二"}}}}),
+         chromeArguments({QStringLiteral("commentInput"), QStringLiteral("commentIntent"), QStringLiteral("commentSend"),
+                          QStringLiteral("AI に依頼")}),
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const auto texts = [&] {
+                 QStringList out;
+                 for (const QJsonValue& thread : boardOnDisk(w).value("comments").toArray())
+                     out << thread.toObject().value("messages").toArray().at(0).toObject().value("text").toString();
+                 return out;
+             };
+             // A comment for the AI on a note: the tool, a click, the words and "AI に依頼".
+             const auto compose = [&](QPointF at, const QString& text) -> QString {
+                 if (const QString failed = pressKeys(w, {QStringLiteral("c")}); !failed.isEmpty())
+                     return failed;
+                 clickWith(v.at(at.x(), at.y()));
+                 if (!waitForPlace(w, QStringLiteral("commentInput")))
+                     return QStringLiteral("the comment tool's click opened no composer");
+                 QThread::msleep(300);
+                 if (!typeText(text))
+                     return QStringLiteral("xdotool could not type the comment");
+                 if (const QString failed = clickPlace(w, QStringLiteral("commentIntent")); !failed.isEmpty())
+                     return failed;
+                 if (const QString failed = clickPlace(w, QStringLiteral("AI に依頼")); !failed.isEmpty())
+                     return "the intent menu: " + failed;
+                 return {};
+             };
+             if (const QString failed = compose({390, 348}, QStringLiteral("please summarise")); !failed.isEmpty())
+                 return failed;
+             // Return, then at once the arrow where it was.
+             const std::optional<QRect> arrow = waitForPlace(w, QStringLiteral("commentSend"));
+             if (!arrow)
+                 return QStringLiteral("the composer shows no send arrow");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             clickAt(arrow->center());
+             if (!becomes([&] { return texts().contains(QStringLiteral("please summarise")); }))
+                 return "Return and the arrow stored no thread: " + texts().join(u'|');
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape"), QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             // The arrow alone.
+             if (const QString failed = compose({790, 348}, QStringLiteral("and the second")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("commentSend")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return texts().size() >= 2; }))
+                 return "the arrow stored no thread: " + texts().join(u'|');
+             QThread::msleep(1000);
+             return unless(texts() == QStringList({QStringLiteral("please summarise"), QStringLiteral("and the second")}),
+                           "the board file holds the threads " + texts().join(u'|'));
          }},
         {"comments-tray-reveals-a-far-thread-and-undo-keeps-the-reply",
          boardWithFarThread({{1, {300, 300, 180, 96}, {{"text", "一"}}}}, {3000, 2400}, QStringLiteral("遠くの確認")),
@@ -11229,6 +11339,119 @@ const QList<Case>& cases()
                            QStringLiteral("the keyring still holds the refresh token after signing out"));
          },
          {}, {}, false, true, registerLinkHandler, cloudEnvironment},
+        {"sign-in-rows-keep-their-text-beside-or-above-their-links", signInWaitsInTheBrowser,
+         {"--project", "{project}", "--script",
+          "openPanels,where:canvas,watchViewport,where:composer.input,where:composer.noticeText,where:composer.noticeSignIn,"
+          "where:account.signInWaitingText,where:account.reopenSignIn,where:account.cancelSignIn,where:commentInput,"
+          "where:commentAIError,where:account.signIn,where:commentAIRetry"},
+         canvasShown, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // A request without a provider brings the composer's notice with its sign-in.
+             if (const QString failed = clickPlace(w, QStringLiteral("composer.input")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = typeIntoFocus("hello"); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("composer.noticeSignIn")); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> input = waitForPlace(w, QStringLiteral("composer.input"));
+             if (!input)
+                 return QStringLiteral("no composer input on the screen");
+             if (const QString failed = signInRowReadable(w, QStringLiteral("composer.noticeText"), input->width()); !failed.isEmpty())
+                 return "the composer's notice while the sign-in waits: " + failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("account.cancelSignIn")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return !whereIs(w, QStringLiteral("account.signInWaitingText")) ||
+                                       lastLogLine(w, QStringLiteral("account.signInWaitingText")).contains(u"[gone]"); }))
+                 return QStringLiteral("キャンセル left the waiting view in the composer");
+             // A comment for the AI fails for want of a provider; its strip offers the sign-in.
+             const View v = *viewport(w);
+             clickWith(v.at(700, 200));
+             if (const QString failed = pressKeys(w, {QStringLiteral("c")}); !failed.isEmpty())
+                 return failed;
+             clickWith(v.at(390, 348));
+             if (!waitForPlace(w, QStringLiteral("commentInput")))
+                 return QStringLiteral("the comment tool's click opened no composer");
+             QThread::msleep(300);
+             if (!typeText(QStringLiteral("please summarise")))
+                 return QStringLiteral("xdotool could not type the comment");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+Return")}); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> error = waitForPlace(w, QStringLiteral("commentAIError"));
+             const std::optional<QRect> link = waitForPlace(w, QStringLiteral("account.signIn"));
+             const std::optional<QRect> retry = waitForPlace(w, QStringLiteral("commentAIRetry"));
+             if (!error || !link || !retry)
+                 return QStringLiteral("the thread's strip shows no failure with its sign-in and retry");
+             const std::optional<QRect> card = waitForPlace(w, QStringLiteral("commentInput"));
+             if (const QString failed = apart({{QStringLiteral("the failure"), *error}, {QStringLiteral("サインイン"), *link},
+                                               {QStringLiteral("the retry"), *retry}});
+                 !failed.isEmpty())
+                 return "the thread's strip: " + failed;
+             if (card && error->width() < card->width() / 2)
+                 return QStringLiteral("the thread's failure is squeezed to %1 of the card's %2 points").arg(error->width()).arg(card->width());
+             if (const QString failed = clickPlace(w, QStringLiteral("account.signIn")); !failed.isEmpty())
+                 return failed;
+             return signInRowReadable(w, QStringLiteral("commentAIError"), card ? card->width() : 0);
+         },
+         {}, {}, false, false, {}, cloudEnvironment},
+        {"sign-in-that-cannot-store-its-token-says-why", cloudWithANote,
+         {"--project", "{project}", "--script",
+          "openPanels,where:canvas,watchViewport,where:composer.input,where:composer.noticeText,where:composer.noticeSignIn,"
+          "where:sessions.keyNoticeText,where:commentInput,where:commentAIError,where:account.signIn,where:account.signInFailure"},
+         canvasShown, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const QString stored = QStringLiteral("サインインの情報を保存できませんでした");
+             // With the cloud offered and nobody signed in, the empty panel points to the sign-in.
+             if (!becomes([&] { return shownBy(w, QStringLiteral("sessions.keyNoticeText")).has_value(); }))
+                 return QStringLiteral("the empty AI panel says nothing of how to reach the AI");
+             if (shownBy(w, QStringLiteral("sessions.keyNoticeText"))->contains(QStringLiteral("API")))
+                 return "the empty AI panel asks for an API key: " + *shownBy(w, QStringLiteral("sessions.keyNoticeText"));
+             if (const QString failed = clickPlace(w, QStringLiteral("composer.input")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = typeIntoFocus("hello"); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!waitForPlace(w, QStringLiteral("composer.noticeSignIn")))
+                 return QStringLiteral("the request without a provider brought no sign-in");
+             // The notice below says it; the panel's own notice above does not repeat it.
+             if (!becomes([&] { return lastLogLine(w, QStringLiteral("sessions.keyNoticeText")).contains(u"[gone]"); }))
+                 return "the panel repeats the composer's notice: " + shownBy(w, QStringLiteral("sessions.keyNoticeText")).value_or("");
+             const qsizetype exchanges = cloud().requestsTo(QStringLiteral("/identity/accounts.fake/v1/accounts:signInWithCustomToken")).size();
+             if (const QString failed = clickPlace(w, QStringLiteral("composer.noticeSignIn")); !failed.isEmpty())
+                 return failed;
+             // The browser comes back with the link; there is no keyring to keep the token in.
+             if (!becomesWithin(40, [&] { return shownBy(w, QStringLiteral("composer.noticeText")).value_or("").contains(stored); }))
+                 return "the composer's failed sign-in says " + shownBy(w, QStringLiteral("composer.noticeText")).value_or("nothing") +
+                        "; the browser saw: " + QString::fromUtf8(readAll(w.root + QStringLiteral("/browser.log")));
+             if (cloud().requestsTo(QStringLiteral("/identity/accounts.fake/v1/accounts:signInWithCustomToken")).size() <= exchanges)
+                 return QStringLiteral("the sign-in failed before the service was asked for the token");
+             // Started again from a comment's strip, its failure says why under the link.
+             const View v = *viewport(w);
+             clickWith(v.at(700, 200));
+             if (const QString failed = pressKeys(w, {QStringLiteral("c")}); !failed.isEmpty())
+                 return failed;
+             clickWith(v.at(390, 348));
+             if (!waitForPlace(w, QStringLiteral("commentInput")))
+                 return QStringLiteral("the comment tool's click opened no composer");
+             QThread::msleep(300);
+             if (!typeText(QStringLiteral("please summarise")))
+                 return QStringLiteral("xdotool could not type the comment");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+Return")}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = clickPlace(w, QStringLiteral("account.signIn")); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return lastLogLine(w, QStringLiteral("account.signInFailure")).contains(u"[gone]"); }))
+                 return QStringLiteral("the new sign-in still shows the old failure");
+             return unless(becomesWithin(40, [&] { return shownBy(w, QStringLiteral("account.signInFailure")).value_or("").contains(stored); }),
+                           "the comment's failed sign-in says " + shownBy(w, QStringLiteral("account.signInFailure")).value_or("nothing"));
+         },
+         {}, {}, false, false, {}, withoutSecretService},
         {"crash-of-the-last-run-is-offered-and-sent", cloudFixture,
          {"--project", "{project}", "--script", "where:crash.send,where:crash.details"},
          [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); }, 300,

@@ -140,6 +140,8 @@ public:
     bool originForced() const { return m_originForced; }
     void setOriginForced(bool value);
     const std::optional<QString>& notice() const { return m_notice; }
+    // Whether the notice reports a failure (it shows a warning, not a check mark).
+    bool noticeIsFailure() const { return m_noticeIsFailure; }
     void setNotice(const std::optional<QString>& value);
     bool exporting() const { return m_exporting; }
     void setExporting(bool value);
@@ -343,8 +345,8 @@ public:
     bool databaseContentContains(Point point) const;
     void showOrigin();
     void dismissOrigin();
-    // Shows a short notice for 3.2 seconds.
-    void showNotice(const QString& text);
+    // Shows a short notice for 3.2 seconds; `failure` for one that reports what went wrong.
+    void showNotice(const QString& text, bool failure = false);
     // The person scrolled or zoomed: records when, and keeps content within reach.
     void noteViewportMoved();
 
@@ -501,6 +503,7 @@ private:
     bool m_originDismissed = false;
     bool m_originForced = false;
     std::optional<QString> m_notice;
+    bool m_noticeIsFailure = false;
     bool m_exporting = false;
     QList<Activity> m_activities;
     QList<Activity> m_redoStack;

@@ -44,7 +44,7 @@ std::optional<QUuid> addChart(BoardModel& model, const QUuid& tableID)
         return std::nullopt;
     const ChartData::Defaults defaults = ChartData::defaults(table->props);
     if (defaults.values.isEmpty()) {
-        model.showNotice(UIText::l(QStringLiteral("数の列が無いため、グラフにできません")));
+        model.showNotice(UIText::l(QStringLiteral("数の列が無いため、グラフにできません")), true);
         return std::nullopt;
     }
     const Size size = ComponentRegistry::definition(NodeKind::chart).defaultSize;

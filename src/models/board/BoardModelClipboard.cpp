@@ -94,7 +94,7 @@ void placeCSVTable(BoardModel& model, const QString& text, Point at)
 {
     const std::optional<CSVImport::Result> result = CSVImport::read(text, CSVImport::Delimiter::comma);
     if (!result) {
-        model.showNotice(UIText::l(QStringLiteral("表として読めませんでした")));
+        model.showNotice(UIText::l(QStringLiteral("表として読めませんでした")), true);
         return;
     }
     const JSONObject props = TableMetrics::normalized(CSVImport::tableProps(*result));

@@ -90,7 +90,7 @@ Placed importTableFile(BoardModel& model, const QString& file, const std::option
     const std::optional<QString> text =
         bytes && bytes->size() < tableFileLimit ? CSVImport::decode(*bytes) : std::nullopt;
     if (!text) {
-        model.showNotice(UIText::l(QStringLiteral("ファイルを読めませんでした")));
+        model.showNotice(UIText::l(QStringLiteral("ファイルを読めませんでした")), true);
         return {};
     }
     const CSVImport::Delimiter delimiter = CSVImport::delimiter(*text, QFileInfo(file).suffix());
@@ -203,7 +203,7 @@ std::optional<QString> storeAttachment(BoardModel& model, const QString& path)
 {
     const auto stored = ProjectAssets::storeAttachment(path, model.projectRoot());
     if (!stored) {
-        model.showNotice(stored.error().message());
+        model.showNotice(stored.error().message(), true);
         return std::nullopt;
     }
     return *stored;

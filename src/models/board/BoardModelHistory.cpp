@@ -64,7 +64,7 @@ std::optional<BoardError> BoardModel::writeBack(const IdMap<std::optional<BoardN
         Board written = m_board;
         written.restore(nodes, edges, databases);
         if (auto readable = checkFileReadable(written); !readable) {
-            showNotice(readable.error().message());
+            showNotice(readable.error().message(), true);
             return readable.error();
         }
         m_board = std::move(written);

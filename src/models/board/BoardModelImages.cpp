@@ -21,7 +21,7 @@ std::optional<QUuid> placePicture(BoardModel& model, const Expected<PicturePlace
                                   Point at)
 {
     if (!picture) {
-        model.showNotice(picture.error());
+        model.showNotice(picture.error(), true);
         return std::nullopt;
     }
     const Size size = picture->size;
@@ -54,7 +54,7 @@ std::optional<QString> storeAsset(BoardModel& model, const QByteArray& bytes, co
 {
     const auto stored = ProjectAssets::storeAsset(bytes, extension, model.projectRoot());
     if (!stored) {
-        model.showNotice(stored.error().message());
+        model.showNotice(stored.error().message(), true);
         return std::nullopt;
     }
     return *stored;

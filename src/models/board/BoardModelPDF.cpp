@@ -87,7 +87,7 @@ std::optional<QUuid> placePDFDeck(BoardModel& model, QPdfDocument& document, con
     const auto applied = model.apply(commands, by, QStringLiteral("PDF を資料にする"), std::nullopt, by.isAgent());
     if (!applied) {
         if (!author)
-            model.showNotice(UIText::l(QStringLiteral("PDF を置けませんでした")));
+            model.showNotice(UIText::l(QStringLiteral("PDF を置けませんでした")), true);
         return std::nullopt;
     }
     activity = applied->id;
@@ -168,7 +168,7 @@ std::optional<QUuid> placePDFPages(BoardModel& model, const QPdfDocument& docume
                 return id;
             }
     if (!author)
-        model.showNotice(UIText::l(QStringLiteral("PDF を置けませんでした")));
+        model.showNotice(UIText::l(QStringLiteral("PDF を置けませんでした")), true);
     return std::nullopt;
 }
 
@@ -201,13 +201,13 @@ std::optional<QUuid> placePDF(BoardModel& model, const QString& file, Point at, 
         return std::nullopt;
     const auto source = PDFPages::open(file, model.projectRoot());
     if (!source) {
-        model.showNotice(source.error());
+        model.showNotice(source.error(), true);
         return std::nullopt;
     }
     QPdfDocument& document = *source->document;
     const int count = PDFPages::pageCount(document);
     if (count <= 0) {
-        model.showNotice(PDFPages::unreadableNotice());
+        model.showNotice(PDFPages::unreadableNotice(), true);
         return std::nullopt;
     }
     const bool deck = placement == PDFPlacement::deck ||

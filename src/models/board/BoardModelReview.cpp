@@ -186,7 +186,7 @@ void BoardModel::revertReview()
         }
     }
     if (auto readable = checkFileReadable(written); !readable) {
-        showNotice(readable.error().message());
+        showNotice(readable.error().message(), true);
         return;
     }
     m_board = std::move(written);

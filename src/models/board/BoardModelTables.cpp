@@ -202,7 +202,7 @@ std::optional<QUuid> importTable(BoardModel& model, const QString& text, CSVImpo
         return std::nullopt;
     const auto result = CSVImport::read(text, delimiter);
     if (!result || result->rows.isEmpty()) {
-        model.showNotice(UIText::l(QStringLiteral("表として読めませんでした")));
+        model.showNotice(UIText::l(QStringLiteral("表として読めませんでした")), true);
         return std::nullopt;
     }
     const JSONObject props = TableMetrics::normalized(CSVImport::tableProps(*result, source));

@@ -163,8 +163,13 @@ void BoardModel::dismissOrigin()
     setOriginForced(false);
 }
 
-void BoardModel::showNotice(const QString& text)
+void BoardModel::showNotice(const QString& text, bool failure)
 {
+    // The kind goes with the text: a new kind for the same text is a new notice as well.
+    const bool kindChanged = m_noticeIsFailure != failure;
+    m_noticeIsFailure = failure;
+    if (kindChanged && m_notice == text)
+        emit noticeChanged();
     setNotice(text);
     // A newer notice stays its full time: the older timer clears only its own text.
     after(noticeLifeMs, [this, text] {

@@ -279,7 +279,8 @@ void ProjectBoards::finishLoad(Expected<ProjectManifest, ProjectStoreError> mani
         m_boardModel->showNotice(
             refused->newer ? UIText::l(QStringLiteral("「%@」は新しいバージョンの Wexly で保存されたので、開けませんでした"), {refused->name})
                            : UIText::l(QStringLiteral("「%@」を読めなかったので開けませんでした。ファイルはそのまま残してあります"),
-                                       {refused->name}));
+                                       {refused->name}),
+            true);
     }
     setLoadFailure(std::nullopt);
     RecentProjects::touch(m_defaults, m_project, m_boardModel->board().name);

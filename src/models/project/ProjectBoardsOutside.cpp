@@ -137,7 +137,8 @@ void ProjectBoards::externalBoardUnreadable(const QUuid& id, const ProjectStoreE
                     live->showNotice(
                         UIText::l(QStringLiteral("「%@」がほかの場所で書き換えられましたが、読めませんでした。"
                                                  "こちらの変更を残し、ほかの場所の内容は控えに写しました"),
-                                  {name}));
+                                  {name}),
+                        true);
             } else {
                 cancelSave(id);
                 boardSaveFailed(m_boards[at], UIText::l(QStringLiteral("ほかの場所での変更を残せませんでした")));
@@ -158,7 +159,8 @@ void ProjectBoards::externalBoardUnreadable(const QUuid& id, const ProjectStoreE
                 entry->newer ? UIText::l(QStringLiteral("「%@」は新しいバージョンの Wexly で保存されたので、閉じました"),
                                          {name})
                              : UIText::l(QStringLiteral("「%@」がほかの場所で書き換えられ、読めなくなったので閉じました"),
-                                         {name}));
+                                         {name}),
+                true);
         }
     }
     QList<UnreadableBoard> unreadable = m_unreadableBoards;

@@ -4,12 +4,14 @@
 #include "services/account/WexlyAccount.h"
 #include "services/localization/UIText.h"
 #include "ui/design/Theme.h"
+#include "ui/design/WrappingRow.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedLayout>
+#include <QtWidgets/QVBoxLayout>
 
 namespace wexly {
 
@@ -31,20 +33,21 @@ SignInWaiting::SignInWaiting(QWidget* parent, std::optional<QFont> font, WexlyAc
     const QFont shown = font.value_or(Theme::font(12));
     setObjectName(QStringLiteral("account.signInWaiting"));
     QPointer<WexlyAccount> target(account ? account : WexlyAccount::shared());
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // In a narrow place the links go below the text instead of over it.
+    auto* row = new WrappingRow(this);
     row->setSpacing(8);
     auto* spinner = new QProgressBar(this);
     spinner->setRange(0, 0);
     spinner->setFixedSize(16, 16);
     spinner->setTextVisible(false);
-    row->addWidget(spinner, 0, Qt::AlignVCenter);
+    row->addLead(spinner);
     auto* text = new QLabel(UIText::l(QStringLiteral("ブラウザでサインインしてください")), this);
+    text->setObjectName(QStringLiteral("account.signInWaitingText"));
     text->setFont(shown);
     QPalette palette = text->palette();
     palette.setColor(QPalette::WindowText, Theme::resolve(Theme::text2(), this));
     text->setPalette(palette);
-    row->addWidget(text, 0, Qt::AlignVCenter);
+    row->setText(text);
     QPushButton* reopen = linkButton(QStringLiteral("ブラウザで開く"), shown, this);
     reopen->setObjectName(QStringLiteral("account.reopenSignIn"));
     reopen->setToolTip(UIText::l(QStringLiteral("サインインの頁を閉じてしまったときに、もう一度開きます")));
@@ -52,15 +55,44 @@ SignInWaiting::SignInWaiting(QWidget* parent, std::optional<QFont> font, WexlyAc
         if (target)
             target->reopenSignInPage();
     });
-    row->addWidget(reopen, 0, Qt::AlignVCenter);
+    row->addControl(reopen);
     QPushButton* cancel = linkButton(QStringLiteral("キャンセル"), shown, this);
     cancel->setObjectName(QStringLiteral("account.cancelSignIn"));
     connect(cancel, &QPushButton::clicked, this, [target] {
         if (target)
             target->cancelSignIn();
     });
-    row->addWidget(cancel, 0, Qt::AlignVCenter);
-    row->addStretch(1);
+    row->addControl(cancel);
+}
+
+SignInFailure& SignInFailure::shared()
+{
+    static SignInFailure* failure = new SignInFailure;
+    return *failure;
+}
+
+void SignInFailure::setReason(const std::optional<QString>& reason)
+{
+    if (m_reason == reason)
+        return;
+    m_reason = reason;
+    emit changed();
+}
+
+void SignInFailure::signIn(WexlyAccount* account, std::function<void(bool signedIn)> done)
+{
+    if (!account)
+        return;
+    shared().setReason(std::nullopt);
+    QPointer<WexlyAccount> target(account);
+    account->signIn([target, done = std::move(done)](Expected<void, AccountError> result) {
+        if (!result && !result.error().cancelled)
+            shared().setReason(result.error().message);
+        else
+            shared().setReason(std::nullopt);
+        if (done)
+            done(target && target->isSignedIn());
+    });
 }
 
 bool SignInLink::needed(const WexlyAccount* account)
@@ -75,23 +107,35 @@ SignInLink::SignInLink(QWidget* parent, std::optional<QFont> font, WexlyAccount*
 {
     const QFont shown = font.value_or(Theme::font(12));
     setObjectName(QStringLiteral("account.signInLink"));
-    m_stack = new QStackedLayout(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    m_stackHost = new QWidget(this);
+    column->addWidget(m_stackHost);
+    m_stack = new QStackedLayout(m_stackHost);
     m_stack->setContentsMargins(0, 0, 0, 0);
-    m_empty = new QWidget(this);
+    m_empty = new QWidget(m_stackHost);
     m_empty->setFixedSize(0, 0);
     m_stack->addWidget(m_empty);
-    m_button = linkButton(QStringLiteral("サインイン"), shown, this);
+    m_button = linkButton(QStringLiteral("サインイン"), shown, m_stackHost);
     m_button->setObjectName(QStringLiteral("account.signIn"));
-    connect(m_button, &QPushButton::clicked, this, [this] {
-        // Every failure, a cancel included, leaves the link as it was: nothing to report.
-        if (m_account)
-            m_account->signIn([](Expected<void, AccountError>) {});
-    });
+    connect(m_button, &QPushButton::clicked, this, [this] { SignInFailure::signIn(m_account); });
     m_stack->addWidget(m_button);
-    m_waiting = new SignInWaiting(this, shown, m_account);
+    m_waiting = new SignInWaiting(m_stackHost, shown, m_account);
     m_stack->addWidget(m_waiting);
+    // A failure (not a cancel) says why under the button, until the next sign-in starts.
+    m_failure = new QLabel(this);
+    m_failure->setObjectName(QStringLiteral("account.signInFailure"));
+    m_failure->setTextFormat(Qt::PlainText);
+    m_failure->setWordWrap(true);
+    m_failure->setFont(shown);
+    QPalette palette = m_failure->palette();
+    palette.setColor(QPalette::WindowText, Theme::resolve(Theme::waiting(), this));
+    m_failure->setPalette(palette);
+    column->addWidget(m_failure);
     if (m_account)
         connect(m_account, &WexlyAccount::changed, this, &SignInLink::follow);
+    connect(&SignInFailure::shared(), &SignInFailure::changed, this, &SignInLink::follow);
     follow();
 }
 
@@ -101,7 +145,15 @@ void SignInLink::follow()
     if (needed(m_account))
         shown = m_account->isSigningIn() ? m_waiting : static_cast<QWidget*>(m_button);
     m_stack->setCurrentWidget(shown);
+    // The stack measures every page; only the shown one counts.
+    for (QWidget* page : {m_empty, static_cast<QWidget*>(m_button), m_waiting})
+        page->setSizePolicy(page == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                            page == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    const std::optional<QString>& reason = SignInFailure::shared().reason();
+    m_failure->setText(reason.value_or(QString()));
+    m_failure->setVisible(shown == m_button && reason.has_value());
     setVisible(shown != m_empty);
+    m_stackHost->updateGeometry();
     updateGeometry();
 }
 

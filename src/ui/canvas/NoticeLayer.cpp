@@ -7,6 +7,7 @@
 #include "ui/design/Appearance.h"
 #include "ui/design/GlassPanel.h"
 #include "ui/design/Theme.h"
+#include "ui/platform/SymbolIcon.h"
 
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
@@ -22,18 +23,20 @@ constexpr double height = 30;
 constexpr double padding = 12;
 constexpr double icon = 13;
 constexpr double gap = 5;
+// Room kept to the panels' edges and between wrapped lines' block and the capsule's edge.
+constexpr double noticeSideRoom = 12;
+constexpr double noticeLineInset = 7;
 
 QFont noticeFont()
 {
     return Theme::font(12, QFont::Medium);
 }
 
-// The text as shown: one line, no longer than the canvas allows.
-QString shownText(const QString& text, double maxWidth)
+QString shownText(const QString& text)
 {
     QString line = text.left(512);
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return QFontMetricsF(noticeFont()).elidedText(line, Qt::ElideRight, std::max(maxWidth, 0.0));
+    return line;
 }
 
 } // namespace
@@ -42,55 +45,97 @@ NoticeLayer::NoticeLayer(const CanvasContext& context) : CanvasLayer(context)
 {
     connect(&m_context.board, &BoardModel::noticeChanged, this, [this] { changed(); });
     connect(&m_context.board, &BoardModel::reviewChanged, this, [this] { changed(); });
+    connect(&m_context.board, &BoardModel::contentInsetsChanged, this, [this] { changed(); });
 }
 
 NoticeLayer::~NoticeLayer() = default;
 
-QRectF NoticeLayer::capsule() const
+NoticeLayer::Shape NoticeLayer::shape(const QString& text, QPointF centre, double canvasWidth, double leading,
+                                      double trailing)
+{
+    // Between the open panels: one line while it fits, else as many as the whole text needs.
+    const double room = std::max(0.0, canvasWidth - leading - trailing - 2 * noticeSideRoom);
+    const double maxText = std::max(40.0, room - 2 * padding - icon - gap);
+    const QFontMetricsF metrics(noticeFont());
+    const QString shown = shownText(text);
+    const double natural = metrics.horizontalAdvance(shown);
+    Shape out;
+    out.text = shown;
+    double textWidth = natural;
+    double textHeight = metrics.height();
+    if (natural > maxText) {
+        const QRectF wrapped = metrics.boundingRect(QRectF(0, 0, maxText, 1e6), Qt::TextWordWrap, shown);
+        textWidth = std::min(maxText, wrapped.width());
+        textHeight = wrapped.height();
+        out.wrapped = true;
+    }
+    const double width = 2 * padding + icon + gap + textWidth;
+    const double h = out.wrapped ? std::max(height, textHeight + 2 * noticeLineInset) : height;
+    // Centred where the bar wants it, moved in so that no panel covers an end.
+    const double lowest = leading + noticeSideRoom + width / 2;
+    const double highest = canvasWidth - trailing - noticeSideRoom - width / 2;
+    const double x = highest < lowest ? (canvasWidth + leading - trailing) / 2 : std::clamp(centre.x(), lowest, highest);
+    // A taller capsule grows upwards from the one-line capsule's bottom edge.
+    const double bottom = centre.y() + height / 2;
+    out.box = QRectF(x - width / 2, bottom - h, width, h);
+    out.textBox = out.wrapped ? QRectF(out.box.left() + padding + icon + gap, out.box.top() + (h - textHeight) / 2, textWidth + 1, textHeight)
+                              : QRectF(out.box.left() + padding + icon + gap, out.box.top(), textWidth + 1, h);
+    out.firstLineMiddle = out.wrapped ? out.textBox.top() + metrics.height() / 2 : out.box.center().y();
+    return out;
+}
+
+std::optional<NoticeLayer::Shape> NoticeLayer::shown() const
 {
     const std::optional<QString>& notice = m_context.board.notice();
     if (!notice)
-        return {};
+        return std::nullopt;
     const BoardCanvasView& view = m_context.view;
-    const QPointF centre = view.chrome().notice;
-    const double maxText = view.width() - 48 - 2 * padding - icon - gap;
-    const double textWidth = QFontMetricsF(noticeFont()).horizontalAdvance(shownText(*notice, maxText));
-    const double width = 2 * padding + icon + gap + textWidth;
-    return {centre.x() - width / 2, centre.y() - height / 2, width, height};
+    const EdgeInsets& insets = m_context.board.contentInsets();
+    return shape(*notice, view.chrome().notice, view.width(), insets.leading, insets.trailing);
+}
+
+QRectF NoticeLayer::capsule() const
+{
+    const std::optional<Shape> s = shown();
+    return s ? s->box : QRectF();
 }
 
 void NoticeLayer::paint(QPainter& painter)
 {
-    const std::optional<QString>& notice = m_context.board.notice();
-    const QRectF box = capsule();
-    if (!notice || box.isEmpty())
+    const std::optional<Shape> s = shown();
+    if (!s || s->box.isEmpty())
         return;
+    const QRectF box = s->box;
     const BoardCanvasView& view = m_context.view;
     const bool dark = Appearance::isDark(&view);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(glassFill(dark));
-    painter.drawRoundedRect(box, height / 2, height / 2);
+    const double radius = std::min(height / 2, box.height() / 2);
+    painter.drawRoundedRect(box, radius, radius);
 
     const QColor ink = Theme::resolve(Theme::text(), dark);
-    const QRectF mark(box.left() + padding, box.center().y() - icon / 2, icon, icon);
-    painter.setBrush(ink);
-    painter.drawEllipse(mark);
-    QPainterPath tick;
-    tick.moveTo(mark.left() + icon * 0.28, mark.top() + icon * 0.52);
-    tick.lineTo(mark.left() + icon * 0.44, mark.top() + icon * 0.68);
-    tick.lineTo(mark.left() + icon * 0.74, mark.top() + icon * 0.34);
-    QPen tickPen(glassFill(dark), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    tickPen.setColor(Theme::resolve(Theme::panel(), dark));
-    painter.setPen(tickPen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(tick);
+    const QRectF mark(box.left() + padding, s->firstLineMiddle - icon / 2, icon, icon);
+    if (m_context.board.noticeIsFailure()) {
+        // A failure shows a warning, never the check mark of a success.
+        SymbolIcon::paint(painter, mark, QStringLiteral("exclamationmark.triangle"), Theme::resolve(Theme::waiting(), dark), icon);
+    } else {
+        painter.setBrush(ink);
+        painter.drawEllipse(mark);
+        QPainterPath tick;
+        tick.moveTo(mark.left() + icon * 0.28, mark.top() + icon * 0.52);
+        tick.lineTo(mark.left() + icon * 0.44, mark.top() + icon * 0.68);
+        tick.lineTo(mark.left() + icon * 0.74, mark.top() + icon * 0.34);
+        QPen tickPen(glassFill(dark), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        tickPen.setColor(Theme::resolve(Theme::panel(), dark));
+        painter.setPen(tickPen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(tick);
+    }
 
-    const double maxText = view.width() - 48 - 2 * padding - icon - gap;
-    const QRectF textBox(mark.right() + gap, box.top(), box.right() - padding - mark.right() - gap, height);
     painter.setFont(noticeFont());
     painter.setPen(ink);
-    painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText(*notice, maxText));
+    painter.drawText(s->textBox, Qt::AlignLeft | Qt::AlignVCenter | (s->wrapped ? Qt::TextWordWrap : Qt::TextSingleLine), s->text);
 }
 
 } // namespace wexly

@@ -11,6 +11,7 @@
 #include "ui/design/ButtonStyle.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
+#include "ui/design/WrappingRow.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
@@ -88,24 +89,28 @@ void CommentAIStatus::show(const BoardComment& thread)
         break;
     }
     case Form::failed: {
+        // The text keeps the strip's width and wraps; the sign-in and the retry go below it
+        // when they do not fit beside it.
+        delete row;
+        auto* wrapping = new WrappingRow(m_content);
+        wrapping->setSpacing(6);
+        wrapping->setControlsAlignment(Qt::AlignRight);
         auto* text = new QLabel(m_board.comments().commentAIErrors().value(id), m_content);
         text->setObjectName(QStringLiteral("commentAIError"));
         text->setTextFormat(Qt::PlainText);
-        text->setWordWrap(true);
         text->setFont(Theme::font(11));
-        text->setMaximumHeight(2 * text->fontMetrics().lineSpacing() + 2);
+        wrapping->setText(text, 2);
         auto* retry = textButton(QString(), QStringLiteral("arrow.clockwise"), m_content);
         retry->setObjectName(QStringLiteral("commentAIRetry"));
         retry->setShapeSize({22, 22});
         HoverName::install(retry, QStringLiteral("もう一度聞く"));
         connect(retry, &QAbstractButton::clicked, this, [&seams, id] { seams.answerComment(id); });
-        row->addWidget(text, 1);
         if (signInLinkFactory())
             if (QWidget* link = signInLinkFactory()(m_content, Theme::font(11))) {
                 link->setObjectName(QStringLiteral("commentAISignIn"));
-                row->addWidget(link);
+                wrapping->addControl(link);
             }
-        row->addWidget(retry);
+        wrapping->addControl(retry);
         break;
     }
     case Form::session: {

@@ -62,11 +62,24 @@ CommentComposer::CommentComposer(BoardModel& board, ProjectSeams& seams, const C
 
 void CommentComposer::post(const QString& text, CommentIntent intent)
 {
+    // One thread per card: a second send before the card goes (a click after Return) finds
+    // it posted.
+    if (m_posted)
+        return;
     BoardModel& board = m_board;
+    // What the card shows is what is posted: a draft taken from under the card before the
+    // send arrived (the card goes a turn later) still makes its thread, at the card's place.
+    if (!board.comments().commentDraft())
+        board.comments().setCommentDraft(m_draft);
     // Posting closes the draft, which takes this card away: nothing of it is used after.
     const std::optional<QUuid> made = postComment(board, text, false, intent);
-    if (made)
-        board.comments().setOpenCommentID(made);
+    if (!made) {
+        // Nothing stored: the words stay in the field.
+        m_field->setText(text);
+        return;
+    }
+    m_posted = true;
+    board.comments().setOpenCommentID(made);
     CanvasInteraction* interaction = board.interaction();
     if (interaction && interaction->tool() == CanvasTool::comment && !interaction->toolLocked())
         interaction->setTool(CanvasTool::select, false);

@@ -31,6 +31,7 @@ private:
     CommentState::CommentDraft m_draft;
     CommentTargetChip* m_chip;
     CommentField* m_field;
+    bool m_posted = false;
 };
 
 } // namespace wexly

@@ -93,6 +93,12 @@ void CommentField::setBusy(bool busy)
 
 bool CommentField::isEmpty() const { return trimmedWhitespace(m_input->text()).isEmpty(); }
 
+void CommentField::setText(const QString& text)
+{
+    m_input->setText(text);
+    refresh();
+}
+
 void CommentField::choose(CommentIntent chosen)
 {
     m_chosen = chosen;

@@ -40,6 +40,8 @@ public:
     CommentIntent intent() const { return m_chosen.value_or(m_initial); }
     bool toAI() const { return intent() != CommentIntent::comment; }
     bool isEmpty() const;
+    // Puts words back into the field (a send that stored nothing keeps them).
+    void setText(const QString& text);
     void choose(CommentIntent intent);
     // Sends with the intent unless the text is empty or an AI intent waits on a busy thread.
     void send(CommentIntent intent);

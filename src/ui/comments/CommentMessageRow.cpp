@@ -13,6 +13,7 @@
 #include "ui/design/Theme.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QHoverEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
@@ -105,10 +106,20 @@ void CommentMessageRow::paintEvent(QPaintEvent*)
 
 bool CommentMessageRow::event(QEvent* event)
 {
-    if (event->type() == QEvent::HoverEnter)
-        m_delete->setVisible(true);
-    else if (event->type() == QEvent::HoverLeave)
+    // A card that opens under a resting pointer (the thread just posted, its first row where
+    // the composer's send arrow was) is no hover yet: a second click there would delete the
+    // whole thread. The button comes once the pointer moves over the row.
+    if (event->type() == QEvent::HoverEnter) {
+        m_enteredAt = static_cast<QHoverEvent*>(event)->position();
+    } else if (event->type() == QEvent::HoverMove) {
+        if (m_enteredAt && static_cast<QHoverEvent*>(event)->position() != *m_enteredAt) {
+            m_enteredAt.reset();
+            m_delete->setVisible(true);
+        }
+    } else if (event->type() == QEvent::HoverLeave) {
+        m_enteredAt.reset();
         m_delete->setVisible(false);
+    }
     return QWidget::event(event);
 }
 

@@ -6,7 +6,10 @@
 
 #include "domain/comments/BoardComment.h"
 
+#include <QtCore/QPointF>
 #include <QtWidgets/QWidget>
+
+#include <optional>
 
 class QLabel;
 
@@ -41,6 +44,8 @@ private:
     QUuid m_threadID;
     BoardComment::Message m_message;
     Button* m_delete;
+    // Where the pointer was when it entered; the delete button waits for it to move from there.
+    std::optional<QPointF> m_enteredAt;
     QLabel* m_text;
     QLabel* m_age;
 };

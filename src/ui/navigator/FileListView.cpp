@@ -1493,8 +1493,21 @@ void FileListView::explainUnreadable(int row)
     }
     column->addLayout(buttons);
     // At the popover's size, not the desktop's larger default for buttons.
-    for (QPushButton* button : popover->findChildren<QPushButton*>())
+    int wanted = 0;
+    const QList<QPushButton*> pushButtons = popover->findChildren<QPushButton*>();
+    for (QPushButton* button : pushButtons) {
         button->setFont(Theme::font(13));
+        wanted += button->sizeHint().width() + buttons->spacing();
+    }
+    // Two buttons that do not fit side by side stand one above the other, each label whole.
+    if (pushButtons.size() > 1 && wanted > popover->width() - 28) {
+        auto* stacked = new QVBoxLayout();
+        for (QPushButton* button : pushButtons) {
+            buttons->removeWidget(button);
+            stacked->addWidget(button, 0, Qt::AlignRight);
+        }
+        buttons->addLayout(stacked);
+    }
     // A popup takes its plain size hint, which leaves a wrapped text the height of fewer lines.
     text->setMinimumHeight(text->heightForWidth(popover->width() - 28));
     popover->adjustSize();

@@ -105,8 +105,27 @@ void CenterBand::layoutRow()
     int others = 0;
     for (QWidget* widget : trailing)
         others += sizeOf(widget).width() + gap;
+    // Nothing of the row may lie outside the band, where a panel covers it and takes its
+    // clicks. Short of room, the location keeps its icon and the start of the board's name,
+    // and the controls that still do not fit are left out from the leading end inward (the
+    // board's own also answer from the menu and the tool bar); the surface toggle and the
+    // terminal capsule stay longest.
+    constexpr int locationLeast = 96;
+    const qsizetype lasting = std::min<qsizetype>(2, trailing.size());
+    qsizetype first = 0;
+    for (const int kept : {std::min(m_location->sizeHint().width(), locationLeast), 0}) {
+        const qsizetype droppable = kept > 0 ? trailing.size() - lasting : trailing.size();
+        while (first < droppable && kept + gap + others > width()) {
+            others -= sizeOf(trailing[first]).width() + gap;
+            ++first;
+        }
+    }
+    for (qsizetype i = 0; i < trailing.size(); ++i)
+        trailing[i]->setVisible(i >= first);
+    trailing = trailing.mid(first);
     // The location button is sized first; the stretch gives way.
     m_location->fit(std::max(0, width() - others - gap));
+    m_location->setVisible(m_location->width() >= locationLeast / 2);
     int x = m_location->width();
     m_location->move(0, (height() - m_location->height()) / 2);
     int right = width();

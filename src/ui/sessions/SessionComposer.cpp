@@ -19,6 +19,7 @@
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
 #include "ui/design/Transition.h"
+#include "ui/design/WrappingRow.h"
 #include "ui/sessions/SessionChips.h"
 #include "ui/sessions/SessionMenus.h"
 #include "ui/sessions/SessionMotion.h"
@@ -202,6 +203,7 @@ ComposerView::ComposerView(SessionsPanelView& panel, QWidget* parent) : QWidget(
     // Queued: a sign-in started from the notice's own button changes the account under it.
     if (WexlyAccount* account = WexlyAccount::shared())
         connect(account, &WexlyAccount::changed, this, &ComposerView::rebuildNotice, Qt::QueuedConnection);
+    connect(&SignInFailure::shared(), &SignInFailure::changed, this, &ComposerView::rebuildNotice, Qt::QueuedConnection);
 
     watchBoardModel();
     rebuildNotice();
@@ -404,34 +406,37 @@ void ComposerView::rebuildNotice()
     m_notice->setVisible(notice.has_value());
     if (!notice)
         return;
-    auto* row = new QHBoxLayout(m_notice);
+    // The text keeps the row's width; in a narrow panel the button goes below it.
+    auto* row = new WrappingRow(m_notice);
     row->setContentsMargins(4, 0, 4, 0);
     row->setSpacing(6);
-    row->addWidget(SessionsPieces::symbol(QStringLiteral("exclamationmark.triangle"), 11, Theme::waiting(), m_notice));
-    QLabel* text = SessionsPieces::label(*notice, 11.5, Theme::text2(), m_notice, QFont::Normal, true);
-    text->setObjectName(QStringLiteral("composer.noticeText"));
-    text->setMaximumHeight(text->fontMetrics().lineSpacing() * 2 + 2);
-    row->addWidget(text, 1);
-    // Signing in to the cloud account is the way out where it is offered.
+    row->setControlsAlignment(Qt::AlignRight);
+    row->addLead(SessionsPieces::symbol(QStringLiteral("exclamationmark.triangle"), 11, Theme::waiting(), m_notice));
+    // Signing in to the cloud account is the way out where it is offered; a sign-in that
+    // failed says why in place of the notice until the next one starts.
     WexlyAccount* account = WexlyAccount::shared();
-    if (SignInLink::needed(account)) {
+    const bool signInNeeded = SignInLink::needed(account);
+    const std::optional<QString>& failure = SignInFailure::shared().reason();
+    const bool failed = signInNeeded && !account->isSigningIn() && failure;
+    QLabel* text = SessionsPieces::label(failed ? *failure : *notice, 11.5, Theme::text2(), m_notice, QFont::Normal, true);
+    text->setObjectName(QStringLiteral("composer.noticeText"));
+    row->setText(text, 2);
+    if (signInNeeded) {
         if (account->isSigningIn()) {
-            row->addWidget(new SignInWaiting(m_notice, Theme::font(11.5), account));
+            row->addControl(new SignInWaiting(m_notice, Theme::font(11.5), account));
             return;
         }
         Button* signIn = SessionsPieces::hoverButton(UIText::l(QStringLiteral("サインイン")), {}, 11.5, Theme::text(), m_notice);
         signIn->setObjectName(QStringLiteral("composer.noticeSignIn"));
         connect(signIn, &QAbstractButton::clicked, this, [account = QPointer<WexlyAccount>(account),
                                                           sessions = QPointer<SessionsModel>(&m_panel.model().sessions())] {
-            if (!account)
-                return;
-            // A failed or cancelled sign-in leaves the notice as it is.
-            account->signIn([account, sessions](Expected<void, AccountError>) {
-                if (account && account->isSignedIn() && sessions)
+            // A cancelled sign-in leaves the notice as it is; a failed one says why.
+            SignInFailure::signIn(account, [sessions](bool signedIn) {
+                if (signedIn && sessions)
                     sessions->setNotice(std::nullopt);
             });
         });
-        row->addWidget(signIn);
+        row->addControl(signIn);
         return;
     }
     Button* settings = SessionsPieces::hoverButton(UIText::l(QStringLiteral("設定")), {}, 11.5, Theme::text(), m_notice);
@@ -440,7 +445,7 @@ void ComposerView::rebuildNotice()
         if (m_openSettings)
             m_openSettings();
     });
-    row->addWidget(settings);
+    row->addControl(settings);
 }
 
 void ComposerView::rebuildChips()

@@ -237,6 +237,7 @@ TEST_F(ProjectBoardsOutsideTest, UnreadableFileOverLocalWorkIsCopiedAside)
     ASSERT_TRUE(waitFor([&] { return model.boards().boardModel()->notice().has_value(); }));
     EXPECT_EQ(noticeOf(model), QStringLiteral("「A」がほかの場所で書き換えられましたが、読めませんでした。こちらの変更を残し、"
                                               "ほかの場所の内容は控えに写しました"));
+    EXPECT_TRUE(model.boards().boardModel()->noticeIsFailure());
     EXPECT_TRUE(model.boards().unreadableBoards().isEmpty());
     const QDir kept(ProjectLocalStore(root).directory() + QStringLiteral("/unreadable"));
     ASSERT_EQ(kept.entryList(QDir::Files).size(), 1);

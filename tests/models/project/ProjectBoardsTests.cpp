@@ -135,6 +135,8 @@ TEST_F(ProjectBoardsTest, AnUnreadableLastBoardKeepsItsPlaceAndShowsItsNotice)
     EXPECT_EQ(stored->lastBoardID, b.id);
     ASSERT_TRUE(model.boards().boardModel()->notice());
     EXPECT_TRUE(model.boards().boardModel()->notice()->contains(model.boards().unreadableBoards().first().name));
+    // It reports a failure, and looks like one.
+    EXPECT_TRUE(model.boards().boardModel()->noticeIsFailure());
 
     // Choosing a board by hand moves the last board as before.
     model.boards().switchBoard(a.id);

@@ -13,6 +13,7 @@
 #include "ui/design/Theme.h"
 #include "ui/nodes/NodesLayer.h"
 
+#include <QtGui/QFontMetricsF>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -425,6 +426,46 @@ TEST_F(StageViewTest, NoticeIsPaintedAboveTheToolBarAndLiftedForAReview)
     // A huge notice stays within the canvas.
     shown().setNotice(QString(1'000'000, u'長'));
     EXPECT_LE(dynamic_cast<NoticeLayer*>(canvas.layer(Slot::notice))->capsule().width(), 600);
+}
+
+TEST_F(StageViewTest, AFailureNoticeShowsAWarningAndItsWholeTextBetweenThePanels)
+{
+    setNodes({node(1, NodeKind::note, {}, {-5000, -5000, 10, 10})});
+    BoardCanvasView& canvas = makeView({900, 400});
+    // Both side panels open over the canvas.
+    shown().setContentInsets({0, 260, 0, 300});
+    const QString text = QStringLiteral("「四半期の計画」を読めなかったので開けませんでした。ファイルはそのまま残してあります");
+    shown().showNotice(text, true);
+    auto* notice = dynamic_cast<NoticeLayer*>(canvas.layer(Slot::notice));
+    ASSERT_TRUE(notice);
+    const QRectF capsule = notice->capsule();
+    EXPECT_GE(capsule.left(), 260);
+    EXPECT_LE(capsule.right(), 900 - 300);
+    // Wrapped, not cut: the lines it needs fit in the capsule.
+    const NoticeLayer::Shape shape = NoticeLayer::shape(text, canvas.chrome().notice, 900, 260, 300);
+    const QFontMetricsF metrics(Theme::font(12, QFont::Medium));
+    EXPECT_GE(shape.textBox.height(),
+              metrics.boundingRect(QRectF(0, 0, shape.textBox.width(), 1e6), Qt::TextWordWrap, text).height());
+    EXPECT_TRUE(capsule.contains(shape.textBox));
+    EXPECT_GT(capsule.height(), 30);
+    // Its bottom stays where a one-line notice's is.
+    EXPECT_DOUBLE_EQ(capsule.bottom(), 400 - 85 + 15);
+    // The icon is the warning's, not the check mark's disc in the text colour.
+    const QImage image = grab();
+    const QColor waiting = Theme::resolve(Theme::waiting(), false);
+    const QColor ink = Theme::resolve(Theme::text(), false);
+    int warm = 0, inked = 0;
+    const QRectF mark(capsule.left() + 12, shape.firstLineMiddle - 6.5, 13, 13);
+    for (int y = int(mark.top()); y <= int(mark.bottom()); ++y)
+        for (int x = int(mark.left()); x <= int(mark.right()); ++x) {
+            warm += test::distance(test::pixel(image, x, y), waiting) < 60;
+            inked += test::distance(test::pixel(image, x, y), ink) < 40;
+        }
+    EXPECT_GT(warm, 10);
+    EXPECT_LT(inked, 10);
+    // A success keeps its check mark.
+    shown().showNotice(QStringLiteral("コピーしました"));
+    EXPECT_FALSE(shown().noticeIsFailure());
 }
 
 } // namespace stage_tests

@@ -239,6 +239,136 @@ TEST_F(CommentsLayerTest, AFailureForWantOfTheAccountOffersTheSignIn)
     EXPECT_FALSE(link->isVisible()) << "signed in: nothing to offer";
 }
 
+// While a sign-in started from the strip waits, and after it failed: the failure keeps its width
+// and wraps, the waiting view's links go below it, nothing lies over anything, and the failure's
+// reason shows under the link.
+TEST_F(CommentsLayerTest, TheSignInUnderAFailureKeepsTheTextReadableAndSaysWhyItFailed)
+{
+    FakeWexlyAccount account;
+    account.setServer(WexlyServer{QUrl(QStringLiteral("https://example.invalid/f"))});
+    WexlyAccount::setShared(&account);
+    CommentAIStatus::setSignInLink([](QWidget* parent, const QFont& font) -> QWidget* { return new SignInLink(parent, font); });
+    const auto unshare = qScopeGuard([] {
+        CommentAIStatus::setSignInLink({});
+        WexlyAccount::setShared(nullptr);
+        SignInFailure::shared().setReason(std::nullopt);
+    });
+    shown().setSelection({id(2)});
+    beginCommentOnSelection(shown());
+    turn();
+    CommentField* field = layer().composer()->field();
+    typeText(field->input()->editor(), QStringLiteral("なぜ？"));
+    QTest::keyClick(field->input()->editor(), Qt::Key_Return, Qt::ControlModifier);
+    turn();
+    ASSERT_TRUE(layer().card());
+    CommentAIStatus* status = layer().card()->status();
+    auto* signIn = status->findChild<QPushButton*>(QStringLiteral("account.signIn"));
+    ASSERT_TRUE(signIn);
+    signIn->click();
+    turn();
+    ASSERT_TRUE(account.isSigningIn());
+    const auto placeIn = [&](const QString& name) {
+        QWidget* widget = status->findChild<QWidget*>(name);
+        return widget && widget->isVisible() ? QRect(widget->mapTo(status, QPoint(0, 0)), widget->size()) : QRect();
+    };
+    const QRect error = placeIn(QStringLiteral("commentAIError"));
+    const QRect waiting = placeIn(QStringLiteral("account.signInWaitingText"));
+    const QRect reopen = placeIn(QStringLiteral("account.reopenSignIn"));
+    const QRect cancel = placeIn(QStringLiteral("account.cancelSignIn"));
+    const QRect retry = placeIn(QStringLiteral("commentAIRetry"));
+    for (const QRect& r : {error, waiting, reopen, cancel, retry})
+        ASSERT_FALSE(r.isEmpty());
+    EXPECT_GE(error.width(), status->width() / 2) << "the failure keeps its width";
+    EXPECT_GE(waiting.width(), status->width() / 2);
+    const QList<QRect> all{error, waiting, reopen, cancel, retry};
+    for (qsizetype i = 0; i < all.size(); ++i)
+        for (qsizetype j = i + 1; j < all.size(); ++j)
+            EXPECT_FALSE(all[i].intersects(all[j])) << i << " over " << j;
+    // The whole strip is inside the card: nothing is cut at its bottom.
+    EXPECT_LE(status->mapTo(layer().card(), QPoint(0, status->height())).y(), layer().card()->height());
+    // A failed sign-in says why; the next sign-in clears it.
+    account.finishSignIn(AccountError::keychain(-2070));
+    turn();
+    auto* reason = status->findChild<QLabel*>(QStringLiteral("account.signInFailure"));
+    ASSERT_TRUE(reason);
+    EXPECT_TRUE(reason->isVisible());
+    EXPECT_EQ(reason->text(), AccountError::keychain(-2070).message);
+    status->findChild<QPushButton*>(QStringLiteral("account.signIn"))->click();
+    turn();
+    EXPECT_FALSE(SignInFailure::shared().reason());
+    // A cancel is no failure to report.
+    account.cancelSignIn();
+    turn();
+    EXPECT_FALSE(SignInFailure::shared().reason());
+}
+
+// However a send reaches the composer, its comment is stored once: Return and then the arrow in
+// the same turn, a second Return, or a draft taken from under the card before the card goes.
+TEST_F(CommentsLayerTest, ACommentSentEitherWayIsStoredOnce)
+{
+    const auto texts = [&] {
+        QStringList out;
+        for (const BoardComment& thread : shown().board().comments)
+            out.append(thread.text());
+        return out;
+    };
+    const auto compose = [&](unsigned on, const QString& text) -> CommentComposer* {
+        shown().comments().setOpenCommentID(std::nullopt);
+        shown().setSelection({id(on)});
+        beginCommentOnSelection(shown());
+        turn();
+        CommentComposer* composer = layer().composer();
+        if (composer)
+            typeText(composer->field()->input()->editor(), text);
+        return composer;
+    };
+    // Return, then a click on the arrow before the card has gone.
+    CommentComposer* composer = compose(1, QStringLiteral("please summarise"));
+    ASSERT_TRUE(composer);
+    composer->field()->choose(CommentIntent::task);
+    QTest::keyClick(composer->field()->input()->editor(), Qt::Key_Return);
+    composer->field()->send(CommentIntent::task);
+    composer->post(QStringLiteral("please summarise"), CommentIntent::task);
+    turn();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("please summarise")});
+    // The draft taken away under the card (a refresh, a click landing after the send): the
+    // send still makes its thread, once.
+    composer = compose(2, QStringLiteral("second"));
+    ASSERT_TRUE(composer);
+    shown().comments().setCommentDraft(std::nullopt);
+    ASSERT_EQ(layer().composer(), composer) << "the card goes a turn later";
+    composer->findChild<QAbstractButton*>(QStringLiteral("commentSend"))->click();
+    turn();
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("please summarise"), QStringLiteral("second")}));
+    EXPECT_FALSE(shown().comments().commentDraft());
+}
+
+// A card that opens under a resting pointer (the thread just posted, where the composer's send
+// arrow was) shows no delete button until the pointer moves: a second click there deleted the
+// whole thread it had just made.
+TEST_F(CommentsLayerTest, TheDeleteButtonWaitsForThePointerToMoveOverTheRow)
+{
+    const QUuid made = addThread({150, 150}, 1);
+    shown().comments().setOpenCommentID(made);
+    turn();
+    ASSERT_TRUE(layer().card());
+    auto* row = layer().card()->findChild<CommentMessageRow*>(QStringLiteral("commentMessage"));
+    ASSERT_TRUE(row);
+    const QPointF at = row->deleteButton()->geometry().center();
+    QHoverEvent enter(QEvent::HoverEnter, at, at, QPointF(-1, -1));
+    QCoreApplication::sendEvent(row, &enter);
+    QHoverEvent still(QEvent::HoverMove, at, at, at);
+    QCoreApplication::sendEvent(row, &still);
+    EXPECT_FALSE(row->deleteButton()->isVisible()) << "the card came to the pointer; the pointer has not come to the row";
+    const QPointF moved = at + QPointF(-3, 0);
+    QHoverEvent move(QEvent::HoverMove, moved, moved, at);
+    QCoreApplication::sendEvent(row, &move);
+    EXPECT_TRUE(row->deleteButton()->isVisible());
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), moved);
+    QCoreApplication::sendEvent(row, &leave);
+    EXPECT_FALSE(row->deleteButton()->isVisible());
+}
+
 // The strip under the messages changes while the card is open (the answer starts, then fails for
 // want of a key): the card takes the strip's new height at once, and nothing lies over anything.
 TEST_F(CommentsLayerTest, TheOpenCardMakesRoomForAFailureThatArrivesAfterIt)

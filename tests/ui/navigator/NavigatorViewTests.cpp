@@ -1308,6 +1308,11 @@ TEST_F(NavigatorViewTest, UnreadableBoardsExplainThemselvesAndNeverOpen)
         QPushButton* reveal = popover->findChild<QPushButton*>("navigator.unreadableReveal");
         ASSERT_TRUE(reveal);
         EXPECT_EQ(reveal->font().pointSizeF(), Theme::font(13).pointSizeF()) << "the popover's size, not the desktop's";
+        // Each label whole, inside the popover.
+        for (QPushButton* button : popover->findChildren<QPushButton*>()) {
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+            EXPECT_LE(button->mapTo(popover, QPoint(button->width(), 0)).x(), popover->width());
+        }
         QPushButton* update = popover->findChild<QPushButton*>("navigator.unreadableUpdate");
         EXPECT_EQ(update != nullptr, c.update);
         if (update) {

@@ -484,13 +484,13 @@ TEST_F(ProjectWindowViewTest, CentreBandRowKeepsItsControlsWholeAtEveryWidth)
         for (int width = 960; width <= 1600; width += 40) {
             SCOPED_TRACE(testing::Message() << "panels " << panels << ", width " << width);
             view->resize(width, 900);
-            const QList<QWidget*> row{band->presentButton(), toggle, terminal};
+            // The present button is left out of a crowded band; the others stay, side by side.
+            QList<QWidget*> row{toggle, terminal};
+            if (!band->presentButton()->isHidden())
+                row.prepend(band->presentButton());
             for (qsizetype i = 0; i < row.size(); ++i) {
                 const QRect at = row[i]->geometry();
-                // The present button may give way at the leading end of a crowded band.
-                if (i > 0) {
-                    EXPECT_GE(at.left(), 0);
-                }
+                EXPECT_GE(at.left(), 0);
                 EXPECT_LE(at.right(), band->width() - 1);
                 if (i > 0) {
                     EXPECT_LT(row[i - 1]->geometry().right(), at.left()) << "overlaps its neighbour";
@@ -503,6 +503,40 @@ TEST_F(ProjectWindowViewTest, CentreBandRowKeepsItsControlsWholeAtEveryWidth)
             }
         }
     }
+}
+
+// At every window width the project window allows, with both panels open, nothing of the band
+// lies under a panel: what does not fit is left out, the surface toggle and the terminal last,
+// and it comes back when the room does.
+TEST_F(ProjectWindowViewTest, CentreBandControlsStayClearOfThePanels)
+{
+    CenterBand* band = view->centerBand();
+    ASSERT_TRUE(band);
+    setLayout(true, true);
+    for (int width = 960; width <= 1600; width += 20) {
+        SCOPED_TRACE(testing::Message() << "width " << width);
+        view->resize(width, 600);
+        const QRect left = view->layer(Layer::leftPanel)->geometry();
+        const QRect right = view->layer(Layer::rightPanel)->geometry();
+        const QRect frame = band->geometry();
+        EXPECT_GE(frame.left(), left.right());
+        EXPECT_LE(frame.right(), right.left());
+        for (QWidget* child : band->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isHidden() || child->width() == 0)
+                continue;
+            const QRect at(band->mapTo(view.get(), child->pos()), child->size());
+            EXPECT_FALSE(at.intersects(left)) << child->objectName().toStdString() << " under the left panel";
+            EXPECT_FALSE(at.intersects(right)) << child->objectName().toStdString() << " under the right panel";
+        }
+    }
+    view->resize(960, 600);
+    EXPECT_TRUE(band->surfaceToggle()->isVisible());
+    EXPECT_TRUE(band->findChild<QWidget*>(QStringLiteral("terminalCapsule"))->isVisible());
+    // With the room back, every control is back.
+    setLayout(false, false);
+    view->resize(1600, 900);
+    ASSERT_TRUE(band->presentButton());
+    EXPECT_TRUE(band->presentButton()->isVisible());
 }
 
 // The present menu is a window of its own, so the open side panels never cover it.
