@@ -87,7 +87,7 @@ bool serviceAnswers(const std::optional<ServiceSocket>& madeWith)
 
 // Engines whose service went away: closing one calls into the dead connection, so they are
 // kept, still reachable, until the process ends. Each synthesizer's thread adds its own.
-void abandon(std::unique_ptr<QTextToSpeech> engine)
+void keepUntilExit(std::unique_ptr<QTextToSpeech> engine)
 {
     static QMutex lock;
     static QList<QTextToSpeech*> engines;
@@ -101,15 +101,30 @@ void abandon(std::unique_ptr<QTextToSpeech> engine)
 class QtSpeechSynth::Engine final : public QObject {
 public:
     explicit Engine(QtSpeechSynth& owner) : m_owner(&owner) {}
-    ~Engine() override
+    ~Engine() override { close(); }
+
+    // The engine goes: closed when its service still answers, else kept as it is.
+    void close()
     {
         if (!m_tts)
             return;
         m_tts->disconnect(this);
-        if (m_failed || !serviceAnswers(m_service))
-            abandon(std::move(m_tts));
-        else
-            m_tts->stop(QTextToSpeech::BoundaryHint::Immediate);
+        if (m_failed || !serviceAnswers(m_service)) {
+            keepUntilExit(std::move(m_tts));
+            return;
+        }
+        m_tts->stop(QTextToSpeech::BoundaryHint::Immediate);
+        m_tts.reset();
+    }
+
+    // A fresh engine in place of one whose service client stays paused: the voice and the
+    // speed carry over.
+    bool renew()
+    {
+        close();
+        m_made = false;
+        m_pauseSent = false;
+        return tts() != nullptr;
     }
 
     // The engine, made at the first call; none once it failed. Every call into it goes
@@ -144,6 +159,10 @@ public:
                 report(int(state));
         });
         connect(m_tts.get(), &QTextToSpeech::errorOccurred, this, [this] { fail(); });
+        if (m_voiceID)
+            chooseVoice(*m_voiceID);
+        if (m_rate)
+            m_tts->setRate(*m_rate);
         QList<Voice> voices;
         for (const QVoice& voice : m_tts->availableVoices())
             voices.append({voice.name(), voice.name(), voice.locale().bcp47Name(), Quality::standard, false});
@@ -163,12 +182,38 @@ public:
         m_failed = true;
         if (m_tts) {
             m_tts->disconnect(this);
-            abandon(std::move(m_tts));
+            keepUntilExit(std::move(m_tts));
         }
         QMetaObject::invokeMethod(m_owner, [owner = m_owner] {
             if (owner)
                 owner->engineFailed();
         }, Qt::QueuedConnection);
+    }
+
+    void chooseVoice(const QString& id)
+    {
+        for (const QVoice& voice : m_tts->availableVoices()) {
+            if (voice.name() == id) {
+                m_tts->setVoice(voice);
+                return;
+            }
+        }
+    }
+
+    // Says the text as `utterance`; the service's client is made anew first if a pause left it
+    // paused. Whether the service took it.
+    bool say(quint64 utterance, const QString& text)
+    {
+        if (m_pauseSent && !renew())
+            return false;
+        QTextToSpeech* engine = tts();
+        if (!engine)
+            return false;
+        m_utterance = utterance - 1; // the stop's report belongs to the one before
+        engine->stop(QTextToSpeech::BoundaryHint::Immediate);
+        m_utterance = utterance;
+        engine->say(text);
+        return !m_failed && engine->state() != QTextToSpeech::Error;
     }
 
     void report(int state)
@@ -186,6 +231,11 @@ public:
     std::optional<ServiceSocket> m_service;
     bool m_made = false;
     bool m_failed = false;
+    // A pause went to the service: its client stays paused until the engine's resume, which
+    // does nothing once the engine no longer counts itself paused.
+    bool m_pauseSent = false;
+    std::optional<QString> m_voiceID;
+    std::optional<double> m_rate;
     quint64 m_utterance = 0;
 };
 
@@ -203,14 +253,15 @@ QtSpeechSynth::~QtSpeechSynth()
 {
     // The engine goes on its own thread, after whatever it is doing. A speech service that
     // never answers (its start hangs) must not hang the window or the quit with it: after a
-    // while the thread is left to end with the process, still reachable.
+    // while (at once for an engine taken for stuck) the thread is left to end with the
+    // process, still reachable.
     Engine* engine = m_engine;
     QThread* thread = m_thread.get();
     QMetaObject::invokeMethod(engine, [engine, thread] {
         delete engine;
         thread->quit();
     }, Qt::QueuedConnection);
-    if (!m_thread->wait(QDeadlineTimer(stopWaitMs))) {
+    if (!m_thread->wait(QDeadlineTimer(m_abandoned ? 0 : stopWaitMs))) {
         static QList<QThread*> leftRunning;
         leftRunning.append(m_thread.release());
     }
@@ -272,19 +323,27 @@ void QtSpeechSynth::stateChanged(quint64 utterance, int value)
     watch();
 }
 
+void QtSpeechSynth::serviceAccepted(quint64 utterance)
+{
+    if (utterance == m_utterance && m_waiting && !m_failed)
+        emit accepted();
+}
+
 void QtSpeechSynth::say(const QString& text)
 {
+    if (m_abandoned)
+        return;
     const quint64 utterance = ++m_utterance;
     m_sounding = false;
     m_waiting = true;
-    post([utterance, text = text.left(maximumText)](Engine& engine) {
-        QTextToSpeech* tts = engine.tts();
-        if (!tts)
+    m_text = text.left(maximumText);
+    post([utterance, text = m_text](Engine& engine) {
+        if (!engine.say(utterance, text))
             return;
-        engine.m_utterance = utterance - 1; // the stop's report belongs to the one before
-        tts->stop(QTextToSpeech::BoundaryHint::Immediate);
-        engine.m_utterance = utterance;
-        tts->say(text);
+        QMetaObject::invokeMethod(engine.m_owner, [owner = engine.m_owner, utterance] {
+            if (owner)
+                owner->serviceAccepted(utterance);
+        }, Qt::QueuedConnection);
     });
     watch();
 }
@@ -292,21 +351,16 @@ void QtSpeechSynth::say(const QString& text)
 void QtSpeechSynth::setVoice(const QString& id)
 {
     post([id](Engine& engine) {
-        QTextToSpeech* tts = engine.tts();
-        if (!tts)
-            return;
-        for (const QVoice& voice : tts->availableVoices()) {
-            if (voice.name() == id) {
-                tts->setVoice(voice);
-                return;
-            }
-        }
+        engine.m_voiceID = id;
+        if (engine.tts())
+            engine.chooseVoice(id);
     });
 }
 
 void QtSpeechSynth::setRate(double rate)
 {
     post([rate = std::clamp(rate, -1.0, 1.0)](Engine& engine) {
+        engine.m_rate = rate;
         if (QTextToSpeech* tts = engine.tts())
             tts->setRate(rate);
     });
@@ -315,16 +369,33 @@ void QtSpeechSynth::setRate(double rate)
 void QtSpeechSynth::pause()
 {
     post([](Engine& engine) {
-        if (QTextToSpeech* tts = engine.tts())
-            tts->pause(QTextToSpeech::BoundaryHint::Immediate);
+        QTextToSpeech* tts = engine.tts();
+        if (!tts || tts->state() != QTextToSpeech::Speaking)
+            return;
+        engine.m_pauseSent = true;
+        tts->pause(QTextToSpeech::BoundaryHint::Immediate);
     });
 }
 
 void QtSpeechSynth::resume()
 {
-    post([](Engine& engine) {
-        if (QTextToSpeech* tts = engine.tts())
+    // What is still on its way is said again from its start by an engine made anew, if the
+    // paused one cannot go on.
+    const bool reading = m_waiting || m_sounding;
+    const quint64 utterance = m_utterance;
+    post([reading, utterance, text = m_text](Engine& engine) {
+        QTextToSpeech* tts = engine.tts();
+        if (!tts || !engine.m_pauseSent)
+            return;
+        if (tts->state() == QTextToSpeech::Paused) {
+            engine.m_pauseSent = false;
             tts->resume();
+            return;
+        }
+        if (!engine.renew() || !reading)
+            return;
+        engine.m_utterance = utterance;
+        engine.m_tts->say(text);
     });
 }
 
@@ -334,10 +405,28 @@ void QtSpeechSynth::stop()
     m_waiting = m_sounding = false;
     post([utterance](Engine& engine) {
         engine.m_utterance = utterance;
-        if (engine.m_tts && !engine.m_failed)
-            engine.m_tts->stop(QTextToSpeech::BoundaryHint::Immediate);
+        if (!engine.m_tts || engine.m_failed)
+            return;
+        // The engine's stop resumes a client it counts paused; any other stays paused.
+        if (engine.m_tts->state() == QTextToSpeech::Paused)
+            engine.m_pauseSent = false;
+        engine.m_tts->stop(QTextToSpeech::BoundaryHint::Immediate);
     });
     watch();
+}
+
+void QtSpeechSynth::abandon()
+{
+    m_abandoned = m_failed = true;
+    m_waiting = m_sounding = false;
+    m_watch.reset();
+    post([](Engine& engine) {
+        engine.m_failed = true;
+        if (engine.m_tts) {
+            engine.m_tts->disconnect(&engine);
+            keepUntilExit(std::move(engine.m_tts));
+        }
+    });
 }
 
 } // namespace wexly
