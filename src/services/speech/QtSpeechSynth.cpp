@@ -117,16 +117,6 @@ public:
         m_tts.reset();
     }
 
-    // A fresh engine in place of one whose service client stays paused: the voice and the
-    // speed carry over.
-    bool renew()
-    {
-        close();
-        m_made = false;
-        m_pauseSent = false;
-        return tts() != nullptr;
-    }
-
     // The engine, made at the first call; none once it failed. Every call into it goes
     // through here, so nothing reaches an engine whose service went away.
     QTextToSpeech* tts()
@@ -159,10 +149,6 @@ public:
                 report(int(state));
         });
         connect(m_tts.get(), &QTextToSpeech::errorOccurred, this, [this] { fail(); });
-        if (m_voiceID)
-            chooseVoice(*m_voiceID);
-        if (m_rate)
-            m_tts->setRate(*m_rate);
         QList<Voice> voices;
         for (const QVoice& voice : m_tts->availableVoices())
             voices.append({voice.name(), voice.name(), voice.locale().bcp47Name(), Quality::standard, false});
@@ -200,12 +186,9 @@ public:
         }
     }
 
-    // Says the text as `utterance`; the service's client is made anew first if a pause left it
-    // paused. Whether the service took it.
+    // Says the text as `utterance`; whether the service took it.
     bool say(quint64 utterance, const QString& text)
     {
-        if (m_pauseSent && !renew())
-            return false;
         QTextToSpeech* engine = tts();
         if (!engine)
             return false;
@@ -214,6 +197,14 @@ public:
         m_utterance = utterance;
         engine->say(text);
         return !m_failed && engine->state() != QTextToSpeech::Error;
+    }
+
+    // Ends the utterance as `utterance`, whose reports are dropped.
+    void silence(quint64 utterance)
+    {
+        m_utterance = utterance;
+        if (m_tts && !m_failed)
+            m_tts->stop(QTextToSpeech::BoundaryHint::Immediate);
     }
 
     void report(int state)
@@ -231,11 +222,6 @@ public:
     std::optional<ServiceSocket> m_service;
     bool m_made = false;
     bool m_failed = false;
-    // A pause went to the service: its client stays paused until the engine's resume, which
-    // does nothing once the engine no longer counts itself paused.
-    bool m_pauseSent = false;
-    std::optional<QString> m_voiceID;
-    std::optional<double> m_rate;
     quint64 m_utterance = 0;
 };
 
@@ -334,7 +320,7 @@ void QtSpeechSynth::say(const QString& text)
     if (m_abandoned)
         return;
     const quint64 utterance = ++m_utterance;
-    m_sounding = false;
+    m_sounding = m_paused = false;
     m_waiting = true;
     m_text = text.left(maximumText);
     post([utterance, text = m_text](Engine& engine) {
@@ -351,7 +337,6 @@ void QtSpeechSynth::say(const QString& text)
 void QtSpeechSynth::setVoice(const QString& id)
 {
     post([id](Engine& engine) {
-        engine.m_voiceID = id;
         if (engine.tts())
             engine.chooseVoice(id);
     });
@@ -360,65 +345,46 @@ void QtSpeechSynth::setVoice(const QString& id)
 void QtSpeechSynth::setRate(double rate)
 {
     post([rate = std::clamp(rate, -1.0, 1.0)](Engine& engine) {
-        engine.m_rate = rate;
         if (QTextToSpeech* tts = engine.tts())
             tts->setRate(rate);
     });
 }
 
+// The engine's own pause holds its service's client paused, and the resume cannot always undo
+// that (the service pauses at the utterance's end, after which the engine no longer counts
+// itself paused): every later utterance would wait behind it. So the utterance is ended
+// instead, and the resume says it again from its start.
 void QtSpeechSynth::pause()
 {
-    post([](Engine& engine) {
-        QTextToSpeech* tts = engine.tts();
-        if (!tts || tts->state() != QTextToSpeech::Speaking)
-            return;
-        engine.m_pauseSent = true;
-        tts->pause(QTextToSpeech::BoundaryHint::Immediate);
-    });
+    if (m_abandoned || m_failed || m_paused || (!m_waiting && !m_sounding))
+        return;
+    m_paused = true;
+    m_waiting = m_sounding = false;
+    const quint64 utterance = ++m_utterance;
+    post([utterance](Engine& engine) { engine.silence(utterance); });
+    watch();
 }
 
 void QtSpeechSynth::resume()
 {
-    // What is still on its way is said again from its start by an engine made anew, if the
-    // paused one cannot go on.
-    const bool reading = m_waiting || m_sounding;
-    const quint64 utterance = m_utterance;
-    post([reading, utterance, text = m_text](Engine& engine) {
-        QTextToSpeech* tts = engine.tts();
-        if (!tts || !engine.m_pauseSent)
-            return;
-        if (tts->state() == QTextToSpeech::Paused) {
-            engine.m_pauseSent = false;
-            tts->resume();
-            return;
-        }
-        if (!engine.renew() || !reading)
-            return;
-        engine.m_utterance = utterance;
-        engine.m_tts->say(text);
-    });
+    if (!m_paused)
+        return;
+    m_paused = false;
+    say(m_text);
 }
 
 void QtSpeechSynth::stop()
 {
     const quint64 utterance = ++m_utterance;
-    m_waiting = m_sounding = false;
-    post([utterance](Engine& engine) {
-        engine.m_utterance = utterance;
-        if (!engine.m_tts || engine.m_failed)
-            return;
-        // The engine's stop resumes a client it counts paused; any other stays paused.
-        if (engine.m_tts->state() == QTextToSpeech::Paused)
-            engine.m_pauseSent = false;
-        engine.m_tts->stop(QTextToSpeech::BoundaryHint::Immediate);
-    });
+    m_waiting = m_sounding = m_paused = false;
+    post([utterance](Engine& engine) { engine.silence(utterance); });
     watch();
 }
 
 void QtSpeechSynth::abandon()
 {
     m_abandoned = m_failed = true;
-    m_waiting = m_sounding = false;
+    m_waiting = m_sounding = m_paused = false;
     m_watch.reset();
     post([](Engine& engine) {
         engine.m_failed = true;
