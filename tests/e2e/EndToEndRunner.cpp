@@ -1471,6 +1471,51 @@ bool cameraStaysAtTheNotes(const Work& w, const QString& before)
     return true;
 }
 
+// What sounds on a sound case's null sink, recorded from its monitor: 16-bit mono at 8 kHz.
+class SinkListener {
+public:
+    static constexpr qint64 bytesPerSecond = 16000;
+    explicit SinkListener(const Work& w) : m_path(w.root + QStringLiteral("/sink.raw"))
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), w.runtime);
+        environment.insert(QStringLiteral("HOME"), w.root + QStringLiteral("/home"));
+        environment.remove(QStringLiteral("PULSE_SERVER"));
+        m_recorder.setProcessEnvironment(environment);
+        m_recorder.setStandardOutputFile(m_path);
+        m_recorder.setStandardErrorFile(QProcess::nullDevice());
+        m_recorder.start(QStringLiteral("parec"), {QStringLiteral("-d"), QStringLiteral("null.monitor"), QStringLiteral("--format=s16le"),
+                                                   QStringLiteral("--rate=8000"), QStringLiteral("--channels=1"),
+                                                   QStringLiteral("--latency-msec=50")});
+    }
+    ~SinkListener()
+    {
+        m_recorder.kill();
+        m_recorder.waitForFinished(2000);
+    }
+    bool recording() { return m_recorder.waitForStarted(5000) && m_recorder.state() == QProcess::Running; }
+    // Bytes recorded so far: a mark to listen from.
+    qint64 mark() const { return QFileInfo(m_path).size(); }
+    // Whether anything louder than a whisper sounded from `from` on (the last `seconds` only, when given).
+    bool heard(qint64 from, double seconds = 0) const
+    {
+        const QByteArray bytes = readAll(m_path);
+        qint64 start = from;
+        if (seconds > 0)
+            start = std::max<qint64>(from, bytes.size() - qint64(seconds * bytesPerSecond));
+        for (qint64 i = start & ~qint64(1); i + 1 < bytes.size(); i += 2) {
+            const auto sample = qint16(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8));
+            if (std::abs(int(sample)) > 1000)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    QString m_path;
+    QProcess m_recorder;
+};
+
 // How far the plainest ink of a picture stands from its commonest colour (its ground), as the
 // largest sum of the three channels' differences.
 int inkContrast(const QImage& image)
@@ -8594,6 +8639,50 @@ const QList<Case>& cases()
              if (logCount(w, "[tour] ") != spoken)
                  return "the paused tour went on by itself: " + lastLogLine(w, QStringLiteral("[tour] "));
              return unless(cameraStaysAtTheNotes(w, before), "the paused tour moved on: " + viewportText(w));
+         },
+         {}, {}, false, false, {}, {}, {}, true},
+        {"tour-voice-paused-and-resumed-reads-on-and-a-second-tour-reads-too", {},
+         {"--project", "{project}", "--script",
+          "closePanels,agentProbe,where:canvas,watchViewport,where:board.reviewTour,where:board.tour,where:tour.theme,"
+          "where:tour.pick.changes"},
+         catchUpShown, 300,
+         [](const Work& w) {
+             SinkListener sink(w);
+             if (!sink.recording())
+                 return QStringLiteral("parec did not record the null sink's monitor");
+             QString before;
+             if (const QString failed = startCatchUp(w, before); !failed.isEmpty())
+                 return failed;
+             const qint64 start = sink.mark();
+             if (!becomesWithin(60, [&] { return sink.heard(start); }))
+                 return QStringLiteral("the first stop never sounded");
+             // Paused mid-reading: the voice goes quiet, and stays so through the pause.
+             if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
+                 return failed;
+             if (!becomesWithin(10, [&] { return !sink.heard(start, 1); }))
+                 return QStringLiteral("the voice went on sounding after the pause");
+             QThread::msleep(5000); // the person's pause
+             if (sink.heard(start, 4))
+                 return QStringLiteral("the paused voice sounded");
+             const qint64 resumed = sink.mark();
+             if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
+                 return failed;
+             if (!becomesWithin(60, [&] { return sink.heard(resumed); }))
+                 return "the resumed tour never sounded again: " + lastLogLine(w, QStringLiteral("[tour] "));
+             // A second tour in the same application is heard too.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return viewportText(w) == before; }))
+                 return "Escape did not end the tour: " + viewportText(w);
+             if (const QString failed = openTourLauncher(w); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> changes = waitForPlace(w, QStringLiteral("tour.pick.changes"));
+             if (!changes || !clickAt(changes->center()))
+                 return QStringLiteral("could not pick the launcher's recent changes");
+             const qint64 second = sink.mark();
+             if (!becomesWithin(60, [&] { return sink.heard(second); }))
+                 return "the second tour never sounded: " + lastLogLine(w, QStringLiteral("[tour] "));
+             return unless(w.app->running(), "the application ended with " + w.app->ending());
          },
          {}, {}, false, false, {}, {}, {}, true},
         {"tour-speed-menu-held-open-across-a-rail-rebuild-still-applies", {},
