@@ -421,8 +421,8 @@ bool TourVoice::resume()
         return m_segmentIndex >= 0 && m_segmentIndex < m_segments.size();
     }
     if (m_sayOnResume) {
-        // The engine is resumed all the same: its service may hold it paused, and the next
-        // utterance would wait behind that pause.
+        // The engine is resumed all the same: one still paused would hold the next utterance
+        // behind its pause.
         m_sayOnResume = false;
         if (m_synth)
             m_synth->resume();
