@@ -8651,11 +8651,16 @@ const QList<Case>& cases()
              if (!sink.recording())
                  return QStringLiteral("parec did not record the null sink's monitor");
              QString before;
+             QElapsedTimer firstReading;
+             firstReading.start();
+             const qint64 start = sink.mark();
              if (const QString failed = startCatchUp(w, before); !failed.isEmpty())
                  return failed;
-             const qint64 start = sink.mark();
              if (!becomesWithin(60, [&] { return sink.heard(start); }))
                  return QStringLiteral("the first stop never sounded");
+             // What a fresh service's first reading takes, for the start allowance.
+             std::fprintf(stderr, "the first stop sounded %lld ms after キャッチアップ was pressed\n",
+                          qint64(firstReading.elapsed()));
              // Paused mid-reading: the voice goes quiet, and stays so through the pause.
              if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
                  return failed;
