@@ -8543,9 +8543,10 @@ const QList<Case>& cases()
              if (!becomesWithin(40, [&] { return logCount(w, "[tour] 読み上げ終わり") >= 1; }))
                  return "the speech service never finished reading the stop: " + QString::number(logCount(w, "[tour] ")) +
                         " tour lines";
-             // A busy machine may start the voice late and ask once more; it never goes on as text.
-             return unless(logCount(w, "[tour] 声が鳴り出さない（文字で進める）") == 0,
-                           QStringLiteral("the voice was taken for silent and the stop went on as text"));
+             // A busy machine starts the voice late: its service took the stop, so it is still
+             // starting, never taken for silent and asked again.
+             return unless(logCount(w, "[tour] 声が鳴り出さない") == 0,
+                           "the voice was taken for silent: " + lastLogLine(w, QStringLiteral("[tour] 声が鳴り出さない")));
          },
          {}, {}, false, false, {}, {}, {}, true},
         {"tour-voice-without-a-speech-service-goes-on-in-text", {}, tourArguments(false), catchUpShown, 300,
@@ -8573,8 +8574,8 @@ const QList<Case>& cases()
                  return failed;
              // espeak-ng takes about half a second a character over kanji, four times the
              // estimate: the voice reads the first stop, title and body, to its end. On a busy
-             // machine its first reading may not begin within the start watch and is asked once
-             // more; a voice that began is never cut off.
+             // machine its first reading begins late, its service having taken it: it is still
+             // starting, never asked again, and a voice that began is never cut off.
              const auto cutOff = [&] {
                  const qsizetype began = firstLineWith(w, 0, QStringLiteral("[tour] 読み上げ始め"));
                  if (began < 0)
@@ -8587,8 +8588,8 @@ const QList<Case>& cases()
                      return logCount(w, "[tour] 読み上げ終わり") >= 1 || cutOff() || logCount(w, "[tour] 声が鳴り出さない（文字で進める）") > 0;
                  }))
                  return QStringLiteral("the first stop was never read to its end");
-             return unless(!cutOff() && logCount(w, "[tour] 声が鳴り出さない（文字で進める）") == 0 && logCount(w, "[tour] 読み上げ終わり") >= 1,
-                           "the voice was cut off and asked again: " + lastLogLine(w, QStringLiteral("[tour] 声が鳴り出さない")));
+             return unless(!cutOff() && logCount(w, "[tour] 声が鳴り出さない") == 0 && logCount(w, "[tour] 読み上げ終わり") >= 1,
+                           "the voice was taken for silent and asked again: " + lastLogLine(w, QStringLiteral("[tour] 声が鳴り出さない")));
          },
          {}, {}, false, true, [](const Work& w) { return serveWrittenTour(w); }, {}, {}, true},
         {"tour-goes-on-in-text-when-its-speech-service-goes-and-the-next-stop-reads-again", [](const Work& w) { board(tourBoardNodes)(w); },
