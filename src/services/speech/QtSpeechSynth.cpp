@@ -101,20 +101,15 @@ void keepUntilExit(std::unique_ptr<QTextToSpeech> engine)
 class QtSpeechSynth::Engine final : public QObject {
 public:
     explicit Engine(QtSpeechSynth& owner) : m_owner(&owner) {}
-    ~Engine() override { close(); }
-
-    // The engine goes: closed when its service still answers, else kept as it is.
-    void close()
+    ~Engine() override
     {
         if (!m_tts)
             return;
         m_tts->disconnect(this);
-        if (m_failed || !serviceAnswers(m_service)) {
+        if (m_failed || !serviceAnswers(m_service))
             keepUntilExit(std::move(m_tts));
-            return;
-        }
-        m_tts->stop(QTextToSpeech::BoundaryHint::Immediate);
-        m_tts.reset();
+        else
+            m_tts->stop(QTextToSpeech::BoundaryHint::Immediate);
     }
 
     // The engine, made at the first call; none once it failed. Every call into it goes
@@ -174,16 +169,6 @@ public:
             if (owner)
                 owner->engineFailed();
         }, Qt::QueuedConnection);
-    }
-
-    void chooseVoice(const QString& id)
-    {
-        for (const QVoice& voice : m_tts->availableVoices()) {
-            if (voice.name() == id) {
-                m_tts->setVoice(voice);
-                return;
-            }
-        }
     }
 
     // Says the text as `utterance`; whether the service took it.
@@ -337,8 +322,15 @@ void QtSpeechSynth::say(const QString& text)
 void QtSpeechSynth::setVoice(const QString& id)
 {
     post([id](Engine& engine) {
-        if (engine.tts())
-            engine.chooseVoice(id);
+        QTextToSpeech* tts = engine.tts();
+        if (!tts)
+            return;
+        for (const QVoice& voice : tts->availableVoices()) {
+            if (voice.name() == id) {
+                tts->setVoice(voice);
+                return;
+            }
+        }
     });
 }
 
