@@ -1471,6 +1471,51 @@ bool cameraStaysAtTheNotes(const Work& w, const QString& before)
     return true;
 }
 
+// What sounds on a sound case's null sink, recorded from its monitor: 16-bit mono at 8 kHz.
+class SinkListener {
+public:
+    static constexpr qint64 bytesPerSecond = 16000;
+    explicit SinkListener(const Work& w) : m_path(w.root + QStringLiteral("/sink.raw"))
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), w.runtime);
+        environment.insert(QStringLiteral("HOME"), w.root + QStringLiteral("/home"));
+        environment.remove(QStringLiteral("PULSE_SERVER"));
+        m_recorder.setProcessEnvironment(environment);
+        m_recorder.setStandardOutputFile(m_path);
+        m_recorder.setStandardErrorFile(QProcess::nullDevice());
+        m_recorder.start(QStringLiteral("parec"), {QStringLiteral("-d"), QStringLiteral("null.monitor"), QStringLiteral("--format=s16le"),
+                                                   QStringLiteral("--rate=8000"), QStringLiteral("--channels=1"),
+                                                   QStringLiteral("--latency-msec=50")});
+    }
+    ~SinkListener()
+    {
+        m_recorder.kill();
+        m_recorder.waitForFinished(2000);
+    }
+    bool recording() { return m_recorder.waitForStarted(5000) && m_recorder.state() == QProcess::Running; }
+    // Bytes recorded so far: a mark to listen from.
+    qint64 mark() const { return QFileInfo(m_path).size(); }
+    // Whether anything louder than a whisper sounded from `from` on (the last `seconds` only, when given).
+    bool heard(qint64 from, double seconds = 0) const
+    {
+        const QByteArray bytes = readAll(m_path);
+        qint64 start = from;
+        if (seconds > 0)
+            start = std::max<qint64>(from, bytes.size() - qint64(seconds * bytesPerSecond));
+        for (qint64 i = start & ~qint64(1); i + 1 < bytes.size(); i += 2) {
+            const auto sample = qint16(quint8(bytes[i]) | (quint8(bytes[i + 1]) << 8));
+            if (std::abs(int(sample)) > 1000)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    QString m_path;
+    QProcess m_recorder;
+};
+
 // How far the plainest ink of a picture stands from its commonest colour (its ground), as the
 // largest sum of the three channels' differences.
 int inkContrast(const QImage& image)
@@ -9016,9 +9061,10 @@ const QList<Case>& cases()
              if (!becomesWithin(40, [&] { return logCount(w, "[tour] 読み上げ終わり") >= 1; }))
                  return "the speech service never finished reading the stop: " + QString::number(logCount(w, "[tour] ")) +
                         " tour lines";
-             // A busy machine may start the voice late and ask once more; it never goes on as text.
-             return unless(logCount(w, "[tour] 声が鳴り出さない（文字で進める）") == 0,
-                           QStringLiteral("the voice was taken for silent and the stop went on as text"));
+             // A busy machine starts the voice late: its service took the stop, so it is still
+             // starting, never taken for silent and asked again.
+             return unless(logCount(w, "[tour] 声が鳴り出さない") == 0,
+                           "the voice was taken for silent: " + lastLogLine(w, QStringLiteral("[tour] 声が鳴り出さない")));
          },
          {}, {}, false, false, {}, {}, {}, true},
         {"tour-voice-without-a-speech-service-goes-on-in-text", {}, tourArguments(false), catchUpShown, 300,
@@ -9046,8 +9092,8 @@ const QList<Case>& cases()
                  return failed;
              // espeak-ng takes about half a second a character over kanji, four times the
              // estimate: the voice reads the first stop, title and body, to its end. On a busy
-             // machine its first reading may not begin within the start watch and is asked once
-             // more; a voice that began is never cut off.
+             // machine its first reading begins late, its service having taken it: it is still
+             // starting, never asked again, and a voice that began is never cut off.
              const auto cutOff = [&] {
                  const qsizetype began = firstLineWith(w, 0, QStringLiteral("[tour] 読み上げ始め"));
                  if (began < 0)
@@ -9060,8 +9106,8 @@ const QList<Case>& cases()
                      return logCount(w, "[tour] 読み上げ終わり") >= 1 || cutOff() || logCount(w, "[tour] 声が鳴り出さない（文字で進める）") > 0;
                  }))
                  return QStringLiteral("the first stop was never read to its end");
-             return unless(!cutOff() && logCount(w, "[tour] 声が鳴り出さない（文字で進める）") == 0 && logCount(w, "[tour] 読み上げ終わり") >= 1,
-                           "the voice was cut off and asked again: " + lastLogLine(w, QStringLiteral("[tour] 声が鳴り出さない")));
+             return unless(!cutOff() && logCount(w, "[tour] 声が鳴り出さない") == 0 && logCount(w, "[tour] 読み上げ終わり") >= 1,
+                           "the voice was taken for silent and asked again: " + lastLogLine(w, QStringLiteral("[tour] 声が鳴り出さない")));
          },
          {}, {}, false, true, [](const Work& w) { return serveWrittenTour(w); }, {}, {}, true},
         {"tour-goes-on-in-text-when-its-speech-service-goes-and-the-next-stop-reads-again", [](const Work& w) { board(tourBoardNodes)(w); },
@@ -9112,6 +9158,55 @@ const QList<Case>& cases()
              if (logCount(w, "[tour] ") != spoken)
                  return "the paused tour went on by itself: " + lastLogLine(w, QStringLiteral("[tour] "));
              return unless(cameraStaysAtTheNotes(w, before), "the paused tour moved on: " + viewportText(w));
+         },
+         {}, {}, false, false, {}, {}, {}, true},
+        {"tour-voice-paused-and-resumed-reads-on-and-a-second-tour-reads-too", {},
+         {"--project", "{project}", "--script",
+          "closePanels,agentProbe,where:canvas,watchViewport,where:board.reviewTour,where:board.tour,where:tour.theme,"
+          "where:tour.pick.changes"},
+         catchUpShown, 300,
+         [](const Work& w) {
+             SinkListener sink(w);
+             if (!sink.recording())
+                 return QStringLiteral("parec did not record the null sink's monitor");
+             QString before;
+             QElapsedTimer firstReading;
+             firstReading.start();
+             const qint64 start = sink.mark();
+             if (const QString failed = startCatchUp(w, before); !failed.isEmpty())
+                 return failed;
+             if (!becomesWithin(60, [&] { return sink.heard(start); }))
+                 return QStringLiteral("the first stop never sounded");
+             // What a fresh service's first reading takes, for the start allowance.
+             std::fprintf(stderr, "the first stop sounded %lld ms after キャッチアップ was pressed\n",
+                          qint64(firstReading.elapsed()));
+             // Paused mid-reading: the voice goes quiet, and stays so through the pause.
+             if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
+                 return failed;
+             if (!becomesWithin(10, [&] { return !sink.heard(start, 1); }))
+                 return QStringLiteral("the voice went on sounding after the pause");
+             QThread::msleep(5000); // the person's pause
+             if (sink.heard(start, 4))
+                 return QStringLiteral("the paused voice sounded");
+             const qint64 resumed = sink.mark();
+             if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
+                 return failed;
+             if (!becomesWithin(60, [&] { return sink.heard(resumed); }))
+                 return "the resumed tour never sounded again: " + lastLogLine(w, QStringLiteral("[tour] "));
+             // A second tour in the same application is heard too.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return viewportText(w) == before; }))
+                 return "Escape did not end the tour: " + viewportText(w);
+             if (const QString failed = openTourLauncher(w); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> changes = waitForPlace(w, QStringLiteral("tour.pick.changes"));
+             if (!changes || !clickAt(changes->center()))
+                 return QStringLiteral("could not pick the launcher's recent changes");
+             const qint64 second = sink.mark();
+             if (!becomesWithin(60, [&] { return sink.heard(second); }))
+                 return "the second tour never sounded: " + lastLogLine(w, QStringLiteral("[tour] "));
+             return unless(w.app->running(), "the application ended with " + w.app->ending());
          },
          {}, {}, false, false, {}, {}, {}, true},
         {"tour-speed-menu-held-open-across-a-rail-rebuild-still-applies", {},

@@ -32,6 +32,8 @@ enum FlightCurve { stopFlight, easeInOut };
 
 int ms(double seconds) { return int(std::lround(std::max(seconds, 0.0) * 1000)); }
 
+QString voiceFailedNotice() { return TourTexts::localized("音声を再生できませんでした。文字で進めます"); }
+
 QEasingCurve easing(int curve)
 {
     if (curve == easeInOut)
@@ -797,6 +799,9 @@ void TourPlayer::speakCurrent()
         if (!m_voiceBegan) {
             m_voiceBegan = true;
             TraceLog::log(QStringLiteral("[tour] 読み上げ始め\n"));
+            // The voice is back: the notice that it failed goes.
+            if (m_voiceNotice == voiceFailedNotice())
+                setVoiceNotice(std::nullopt);
         }
         setShownSentences(n);
     };
@@ -849,8 +854,11 @@ void TourPlayer::watchVoice(const QUuid& stopID, Date since)
     m_voiceWatch = Clock::shared().startSingleShot(voiceWatchMs, [this, stopID, since] {
         m_voiceWatch.reset();
         const std::optional<TourStop> stop = current();
+        // A voice whose service took the stop and reported no error is still starting (a
+        // fresh service loads its voice first, slowly on a busy machine): it reports a silence
+        // itself once past its start allowance.
         if (m_phase != Phase::playing || !stop || stop->id != stopID || !m_speaking || m_voice->paused() ||
-            !(m_lastVoiceEvent < since))
+            !(m_lastVoiceEvent < since) || m_voice->starting())
             return;
         voiceSilent(stopID);
     });
@@ -866,11 +874,12 @@ void TourPlayer::voiceSilent(const QUuid& stopID)
     const bool retried = m_voiceRetried == stopID;
     TraceLog::log(QStringLiteral("[tour] 声が鳴り出さない（") +
                   (retried ? QStringLiteral("文字で進める") : QStringLiteral("頼み直す")) + QStringLiteral("）\n"));
+    // The silent engine is left as it is, never asked again: the retry gets a fresh one.
+    m_voice->abandonEngine();
     if (retried) {
         m_voiceWatch.reset();
-        m_voice->stopSpeaking();
         setSpeaking(false);
-        setVoiceNotice(TourTexts::localized("音声を再生できませんでした。文字で進めます"));
+        setVoiceNotice(voiceFailedNotice());
         revealText(*stop);
         return;
     }
@@ -888,7 +897,7 @@ void TourPlayer::voiceFailed(const QUuid& stopID)
     TraceLog::log(QStringLiteral("[tour] 声が鳴り出さない（文字で進める）\n"));
     m_voiceWatch.reset();
     setSpeaking(false);
-    setVoiceNotice(TourTexts::localized("音声を再生できませんでした。文字で進めます"));
+    setVoiceNotice(voiceFailedNotice());
     revealText(*stop);
 }
 

@@ -67,7 +67,8 @@ public:
     static constexpr double scopePadding = 40;
     // The camera is checked again this long after a stop is shown.
     static constexpr int focusCheckMs = 1000;
-    // A voice silent this long after starting is asked once more, then the stop goes on in text.
+    // A voice silent this long after starting is asked once more, then the stop goes on in text;
+    // one still starting (its service took the stop) has the voice's start allowance instead.
     static constexpr int voiceWatchMs = 4500;
     // The tour moves on this long after a gesture the speech outlasted.
     static constexpr double afterGestureSeconds = 0.3;

@@ -37,6 +37,8 @@ void FakeSpeechSynth::say(const QString& text)
     m_paused = false;
     if (behaviour != Behaviour::silent)
         arm(startAfterMs, true);
+    if (accepts)
+        emit accepted();
 }
 
 void FakeSpeechSynth::setVoice(const QString& id) { log.append(QStringLiteral("voice:") + id); }
@@ -69,6 +71,14 @@ void FakeSpeechSynth::resume()
 void FakeSpeechSynth::stop()
 {
     log.append(QStringLiteral("stop"));
+    m_timer.reset();
+    m_speaking = false;
+    m_paused = false;
+}
+
+void FakeSpeechSynth::abandon()
+{
+    log.append(QStringLiteral("abandon"));
     m_timer.reset();
     m_speaking = false;
     m_paused = false;

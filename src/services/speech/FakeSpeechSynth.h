@@ -31,6 +31,7 @@ public:
     void pause() override;
     void resume() override;
     void stop() override;
+    void abandon() override;
     bool isSpeaking() const override { return m_speaking; }
 
     // Emits a report by hand, whatever the script (late or out-of-order engines).
@@ -39,12 +40,15 @@ public:
     void emitFailed() { emit failed(); }
 
     Behaviour behaviour = Behaviour::speaks;
+    // Whether the service takes each utterance at once (reports `accepted`); a service that
+    // never answers does not.
+    bool accepts = true;
     int startAfterMs = 50;
     // How long each utterance sounds; none: this long a character.
     std::optional<int> speakMs;
     int msPerCharacter = 100;
     QList<Voice> installed;
-    // "say:<text>", "voice:<id>", "rate:<r>", "pause", "resume", "stop".
+    // "say:<text>", "voice:<id>", "rate:<r>", "pause", "resume", "stop", "abandon".
     QStringList log;
     QStringList said;
     double rate = 0;

@@ -87,7 +87,7 @@ bool serviceAnswers(const std::optional<ServiceSocket>& madeWith)
 
 // Engines whose service went away: closing one calls into the dead connection, so they are
 // kept, still reachable, until the process ends. Each synthesizer's thread adds its own.
-void abandon(std::unique_ptr<QTextToSpeech> engine)
+void keepUntilExit(std::unique_ptr<QTextToSpeech> engine)
 {
     static QMutex lock;
     static QList<QTextToSpeech*> engines;
@@ -107,7 +107,7 @@ public:
             return;
         m_tts->disconnect(this);
         if (m_failed || !serviceAnswers(m_service))
-            abandon(std::move(m_tts));
+            keepUntilExit(std::move(m_tts));
         else
             m_tts->stop(QTextToSpeech::BoundaryHint::Immediate);
     }
@@ -163,12 +163,33 @@ public:
         m_failed = true;
         if (m_tts) {
             m_tts->disconnect(this);
-            abandon(std::move(m_tts));
+            keepUntilExit(std::move(m_tts));
         }
         QMetaObject::invokeMethod(m_owner, [owner = m_owner] {
             if (owner)
                 owner->engineFailed();
         }, Qt::QueuedConnection);
+    }
+
+    // Says the text as `utterance`; whether the service took it.
+    bool say(quint64 utterance, const QString& text)
+    {
+        QTextToSpeech* engine = tts();
+        if (!engine)
+            return false;
+        m_utterance = utterance - 1; // the stop's report belongs to the one before
+        engine->stop(QTextToSpeech::BoundaryHint::Immediate);
+        m_utterance = utterance;
+        engine->say(text);
+        return !m_failed && engine->state() != QTextToSpeech::Error;
+    }
+
+    // Ends the utterance as `utterance`, whose reports are dropped.
+    void silence(quint64 utterance)
+    {
+        m_utterance = utterance;
+        if (m_tts && !m_failed)
+            m_tts->stop(QTextToSpeech::BoundaryHint::Immediate);
     }
 
     void report(int state)
@@ -203,14 +224,15 @@ QtSpeechSynth::~QtSpeechSynth()
 {
     // The engine goes on its own thread, after whatever it is doing. A speech service that
     // never answers (its start hangs) must not hang the window or the quit with it: after a
-    // while the thread is left to end with the process, still reachable.
+    // while (at once for an engine taken for stuck) the thread is left to end with the
+    // process, still reachable.
     Engine* engine = m_engine;
     QThread* thread = m_thread.get();
     QMetaObject::invokeMethod(engine, [engine, thread] {
         delete engine;
         thread->quit();
     }, Qt::QueuedConnection);
-    if (!m_thread->wait(QDeadlineTimer(stopWaitMs))) {
+    if (!m_thread->wait(QDeadlineTimer(m_abandoned ? 0 : stopWaitMs))) {
         static QList<QThread*> leftRunning;
         leftRunning.append(m_thread.release());
     }
@@ -272,19 +294,27 @@ void QtSpeechSynth::stateChanged(quint64 utterance, int value)
     watch();
 }
 
+void QtSpeechSynth::serviceAccepted(quint64 utterance)
+{
+    if (utterance == m_utterance && m_waiting && !m_failed)
+        emit accepted();
+}
+
 void QtSpeechSynth::say(const QString& text)
 {
+    if (m_abandoned)
+        return;
     const quint64 utterance = ++m_utterance;
-    m_sounding = false;
+    m_sounding = m_paused = false;
     m_waiting = true;
-    post([utterance, text = text.left(maximumText)](Engine& engine) {
-        QTextToSpeech* tts = engine.tts();
-        if (!tts)
+    m_text = text.left(maximumText);
+    post([utterance, text = m_text](Engine& engine) {
+        if (!engine.say(utterance, text))
             return;
-        engine.m_utterance = utterance - 1; // the stop's report belongs to the one before
-        tts->stop(QTextToSpeech::BoundaryHint::Immediate);
-        engine.m_utterance = utterance;
-        tts->say(text);
+        QMetaObject::invokeMethod(engine.m_owner, [owner = engine.m_owner, utterance] {
+            if (owner)
+                owner->serviceAccepted(utterance);
+        }, Qt::QueuedConnection);
     });
     watch();
 }
@@ -312,32 +342,49 @@ void QtSpeechSynth::setRate(double rate)
     });
 }
 
+// The engine's own pause holds its service's client paused, and the resume cannot always undo
+// that (the service pauses at the utterance's end, after which the engine no longer counts
+// itself paused): every later utterance would wait behind it. So the utterance is ended
+// instead, and the resume says it again from its start.
 void QtSpeechSynth::pause()
 {
-    post([](Engine& engine) {
-        if (QTextToSpeech* tts = engine.tts())
-            tts->pause(QTextToSpeech::BoundaryHint::Immediate);
-    });
+    if (m_abandoned || m_failed || m_paused || (!m_waiting && !m_sounding))
+        return;
+    m_paused = true;
+    m_waiting = m_sounding = false;
+    const quint64 utterance = ++m_utterance;
+    post([utterance](Engine& engine) { engine.silence(utterance); });
+    watch();
 }
 
 void QtSpeechSynth::resume()
 {
-    post([](Engine& engine) {
-        if (QTextToSpeech* tts = engine.tts())
-            tts->resume();
-    });
+    if (!m_paused)
+        return;
+    m_paused = false;
+    say(m_text);
 }
 
 void QtSpeechSynth::stop()
 {
     const quint64 utterance = ++m_utterance;
-    m_waiting = m_sounding = false;
-    post([utterance](Engine& engine) {
-        engine.m_utterance = utterance;
-        if (engine.m_tts && !engine.m_failed)
-            engine.m_tts->stop(QTextToSpeech::BoundaryHint::Immediate);
-    });
+    m_waiting = m_sounding = m_paused = false;
+    post([utterance](Engine& engine) { engine.silence(utterance); });
     watch();
+}
+
+void QtSpeechSynth::abandon()
+{
+    m_abandoned = m_failed = true;
+    m_waiting = m_sounding = m_paused = false;
+    m_watch.reset();
+    post([](Engine& engine) {
+        engine.m_failed = true;
+        if (engine.m_tts) {
+            engine.m_tts->disconnect(&engine);
+            keepUntilExit(std::move(engine.m_tts));
+        }
+    });
 }
 
 } // namespace wexly

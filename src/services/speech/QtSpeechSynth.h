@@ -4,7 +4,8 @@
 // The system synthesizer over Qt's text to speech with the speech-dispatcher engine, on a
 // thread of its own: the engine starts the user's speech service and lists its voices when
 // it is made, which takes seconds. Without that engine, once it reports an error, or once its
-// service takes no more connections, it reports `failed` and is sent nothing more.
+// service takes no more connections, it reports `failed` and is sent nothing more. A pause ends
+// the utterance, and the resume says it again from its start.
 
 #include "services/speech/SpeechSynth.h"
 
@@ -39,6 +40,7 @@ public:
     void pause() override;
     void resume() override;
     void stop() override;
+    void abandon() override;
     bool isSpeaking() const override { return m_sounding; }
 
 private:
@@ -46,17 +48,21 @@ private:
     // Runs on the engine's thread, in order.
     void post(std::function<void(Engine&)> work);
     void stateChanged(quint64 utterance, int state);
+    void serviceAccepted(quint64 utterance);
     void engineFailed();
     void watch();
 
     std::unique_ptr<QThread> m_thread;
     Engine* m_engine = nullptr; // lives on m_thread
     QList<Voice> m_voices;
+    QString m_text; // the last utterance said, said again on the resume
     // Reports of any other utterance than the last one said are dropped.
     quint64 m_utterance = 0;
     bool m_waiting = false;
     bool m_sounding = false;
     bool m_failed = false;
+    bool m_abandoned = false;
+    bool m_paused = false;
     std::unique_ptr<QTimer> m_watch;
 };
 

@@ -39,6 +39,9 @@ public:
     virtual void resume() = 0;
     // Ends the utterance at once; it reports nothing more.
     virtual void stop() = 0;
+    // The engine is taken for stuck (its service may have dropped the connection): it is sent
+    // nothing more, not even as it closes, and reports nothing more.
+    virtual void abandon() = 0;
     virtual bool isSpeaking() const = 0;
 
     // What makes the synthesizer of a new tour voice: the system's unless a test set another.
@@ -48,6 +51,8 @@ public:
     static void setFactory(Factory factory);
 
 signals:
+    // The service took the utterance and reported no error: it is on its way.
+    void accepted();
     // The utterance began to sound.
     void started();
     // It ended by itself.

@@ -61,6 +61,7 @@ TourVoice::~TourVoice()
 {
     m_ticker.reset();
     m_deadline.reset();
+    m_startDeadline.reset();
     if (m_synth)
         m_synth->disconnect();
 }
@@ -69,6 +70,10 @@ SpeechSynth& TourVoice::synth()
 {
     if (!m_synth) {
         m_synth = m_makeSynth ? m_makeSynth() : SpeechSynth::make();
+        QObject::connect(m_synth.get(), &SpeechSynth::accepted, m_synth.get(), [this] {
+            if (m_waiting)
+                m_accepted = true;
+        });
         QObject::connect(m_synth.get(), &SpeechSynth::started, m_synth.get(), [this] { started(); });
         QObject::connect(m_synth.get(), &SpeechSynth::finished, m_synth.get(), [this] { finished(); });
         QObject::connect(m_synth.get(), &SpeechSynth::voicesChanged, m_synth.get(), [this] { refreshVoices(); });
@@ -234,7 +239,23 @@ void TourVoice::sayNext()
         return;
     }
     m_waiting = true;
+    m_accepted = false;
+    armStartDeadline();
     synth().say(m_queue[m_next].text.left(10000));
+}
+
+void TourVoice::armStartDeadline()
+{
+    m_startDeadline = Clock::shared().startSingleShot(startAllowanceMs, [this] {
+        m_startDeadline.reset();
+        if (m_waiting)
+            silent();
+    });
+}
+
+bool TourVoice::starting() const
+{
+    return !m_stopped && !m_premium && !m_paused && m_waiting && m_startDeadline && (m_accepted || !m_synthSpoke);
 }
 
 void TourVoice::started()
@@ -243,6 +264,8 @@ void TourVoice::started()
         return;
     m_waiting = false;
     m_sounding = true;
+    m_synthSpoke = true;
+    m_startDeadline.reset();
     m_soundedMs = 0;
     m_soundingSinceMs = Clock::shared().monotonicMs();
     if (m_paused) {
@@ -317,21 +340,39 @@ void TourVoice::silent()
 {
     if (m_paused)
         return;
-    stopSpeaking();
+    abandonEngine();
     if (onSilent)
         onSilent();
 }
 
-void TourVoice::engineFailed()
+void TourVoice::dropSynth()
 {
-    // A failed engine is never asked again (its service may be gone, and a call into it then
-    // reads freed memory): it goes once this report is out, and the next reading makes a new one.
     if (m_synth) {
         m_synth->disconnect();
         m_synth.release()->deleteLater();
     }
     m_voices.reset();
     m_best.reset();
+    m_synthSpoke = false;
+}
+
+void TourVoice::abandonEngine()
+{
+    // Stuck, the engine may be talking to a service that dropped its connection, and a call
+    // into that reads freed memory: it is sent nothing more, as a failed engine is.
+    const bool systemReading = !m_premium && !m_stopped && (m_waiting || m_sounding || m_paused);
+    if (systemReading && m_synth) {
+        m_synth->abandon();
+        dropSynth();
+    }
+    stopSpeaking();
+}
+
+void TourVoice::engineFailed()
+{
+    // A failed engine is never asked again (its service may be gone, and a call into it then
+    // reads freed memory): it goes once this report is out, and the next reading makes a new one.
+    dropSynth();
     const bool reading = !m_stopped && !m_premium && (m_waiting || m_sounding);
     endSystemReading();
     if (reading && onFailed)
@@ -347,6 +388,7 @@ void TourVoice::pause()
         m_soundedMs += Clock::shared().monotonicMs() - m_soundingSinceMs;
     m_ticker.reset();
     m_deadline.reset();
+    m_startDeadline.reset();
     if (m_player)
         m_player->pause();
     if (m_synth && !m_premium)
@@ -379,12 +421,18 @@ bool TourVoice::resume()
         return m_segmentIndex >= 0 && m_segmentIndex < m_segments.size();
     }
     if (m_sayOnResume) {
+        // The engine is resumed all the same: one still paused would hold the next utterance
+        // behind its pause.
         m_sayOnResume = false;
+        if (m_synth)
+            m_synth->resume();
         sayNext();
         return true;
     }
     if (m_waiting || m_sounding) {
         synth().resume();
+        if (m_waiting)
+            armStartDeadline();
         if (m_sounding) {
             m_soundingSinceMs = Clock::shared().monotonicMs();
             if (m_queue[m_next].sentence >= 0) {
@@ -422,6 +470,7 @@ void TourVoice::endSystemReading()
 {
     m_ticker.reset();
     m_deadline.reset();
+    m_startDeadline.reset();
     m_stopped = true;
     m_paused = false;
     m_restartOnResume.reset();

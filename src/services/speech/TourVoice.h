@@ -46,6 +46,10 @@ public:
     // as silent: an engine that stopped reporting, never a slow one.
     static constexpr double deadlineFactor = 10;
     static constexpr double deadlineSlack = 10;
+    // An utterance said and not yet sounding is still on its way while the engine reported no
+    // error, for up to this long: a fresh engine connects to its service (which it may start
+    // first) and the service loads its voice, which takes seconds on a busy machine.
+    static constexpr int startAllowanceMs = 30000;
     // Progress is reported at this interval while an utterance sounds, and never reaches
     // the end of a sentence before the utterance does.
     static constexpr int tickMs = 80;
@@ -76,6 +80,13 @@ public:
     bool resume();
     // Ends the reading at once; it reports nothing more.
     void stopSpeaking();
+    // Ends the reading and leaves the system engine, taken for stuck, without a word more to
+    // it: the next reading makes a new one.
+    void abandonEngine();
+    // The system engine's utterance is on its way and not sounding yet, its service having
+    // taken it (or the engine, new, still connecting) and reported no error: it is still
+    // starting, and reports `onSilent` itself once past the start allowance.
+    bool starting() const;
     // Goes on at the new speed from the sentence shown as being read.
     void changeSpeed(double speed, qsizetype readingSentence);
     // Reads a fixed sample with the engine and voice; the chosen voices stay as they were and
@@ -145,7 +156,9 @@ private:
     void finished();
     void tick();
     void armDeadline();
+    void armStartDeadline();
     void silent();
+    void dropSynth();
     // Nothing of the system voice's reading is left: no deadline, no pause, no held sentence.
     void endSystemReading();
     void engineFailed();
@@ -173,6 +186,8 @@ private:
     QList<Utterance> m_queue;
     qsizetype m_next = 0;        // the utterance to say after the current one
     bool m_waiting = false;      // said, not yet sounding
+    bool m_accepted = false;     // the service took the utterance said
+    bool m_synthSpoke = false;   // the engine has sounded once
     bool m_sounding = false;
     bool m_stopped = false;
     bool m_paused = false;
@@ -182,6 +197,7 @@ private:
     qint64 m_soundedMs = 0;       // sounded before the last pause
     std::unique_ptr<Timer> m_ticker;
     std::unique_ptr<Timer> m_deadline;
+    std::unique_ptr<Timer> m_startDeadline;
 
     bool m_premium = false;
     quint64 m_generation = 0;

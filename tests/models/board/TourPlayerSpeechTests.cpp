@@ -61,28 +61,61 @@ TEST_F(TourSpeechTest, SpeechPacesTheCardAndMovesOnWhenItEnds)
     EXPECT_EQ(synth->said.mid(0, 3), (QStringList{QStringLiteral("見どころ"), QStringLiteral("短い文。"), QStringLiteral("見どころ")}));
 }
 
-TEST_F(TourSpeechTest, ASilentVoiceIsAskedAgainThenTheStopGoesOnInText)
+// The service took the stop and reported no error: it is starting (a busy machine's fresh
+// service loads its voice first), so the start watch waits; past the allowance the engine is
+// left and a fresh one asked again, then the stop goes on in text.
+TEST_F(TourSpeechTest, ASilentVoiceIsGivenItsStartAllowanceThenAskedAgainThenTheStopGoesOnInText)
 {
     behaviour = Behaviour::silent;
     make(6, true);
     const qsizetype trace = traceSize();
     player().play(threeStops());
-    advance(4.4);
+    const double allowance = TourVoice::startAllowanceMs / 1000.0;
+    advance(allowance - 0.1);
     EXPECT_EQ(synth->said.size(), 1);
     EXPECT_EQ(traceSince(trace), QString());
-    advance(0.1);
-    EXPECT_EQ(synth->said.size(), 2);
+    advance(0.2);
     EXPECT_EQ(traceSince(trace).count(retry), 1);
     EXPECT_FALSE(player().voiceNotice());
-    advance(4.5);
+    ASSERT_EQ(made.size(), 2);
+    ASSERT_TRUE(made[0]);
+    EXPECT_EQ(made[0]->log.last(), QStringLiteral("abandon"));
+    EXPECT_EQ(synth->said, (QStringList{QStringLiteral("見どころ")}));
+    advance(allowance);
     EXPECT_EQ(traceSince(trace).count(text), 1);
     EXPECT_EQ(player().voiceNotice(), notice);
     EXPECT_FALSE(player().speaking());
+    EXPECT_EQ(synth->log.last(), QStringLiteral("abandon"));
     advance(0.38);
     EXPECT_EQ(player().shownSentences(), 1);
     // Auto-play goes on by the text-mode wait.
     advance(2.1);
     EXPECT_EQ(player().index(), 1);
+}
+
+// An engine that has spoken and whose service does not even take the next stop: the start watch
+// asks a fresh engine again after 4.5 s.
+TEST_F(TourSpeechTest, AServiceThatTakesNothingIsAskedAgainAfterTheStartWatch)
+{
+    make(6, true);
+    const qsizetype trace = traceSize();
+    player().play(threeStops());
+    advance(1);
+    ASSERT_TRUE(synth->said.size() >= 2);
+    synth->accepts = false;
+    synth->behaviour = Behaviour::silent;
+    player().next();
+    ASSERT_EQ(made.size(), 1);
+    advance(4.4);
+    EXPECT_EQ(traceSince(trace).count(retry), 0);
+    advance(0.2);
+    EXPECT_EQ(traceSince(trace).count(retry), 1);
+    ASSERT_EQ(made.size(), 2);
+    EXPECT_EQ(made[0]->log.last(), QStringLiteral("abandon"));
+    // The fresh engine reads the stop.
+    advance(2);
+    EXPECT_GE(synth->said.size(), 2);
+    EXPECT_EQ(traceSince(trace).count(text), 0);
 }
 
 TEST_F(TourSpeechTest, PausingWithinTheFirstSecondsMeansNoRetry)
@@ -190,6 +223,10 @@ TEST_F(TourSpeechTest, AFailedEngineIsAskedNothingMoreAndTheNextStopMakesANewOne
     if (failed) {
         EXPECT_EQ(failed->log, before);
     }
+    // The notice stays while the stop is in text and goes once the new engine reads aloud.
+    EXPECT_EQ(player().voiceNotice(), notice);
+    advance(0.1);
+    EXPECT_FALSE(player().voiceNotice());
     advance(3);
     EXPECT_EQ(player().index(), 2);
     EXPECT_EQ(traceSince(trace).count(text), 1);

@@ -27,6 +27,7 @@ protected:
     FakeSpeechSynth::Behaviour behaviour = FakeSpeechSynth::Behaviour::speaks;
     std::optional<int> speakMs;
     int msPerCharacter = 100;
+    bool accepts = true;
     // Every synthesizer made, the last one in `synth`.
     QList<QPointer<FakeSpeechSynth>> made;
     std::unique_ptr<BoardModel> model;
@@ -50,6 +51,7 @@ protected:
             made->behaviour = behaviour;
             made->speakMs = speakMs;
             made->msPerCharacter = msPerCharacter;
+            made->accepts = accepts;
             synth = made.get();
             this->made.append(synth);
             return made;

@@ -211,6 +211,54 @@ TEST_F(RealSpeechTest, TheSystemVoiceReadsBothSentencesUnderANullSink)
     EXPECT_EQ(begun, (QList<qsizetype>{0, 1, 2, 2}));
 }
 
+// The service pauses its client at the end of the sentence being read, after the engine has
+// stopped counting itself paused: the resume reads on all the same, and so does the next stop.
+TEST_F(RealSpeechTest, AReadingPausedAndResumedReadsOnAndSoDoesTheNextStop)
+{
+    startSound();
+    startSpeech();
+    TourVoice voice([] { return std::make_unique<QtSpeechSynth>(); });
+    qsizetype begun = -1;
+    int finishes = 0;
+    voice.onSentence = [&](qsizetype n) { begun = n; };
+    voice.onFinish = [&] { ++finishes; };
+    voice.onSilent = [&] { ADD_FAILURE() << "the voice was taken for silent"; };
+    voice.onFailed = [&] { ADD_FAILURE() << "the engine failed"; };
+    TourStop stop = twoSentences();
+    stop.body = QStringLiteral("これは一つ目の説明の文です。これは二つ目の説明の文です。");
+    voice.speak(stop, 1, -1);
+    ASSERT_TRUE(waitFor(TourVoice::startAllowanceMs, [&] { return begun >= 1; })) << "the first sentence never began";
+    voice.pause();
+    waitFor(5000, [] { return false; }); // the person's pause
+    ASSERT_TRUE(voice.resume());
+    EXPECT_TRUE(waitFor(60000, [&] { return finishes == 1; })) << "the resumed reading never ended, at sentence " << begun;
+    voice.speak(twoSentences(), 1, -1);
+    EXPECT_TRUE(waitFor(60000, [&] { return finishes == 2; })) << "the next stop was never read";
+}
+
+// A service with no sound server takes every utterance, says it started and never ends it: the
+// stop is asked once more of a fresh engine, then goes on in text, and nothing crashes.
+TEST_F(RealSpeechTest, AServiceThatNeverPlaysLeavesTheTourInText)
+{
+    startSpeech();
+    Board b = board({node(1), node(2, NodeKind::note, {}, {400, 0, 120, 96})});
+    auto model = makeModel(b);
+    model->setCanvasSize({1200, 800});
+    TourPlayer& player = model->tour();
+    TourStop first = twoSentences();
+    first.targets = {id(1)};
+    TourStop second = first;
+    second.id = QUuid::createUuid();
+    second.targets = {id(2)};
+    Tour tour;
+    tour.id = QUuid::createUuid();
+    tour.stops = {first, second};
+    player.play(tour);
+    EXPECT_TRUE(waitFor(180000, [&] { return player.index() == 1; })) << "the stop never moved on";
+    EXPECT_EQ(player.voiceNotice(), QStringLiteral("音声を再生できませんでした。文字で進めます"));
+    player.end(false);
+}
+
 TEST_F(RealSpeechTest, WithoutASoundServerTheStopGoesOnInText)
 {
     startSpeech();

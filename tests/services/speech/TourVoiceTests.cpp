@@ -30,6 +30,7 @@ protected:
     FakeSpeechSynth* synth = nullptr;
     QList<SpeechSynth::Voice> installed;
     Behaviour behaviour = Behaviour::speaks;
+    bool accepts = true;
     std::optional<int> speakMs;
     std::unique_ptr<TourVoice> voice;
     QStringList reports;
@@ -41,6 +42,7 @@ protected:
             auto made = std::make_unique<FakeSpeechSynth>();
             made->installed = installed;
             made->behaviour = behaviour;
+            made->accepts = accepts;
             made->speakMs = speakMs;
             synth = made.get();
             return made;
@@ -153,7 +155,77 @@ TEST_F(TourVoiceTest, AnUtteranceThatNeverEndsIsSilentAfterItsDeadline)
     clock.advance(20);
     EXPECT_EQ(reports.last(), QStringLiteral("silent"));
     EXPECT_FALSE(voice->isSpeaking());
-    EXPECT_EQ(synth->log.last(), QStringLiteral("stop"));
+    // The stuck engine is sent nothing more, not even a stop; the next reading makes a new one.
+    const FakeSpeechSynth* stuck = synth;
+    EXPECT_EQ(stuck->log.last(), QStringLiteral("abandon"));
+    const QStringList before = stuck->log;
+    voice->speak(stop(QStringLiteral("題"), QStringLiteral("二つ目。")), 1, -1);
+    EXPECT_NE(synth, stuck);
+    EXPECT_EQ(stuck->log, before);
+    EXPECT_EQ(synth->said, (QStringList{QStringLiteral("題")}));
+}
+
+// A service that took the utterance and reported no error is still starting, however long a
+// busy machine takes, up to the start allowance; then the reading is silent and its engine left.
+TEST_F(TourVoiceTest, AnUtteranceOnItsWayIsStartingUntilItsAllowance)
+{
+    behaviour = Behaviour::silent;
+    make();
+    voice->speak(stop(QStringLiteral("題"), QStringLiteral("一つ。")), 1, -1);
+    EXPECT_TRUE(voice->starting());
+    clock.advance(TourVoice::startAllowanceMs - 1);
+    EXPECT_TRUE(voice->starting());
+    EXPECT_FALSE(reports.contains(QStringLiteral("silent")));
+    // A pause holds the allowance; the resume gives it anew.
+    voice->pause();
+    EXPECT_FALSE(voice->starting());
+    clock.advance(60000);
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_TRUE(voice->resume());
+    clock.advance(TourVoice::startAllowanceMs - 1);
+    EXPECT_TRUE(reports.isEmpty());
+    clock.advance(1);
+    EXPECT_EQ(reports, (QStringList{QStringLiteral("silent")}));
+    EXPECT_FALSE(voice->starting());
+    EXPECT_EQ(synth->log.last(), QStringLiteral("abandon"));
+}
+
+TEST_F(TourVoiceTest, AnEngineThatSpokeAndDoesNotTakeTheNextUtteranceIsNotStarting)
+{
+    speakMs = 100;
+    make();
+    voice->speak(stop(QStringLiteral("題"), QStringLiteral("一つ。")), 1, -1);
+    clock.advance(1000);
+    ASSERT_EQ(reports.last(), QStringLiteral("finish"));
+    synth->accepts = false;
+    synth->behaviour = Behaviour::silent;
+    voice->speak(stop(QStringLiteral("題"), QStringLiteral("二つ。")), 1, -1);
+    EXPECT_FALSE(voice->starting());
+    // A new engine, still connecting, is starting before its service answered.
+    accepts = false;
+    behaviour = Behaviour::silent;
+    voice->abandonEngine();
+    voice->speak(stop(QStringLiteral("題"), QStringLiteral("三つ。")), 1, -1);
+    EXPECT_TRUE(voice->starting());
+}
+
+// The engine paused at the utterance's end: the end came while paused. The resume resumes the
+// engine before the next utterance, which would otherwise wait behind the pause.
+TEST_F(TourVoiceTest, AResumeAfterAnEndWhilePausedResumesTheEngineFirst)
+{
+    speakMs = 1000;
+    make();
+    voice->speak(stop(QStringLiteral("題"), QStringLiteral("一つ。")), 1, -1);
+    clock.advance(500);
+    voice->pause();
+    synth->emitFinished();
+    clock.advance(5000);
+    EXPECT_EQ(synth->said.size(), 1);
+    EXPECT_TRUE(voice->resume());
+    const QStringList tail = synth->log.mid(synth->log.lastIndexOf(QStringLiteral("pause")));
+    EXPECT_EQ(tail, (QStringList{QStringLiteral("pause"), QStringLiteral("resume"), QStringLiteral("say:一つ。")}));
+    clock.advance(3000);
+    EXPECT_EQ(reports.last(), QStringLiteral("finish"));
 }
 
 TEST_F(TourVoiceTest, PremiumForAStopThatIsNotJapaneseFallsBackWithANotice)
