@@ -107,22 +107,28 @@ void CenterBand::layoutRow()
         others += sizeOf(widget).width() + gap;
     // Nothing of the row may lie outside the band, where a panel covers it and takes its
     // clicks. Short of room, the location keeps its icon and the start of the board's name,
-    // and the controls that still do not fit are left out from the leading end inward (the
-    // board's own also answer from the menu and the tool bar); the surface toggle and the
-    // terminal capsule stay longest.
+    // and the controls that still do not fit are left out: the tour, the comments and the help
+    // capsule first (each also answers from the menu or a shortcut), then the present button;
+    // the surface toggle and the terminal capsule stay longest.
     constexpr int locationLeast = 96;
-    const qsizetype lasting = std::min<qsizetype>(2, trailing.size());
-    qsizetype first = 0;
+    QList<QWidget*> dropping;
+    for (QWidget* widget : {m_tour, m_comments, static_cast<QWidget*>(m_help), static_cast<QWidget*>(m_present),
+                            static_cast<QWidget*>(m_toggle), static_cast<QWidget*>(m_terminal)})
+        if (widget)
+            dropping.append(widget);
+    const qsizetype lasting = std::min<qsizetype>(2, dropping.size());
+    qsizetype dropped = 0;
     for (const int kept : {std::min(m_location->sizeHint().width(), locationLeast), 0}) {
-        const qsizetype droppable = kept > 0 ? trailing.size() - lasting : trailing.size();
-        while (first < droppable && kept + gap + others > width()) {
-            others -= sizeOf(trailing[first]).width() + gap;
-            ++first;
+        const qsizetype droppable = kept > 0 ? dropping.size() - lasting : dropping.size();
+        while (dropped < droppable && kept + gap + others > width()) {
+            others -= sizeOf(dropping[dropped]).width() + gap;
+            ++dropped;
         }
     }
-    for (qsizetype i = 0; i < trailing.size(); ++i)
-        trailing[i]->setVisible(i >= first);
-    trailing = trailing.mid(first);
+    const QList<QWidget*> left = dropping.mid(0, dropped);
+    for (QWidget* widget : trailing)
+        widget->setVisible(!left.contains(widget));
+    trailing.removeIf([&left](QWidget* widget) { return left.contains(widget); });
     // The location button is sized first; the stretch gives way.
     m_location->fit(std::max(0, width() - others - gap));
     m_location->setVisible(m_location->width() >= locationLeast / 2);
