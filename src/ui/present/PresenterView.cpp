@@ -73,7 +73,7 @@ Button* presenterButton(const QString& name, const QString& symbol, const QStrin
     button->setLabelColor(Theme::text());
     button->setHorizontalPadding(10);
     button->setShapeHeight(30);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     if (!help.isEmpty()) {
         HoverName::install(button, help);
         button->setAccessibleName(UIText::l(help));

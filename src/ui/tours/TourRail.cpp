@@ -10,6 +10,7 @@
 #include "ui/design/Appearance.h"
 #include "ui/design/Button.h"
 #include "ui/design/ButtonStyle.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
@@ -404,7 +405,7 @@ Button* TourRail::iconButton(const QString& symbol, const QString& name, const Q
     b->setSymbol(symbol);
     b->setShapeSize({w, h});
     b->setButtonStyle(HoverButtonStyle::shared());
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);
     if (!hover.isEmpty())
         HoverName::install(b, hover, HoverName::Edge::top);
     row()->addWidget(b);
@@ -427,6 +428,7 @@ void TourRail::rebuild()
     m_pending = false;
     if (!m_board)
         return;
+    const std::optional<FocusRing::Held> held = FocusRing::heldIn(this);
     clear();
     m_track = nullptr;
     m_counter = nullptr;
@@ -465,6 +467,7 @@ void TourRail::rebuild()
     }
     adjustSize();
     placeBubbles();
+    FocusRing::handBack(held, this);
 }
 
 void TourRail::addWriting()
@@ -603,7 +606,7 @@ void TourRail::addPlaying()
         speed->setShapeSize({34, 28});
         speed->setLabelFill(Theme::ink().withOpacity(0.05), 6);
         speed->setButtonStyle(std::make_shared<PlainButtonStyle>());
-        speed->setFocusPolicy(Qt::NoFocus);
+        speed->setFocusPolicy(Qt::TabFocus);
         HoverName::install(speed, QStringLiteral("読み上げの速さ"), HoverName::Edge::top);
         connect(speed, &QAbstractButton::clicked, this, [this, speed, board] {
             // The rail rebuilds (and deletes this button) whenever the player changes, also
@@ -641,7 +644,7 @@ void TourRail::addPlaying()
     autoPlay->setHorizontalPadding(9);
     autoPlay->setShapeHeight(26);
     autoPlay->setButtonStyle(std::make_shared<PlainButtonStyle>());
-    autoPlay->setFocusPolicy(Qt::NoFocus);
+    autoPlay->setFocusPolicy(Qt::TabFocus);
     HoverName::install(autoPlay, playing ? QStringLiteral("一時停止（Space）") : QStringLiteral("自動再生（Space）"),
                        HoverName::Edge::top);
     connect(autoPlay, &QAbstractButton::clicked, this, [board] {
