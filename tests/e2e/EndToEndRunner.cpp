@@ -1708,6 +1708,27 @@ QString focusAfterKey(const Work& w, const QString& key)
     return moved;
 }
 
+// Presses Tab until the focus is on the control of that name (at most `presses` times);
+// whether it came there.
+bool tabTo(const Work& w, const QString& name, int presses = 120)
+{
+    for (int press = 0; press < presses; ++press) {
+        const QStringList moves = focusMoves(w);
+        if (!moves.isEmpty() && focusName(moves.last()) == name)
+            return true;
+        if (focusAfterKey(w, QStringLiteral("Tab")).isEmpty())
+            return false;
+    }
+    return false;
+}
+
+// The focus lines naming that control, so far.
+qsizetype focusCount(const Work& w, const QString& name)
+{
+    const QStringList moves = focusMoves(w);
+    return std::count_if(moves.cbegin(), moves.cend(), [&](const QString& m) { return focusName(m) == name; });
+}
+
 // The board's server: a port of the range a stored preference may name that is free now, and
 // the stored preferences that allow outside terminals and name that port.
 quint16 freeServerPort()
@@ -7109,6 +7130,76 @@ const QList<Case>& cases()
                  return failed;
              return unless(becomes([&] { return changedPixels(closed, grabScreen(underMenuBar)) > 200; }),
                            "F10 opened no menu under the menu bar");
+         }},
+        {"keyboard-reaches-the-tour-and-top-band-buttons", {},
+         {"--project", "{project}", "--script",
+          "tourProbe:narration,followFocus,where:tour.rail.next,where:tour.compactCard,where:tourLauncherPopover"},
+         [](const Work& w) {
+             return unless(whereIs(w, "tour.rail.next").has_value() && !focusMoves(w).isEmpty(), "the tour's rail never showed");
+         },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // Tab goes round the window once: the top band's キャッチアップ and コメント, the
+             // tour's rail and card are among its stops.
+             QStringList names;
+             QRect tourButton;
+             for (int press = 0; press < 150; ++press) {
+                 const QString move = focusAfterKey(w, QStringLiteral("Tab"));
+                 if (move.isEmpty())
+                     return "Tab left the focus where it was after " + names.join(u", ");
+                 if (!names.isEmpty() && focusName(move) == names.first())
+                     break;
+                 if (focusName(move) == QStringLiteral("board.tour"))
+                     tourButton = focusPlace(move).adjusted(-5, -5, 5, 5);
+                 names << focusName(move);
+             }
+             for (const char* wanted : {"board.tour", "commentsTrayButton", "tour.rail.close", "tour.rail.previous",
+                                        "tour.rail.next", "tour.rail.voice", "tour.rail.auto", "tour.card.fold"}) {
+                 if (!names.contains(QString::fromLatin1(wanted)))
+                     return QStringLiteral("Tab never reached %1: ").arg(QString::fromLatin1(wanted)) + names.join(u", ");
+             }
+             // The catch-up button takes a ring when Tab comes to it.
+             const qsizetype at = names.indexOf(QStringLiteral("board.tour"));
+             if (!tabTo(w, names.value(at > 0 ? at - 1 : names.size() - 1)))
+                 return QStringLiteral("Tab did not come back to the stop before the catch-up button");
+             const QImage unfocused = grabScreen(tourButton);
+             const QString reached = focusAfterKey(w, QStringLiteral("Tab"));
+             if (focusName(reached) != QStringLiteral("board.tour"))
+                 return "Tab went to " + reached + ", not to the catch-up button";
+             const int least = tourButton.width() + tourButton.height();
+             if (!becomes([&] { return changedPixels(unfocused, grabScreen(tourButton)) >= least; }))
+                 return QStringLiteral("the focused catch-up button looks as it did without the focus");
+             // The card's fold button folds the card on Return, and the keyboard stays on the
+             // folded card; Return there opens the card again, the keyboard in it.
+             if (!tabTo(w, QStringLiteral("tour.card.fold")))
+                 return QStringLiteral("Tab did not come back to the card's fold button");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return focusName(focusMoves(w).last()) == QStringLiteral("tour.compactCard"); }))
+                 return "Return on the fold button left the focus on " + focusMoves(w).last();
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return focusName(focusMoves(w).last()).startsWith(QStringLiteral("tour.card")); }))
+                 return "Return on the folded card left the focus on " + focusMoves(w).last();
+             // The rail is made anew at each step: the next button keeps the keyboard.
+             if (!tabTo(w, QStringLiteral("tour.rail.next")))
+                 return QStringLiteral("Tab did not come back to the rail's next button");
+             const qsizetype nexts = focusCount(w, QStringLiteral("tour.rail.next"));
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return focusCount(w, QStringLiteral("tour.rail.next")) > nexts; }))
+                 return "Return on the rail's next button did not step the tour with the keyboard kept: " + focusMoves(w).last();
+             if (focusName(focusMoves(w).last()) != QStringLiteral("tour.rail.next"))
+                 return "after the step the focus is on " + focusMoves(w).last();
+             // キャッチアップ opens its launcher on Return.
+             if (!tabTo(w, QStringLiteral("board.tour")))
+                 return QStringLiteral("Tab did not come back to the catch-up button");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return whereIs(w, QStringLiteral("tourLauncherPopover")).has_value(); }),
+                           "Return on the catch-up button opened no launcher");
          }},
         {"sessions-list-of-500-scrolls-and-is-searched", [](const Work& w) { sessionsFixture(w, 500); },
          {"--project", "{project}", "--script", "openPanels,where:sessions.list,where:sessions.listRows,where:sessions.listSearch"},

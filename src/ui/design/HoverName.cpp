@@ -191,12 +191,14 @@ HoverName* HoverName::of(const QWidget* control)
 
 void HoverName::setName(const QString& name)
 {
-    // A reader hears every change of a name: one set again unchanged is no change.
-    if (name == m_name)
+    // A reader hears every change of a name: one set again unchanged is no change (the same
+    // key still changes when the interface's language did).
+    const QString spoken = accessibleName(name);
+    if (name == m_name && (!m_control || m_control->accessibleName() == spoken))
         return;
     m_name = name;
     if (m_control)
-        setAccessibleNameIfChanged(m_control, accessibleName(name));
+        setAccessibleNameIfChanged(m_control, spoken);
     if (m_shown) {
         // Redraw the card with the new name.
         dropCard();

@@ -7,6 +7,8 @@
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 #include "ui/design/AccessibleRows.h"
+#include "ui/design/AccessibleText.h"
+#include "ui/design/AccessibleTraits.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/Button.h"
 #include "ui/design/ButtonStyle.h"
@@ -67,7 +69,7 @@ public:
     void setText(const QString& text)
     {
         m_text = text;
-        setAccessibleName(text);
+        setAccessibleNameIfChanged(this, text);
         const double w = QFontMetricsF(m_font).horizontalAdvance(text);
         resize(int(std::ceil(std::min(w, 480.0))) + 16, 22);
         update();
@@ -551,6 +553,9 @@ void TourRail::addPlaying()
     title->setMaxLines(1);
     title->setLayoutWidth(170);
     title->setFixedSize(title->sizeHint().width(), 18);
+    // The painted subject is a text a reader reads in the rail, whole even where it is cut.
+    AccessibleTraits::setRole(title, QAccessible::StaticText);
+    title->setAccessibleName(p.tour() ? p.tour()->subject : QString());
     row()->addWidget(title);
     if (const std::optional<Date>& saved = p.savedAt()) {
         const QLocale locale;
