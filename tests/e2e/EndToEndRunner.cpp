@@ -7201,6 +7201,37 @@ const QList<Case>& cases()
              return unless(becomes([&] { return whereIs(w, QStringLiteral("tourLauncherPopover")).has_value(); }),
                            "Return on the catch-up button opened no launcher");
          }},
+        {"keyboard-picks-a-swatch-and-opens-a-comment-pin",
+         boardWithFarThread({{1, {300, 200, 180, 96}, {{"text", "一"}, {"color", "pink"}}}}, QPointF(700, 500),
+                            QStringLiteral("ここを見て")),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:swatches,where:commentPin,where:commentThread,followFocus"},
+         [](const Work& w) {
+             return unless(whereIs(w, "commentPin").has_value() && viewport(w).has_value(), "the thread's pin never showed");
+         },
+         300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             clickWith(v.at(firstNote.x(), firstNote.y()));
+             if (!waitForPlace(w, QStringLiteral("swatches")))
+                 return QStringLiteral("a clicked note showed no colour swatches");
+             // The swatches are one stop: the arrows move along them (pink, then gray) and
+             // Return picks the one the keyboard is on.
+             if (!tabTo(w, QStringLiteral("swatches")))
+                 return "Tab never reached the colour swatches: " + focusMoves(w).join(u", ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Right"), QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return propOnDisk(w, 1, "color") == QJsonValue("gray"); }))
+                 return "Right and Return on the swatches left the note's colour at " + propText(w, 1, "color");
+             // The thread's pin is a stop too, and Return opens its thread.
+             if (!tabTo(w, QStringLiteral("commentPin")))
+                 return "Tab never reached the comment pin: " + focusMoves(w).join(u", ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return whereIs(w, QStringLiteral("commentThread")).has_value(); }),
+                           "Return on the comment pin opened no thread");
+         }},
         {"sessions-list-of-500-scrolls-and-is-searched", [](const Work& w) { sessionsFixture(w, 500); },
          {"--project", "{project}", "--script", "openPanels,where:sessions.list,where:sessions.listRows,where:sessions.listSearch"},
          [](const Work& w) { return unless(whereIs(w, "sessions.list").has_value(), "no list button in the AI panel"); },
