@@ -7232,6 +7232,39 @@ const QList<Case>& cases()
              return unless(becomes([&] { return whereIs(w, QStringLiteral("commentThread")).has_value(); }),
                            "Return on the comment pin opened no thread");
          }},
+        {"keyboard-steps-a-show-from-its-buttons",
+         showDeck(1),
+         {"--project", "{project}", "--window-frame", "40,30,1200,800", "--script",
+          "closePanels,where:canvas,watchViewport,where:board.present,where:presenter.counter,followFocus"},
+         [](const Work& w) { return unless(viewport(w) && whereIs(w, "board.present"), "no canvas or present button"); },
+         300,
+         [](const Work& w) {
+             const std::optional<QRect> present = waitForPlace(w, QStringLiteral("board.present"));
+             if (!focusProject(w) || !present || !clickAt(present->center()))
+                 return QStringLiteral("no present button to click");
+             const auto counter = [&] { return shownBy(w, QStringLiteral("presenter.counter")).value_or(QString()); };
+             if (!becomes([&] { return counter() == QStringLiteral("1 / 5"); }))
+                 return "the presenter's counter does not read 1 / 5: " + counter();
+             // The show has the whole screen before the keys go to the presenter's window.
+             if (!becomes([&] { return whereIs(w, QStringLiteral("canvas")) == QRect(0, 0, 1600, 1000); }))
+                 return QStringLiteral("the show never took the whole screen");
+             // In the presenter's window Tab reaches 次へ, and Return there is the button's.
+             // Each Tab is typed into that window: the show's own window may take the keyboard
+             // back while it goes to full screen.
+             for (int press = 0; press < 40 && focusName(focusMoves(w).last()) != QStringLiteral("presenter.next"); ++press) {
+                 const qsizetype before = focusMoves(w).size();
+                 if (const QString failed = pressKeysIn(QStringLiteral("発表者の画面"), {QStringLiteral("Tab")}); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return focusMoves(w).size() > before; }))
+                     break;
+             }
+             if (focusName(focusMoves(w).last()) != QStringLiteral("presenter.next"))
+                 return "Tab never reached the presenter's 次へ: " + focusMoves(w).join(u", ");
+             if (const QString failed = pressKeysIn(QStringLiteral("発表者の画面"), {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return counter() == QStringLiteral("2 / 5"); }),
+                           "Return on the presenter's 次へ left the counter at " + counter());
+         }},
         {"sessions-list-of-500-scrolls-and-is-searched", [](const Work& w) { sessionsFixture(w, 500); },
          {"--project", "{project}", "--script", "openPanels,where:sessions.list,where:sessions.listRows,where:sessions.listSearch"},
          [](const Work& w) { return unless(whereIs(w, "sessions.list").has_value(), "no list button in the AI panel"); },

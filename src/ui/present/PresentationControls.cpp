@@ -12,7 +12,6 @@
 
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 
@@ -87,13 +86,7 @@ PresentationControls::PresentationControls(Presentation& presentation, QWidget* 
     connect(end, &QAbstractButton::clicked, this, [show] { show->end(); });
     row->addWidget(end);
 
-    m_hide = Clock::shared().makeTimer(hideAfterMs, Clock::TimerKind::singleShot, [this] {
-        if (isAncestorOf(QApplication::focusWidget())) {
-            m_hide->start();
-            return;
-        }
-        setShown(false);
-    });
+    m_hide = Clock::shared().makeTimer(hideAfterMs, Clock::TimerKind::singleShot, [this] { setShown(false); });
     connect(&presentation, &Presentation::indexChanged, this, [this] {
         refresh();
         reveal();

@@ -6,7 +6,6 @@
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 #include "ui/design/Button.h"
-#include "ui/present/PresentationControls.h"
 #include "ui/present/PresenterView.h"
 
 #include <QtCore/QSignalBlocker>
@@ -243,17 +242,13 @@ bool PresentationWindows::eventFilter(QObject* watched, QEvent* event)
     if (!top || (top != window() && top != m_presenter.data()))
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    // A button that Tab reached takes its own keys, and Tab brings the show's controls back.
+    // Tab walks the show's controls, and a button it reached takes its own keys.
     const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier));
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        return false;
     if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
         button && button->window() == top && (isClickKey(*key) || (plain && key->key() == Qt::Key_Space)))
         return false;
-    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-        if (type == QEvent::KeyPress)
-            if (auto* controls = top->findChild<PresentationControls*>())
-                controls->revealForKeys();
-        return false;
-    }
     if (type == QEvent::ShortcutOverride) {
         if (!Presentation::consumes(key->key(), key->modifiers()))
             return false;
