@@ -193,10 +193,9 @@ def define_roles():
     # The labels the views carry, each checked where the walk opens its view.
     LABELS = [
         # view, role, name
-        # Stops of Tab that are no controls: the canvas, the AI panel's strip and conversation.
+        # Stops of Tab that are no controls: the canvas and the AI panel's conversation.
         ("board", pyatspi.ROLE_FILLER, "ボード"),
-        ("board", pyatspi.ROLE_SCROLL_PANE, "セッション"),
-        ("board", pyatspi.ROLE_SCROLL_PANE, "会話"),
+        ("board", pyatspi.ROLE_FILLER, "会話"),
         ("board", pyatspi.ROLE_PUSH_BUTTON, "選択（V）"),
         ("board", pyatspi.ROLE_PUSH_BUTTON, "付箋（N）"),
         ("board", pyatspi.ROLE_PUSH_BUTTON, "表（E）"),
@@ -454,7 +453,9 @@ def walk_tour(window):
     if close is None:
         raise Missing("the rail has no button named 終了…")
     # The rail's painted subject is a text of its own.
-    if not [c for c in children(close.parent) if c.getRole() == pyatspi.ROLE_LABEL and c.name.strip()]:
+    # (Not the counter or the speed, which are figures.)
+    if not [c for c in children(close.parent) if c.getRole() == pyatspi.ROLE_LABEL and
+            re.search(r"[^\d\s/.×%：:]", c.name or "")]:
         problems.append("tour: the rail holds no text naming the tour's subject: %r" %
                         [(c.getRoleName(), c.name) for c in children(close.parent)])
     press(close)
@@ -594,7 +595,10 @@ def walk_editor(window):
     press(find(window, lambda n, r, t: r in BUTTON and t.startswith("エディタ面")))
     tree = wait_for("the navigator's tree", lambda: find(window, named("ファイルとボード", pyatspi.ROLE_TREE)))
     press(tree_rows(tree_rows(tree)["ファイル"])["README.md"])
-    wait_for("the editor's text", lambda: find(window, named("README.md", pyatspi.ROLE_TEXT)))
+    try:
+        wait_for("the editor's text", lambda: find(window, named("README.md", pyatspi.ROLE_TEXT)))
+    except Missing:
+        raise Missing("no editor text named README.md: %r" % [(r, n.getRoleName(), t) for n, r, t, p in descendants(window) if "README" in t])
     tab = find(window, named("README.md", pyatspi.ROLE_PAGE_TAB))
     if tab is None:
         problems.append("editor: no page tab named README.md")
