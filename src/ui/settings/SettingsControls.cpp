@@ -2,7 +2,6 @@
 #include "ui/settings/SettingsControls.h"
 
 #include "ui/design/AccessibleTraits.h"
-#include "ui/design/Button.h"
 #include "ui/design/Theme.h"
 
 #include <QtGui/QPainter>
@@ -106,12 +105,11 @@ SegmentedPicker::SegmentedPicker(const QStringList& titles, QWidget* parent) : Q
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);
     // To a reader, a group of radio buttons named by the picker's row; the arrows move the
-    // choice inside it, Return and Space choose the focused segment.
+    // choice inside it and Space chooses the focused segment (Return stays the sheet's).
     AccessibleTraits::setRole(this, QAccessible::Grouping);
     for (int i = 0; i < titles.size(); ++i) {
         auto* button = new SegmentButton(titles.at(i), i == 0, i + 1 == titles.size(), this);
         AccessibleTraits::setRole(button, QAccessible::RadioButton);
-        clicksOnReturn(button);
         m_group->addButton(button, i);
         row->addWidget(button);
     }
