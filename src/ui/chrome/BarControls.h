@@ -67,8 +67,6 @@ public:
     QAccessible::Role accessibleListRole() const override { return QAccessible::Grouping; }
     void accessiblePressRow(int index) override { pickAt(index); }
     int accessibleCurrentRow() const override { return hasFocus() ? int(m_keyed) : -1; }
-    // The swatch the keyboard is on.
-    qsizetype keyed() const { return m_keyed; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
