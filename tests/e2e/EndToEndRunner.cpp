@@ -7131,7 +7131,8 @@ const QList<Case>& cases()
              return unless(becomes([&] { return changedPixels(closed, grabScreen(underMenuBar)) > 200; }),
                            "F10 opened no menu under the menu bar");
          }},
-        {"keyboard-reaches-the-tour-and-top-band-buttons", {},
+        // Read as text: a voice would start a speech service that outlives the row.
+        {"keyboard-reaches-the-tour-and-top-band-buttons", tourWithoutVoice,
          {"--project", "{project}", "--script",
           "tourProbe:narration,followFocus,where:tour.rail.next,where:tour.compactCard,where:tourLauncherPopover"},
          [](const Work& w) {
