@@ -1797,6 +1797,27 @@ QString areaOf(const Work& w, const QString& move)
     return QStringLiteral("board");
 }
 
+// Presses Tab until the focus is on the control of that name (at most `presses` times);
+// whether it came there.
+bool tabTo(const Work& w, const QString& name, int presses = 120)
+{
+    for (int press = 0; press < presses; ++press) {
+        const QStringList moves = focusMoves(w);
+        if (!moves.isEmpty() && focusName(moves.last()) == name)
+            return true;
+        if (focusAfterKey(w, QStringLiteral("Tab")).isEmpty())
+            return false;
+    }
+    return false;
+}
+
+// The focus lines naming that control, so far.
+qsizetype focusCount(const Work& w, const QString& name)
+{
+    const QStringList moves = focusMoves(w);
+    return std::count_if(moves.cbegin(), moves.cend(), [&](const QString& m) { return focusName(m) == name; });
+}
+
 // The board's server: a port of the range a stored preference may name that is free now, and
 // the stored preferences that allow outside terminals and name that port.
 quint16 freeServerPort()
@@ -7672,6 +7693,141 @@ const QList<Case>& cases()
              if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
                  return failed;
              return unless(commandFields(w).value("surface") == QStringLiteral("editor"), "the file opened elsewhere than the editor");
+         }},
+        // Read as text: a voice would start a speech service that outlives the row.
+        {"keyboard-reaches-the-tour-and-top-band-buttons", tourWithoutVoice,
+         {"--project", "{project}", "--script",
+          "tourProbe:narration,followFocus,where:tour.rail.next,where:tour.compactCard,where:tourLauncherPopover"},
+         [](const Work& w) {
+             return unless(whereIs(w, "tour.rail.next").has_value() && !focusMoves(w).isEmpty(), "the tour's rail never showed");
+         },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // Tab goes round the window once: the top band's キャッチアップ and コメント, the
+             // tour's rail and card are among its stops.
+             QStringList names;
+             QRect tourButton;
+             for (int press = 0; press < 150; ++press) {
+                 const QString move = focusAfterKey(w, QStringLiteral("Tab"));
+                 if (move.isEmpty())
+                     return "Tab left the focus where it was after " + names.join(u", ");
+                 if (!names.isEmpty() && focusName(move) == names.first())
+                     break;
+                 if (focusName(move) == QStringLiteral("board.tour"))
+                     tourButton = focusPlace(move).adjusted(-5, -5, 5, 5);
+                 names << focusName(move);
+             }
+             for (const char* wanted : {"board.tour", "commentsTrayButton", "tour.rail.close", "tour.rail.previous",
+                                        "tour.rail.next", "tour.rail.voice", "tour.rail.auto", "tour.card.fold"}) {
+                 if (!names.contains(QString::fromLatin1(wanted)))
+                     return QStringLiteral("Tab never reached %1: ").arg(QString::fromLatin1(wanted)) + names.join(u", ");
+             }
+             // The catch-up button takes a ring when Tab comes to it.
+             const qsizetype at = names.indexOf(QStringLiteral("board.tour"));
+             if (!tabTo(w, names.value(at > 0 ? at - 1 : names.size() - 1)))
+                 return QStringLiteral("Tab did not come back to the stop before the catch-up button");
+             const QImage unfocused = grabScreen(tourButton);
+             const QString reached = focusAfterKey(w, QStringLiteral("Tab"));
+             if (focusName(reached) != QStringLiteral("board.tour"))
+                 return "Tab went to " + reached + ", not to the catch-up button";
+             const int least = tourButton.width() + tourButton.height();
+             if (!becomes([&] { return changedPixels(unfocused, grabScreen(tourButton)) >= least; }))
+                 return QStringLiteral("the focused catch-up button looks as it did without the focus");
+             // The card's fold button folds the card on Return, and the keyboard stays on the
+             // folded card; Return there opens the card again, the keyboard in it.
+             if (!tabTo(w, QStringLiteral("tour.card.fold")))
+                 return QStringLiteral("Tab did not come back to the card's fold button");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return focusName(focusMoves(w).last()) == QStringLiteral("tour.compactCard"); }))
+                 return "Return on the fold button left the focus on " + focusMoves(w).last();
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return focusName(focusMoves(w).last()).startsWith(QStringLiteral("tour.card")); }))
+                 return "Return on the folded card left the focus on " + focusMoves(w).last();
+             // The rail is made anew at each step: the next button keeps the keyboard.
+             if (!tabTo(w, QStringLiteral("tour.rail.next")))
+                 return QStringLiteral("Tab did not come back to the rail's next button");
+             const qsizetype nexts = focusCount(w, QStringLiteral("tour.rail.next"));
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return focusCount(w, QStringLiteral("tour.rail.next")) > nexts; }))
+                 return "Return on the rail's next button did not step the tour with the keyboard kept: " + focusMoves(w).last();
+             if (focusName(focusMoves(w).last()) != QStringLiteral("tour.rail.next"))
+                 return "after the step the focus is on " + focusMoves(w).last();
+             // キャッチアップ opens its launcher on Return.
+             if (!tabTo(w, QStringLiteral("board.tour")))
+                 return QStringLiteral("Tab did not come back to the catch-up button");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return whereIs(w, QStringLiteral("tourLauncherPopover")).has_value(); }),
+                           "Return on the catch-up button opened no launcher");
+         }},
+        {"keyboard-picks-a-swatch-and-opens-a-comment-pin",
+         boardWithFarThread({{1, {300, 200, 180, 96}, {{"text", "一"}, {"color", "pink"}}}}, QPointF(700, 500),
+                            QStringLiteral("ここを見て")),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:swatches,where:commentPin,where:commentThread,followFocus"},
+         [](const Work& w) {
+             return unless(whereIs(w, "commentPin").has_value() && viewport(w).has_value(), "the thread's pin never showed");
+         },
+         300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             clickWith(v.at(firstNote.x(), firstNote.y()));
+             if (!waitForPlace(w, QStringLiteral("swatches")))
+                 return QStringLiteral("a clicked note showed no colour swatches");
+             // The swatches are one stop: the arrows move along them (pink, then gray) and
+             // Return picks the one the keyboard is on.
+             if (!tabTo(w, QStringLiteral("swatches")))
+                 return "Tab never reached the colour swatches: " + focusMoves(w).join(u", ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Right"), QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return propOnDisk(w, 1, "color") == QJsonValue("gray"); }))
+                 return "Right and Return on the swatches left the note's colour at " + propText(w, 1, "color");
+             // The thread's pin is a stop too, and Return opens its thread.
+             if (!tabTo(w, QStringLiteral("commentPin")))
+                 return "Tab never reached the comment pin: " + focusMoves(w).join(u", ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return whereIs(w, QStringLiteral("commentThread")).has_value(); }),
+                           "Return on the comment pin opened no thread");
+         }},
+        {"keyboard-steps-a-show-from-its-buttons",
+         showDeck(1),
+         {"--project", "{project}", "--window-frame", "40,30,1200,800", "--script",
+          "closePanels,where:canvas,watchViewport,where:board.present,where:presenter.counter,followFocus"},
+         [](const Work& w) { return unless(viewport(w) && whereIs(w, "board.present"), "no canvas or present button"); },
+         300,
+         [](const Work& w) {
+             const std::optional<QRect> present = waitForPlace(w, QStringLiteral("board.present"));
+             if (!focusProject(w) || !present || !clickAt(present->center()))
+                 return QStringLiteral("no present button to click");
+             const auto counter = [&] { return shownBy(w, QStringLiteral("presenter.counter")).value_or(QString()); };
+             if (!becomes([&] { return counter() == QStringLiteral("1 / 5"); }))
+                 return "the presenter's counter does not read 1 / 5: " + counter();
+             // The show has the whole screen before the keys go to the presenter's window.
+             if (!becomes([&] { return whereIs(w, QStringLiteral("canvas")) == QRect(0, 0, 1600, 1000); }))
+                 return QStringLiteral("the show never took the whole screen");
+             // In the presenter's window Tab reaches 次へ, and Return there is the button's.
+             // Each Tab is typed into that window: the show's own window may take the keyboard
+             // back while it goes to full screen.
+             for (int press = 0; press < 40 && focusName(focusMoves(w).last()) != QStringLiteral("presenter.next"); ++press) {
+                 const qsizetype before = focusMoves(w).size();
+                 if (const QString failed = pressKeysIn(QStringLiteral("発表者の画面"), {QStringLiteral("Tab")}); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return focusMoves(w).size() > before; }))
+                     break;
+             }
+             if (focusName(focusMoves(w).last()) != QStringLiteral("presenter.next"))
+                 return "Tab never reached the presenter's 次へ: " + focusMoves(w).join(u", ");
+             if (const QString failed = pressKeysIn(QStringLiteral("発表者の画面"), {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return counter() == QStringLiteral("2 / 5"); }),
+                           "Return on the presenter's 次へ left the counter at " + counter());
          }},
         {"sessions-list-of-500-scrolls-and-is-searched", [](const Work& w) { sessionsFixture(w, 500); },
          {"--project", "{project}", "--script", "openPanels,where:sessions.list,where:sessions.listRows,where:sessions.listSearch"},

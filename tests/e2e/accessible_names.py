@@ -193,6 +193,9 @@ def define_roles():
     # The labels the views carry, each checked where the walk opens its view.
     LABELS = [
         # view, role, name
+        # Stops of Tab that are no controls: the canvas and the AI panel's conversation.
+        ("board", pyatspi.ROLE_FILLER, "ボード"),
+        ("board", pyatspi.ROLE_FILLER, "会話"),
         ("board", pyatspi.ROLE_PUSH_BUTTON, "選択（V）"),
         ("board", pyatspi.ROLE_PUSH_BUTTON, "付箋（N）"),
         ("board", pyatspi.ROLE_PUSH_BUTTON, "表（E）"),
@@ -218,6 +221,34 @@ def define_roles():
         ("settings エディタ", pyatspi.ROLE_SLIDER, "フォントサイズ"),
         ("settings 情報", pyatspi.ROLE_CHECK_BOX, "zlib1g"),
     ]
+
+
+def radio_group(root, group, choices):
+    """The segmented picker named `group`: radio buttons named `choices` in a panel of that name,
+    the chosen one checked."""
+    panel = find(root, lambda n, r, t: r == pyatspi.ROLE_PANEL and t == group and n.childCount >= len(choices))
+    if panel is None:
+        return "no group named %r holding its choices" % group
+    radios = [c for c in children(panel) if c.getRole() == pyatspi.ROLE_RADIO_BUTTON]
+    if [r.name for r in radios] != choices:
+        return "the group %r holds %r, not the radio buttons %r" % (
+            group, [(c.getRoleName(), c.name) for c in children(panel)], choices)
+    if len([r for r in radios if has(r, pyatspi.STATE_CHECKED)]) != 1:
+        return "the group %r has not one choice checked" % group
+    return None
+
+
+def not_a_filler(view, window):
+    role = window.getRole()
+    if role not in (pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW, pyatspi.ROLE_DIALOG):
+        problems.append("%s: the window is a %s, not a window or a dialog" % (view, window.getRoleName()))
+
+
+# The segmented pickers: page, the group's name, its radio buttons in order.
+RADIO_GROUPS = [
+    ("エディタ", "インデントの幅", ["2", "4", "8"]),
+    ("Wexly AI", "確認してから実行", ["Ask", "Accept edits", "Auto"]),
+]
 
 
 def labelled_by(node):
@@ -343,6 +374,7 @@ def main():
 
         # Each view's walk reports what it misses and the next one goes on.
         walks = [("tour", lambda: walk_tour(window)), ("board", lambda: walk_board(env, window)),
+                 ("export", lambda: walk_export(app, env, window)),
                  ("palette", lambda: walk_palette(env, window)), ("tree", lambda: walk_tree(window)),
                  ("search", lambda: walk_search(env, window)), ("source control", lambda: walk_source_control(window)),
                  ("editor", lambda: walk_editor(window)), ("settings", lambda: walk_settings(app, env, window)),
@@ -420,6 +452,12 @@ def walk_tour(window):
     close = find(window, lambda n, r, t: r in BUTTON and t.startswith("終了"))
     if close is None:
         raise Missing("the rail has no button named 終了…")
+    # The rail's painted subject is a text of its own.
+    # (Not the counter or the speed, which are figures.)
+    if not [c for c in children(close.parent) if c.getRole() == pyatspi.ROLE_LABEL and
+            re.search(r"[^\d\s/.×%：:]", c.name or "")]:
+        problems.append("tour: the rail holds no text naming the tour's subject: %r" %
+                        [(c.getRoleName(), c.name) for c in children(close.parent)])
     press(close)
     wait_for("the tour to end", lambda: find(window, lambda n, r, t: r in BUTTON and t.startswith("終了")) is None, 20)
 
@@ -448,6 +486,32 @@ def walk_board(env, window):
         wait_for("the green swatch checked after its press",
                  lambda: [c.name for c in children(find(window, lambda n, r, t: r == pyatspi.ROLE_PANEL and t == "色"))
                           if has(c, pyatspi.STATE_CHECKED)] == ["緑"], 15)
+
+
+def walk_export(app, env, window):
+    key(env, "project", "ctrl+alt+e")
+
+    def sheet():
+        for root in [window] + app.windows():
+            found = find(root, lambda n, r, t: r == pyatspi.ROLE_DIALOG and t == "書き出す")
+            if found is not None:
+                return found
+        return None
+
+    dialog = wait_for("the export sheet as a dialog named 書き出す", sheet, 20)
+    audit("export", dialog)
+    for group, choices in (("形式", None), ("倍率", ["1×", "2×", "3×"])):
+        if choices is None:
+            panel = find(dialog, lambda n, r, t: r == pyatspi.ROLE_PANEL and t == group)
+            choices = [c.name for c in children(panel)] if panel is not None else []
+            if len(choices) < 2:
+                problems.append("export: the group %r holds %r" % (group, choices))
+                continue
+        wrong = radio_group(dialog, group, choices)
+        if wrong:
+            problems.append("export: " + wrong)
+    key(env, "project", "Escape")
+    wait_for("the export sheet to close", lambda: sheet() is None, 15)
 
 
 def walk_palette(env, window):
@@ -531,7 +595,19 @@ def walk_editor(window):
     press(find(window, lambda n, r, t: r in BUTTON and t.startswith("エディタ面")))
     tree = wait_for("the navigator's tree", lambda: find(window, named("ファイルとボード", pyatspi.ROLE_TREE)))
     press(tree_rows(tree_rows(tree)["ファイル"])["README.md"])
-    wait_for("the editor's text", lambda: find(window, named("README.md", pyatspi.ROLE_TEXT)))
+    try:
+        wait_for("the editor's text", lambda: find(window, named("README.md", pyatspi.ROLE_TEXT)))
+    except Missing:
+        raise Missing("no editor text named README.md: %r" % [(r, n.getRoleName(), t) for n, r, t, p in descendants(window) if "README" in t])
+    tab = find(window, named("README.md", pyatspi.ROLE_PAGE_TAB))
+    if tab is None:
+        problems.append("editor: no page tab named README.md")
+    else:
+        if not has(tab, pyatspi.STATE_SELECTED):
+            problems.append("editor: the shown file's tab is not selected")
+        if find(tab, named("閉じる", *BUTTON)) is None:
+            problems.append("editor: the tab's close button is not named 閉じる: %r" %
+                            [(c.getRoleName(), c.name) for c, r, t, p in descendants(tab)])
     audit("editor", window)
     press(find(window, lambda n, r, t: r in BUTTON and t.startswith("ボード面")))
 
@@ -539,6 +615,7 @@ def walk_editor(window):
 def walk_settings(app, env, window):
     press(find(window, lambda n, r, t: r in BUTTON and t.startswith("設定（")))
     settings = wait_for("the settings window", lambda: app.window("設定"))
+    not_a_filler("settings", settings)
     # The account row comes first in the sidebar, named by who is signed in.
     account = find(settings, lambda n, r, t: r in BUTTON)
     press(account)
@@ -550,6 +627,15 @@ def walk_settings(app, env, window):
                  lambda: find(settings, lambda n, r, t: r == pyatspi.ROLE_LABEL and t == page and
                               n.parent is not None and n.parent.getRole() != pyatspi.ROLE_PUSH_BUTTON), 15)
         audit("settings " + page, settings)
+        for wanted_page, group, choices in RADIO_GROUPS:
+            if wanted_page == page:
+                wrong = radio_group(settings, group, choices)
+                if wrong:
+                    problems.append("settings %s: %s" % (page, wrong))
+        if page == "Wexly AI":
+            field = find(settings, named("カスタム指示", pyatspi.ROLE_TEXT))
+            if field is None or not (field.description or "").startswith("例："):
+                problems.append("settings Wexly AI: no text named カスタム指示 with its example after")
     key(env, "設定", "ctrl+w")
     wait_for("the settings window to close", lambda: app.window("設定") is None, 15)
 
@@ -558,6 +644,7 @@ def walk_home(app, env):
     # The last window with a menu closing brings the home window back.
     key(env, "project", "ctrl+w")
     home = wait_for("the home window", lambda: [w for w in app.windows() if w.name != "project"] or None, 30)[0]
+    not_a_filler("home", home)
     audit("home", home)
 
 

@@ -39,6 +39,7 @@
 #include "ui/asks/AskPinsLayer.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/PlacementGhost.h"
+#include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
 #include "ui/sessions/ReplyText.h"
 #include "ui/sessions/SessionTabs.h"
@@ -428,6 +429,9 @@ QString shownText(const QWidget* widget)
 {
     if (const auto* terminal = qobject_cast<const TerminalSurface*>(widget))
         return screenText(terminal->screen());
+    // A design button shows its value where it has one (the zoom chip's percentage).
+    if (const auto* button = qobject_cast<const Button*>(widget); button && !button->valueText().isEmpty())
+        return button->valueText();
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
         // A painted row has no text of its own: it reads as its title and detail.
         if (button->text().isEmpty() && !button->accessibleDescription().isEmpty())

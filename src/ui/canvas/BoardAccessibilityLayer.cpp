@@ -6,6 +6,7 @@
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelTableCursor.h"
 #include "models/board/NodeState.h"
+#include "services/localization/UIText.h"
 #include "ui/canvas/BoardCanvasView.h"
 
 #include <QtCore/QEvent>
@@ -26,6 +27,15 @@ namespace {
 class CanvasAccessible final : public QAccessibleWidget {
 public:
     explicit CanvasAccessible(BoardCanvasView* view) : QAccessibleWidget(view, QAccessible::Client) {}
+
+    // The canvas is a stop of Tab: a reader hears what it is, its nodes come in the container.
+    QString text(QAccessible::Text t) const override
+    {
+        QString text = QAccessibleWidget::text(t);
+        if (t == QAccessible::Name && text.isEmpty())
+            text = UIText::l(QStringLiteral("ボード"));
+        return text;
+    }
 
     int childCount() const override { return QAccessibleWidget::childCount() + (container() ? 1 : 0); }
     QAccessibleInterface* child(int index) const override

@@ -10,9 +10,11 @@
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -123,6 +125,8 @@ SwatchRow::SwatchRow(const std::optional<QString>& current, bool allowsNone,
     AccessibleRows::install();
     setFixedSize(sizeHint());
     setObjectName(QStringLiteral("swatches"));
+    setFocusPolicy(Qt::TabFocus);
+    m_keyed = ringed().value_or(0);
     setAccessibleName(UIText::l(QStringLiteral("色")));
     if (allowsNone) {
         // The crossed circle's name; the colour swatches have none.
@@ -204,6 +208,12 @@ void SwatchRow::paintEvent(QPaintEvent*)
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(c, 9.5, 9.5);
         }
+        if (hasFocus() && m_keyed == i) {
+            // The keyboard's swatch: the focus colour, just outside the choice's ring.
+            painter.setPen(QPen(Theme::resolve(Theme::selection(), this), 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(c, 11.5, 11.5);
+        }
     }
 }
 
@@ -215,6 +225,49 @@ void SwatchRow::mousePressEvent(QMouseEvent* event)
         if (swatchRect(i).contains(event->position().toPoint()))
             m_pressed = i;
     }
+}
+
+void SwatchRow::keyPressEvent(QKeyEvent* event)
+{
+    const qsizetype last = m_choices.size() - 1;
+    qsizetype to = m_keyed;
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier));
+    switch (plain ? event->key() : 0) {
+    case Qt::Key_Left:
+    case Qt::Key_Up: to = std::max<qsizetype>(0, m_keyed - 1); break;
+    case Qt::Key_Right:
+    case Qt::Key_Down: to = std::min(last, m_keyed + 1); break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = last; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        event->accept();
+        if (!event->isAutoRepeat())
+            pickAt(m_keyed);
+        return;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+    if (to != m_keyed) {
+        m_keyed = to;
+        update();
+        AccessibleRows::currentRowChanged(this);
+    }
+}
+
+void SwatchRow::focusInEvent(QFocusEvent* event)
+{
+    m_keyed = std::clamp<qsizetype>(ringed().value_or(m_keyed), 0, std::max<qsizetype>(0, m_choices.size() - 1));
+    update();
+    AccessibleRows::currentRowChanged(this);
+    QWidget::focusInEvent(event);
+}
+
+void SwatchRow::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void SwatchRow::mouseReleaseEvent(QMouseEvent* event)

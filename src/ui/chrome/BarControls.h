@@ -41,7 +41,9 @@ PopUpItem checkedEntry(const QString& title, bool checked, std::function<void()>
 } // namespace BarControls
 
 // The round colour swatches of the note palette, with the no-colour swatch first when asked.
-// Readers see one button per swatch, named by its colour, the ringed one checked.
+// Readers see one button per swatch, named by its colour, the ringed one checked. Tab reaches
+// the row as one stop; the arrows, Home and End move among the swatches and Return or Space
+// picks the one the keyboard is on.
 class SwatchRow final : public QWidget, public AccessibleRows {
     Q_OBJECT
 public:
@@ -64,17 +66,22 @@ public:
     Traits accessibleRowTraits(int index) const override;
     QAccessible::Role accessibleListRole() const override { return QAccessible::Grouping; }
     void accessiblePressRow(int index) override { pickAt(index); }
+    int accessibleCurrentRow() const override { return hasFocus() ? int(m_keyed) : -1; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     std::optional<QString> m_current;
     QList<std::optional<QString>> m_choices;
     std::function<void(const std::optional<QString>&)> m_pick;
     qsizetype m_pressed = -1;
+    qsizetype m_keyed = 0;
 };
 
 } // namespace wexly

@@ -3,6 +3,7 @@
 
 #include "models/board/BoardModel.h"
 #include "services/localization/UIText.h"
+#include "ui/design/AccessibleTraits.h"
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/PopUpMenu.h"
@@ -36,6 +37,8 @@ ZoomChip::ZoomChip(BoardModel& board, QWidget* parent) : ChromeBar(8, parent), m
     m_face->setShapeHeight(30);
     m_face->setFocusPolicy(Qt::TabFocus);
     HoverName::install(m_face, QStringLiteral("拡大率"), HoverName::Edge::top);
+    // The percentage is the chip's value: a reader hears it after the name.
+    AccessibleTraits::setValue(m_face, [face = m_face] { return face->valueText(); });
     row()->addWidget(m_face);
     connect(m_face, &QAbstractButton::clicked, this, [this] {
         PopUpMenu::show(menuItems(), m_face);
@@ -52,7 +55,7 @@ QString ZoomChip::label(double scale)
     return QString::number(qint64(percent)) + u'%';
 }
 
-QString ZoomChip::text() const { return m_face->text(); }
+QString ZoomChip::text() const { return m_face->valueText(); }
 
 QList<PopUpItem> ZoomChip::menuItems() const
 {
@@ -69,9 +72,9 @@ QList<PopUpItem> ZoomChip::menuItems() const
 void ZoomChip::refresh()
 {
     const QString text = label(m_board.viewport().scale);
-    if (m_face->text() == text)
+    if (m_face->valueText() == text)
         return;
-    m_face->setText(text);
+    m_face->setValueText(text);
     m_face->updateGeometry();
     row()->invalidate();
     adjustSize();

@@ -12,6 +12,7 @@
 #include "ui/design/AccessibleTraits.h"
 #include "ui/design/AgentIdentity.h"
 #include "ui/design/Appearance.h"
+#include "ui/design/Button.h"
 #include "ui/design/PopUpMenu.h"
 #include "ui/design/Shadow.h"
 #include "ui/design/Theme.h"
@@ -20,6 +21,7 @@
 #include <QtCore/QPointer>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QRegion>
@@ -44,6 +46,8 @@ CommentPin::CommentPin(BoardModel& board, SessionsModel* sessions, QWidget* pare
     // A click opens or closes the thread: to a reader the pin is a button that does the same.
     AccessibleTraits::setRole(this, QAccessible::Button);
     AccessibleTraits::setPress(this, [this] { toggleThread(); });
+    // And to the keyboard: Tab reaches it, Return or Space presses it.
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void CommentPin::toggleThread()
@@ -60,7 +64,8 @@ void CommentPin::show(const BoardComment& thread)
 {
     m_thread = thread;
     const QString author = thread.author() ? thread.author()->displayName() : QString();
-    setAccessibleName(author + UIText::l(QStringLiteral(" のコメント：")) + thread.text());
+    if (const QString name = author + UIText::l(QStringLiteral(" のコメント：")) + thread.text(); name != accessibleName())
+        setAccessibleName(name);
     refresh();
 }
 
@@ -281,6 +286,18 @@ bool CommentPin::event(QEvent* event)
     default: break;
     }
     return QWidget::event(event);
+}
+
+void CommentPin::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier));
+    if (plain && (isClickKey(*event) || event->key() == Qt::Key_Space)) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            toggleThread();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CommentPin::mousePressEvent(QMouseEvent* event)

@@ -45,7 +45,8 @@ public:
     {
         setObjectName(QStringLiteral("commentsTrayRow"));
         setAttribute(Qt::WA_Hover);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
+        clicksOnReturn(this);
         setText(m_title);
         setFixedWidth(listWidth - 12);
     }
@@ -109,7 +110,7 @@ CommentsTray::CommentsTray(ProjectBoards& boards, QWidget* parent)
     m_button->setShapeHeight(28);
     m_button->setButtonStyle(std::make_shared<HoverButtonStyle>());
     m_button->setToolTip(UIText::l(QStringLiteral("コメントと AI の問い。AI が読むのは、AI に聞いたコメントだけ")));
-    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setFocusPolicy(Qt::TabFocus);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_button);

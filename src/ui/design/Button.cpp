@@ -5,6 +5,7 @@
 #include "ui/platform/SymbolIcon.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
 
@@ -35,6 +36,15 @@ void Button::setButtonStyle(std::shared_ptr<const ButtonStyle> style)
 void Button::setSymbol(const QString& symbolName)
 {
     m_symbol = symbolName;
+    updateGeometry();
+    update();
+}
+
+void Button::setValueText(const QString& text)
+{
+    if (m_value == text)
+        return;
+    m_value = text;
     updateGeometry();
     update();
 }
@@ -92,8 +102,8 @@ QSize Button::sizeHint() const
     double width = 0;
     if (!m_symbol.isEmpty())
         width += symbolSide;
-    if (!text().isEmpty())
-        width += (width > 0 ? 4 : 0) + metrics.horizontalAdvance(text());
+    if (!shownText().isEmpty())
+        width += (width > 0 ? 4 : 0) + metrics.horizontalAdvance(shownText());
     width += 2 * m_padding;
     double height = std::max(metrics.height(), m_symbol.isEmpty() ? 0.0 : symbolSide);
     if (m_shapeSize.width() > 0)
@@ -127,20 +137,20 @@ void Button::paintEvent(QPaintEvent*)
     const QColor color = Theme::resolve(m_style->labelColor(current).value_or(m_labelColor), this);
     const QRectF inner = shape.adjusted(m_padding, 0, -m_padding, 0);
     const double size = font().pointSizeF() / 0.75;
-    if (!m_symbol.isEmpty() && text().isEmpty()) {
+    if (!m_symbol.isEmpty() && shownText().isEmpty()) {
         SymbolIcon::paint(painter, inner, m_symbol, color, size, QFont::Weight(font().weight()));
     } else if (!m_symbol.isEmpty()) {
         const QFontMetricsF metrics(font());
-        const double total = size + 4 + metrics.horizontalAdvance(text());
+        const double total = size + 4 + metrics.horizontalAdvance(shownText());
         const double left = inner.center().x() - total / 2;
         SymbolIcon::paint(painter, QRectF(left, inner.top(), size, inner.height()), m_symbol, color, size,
                           QFont::Weight(font().weight()));
         painter.setPen(color);
         painter.drawText(QRectF(left + size + 4, inner.top(), total - size - 4, inner.height()),
-                         Qt::AlignVCenter | Qt::AlignLeft, text());
+                         Qt::AlignVCenter | Qt::AlignLeft, shownText());
     } else {
         painter.setPen(color);
-        painter.drawText(inner, Qt::AlignCenter, text());
+        painter.drawText(inner, Qt::AlignCenter, shownText());
     }
 
     m_style->paintOver(painter, shape, this, current);
@@ -167,6 +177,51 @@ bool Button::event(QEvent* event)
     if (const std::optional<bool> hovered = hoverChange(*event))
         setHovered(*hovered);
     return QAbstractButton::event(event);
+}
+
+bool isClickKey(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    return (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) && mods == Qt::NoModifier && !event.isAutoRepeat();
+}
+
+namespace {
+
+class ReturnClicks final : public QObject {
+public:
+    explicit ReturnClicks(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !isClickKey(*static_cast<QKeyEvent*>(event)))
+            return false;
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || !button->isEnabled() || !button->isVisible())
+            return false;
+        button->click();
+        return true;
+    }
+};
+
+} // namespace
+
+void clicksOnReturn(QAbstractButton* button)
+{
+    if (!button || button->property("wexlyClicksOnReturn").toBool())
+        return;
+    button->setProperty("wexlyClicksOnReturn", true);
+    button->installEventFilter(new ReturnClicks(button));
+}
+
+void Button::keyPressEvent(QKeyEvent* event)
+{
+    if (isClickKey(*event) && isEnabled()) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void Button::setHovered(bool hovered)

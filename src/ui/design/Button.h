@@ -11,12 +11,20 @@
 
 #include <QtWidgets/QAbstractButton>
 
+class QKeyEvent;
+
 #include <optional>
 
 namespace wexly {
 
 // Whether an event starts or ends a pointer hover; nothing for other events.
 std::optional<bool> hoverChange(const QEvent& event);
+
+// Return and Enter click a focused button as Space does (a button of another class than
+// Button, which does it itself).
+void clicksOnReturn(QAbstractButton* button);
+// Whether a key press is the plain Return or Enter that clicks a focused button.
+bool isClickKey(const QKeyEvent& event);
 
 class Button : public QAbstractButton {
     Q_OBJECT
@@ -30,6 +38,11 @@ public:
     // The label.
     void setSymbol(const QString& symbolName);
     const QString& symbol() const { return m_symbol; }
+    // A shown text that is the control's value, not its name (a zoom chip's "100%"): drawn in
+    // place of text(), and no name change for a reader when it changes.
+    void setValueText(const QString& text);
+    const QString& valueText() const { return m_value; }
+    QString shownText() const { return m_value.isEmpty() ? QAbstractButton::text() : m_value; }
     void setLabelFont(const QFont& font);
     void setLabelColor(const ThemeColor& color);
     const ThemeColor& labelColor() const { return m_labelColor; }
@@ -55,6 +68,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void setHovered(bool hovered);
@@ -62,6 +76,7 @@ private:
 
     std::shared_ptr<const ButtonStyle> m_style;
     QString m_symbol;
+    QString m_value;
     ThemeColor m_labelColor;
     double m_padding = 0;
     QSizeF m_shapeSize;

@@ -78,6 +78,42 @@ QWidget* FocusRing::shownIn(const QWidget* window)
     return ring->m_ring;
 }
 
+std::optional<FocusRing::Held> FocusRing::heldIn(const QWidget* part)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!part || !focus || (focus != part && !part->isAncestorOf(focus)))
+        return std::nullopt;
+    const FocusRing* ring = instance();
+    return Held{focus->objectName(), ring && ring->m_target == focus && ring->m_ring && !ring->m_ring->isHidden()};
+}
+
+void FocusRing::handBack(const std::optional<Held>& held, QWidget* part)
+{
+    if (!held || !part)
+        return;
+    // Later: a rebuilt part's new controls show once the event loop turns, and the old ones
+    // (waiting for their deletion) go then.
+    QMetaObject::invokeMethod(part, [part, held = *held] {
+        if (!part->isVisible())
+            return;
+        const auto takes = [](QWidget* w) {
+            return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->hasFocus();
+        };
+        QWidget* found = nullptr;
+        QList<QWidget*> candidates{part};
+        candidates += part->findChildren<QWidget*>();
+        if (!held.name.isEmpty())
+            for (QWidget* w : candidates)
+                if (!found && w->objectName() == held.name && takes(w))
+                    found = w;
+        for (QWidget* w : candidates)
+            if (!found && takes(w))
+                found = w;
+        if (found)
+            found->setFocus(held.ringed ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    }, Qt::QueuedConnection);
+}
+
 bool FocusRing::eventFilter(QObject* watched, QEvent* event)
 {
     // Every object's events pass here: only widgets are looked at, and only for these types.

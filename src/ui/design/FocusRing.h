@@ -7,6 +7,9 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -26,6 +29,18 @@ public:
     // The ring of a window while it shows, else nullptr.
     static QWidget* shownIn(const QWidget* window);
     static FocusRing* instance();
+
+    // The keyboard's place inside a part about to be rebuilt (a bar whose buttons are made
+    // anew, a card replaced by the next one): the focused control's name and whether it was
+    // ringed. Nothing when the focus is elsewhere.
+    struct Held {
+        QString name;
+        bool ringed = false;
+    };
+    static std::optional<Held> heldIn(const QWidget* part);
+    // Gives the focus back inside the rebuilt part: to the control of the same name, else to the
+    // part's first control that Tab reaches, ringed again if it was.
+    static void handBack(const std::optional<Held>& held, QWidget* part);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

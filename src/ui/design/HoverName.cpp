@@ -3,6 +3,7 @@
 
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
+#include "ui/design/AccessibleText.h"
 #include "ui/design/Shadow.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/KeyChord.h"
@@ -161,7 +162,7 @@ HoverName::HoverName(QWidget* control, const QString& name, Edge edge)
     : QObject(control), m_control(control), m_name(name), m_edge(edge)
 {
     control->setProperty(hoverNameKey, QVariant::fromValue(static_cast<QObject*>(this)));
-    control->setAccessibleName(accessibleName(name));
+    setAccessibleNameIfChanged(control, accessibleName(name));
     control->installEventFilter(this);
 }
 
@@ -190,9 +191,14 @@ HoverName* HoverName::of(const QWidget* control)
 
 void HoverName::setName(const QString& name)
 {
+    // A reader hears every change of a name: one set again unchanged is no change (the same
+    // key still changes when the interface's language did).
+    const QString spoken = accessibleName(name);
+    if (name == m_name && (!m_control || m_control->accessibleName() == spoken))
+        return;
     m_name = name;
     if (m_control)
-        m_control->setAccessibleName(accessibleName(name));
+        setAccessibleNameIfChanged(m_control, spoken);
     if (m_shown) {
         // Redraw the card with the new name.
         dropCard();

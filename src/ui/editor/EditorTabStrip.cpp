@@ -6,7 +6,10 @@
 #include "models/project/FileReferences.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/WindowLayout.h"
+#include "services/localization/UIText.h"
 #include "ui/canvas/CanvasInput.h"
+#include "ui/design/AccessibleText.h"
+#include "ui/design/AccessibleTraits.h"
 #include "ui/design/FileIconView.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
@@ -94,6 +97,13 @@ EditorTabView::EditorTabView(const EditorTab& tab, const EditorTabContext& conte
 {
     setObjectName(QStringLiteral("editor.tab.") + tab.path);
     setAcceptDrops(true);
+    // To a reader a page tab, selected while its file shows; pressed, it shows its file.
+    AccessibleTraits::setRole(this, QAccessible::PageTab);
+    AccessibleTraits::setSelected(this, [this] { return active(); });
+    AccessibleTraits::setPress(this, [this] {
+        m_context.tabs.setActiveTabPath(m_tab.path);
+        m_context.layout.requestEditorFocus();
+    });
     setFixedHeight(tabHeight);
     setAttribute(Qt::WA_Hover);
     auto* layout = new QHBoxLayout(this);
@@ -119,6 +129,7 @@ EditorTabView::EditorTabView(const EditorTab& tab, const EditorTabContext& conte
     m_close->setObjectName(QStringLiteral("editor.tabClose"));
     m_close->setAutoRaise(true);
     m_close->setText(QStringLiteral("×"));
+    m_close->setAccessibleName(UIText::l(QStringLiteral("閉じる")));
     m_close->setFixedSize(18, 18);
     connect(m_close, &QToolButton::clicked, this, [this] {
         const QString path = m_tab.path;
@@ -177,6 +188,8 @@ void EditorTabView::show(const EditorTab& tab, const TabTitle& title)
     m_icon->setName(name);
     m_name->setText(EditorTitles::plain(name));
     m_hint->setText(title.hint ? EditorTitles::plain(*title.hint) : QString());
+    setAccessibleNameIfChanged(this, title.hint ? EditorTitles::plain(name) + u' ' + EditorTitles::plain(*title.hint)
+                                                : EditorTitles::plain(name));
     m_hint->setVisible(title.hint.has_value());
     setToolTip(EditorTitles::plain(tab.path));
     refresh();

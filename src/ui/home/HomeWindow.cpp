@@ -4,6 +4,7 @@
 #include "services/localization/UIText.h"
 #include "services/platform/Preferences.h"
 #include "services/project/RecentProjects.h"
+#include "ui/design/AccessibleTraits.h"
 #include "ui/design/Theme.h"
 #include "ui/home/FolderChooser.h"
 #include "ui/home/HomeSize.h"
@@ -54,6 +55,8 @@ HomeWindow::HomeWindow(AppSettings& settings, Preferences& defaults, FolderChoos
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_welcome);
+    // A window of its own to a reader too, not a plain container.
+    AccessibleTraits::setRole(this, QAccessible::Window);
     // As a window of its own it carries the application's name, which "--home-size" looks for.
     setWindowTitle(QGuiApplication::applicationDisplayName());
     QPalette palette = this->palette();

@@ -34,7 +34,7 @@ Button* pillButton(const QString& name, const QString& symbol, const QString& he
     button->setLabelFont(Theme::font(13, QFont::DemiBold));
     button->setLabelColor(white());
     button->setShapeSize(QSizeF(30, 30));
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setAccessibleName(UIText::l(help));
     HoverName::install(button, help);
     QObject::connect(button, &QAbstractButton::clicked, button, std::move(action));
@@ -81,7 +81,7 @@ PresentationControls::PresentationControls(Presentation& presentation, QWidget* 
     end->setLabelColor(white());
     end->setHorizontalPadding(12);
     end->setShapeHeight(30);
-    end->setFocusPolicy(Qt::NoFocus);
+    end->setFocusPolicy(Qt::TabFocus);
     HoverName::install(end, QStringLiteral("発表を終える（Esc）"));
     connect(end, &QAbstractButton::clicked, this, [show] { show->end(); });
     row->addWidget(end);

@@ -35,6 +35,8 @@ public:
     Button* previousButton() const { return m_previous; }
     Button* nextButton() const { return m_next; }
     QString counterText() const;
+    // Shown for the keyboard: Tab reaches its buttons, and it stays while the focus is in it.
+    void revealForKeys() { reveal(); }
 
 signals:
     // Shown or not, and at the end of a fade out.

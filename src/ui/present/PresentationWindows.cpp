@@ -5,6 +5,7 @@
 #include "models/project/ProjectModel.h"
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
+#include "ui/design/Button.h"
 #include "ui/present/PresenterView.h"
 
 #include <QtCore/QSignalBlocker>
@@ -13,6 +14,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QVBoxLayout>
@@ -240,6 +242,13 @@ bool PresentationWindows::eventFilter(QObject* watched, QEvent* event)
     if (!top || (top != window() && top != m_presenter.data()))
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    // Tab walks the show's controls, and a button it reached takes its own keys.
+    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier));
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        return false;
+    if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        button && button->window() == top && (isClickKey(*key) || (plain && key->key() == Qt::Key_Space)))
+        return false;
     if (type == QEvent::ShortcutOverride) {
         if (!Presentation::consumes(key->key(), key->modifiers()))
             return false;

@@ -73,7 +73,7 @@ Button* presenterButton(const QString& name, const QString& symbol, const QStrin
     button->setLabelColor(Theme::text());
     button->setHorizontalPadding(10);
     button->setShapeHeight(30);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     if (!help.isEmpty()) {
         HoverName::install(button, help);
         button->setAccessibleName(UIText::l(help));
@@ -248,6 +248,7 @@ PresenterView::PresenterView(Presentation& presentation, ProjectModel& model, QW
     pane->addLayout(header);
     m_notes = new QPlainTextEdit(m_notesPane);
     m_notes->setObjectName(QStringLiteral("presenter.notes"));
+    m_notes->setAccessibleName(UIText::l(QStringLiteral("カンペ")));
     m_notes->setReadOnly(true);
     m_notes->setFrameShape(QFrame::NoFrame);
     m_notes->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

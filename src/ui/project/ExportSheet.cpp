@@ -11,6 +11,7 @@
 #include "services/platform/FileReveal.h"
 #include "services/platform/Preferences.h"
 #include "services/tools/SlideWebRenderer.h"
+#include "ui/design/AccessibleTraits.h"
 #include "ui/design/Theme.h"
 #include "ui/settings/SettingsControls.h"
 #include "ui/slides/DeckPDF.h"
@@ -68,6 +69,7 @@ QWidget* optionRow(const QString& name, SegmentedPicker* picker, QWidget* parent
     title->setFixedWidth(44);
     line->addWidget(title);
     picker->setParent(row);
+    picker->setAccessibleName(title->text());
     line->addWidget(picker);
     line->addStretch();
     return row;
@@ -210,6 +212,9 @@ ExportSheet::ExportSheet(ProjectModel& model, const WindowLayout::ExportRequest&
     auto* title = new QLabel(UIText::l(deckNode ? QStringLiteral("資料を書き出す") : QStringLiteral("書き出す")), this);
     title->setFont(Theme::font(17, QFont::DemiBold));
     titles->addWidget(title);
+    // A reader meets the sheet as a dialog named by its title.
+    AccessibleTraits::setRole(this, QAccessible::Dialog);
+    setAccessibleName(title->text());
     if (deckNode) {
         const qsizetype count = board() ? slides(board()->board(), deckNode->id).size() : 0;
         m_deckLine = textLabel(FrameLabel::title(*deckNode) + QStringLiteral("（") + QString::number(count) + QStringLiteral("）"),

@@ -3,6 +3,7 @@
 
 #include "models/project/WindowLayout.h"
 #include "services/localization/UIText.h"
+#include "ui/design/AccessibleText.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
 #include "ui/project/ChromePainting.h"
@@ -63,7 +64,7 @@ void PanelToggle::refresh()
         HoverName::install(this, name);
     else
         hover->setName(name);
-    setAccessibleName(HoverName::accessibleName(name));
+    setAccessibleNameIfChanged(this, HoverName::accessibleName(name));
     update();
 }
 

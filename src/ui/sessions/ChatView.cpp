@@ -86,6 +86,7 @@ ChatView::ChatView(ProjectModel& model, QWidget* parent) : QWidget(parent), m_mo
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
+    m_scroll->setAccessibleName(UIText::l(QStringLiteral("会話")));
     m_scroll->setFrameShape(QFrame::NoFrame);
     // The content's size is set here, from the cached heights at the viewport's width.
     m_scroll->setWidgetResizable(false);

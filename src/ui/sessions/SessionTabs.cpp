@@ -186,6 +186,7 @@ SessionTabsRow::SessionTabsRow(SessionsPanelView& panel, QWidget* parent)
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("sessions.strip"));
+    m_scroll->setAccessibleName(UIText::l(QStringLiteral("セッション")));
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -278,6 +278,7 @@ void SessionsPanelView::refreshArea()
         if (!m_emptyScroll) {
             m_emptyScroll = new QScrollArea(m_area);
             m_emptyScroll->setObjectName(QStringLiteral("sessions.emptyState"));
+            m_emptyScroll->setAccessibleName(UIText::l(QStringLiteral("会話")));
             m_emptyScroll->setFrameShape(QFrame::NoFrame);
             m_emptyScroll->setWidgetResizable(true);
             m_emptyScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -25,6 +25,7 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
 namespace wexly {
@@ -134,6 +135,9 @@ AIPage::AIPage(AppSettings& settings, QWidget* parent) : QWidget(parent), m_sett
         QStringLiteral("すべてのプロジェクトで Wexly AI に伝えます。プロジェクトごとの指示は、プロジェクトの AGENTS.md に書きます。"));
     m_instructions = new SettingsTextEditor(QStringLiteral("例：返答は短く。説明は日本語で"));
     m_instructions->setObjectName(QStringLiteral("settings.ai.instructions"));
+    // Named by its section; the example it shows while empty is what a reader hears after.
+    m_instructions->editor()->setAccessibleName(UIText::l(QStringLiteral("カスタム指示")));
+    m_instructions->editor()->setAccessibleDescription(m_instructions->editor()->placeholderText());
     m_instructions->setText(settings.globalInstructions());
     connect(m_instructions, &SettingsTextEditor::textEdited, this,
             [this](const QString& text) { m_settings.setGlobalInstructions(text); });

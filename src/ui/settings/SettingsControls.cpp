@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/settings/SettingsControls.h"
 
+#include "ui/design/AccessibleTraits.h"
 #include "ui/design/Theme.h"
 
 #include <QtGui/QPainter>
@@ -103,8 +104,12 @@ SegmentedPicker::SegmentedPicker(const QStringList& titles, QWidget* parent) : Q
     row->setSpacing(0);
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);
+    // To a reader, a group of radio buttons named by the picker's row; the arrows move the
+    // choice inside it and Space chooses the focused segment (Return stays the sheet's).
+    AccessibleTraits::setRole(this, QAccessible::Grouping);
     for (int i = 0; i < titles.size(); ++i) {
         auto* button = new SegmentButton(titles.at(i), i == 0, i + 1 == titles.size(), this);
+        AccessibleTraits::setRole(button, QAccessible::RadioButton);
         m_group->addButton(button, i);
         row->addWidget(button);
     }

@@ -4,6 +4,7 @@
 #include "services/localization/UIText.h"
 #include "ui/design/Theme.h"
 #include "ui/settings/SettingAnchor.h"
+#include "ui/settings/SettingsControls.h"
 #include "ui/settings/SettingsLabel.h"
 #include "ui/settings/TextLabel.h"
 #include "ui/settings/WrappedLabel.h"
@@ -125,6 +126,11 @@ void SettingsRow::setTitle(const QString& title)
 // relation) and its name, unless the control was named otherwise.
 void SettingsRow::nameControl()
 {
+    // A segmented picker is a group: the row's title names the group, its segments themselves.
+    if (auto* picker = qobject_cast<SegmentedPicker*>(m_control)) {
+        picker->setAccessibleName(m_title->text());
+        return;
+    }
     QWidget* target = labelledControl(m_control);
     if (!target)
         return;

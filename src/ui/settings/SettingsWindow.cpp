@@ -212,6 +212,8 @@ SettingsWindow::SettingsWindow(AppSettings& settings, QWidget* parent) : QWidget
 {
     setObjectName(QStringLiteral("settingsWindow"));
     setMinimumSize(820, 560);
+    // A window of its own to a reader too, not a plain container.
+    AccessibleTraits::setRole(this, QAccessible::Window);
     ProjectFrontmost::track();
     m_highlight = new SettingsHighlight(this);
 

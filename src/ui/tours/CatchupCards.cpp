@@ -111,7 +111,7 @@ Button* bannerCapsule(const QString& symbol, const QString& title, const QString
     button->setLabelFill(Theme::aiFill(), 14);
     button->setHorizontalPadding(12);
     button->setShapeHeight(28);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -124,7 +124,7 @@ Button* bannerCloseButton(const QString& hover, const QString& name, QWidget* pa
     button->setLabelFont(Theme::font(10, QFont::DemiBold));
     button->setLabelColor(Theme::glassText3());
     button->setShapeSize({24, 24});
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     HoverName::install(button, hover, HoverName::Edge::top);
     return button;
 }
@@ -306,7 +306,7 @@ SinceLastVisitCard::SinceLastVisitCard(ProjectModel& model, QWidget* parent)
     show->setLabelColor(Theme::glassText2());
     show->setHorizontalPadding(10);
     show->setShapeHeight(28);
-    show->setFocusPolicy(Qt::NoFocus);
+    show->setFocusPolicy(Qt::TabFocus);
     const QPointer<ProjectModel> owner = m_model;
     connect(show, &QAbstractButton::clicked, this, [owner] {
         if (owner)

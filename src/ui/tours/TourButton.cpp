@@ -7,6 +7,7 @@
 #include "models/project/WindowLayout.h"
 #include "services/localization/UIText.h"
 #include "ui/design/Appearance.h"
+#include "ui/design/Button.h"
 #include "ui/design/GlassPanel.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
@@ -45,7 +46,8 @@ TourButton::TourButton(ProjectModel& model, QWidget* parent) : QAbstractButton(p
 {
     setObjectName(QStringLiteral("board.tour"));
     setAccessibleName(UIText::l(QStringLiteral("キャッチアップ")));
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+    clicksOnReturn(this);
     HoverName::install(this, QStringLiteral("テーマについて、ボードに書いてあることから AI が解説する（⌥⌘G）"),
                        HoverName::Edge::top);
     connect(this, &QAbstractButton::clicked, this, [this] {

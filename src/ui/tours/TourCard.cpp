@@ -237,7 +237,7 @@ TourCard::TourCard(BoardModel& board, TourStop stop, bool away, Point center, To
     m_awayButton->setShapeHeight(22);
     m_awayButton->setLabelFill(Theme::aiFill().withOpacity(0.14), 11);
     m_awayButton->setButtonStyle(HoverButtonStyle::shared());
-    m_awayButton->setFocusPolicy(Qt::NoFocus);
+    m_awayButton->setFocusPolicy(Qt::TabFocus);
     connect(m_awayButton, &QAbstractButton::clicked, this, [this] {
         if (m_board)
             player().focusCurrent();
@@ -250,7 +250,7 @@ TourCard::TourCard(BoardModel& board, TourStop stop, bool away, Point center, To
     m_fold->setLabelColor(Theme::text3());
     m_fold->setShapeSize({22, 22});
     m_fold->setButtonStyle(HoverButtonStyle::shared());
-    m_fold->setFocusPolicy(Qt::NoFocus);
+    m_fold->setFocusPolicy(Qt::TabFocus);
     HoverName::install(m_fold, QStringLiteral("札を小さくする"), HoverName::Edge::top);
     connect(m_fold, &QAbstractButton::clicked, this, [this] {
         if (m_board)
@@ -308,7 +308,7 @@ TourCard::TourCard(BoardModel& board, TourStop stop, bool away, Point center, To
         chip->setShapeHeight(24);
         chip->setLabelFill(Theme::ink().withOpacity(0.06), 12);
         chip->setButtonStyle(HoverButtonStyle::shared());
-        chip->setFocusPolicy(Qt::NoFocus);
+        chip->setFocusPolicy(Qt::TabFocus);
         HoverName::install(chip, TourText::shown(path, TourText::pathLimit), HoverName::Edge::top);
         connect(chip, &QAbstractButton::clicked, this, [this, path] {
             // Checked again at the click: a link may have appeared since the card was made.
@@ -387,7 +387,7 @@ Button* TourCard::action(const QString& title, const QString& symbol, bool prima
     b->setLabelFont(Theme::font(12, QFont::Medium));
     b->setHorizontalPadding(11);
     b->setShapeHeight(28);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);
     if (primary) {
         b->setLabelColor(Theme::onAI());
         b->setLabelFill(Theme::aiFill(), 14);
@@ -659,7 +659,8 @@ TourCompactCard::TourCompactCard(BoardModel& board, TourStop stop, QWidget* pare
     : QAbstractButton(parent), m_board(&board), m_stop(std::move(stop))
 {
     setObjectName(QStringLiteral("tour.compactCard"));
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
+    clicksOnReturn(this);
     setAttribute(Qt::WA_NoMousePropagation);
     HoverName::install(this, QStringLiteral("札を開く"), HoverName::Edge::top);
     m_line = new TourTextView(this);

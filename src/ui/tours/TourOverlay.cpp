@@ -9,6 +9,7 @@
 #include "models/project/ProjectModel.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/design/Appearance.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Shadow.h"
 #include "ui/design/Theme.h"
 #include "ui/tours/TourGestureLayer.h"
@@ -201,10 +202,16 @@ void TourOverlay::sync()
     const Placement at = place(player, board);
     const bool wantCard = at.stop && !at.folded;
     const bool wantCompact = at.stop && at.folded;
-    if (m_card && (!wantCard || m_card->stop().id != at.stop->id || m_card->stop() != *at.stop))
+    // A card replaced by the next stop's (or by its folded form) keeps the keyboard.
+    std::optional<FocusRing::Held> held;
+    if (m_card && (!wantCard || m_card->stop().id != at.stop->id || m_card->stop() != *at.stop)) {
+        held = FocusRing::heldIn(m_card);
         delete m_card.data();
-    if (m_compact && (!wantCompact || m_compact->stop() != *at.stop))
+    }
+    if (m_compact && (!wantCompact || m_compact->stop() != *at.stop)) {
+        held = held ? held : FocusRing::heldIn(m_compact);
         delete m_compact.data();
+    }
     const QString root = m_context.view.model().project().rootURL;
     if (wantCard) {
         if (!m_card) {
@@ -220,6 +227,7 @@ void TourOverlay::sync()
         m_card->setCenter({at.spot.x - player.cardDrag().width, at.spot.y - player.cardDrag().height});
         m_card->setGeometry(overlayCentred(at.spot, QSize(width, height)));
         m_card->raise();
+        FocusRing::handBack(held, m_card);
         player.setCardHeight(height);
     }
     if (wantCompact) {
@@ -229,6 +237,7 @@ void TourOverlay::sync()
         }
         m_compact->setGeometry(overlayCentred(at.compactCenter, m_compact->sizeHint()));
         m_compact->raise();
+        FocusRing::handBack(held, m_compact);
     }
     if (m_rail) {
         const QSize size = m_rail->sizeHint();

@@ -7,9 +7,12 @@
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 #include "ui/design/AccessibleRows.h"
+#include "ui/design/AccessibleText.h"
+#include "ui/design/AccessibleTraits.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/Button.h"
 #include "ui/design/ButtonStyle.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
@@ -66,7 +69,7 @@ public:
     void setText(const QString& text)
     {
         m_text = text;
-        setAccessibleName(text);
+        setAccessibleNameIfChanged(this, text);
         const double w = QFontMetricsF(m_font).horizontalAdvance(text);
         resize(int(std::ceil(std::min(w, 480.0))) + 16, 22);
         update();
@@ -404,7 +407,7 @@ Button* TourRail::iconButton(const QString& symbol, const QString& name, const Q
     b->setSymbol(symbol);
     b->setShapeSize({w, h});
     b->setButtonStyle(HoverButtonStyle::shared());
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);
     if (!hover.isEmpty())
         HoverName::install(b, hover, HoverName::Edge::top);
     row()->addWidget(b);
@@ -427,6 +430,7 @@ void TourRail::rebuild()
     m_pending = false;
     if (!m_board)
         return;
+    const std::optional<FocusRing::Held> held = FocusRing::heldIn(this);
     clear();
     m_track = nullptr;
     m_counter = nullptr;
@@ -465,6 +469,7 @@ void TourRail::rebuild()
     }
     adjustSize();
     placeBubbles();
+    FocusRing::handBack(held, this);
 }
 
 void TourRail::addWriting()
@@ -548,6 +553,9 @@ void TourRail::addPlaying()
     title->setMaxLines(1);
     title->setLayoutWidth(170);
     title->setFixedSize(title->sizeHint().width(), 18);
+    // The painted subject is a text a reader reads in the rail, whole even where it is cut.
+    AccessibleTraits::setRole(title, QAccessible::StaticText);
+    title->setAccessibleName(p.tour() ? p.tour()->subject : QString());
     row()->addWidget(title);
     if (const std::optional<Date>& saved = p.savedAt()) {
         const QLocale locale;
@@ -603,7 +611,7 @@ void TourRail::addPlaying()
         speed->setShapeSize({34, 28});
         speed->setLabelFill(Theme::ink().withOpacity(0.05), 6);
         speed->setButtonStyle(std::make_shared<PlainButtonStyle>());
-        speed->setFocusPolicy(Qt::NoFocus);
+        speed->setFocusPolicy(Qt::TabFocus);
         HoverName::install(speed, QStringLiteral("読み上げの速さ"), HoverName::Edge::top);
         connect(speed, &QAbstractButton::clicked, this, [this, speed, board] {
             // The rail rebuilds (and deletes this button) whenever the player changes, also
@@ -641,7 +649,7 @@ void TourRail::addPlaying()
     autoPlay->setHorizontalPadding(9);
     autoPlay->setShapeHeight(26);
     autoPlay->setButtonStyle(std::make_shared<PlainButtonStyle>());
-    autoPlay->setFocusPolicy(Qt::NoFocus);
+    autoPlay->setFocusPolicy(Qt::TabFocus);
     HoverName::install(autoPlay, playing ? QStringLiteral("一時停止（Space）") : QStringLiteral("自動再生（Space）"),
                        HoverName::Edge::top);
     connect(autoPlay, &QAbstractButton::clicked, this, [board] {

@@ -52,7 +52,8 @@ public:
     explicit SampleButton(QWidget* parent) : QAbstractButton(parent)
     {
         setFixedSize(22, 22);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
+        clicksOnReturn(this);
         HoverName::install(this, QStringLiteral("試聴"), HoverName::Edge::top);
     }
 
@@ -79,7 +80,8 @@ public:
         setText(label);
         setCheckable(true);
         setAutoExclusive(false);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
+        clicksOnReturn(this);
         setFixedHeight(22);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
@@ -267,7 +269,8 @@ public:
         setAttribute(Qt::WA_Hover);
         setFixedHeight(28);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::TabFocus);
+        clicksOnReturn(this);
         setAccessibleName(m_title);
         m_sample = new SampleButton(this);
         m_sample->setObjectName(objectName() + QStringLiteral(".sample"));
@@ -357,7 +360,7 @@ VoiceSettings::VoiceSettings(TourPlayer& player, std::function<void()> back, QWi
     backButton->setLabelFont(Theme::font(11, QFont::DemiBold));
     backButton->setLabelColor(Theme::glassText2());
     backButton->setShapeSize({24, 24});
-    backButton->setFocusPolicy(Qt::NoFocus);
+    backButton->setFocusPolicy(Qt::TabFocus);
     HoverName::install(backButton, QStringLiteral("戻る"), HoverName::Edge::top);
     connect(backButton, &QAbstractButton::clicked, this, [this] {
         if (m_back)
@@ -415,7 +418,7 @@ VoiceSettings::VoiceSettings(TourPlayer& player, std::function<void()> back, QWi
     add->setLabelColor(Theme::glassText2());
     add->setHorizontalPadding(8);
     add->setShapeHeight(28);
-    add->setFocusPolicy(Qt::NoFocus);
+    add->setFocusPolicy(Qt::TabFocus);
     HoverName::install(add, QStringLiteral("日本語の声の入れ方"), HoverName::Edge::top);
     m_systemRows->addWidget(add, 0, Qt::AlignLeft);
     auto* help = voicePageLabel(UIText::l(QStringLiteral("このパソコンの声は speech-dispatcher と espeak-ng から読みます。"

@@ -32,12 +32,14 @@
 #include <QtCore/QScopeGuard>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThreadPool>
+#include <QtGui/QAccessible>
 #include <QtGui/QAction>
 #include <QtGui/QClipboard>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
@@ -566,6 +568,43 @@ TEST_F(PagesTest, PopUpsTakeThePageSizeWhenTheirListIsBuiltLater)
     EXPECT_EQ(crash->sizeHint(), reference.sizeHint());
     EXPECT_EQ(crash->minimumSizeHint(), reference.minimumSizeHint());
     EXPECT_EQ(crash->view()->font(), page);
+}
+
+// A reader hears a picker as radio buttons in a group named by its row, the chosen one
+// checked; the arrows move the choice as they do among radio buttons.
+TEST_F(PagesTest, APickerIsAGroupOfRadioButtonsNamedByItsRowAndTheArrowsMoveItsChoice)
+{
+    QWidget host;
+    auto* column = new QVBoxLayout(&host);
+    auto* picker = new SegmentedPicker({QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("8")});
+    picker->setSelected(1);
+    column->addWidget(anchoredSettingsRow(QStringLiteral("インデントの幅"), std::nullopt, picker));
+    QList<int> chosen;
+    QObject::connect(picker, &SegmentedPicker::chosen, [&chosen](int index) { chosen.append(index); });
+    host.show();
+    QAccessibleInterface* group = QAccessible::queryAccessibleInterface(picker);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name), UIText::l(QStringLiteral("インデントの幅")));
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface* segment = QAccessible::queryAccessibleInterface(picker->button(i));
+        ASSERT_NE(segment, nullptr);
+        EXPECT_EQ(segment->role(), QAccessible::RadioButton) << i;
+        EXPECT_EQ(segment->state().checked, i == 1) << i;
+        EXPECT_EQ(segment->text(QAccessible::Name), QStringList({"2", "4", "8"}).at(i)) << i;
+    }
+    // Laid out side by side, in the active window: the arrows find their neighbour by place.
+    host.adjustSize();
+    QCoreApplication::processEvents();
+    QApplication::setActiveWindow(&host);
+    picker->button(1)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(picker->button(1), Qt::Key_Right);
+    EXPECT_EQ(picker->selected(), 2);
+    EXPECT_TRUE(picker->button(2)->hasFocus());
+    QTest::keyClick(picker->button(2), Qt::Key_Left);
+    QTest::keyClick(picker->button(1), Qt::Key_Left);
+    EXPECT_EQ(picker->selected(), 0);
+    EXPECT_EQ(chosen, QList<int>({2, 1, 0}));
 }
 
 // The chosen segment stands out from the others in both schemes, at a place without text.

@@ -1,0 +1,239 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""A screen reader hears a control's name again only when it changed.
+
+Run on a private session bus and X server:
+    dbus-run-session -- xvfb-run -a python3 name_events.py WEXLY
+
+Starts the accessibility bus and the application on a small git project with a tour playing,
+listens to every name-change and description-change event the application sends, and reads
+them while the tour plays, while the window rests after the tour, and while the pointer rests
+on each button of the window in turn. An event that brings the name (or description) the
+object already had is a repeat: a reader would speak it again for nothing. Exits 0 when no
+event was a repeat, 1 otherwise (a missing peer fails too).
+"""
+
+import importlib
+import importlib.util
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import accessible_names as names  # noqa: E402  the walk's helpers: start, windows, waits
+
+pyatspi = None
+
+
+def fail(message):
+    print("name-events: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+class Heard:
+    """Every name and description event, and what each object was called before it."""
+
+    def __init__(self):
+        self.known = {}  # (path, kind) -> the last text heard or read
+        self.events = 0
+        self.repeats = {}  # (kind, role, text) -> count
+        self.phase = "start"
+
+    def key(self, source, kind):
+        return (source.path, kind)
+
+    def learn(self, root):
+        for node, role, name, path in names.descendants(root):
+            try:
+                self.known[(node.path, "name")] = name
+                self.known[(node.path, "description")] = node.description or ""
+            except Exception:
+                continue
+
+    def __call__(self, event):
+        kind = "name" if event.type.endswith("accessible-name") else "description"
+        try:
+            # The bus's event may carry no text: the object's own is what it was given.
+            text = event.any_data if isinstance(event.any_data, str) and event.any_data else None
+            if text is None:
+                text = (event.source.name if kind == "name" else event.source.description) or ""
+            key = self.key(event.source, kind)
+            role = event.source.getRoleName()
+            above = event.source.parent
+            if above is not None:
+                role += " in a %s %r" % (above.getRoleName(), (above.name or "")[:30])
+        except Exception:
+            return
+        self.events += 1
+        if key in self.known and self.known[key] == text:
+            where = (self.phase, kind, role, text[:80])
+            self.repeats[where] = self.repeats.get(where, 0) + 1
+        self.known[key] = text
+
+
+def pump(seconds):
+    """Lets the events that came in reach the listener for a while."""
+    from gi.repository import GLib
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        while context.pending():
+            context.iteration(False)
+        time.sleep(0.02)
+
+
+def move_to(env, point):
+    subprocess.run(["xdotool", "mousemove", str(point[0]), str(point[1])], env=env, check=True)
+
+
+def centre(node):
+    extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    if extents.width <= 0 or extents.height <= 0:
+        return None
+    return (extents.x + extents.width // 2, extents.y + extents.height // 2)
+
+
+def main():
+    if len(sys.argv) != 2:
+        fail("usage: name_events.py WEXLY")
+    executable = sys.argv[1]
+    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+        fail("no session bus (run under dbus-run-session)")
+    if not os.environ.get("DISPLAY"):
+        fail("no X server (run under xvfb-run)")
+    if not shutil.which("xdotool") or not shutil.which("git"):
+        fail("xdotool and git are needed (scripts/setup installs them)")
+    if importlib.util.find_spec("gi") is None:
+        fail("python3-gi is missing (scripts/setup installs it)")
+
+    work = tempfile.mkdtemp(prefix="wexly-name-events-")
+    env = dict(os.environ)
+    for name, folder in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"),
+                         ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "runtime")):
+        path = os.path.join(work, folder)
+        os.makedirs(path, mode=0o700)
+        env[name] = path
+    env.update(GIT_AUTHOR_NAME="Tester", GIT_AUTHOR_EMAIL="tester@example.test", GIT_COMMITTER_NAME="Tester",
+               GIT_COMMITTER_EMAIL="tester@example.test", GIT_CONFIG_NOSYSTEM="1")
+    project = os.path.join(work, "project")
+    os.makedirs(os.path.join(project, "src"))
+    with open(os.path.join(project, "src", "main.py"), "w", encoding="utf-8") as source:
+        source.write("print('hello')\n")
+    with open(os.path.join(project, "README.md"), "w", encoding="utf-8") as readme:
+        readme.write("# hello\n")
+    preferences = os.path.join(work, "config", "Wexly", "Wexly")
+    os.makedirs(preferences)
+    with open(os.path.join(preferences, "io.wexly.Wexly.json"), "w", encoding="utf-8") as stored:
+        stored.write('{"intro.seen": true}\n')
+    env["QT_QPA_PLATFORM"] = "xcb"
+    env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+    subprocess.run(["dbus-update-activation-environment"] +
+                   [f"{name}={env[name]}" for name in ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR")],
+                   check=True)
+
+    bus = subprocess.Popen([names.launcher_path(), "--launch-immediately"], env=env)
+    process = None
+    try:
+        global pyatspi
+        pyatspi = importlib.import_module("pyatspi")
+        names.pyatspi = pyatspi
+        names.define_roles()
+        heard = Heard()
+        try:
+            names.wait_for("the accessibility registry", lambda: pyatspi.Registry.getDesktop(0) is not None)
+            process = names.start(executable, work, env, project)
+            app = names.App(process.pid)
+            window = names.wait_for("the project window", lambda: app.window("project"), 60)
+            card = names.wait_for("the tour's card", lambda: names.find(
+                window, lambda n, r, t: r == pyatspi.ROLE_PANEL and " / " in t), 60)
+        except names.Missing as missing:
+            fail(str(missing))
+        pyatspi.Registry.registerEventListener(heard, "object:property-change:accessible-name",
+                                               "object:property-change:accessible-description")
+        heard.learn(window)
+
+        # The tour plays: its card and rail change as it goes, each text once.
+        heard.phase = "tour"
+        pump(8)
+        close = names.find(window, lambda n, r, t: r in names.BUTTON and t.startswith("終了"))
+        if close is None:
+            fail("the tour's rail has no button named 終了…")
+        names.press(close)
+        try:
+            names.wait_for("the tour to end", lambda: names.find(
+                window, lambda n, r, t: r in names.BUTTON and t.startswith("終了")) is None, 20)
+        except names.Missing as missing:
+            fail(str(missing))
+        pump(1)
+        heard.learn(window)
+
+        # At rest: nothing is renamed.
+        heard.phase = "rest"
+        resting = heard.events
+        pump(6)
+        at_rest = heard.events - resting
+
+        # The pointer rests on each button in turn, long enough for its hover name to show.
+        heard.phase = "hover"
+        buttons = [b for b in names.findAll(window, lambda n, r, t: r in names.BUTTON and t) if centre(b)]
+        if len(buttons) < 10:
+            fail("only %d buttons to hover: %r" % (len(buttons), [b.name for b in buttons]))
+        hovering = heard.events
+        for button in buttons[:40]:
+            try:
+                point = centre(button)
+            except Exception:
+                continue
+            if point:
+                move_to(env, point)
+                pump(0.5)
+        # And across the whole window, over the board, its notes and the panels' edges.
+        frame = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        for row in range(1, 8):
+            for column in range(1, 12):
+                move_to(env, (frame.x + frame.width * column // 12, frame.y + frame.height * row // 8))
+                pump(0.15)
+        move_to(env, (2, 2))
+        pump(1)
+        hovered = heard.events - hovering
+
+        # The tools change as the person picks them; every other control keeps its name.
+        heard.phase = "tools"
+        for tool in ("付箋（N）", "選択（V）", "付箋（N）", "選択（V）"):
+            button = names.find(window, names.named(tool, *names.BUTTON))
+            if button is None:
+                fail("no tool button named %r" % tool)
+            names.press(button)
+            pump(0.6)
+
+        print("name-events: %d events in all, %d at rest, %d while the pointer went over %d buttons and the window" %
+              (heard.events, at_rest, hovered, min(len(buttons), 40)))
+        if heard.repeats:
+            lines = ["%s: %d × a %s %s set again to %r" % (phase, count, role, kind, text)
+                     for (phase, kind, role, text), count in sorted(heard.repeats.items(), key=lambda i: -i[1])]
+            fail("%d events repeated the name or description the object had:\n  %s" %
+                 (sum(heard.repeats.values()), "\n  ".join(lines[:40])))
+        print("name-events: no name or description was heard twice")
+    finally:
+        if process is not None:
+            process.send_signal(signal.SIGTERM)
+            try:
+                process.wait(10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        bus.terminate()
+        try:
+            bus.wait(5)
+        except subprocess.TimeoutExpired:
+            bus.kill()
+        names.end_speech_service(os.path.join(work, "runtime"))
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
