@@ -453,6 +453,36 @@ TEST_F(SessionsPanelTest, TheWindowsPanelShowsTheStartersDeckAndItsPromptNarrows
     EXPECT_LT(cards(), all);
 }
 
+// Over an empty board the start panel offers the cards; once it goes, the panel does, with
+// nothing typed, and they go again when the panel is called back.
+TEST_F(SessionsPanelTest, TheDeckComesAsTheBoardsStartPanelGoesAndGoesAsItComesBack)
+{
+    struct Parts : ProjectWindowParts {
+        void openSettingsPage(const QString&) override {}
+    } parts;
+    parts.attach(model());
+    model().layout().setSurface(Surface::board);
+    BoardModel* board = model().boards().boardModel();
+    ASSERT_TRUE(board);
+    ASSERT_TRUE(parts.startPanelShown());
+    std::unique_ptr<QWidget> made(parts.make(ProjectWindowParts::Piece::sessionsPanel, nullptr));
+    auto* view = qobject_cast<SessionsPanelView*>(made.get());
+    ASSERT_NE(view, nullptr);
+    view->resize(380, 700);
+    view->show();
+    drain();
+    const auto deck = [&] { return view->emptyState()->findChild<StarterDeck*>(); };
+    EXPECT_FALSE(deck());
+    board->dismissOrigin();
+    drain();
+    ASSERT_TRUE(deck());
+    EXPECT_EQ(deck()->cards().size(), 4);
+    board->showOrigin();
+    drain();
+    EXPECT_TRUE(parts.startPanelShown());
+    EXPECT_FALSE(deck());
+}
+
 // A project of many kinds gives a long seen line, and a query of many words a long header:
 // they wrap, and the cards keep the panel's width at every width it can take.
 TEST_F(SessionsPanelTest, TheDecksLongLinesWrapAndItsCardsKeepThePanelsWidth)
