@@ -73,7 +73,13 @@ SessionsPanelView::SessionsPanelView(ProjectModel& model, QWidget* parent) : QWi
     connect(&m_model.terminals(), &TerminalsModel::installedAgentsChanged, this, &SessionsPanelView::rebuildEmptyState);
     connect(&m_model.layout(), &WindowLayout::surfaceChanged, this, &SessionsPanelView::rebuildEmptyState);
     connect(&m_model.boards(), &ProjectBoards::scannedFactsChanged, this, &SessionsPanelView::rebuildEmptyState);
-    connect(&m_model.boards(), &ProjectBoards::boardModelChanged, this, &SessionsPanelView::rebuildEmptyState);
+    connect(&m_model.boards(), &ProjectBoards::boardModelChanged, this, [this] {
+        watchBoard();
+        rebuildEmptyState();
+    });
+    // The deck gives way to the board's start panel only while that panel shows.
+    connect(&m_model.layout(), &WindowLayout::paletteModeChanged, this, &SessionsPanelView::rebuildEmptyState);
+    watchBoard();
     // Whether a key is there follows the settings.
     connect(&m_model.settings(), &AppSettings::hasAPIKeyChanged, this, &SessionsPanelView::rebuildEmptyState);
     connect(&m_model.settings(), &AppSettings::providerChanged, this, &SessionsPanelView::rebuildEmptyState);
@@ -288,6 +294,19 @@ void SessionsPanelView::refreshArea()
         }
         rebuildEmptyState();
     }
+}
+
+void SessionsPanelView::watchBoard()
+{
+    for (QMetaObject::Connection& connection : m_boardConnections)
+        disconnect(connection);
+    BoardModel* board = m_model.boards().boardModel();
+    if (!board)
+        return;
+    // The start panel's condition reads these: a dismissal, a call back and the first node.
+    m_boardConnections[0] = connect(board, &BoardModel::originDismissedChanged, this, &SessionsPanelView::rebuildEmptyState);
+    m_boardConnections[1] = connect(board, &BoardModel::originForcedChanged, this, &SessionsPanelView::rebuildEmptyState);
+    m_boardConnections[2] = connect(board, &BoardModel::boardChanged, this, &SessionsPanelView::rebuildEmptyState);
 }
 
 void SessionsPanelView::rebuildEmptyState()

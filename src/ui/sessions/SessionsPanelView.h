@@ -108,6 +108,7 @@ private:
     void handlePrefill();
     void refreshArea();
     void rebuildEmptyState();
+    void watchBoard();
     void closeRename(bool apply);
     QWidget* makeStarterDeck(QWidget* parent);
     QWidget* makeAgentOffer(QWidget* parent);
@@ -130,6 +131,7 @@ private:
     ComposerView* m_composer = nullptr;
     QPointer<QDialog> m_renameDialog;
     QString m_emptyKey;
+    QMetaObject::Connection m_boardConnections[3];
 };
 
 } // namespace wexly

@@ -100,6 +100,28 @@ double summaryHeight(const QString& summary, double width)
     return std::min(full, 2 * metrics.lineSpacing());
 }
 
+// A line of text that wraps where its row is too narrow for it, so that it never widens the
+// deck (a scroll area keeps its content at least as wide as such a line), and that asks for
+// its one line where there is room: a plain wrapping label asks for a narrower shape and
+// would break a line that fits.
+class WrappingText final : public ThemedLabel {
+public:
+    WrappingText(const QFont& font, const ThemeColor& color, Qt::Alignment alignment, QWidget* parent)
+        : ThemedLabel(QString(), font, color, parent)
+    {
+        setWordWrap(true);
+        setAlignment(alignment | Qt::AlignVCenter);
+    }
+    QSize sizeHint() const override
+    {
+        const QMargins margins = contentsMargins();
+        const QRect line = fontMetrics().boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                                                      int(Qt::AlignLeft | Qt::TextWordWrap), text());
+        const int w = line.width() + 1 + margins.left() + margins.right() + 2 * margin();
+        return QSize(w, heightForWidth(w));
+    }
+};
+
 } // namespace
 
 StarterCard::StarterCard(const Starter& starter, bool needsKey, QWidget* parent)
@@ -235,7 +257,7 @@ StarterDeck::StarterDeck(ProjectModel& model, StarterDeckRules::Style style, QWi
     headerRow->setSpacing(6);
     auto* filter = new SymbolLabel(QStringLiteral("line.3.horizontal.decrease"), Theme::text3(), 10, QFont::DemiBold,
                                    m_header);
-    m_headerText = new ThemedLabel(QString(), Theme::font(11), Theme::text3(), m_header);
+    m_headerText = new WrappingText(Theme::font(11), Theme::text3(), Qt::AlignLeft, m_header);
     m_headerText->setObjectName(QStringLiteral("deck.header"));
     headerRow->addWidget(filter);
     headerRow->addWidget(m_headerText, 1);
@@ -286,7 +308,7 @@ StarterDeck::StarterDeck(ProjectModel& model, StarterDeckRules::Style style, QWi
     seenRow->setContentsMargins(0, 0, 0, 0);
     seenRow->setSpacing(5);
     auto* eye = new SymbolLabel(QStringLiteral("eye"), Theme::text3(), 9.5, QFont::DemiBold, m_seen);
-    m_seenText = new ThemedLabel(QString(), Theme::font(10.5), Theme::text3(), m_seen);
+    m_seenText = new WrappingText(Theme::font(10.5), Theme::text3(), Qt::AlignHCenter, m_seen);
     m_seenText->setObjectName(QStringLiteral("deck.seen"));
     seenRow->addStretch(1);
     seenRow->addWidget(eye);

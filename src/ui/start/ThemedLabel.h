@@ -12,7 +12,7 @@
 
 namespace wexly {
 
-class ThemedLabel final : public QLabel {
+class ThemedLabel : public QLabel {
 public:
     ThemedLabel(const QString& text, const QFont& font, const ThemeColor& color, QWidget* parent = nullptr);
     void setColor(const ThemeColor& color);

@@ -453,6 +453,104 @@ TEST_F(SessionsPanelTest, TheWindowsPanelShowsTheStartersDeckAndItsPromptNarrows
     EXPECT_LT(cards(), all);
 }
 
+// Over an empty board the start panel offers the cards; once it goes, the panel does, with
+// nothing typed, and they go again when the panel is called back.
+TEST_F(SessionsPanelTest, TheDeckComesAsTheBoardsStartPanelGoesAndGoesAsItComesBack)
+{
+    struct Parts : ProjectWindowParts {
+        void openSettingsPage(const QString&) override {}
+    } parts;
+    parts.attach(model());
+    model().layout().setSurface(Surface::board);
+    BoardModel* board = model().boards().boardModel();
+    ASSERT_TRUE(board);
+    ASSERT_TRUE(parts.startPanelShown());
+    std::unique_ptr<QWidget> made(parts.make(ProjectWindowParts::Piece::sessionsPanel, nullptr));
+    auto* view = qobject_cast<SessionsPanelView*>(made.get());
+    ASSERT_NE(view, nullptr);
+    view->resize(380, 700);
+    view->show();
+    drain();
+    const auto deck = [&] { return view->emptyState()->findChild<StarterDeck*>(); };
+    EXPECT_FALSE(deck());
+    board->dismissOrigin();
+    drain();
+    ASSERT_TRUE(deck());
+    EXPECT_EQ(deck()->cards().size(), 4);
+    board->showOrigin();
+    drain();
+    EXPECT_TRUE(parts.startPanelShown());
+    EXPECT_FALSE(deck());
+}
+
+// A project of many kinds gives a long seen line, and a query of many words a long header:
+// they wrap, and the cards keep the panel's width at every width it can take.
+TEST_F(SessionsPanelTest, TheDecksLongLinesWrapAndItsCardsKeepThePanelsWidth)
+{
+    for (const char* name : {"a.py", "b.py", "c.rs", "d.ts", "screen.vue", "schema.sql", "one.md", "two.md", "x.csv",
+                             "y.csv", "z.csv"}) {
+        QFile f(root + u'/' + QString::fromUtf8(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    model().boards().rescanFacts();
+    ASSERT_TRUE(waitFor([&] { return model().boards().scannedFacts().seenSummary().size() >= 6; }));
+    struct Parts : ProjectWindowParts {
+        void openSettingsPage(const QString&) override {}
+    } parts;
+    parts.attach(model());
+    model().layout().setSurface(Surface::editor);
+    std::unique_ptr<QWidget> made(parts.make(ProjectWindowParts::Piece::sessionsPanel, nullptr));
+    auto* view = qobject_cast<SessionsPanelView*>(made.get());
+    ASSERT_NE(view, nullptr);
+    view->resize(380, 700);
+    view->show();
+    drain();
+
+    // Whether everything of the deck lies within the empty state's visible width.
+    const auto fits = [&](const char* step) -> std::string {
+        auto* area = qobject_cast<QScrollArea*>(view->emptyState());
+        auto* deck = area ? area->findChild<StarterDeck*>() : nullptr;
+        if (!deck)
+            return std::string(step) + ": no deck";
+        const int visible = area->viewport()->width();
+        if (area->widget()->width() > visible)
+            return std::string(step) + QStringLiteral(": the content is %1 wide in a panel of %2")
+                                           .arg(area->widget()->width())
+                                           .arg(visible)
+                                           .toStdString();
+        for (QLabel* label : deck->findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(deck) || label->text().isEmpty())
+                continue;
+            const int right = label->mapTo(area->viewport(), QPoint(label->width(), 0)).x();
+            if (right > visible || label->height() < label->heightForWidth(label->width()))
+                return std::string(step) + ": the line \"" + label->text().toStdString() + "\" is cut";
+        }
+        for (StarterCard* card : deck->cards())
+            if (card->mapTo(area->viewport(), QPoint(card->width(), 0)).x() > visible)
+                return std::string(step) + ": a card runs past the panel";
+        return {};
+    };
+    for (const int width : {380, 300, 560, 300}) {
+        view->resize(width, 700);
+        drain();
+        ASSERT_FALSE(view->emptyState()->findChild<StarterDeck*>()->seenText().isEmpty());
+        EXPECT_EQ(fits("the recommendations"), std::string()) << width;
+        typeIn(view->composer(), QStringLiteral("zz"));
+        drain();
+        typeIn(view->composer(), QStringLiteral("z"));
+        drain();
+        typeIn(view->composer(), QString());
+        drain();
+        EXPECT_EQ(fits("back from a query"), std::string()) << width;
+        typeIn(view->composer(), QStringLiteral("の の の の の の の の の の の の の の の の の の の の の の の"));
+        drain();
+        ASSERT_FALSE(view->emptyState()->findChild<StarterDeck*>()->cards().isEmpty());
+        EXPECT_EQ(fits("a query of many words"), std::string()) << width;
+        typeIn(view->composer(), QString());
+        drain();
+    }
+}
+
 TEST_F(SessionsPanelTest, TheEmptyStateNamesTheProjectsCodeAndAMissingKeyUntilOneIsThere)
 {
     AppSettings& s = model().settings();
