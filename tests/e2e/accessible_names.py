@@ -593,6 +593,14 @@ def walk_source_control(window):
 
 def walk_editor(window):
     press(find(window, lambda n, r, t: r in BUTTON and t.startswith("エディタ面")))
+
+    def board_gone():
+        canvas = find(window, named("ボード", pyatspi.ROLE_FILLER))
+        return canvas is None or not has(canvas, pyatspi.STATE_SHOWING)
+
+    # The press is answered before the surface changes: a row pressed while the board still
+    # shows is shown on the board, not opened.
+    wait_for("the editor surface in place of the board", board_gone)
     tree = wait_for("the navigator's tree", lambda: find(window, named("ファイルとボード", pyatspi.ROLE_TREE)))
     press(tree_rows(tree_rows(tree)["ファイル"])["README.md"])
     try:
