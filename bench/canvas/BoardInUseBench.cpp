@@ -407,8 +407,9 @@ void BM_BoardInUseOpenMemory(benchmark::State& state)
 BENCHMARK(BM_BoardInUseOpenMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The app's own process under /usr/bin/time -v, opening the project at `project` with its own
-// home and XDG folders under `root`; its peak resident kB once the canvas's frames, which it
-// writes to its trace log, have stopped for 3 s; negative when that failed.
+// home and XDG folders under `root`; its peak resident kB once it has drawn a frame of the
+// canvas (which it writes to its trace log) and then neither drawn nor worked for 3 s;
+// negative when that failed.
 long appPeakKB(const QString& root, const QString& project)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -437,24 +438,38 @@ long appPeakKB(const QString& root, const QString& project)
                                                   QStringLiteral("--count")});
     if (!timed.waitForStarted(10000))
         return -1;
+    // The app is the child of time: ended on its own, so that time reports it.
+    const auto appID = [&]() -> long {
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(timed.processId()));
+        return children.open(QIODevice::ReadOnly) ? children.readAll().trimmed().split(' ').value(0).toLong() : 0;
+    };
+    // The clock ticks the app's threads have worked.
+    const auto worked = [](long app) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(app));
+        if (!stat.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    };
     QElapsedTimer clock;
     clock.start();
-    qint64 size = -1;
+    long app = 0;
+    std::pair<qint64, qint64> seen{-1, -1};
     QElapsedTimer still;
     still.start();
     while (clock.elapsed() < 180000 && timed.state() == QProcess::Running) {
         QThread::msleep(100);
-        const qint64 now = QFileInfo(log).size();
-        if (now != size) {
-            size = now;
+        if (!app)
+            app = appID();
+        const std::pair<qint64, qint64> now{QFileInfo(log).size(), app ? worked(app) : -1};
+        if (now != seen) {
+            seen = now;
             still.restart();
-        } else if (size > 0 && still.elapsed() > 3000) {
+        } else if (now.first > 0 && still.elapsed() > 3000) {
             break;
         }
     }
-    // The app is the child of time: ended on its own, so that time reports it.
-    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(timed.processId()));
-    const long app = children.open(QIODevice::ReadOnly) ? children.readAll().trimmed().split(' ').value(0).toLong() : 0;
     if (app > 0)
         ::kill(pid_t(app), SIGTERM);
     if (!timed.waitForFinished(60000)) {
