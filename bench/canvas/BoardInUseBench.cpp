@@ -32,7 +32,9 @@
 // beside the board file's size ("x_file"; goal: at most 4). Freed memory of earlier runs is
 // reused, so run it alone (--benchmark_filter=BoardInUseOpenMemory) for the figure.
 // BM_BoardInUseAppMemory: the same of the whole app, as /usr/bin/time -v reports it, opening
-// a project whose one board is that file, until its canvas has stayed still for 3 s.
+// a project whose one board is that file, until its canvas has stayed still for 3 s; then
+// opening it again, the file as the app wrote it back after the first load's repairs
+// ("written_x_file").
 #include "domain/board/BoardFile.h"
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
@@ -496,6 +498,8 @@ void BM_BoardInUseAppMemory(benchmark::State& state)
     }
     const double fileMB = double(file.size()) / (1024 * 1024);
     double peakMB = 0;
+    double writtenMB = 0;
+    double writtenPeakMB = 0;
     for (auto _ : state) {
         QTemporaryDir root;
         const QString project = root.filePath(QStringLiteral("project"));
@@ -508,15 +512,23 @@ void BM_BoardInUseAppMemory(benchmark::State& state)
         }
         out.close();
         const long kb = appPeakKB(root.path(), project);
-        if (kb < 0) {
+        // Opened again: the file as the app wrote it back, its load's repairs done.
+        const double written = double(QFileInfo(out.fileName()).size()) / (1024 * 1024);
+        const long again = appPeakKB(root.path(), project);
+        if (kb < 0 || again < 0) {
             state.SkipWithError("the app did not open the board or time gave no figure");
             return;
         }
         peakMB = double(kb) / 1024;
+        writtenMB = written;
+        writtenPeakMB = double(again) / 1024;
     }
     state.counters["peak_MB"] = peakMB;
     state.counters["file_MB"] = fileMB;
     state.counters["x_file"] = fileMB > 0 ? peakMB / fileMB : 0;
+    state.counters["written_file_MB"] = writtenMB;
+    state.counters["written_peak_MB"] = writtenPeakMB;
+    state.counters["written_x_file"] = writtenMB > 0 ? writtenPeakMB / writtenMB : 0;
 }
 BENCHMARK(BM_BoardInUseAppMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
