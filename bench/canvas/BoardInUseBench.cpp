@@ -5,9 +5,9 @@
 // of their own through a pipe the app's event loop watches, so that they wait behind a busy
 // main thread as the window system's events do; the render scale settles by the input's own
 // timer. A probe asks the loop over and over through another such pipe: each wait for its
-// answer is a pass of the loop that kept input waiting. (The dispatcher's own signals do not
-// bracket these passes: the glib dispatcher hands out timers and sockets without saying it
-// woke, and a chain of posted work never blocks in between.)
+// answer is time the loop kept input waiting. (The dispatcher's own signals do not bracket
+// this: the glib dispatcher hands out timers and sockets without saying it woke, and a chain
+// of posted slices does not block in between.)
 //
 // BM_BoardInUse: fitted on screen ("/0") or at 100 % over its middle ("/1"), in turns ten
 // notches in 30 ms apart, ten out, one in, one out and a drag of 200 points, each followed by

@@ -74,8 +74,7 @@ private:
 // Asks the main thread over and over, the next ask once the last is answered, as another
 // program asking the window for something over the window system would; a slow answer is a
 // frozen window. The ask is a byte on a pipe the main thread's loop watches, so that it is
-// read between passes of the loop as input is, never inside a pass over posted events (a
-// stream of workers' results handled in one pass keeps input waiting).
+// read where the loop reads input, not among the posted events.
 class LoopProbe {
 public:
     struct Answer {
