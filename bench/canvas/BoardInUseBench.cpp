@@ -1,29 +1,51 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A board in use, as the app opens it (the generated board file with edges, through the
-// project model, shown at 1440 × 900): fitted on screen ("/0") or at 100 % over its middle
-// ("/1"), then in turns a zoom step of 5 % in about the middle, the rest after it (the
-// render scale settled as the input's settle timer does), a step back out, the rest after
-// it, and a drag of 200 points with the hand through the canvas's own input (press, moves,
-// release). Each frame kind reports its median in milliseconds ("<kind>_ms") and its ratio
-// to the same kind at 1 000 nodes earlier in the run ("<kind>_vs1k"; goals: 10 000 within 2×,
-// 100 000 within 4×). A rest's figure is the worse of its first frame and the frame that
-// shows the pictures drawn anew, once the layers have finished them; "ready_ms" is how long
-// that took. "longest_turn_ms" is the longest stretch the main thread worked without
-// waiting for events over all of it (goals: 50 ms at 10 000, 100 ms at 100 000), read off
-// the event dispatcher's own signals.
+// project model, shown at 1440 × 900), used as a person uses it: Ctrl+wheel notches and a
+// drag with the hand come through the canvas's own input, sent at their times from a thread
+// of their own through a pipe the app's event loop watches, so that they wait behind a busy
+// main thread as the window system's events do; the render scale settles by the input's own
+// timer. A probe asks the loop over and over through another such pipe: each wait for its
+// answer is time the loop kept input waiting. (The dispatcher's own signals do not bracket
+// this: the glib dispatcher hands out timers and sockets without saying it woke, and a chain
+// of posted slices does not block in between.)
+//
+// BM_BoardInUse: fitted on screen ("/0") or at 100 % over its middle ("/1"), in turns ten
+// notches in 30 ms apart, ten out, one in, one out and a drag of 200 points, each followed by
+// the rest until the view is sharp (the render scale at the zoom and no layer drawing
+// anything later). From the first input until then: "longest_turn_ms", the longest wait of
+// the probe (goals: 50 ms at 10 000, 100 ms at 100 000), and "turns_over_50", how many waits
+// took longer, per cycle; "ready_ms", the median time from the last input of a step until
+// the view is sharp (goal at 100 000: 1 s), and "ready_max_ms"; both of each step
+// ("ten_in_turn_ms", "ten_in_ready_ms", ... the worst over the cycles); the canvas's own frame times
+// by kind ("zoom_ms" while the zoom differs from the render scale, "rest_ms" after it,
+// "drag_ms"). Each beside the same figure at 1 000 nodes earlier in the run ("<figure>_vs1k";
+// for the frames 10 000 within 2×, 100 000 within 4×).
+//
+// BM_BoardInUseByHand: the board as the app opens it, then one notch in, ten notches in, ten
+// out and a drag of 400 points, each followed by the rest until no answer of the probe has
+// been slow for a second. After each last input: "<step>_freeze_ms", the longest wait for an
+// answer, and "<step>_until_ms", how long after the last input the last answer slower than
+// 50 ms came (goal at 100 000: within 1 s); "freeze_ms" and "until_ms" are the worst over the
+// steps, with their ratios to 1 000 nodes.
 //
 // BM_BoardInUseOpenMemory: the peak resident memory of the first open at 100 000 nodes
 // beside the board file's size ("x_file"; goal: at most 4). Freed memory of earlier runs is
 // reused, so run it alone (--benchmark_filter=BoardInUseOpenMemory) for the figure.
+// BM_BoardInUseAppMemory: the same of the whole app, as /usr/bin/time -v reports it, opening
+// a project whose one board is that file, until its canvas has stayed still for 3 s; then
+// opening it again, the file as the app wrote it back after the first load's repairs
+// ("written_x_file").
 #include "domain/board/BoardFile.h"
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
+#include "support/BoardHand.h"
 #include "support/BoardJSONGenerator.h"
+#include "support/BuildPaths.h"
 #include "support/ProcessMemory.h"
-#include "support/MainThreadTurns.h"
 #include "support/OpenedBoard.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/CanvasLayer.h"
+#include "ui/canvas/DebugCounters.h"
 #include "ui/canvas/EdgesLayer.h"
 #include "ui/nodes/NodesLayer.h"
 
@@ -32,11 +54,18 @@
 #include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QThread>
 #include <QtCore/QTimer>
-#include <QtGui/QMouseEvent>
 
 #include <algorithm>
+#include <csignal>
 #include <map>
 #include <optional>
 #include <string>
@@ -67,63 +96,14 @@ bool nodesWorking(const OpenedBoard& opened)
     return false;
 }
 
-class Run {
-public:
-    explicit Run(OpenedBoard& opened) : m_opened(opened) {}
-
-    // One synchronous frame, timed, as one turn of the main thread.
-    double frame()
-    {
-        m_turns.begin();
-        QElapsedTimer timer;
-        timer.start();
-        m_opened.frame();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        m_turns.end();
-        return ms;
-    }
-    // Lets the layers finish what they draw later, waiting for events as the app does; then
-    // the frame that shows it. Answers that frame.
-    double settle()
-    {
-        QElapsedTimer timer;
-        timer.start();
-        const auto busy = [&] {
-            const EdgesLayer* edges = edgesOf(m_opened);
-            return (edges && edges->working()) || nodesWorking(m_opened);
-        };
-        // Waiting as the app's loop waits, so that the dispatcher's turns end where it blocks;
-        // a timer wakes the wait now and then to look again.
-        QTimer wake;
-        wake.start(20);
-        while (busy() && timer.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        // What is left posted (owed node tiles, repaints).
-        QCoreApplication::processEvents();
-        m_readyMs.push_back(double(timer.nsecsElapsed()) / 1e6);
-        return frame();
-    }
-    void zoom(double factor)
-    {
-        CanvasViewport v = m_opened.board().viewport();
-        v.zoomBy(factor, Point{middle.x(), middle.y()});
-        m_opened.board().setViewport(v);
-        m_opened.board().noteViewportMoved();
-    }
-    void rest() { m_opened.view().setRenderScale(m_opened.board().viewport().scale); }
-    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons)
-    {
-        BoardCanvasView& view = m_opened.view();
-        QMouseEvent event(type, at, view.mapToGlobal(at), button, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(&view, &event);
-    }
-
-    bench::MainThreadTurns m_turns;
-    std::vector<double> m_readyMs;
-
-private:
-    OpenedBoard& m_opened;
-};
+// The render scale at the zoom and no layer drawing anything later.
+bool sharp(const OpenedBoard& opened)
+{
+    if (opened.view().renderScale() != opened.board().viewport().scale)
+        return false;
+    const EdgesLayer* edges = edgesOf(opened);
+    return !(edges && edges->working()) && !nodesWorking(opened);
+}
 
 double median(std::vector<double> values)
 {
@@ -131,6 +111,146 @@ double median(std::vector<double> values)
         return 0;
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// The app's event loop run while a hand's inputs come, until the view is sharp after the
+// last of them; the canvas's frames and the main thread's turns timed meanwhile.
+class Session {
+public:
+    explicit Session(OpenedBoard& opened) : m_opened(opened)
+    {
+        DebugCounters::setCountingForTesting(true);
+        m_seenFrames = DebugCounters::frames();
+        // After each turn: the frame it painted, if any, by what the view showed.
+        m_afterTurn = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                                       [this] { noteFrame(); });
+    }
+    ~Session()
+    {
+        QObject::disconnect(m_afterTurn);
+        DebugCounters::setCountingForTesting(false);
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    struct Outcome {
+        // From the last input's handling until the view was sharp.
+        double readyMs = 0;
+        double longestTurnMs = 0;
+        int turnsOver = 0;
+        // The probe's figures after the last input, when there was a probe.
+        bench::Freeze freeze;
+        bool timedOut = false;
+    };
+
+    // Plays the hand's inputs until the view is sharp; with `calm`, runs on until no answer
+    // of the probe has been slow for a second. `dragging` names the frames while the button
+    // is held.
+    Outcome play(bench::Hand& hand, bool calm = false, bool dragging = false)
+    {
+        Outcome outcome;
+        m_dragging = dragging;
+        QEventLoop loop;
+        qint64 readyNs = 0;
+        const qint64 startNs = bench::nowNs();
+        QTimer look;
+        look.setInterval(10);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            const qint64 now = bench::nowNs();
+            if (now - startNs > qint64(90e9)) {
+                outcome.timedOut = true;
+                loop.quit();
+                return;
+            }
+            const qint64 handled = hand.lastHandledNs();
+            if (!hand.done() || handled == 0)
+                return;
+            if (!readyNs) {
+                if (!sharp(m_opened))
+                    return;
+                // The pass that ends here shows the last picture.
+                QCoreApplication::sendPostedEvents();
+                readyNs = bench::nowNs();
+                outcome.readyMs = double(readyNs - handled) / 1e6;
+                // Every wait of the loop from the first input on, the one under way included.
+                std::vector<bench::LoopProbe::Answer> answers = m_probe.answers();
+                if (const qint64 pending = m_probe.pendingSinceNs())
+                    answers.push_back({pending, readyNs});
+                for (const bench::LoopProbe::Answer& answer : answers) {
+                    if (answer.answeredNs <= startNs)
+                        continue;
+                    const double waited = double(answer.answeredNs - std::max(answer.sentNs, startNs)) / 1e6;
+                    outcome.longestTurnMs = std::max(outcome.longestTurnMs, waited);
+                    outcome.turnsOver += waited > slowMs ? 1 : 0;
+                }
+                if (!calm)
+                    loop.quit();
+                return;
+            }
+            const bench::Freeze freeze = bench::freezeAfter(m_probe.answers(), hand.lastPostedNs(), slowMs);
+            const qint64 pending = m_probe.pendingSinceNs();
+            const bool waiting = pending && double(now - pending) / 1e6 > slowMs;
+            const double sinceLast = double(now - hand.lastPostedNs()) / 1e6;
+            if (!waiting && sinceLast > 1000 && sinceLast - freeze.frozenUntilMs > 1000) {
+                outcome.freeze = freeze;
+                loop.quit();
+            }
+        });
+        look.start();
+        hand.start();
+        loop.exec();
+        m_dragging = false;
+        return outcome;
+    }
+    // Waits, as the app's loop waits, until the view is sharp.
+    void untilSharp()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QTimer wake;
+        wake.start(20);
+        while (!sharp(m_opened) && timer.elapsed() < 90000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();
+    }
+
+    std::map<std::string, std::vector<double>> frames;
+    static constexpr double slowMs = 50;
+
+private:
+    void noteFrame()
+    {
+        const qint64 now = DebugCounters::frames();
+        if (now == m_seenFrames)
+            return;
+        m_seenFrames = now;
+        const double ms = double(DebugCounters::lastFrameNs()) / 1e6;
+        const bool zooming = m_opened.view().renderScale() != m_opened.board().viewport().scale;
+        frames[m_dragging ? "drag" : zooming ? "zoom" : "rest"].push_back(ms);
+    }
+
+    OpenedBoard& m_opened;
+    // Its asks are read between the loop's passes, as input is: a wait for an answer is a
+    // pass of the loop that kept input waiting.
+    bench::LoopProbe m_probe;
+    QMetaObject::Connection m_afterTurn;
+    qint64 m_seenFrames = 0;
+    bool m_dragging = false;
+};
+
+// The figures of one configuration beside the same at 1 000 nodes, run earlier.
+void report(benchmark::State& state, const std::string& configuration, const std::map<std::string, double>& figures)
+{
+    static std::map<std::string, double> anchors;
+    const bool small = state.range(0) == 1000;
+    for (const auto& [name, value] : figures) {
+        state.counters[name] = value;
+        const std::string key = configuration + '/' + name;
+        if (small)
+            anchors[key] = value;
+        if (const auto found = anchors.find(key); found != anchors.end() && found->second > 0)
+            state.counters[name.substr(0, name.rfind("_ms")) + "_vs1k"] = value / found->second;
+    }
 }
 
 void BM_BoardInUse(benchmark::State& state)
@@ -146,73 +266,125 @@ void BM_BoardInUse(benchmark::State& state)
         v.zoomBy(1 / v.scale, Point{middle.x(), middle.y()});
         board.setViewport(v);
     }
-    Run run(opened);
-    run.rest();
-    run.frame();
-    run.settle();
+    Session session(opened);
+    session.untilSharp();
     state.counters["zoom_percent"] = board.viewport().scale * 100;
-    // The turns of the setup (the first picture at the view) are not the board in use.
-    run.m_turns.restart();
-    run.m_readyMs.clear();
+    session.frames.clear();
 
-    std::map<std::string, std::vector<double>> frames;
+    double longest = 0;
+    int over = 0;
+    bool timedOut = false;
+    std::vector<double> ready;
+    // The worst of each step over the cycles.
+    std::map<std::string, double> steps;
+    const auto note = [&](const std::string& step, const Session::Outcome& outcome) {
+        longest = std::max(longest, outcome.longestTurnMs);
+        over += outcome.turnsOver;
+        timedOut = timedOut || outcome.timedOut;
+        steps[step + "_turn_ms"] = std::max(steps[step + "_turn_ms"], outcome.longestTurnMs);
+        steps[step + "_ready_ms"] = std::max(steps[step + "_ready_ms"], outcome.readyMs);
+    };
     bool leftwards = true;
+    const auto zoom = [&](const std::string& step, int notches, bool in) {
+        bench::Hand hand(opened.view());
+        hand.zoomSteps(0, middle, notches, in, 30);
+        const Session::Outcome outcome = session.play(hand);
+        note(step, outcome);
+        ready.push_back(outcome.readyMs);
+    };
     for (auto _ : state) {
         QElapsedTimer cycle;
         cycle.start();
-        run.zoom(1.05);
-        frames["zoom_in"].push_back(run.frame());
-        run.rest();
-        double first = run.frame();
-        double settled = run.settle();
-        frames["rest_in"].push_back(std::max(first, settled));
-        frames["rest_in_first"].push_back(first);
-        frames["rest_in_settled"].push_back(settled);
-
-        run.zoom(1 / 1.05);
-        frames["zoom_out"].push_back(run.frame());
-        run.rest();
-        first = run.frame();
-        settled = run.settle();
-        frames["rest_out"].push_back(std::max(first, settled));
-        frames["rest_out_first"].push_back(first);
-        frames["rest_out_settled"].push_back(settled);
-
-        // A drag of 200 points with the hand, in 20 moves, a frame each.
+        zoom("ten_in", 10, true);
+        zoom("ten_out", 10, false);
+        zoom("one_in", 1, true);
+        zoom("one_out", 1, false);
+        // A drag of 200 points with the hand, in 20 moves 16 ms apart.
         board.interaction()->setTool(CanvasTool::hand);
-        const double step = leftwards ? -10 : 10;
-        run.mouse(QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
-        frames["drag"].push_back(run.frame());
-        for (int i = 1; i <= 20; ++i) {
-            run.mouse(QEvent::MouseMove, middle + QPointF(step * i, 0), Qt::NoButton, Qt::LeftButton);
-            frames["drag"].push_back(run.frame());
+        {
+            bench::Hand hand(opened.view());
+            hand.drag(0, middle, QPointF(leftwards ? -10 : 10, 0), 20, 16);
+            note("drag", session.play(hand, false, true));
         }
-        run.mouse(QEvent::MouseButtonRelease, middle + QPointF(step * 20, 0), Qt::LeftButton, Qt::NoButton);
-        first = run.frame();
-        frames["drag_end"].push_back(std::max(first, run.settle()));
         board.interaction()->setTool(CanvasTool::select);
         leftwards = !leftwards;
         state.SetIterationTime(double(cycle.nsecsElapsed()) / 1e9);
     }
-
-    static std::map<std::string, double> anchors;
-    for (const auto& [kind, times] : frames) {
-        const std::string name = kind + (atFull ? "@100" : "@fit");
-        const double m = median(times);
-        state.counters[kind + "_ms"] = m;
-        if (nodes == 1000)
-            anchors[name] = m;
-        if (const auto found = anchors.find(name); found != anchors.end() && found->second > 0)
-            state.counters[kind + "_vs1k"] = m / found->second;
+    if (timedOut) {
+        state.SkipWithError("the view was not sharp within 90 s of an input");
+        return;
     }
-    state.counters["ready_ms"] = median(run.m_readyMs);
-    state.counters["longest_turn_ms"] = run.m_turns.longest();
+    std::map<std::string, double> figures{{"longest_turn_ms", longest},
+                                          {"ready_ms", median(ready)},
+                                          {"ready_max_ms", *std::max_element(ready.begin(), ready.end())}};
+    for (const auto& [kind, times] : session.frames)
+        figures[kind + "_ms"] = median(times);
+    figures.insert(steps.begin(), steps.end());
+    report(state, atFull ? "100" : "fit", figures);
+    state.counters["turns_over_50"] = double(over) / double(state.iterations());
 }
 BENCHMARK(BM_BoardInUse)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(4);
+    ->Iterations(2);
+
+void BM_BoardInUseByHand(benchmark::State& state)
+{
+    const int nodes = int(state.range(0));
+    std::map<std::string, double> figures;
+    bool timedOut = false;
+    for (auto _ : state) {
+        OpenedBoard opened(bench::generatedBoard(nodes));
+        opened.open(Loading::settled);
+        Session session(opened);
+        session.untilSharp();
+        QElapsedTimer cycle;
+        cycle.start();
+        const auto step = [&](const std::string& name, bench::Hand& hand, bool dragging) {
+            const Session::Outcome outcome = session.play(hand, true, dragging);
+            timedOut = timedOut || outcome.timedOut;
+            figures[name + "_freeze_ms"] = outcome.freeze.longestMs;
+            figures[name + "_until_ms"] = outcome.freeze.frozenUntilMs;
+            figures["freeze_ms"] = std::max(figures["freeze_ms"], outcome.freeze.longestMs);
+            figures["until_ms"] = std::max(figures["until_ms"], outcome.freeze.frozenUntilMs);
+        };
+        {
+            bench::Hand hand(opened.view());
+            hand.zoomSteps(0, middle, 1, true, 30);
+            step("one", hand, false);
+        }
+        {
+            bench::Hand hand(opened.view());
+            hand.zoomSteps(0, middle, 10, true, 30);
+            step("ten_in", hand, false);
+        }
+        {
+            bench::Hand hand(opened.view());
+            hand.zoomSteps(0, middle, 10, false, 30);
+            step("ten_out", hand, false);
+        }
+        opened.board().interaction()->setTool(CanvasTool::hand);
+        {
+            bench::Hand hand(opened.view());
+            hand.drag(0, middle + QPointF(200, 0), QPointF(-20, 0), 20, 16);
+            step("drag", hand, true);
+        }
+        state.SetIterationTime(double(cycle.nsecsElapsed()) / 1e9);
+    }
+    if (timedOut) {
+        state.SkipWithError("the view was not sharp within 90 s of an input");
+        return;
+    }
+    report(state, "hand", figures);
+}
+BENCHMARK(BM_BoardInUseByHand)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 void BM_BoardInUseOpenMemory(benchmark::State& state)
 {
@@ -227,8 +399,7 @@ void BM_BoardInUseOpenMemory(benchmark::State& state)
         }
         const long before = bench::residentKB("VmRSS:");
         opened.open(Loading::asTheApp);
-        Run run(opened);
-        run.settle();
+        Session(opened).untilSharp();
         peakMB = double(bench::residentKB("VmHWM:") - before) / 1024;
     }
     state.counters["peak_MB"] = peakMB;
@@ -236,6 +407,130 @@ void BM_BoardInUseOpenMemory(benchmark::State& state)
     state.counters["x_file"] = fileMB > 0 ? peakMB / fileMB : 0;
 }
 BENCHMARK(BM_BoardInUseOpenMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The app's own process under /usr/bin/time -v, opening the project at `project` with its own
+// home and XDG folders under `root`; its peak resident kB once it has drawn a frame of the
+// canvas (which it writes to its trace log) and then neither drawn nor worked for 3 s;
+// negative when that failed.
+long appPeakKB(const QString& root, const QString& project)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const std::pair<const char*, const char*> folders[] = {{"HOME", "home"},
+                                                           {"XDG_CONFIG_HOME", "config"},
+                                                           {"XDG_DATA_HOME", "data"},
+                                                           {"XDG_CACHE_HOME", "cache"},
+                                                           {"XDG_STATE_HOME", "state"},
+                                                           {"XDG_RUNTIME_DIR", "runtime"}};
+    for (const auto& [name, leaf] : folders) {
+        const QString place = root + u'/' + QLatin1String(leaf);
+        QDir().mkpath(place);
+        environment.insert(QLatin1String(name), place);
+    }
+    QFile::setPermissions(root + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QString log = root + QStringLiteral("/runtime/tsry-dev.log");
+    const QString report = root + QStringLiteral("/time.txt");
+    QProcess timed;
+    timed.setProcessEnvironment(environment);
+    timed.setStandardOutputFile(QProcess::nullDevice());
+    timed.setStandardErrorFile(QProcess::nullDevice());
+    timed.start(QStringLiteral("/usr/bin/time"), {QStringLiteral("-v"), QStringLiteral("-o"), report,
+                                                  build::program("wexly"), QStringLiteral("--project"), project,
+                                                  QStringLiteral("--count")});
+    if (!timed.waitForStarted(10000))
+        return -1;
+    // The app is the child of time: ended on its own, so that time reports it.
+    const auto appID = [&]() -> long {
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(timed.processId()));
+        return children.open(QIODevice::ReadOnly) ? children.readAll().trimmed().split(' ').value(0).toLong() : 0;
+    };
+    // The clock ticks the app's threads have worked.
+    const auto worked = [](long app) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(app));
+        if (!stat.open(QIODevice::ReadOnly))
+            return qint64(-1);
+        const QByteArray text = stat.readAll();
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    long app = 0;
+    std::pair<qint64, qint64> seen{-1, -1};
+    QElapsedTimer still;
+    still.start();
+    while (clock.elapsed() < 180000 && timed.state() == QProcess::Running) {
+        QThread::msleep(100);
+        if (!app)
+            app = appID();
+        const std::pair<qint64, qint64> now{QFileInfo(log).size(), app ? worked(app) : -1};
+        if (now != seen) {
+            seen = now;
+            still.restart();
+        } else if (now.first > 0 && still.elapsed() > 3000) {
+            break;
+        }
+    }
+    if (app > 0)
+        ::kill(pid_t(app), SIGTERM);
+    if (!timed.waitForFinished(60000)) {
+        timed.kill();
+        timed.waitForFinished(5000);
+        return -1;
+    }
+    QFile figures(report);
+    if (!figures.open(QIODevice::ReadOnly))
+        return -1;
+    static const QRegularExpression line(QStringLiteral("Maximum resident set size \\(kbytes\\): (\\d+)"));
+    const QRegularExpressionMatch peak = line.match(QString::fromUtf8(figures.readAll()));
+    return peak.hasMatch() ? peak.captured(1).toLong() : -1;
+}
+
+void BM_BoardInUseAppMemory(benchmark::State& state)
+{
+    const int nodes = int(state.range(0));
+    const QByteArray& file = bench::generatedBoardFile(nodes);
+    const auto read = readBoard(file);
+    if (!read) {
+        state.SkipWithError("the generated board does not read");
+        return;
+    }
+    const double fileMB = double(file.size()) / (1024 * 1024);
+    double peakMB = 0;
+    double writtenMB = 0;
+    double writtenPeakMB = 0;
+    for (auto _ : state) {
+        QTemporaryDir root;
+        const QString project = root.filePath(QStringLiteral("project"));
+        const QString boards = project + QStringLiteral("/.tessary/boards");
+        QDir().mkpath(boards);
+        QFile out(boards + u'/' + read->id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json"));
+        if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size()) {
+            state.SkipWithError("the board file could not be written");
+            return;
+        }
+        out.close();
+        const long kb = appPeakKB(root.path(), project);
+        // Opened again: the file as the app wrote it back, its load's repairs done.
+        const double written = double(QFileInfo(out.fileName()).size()) / (1024 * 1024);
+        const long again = appPeakKB(root.path(), project);
+        if (kb < 0 || again < 0) {
+            state.SkipWithError("the app did not open the board or time gave no figure");
+            return;
+        }
+        peakMB = double(kb) / 1024;
+        writtenMB = written;
+        writtenPeakMB = double(again) / 1024;
+    }
+    state.counters["peak_MB"] = peakMB;
+    state.counters["file_MB"] = fileMB;
+    state.counters["x_file"] = fileMB > 0 ? peakMB / fileMB : 0;
+    state.counters["written_file_MB"] = writtenMB;
+    state.counters["written_peak_MB"] = writtenPeakMB;
+    state.counters["written_x_file"] = writtenMB > 0 ? writtenPeakMB / writtenMB : 0;
+}
+BENCHMARK(BM_BoardInUseAppMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -519,6 +519,66 @@ bool caughtUp(const QString& id, int timeoutMs = 5000)
     return answered;
 }
 
+// How frozen the window is after the last input: pings to it one after another from now, each
+// as soon as the last is answered (Qt answers from its main loop, so a slow answer is a frozen
+// window), until `quietMs` have passed with none slower than `slowMs`. The longest wait, how
+// long after now the last slow answer came, in ms, and whether it calmed within `timeoutMs`.
+struct Freeze {
+    double longestMs = 0;
+    double frozenUntilMs = 0;
+    int answers = 0;
+    bool calmed = false;
+};
+Freeze freezeOf(const QString& id, double slowMs, int quietMs, int timeoutMs = 30000)
+{
+    Freeze freeze;
+    bool ok = false;
+    const xcb_window_t window = id.trimmed().toUInt(&ok);
+    const XConnection x;
+    if (!ok || !x.ok())
+        return freeze;
+    xcb_connection_t* connection = x.connection;
+    const xcb_atom_t protocols = x.atom("WM_PROTOCOLS");
+    const xcb_atom_t ping = x.atom("_NET_WM_PING");
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    QElapsedTimer clock;
+    clock.start();
+    uint32_t stamp = 0x40000000;
+    while (clock.elapsed() - qint64(freeze.frozenUntilMs) < quietMs) {
+        const qint64 sent = clock.nsecsElapsed();
+        x.sendProtocol(window, ping, ++stamp, window);
+        xcb_flush(connection);
+        bool answered = false;
+        while (!answered) {
+            if (clock.elapsed() > timeoutMs || xcb_connection_has_error(connection)) {
+                freeze.longestMs = std::max(freeze.longestMs, double(clock.nsecsElapsed() - sent) / 1e6);
+                return freeze;
+            }
+            xcb_generic_event_t* event = xcb_poll_for_event(connection);
+            if (!event) {
+                QThread::usleep(500);
+                continue;
+            }
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                const auto* reply = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                answered = reply->type == protocols && reply->data.data32[0] == ping && reply->data.data32[1] == stamp;
+            }
+            free(event);
+        }
+        ++freeze.answers;
+        const double now = double(clock.nsecsElapsed()) / 1e6;
+        const double waited = now - double(sent) / 1e6;
+        freeze.longestMs = std::max(freeze.longestMs, waited);
+        if (waited > slowMs)
+            freeze.frozenUntilMs = now;
+        QThread::msleep(2);
+    }
+    freeze.calmed = true;
+    return freeze;
+}
+
 // Real key presses through the X server into the window of this title, one after another.
 QString pressKeysIn(const QString& name, const QStringList& keys)
 {
@@ -6595,6 +6655,127 @@ const QList<Case>& cases()
              return unless(longest <= 3 * smallest,
                            QStringLiteral("the large board's longest frame took %1 ms, the small board's %2 ms (%3 frames)")
                                .arg(longest).arg(smallest).arg(large->size()));
+         }},
+        // Boards of 1 000 and 10 000 notes as above, shown at 100 % over their middle, where
+        // both show about as much: with the real Ctrl+wheel and mouse, one notch in, ten in,
+        // ten out and a drag with Space held, once the window answers quickly. After each last
+        // input the window is pinged until it has answered quickly for two seconds: the large
+        // board's longest wait for an answer stays within three times the small board's, as its
+        // settle work follows the view, not the board.
+        {"canvas-large-board-freezes-after-zoom-no-longer-than-a-small-one",
+         [](const Work& w) {
+             writeBoardWithEdges(w, fixtureBoard, QStringLiteral("小"), QStringLiteral("2026-03-14T09:00:00Z"), 1000, 0.07);
+             writeBoardWithEdges(w, QStringLiteral("B0A4D000-1111-4222-8333-944445555777"), QStringLiteral("大"),
+                                 QStringLiteral("2026-03-14T10:00:00Z"), 10000, 0.07);
+         },
+         {"--project", "{project}", "--count", "--script", "where:canvas,watchViewport,where:navigator.board.大"},
+         [](const Work& w) {
+             return unless(viewport(w).has_value() && !canvasFrames(w).isEmpty() &&
+                               whereIs(w, QStringLiteral("navigator.board.大")).has_value(),
+                           "no [where] canvas, [viewport], [frame] or navigator board lines");
+         },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w) || lastAppWindow.isEmpty())
+                 return QStringLiteral("xdotool could not focus the window");
+             const QString window = lastAppWindow;
+             // Once no frame has come for a second: the pictures drawn later are in.
+             const auto quiet = [&] {
+                 qsizetype seen = -1;
+                 return becomesWithin(60, [&] {
+                     const qsizetype now = canvasFrames(w).size();
+                     const bool still = now == seen;
+                     seen = now;
+                     QThread::msleep(still ? 0 : 1000);
+                     return still;
+                 });
+             };
+             const auto notches = [](const QString& button, int count) {
+                 QStringList arguments{QStringLiteral("keydown"), QStringLiteral("ctrl")};
+                 for (int i = 0; i < count; ++i) {
+                     if (i > 0)
+                         arguments << QStringLiteral("sleep") << QStringLiteral("0.03");
+                     arguments << QStringLiteral("click") << button;
+                 }
+                 return arguments << QStringLiteral("keyup") << QStringLiteral("ctrl");
+             };
+             QStringList drag{QStringLiteral("keydown"), QStringLiteral("space"), QStringLiteral("sleep"),
+                              QStringLiteral("0.2"), QStringLiteral("mousedown"), QStringLiteral("1")};
+             for (int i = 0; i < 20; ++i)
+                 drag << QStringLiteral("mousemove_relative") << QStringLiteral("--") << QStringLiteral("-20")
+                      << QStringLiteral("0") << QStringLiteral("sleep") << QStringLiteral("0.02");
+             drag << QStringLiteral("mouseup") << QStringLiteral("1") << QStringLiteral("keyup")
+                  << QStringLiteral("space");
+             // The person's use of the board shown: the longest wait after each last input.
+             QString failed;
+             const auto use = [&](const QString& board, bool panChecked) -> std::optional<Freeze> {
+                 // A click on the canvas below the board's notes gives it the keys (Space) the
+                 // navigator's click took.
+                 const std::optional<QRect> canvas = whereIs(w, QStringLiteral("canvas"));
+                 if (!canvas || !moveTo({canvas->center().x(), canvas->bottom() - 30}) ||
+                     !xdotool({QStringLiteral("click"), QStringLiteral("1")}) || !moveTo(canvas->center()) ||
+                     !quiet() || !freezeOf(window, 100, 3000, 60000).calmed) {
+                     failed = "the " + board + " board did not settle before its use";
+                     return std::nullopt;
+                 }
+                 std::optional<View> before;
+                 Freeze worst;
+                 const std::pair<QString, QStringList> steps[] = {
+                     {QStringLiteral("one notch in"), notches(QStringLiteral("4"), 1)},
+                     {QStringLiteral("ten notches in"), notches(QStringLiteral("4"), 10)},
+                     {QStringLiteral("ten notches out"), notches(QStringLiteral("5"), 10)},
+                     {QStringLiteral("the drag"), drag}};
+                 for (const auto& [name, arguments] : steps) {
+                     if (arguments == drag)
+                         before = viewport(w);
+                     if (!xdotool(arguments)) {
+                         failed = "xdotool could not drive " + name;
+                         return std::nullopt;
+                     }
+                     const Freeze freeze = freezeOf(window, 100, 2000);
+                     if (!freeze.calmed) {
+                         failed = QStringLiteral("the window still froze 30 s after %1 on the %2 board (%3 answers, the "
+                                                 "longest wait %4 ms, the last slow answer at %5 ms)")
+                                      .arg(name, board)
+                                      .arg(freeze.answers)
+                                      .arg(freeze.longestMs)
+                                      .arg(freeze.frozenUntilMs);
+                         return std::nullopt;
+                     }
+                     std::printf("%s board, %s: longest wait %.0f ms, frozen until %.0f ms\n", qPrintable(board),
+                                 qPrintable(name), freeze.longestMs, freeze.frozenUntilMs);
+                     worst.longestMs = std::max(worst.longestMs, freeze.longestMs);
+                     worst.frozenUntilMs = std::max(worst.frozenUntilMs, freeze.frozenUntilMs);
+                 }
+                 // The harness writes viewport lines for the first 40 s only: the first use's.
+                 const std::optional<View> after = viewport(w);
+                 if (panChecked && (!before || !after || !(after->offset.x() < before->offset.x() - 200))) {
+                     failed = "the input did not reach the " + board + " board (no pan by the drag)";
+                     return std::nullopt;
+                 }
+                 return worst;
+             };
+             // Used twice: the first use pays what any first use of the canvas does once.
+             if (!use(QStringLiteral("small"), true))
+                 return failed;
+             const std::optional<Freeze> small = use(QStringLiteral("small"), false);
+             if (!small)
+                 return failed;
+             if (const QString clicked = clickPlace(w, QStringLiteral("navigator.board.大")); !clicked.isEmpty())
+                 return clicked;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.board.大")) == u"selected"; }))
+                 return QStringLiteral("a click on 大 did not open the large board");
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const std::optional<Freeze> large = use(QStringLiteral("large"), false);
+             if (!large)
+                 return failed;
+             return unless(large->longestMs <= 3 * small->longestMs,
+                           QStringLiteral("the large board froze the window for %1 ms (until %2 ms after the input), "
+                                          "the small board for %3 ms")
+                               .arg(large->longestMs)
+                               .arg(large->frozenUntilMs)
+                               .arg(small->longestMs));
          }},
         {"canvas-marquee-then-delete",
          board({{1, {300, 300, 160, 96}, {}}, {2, {520, 300, 160, 96}, {}}, {3, {300, 460, 160, 96}, {}}}),

@@ -6,11 +6,13 @@
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
+#include "ui/canvas/EdgeAreaIndex.h"
 #include "ui/canvas/EdgesLayer.h"
 
 #include <QtCore/QElapsedTimer>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 namespace wexly {
@@ -50,7 +52,8 @@ EdgeRouteCache::~EdgeRouteCache() = default;
 EdgeRouteCache::EdgeRouteCache(const EdgeRouteCache& other)
     : m_entries(other.m_entries), m_edges(other.m_edges), m_positions(other.m_positions), m_anchors(other.m_anchors),
       m_cells(other.m_cells), m_large(other.m_large), m_viewport(other.m_viewport), m_interaction(other.m_interaction),
-      m_valid(other.m_valid)
+      m_valid(other.m_valid), m_near(other.m_near), m_routed(other.m_routed), m_routedCount(other.m_routedCount),
+      m_spread(other.m_spread), m_spreadAt(other.m_spreadAt)
 {
 }
 
@@ -67,6 +70,13 @@ EdgeRouteCache& EdgeRouteCache::operator=(const EdgeRouteCache& other)
         m_viewport = copy.m_viewport;
         m_interaction = copy.m_interaction;
         m_valid = copy.m_valid;
+        m_near = copy.m_near;
+        std::swap(m_routed, copy.m_routed);
+        m_routedCount = copy.m_routedCount;
+        std::swap(m_spread, copy.m_spread);
+        std::swap(m_spreadAt, copy.m_spreadAt);
+        m_todo.clear();
+        m_todoFor.reset();
         m_pending.reset();
     }
     return *this;
@@ -80,6 +90,8 @@ void EdgeRouteCache::stopUpdate()
 void EdgeRouteCache::reset()
 {
     m_valid = false;
+    m_near.reset();
+    m_todoFor.reset();
     m_pending.reset();
 }
 
@@ -124,7 +136,7 @@ std::unique_ptr<EdgeRouteCache::Pending> EdgeRouteCache::begin(BoardModel& board
     const QList<BoardEdge>& edges = board.board().edges;
     // Routes at the zoom with the board's origin at the canvas's: a pan moves them all alike.
     const CanvasViewport viewport(Size{0, 0}, board.viewport().scale);
-    const bool all = !m_valid || !m_viewport || !(*m_viewport == viewport) || m_interaction != interaction;
+    const bool all = !m_valid || m_near || !m_viewport || !(*m_viewport == viewport) || m_interaction != interaction;
     // The board's very list: an edge at its old position is the same edge.
     const bool sameList = edges.constData() == m_edges.constData() && edges.size() == m_edges.size();
 
@@ -258,6 +270,10 @@ bool EdgeRouteCache::route(Pending& pending, qint64 budgetNs)
 
 void EdgeRouteCache::commit(Pending& pending)
 {
+    m_near.reset();
+    m_routed.clear();
+    m_todo.clear();
+    m_todoFor.reset();
     m_entries = std::move(pending.next);
     m_edges = pending.edges;
     m_positions = std::move(pending.positions);
@@ -267,24 +283,184 @@ void EdgeRouteCache::commit(Pending& pending)
     index();
 }
 
+bool EdgeRouteCache::updateNear(BoardModel& board, const EdgeAreaIndex& index, const Rect& area, bool labelled,
+                                qint64 budgetNs)
+{
+    m_pending.reset();
+    CanvasInteraction* interaction = board.interaction();
+    const QList<BoardEdge>& edges = board.board().edges;
+    if (!interaction || index.size() != edges.size()) {
+        (void)update(board);
+        return true;
+    }
+    const double scale = board.viewport().scale;
+    const Near near{scale, interaction, &index, index.version()};
+    if (!m_near || !(*m_near == near)) {
+        // Another zoom or another board: nothing routed is kept.
+        m_near = near;
+        m_valid = false;
+        m_entries = QList<Entry>(edges.size());
+        m_edges = edges;
+        m_positions.clear();
+        m_anchors.clear();
+        m_cells.clear();
+        m_large.clear();
+        m_routed = QList<bool>(edges.size(), false);
+        m_spread = QList<EdgeAnchors::Offsets>(edges.size());
+        m_spreadAt.clear();
+        m_routedCount = 0;
+        m_viewport = CanvasViewport(Size{0, 0}, scale);
+        m_interaction = interaction;
+        m_todoFor.reset();
+    }
+    if (!m_todoFor || !(m_todoFor->first == area) || m_todoFor->second != labelled) {
+        m_todoFor = std::pair{area, labelled};
+        m_todoAt = 0;
+        const Rect onBoard = area.isFinite() && scale > 0
+                                 ? Rect(area.minX() / scale, area.minY() / scale, area.width() / scale, area.height() / scale)
+                                 : area;
+        m_todo.clear();
+        for (qsizetype i : index.near(onBoard, scale)) {
+            if (!m_routed[i])
+                m_todo.append(i);
+        }
+        if (labelled) {
+            // Labels are placed as one pass over every labelled edge places them.
+            QList<qsizetype> more;
+            for (qsizetype i : index.labelled()) {
+                if (!m_routed[i])
+                    more.append(i);
+            }
+            QList<qsizetype> both;
+            both.reserve(m_todo.size() + more.size());
+            std::set_union(m_todo.cbegin(), m_todo.cend(), more.cbegin(), more.cend(), std::back_inserter(both));
+            m_todo = std::move(both);
+        }
+    }
+    const CanvasViewport& viewport = *m_viewport;
+    const auto rectOf = [&](const QUuid& id) -> std::optional<Rect> {
+        const NodeState* state = board.state(id);
+        if (!state)
+            return std::nullopt;
+        const Rect r = frameOnCanvas(viewport, state->displayFrame());
+        return r.isFinite() ? std::optional(r) : std::nullopt;
+    };
+    const auto sidesOf = [&](const BoardEdge& edge) { return interaction->sides(edge); };
+    QElapsedTimer clock;
+    clock.start();
+    // A part: its edges' anchors come from every edge at their end nodes, so each is spread
+    // as a pass over the whole board spreads it.
+    constexpr qsizetype part = 128;
+    bool routedAny = false;
+    while (m_todoAt < m_todo.size()) {
+        if (budgetNs > 0 && routedAny && clock.nsecsElapsed() > budgetNs)
+            break;
+        const qsizetype end = std::min(m_todo.size(), m_todoAt + part);
+        // The spread of the ends at nodes not seen yet at this zoom, from every edge at them.
+        IdSet fresh;
+        for (qsizetype k = m_todoAt; k < end; ++k) {
+            for (const QUuid& node : {edges[m_todo[k]].from, edges[m_todo[k]].to}) {
+                if (!m_spreadAt.contains(node))
+                    fresh.insert(node);
+            }
+        }
+        QList<qsizetype> touching;
+        for (const QUuid& node : std::as_const(fresh))
+            touching.append(index.at(node));
+        std::sort(touching.begin(), touching.end());
+        touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
+        QList<BoardEdge> around;
+        around.reserve(touching.size());
+        for (qsizetype j : std::as_const(touching))
+            around.append(edges[j]);
+        const IdMap<EdgeAnchors::Offsets> local = EdgeAnchors::compute(around, rectOf, sidesOf);
+        for (qsizetype j : std::as_const(touching)) {
+            const BoardEdge& edge = edges[j];
+            const auto found = local.constFind(edge.id);
+            if (found == local.cend())
+                continue;
+            // An end's spread is that of its node's side, complete once the node is fresh.
+            if (fresh.contains(edge.from))
+                m_spread[j].start = found->start;
+            if (fresh.contains(edge.to))
+                m_spread[j].end = found->end;
+        }
+        for (const QUuid& node : std::as_const(fresh))
+            m_spreadAt.insert(node);
+        IdMap<EdgeAnchors::Offsets> partAnchors;
+        for (qsizetype k = m_todoAt; k < end; ++k) {
+            const qsizetype i = m_todo[k];
+            if (!(m_spread[i] == EdgeAnchors::Offsets{})) {
+                m_anchors.insert(edges[i].id, m_spread[i]);
+                partAnchors.insert(edges[i].id, m_spread[i]);
+            }
+        }
+        interaction->setEdgeAnchors(std::move(partAnchors));
+        // The routes read the interaction's anchors: those of this part while it is routed.
+        for (qsizetype k = m_todoAt; k < end; ++k) {
+            const qsizetype i = m_todo[k];
+            if (m_routed[i])
+                continue;
+            const BoardEdge& edge = edges[i];
+            Entry& entry = m_entries[i];
+            entry = Entry{};
+            entry.from = board.state(edge.from);
+            entry.to = board.state(edge.to);
+            if (entry.from) {
+                entry.fromFrame = entry.from->displayFrame();
+                if (entry.from->node().kind == NodeKind::shape)
+                    entry.fromShape = entry.from->node().props;
+            }
+            if (entry.to) {
+                entry.toFrame = entry.to->displayFrame();
+                if (entry.to->node().kind == NodeKind::shape)
+                    entry.toShape = entry.to->node().props;
+            }
+            entry.offsets = m_spread[i];
+            const bool orthogonal = edge.routeStyle() == EdgeRouteStyle::orthogonal;
+            QList<const BoardEdge*> siblings;
+            if (orthogonal) {
+                for (qsizetype j : index.at(edge.from)) {
+                    if (edges[j].from == edge.from)
+                        siblings.append(&edges[j]);
+                }
+            }
+            entry.route = interaction->route(edge, siblings, viewport);
+            entry.box = entry.route ? EdgesLayer::bounds(*entry.route) : Rect{};
+            entry.shown = entry.route && drawable(entry.box);
+            m_routed[i] = true;
+            ++m_routedCount;
+            addToIndex(i);
+        }
+        m_todoAt = end;
+        routedAny = true;
+    }
+    interaction->setEdgeAnchors(m_anchors);
+    return m_todoAt >= m_todo.size();
+}
+
+void EdgeRouteCache::addToIndex(qsizetype i)
+{
+    const Entry& entry = m_entries[i];
+    if (!entry.shown)
+        return;
+    const QList<qint64> keys = ScreenRectIndex::cellCount(entry.box) > ScreenRectIndex::largeCells
+                                   ? QList<qint64>{}
+                                   : ScreenRectIndex::keys(entry.box);
+    if (keys.isEmpty()) {
+        m_large.append(i);
+        return;
+    }
+    for (qint64 key : keys)
+        m_cells[key].append(i);
+}
+
 void EdgeRouteCache::index()
 {
     m_cells.clear();
     m_large.clear();
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        const Entry& entry = m_entries[i];
-        if (!entry.shown)
-            continue;
-        const QList<qint64> keys = ScreenRectIndex::cellCount(entry.box) > ScreenRectIndex::largeCells
-                                       ? QList<qint64>{}
-                                       : ScreenRectIndex::keys(entry.box);
-        if (keys.isEmpty()) {
-            m_large.append(i);
-            continue;
-        }
-        for (qint64 key : keys)
-            m_cells[key].append(i);
-    }
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        addToIndex(i);
 }
 
 QList<qsizetype> EdgeRouteCache::meeting(const Rect& area) const

@@ -30,6 +30,7 @@ namespace wexly {
 
 class BoardModel;
 class CanvasInteraction;
+class EdgeAreaIndex;
 class NodeState;
 
 class EdgeRouteCache {
@@ -70,6 +71,19 @@ public:
     // Everything is routed again at the next update.
     void reset();
 
+    // Routes only the edges `index` finds near `area` (the routes' coordinates), and with
+    // `labelled` every edge with a label too, that are not routed yet at the zoom and the
+    // index's version; other edges have no route (meeting() answers for areas so covered).
+    // Works until `budgetNs` has passed (0: no limit) and answers false to be called again,
+    // each step taking a bounded part: the anchors are worked out for the nodes of the
+    // edges routed, from the edges at those nodes. The index is up to the board.
+    bool updateNear(BoardModel& board, const EdgeAreaIndex& index, const Rect& area, bool labelled,
+                    qint64 budgetNs);
+    // Every edge is routed, by update() or updateFor().
+    bool complete() const { return m_valid && !m_near; }
+    // How many edges updateNear has routed at its zoom.
+    qsizetype routedCount() const { return m_routedCount; }
+
     // One entry per board edge, in the board's order.
     const QList<Entry>& entries() const { return m_entries; }
     // The edges the entries were routed for, the same positions.
@@ -97,6 +111,7 @@ private:
 
     std::unique_ptr<Pending> m_pending;
 
+
     QList<Entry> m_entries;
     QList<BoardEdge> m_edges;
     IdMap<qsizetype> m_positions;
@@ -107,6 +122,26 @@ private:
     std::optional<CanvasViewport> m_viewport;
     const CanvasInteraction* m_interaction = nullptr;
     bool m_valid = false;
+
+    // What the routes of updateNear were made for; none after a whole update.
+    struct Near {
+        double scale = 0;
+        const CanvasInteraction* interaction = nullptr;
+        const EdgeAreaIndex* index = nullptr;
+        quint64 version = 0;
+        friend bool operator==(const Near&, const Near&) = default;
+    };
+    std::optional<Near> m_near;
+    QList<bool> m_routed;
+    qsizetype m_routedCount = 0;
+    // The spread of each edge's ends, worked out for the nodes in m_spreadAt.
+    QList<EdgeAnchors::Offsets> m_spread;
+    IdSet m_spreadAt;
+    // The edges updateNear still has to route for the area it was last asked.
+    QList<qsizetype> m_todo;
+    qsizetype m_todoAt = 0;
+    std::optional<std::pair<Rect, bool>> m_todoFor;
+    void addToIndex(qsizetype i);
 };
 
 } // namespace wexly

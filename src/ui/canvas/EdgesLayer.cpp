@@ -11,6 +11,7 @@
 #include "models/board/NodeState.h"
 #include "models/board/NodeStateSignals.h"
 #include "ui/canvas/BoardCanvasView.h"
+#include "ui/canvas/EdgeAreaIndex.h"
 #include "ui/canvas/EdgeRoutePath.h"
 #include "ui/canvas/StageLayout.h"
 #include "ui/design/Appearance.h"
@@ -19,6 +20,8 @@
 #include <QtCore/QHash>
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
+#include <QtCore/QSemaphore>
+#include <QtCore/QThread>
 #include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 #include <QtGui/QFontMetricsF>
@@ -221,6 +224,24 @@ public:
             if (!state)
                 continue;
             const Rect r = toCanvas(viewport, state->displayFrame());
+            if (r.isFinite())
+                out.nodes.append({node.id, r});
+        }
+        return out;
+    }
+
+    // The same from the nodes an area index keeps, anywhere, also on another thread.
+    static Board boardOf(const QList<EdgeAreaIndex::Node>& nodes, double scale)
+    {
+        Board out;
+        const CanvasViewport viewport(Size{0, 0}, scale);
+        out.nodes.reserve(nodes.size());
+        for (const EdgeAreaIndex::Node& node : nodes) {
+            if (node.parent)
+                out.parents.insert(node.id, *node.parent);
+            if (!node.frame)
+                continue;
+            const Rect r = toCanvas(viewport, *node.frame);
             if (r.isFinite())
                 out.nodes.append({node.id, r});
         }
@@ -505,6 +526,43 @@ struct EdgesLayer::Look {
     QPainterPath line;
 };
 
+// The labels of one zoom and board, placed as the tiles drawn need them, by whichever thread
+// draws a tile. Pictures that differ only in the routes of unlabelled edges share them.
+struct EdgesLayer::Labelling {
+    std::mutex lock;
+    // The routes the labels are placed on, and what placing reads of the board: taken on the
+    // main thread, made into the placing's board by the first place().
+    EdgeRouteCache routes;
+    double scale = 1;
+    std::optional<LabelPlaces::Board> board;
+    std::optional<QList<EdgeAreaIndex::Node>> nodes;
+    std::unique_ptr<LabelPlaces> places;
+    Labels labels;
+
+    Labels place(const QList<qsizetype>& among)
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (nodes) {
+            board = LabelPlaces::boardOf(*nodes, scale);
+            nodes.reset();
+        }
+        if (board) {
+            const QList<qsizetype> all = routes.meeting(everywhere());
+            if (!all.isEmpty())
+                places = std::make_unique<LabelPlaces>(std::move(*board), routes, all, scale);
+            board.reset();
+            if (places && !places->any())
+                places.reset();
+        }
+        if (places) {
+            places->place(among, labels);
+            if (!places->any())
+                places.reset();
+        }
+        return labels;
+    }
+};
+
 struct EdgesLayer::Scene {
     EdgeRouteCache routes;
     IdSet covered;
@@ -518,36 +576,15 @@ struct EdgesLayer::Scene {
     // Device pixels per point where the picture is shown, and the routes' zoom.
     double ratio = 1;
     double scale = 1;
-    // Labels are placed as the tiles drawn need them, by whichever thread draws a tile.
-    std::mutex labelsLock;
-    std::optional<LabelPlaces::Board> labelBoard;
-    std::unique_ptr<LabelPlaces> places;
-    Labels labels;
+    std::shared_ptr<Labelling> labelling;
 
     // Places the labels of `among` and what they depend on; the labels placed so far.
-    Labels place(const QList<qsizetype>& among)
-    {
-        const std::lock_guard<std::mutex> hold(labelsLock);
-        if (labelBoard) {
-            const QList<qsizetype> all = routes.meeting(everywhere());
-            if (!all.isEmpty())
-                places = std::make_unique<LabelPlaces>(std::move(*labelBoard), routes, all, scale);
-            labelBoard.reset();
-            if (places && !places->any())
-                places.reset();
-        }
-        if (places) {
-            places->place(among, labels);
-            if (!places->any())
-                places.reset();
-        }
-        return labels;
-    }
+    Labels place(const QList<qsizetype>& among) { return labelling ? labelling->place(among) : Labels{}; }
 };
 
 std::shared_ptr<EdgesLayer::Scene> EdgesLayer::sceneOf(BoardModel& board, const EdgeRouteCache& routes, bool dark,
                                                        double ratio, double scale, const IdSet& covered,
-                                                       bool withLabels)
+                                                       bool withLabels, const EdgeAreaIndex* areas)
 {
     auto scene = std::make_shared<Scene>();
     scene->routes = routes;
@@ -571,8 +608,15 @@ std::shared_ptr<EdgesLayer::Scene> EdgesLayer::sceneOf(BoardModel& board, const 
         else if (to && to->paper())
             scene->decks.insert(i, *to->paper());
     }
-    if (withLabels && scale >= labelScale)
-        scene->labelBoard = LabelPlaces::boardOf(board, scale);
+    if (withLabels && scale >= labelScale) {
+        scene->labelling = std::make_shared<Labelling>();
+        scene->labelling->routes = routes;
+        scene->labelling->scale = scale;
+        if (areas)
+            scene->labelling->nodes = areas->nodes();
+        else
+            scene->labelling->board = LabelPlaces::boardOf(board, scale);
+    }
     return scene;
 }
 
@@ -594,7 +638,13 @@ EdgesLayer::EdgesLayer(const CanvasContext& context) : CanvasLayer(context)
     for (auto signal : {&CanvasInteraction::connectingChanged, &CanvasInteraction::phaseChanged})
         connect(board.interaction(), signal, this, &EdgesLayer::changed);
     // New state objects: every route read the old ones.
-    connect(&board, &BoardModel::statesChanged, this, [this] { m_routes.reset(); });
+    connect(&board, &BoardModel::statesChanged, this, [this] {
+        m_routes.reset();
+        m_areas.reset();
+    });
+    // The states that moved, so that the area index places only their edges again.
+    connect(&stateSignals(board), &NodeStateSignals::stateChanged, this,
+            [this](NodeState* state, int) { m_areas.touch(state->id()); });
     // Display frames follow drags and resize previews: one connection for every state.
     connect(&stateSignals(board), &NodeStateSignals::shownChanged, this, &EdgesLayer::invalidate);
 }
@@ -621,6 +671,19 @@ QThreadPool& picturePool()
     return *made;
 }
 
+// The tiles of one picture are drawn side by side on these and the thread that asks.
+QThreadPool& tilePool()
+{
+    static QThreadPool* made = [] {
+        auto* pool = new QThreadPool;
+        pool->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 3));
+        pool->setObjectName(QStringLiteral("io.wexly.edgetiles"));
+        qAddPostRoutine([] { tilePool().waitForDone(); });
+        return pool;
+    }();
+    return *made;
+}
+
 // The routes' coordinates of a board area: board points times the zoom.
 Rect atZoom(const Rect& b, double z) { return Rect(b.minX() * z, b.minY() * z, b.width() * z, b.height() * z); }
 
@@ -632,8 +695,10 @@ EdgesLayer::Labels EdgesLayer::labels() const
 {
     if (!m_scene)
         return {};
-    const std::lock_guard<std::mutex> hold(m_scene->labelsLock);
-    return m_scene->labels;
+    if (!m_scene->labelling)
+        return {};
+    const std::lock_guard<std::mutex> hold(m_scene->labelling->lock);
+    return m_scene->labelling->labels;
 }
 
 void EdgesLayer::invalidate()
@@ -708,8 +773,10 @@ void EdgesLayer::paint(QPainter& painter)
     const Rect all = atZoom(*area, drawnScale).insetBy(-reachPast(drawnScale), -reachPast(drawnScale));
     if (fresh && !awaited) {
         m_stale = false;
-        if (board.board().edges.size() > workerEdges && m_key && !m_picture.image().isNull() && !board.exporting()) {
-            // Many edges: routed in parts over the next turns, then drawn on the worker.
+        const bool many = board.board().edges.size() > workerEdges && !board.exporting();
+        if (many && m_key && !m_picture.image().isNull()) {
+            // Many edges: those near the picture routed in parts over the next turns, then
+            // drawn on the worker.
             restart();
             m_next = key;
             m_routes.stopUpdate();
@@ -717,8 +784,14 @@ void EdgesLayer::paint(QPainter& painter)
         } else {
             restart();
             m_routes.stopUpdate();
-            m_routes.update(board);
-            m_scene = sceneOf(board, m_routes, dark, ratio, s, m_covered);
+            if (many) {
+                // The first picture: only the edges near it are routed.
+                m_areas.update(board);
+                (void)m_routes.updateNear(board, m_areas, all, s >= labelScale, 0);
+            } else {
+                m_routes.update(board);
+            }
+            m_scene = sceneOf(board, m_routes, dark, ratio, s, m_covered, true, many ? &m_areas : nullptr);
             const QList<qsizetype> meeting = m_routes.meeting(all);
             if (meeting.isEmpty()) {
                 m_picture.clear();
@@ -735,7 +808,21 @@ void EdgesLayer::paint(QPainter& painter)
             ++m_redraws;
         }
     } else if (!fresh && !(*m_key == key)) {
-        // A pan reads no route: the routes are kept at the zoom, whatever the offset.
+        // A pan reads no route: the routes are kept at the zoom, whatever the offset; when only
+        // the edges near the picture were routed, those near the area coming into view are.
+        if (!m_next && !m_routes.complete() && m_scene && key.scale == s && m_scene->scale == s) {
+            m_areas.update(board);
+            const double z = key.scale;
+            const Rect reach = atZoom(*area, z).insetBy(-reachPast(z), -reachPast(z));
+            const qsizetype before = m_routes.routedCount();
+            (void)m_routes.updateNear(board, m_areas, reach, z >= labelScale, 0);
+            if (m_routes.routedCount() != before) {
+                // The labels stay those placed so far: new routes are of unlabelled edges.
+                const std::shared_ptr<Labelling> labelling = m_scene->labelling;
+                m_scene = sceneOf(board, m_routes, dark, ratio, z, m_covered, false);
+                m_scene->labelling = labelling;
+            }
+        }
         if (m_routes.meeting(all).isEmpty()) {
             m_picture.clear();
         } else {
@@ -777,9 +864,18 @@ void EdgesLayer::routeInParts(const TilePicture::Layout& layout, const Key& key)
     QTimer::singleShot(0, this, [this, generation, layout, key] {
         if (m_generation != generation || !m_next)
             return;
-        // About a frame's worth of routes a turn.
-        constexpr qint64 turnNs = 12'000'000;
-        if (!m_routes.updateFor(m_context.board, turnNs)) {
+        // About a frame's worth of routes a turn; the index, when the board changed, in a turn of its own.
+        constexpr qint64 turnNs = 30'000'000;
+        BoardModel& board = m_context.board;
+        const quint64 indexed = m_areas.version();
+        m_areas.update(board);
+        if (m_areas.version() != indexed) {
+            routeInParts(layout, key);
+            return;
+        }
+        const double z = key.scale;
+        const Rect reach = atZoom(layout.area, z).insetBy(-reachPast(z), -reachPast(z));
+        if (!m_routes.updateNear(board, m_areas, reach, z >= labelScale, turnNs)) {
             routeInParts(layout, key);
             return;
         }
@@ -788,24 +884,72 @@ void EdgesLayer::routeInParts(const TilePicture::Layout& layout, const Key& key)
             if (m_generation != generation || !m_next)
                 return;
             drawOnWorker(layout, key,
-                         sceneOf(m_context.board, m_routes, key.dark, key.pixelRatio, key.scale, key.covered));
+                         sceneOf(m_context.board, m_routes, key.dark, key.pixelRatio, key.scale, key.covered, true,
+                                 &m_areas),
+                         TilePicture::firstArea(m_context.board, layout));
         });
     });
 }
 
-void EdgesLayer::drawOnWorker(const TilePicture::Layout& layout, const Key& key, const std::shared_ptr<Scene>& scene)
+EdgesLayer::DrawnTiles EdgesLayer::drawTiles(const TilePicture::Layout& layout, const QList<TilePicture::Tile>& tiles,
+                                             const std::shared_ptr<Scene>& scene,
+                                             const std::shared_ptr<std::atomic<bool>>& cancel)
+{
+    // Each thread keeps the looks of the edges it drew for its own next tiles.
+    std::vector<std::pair<TilePicture::Tile, QImage>> drawn(size_t(tiles.size()));
+    const auto share = [&](qsizetype first, qsizetype step) {
+        const TilePicture::Draw draw = tileDraw(scene, cancel);
+        for (qsizetype t = first; t < tiles.size() && !cancel->load(); t += step)
+            drawn[size_t(t)] = {tiles[t], TilePicture::drawnTile(layout, tiles[t].x, tiles[t].y, draw)};
+    };
+    const qsizetype helpers = std::min<qsizetype>(tilePool().maxThreadCount(), tiles.size() - 1);
+    QSemaphore done;
+    for (qsizetype k = 1; k <= helpers; ++k) {
+        tilePool().start([&share, &done, k, helpers] {
+            share(k, helpers + 1);
+            done.release();
+        });
+    }
+    share(0, helpers + 1);
+    if (helpers > 0)
+        done.acquire(int(helpers));
+    DrawnTiles out;
+    if (cancel->load())
+        return out;
+    out.reserve(tiles.size());
+    for (auto& piece : drawn)
+        out.append(std::move(piece));
+    return out;
+}
+
+void EdgesLayer::drawOnWorker(const TilePicture::Layout& layout, const Key& key, const std::shared_ptr<Scene>& scene,
+                              const std::optional<Rect>& first)
 {
     const quint64 generation = m_generation;
     const std::shared_ptr<std::atomic<bool>> cancel = m_cancel;
     const QPointer<EdgesLayer> self(this);
-    picturePool().start([self, generation, cancel, scene, layout, key] {
+    picturePool().start([self, generation, cancel, scene, layout, key, first] {
         auto picture = std::make_shared<TilePicture>();
         const double z = scene->scale;
         const Rect all = atZoom(layout.area, z).insetBy(-reachPast(z), -reachPast(z));
         if (z >= labelScale)
             scene->place(scene->routes.meeting(all));
-        if (!cancel->load())
+        if (cancel->load())
+            return;
+        if (first && picture->owe(layout, first)) {
+            // What the canvas shows comes first; the rest of the picture is owed, drawn on
+            // the worker once this is shown.
+            QList<TilePicture::Tile> now;
+            for (const TilePicture::Tile& t : picture->pending()) {
+                if (first->intersects(TilePicture::tileRect(layout, t)))
+                    now.append(t);
+            }
+            for (const auto& [t, pixels] : drawTiles(layout, now, scene, cancel))
+                picture->paste(layout, t, pixels);
+
+        } else {
             picture->update(layout, true, tileDraw(scene, cancel));
+        }
         if (cancel->load())
             return;
         QMetaObject::invokeMethod(
@@ -837,13 +981,9 @@ void EdgesLayer::oweToWorker()
     const std::shared_ptr<Scene> scene = m_scene;
     const QPointer<EdgesLayer> self(this);
     picturePool().start([self, generation, cancel, scene, layout, tiles] {
-        QList<std::pair<TilePicture::Tile, QImage>> drawn;
-        const TilePicture::Draw draw = tileDraw(scene, cancel);
-        for (const TilePicture::Tile& t : tiles) {
-            if (cancel->load())
-                return;
-            drawn.append({t, TilePicture::drawnTile(layout, t.x, t.y, draw)});
-        }
+        DrawnTiles drawn = drawTiles(layout, tiles, scene, cancel);
+        if (cancel->load())
+            return;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, generation, layout, drawn = std::move(drawn)] {

@@ -15,6 +15,7 @@
 // two device pixels, are drawn unsmoothed, with the ink thinned by the width they stand for.
 
 #include "ui/canvas/CanvasLayer.h"
+#include "ui/canvas/EdgeAreaIndex.h"
 #include "ui/canvas/EdgeRouteCache.h"
 #include "ui/canvas/TilePicture.h"
 
@@ -153,12 +154,20 @@ private:
     // Drops what the worker is drawing for the kept picture.
     void restart();
     // The scene of the board now, with the kept routes at zoom `scale`.
+    // Labels are placed from `areas`'s nodes when given, from the board's otherwise.
     static std::shared_ptr<Scene> sceneOf(BoardModel& board, const EdgeRouteCache& routes, bool dark, double ratio,
-                                          double scale, const IdSet& covered, bool withLabels = true);
+                                          double scale, const IdSet& covered, bool withLabels = true,
+                                          const EdgeAreaIndex* areas = nullptr);
     // Routes the edges for the picture of `layout` a part a turn, then draws it on the worker.
     void routeInParts(const TilePicture::Layout& layout, const Key& key);
     // Draws the picture of `layout` anew on the worker; the kept one is shown until it comes.
-    void drawOnWorker(const TilePicture::Layout& layout, const Key& key, const std::shared_ptr<Scene>& scene);
+    // What the canvas shows (`first`) is drawn before the picture comes, the rest owed.
+    void drawOnWorker(const TilePicture::Layout& layout, const Key& key, const std::shared_ptr<Scene>& scene,
+                      const std::optional<Rect>& first);
+    // Draws tiles of a picture from a scene side by side on the tile threads; none once cancelled.
+    using DrawnTiles = QList<std::pair<TilePicture::Tile, QImage>>;
+    static DrawnTiles drawTiles(const TilePicture::Layout& layout, const QList<TilePicture::Tile>& tiles,
+                                const std::shared_ptr<Scene>& scene, const std::shared_ptr<std::atomic<bool>>& cancel);
     // Draws the owed tiles on the worker, pasted in when they come.
     void oweToWorker();
     // How far edges reach past a part of the picture drawn at zoom `z`, in the routes' units.
@@ -194,8 +203,11 @@ private:
                           const Labels& labels, Looks* looks = nullptr);
 
     class LabelPlaces;
+    struct Labelling;
 
     EdgeRouteCache m_routes;
+    // The edges by area, for boards of so many edges that only those near the picture are routed.
+    EdgeAreaIndex m_areas;
     IdSet m_covered;
     std::optional<Key> m_key;
     TilePicture m_picture;

@@ -405,6 +405,11 @@ void paintTile(QImage& device, const TilePicture::Layout& layout, const Rect& at
 
 } // namespace
 
+Rect TilePicture::tileRect(const Layout& layout, const Tile& tile)
+{
+    return boardRect(layout, TileSpan{tile.x, tile.x + 1, tile.y, tile.y + 1});
+}
+
 QImage TilePicture::drawnTile(const Layout& layout, qint64 x, qint64 y, const Draw& draw)
 {
     const std::optional<QSize> tile = tilePixels(layout);

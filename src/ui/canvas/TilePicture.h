@@ -73,6 +73,8 @@ public:
         qint64 x = 0, y = 0;
         friend bool operator==(const Tile&, const Tile&) = default;
     };
+    // The board area of a tile.
+    static Rect tileRect(const Layout& layout, const Tile& tile);
     // The tiles cleared but not drawn yet.
     const QList<Tile>& pending() const { return m_pending; }
     const std::optional<Layout>& layout() const { return m_layout; }

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The edges by area: routing only the edges the index finds near an area gives the routes,
+// the spread ends and the edges meeting that area that routing every edge gives, also in
+// parts and after a drag, and the labels placed from those routes lie where a pass over
+// every route puts them.
+#include "models/board/BoardViewTestSupport.h"
+
+#include "domain/geometry/EdgeAnchors.h"
+#include "models/board/CanvasInteraction.h"
+#include "models/board/CanvasViewport.h"
+#include "models/board/NodeState.h"
+#include "ui/canvas/EdgeAreaIndex.h"
+#include "ui/canvas/EdgeRouteCache.h"
+#include "ui/canvas/EdgesLayer.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QRandomGenerator>
+
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace edge_area_index_tests {
+
+using namespace wexly;
+
+namespace {
+
+// Notes, shapes and entities over 6 000 × 2 000 points; edges between random nodes of every
+// route style, half labelled, some leaving their nodes by a given side; a hub with many ends
+// on one side (spread past the side), loops, and an edge to a node that is not there.
+Board scattered()
+{
+    QRandomGenerator random(7);
+    Board b = test::makeBoard({});
+    const int count = 600;
+    for (int i = 0; i < count; ++i) {
+        const NodeKind kind = i % 23 == 0 ? NodeKind::entity : i % 17 == 0 ? NodeKind::shape : NodeKind::note;
+        BoardNode node = test::makeNode(test::uid(unsigned(i + 1)), kind, std::nullopt,
+                                        Rect(random.bounded(6000) - 3000.0, random.bounded(2000) * 1.0, 100, 80));
+        if (kind == NodeKind::shape) {
+            node.props.insert(QStringLiteral("icon"), QStringLiteral("star"));
+            node.props.insert(QStringLiteral("text"), QStringLiteral("見出し"));
+        }
+        b.nodes.append(node);
+    }
+    static const std::optional<EdgeRouteStyle> styles[] = {std::nullopt, EdgeRouteStyle::curve,
+                                                           EdgeRouteStyle::orthogonal, EdgeRouteStyle::straight};
+    unsigned id = 0x10000000;
+    const auto add = [&](unsigned from, unsigned to) {
+        BoardEdge e = test::makeEdge(test::uid(id++), test::uid(from), test::uid(to));
+        e.route = styles[random.bounded(4)];
+        if (random.bounded(2))
+            e.label = QStringLiteral("確認 %1").arg(id % 5);
+        if (random.bounded(6) == 0) {
+            e.fromSide = EdgeSide::right;
+            e.toSide = EdgeSide::left;
+        }
+        b.edges.append(e);
+    };
+    for (int i = 1; i < count; ++i) {
+        if (random.bounded(3) != 0)
+            add(unsigned(random.bounded(i) + 1), unsigned(i + 1));
+    }
+    for (unsigned k = 0; k < 30; ++k)
+        add(5, 200 + k * 7);
+    add(40, 40);
+    add(41, 99999);
+    return b;
+}
+
+// Routes made by routing every edge, at the model's zoom.
+struct Whole {
+    explicit Whole(BoardModel& model)
+    {
+        (void)routes.update(model);
+        anchors = model.interaction()->edgeAnchors();
+    }
+    EdgeRouteCache routes;
+    IdMap<EdgeAnchors::Offsets> anchors;
+};
+
+void expectSameNear(const EdgeRouteCache& near, const Whole& whole, const Rect& area, const std::string& at)
+{
+    ASSERT_EQ(near.entries().size(), whole.routes.entries().size()) << at;
+    EXPECT_EQ(near.meeting(area), whole.routes.meeting(area)) << at << ": the edges meeting the area";
+    for (qsizetype i : whole.routes.meeting(area)) {
+        EXPECT_EQ(near.entries()[i].route, whole.routes.entries()[i].route) << at << ", edge " << i;
+        EXPECT_EQ(near.entries()[i].offsets, whole.routes.entries()[i].offsets) << at << ", edge " << i;
+    }
+}
+
+} // namespace
+
+TEST(EdgeAreaIndexTests, RoutesNearAnAreaEqualRoutesOfEveryEdgeThere)
+{
+    const auto model = view_test::openModel(scattered());
+    model->setCanvasSize(Size{1000, 700});
+    for (double scale : {0.05, 0.3, 1.0, 2.5}) {
+        model->setViewport(CanvasViewport(Size{0, 0}, scale));
+        const Whole whole(*model);
+        EdgeAreaIndex index;
+        index.update(*model);
+        // Areas in the routes' coordinates: a view, a strip, a corner past the board, everything.
+        const QList<Rect> areas{Rect(-400 * scale, 300 * scale, 1000, 700), Rect(-3000 * scale, 900 * scale, 6000 * scale, 40),
+                                Rect(3100 * scale, -500 * scale, 300, 300), Rect(-1e6, -1e6, 2e6, 2e6)};
+        EdgeRouteCache near;
+        for (const Rect& area : areas) {
+            const std::string at = "scale " + std::to_string(scale) + ", area at " + std::to_string(area.minX());
+            EXPECT_TRUE(near.updateNear(*model, index, area, false, 0)) << at;
+            expectSameNear(near, whole, area, at);
+            EXPECT_FALSE(near.complete());
+        }
+        EXPECT_LE(near.routedCount(), model->board().edges.size());
+    }
+}
+
+TEST(EdgeAreaIndexTests, PartsAndDragsRouteWhatTheWholeBoardRoutes)
+{
+    const auto model = view_test::openModel(scattered());
+    model->setCanvasSize(Size{1000, 700});
+    model->setViewport(CanvasViewport(Size{0, 0}, 0.6));
+    const Rect area(-600, 200, 1400, 900);
+    EdgeAreaIndex index;
+    EdgeRouteCache near;
+    index.update(*model);
+    int calls = 1;
+    while (!near.updateNear(*model, index, area, false, 1)) {
+        ++calls;
+        ASSERT_LT(calls, 1000);
+    }
+    EXPECT_GT(calls, 1) << "routed in parts";
+    expectSameNear(near, Whole(*model), area, "in parts");
+    const qsizetype routed = near.routedCount();
+    EXPECT_TRUE(near.updateNear(*model, index, area, false, 0));
+    EXPECT_EQ(near.routedCount(), routed) << "nothing new to route";
+
+    // A drag of the hub and of a node far off: only the touched nodes' edges are placed again,
+    // and the routes follow.
+    const quint64 before = index.version();
+    for (unsigned n : {5u, 301u}) {
+        model->state(test::uid(n))->setDragOffset(Size{700, -350});
+        index.touch(test::uid(n));
+    }
+    index.update(*model);
+    EXPECT_NE(index.version(), before);
+    EXPECT_TRUE(near.updateNear(*model, index, area, false, 0));
+    expectSameNear(near, Whole(*model), area, "after a drag");
+
+    // The index kept through the drag answers as one made afresh.
+    EdgeAreaIndex fresh;
+    fresh.update(*model);
+    for (const Rect& board : {Rect(-1000, 0, 2000, 1000), Rect(2500, 1500, 100, 100), Rect(-4000, -500, 8000, 3000)})
+        EXPECT_EQ(index.near(board, 0.6), fresh.near(board, 0.6)) << board.minX();
+}
+
+TEST(EdgeAreaIndexTests, LabelsFromRoutesNearTheViewLieWhereAPassOverEveryRoutePutsThem)
+{
+    const auto model = view_test::openModel(scattered());
+    model->setCanvasSize(Size{1000, 700});
+    const double scale = 0.8;
+    model->setViewport(CanvasViewport(Size{0, 0}, scale));
+    const Whole whole(*model);
+    EdgeAreaIndex index;
+    index.update(*model);
+    EdgeRouteCache near;
+    const Rect area(-500 * scale, 200 * scale, 1000, 700);
+    ASSERT_TRUE(near.updateNear(*model, index, area, true, 0));
+    const Rect everywhere(-1e7, -1e7, 2e7, 2e7);
+    const EdgesLayer::Labels all = EdgesLayer::placeLabels(*model, whole.routes, whole.routes.meeting(everywhere), scale);
+    const EdgesLayer::Labels placed = EdgesLayer::placeLabels(*model, near, near.meeting(everywhere), scale);
+    qsizetype shown = 0;
+    for (qsizetype i : whole.routes.meeting(area)) {
+        const bool has = i < all.size() && all[i];
+        ASSERT_EQ(i < placed.size() && placed[i], has) << "edge " << i;
+        if (has) {
+            EXPECT_EQ(placed[i]->plate, all[i]->plate) << "edge " << i;
+            ++shown;
+        }
+    }
+    EXPECT_GT(shown, 10);
+}
+
+} // namespace edge_area_index_tests
