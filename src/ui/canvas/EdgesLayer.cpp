@@ -864,9 +864,11 @@ void EdgesLayer::routeInParts(const TilePicture::Layout& layout, const Key& key)
     QTimer::singleShot(0, this, [this, generation, layout, key] {
         if (m_generation != generation || !m_next)
             return;
-        // About a frame's worth of routes a turn; the index, when the board changed, in a turn of its own.
-        constexpr qint64 turnNs = 30'000'000;
+        // About a frame's worth of routes a turn, a few frames' on the largest boards (where
+        // other layers' turns between the parts would hold the picture back for seconds); the
+        // index, when the board changed, in a turn of its own.
         BoardModel& board = m_context.board;
+        const qint64 turnNs = board.board().edges.size() > 20000 ? 30'000'000 : 12'000'000;
         const quint64 indexed = m_areas.version();
         m_areas.update(board);
         if (m_areas.version() != indexed) {
@@ -874,6 +876,11 @@ void EdgesLayer::routeInParts(const TilePicture::Layout& layout, const Key& key)
             return;
         }
         const double z = key.scale;
+        // The zoom moved on before its frame, which asks anew (or comes back to this one).
+        if (board.viewport().scale != z) {
+            routeInParts(layout, key);
+            return;
+        }
         const Rect reach = atZoom(layout.area, z).insetBy(-reachPast(z), -reachPast(z));
         if (!m_routes.updateNear(board, m_areas, reach, z >= labelScale, turnNs)) {
             routeInParts(layout, key);

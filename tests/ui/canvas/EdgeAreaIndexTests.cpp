@@ -154,26 +154,32 @@ TEST(EdgeAreaIndexTests, PartsAndDragsRouteWhatTheWholeBoardRoutes)
 
 TEST(EdgeAreaIndexTests, LabelsFromRoutesNearTheViewLieWhereAPassOverEveryRoutePutsThem)
 {
-    const auto model = view_test::openModel(scattered());
+    // Labels crowd here: a plate in view may have moved for one whose edge lies out of view.
+    Board b = scattered();
+    for (qsizetype i = 0; i < b.edges.size(); ++i)
+        b.edges[i].label = QStringLiteral("長いラベルの確認 %1").arg(i % 9);
+    const auto model = view_test::openModel(b);
     model->setCanvasSize(Size{1000, 700});
-    const double scale = 0.8;
+    const double scale = 1.2;
     model->setViewport(CanvasViewport(Size{0, 0}, scale));
     const Whole whole(*model);
     EdgeAreaIndex index;
     index.update(*model);
-    EdgeRouteCache near;
-    const Rect area(-500 * scale, 200 * scale, 1000, 700);
-    ASSERT_TRUE(near.updateNear(*model, index, area, true, 0));
     const Rect everywhere(-1e7, -1e7, 2e7, 2e7);
     const EdgesLayer::Labels all = EdgesLayer::placeLabels(*model, whole.routes, whole.routes.meeting(everywhere), scale);
-    const EdgesLayer::Labels placed = EdgesLayer::placeLabels(*model, near, near.meeting(everywhere), scale);
     qsizetype shown = 0;
-    for (qsizetype i : whole.routes.meeting(area)) {
-        const bool has = i < all.size() && all[i];
-        ASSERT_EQ(i < placed.size() && placed[i], has) << "edge " << i;
-        if (has) {
-            EXPECT_EQ(placed[i]->plate, all[i]->plate) << "edge " << i;
-            ++shown;
+    for (const Rect& view : {Rect(-500 * scale, 200 * scale, 300, 200), Rect(1000 * scale, 900 * scale, 300, 200),
+                             Rect(-2000 * scale, 1500 * scale, 300, 200)}) {
+        EdgeRouteCache near;
+        ASSERT_TRUE(near.updateNear(*model, index, view, true, 0));
+        const EdgesLayer::Labels placed = EdgesLayer::placeLabels(*model, near, near.meeting(everywhere), scale);
+        for (qsizetype i : whole.routes.meeting(view)) {
+            const bool has = i < all.size() && all[i];
+            ASSERT_EQ(i < placed.size() && placed[i], has) << "edge " << i;
+            if (has) {
+                EXPECT_EQ(placed[i]->plate, all[i]->plate) << "edge " << i << " in the view at " << view.minX();
+                ++shown;
+            }
         }
     }
     EXPECT_GT(shown, 10);
