@@ -225,26 +225,36 @@ bool runs(const QString& program, const QStringList& arguments)
     return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-// Polls `holds` for up to ten seconds.
-bool becomes(const std::function<bool()>& holds)
+// Polls `holds` for up to `ms`, and once more at the end: a look that began before the deadline
+// may have taken long enough, on a busy machine, to miss what came meanwhile.
+bool holdsWithin(qint64 ms, const std::function<bool()>& holds)
 {
     QElapsedTimer elapsed;
     elapsed.start();
     while (!holds()) {
-        if (elapsed.elapsed() > 10000)
-            return false;
+        if (elapsed.elapsed() > ms)
+            return holds();
         QThread::msleep(50);
     }
     return true;
 }
 
-// Waits up to `seconds` (a server's start under load takes longer than a widget's).
+// The deadlines are what a busy two-core machine needs (CI's, its cores shared with other
+// tests): the instrumented application there takes several times what it takes on idle cores,
+// and a wait only lasts that long when what it waits for never comes.
+constexpr qint64 widgetWaitMs = 30000;
+
+// Polls `holds` for what a widget's change may take.
+bool becomes(const std::function<bool()>& holds)
+{
+    return holdsWithin(widgetWaitMs, holds);
+}
+
+// Waits twice `seconds`, and never less than a widget's change (a server's start or answer
+// takes longer than a widget's; `seconds` is what it needs on idle cores, with a margin).
 bool becomesWithin(int seconds, const std::function<bool()>& holds)
 {
-    for (int i = 0; i < (seconds + 9) / 10; ++i)
-        if (becomes(holds))
-            return true;
-    return false;
+    return holdsWithin(std::max<qint64>(2000 * qint64(seconds), widgetWaitMs), holds);
 }
 
 // The application under test: the process the runner started, or the one that took its place
@@ -1797,14 +1807,14 @@ QRect focusPlace(const QString& move)
 }
 
 // One key to the window the last keys went to, then the focus line it caused (empty when the
-// focus did not move within a few seconds).
+// focus did not move within a widget's wait).
 QString focusAfterKey(const Work& w, const QString& key)
 {
     const qsizetype before = focusMoves(w).size();
     if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key}))
         return {};
     QString moved;
-    (void)becomesWithin(5, [&] {
+    (void)becomes([&] {
         const QStringList moves = focusMoves(w);
         if (moves.size() > before)
             moved = moves.last();
@@ -2920,6 +2930,21 @@ bool bandChanges(const QRect& band, const QImage& before, int atLeast = 400)
 bool bandSettlesBack(const QRect& band, const QImage& before)
 {
     return becomes([&] { return changedPixels(before, grabScreen(band)) < 40; });
+}
+
+// The band once it holds still for a third of a second: a window still being drawn there, on
+// a busy machine, shows as it ends up.
+QImage bandAtRest(const QRect& band)
+{
+    QImage now = grabScreen(band);
+    (void)becomes([&] {
+        QThread::msleep(333);
+        QImage next = grabScreen(band);
+        const bool still = next == now;
+        now = std::move(next);
+        return still;
+    });
+    return now;
 }
 
 
@@ -10752,8 +10777,7 @@ const QList<Case>& cases()
                  return failed;
              if (!bandChanges(band, before))
                  return QStringLiteral("typing f( showed no signature above the line");
-             QThread::msleep(500);
-             const QImage first = grabScreen(band);
+             const QImage first = bandAtRest(band);
              if (const QString failed = pressKeys(w, {QStringLiteral("1"), QStringLiteral("comma")}); !failed.isEmpty())
                  return failed;
              // The bold moves to the second parameter: the bubble's letters change, the bubble stays.
@@ -12565,7 +12589,8 @@ int run(const QString& executable, const Case& c)
     QElapsedTimer elapsed;
     elapsed.start();
     QString missing = c.missing(work);
-    while (!missing.isEmpty() && elapsed.elapsed() < 30000 && app.running()) {
+    // The instrumented application's first window on a busy two-core machine.
+    while (!missing.isEmpty() && elapsed.elapsed() < 90000 && app.running()) {
         app.waitFor(50);
         missing = c.missing(work);
     }

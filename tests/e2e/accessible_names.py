@@ -58,17 +58,27 @@ class Missing(Exception):
     """What a view was expected to show did not come: the view's walk ends there."""
 
 
+# What a wait allows: the instrumented application on a busy two-core machine (CI's, its cores
+# shared with other tests) takes several times what it takes on idle cores, and each look walks
+# the whole tree over the bus. A wait only lasts that long when what it waits for never comes.
+SLOW_MACHINE = 3
+
+
 def wait_for(what, probe, seconds=30.0):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
+    deadline = time.monotonic() + seconds * SLOW_MACHINE
+    while True:
+        # The last look starts after the deadline: a look that began before it may have taken
+        # long enough to miss what came meanwhile.
+        last = time.monotonic() >= deadline
         try:
             found = probe()
         except Exception:  # the tree changes while it is read
             found = None
         if found:
             return found
+        if last:
+            raise Missing("timed out after %d s waiting for %s" % (seconds * SLOW_MACHINE, what))
         time.sleep(0.2)
-    raise Missing("timed out waiting for " + what)
 
 
 class App:

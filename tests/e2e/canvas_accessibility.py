@@ -48,17 +48,27 @@ def launcher_path():
     fail("at-spi-bus-launcher is missing (scripts/setup installs at-spi2-core)")
 
 
+# What a wait allows: the instrumented application on a busy two-core machine (CI's, its cores
+# shared with other tests) takes several times what it takes on idle cores. A wait only lasts
+# that long when what it waits for never comes.
+SLOW_MACHINE = 3
+
+
 def wait_for(what, probe, seconds=20.0):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
+    deadline = time.monotonic() + seconds * SLOW_MACHINE
+    while True:
+        # The last look starts after the deadline: one that began before it may have missed
+        # what came meanwhile.
+        last = time.monotonic() >= deadline
         try:
             found = probe()
         except Exception:  # the tree changes while it is read
             found = None
         if found:
             return found
+        if last:
+            fail("timed out after %d s waiting for %s" % (seconds * SLOW_MACHINE, what))
         time.sleep(0.2)
-    fail("timed out waiting for " + what)
 
 
 def find(accessible, wanted, depth=0):

@@ -172,7 +172,10 @@ TEST(LanguageAddonStore, InstallsTheBashAddOnAndItsServerStarts)
     QObject::connect(&store, &LanguageAddonStore::addonsChanged,
                      [&](const QSet<QString>& languages, const QStringList&) { changedLanguages = languages; });
     store.fetch(*bash);
-    ASSERT_TRUE(spinUntil([&] { return store.fetching().isEmpty(); }, 170000));
+    // Past the store's own limit of an npm run, so that the test reads how the install ended
+    // (npm's success or failure, or the limit's text), however long a busy machine takes.
+    ASSERT_TRUE(spinUntil([&] { return store.fetching().isEmpty(); }, store.timeoutMs + 30000))
+        << "the install did not end within the store's limit";
     ASSERT_TRUE(store.failures().isEmpty()) << store.failures().value("bash").toStdString();
     EXPECT_EQ(store.status(*bash).kind, Status::Kind::installed);
     EXPECT_TRUE(changedLanguages.contains(QStringLiteral("shellscript")));
@@ -189,7 +192,7 @@ TEST(LanguageAddonStore, InstallsTheBashAddOnAndItsServerStarts)
     ASSERT_TRUE(spinUntil([&] {
         const auto state = servers.state(language);
         return state && state->kind != LanguageServers::State::Kind::starting;
-    }, 60000));
+    }, 120000)) << "the installed server did not start";
     EXPECT_TRUE(servers.isReady(language)) << servers.state(language)->text.toStdString();
 }
 

@@ -4,6 +4,7 @@
 #include "models/lsp/LanguageServersSupport.h"
 #include "services/lsp/LanguageAddonCatalog.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
@@ -171,12 +172,22 @@ TEST(LanguageServersReal, TypeScriptLanguageServer)
     const DocumentLanguage language = DocumentLanguage::detect(ts);
     ASSERT_TRUE(project.awaitReady("a.ts", 90000));
 
-    std::optional<LanguageServers::CompletionList> completion;
-    project.servers.completionList(ts, language, {9, 2}, QStringLiteral("."), [&](auto r) { completion = r; });
+    // The first answer waits for the server to load the project, which on a busy machine takes
+    // longer than the client's limit for a completion; a request past that limit answers an
+    // empty list, so the test asks again until a list comes.
     QStringList labels;
-    for (const LSPCompletionItem& item : await(completion, 90000).items)
-        labels.append(item.label);
-    EXPECT_TRUE(labels.contains(u"length")) << labels.mid(0, 20).join(u',').toStdString();
+    QElapsedTimer asking;
+    asking.start();
+    int asked = 0;
+    while (labels.isEmpty() && asking.elapsed() < 150000) {
+        std::optional<LanguageServers::CompletionList> completion;
+        project.servers.completionList(ts, language, {9, 2}, QStringLiteral("."), [&](auto r) { completion = r; });
+        ++asked;
+        for (const LSPCompletionItem& item : await(completion, 90000).items)
+            labels.append(item.label);
+    }
+    EXPECT_TRUE(labels.contains(u"length")) << asked << " requests in " << asking.elapsed() << " ms answered "
+                                            << labels.mid(0, 20).join(u',').toStdString();
 
     std::optional<std::optional<QString>> hover;
     project.servers.hover(ts, language, {3, 18}, [&](auto r) { hover = r; });

@@ -384,8 +384,13 @@ TEST_F(EdgesLayerPictureTest, AtRestAfterZoomsAndADragThePictureIsAFreshCanvasPi
                     return true;
             return false;
         };
-        while (((edges() && edges()->working()) || nodesWorking()) && waited.elapsed() < 120000)
+        // The view is never shown, so nothing paints it when a layer asks for a paint: each turn
+        // paints it, as the application's loop does for a shown canvas (a layer arms the drawing
+        // of the tiles it owes when it paints).
+        while (((edges() && edges()->working()) || nodesWorking()) && waited.elapsed() < 120000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+            (void)grab();
+        }
         // The node layers draw what they owe a few tiles a turn, some on timers: until the canvas
         // has held still for half a second (a busy machine's turn may bring nothing new).
         QImage shownNow = grab();

@@ -35,6 +35,11 @@ namespace EditorLanguageFeaturesRealTests {
 using namespace wexly;
 using wexly::test::spinUntil;
 
+// A real server's answers on a busy two-core machine (CI's, its cores shared with other
+// tests) take several times what they take on idle cores; a wait lasts that long only when
+// the answer never comes.
+constexpr int answerMs = 90000;
+
 // One document of a scratch project in a real editor view, joined to the real servers.
 struct RealEditor {
     test::LanguageServerFolders folders;
@@ -86,7 +91,7 @@ struct RealEditor {
         spinUntil([&] {
             const auto state = servers.state(language());
             return state && state->kind != LanguageServers::State::Kind::starting && state->kind != LanguageServers::State::Kind::idle;
-        }, 60000);
+        }, 2 * answerMs);
         return servers.isReady(language());
     }
     void caret(int offset)
@@ -99,7 +104,7 @@ struct RealEditor {
     {
         std::optional<std::optional<QString>> answer;
         support->hoverText(offset, [&answer](std::optional<QString> text) { answer = std::move(text); });
-        spinUntil([&] { return answer.has_value(); }, 30000);
+        spinUntil([&] { return answer.has_value(); }, answerMs);
         return answer.value_or(std::nullopt);
     }
     QList<LSPDiagnostic> diagnostics() const { return servers.diagnostics().value(path); }
@@ -118,7 +123,7 @@ struct RealEditor {
                                 if (actions)
                                     *actions = *answer;
                             });
-        spinUntil([&] { return titles.has_value(); }, 30000);
+        spinUntil([&] { return titles.has_value(); }, answerMs);
         return titles.value_or(QStringList());
     }
     // Peers this test needs are carried by scripts/setup: one that is missing fails.
@@ -136,15 +141,15 @@ TEST(EditorLanguageFeaturesReal, TheHtmlServerClosesATypedTagAndLinksAnEmptyDiv)
     ASSERT_TRUE(editor.ready());
     editor.caret(0);
     QTest::keyClicks(&editor.view, QStringLiteral("<p>"));
-    EXPECT_TRUE(spinUntil([&] { return editor.support->text() == QStringLiteral("<p></p>\n<div></div>\n"); }, 30000))
+    EXPECT_TRUE(spinUntil([&] { return editor.support->text() == QStringLiteral("<p></p>\n<div></div>\n"); }, answerMs))
         << editor.support->text().toStdString();
     EXPECT_EQ(editor.support->selections().value(0), (EditorSelection{3, 3}));
 
     // The empty div's names are linked: a letter at the end of the opening one goes to both.
     editor.caret(12);
-    ASSERT_TRUE(spinUntil([&] { return editor.support->linkedEditing().ranges().size() == 2; }, 30000));
+    ASSERT_TRUE(spinUntil([&] { return editor.support->linkedEditing().ranges().size() == 2; }, answerMs));
     QTest::keyClicks(&editor.view, QStringLiteral("x"));
-    EXPECT_TRUE(spinUntil([&] { return editor.support->text() == QStringLiteral("<p></p>\n<divx></divx>\n"); }, 5000))
+    EXPECT_TRUE(spinUntil([&] { return editor.support->text() == QStringLiteral("<p></p>\n<divx></divx>\n"); }, answerMs))
         << editor.support->text().toStdString();
 }
 
@@ -165,7 +170,7 @@ TEST(EditorLanguageFeaturesReal, TypeScriptHoversCountsOverloadsMarksOccurrences
 
     // A server still loading the project answers a hover with nothing: ask again.
     std::optional<QString> hover;
-    spinUntil([&] { return (hover = editor.hoverAt(editor.offsetOf(QStringLiteral("answer +")) + 2)).has_value(); }, 30000);
+    spinUntil([&] { return (hover = editor.hoverAt(editor.offsetOf(QStringLiteral("answer +")) + 2)).has_value(); }, answerMs);
     ASSERT_TRUE(hover.has_value());
     const QList<HoverBubble::Block> blocks = HoverBubble::split(*hover);
     ASSERT_FALSE(blocks.isEmpty()) << hover->toStdString();
@@ -174,21 +179,21 @@ TEST(EditorLanguageFeaturesReal, TypeScriptHoversCountsOverloadsMarksOccurrences
 
     // The caret resting in the name marks its four places.
     editor.caret(editor.offsetOf(QStringLiteral("answer =")) + 1);
-    EXPECT_TRUE(spinUntil([&] { return editor.support->occurrences().marks().size() == 4; }, 30000))
+    EXPECT_TRUE(spinUntil([&] { return editor.support->occurrences().marks().size() == 4; }, answerMs))
         << editor.support->occurrences().marks().size();
 
     // "pick(" shows the first of two overloads; a string argument moves to the second.
     editor.caret(int(editor.support->text().size()));
     QTest::keyClicks(&editor.view, QStringLiteral("pick("));
-    ASSERT_TRUE(spinUntil([&] { return editor.support->signatureHelp().isShown(); }, 30000));
+    ASSERT_TRUE(spinUntil([&] { return editor.support->signatureHelp().isShown(); }, answerMs));
     EXPECT_EQ(editor.support->signatureHelp().bubble()->shownCounter(), QStringLiteral("1/2"));
     QTest::keyClicks(&editor.view, QStringLiteral("'a',"));
     EXPECT_TRUE(spinUntil([&] {
         return editor.support->signatureHelp().isShown() && editor.support->signatureHelp().bubble()->shownCounter() == u"2/2";
-    }, 30000));
+    }, answerMs));
 
     // The misspelt member: the server's spelling fix, picked with Return in the menu.
-    ASSERT_TRUE(spinUntil([&] { return !editor.diagnostics().isEmpty(); }, 30000));
+    ASSERT_TRUE(spinUntil([&] { return !editor.diagnostics().isEmpty(); }, answerMs));
     const int misspelt = editor.offsetOf(QStringLiteral("toFixd"));
     QList<LanguageServers::FixAction> actions;
     QStringList titles;
@@ -198,7 +203,7 @@ TEST(EditorLanguageFeaturesReal, TypeScriptHoversCountsOverloadsMarksOccurrences
         actions.clear();
         titles = editor.fixTitles({misspelt, 6}, &actions);
         return titles.contains(QStringLiteral("Change spelling to 'toFixed'"));
-    }, 30000);
+    }, answerMs);
     ASSERT_TRUE(titles.contains(QStringLiteral("Change spelling to 'toFixed'"))) << titles.join(u'|').toStdString();
     QList<LanguageServers::FixAction> spelling;
     for (const LanguageServers::FixAction& action : actions)
@@ -208,7 +213,7 @@ TEST(EditorLanguageFeaturesReal, TypeScriptHoversCountsOverloadsMarksOccurrences
     ASSERT_TRUE(editor.support->showFixMenu(spelling, misspelt, [&picked](const LanguageServers::FixAction& action) {
         picked = action.title;
     }));
-    ASSERT_TRUE(spinUntil([&] { return editor.support->codeActionMenu().isOpen(); }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return editor.support->codeActionMenu().isOpen(); }, answerMs));
     QTest::keyClick(editor.support->codeActionMenu().list(), Qt::Key_Return);
     EXPECT_EQ(picked, QStringLiteral("Change spelling to 'toFixed'"));
 }
@@ -231,19 +236,19 @@ TEST(EditorLanguageFeaturesReal, ClangdHoversShowsTheSignatureAndOffersTheFix)
     EXPECT_TRUE(hover->contains(QStringLiteral("int left")) && hover->contains(QStringLiteral("int right")))
         << hover->toStdString();
 
-    ASSERT_TRUE(spinUntil([&] { return !editor.diagnostics().isEmpty(); }, 30000));
+    ASSERT_TRUE(spinUntil([&] { return !editor.diagnostics().isEmpty(); }, answerMs));
     const int misspelt = editor.offsetOf(QStringLiteral("valeu"));
     QStringList titles;
     // Asked again until the diagnostic behind the fix has come (a busy machine delays it).
     spinUntil([&] {
         titles = editor.fixTitles({misspelt, 5});
         return titles.contains(QStringLiteral("change 'valeu' to 'value'"));
-    }, 30000);
+    }, answerMs);
     EXPECT_TRUE(titles.contains(QStringLiteral("change 'valeu' to 'value'"))) << titles.join(u'|').toStdString();
 
     editor.caret(misspelt);
     QTest::keyClicks(&editor.view, QStringLiteral("add("));
-    EXPECT_TRUE(spinUntil([&] { return editor.support->signatureHelp().isShown(); }, 30000));
+    EXPECT_TRUE(spinUntil([&] { return editor.support->signatureHelp().isShown(); }, answerMs));
 }
 
 // Completion against real servers: the engine's list, its documentation and its edits.
@@ -275,7 +280,7 @@ struct Completing {
                     return true;
             return false;
         };
-        for (int attempt = 0; attempt < 6 && !spinUntil(listed, 5000); ++attempt) {
+        for (int attempt = 0; attempt < 6 && !spinUntil(listed, answerMs / 6); ++attempt) {
             engine().close();
             for (qsizetype i = 0; i < text.size(); ++i)
                 QTest::keyClick(&editor.view, Qt::Key_Backspace);
@@ -316,7 +321,7 @@ TEST(CompletionReal, TypeScriptListsMembersAndResolvesTheirDocumentation)
     ASSERT_TRUE(c.typeUntilListed(QStringLiteral("point."), QStringLiteral("across"))) << c.labels().join(u'|').toStdString();
     EXPECT_TRUE(c.labels().contains(QStringLiteral("down")));
     ASSERT_TRUE(c.selectRow(QStringLiteral("across")));
-    EXPECT_TRUE(spinUntil([&] { return c.window().paneOpen(); }, 30000)) << "no documentation for across";
+    EXPECT_TRUE(spinUntil([&] { return c.window().paneOpen(); }, answerMs)) << "no documentation for across";
     QTest::keyClick(&editor.view, Qt::Key_Return);
     EXPECT_TRUE(editor.support->text().endsWith(QStringLiteral("point.across"))) << editor.support->text().toStdString();
 }
@@ -395,7 +400,7 @@ TEST(CompletionReal, TypeScriptAutoImportAddsTheImportLineAndOneUndoTakesItBack)
     ASSERT_TRUE(c.selectRow(QStringLiteral("makeCircleShape")));
     const qint64 id = c.window().items().value(c.window().selectedRow()).id;
     // The import line comes with the resolved item.
-    ASSERT_TRUE(spinUntil([&] { return c.engine().resolvedRow() == id; }, 30000)) << "the row was never resolved";
+    ASSERT_TRUE(spinUntil([&] { return c.engine().resolvedRow() == id; }, answerMs)) << "the row was never resolved";
     const QString typed = editor.support->text();
     QTest::keyClick(&editor.view, Qt::Key_Return);
     const QString text = editor.support->text();
