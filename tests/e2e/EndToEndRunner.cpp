@@ -11084,7 +11084,8 @@ const QList<Case>& cases()
              const QString path = w.root + QStringLiteral("/deck.pdf");
              if (const QString failed = exportDeckThroughSheet(w, v.at(720, 460), path); !failed.isEmpty())
                  return failed;
-             if (shownBy(w, QStringLiteral("export.file")) != QStringLiteral("deck.pdf"))
+             // The sheet names the file once its line is logged after the save.
+             if (!becomes([&] { return shownBy(w, QStringLiteral("export.file")) == QStringLiteral("deck.pdf"); }))
                  return "the sheet names another file: " + shownBy(w, QStringLiteral("export.file")).value_or(QString());
              const QString info = outputOf(QStringLiteral("pdfinfo"), {path}).value_or(QString());
              if (!info.contains(QStringLiteral("Pages:           1")) || !info.contains(QStringLiteral("480 x 270 pts")))
