@@ -96,10 +96,12 @@ TEST_F(ProjectSearchModelTest, ShortQueriesClearWithoutSearching)
         {"🙂", false, false}, {"🙂", true, true}, {"é", false, false},
     };
     for (const Case& c : cases) {
-        // Results from before, which the short branch must clear.
+        // Results from before, which the short branch must clear. Counted before the run
+        // starts: on one core it may have run by the time the pause has passed.
+        const qsizetype earlier = seen().size();
         typeAndSchedule(QStringLiteral("zz"));
         clock.advance(ProjectSearchModel::pauseMs);
-        settle(int(seen().size()) + 1);
+        settle(int(earlier) + 1);
         ASSERT_EQ(model.total(), 1);
         const qsizetype before = seen().size();
         model.setOptions(Options{false, false, c.regex});
