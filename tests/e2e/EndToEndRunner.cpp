@@ -1085,6 +1085,39 @@ std::optional<View> viewport(const Work& w)
                 match.captured(3).toDouble()};
 }
 
+// A board of 1 000 notes with edges and one of 10 000 in the navigator, both shown at `scale`.
+std::function<void(const Work&)> smallAndLargeBoards(double scale)
+{
+    return [scale](const Work& w) {
+        writeBoardWithEdges(w, fixtureBoard, QStringLiteral("小"), QStringLiteral("2026-03-14T09:00:00Z"), 1000, scale);
+        writeBoardWithEdges(w, QStringLiteral("B0A4D000-1111-4222-8333-944445555777"), QStringLiteral("大"),
+                            QStringLiteral("2026-03-14T10:00:00Z"), 10000, scale);
+    };
+}
+
+const QStringList smallAndLargeArguments{"--project", "{project}", "--count", "--script",
+                                         "where:canvas,watchViewport,where:navigator.board.大"};
+
+QString smallAndLargeShown(const Work& w)
+{
+    return unless(viewport(w).has_value() && !canvasFrames(w).isEmpty() &&
+                      whereIs(w, QStringLiteral("navigator.board.大")).has_value(),
+                  "no [where] canvas, [viewport], [frame] or navigator board lines");
+}
+
+// Once no canvas frame has come for a second: the pictures drawn later are in.
+bool canvasQuiet(const Work& w)
+{
+    qsizetype seen = -1;
+    return becomesWithin(60, [&] {
+        const qsizetype now = canvasFrames(w).size();
+        const bool still = now == seen;
+        seen = now;
+        QThread::msleep(still ? 0 : 1000);
+        return still;
+    });
+}
+
 // The canvas cases' script and what they wait for: the canvas placed and a viewport line.
 const QStringList canvasArguments{"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport"};
 
@@ -6605,32 +6638,13 @@ const QList<Case>& cases()
         // board, the frames at rest included, takes more than three times the small board's
         // longest (the large board's pictures are drawn on a worker while the kept ones show).
         {"canvas-frames-of-a-large-board-in-use-stay-near-a-small-ones",
-         [](const Work& w) {
-             writeBoardWithEdges(w, fixtureBoard, QStringLiteral("小"), QStringLiteral("2026-03-14T09:00:00Z"), 1000, 0.3);
-             writeBoardWithEdges(w, QStringLiteral("B0A4D000-1111-4222-8333-944445555777"), QStringLiteral("大"),
-                                 QStringLiteral("2026-03-14T10:00:00Z"), 10000, 0.3);
-         },
-         {"--project", "{project}", "--count", "--script", "where:canvas,watchViewport,where:navigator.board.大"},
-         [](const Work& w) {
-             return unless(viewport(w).has_value() && !canvasFrames(w).isEmpty() &&
-                               whereIs(w, QStringLiteral("navigator.board.大")).has_value(),
-                           "no [where] canvas, [viewport], [frame] or navigator board lines");
-         },
+         smallAndLargeBoards(0.3), smallAndLargeArguments, smallAndLargeShown,
          300,
          [](const Work& w) {
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
              // Once no frame has come for a second: the pictures drawn later are in.
-             const auto quiet = [&] {
-                 qsizetype seen = -1;
-                 return becomesWithin(60, [&] {
-                     const qsizetype now = canvasFrames(w).size();
-                     const bool still = now == seen;
-                     seen = now;
-                     QThread::msleep(still ? 0 : 1000);
-                     return still;
-                 });
-             };
+             const auto quiet = [&] { return canvasQuiet(w); };
              // The person's use of the board shown; the frames it took.
              const auto use = [&]() -> std::optional<QList<double>> {
                  const std::optional<QRect> canvas = whereIs(w, QStringLiteral("canvas"));
@@ -6688,33 +6702,14 @@ const QList<Case>& cases()
         // board's longest wait for an answer stays within three times the small board's, as its
         // settle work follows the view, not the board.
         {"canvas-large-board-freezes-after-zoom-no-longer-than-a-small-one",
-         [](const Work& w) {
-             writeBoardWithEdges(w, fixtureBoard, QStringLiteral("小"), QStringLiteral("2026-03-14T09:00:00Z"), 1000, 0.07);
-             writeBoardWithEdges(w, QStringLiteral("B0A4D000-1111-4222-8333-944445555777"), QStringLiteral("大"),
-                                 QStringLiteral("2026-03-14T10:00:00Z"), 10000, 0.07);
-         },
-         {"--project", "{project}", "--count", "--script", "where:canvas,watchViewport,where:navigator.board.大"},
-         [](const Work& w) {
-             return unless(viewport(w).has_value() && !canvasFrames(w).isEmpty() &&
-                               whereIs(w, QStringLiteral("navigator.board.大")).has_value(),
-                           "no [where] canvas, [viewport], [frame] or navigator board lines");
-         },
+         smallAndLargeBoards(0.07), smallAndLargeArguments, smallAndLargeShown,
          300,
          [](const Work& w) {
              if (!focusProject(w) || lastAppWindow.isEmpty())
                  return QStringLiteral("xdotool could not focus the window");
              const QString window = lastAppWindow;
              // Once no frame has come for a second: the pictures drawn later are in.
-             const auto quiet = [&] {
-                 qsizetype seen = -1;
-                 return becomesWithin(60, [&] {
-                     const qsizetype now = canvasFrames(w).size();
-                     const bool still = now == seen;
-                     seen = now;
-                     QThread::msleep(still ? 0 : 1000);
-                     return still;
-                 });
-             };
+             const auto quiet = [&] { return canvasQuiet(w); };
              const auto notches = [](const QString& button, int count) {
                  QStringList arguments{QStringLiteral("keydown"), QStringLiteral("ctrl")};
                  for (int i = 0; i < count; ++i) {
