@@ -26,12 +26,12 @@ struct GroupKey {
 
 size_t qHash(const GroupKey& key, size_t seed = 0) noexcept { return qHashMulti(seed, key.node, key.side); }
 
-} // namespace
-
-IdMap<Offsets> compute(const QList<BoardEdge>& edges, const RectOf& rect, const SidesOf& sides)
+template<class Edges, class Deref>
+IdMap<Offsets> computeOf(const Edges& edges, Deref deref, const RectOf& rect, const SidesOf& sides)
 {
     QHash<GroupKey, QList<End>> groups;
-    for (const BoardEdge& edge : edges) {
+    for (const auto& held : edges) {
+        const BoardEdge& edge = deref(held);
         // Right-angled edges share a bend instead; they take no place on a side.
         if (edge.routeStyle() == EdgeRouteStyle::orthogonal)
             continue;
@@ -68,6 +68,18 @@ IdMap<Offsets> compute(const QList<BoardEdge>& edges, const RectOf& rect, const 
         }
     }
     return result;
+}
+
+} // namespace
+
+IdMap<Offsets> compute(const QList<BoardEdge>& edges, const RectOf& rect, const SidesOf& sides)
+{
+    return computeOf(edges, [](const BoardEdge& e) -> const BoardEdge& { return e; }, rect, sides);
+}
+
+IdMap<Offsets> compute(const QList<const BoardEdge*>& edges, const RectOf& rect, const SidesOf& sides)
+{
+    return computeOf(edges, [](const BoardEdge* e) -> const BoardEdge& { return *e; }, rect, sides);
 }
 
 } // namespace wexly::EdgeAnchors

@@ -35,6 +35,8 @@ using SidesOf = std::function<std::optional<std::pair<EdgeSide, EdgeSide>>(const
 
 // Only edges with at least one spread end get an entry.
 IdMap<Offsets> compute(const QList<BoardEdge>& edges, const RectOf& rect, const SidesOf& sides);
+// The same of edges held elsewhere, in that order.
+IdMap<Offsets> compute(const QList<const BoardEdge*>& edges, const RectOf& rect, const SidesOf& sides);
 
 } // namespace EdgeAnchors
 } // namespace wexly

@@ -9,6 +9,7 @@
 
 #include "domain/core/Geometry.h"
 #include "domain/core/IdHash.h"
+#include "models/board/EntityAreaIndex.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>
@@ -68,15 +69,10 @@ struct CanvasHitBuckets {
 struct CanvasEntityBuckets {
     IdMap<QList<qsizetype>> edgesAt;
     IdMap<QStringList> columns; // the column names of each entity, read once
-    CanvasHitIndex entities{512};
     QList<QUuid> ids;
-    QList<Rect> frames;
+    // The frames by area, their items the places in `ids`.
+    EntityAreaIndex area;
     std::optional<Rect> extent; // the box of all the frames
-    // The places in `ids` by the left edges of their frames, and the widest frame: the few
-    // entities of a board are found by a search along x and a scan of the flat frames.
-    QList<qsizetype> byLeft;
-    QList<double> lefts;
-    double widest = 0;
 };
 
 struct CanvasBrushBuckets {

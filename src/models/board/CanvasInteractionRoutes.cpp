@@ -134,23 +134,12 @@ const CanvasEntityBuckets& CanvasInteraction::entityBuckets() const
             const Rect frame = state->displayFrame();
             if (!frame.isFinite())
                 continue;
-            buckets->entities.add(buckets->ids.size(), frame);
+            buckets->area.add(frame);
             buckets->ids.append(node.id);
-            buckets->frames.append(frame);
             buckets->extent = buckets->extent ? buckets->extent->united(frame) : frame;
         }
     }
-    buckets->byLeft.reserve(buckets->frames.size());
-    for (qsizetype i = 0; i < buckets->frames.size(); ++i) {
-        buckets->byLeft.append(i);
-        buckets->widest = std::max(buckets->widest, buckets->frames.at(i).width());
-    }
-    std::stable_sort(buckets->byLeft.begin(), buckets->byLeft.end(), [&](qsizetype x, qsizetype y) {
-        return buckets->frames.at(x).minX() < buckets->frames.at(y).minX();
-    });
-    buckets->lefts.reserve(buckets->byLeft.size());
-    for (const qsizetype i : std::as_const(buckets->byLeft))
-        buckets->lefts.append(buckets->frames.at(i).minX());
+    buckets->area.finish();
     m_entityBuckets = std::move(buckets);
     return *m_entityBuckets;
 }
@@ -283,8 +272,6 @@ std::optional<EdgeRoute> CanvasInteraction::entityRoute(const BoardEdge& edge, c
     route.endSide = endSide;
     route.elbow = true;
 
-    // The entities in the way, grown by 6 points; through the buckets only those whose board
-    // frames meet `near` (canvas points), which holds everything the caller tests them against.
     // Hands `visit` the entities in the way, grown by 6 points, until it answers false: through
     // the buckets those whose board frames meet `near` (canvas points), some maybe twice.
     const auto visitNear = [&](const Rect& near, auto&& visit) {
@@ -299,26 +286,9 @@ std::optional<EdgeRoute> CanvasInteraction::entityRoute(const BoardEdge& edge, c
             const double reach = 6 + 1;
             const Rect box{origin.x - reach, origin.y - reach, near.width() / scale + 2 * reach,
                            near.height() / scale + 2 * reach};
-            if (!box.isFinite()) {
-                for (qsizetype i = 0; i < buckets.ids.size(); ++i) {
-                    if (!take(buckets.ids.at(i), buckets.frames.at(i)))
-                        return;
-                }
-                return;
-            }
-            // Frames that start left of the box's left edge by more than the widest frame
-            // end before it; those that start past its right edge lie beyond it.
-            const auto first = std::lower_bound(buckets.lefts.cbegin(), buckets.lefts.cend(), box.minX() - buckets.widest);
-            for (qsizetype k = first - buckets.lefts.cbegin(); k < buckets.lefts.size(); ++k) {
-                if (buckets.lefts.at(k) > box.maxX())
-                    break;
-                const qsizetype i = buckets.byLeft.at(k);
-                const Rect& frame = buckets.frames.at(i);
-                if (frame.maxX() < box.minX() || frame.maxY() < box.minY() || frame.minY() > box.maxY())
-                    continue;
-                if (!take(buckets.ids.at(i), frame))
-                    return;
-            }
+            buckets.area.visit(box, [&](qsizetype i) {
+                return take(buckets.ids.at(i), buckets.area.frame(i));
+            });
             return;
         }
         for (const BoardNode& node : board.nodes) {
@@ -365,21 +335,46 @@ std::optional<EdgeRoute> CanvasInteraction::entityRoute(const BoardEdge& edge, c
         const double sx = startX + stub * d(startSide), ex = endX + stub * d(endSide);
         const double lo = std::min(sx, ex), hi = std::max(sx, ex);
         std::optional<double> top, bottom;
-        // Every entity over the band between the stubs, whatever its height.
-        Rect band{lo - 1, 0, hi - lo + 2, 0};
+        const auto over = [&](const Rect& obstacle) { return obstacle.maxX() > lo && obstacle.minX() < hi; };
         if (indexed) {
-            if (const std::optional<Rect>& extent = entityBuckets().extent) {
-                const Rect all = toCanvas(viewport, *extent);
-                band = Rect{lo - 1, all.minY() - 1, hi - lo + 2, all.height() + 2};
+            // The entities over the band between the stubs, whatever their height, walked
+            // from the top (and from the bottom): past the first in the band only those whose
+            // edges lie within a point of its edge can lie further out.
+            const CanvasEntityBuckets& buckets = entityBuckets();
+            const double boardLo = viewport.toBoard(Point{lo - 1, 0}).x - 7;
+            const double boardHi = boardLo + (hi - lo + 2) / scale + 14;
+            for (const bool byTop : {true, false}) {
+                std::optional<double>& out = byTop ? top : bottom;
+                std::optional<double> stop;
+                buckets.area.visitAcross(boardLo, boardHi, byTop, [&](qsizetype i) {
+                    const Rect& frame = buckets.area.frame(i);
+                    const double edge = byTop ? frame.minY() : frame.maxY();
+                    if (stop && (byTop ? edge > *stop : edge < *stop))
+                        return false;
+                    const QUuid& id = buckets.ids.at(i);
+                    if (id == a.id() || id == b.id())
+                        return true;
+                    const Rect obstacle = toCanvas(viewport, frame).insetBy(-6 * scale, -6 * scale);
+                    if (!over(obstacle))
+                        return true;
+                    const double y = byTop ? obstacle.minY() : obstacle.maxY();
+                    out = !out ? y : byTop ? std::min(*out, y) : std::max(*out, y);
+                    if (!stop) {
+                        const double slack = 1 + std::abs(edge) * 1e-9;
+                        stop = byTop ? edge + slack : edge - slack;
+                    }
+                    return true;
+                });
             }
+        } else {
+            visitNear(Rect{lo - 1, 0, hi - lo + 2, 0}, [&](const Rect& obstacle) {
+                if (over(obstacle)) {
+                    top = top ? std::min(*top, obstacle.minY()) : obstacle.minY();
+                    bottom = bottom ? std::max(*bottom, obstacle.maxY()) : obstacle.maxY();
+                }
+                return true;
+            });
         }
-        visitNear(band, [&](const Rect& obstacle) {
-            if (obstacle.maxX() > lo && obstacle.minX() < hi) {
-                top = top ? std::min(*top, obstacle.minY()) : obstacle.minY();
-                bottom = bottom ? std::max(*bottom, obstacle.maxY()) : obstacle.maxY();
-            }
-            return true;
-        });
         const double above = top.value_or(std::min(startY, endY)) - 18 * scale;
         const double below = bottom.value_or(std::max(startY, endY)) + 18 * scale;
         const double yd = std::abs(above - startY) + std::abs(above - endY) <=

@@ -338,14 +338,33 @@ bool EdgeRouteCache::updateNear(BoardModel& board, const EdgeAreaIndex& index, c
         }
     }
     const CanvasViewport& viewport = *m_viewport;
-    const auto rectOf = [&](const QUuid& id) -> std::optional<Rect> {
+    // The frames of a part's nodes, each looked up once however many of its edges ask.
+    IdMap<std::optional<Rect>> frames;
+    // (A copy: a later insert may move what the map holds.)
+    const auto frameOf = [&](const QUuid& id) -> std::optional<Rect> {
+        const auto found = frames.constFind(id);
+        if (found != frames.cend())
+            return *found;
         const NodeState* state = board.state(id);
-        if (!state)
+        const std::optional<Rect> frame = state ? std::optional(state->displayFrame()) : std::nullopt;
+        frames.insert(id, frame);
+        return frame;
+    };
+    const auto rectOf = [&](const QUuid& id) -> std::optional<Rect> {
+        const std::optional<Rect> frame = frameOf(id);
+        if (!frame)
             return std::nullopt;
-        const Rect r = frameOnCanvas(viewport, state->displayFrame());
+        const Rect r = frameOnCanvas(viewport, *frame);
         return r.isFinite() ? std::optional(r) : std::nullopt;
     };
-    const auto sidesOf = [&](const BoardEdge& edge) { return interaction->sides(edge); };
+    // As the interaction's sides, from the same frames.
+    const auto sidesOf = [&](const BoardEdge& edge) -> std::optional<std::pair<EdgeSide, EdgeSide>> {
+        const std::optional<Rect> from = frameOf(edge.from);
+        const std::optional<Rect> to = frameOf(edge.to);
+        if (!from || !to)
+            return std::nullopt;
+        return EdgeRoute::sides(edge, *from, *to);
+    };
     QElapsedTimer clock;
     clock.start();
     // A part: its edges' anchors come from every edge at their end nodes, so each is spread
@@ -357,6 +376,7 @@ bool EdgeRouteCache::updateNear(BoardModel& board, const EdgeAreaIndex& index, c
             break;
         const qsizetype end = std::min(m_todo.size(), m_todoAt + part);
         // The spread of the ends at nodes not seen yet at this zoom, from every edge at them.
+        frames.clear();
         IdSet fresh;
         for (qsizetype k = m_todoAt; k < end; ++k) {
             for (const QUuid& node : {edges[m_todo[k]].from, edges[m_todo[k]].to}) {
@@ -369,10 +389,10 @@ bool EdgeRouteCache::updateNear(BoardModel& board, const EdgeAreaIndex& index, c
             touching.append(index.at(node));
         std::sort(touching.begin(), touching.end());
         touching.erase(std::unique(touching.begin(), touching.end()), touching.end());
-        QList<BoardEdge> around;
+        QList<const BoardEdge*> around;
         around.reserve(touching.size());
         for (qsizetype j : std::as_const(touching))
-            around.append(edges[j]);
+            around.append(&edges[j]);
         const IdMap<EdgeAnchors::Offsets> local = EdgeAnchors::compute(around, rectOf, sidesOf);
         for (qsizetype j : std::as_const(touching)) {
             const BoardEdge& edge = edges[j];

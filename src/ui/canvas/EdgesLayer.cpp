@@ -801,7 +801,20 @@ void EdgesLayer::paint(QPainter& painter)
                 // pixels are held.
                 if (s >= labelScale)
                     m_scene->place(meeting);
-                m_picture.update(layout, true, tileDraw(m_scene), TilePicture::firstArea(board, layout));
+                const std::optional<Rect> first = TilePicture::firstArea(board, layout);
+                if (meeting.size() > workerEdges && first && m_picture.owe(layout, first)) {
+                    // Many edges in view: its tiles drawn on the tile threads too, the rest
+                    // of the picture owed to the worker.
+                    QList<TilePicture::Tile> now;
+                    for (const TilePicture::Tile& t : m_picture.pending()) {
+                        if (first->intersects(TilePicture::tileRect(layout, t)))
+                            now.append(t);
+                    }
+                    for (const auto& [t, pixels] : drawTiles(layout, now, m_scene, m_cancel))
+                        m_picture.paste(layout, t, pixels);
+                } else {
+                    m_picture.update(layout, true, tileDraw(m_scene), first);
+                }
             }
             m_heavy = meeting.size() > workerEdges;
             m_key = key;

@@ -447,4 +447,41 @@ TEST(CanvasHitTests, RelationshipElbowsAnswerAsThePassOverTheBoard)
     compare("during a move");
 }
 
+TEST(CanvasHitTests, RelationshipElbowsOnAFieldOfEntitiesAnswerAsThePassOverTheBoard)
+{
+    // Enough entities that a detour's band is answered by the walk from the top and the bottom
+    // and a long segment by the scan along x: a 30 × 20 field of unevenly sized entities,
+    // entities of one height side by side (ties at the band's edge), a tall one far out, and
+    // relations between far and near ends, at two zooms.
+    const QStringList columns{QStringLiteral("id int pk"), QStringLiteral("ref int")};
+    QList<BoardNode> nodes;
+    for (unsigned n = 0; n < 600; ++n)
+        nodes.append(entity(n + 1, columns,
+                            {double(n % 30) * 260 + double(n * 37 % 50), double(n / 30) * 230 + double(n * 53 % 60),
+                             120 + double(n * 13 % 90), 100 + double(n * 29 % 70)}));
+    for (unsigned n = 0; n < 8; ++n)
+        nodes.append(entity(800 + n, columns, {double(n) * 900, -300, 150, 120}));
+    nodes.append(entity(900, columns, {3000, -2000, 100, 9000}));
+    QList<BoardEdge> edges;
+    for (unsigned n = 0; n < 160; ++n) {
+        const unsigned from = n * 97 % 600 + 1, to = n % 4 ? (n * 389 + 11) % 600 + 1 : from % 599 + 2;
+        edges.append(relation(2000 + n, from, QStringLiteral("id"), to, QStringLiteral("ref")));
+    }
+    edges.append(relation(2500, 800, QStringLiteral("id"), 807, QStringLiteral("ref")));
+    edges.append(relation(2501, 900, QStringLiteral("id"), 301, QStringLiteral("ref")));
+    auto model = canvas(nodes, 1, edges);
+    const CanvasInteraction& i = *model->interaction();
+    for (const CanvasViewport& v : {CanvasViewport({0, 0}, 1), CanvasViewport({-900, 300}, 0.3)}) {
+        model->setViewport(v);
+        int differences = 0, detours = 0;
+        for (const BoardEdge& e : model->board().edges) {
+            const std::optional<EdgeRoute> r = i.route(e);
+            differences += !(r == i.routeByPass(e));
+            detours += r && !r->waypoints.isEmpty();
+        }
+        EXPECT_EQ(differences, 0) << v.scale;
+        EXPECT_GT(detours, 20) << v.scale;
+    }
+}
+
 } // namespace canvas_hit_tests
