@@ -36,7 +36,7 @@
 // BM_BoardInUseEdit: at 100 000 nodes, opened and sharp, edits of what is in view: a note
 // moved, an edge added, that edge removed, a note with its edges deleted. "edit_turn_ms" is
 // the longest main-thread turn from the edit until the view is sharp again (goal: well under
-// 100 ms); "index_ms" the longest update of an edge index kept through the edits, beside
+// 100 ms), "act_ms" the longest of the edits' own calls; "index_ms" the longest update of an edge index kept through the edits, beside
 // "index_build_ms", the median of one built afresh after each.
 //
 // BM_BoardInUseOpenMemory: the peak resident memory of the first open at 100 000 nodes
@@ -457,7 +457,7 @@ BENCHMARK(BM_BoardInUseOpen)
 void BM_BoardInUseEdit(benchmark::State& state)
 {
     const int nodes = int(state.range(0));
-    double longestTurn = 0, longestIndex = 0;
+    double longestTurn = 0, longestIndex = 0, longestAct = 0;
     std::vector<double> builds;
     for (auto _ : state) {
         OpenedBoard opened(bench::generatedBoard(nodes));
@@ -500,7 +500,9 @@ BoardCommand::connect(added)});
             {
                 bench::MainThreadTurns turns;
                 turns.begin();
+                timer.start();
                 (void)board.act(edit, QStringLiteral("Edit"));
+                longestAct = std::max(longestAct, double(timer.nsecsElapsed()) / 1e6);
                 for (int pass = 0; pass < 3; ++pass)
                     QCoreApplication::processEvents();
                 Session(opened).untilSharp();
@@ -518,6 +520,7 @@ BoardCommand::connect(added)});
         state.SetIterationTime(1);
     }
     state.counters["edit_turn_ms"] = longestTurn;
+    state.counters["act_ms"] = longestAct;
     state.counters["index_ms"] = longestIndex;
     state.counters["index_build_ms"] = median(builds);
 }

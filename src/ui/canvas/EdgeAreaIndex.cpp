@@ -94,7 +94,7 @@ bool EdgeAreaIndex::follow(const BoardModel& board)
         for (qsizetype i : m_at.value(node))
             place(board, i);
         if (const auto row = m_nodeRows.constFind(node); row != m_nodeRows.cend() && *row < m_nodes.size() &&
-                                                         m_nodes[*row].id == node)
+                                                         m_nodes.at(*row).id == node)
             placeNode(board, *row);
     }
     return true;
@@ -107,26 +107,38 @@ bool EdgeAreaIndex::followNodes(const BoardModel& board, IdSet& moved)
     // The rows before the first that differs are as they were; an edit appends, removes or
     // reorders from there on.
     qsizetype row = 0;
-    for (const qsizetype common = std::min(count, old); row < common && nodes.at(row).id == m_nodes[row].id;)
+    for (const qsizetype common = std::min(count, old); row < common && nodes.at(row).id == m_nodes.at(row).id;)
         ++row;
     if (row == count && count == old)
         return true;
+    // The rows from there on: a node kept moves its row along, a new one is read from its state.
     const QList<Node> before = m_nodes.mid(row);
-    for (qsizetype r = row; r < count; ++r) {
-        if (!m_nodeRows.contains(nodes.at(r).id))
-            moved.insert(nodes.at(r).id);
-    }
-    for (qsizetype k = 0; k < before.size(); ++k) {
-        const QUuid& id = before[k].id;
-        if (!board.state(id))
-            moved.insert(id);
-        if (const auto found = m_nodeRows.find(id); found != m_nodeRows.end() && *found == row + k)
-            m_nodeRows.erase(found);
-    }
+    QList<bool> kept(before.size(), false);
     m_nodes.resize(count);
     for (qsizetype r = row; r < count; ++r) {
-        m_nodeRows.insert(nodes.at(r).id, r);
+        const QUuid& id = nodes.at(r).id;
+        const auto found = m_nodeRows.find(id);
+        const qsizetype was = found == m_nodeRows.end() ? -1 : *found - row;
+        if (was >= 0 && was < before.size() && before[was].id == id) {
+            m_nodes[r] = before[was];
+            kept[was] = true;
+            *found = r;
+            continue;
+        }
+        if (found == m_nodeRows.end())
+            moved.insert(id);
+        m_nodeRows.insert(id, r);
         placeNode(board, r);
+    }
+    for (qsizetype k = 0; k < before.size(); ++k) {
+        if (kept[k])
+            continue;
+        const QUuid& id = before[k].id;
+        if (const auto found = m_nodeRows.find(id); found != m_nodeRows.end() && *found == row + k &&
+                                                    (*found >= count || nodes.at(*found).id != id))
+            m_nodeRows.erase(found);
+        if (!board.state(id))
+            moved.insert(id);
     }
     return true;
 }
@@ -140,7 +152,8 @@ bool EdgeAreaIndex::followEdges(const QList<BoardEdge>& edges, IdSet& moved)
     // Where each edge went (-1: removed, or its ends changed), and the positions to place anew.
     QList<qsizetype> to(n0, -1);
     QList<qsizetype> removed, added;
-    bool shifted = n0 != n1;
+    // Whether any edge kept changed its position.
+    bool shifted = false;
     // Past this many differences an index built anew costs less.
     const qsizetype limit = std::max<qsizetype>(1024, (n0 + n1) / 8);
     constexpr qsizetype lookAhead = 64;
@@ -216,10 +229,13 @@ bool EdgeAreaIndex::followEdges(const QList<BoardEdge>& edges, IdSet& moved)
         }
         remap(m_large);
         remap(m_always);
+    } else {
+        // Added at the end, or removed from it.
+        m_boxes.resize(n1);
     }
     m_edges = edges;
     for (qsizetype a : std::as_const(added)) {
-        const BoardEdge& edge = m_edges[a];
+        const BoardEdge& edge = m_edges.at(a);
         addAt(edge.from, a);
         if (edge.to != edge.from)
             addAt(edge.to, a);
@@ -250,7 +266,7 @@ void EdgeAreaIndex::relabel()
 {
     m_labelled.clear();
     for (qsizetype i = 0; i < m_edges.size(); ++i) {
-        if (m_edges[i].label && !m_edges[i].label->isEmpty())
+        if (m_edges.at(i).label && !m_edges.at(i).label->isEmpty())
             m_labelled.append(i);
     }
 }
@@ -350,7 +366,7 @@ void EdgeAreaIndex::forget(qsizetype i)
 void EdgeAreaIndex::place(const BoardModel& board, qsizetype i)
 {
     forget(i);
-    const BoardEdge& edge = m_edges[i];
+    const BoardEdge& edge = m_edges.at(i);
     Box& box = m_boxes[i];
     const NodeState* from = board.state(edge.from);
     const NodeState* to = board.state(edge.to);
