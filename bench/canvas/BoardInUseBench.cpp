@@ -28,6 +28,17 @@
 // 50 ms came (goal at 100 000: within 1 s); "freeze_ms" and "until_ms" are the worst over the
 // steps, with their ratios to 1 000 nodes.
 //
+// BM_BoardInUseOpen: the project model's load of the board, the canvas made and shown and its
+// first frame ("first_ms"), the board stored fitted on screen ("/0") or at 100 % over its
+// middle ("/1"); "vs_fitted" is the stored view's over the fitted one's earlier in the run
+// (goal: at most 2).
+//
+// BM_BoardInUseEdit: at 100 000 nodes, opened and sharp, edits of what is in view: a note
+// moved, an edge added, that edge removed, a note with its edges deleted. "edit_turn_ms" is
+// the longest main-thread turn from the edit until the view is sharp again (goal: well under
+// 100 ms), "act_ms" the longest of the edits' own calls; "index_ms" the longest update of an edge index kept through the edits, beside
+// "index_build_ms", the median of one built afresh after each.
+//
 // BM_BoardInUseOpenMemory: the peak resident memory of the first open at 100 000 nodes
 // beside the board file's size ("x_file"; goal: at most 4). Freed memory of earlier runs is
 // reused, so run it alone (--benchmark_filter=BoardInUseOpenMemory) for the figure.
@@ -36,16 +47,22 @@
 // opening it again, the file as the app wrote it back after the first load's repairs
 // ("written_x_file").
 #include "domain/board/BoardFile.h"
+#include "domain/content/BoardText.h"
+#include "domain/table/TableSizing.h"
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
+#include "models/board/NodeState.h"
+#include "models/board/NodeStateSignals.h"
 #include "support/BoardHand.h"
 #include "support/BoardJSONGenerator.h"
 #include "support/BuildPaths.h"
+#include "support/MainThreadTurns.h"
 #include "support/ProcessMemory.h"
 #include "support/OpenedBoard.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/CanvasLayer.h"
 #include "ui/canvas/DebugCounters.h"
+#include "ui/canvas/EdgeAreaIndex.h"
 #include "ui/canvas/EdgesLayer.h"
 #include "ui/nodes/NodesLayer.h"
 
@@ -385,6 +402,129 @@ BENCHMARK(BM_BoardInUseByHand)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
+
+// The generated board of `nodes` stored at the view it opens with: fitted on screen as the
+// canvas fits it, or at 100 % over its middle.
+Board storedAt(int nodes, bool zoomedIn)
+{
+    std::optional<Board> board = bench::generatedBoard(nodes);
+    static std::map<int, Viewport> fitted;
+    if (!fitted.contains(nodes)) {
+        OpenedBoard opened(board);
+        opened.open(Loading::settled);
+        opened.board().fitAll();
+        const CanvasViewport& v = opened.board().viewport();
+        fitted[nodes] = Viewport{v.offset.width, v.offset.height, v.scale};
+    }
+    // The board point in the middle of the fitted view, in the middle at 100 %.
+    const Viewport& f = fitted[nodes];
+    const QPointF centre((middle.x() - f.offsetX) / f.scale, (middle.y() - f.offsetY) / f.scale);
+    board->viewport = zoomedIn ? Viewport{middle.x() - centre.x(), middle.y() - centre.y(), 1} : f;
+    return *board;
+}
+
+void BM_BoardInUseOpen(benchmark::State& state)
+{
+    const int nodes = int(state.range(0));
+    const bool zoomedIn = state.range(1) != 0;
+    double firstNs = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        OpenedBoard opened(storedAt(nodes, zoomedIn));
+        BoardText::clearCaches();
+        TableMetrics::releaseKeptMeasures();
+        timer.start();
+        opened.open(Loading::asTheApp);
+        const qint64 ns = timer.nsecsElapsed();
+        firstNs += double(ns);
+        state.SetIterationTime(double(ns) / 1e9);
+        state.counters["zoom_percent"] = opened.board().viewport().scale * 100;
+    }
+    const double first = firstNs / double(state.iterations()) / 1e6;
+    state.counters["first_ms"] = first;
+    static std::map<int, double> fittedMs;
+    if (!zoomedIn)
+        fittedMs[nodes] = first;
+    else if (fittedMs[nodes] > 0)
+        state.counters["vs_fitted"] = first / fittedMs[nodes];
+}
+BENCHMARK(BM_BoardInUseOpen)
+    ->ArgsProduct({{10000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+
+void BM_BoardInUseEdit(benchmark::State& state)
+{
+    const int nodes = int(state.range(0));
+    double longestTurn = 0, longestIndex = 0, longestAct = 0;
+    std::vector<double> builds;
+    for (auto _ : state) {
+        OpenedBoard opened(bench::generatedBoard(nodes));
+        opened.open(Loading::settled);
+        BoardModel& board = opened.board();
+        Session(opened).untilSharp();
+        EdgeAreaIndex kept;
+        const QMetaObject::Connection touches =
+            QObject::connect(&stateSignals(board), &NodeStateSignals::stateChanged,
+                             [&kept](NodeState* state, int) { kept.touch(state->id()); });
+        kept.update(board);
+        // Two notes in view with edges.
+        const Rect view = board.visibleBoardRect();
+        QList<QUuid> shown;
+        for (const BoardEdge& edge : board.board().edges) {
+            const NodeState* from = board.state(edge.from);
+            if (from && from->node().kind == NodeKind::note && view.intersects(from->displayFrame()) &&
+                !shown.contains(edge.from))
+                shown.append(edge.from);
+            if (shown.size() == 2)
+                break;
+        }
+        if (shown.size() < 2) {
+            state.SkipWithError("no notes with edges in view");
+            return;
+        }
+        const Rect frame = board.state(shown[0])->displayFrame();
+        BoardEdge added;
+        added.id = QUuid::createUuid();
+        added.from = shown[0];
+        added.to = shown[1];
+        QList<QList<BoardCommand>> edits;
+        edits.append({BoardCommand::update(shown[0], JSONObject{}, Rect(frame.origin + Point{40, 30}, frame.size))});
+        edits.append({
+BoardCommand::connect(added)});
+        edits.append({BoardCommand::disconnect({added.id})});
+        edits.append({BoardCommand::delete_({shown[1]})});
+        QElapsedTimer timer;
+        for (const QList<BoardCommand>& edit : edits) {
+            {
+                bench::MainThreadTurns turns;
+                turns.begin();
+                timer.start();
+                (void)board.act(edit, QStringLiteral("Edit"));
+                longestAct = std::max(longestAct, double(timer.nsecsElapsed()) / 1e6);
+                for (int pass = 0; pass < 3; ++pass)
+                    QCoreApplication::processEvents();
+                Session(opened).untilSharp();
+                longestTurn = std::max(longestTurn, turns.longestWithTheCurrent());
+            }
+            timer.start();
+            kept.update(board);
+            longestIndex = std::max(longestIndex, double(timer.nsecsElapsed()) / 1e6);
+            timer.start();
+            EdgeAreaIndex fresh;
+            fresh.update(board);
+            builds.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        QObject::disconnect(touches);
+        state.SetIterationTime(1);
+    }
+    state.counters["edit_turn_ms"] = longestTurn;
+    state.counters["act_ms"] = longestAct;
+    state.counters["index_ms"] = longestIndex;
+    state.counters["index_build_ms"] = median(builds);
+}
+BENCHMARK(BM_BoardInUseEdit)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void BM_BoardInUseOpenMemory(benchmark::State& state)
 {

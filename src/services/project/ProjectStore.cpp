@@ -556,10 +556,17 @@ Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
 
 Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoard(const QUuid& id)
 {
-    return loadBoard(id, QStringList());
+    return loadBoardKnowing(id, QStringList(), false);
 }
 
 Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoard(const QUuid& id, const QStringList& known)
+{
+    return loadBoardKnowing(id, known, true);
+}
+
+Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoardKnowing(const QUuid& id,
+                                                                                      const QStringList& known,
+                                                                                      bool ownKnown)
 {
     const std::lock_guard lock(m_mutex);
     int code = 0;
@@ -573,7 +580,7 @@ Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoard(
     const auto own = m_ownWrites.constFind(name);
     if (own != m_ownWrites.cend()) {
         const std::optional<OwnWrite> now = fileStatus(folders->boards.get(), name);
-        if (now && now->sameFile(*own) && (own->digest.isEmpty() || known.contains(own->digest))) {
+        if (now && now->sameFile(*own) && (ownKnown || own->digest.isEmpty() || known.contains(own->digest))) {
             LoadedBoard same;
             same.board.id = id;
             same.digest = own->digest;
@@ -590,7 +597,8 @@ Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoard(
     }
     // The digest and the board come from the same bytes.
     const QString hash = digest(*bytes);
-    if (known.contains(hash)) {
+    const bool ownBytes = own != m_ownWrites.cend() && !own->digest.isEmpty() && own->digest == hash;
+    if (known.contains(hash) || (ownKnown && ownBytes)) {
         LoadedBoard own;
         own.board.id = id;
         own.digest = hash;
@@ -600,7 +608,6 @@ Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoard(
     // Bytes this store wrote last are the board as its owner holds it, even when the owner has
     // not heard of the write yet: repairing them on disk would overwrite what the person just did
     // (a note made smaller than its text would grow back).
-    const bool ownBytes = own != m_ownWrites.cend() && !own->digest.isEmpty() && own->digest == hash;
     auto board = readBoardBytes(folders->boards.get(), name, *bytes,
                                 status ? std::optional<OwnWrite>(ownWrite(*status, {})) : std::nullopt, !ownBytes);
     if (!board)

@@ -91,7 +91,9 @@ public:
     Expected<LoadedBoards, ProjectStoreError> loadBoards();
     // Nothing when the board has no file.
     Expected<std::optional<LoadedBoard>, ProjectStoreError> loadBoard(const QUuid& id);
-    // The same, but bytes whose digest is among `known` (the caller's own writes) are not decoded.
+    // The same, but bytes whose digest is among `known` (the caller's own writes) are not decoded,
+    // nor the echo of this store's last write of the board, which the caller may not have heard
+    // of yet: its watcher can tell of the write before the store's answer comes.
     Expected<std::optional<LoadedBoard>, ProjectStoreError> loadBoard(const QUuid& id, const QStringList& known);
     // The digest of the written bytes. `ticket` is taken with the snapshot (SafeFile).
     Expected<QString, ProjectStoreError> save(const Board& board, quint64 ticket);
@@ -118,6 +120,9 @@ public:
 
 private:
     struct OwnWrite;
+    // `ownKnown`: the bytes of this store's last write of the board count as known.
+    Expected<std::optional<LoadedBoard>, ProjectStoreError> loadBoardKnowing(const QUuid& id, const QStringList& known,
+                                                                            bool ownKnown);
     // `writeBack` false leaves the file as it is whatever its repairs change; `read` is the
     // file the bytes came from, the only one a write-back replaces.
     Expected<Board, ProjectStoreError> readBoardBytes(int boards, const QString& name, const QByteArray& bytes,

@@ -33,11 +33,14 @@ void EdgeAreaIndex::update(const BoardModel& board)
     NodeStateSignals& relay = stateSignals(const_cast<BoardModel&>(board));
     const Key key{edges.constData(), edges.size(), board.board().version, relay.liveGeneration};
     if (!m_key || !(*m_key == key)) {
+        const bool followed = m_key && follow(board);
         m_key = key;
-        m_edges = edges;
         m_shown = relay.shownGeneration;
         m_touched.clear();
-        build(board);
+        if (!followed) {
+            m_edges = edges;
+            build(board);
+        }
         ++m_version;
         return;
     }
@@ -73,6 +76,201 @@ void EdgeAreaIndex::update(const BoardModel& board)
     ++m_version;
 }
 
+bool EdgeAreaIndex::follow(const BoardModel& board)
+{
+    IdSet moved = m_touched;
+    if (!followNodes(board, moved))
+        return false;
+    for (const IdKey& key : std::as_const(moved)) {
+        // The relations' band is the entities' own: a changed entity places them all anew.
+        const NodeState* state = board.state(key);
+        if (m_entityIDs.contains(key) || (state && state->node().kind == NodeKind::entity))
+            return false;
+    }
+    if (!followEdges(board.board().edges, moved))
+        return false;
+    for (const IdKey& key : std::as_const(moved)) {
+        const QUuid& node = key;
+        for (qsizetype i : m_at.value(node))
+            place(board, i);
+        if (const auto row = m_nodeRows.constFind(node); row != m_nodeRows.cend() && *row < m_nodes.size() &&
+                                                         m_nodes.at(*row).id == node)
+            placeNode(board, *row);
+    }
+    return true;
+}
+
+bool EdgeAreaIndex::followNodes(const BoardModel& board, IdSet& moved)
+{
+    const NodeList& nodes = board.board().nodes;
+    const qsizetype count = nodes.size(), old = m_nodes.size();
+    // The rows before the first that differs are as they were; an edit appends, removes or
+    // reorders from there on.
+    qsizetype row = 0;
+    for (const qsizetype common = std::min(count, old); row < common && nodes.at(row).id == m_nodes.at(row).id;)
+        ++row;
+    if (row == count && count == old)
+        return true;
+    // The rows from there on: a node kept moves its row along, a new one is read from its state.
+    const QList<Node> before = m_nodes.mid(row);
+    QList<bool> kept(before.size(), false);
+    m_nodes.resize(count);
+    for (qsizetype r = row; r < count; ++r) {
+        const QUuid& id = nodes.at(r).id;
+        const auto found = m_nodeRows.find(id);
+        const qsizetype was = found == m_nodeRows.end() ? -1 : *found - row;
+        if (was >= 0 && was < before.size() && before[was].id == id) {
+            m_nodes[r] = before[was];
+            kept[was] = true;
+            *found = r;
+            continue;
+        }
+        if (found == m_nodeRows.end())
+            moved.insert(id);
+        m_nodeRows.insert(id, r);
+        placeNode(board, r);
+    }
+    for (qsizetype k = 0; k < before.size(); ++k) {
+        if (kept[k])
+            continue;
+        const QUuid& id = before[k].id;
+        if (const auto found = m_nodeRows.find(id); found != m_nodeRows.end() && *found == row + k &&
+                                                    (*found >= count || nodes.at(*found).id != id))
+            m_nodeRows.erase(found);
+        if (!board.state(id))
+            moved.insert(id);
+    }
+    return true;
+}
+
+bool EdgeAreaIndex::followEdges(const QList<BoardEdge>& edges, IdSet& moved)
+{
+    const QList<BoardEdge> before = m_edges;
+    const qsizetype n0 = before.size(), n1 = edges.size();
+    if (edges.constData() == before.constData() && n0 == n1)
+        return true;
+    // Where each edge went (-1: removed, or its ends changed), and the positions to place anew.
+    QList<qsizetype> to(n0, -1);
+    QList<qsizetype> removed, added;
+    // Whether any edge kept changed its position.
+    bool shifted = false;
+    // Past this many differences an index built anew costs less.
+    const qsizetype limit = std::max<qsizetype>(1024, (n0 + n1) / 8);
+    constexpr qsizetype lookAhead = 64;
+    qsizetype i = 0, j = 0;
+    while (i < n0 || j < n1) {
+        if (i < n0 && j < n1 && before[i].id == edges[j].id) {
+            if (before[i].from != edges[j].from || before[i].to != edges[j].to) {
+                removed.append(i);
+                added.append(j);
+            } else {
+                to[i] = j;
+            }
+            shifted = shifted || i != j;
+            ++i;
+            ++j;
+            continue;
+        }
+        if (removed.size() + added.size() > limit)
+            return false;
+        if (i < n0 && j < n1) {
+            qsizetype k = i + 1;
+            while (k < std::min(n0, i + lookAhead) && before[k].id != edges[j].id)
+                ++k;
+            if (k < std::min(n0, i + lookAhead)) {
+                while (i < k)
+                    removed.append(i++);
+                continue;
+            }
+            k = j + 1;
+            while (k < std::min(n1, j + lookAhead) && edges[k].id != before[i].id)
+                ++k;
+            if (k < std::min(n1, j + lookAhead)) {
+                while (j < k)
+                    added.append(j++);
+                continue;
+            }
+        }
+        if (i < n0)
+            removed.append(i++);
+        if (j < n1)
+            added.append(j++);
+    }
+    for (qsizetype r : std::as_const(removed)) {
+        forget(r);
+        const BoardEdge& edge = before[r];
+        removeAt(edge.from, r);
+        removeAt(edge.to, r);
+        moved.insert(edge.from);
+        moved.insert(edge.to);
+    }
+    if (shifted) {
+        const auto remap = [&](QList<qsizetype>& list) {
+            qsizetype kept = 0;
+            for (qsizetype p : std::as_const(list)) {
+                if (p < n0 && to[p] >= 0)
+                    list[kept++] = to[p];
+            }
+            list.resize(kept);
+        };
+        QList<Box> boxes(n1);
+        for (qsizetype p = 0; p < n0; ++p) {
+            if (to[p] >= 0)
+                boxes[to[p]] = m_boxes[p];
+        }
+        m_boxes = std::move(boxes);
+        for (auto cell = m_cells.begin(); cell != m_cells.end();) {
+            remap(*cell);
+            cell = cell->isEmpty() ? m_cells.erase(cell) : std::next(cell);
+        }
+        for (auto at = m_at.begin(); at != m_at.end();) {
+            remap(*at);
+            at = at->isEmpty() ? m_at.erase(at) : std::next(at);
+        }
+        remap(m_large);
+        remap(m_always);
+    } else {
+        // Added at the end, or removed from it.
+        m_boxes.resize(n1);
+    }
+    m_edges = edges;
+    for (qsizetype a : std::as_const(added)) {
+        const BoardEdge& edge = m_edges.at(a);
+        addAt(edge.from, a);
+        if (edge.to != edge.from)
+            addAt(edge.to, a);
+        moved.insert(edge.from);
+        moved.insert(edge.to);
+    }
+    relabel();
+    return true;
+}
+
+void EdgeAreaIndex::addAt(const QUuid& node, qsizetype i)
+{
+    QList<qsizetype>& list = m_at[node];
+    list.insert(std::lower_bound(list.begin(), list.end(), i) - list.begin(), i);
+}
+
+void EdgeAreaIndex::removeAt(const QUuid& node, qsizetype i)
+{
+    const auto found = m_at.find(node);
+    if (found == m_at.end())
+        return;
+    found->removeOne(i);
+    if (found->isEmpty())
+        m_at.erase(found);
+}
+
+void EdgeAreaIndex::relabel()
+{
+    m_labelled.clear();
+    for (qsizetype i = 0; i < m_edges.size(); ++i) {
+        if (m_edges.at(i).label && !m_edges.at(i).label->isEmpty())
+            m_labelled.append(i);
+    }
+}
+
 void EdgeAreaIndex::build(const BoardModel& board)
 {
     const QList<BoardEdge>& edges = m_edges;
@@ -87,11 +285,13 @@ void EdgeAreaIndex::build(const BoardModel& board)
     m_nodeRows.clear();
     m_nodeRows.reserve(nodes.size());
     m_entities.reset();
+    m_entityIDs.clear();
     for (qsizetype row = 0; row < nodes.size(); ++row) {
         m_nodeRows.insert(nodes.at(row).id, row);
         placeNode(board, row);
         const NodeState* state = board.state(nodes.at(row).id);
         if (state && state->node().kind == NodeKind::entity) {
+            m_entityIDs.insert(nodes.at(row).id);
             const Rect frame = state->displayFrame().standardized();
             if (frame.isFinite())
                 m_entities = m_entities ? m_entities->united(frame) : frame;
@@ -104,12 +304,9 @@ void EdgeAreaIndex::build(const BoardModel& board)
         if (edge.to != edge.from)
             m_at[edge.to].append(i);
     }
-    m_labelled.clear();
-    for (qsizetype i = 0; i < edges.size(); ++i) {
+    for (qsizetype i = 0; i < edges.size(); ++i)
         place(board, i);
-        if (edges[i].label && !edges[i].label->isEmpty())
-            m_labelled.append(i);
-    }
+    relabel();
 }
 
 void EdgeAreaIndex::placeNode(const BoardModel& board, qsizetype row)
@@ -120,21 +317,61 @@ void EdgeAreaIndex::placeNode(const BoardModel& board, qsizetype row)
                         state ? std::optional<Rect>(state->displayFrame()) : std::nullopt};
 }
 
+namespace {
+
+struct Cells {
+    qint64 c0, c1, r0, r1;
+};
+
+// Of a grid box: a few cells, so their numbers fit.
+Cells cellsOf(const Rect& frames)
+{
+    const double size = EdgeAreaIndex::cellSize;
+    return Cells{qint64(std::floor(frames.minX() / size)), qint64(std::floor(frames.maxX() / size)),
+                 qint64(std::floor(frames.minY() / size)), qint64(std::floor(frames.maxY() / size))};
+}
+
+} // namespace
+
+void EdgeAreaIndex::forget(qsizetype i)
+{
+    Box& box = m_boxes[i];
+    switch (box.kind) {
+    case Kind::grid: {
+        const Cells cells = cellsOf(box.frames);
+        for (qint64 c = cells.c0; c <= cells.c1; ++c) {
+            for (qint64 r = cells.r0; r <= cells.r1; ++r) {
+                const auto cell = m_cells.find(cellKey(c, r));
+                if (cell == m_cells.end())
+                    continue;
+                cell->removeOne(i);
+                if (cell->isEmpty())
+                    m_cells.erase(cell);
+            }
+        }
+        break;
+    }
+    case Kind::large:
+        m_large.removeOne(i);
+        break;
+    case Kind::always:
+        m_always.removeOne(i);
+        break;
+    case Kind::none:
+        break;
+    }
+    box = Box{};
+}
+
 void EdgeAreaIndex::place(const BoardModel& board, qsizetype i)
 {
-    const BoardEdge& edge = m_edges[i];
+    forget(i);
+    const BoardEdge& edge = m_edges.at(i);
     Box& box = m_boxes[i];
-    const Kind was = box.kind;
     const NodeState* from = board.state(edge.from);
     const NodeState* to = board.state(edge.to);
-    box = Box{};
-    if (!from || !to) {
-        if (was == Kind::always)
-            m_always.removeOne(i);
+    if (!from || !to)
         return;
-    }
-    if (was == Kind::always)
-        m_always.removeOne(i);
     Rect frames = from->displayFrame().standardized().united(to->displayFrame().standardized());
     if (!frames.isFinite())
         return;
@@ -143,8 +380,7 @@ void EdgeAreaIndex::place(const BoardModel& board, qsizetype i)
         // and fanned ends reach some board points out.
         if (!m_entities || !m_entities->isFinite()) {
             box.kind = Kind::always;
-            m_always.append(i);
-            std::sort(m_always.begin(), m_always.end());
+            m_always.insert(std::lower_bound(m_always.begin(), m_always.end(), i) - m_always.begin(), i);
             return;
         }
         const double top = std::min(frames.minY(), m_entities->minY()), bottom = std::max(frames.maxY(), m_entities->maxY());
@@ -157,16 +393,14 @@ void EdgeAreaIndex::place(const BoardModel& board, qsizetype i)
     const double rows = std::floor(box.frames.maxY() / cellSize) - std::floor(box.frames.minY() / cellSize) + 1;
     if (box.reach > gridReach || !(columns * rows <= double(largeCells))) {
         box.kind = Kind::large;
-        if (was != Kind::large)
-            m_large.append(i);
+        m_large.append(i);
         return;
     }
     box.kind = Kind::grid;
+    const Cells cells = cellsOf(box.frames);
     m_reach = std::max(m_reach, box.reach);
-    const qint64 c0 = qint64(std::floor(box.frames.minX() / cellSize)), c1 = qint64(std::floor(box.frames.maxX() / cellSize));
-    const qint64 r0 = qint64(std::floor(box.frames.minY() / cellSize)), r1 = qint64(std::floor(box.frames.maxY() / cellSize));
-    for (qint64 c = c0; c <= c1; ++c) {
-        for (qint64 r = r0; r <= r1; ++r)
+    for (qint64 c = cells.c0; c <= cells.c1; ++c) {
+        for (qint64 r = cells.r0; r <= cells.r1; ++r)
             m_cells[cellKey(c, r)].append(i);
     }
 }

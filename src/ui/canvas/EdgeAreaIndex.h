@@ -8,8 +8,11 @@
 // shrinks as the zoom grows). Edges with an entity end may detour above or below the other
 // entities: their boxes span the height of every entity.
 //
-// The index is kept by the board's version, its edge list and its states; when only node
-// states moved (a drag, a resize preview), only the edges at those nodes are placed again.
+// The index is kept by the board's version, its edge list and its states. An edit places
+// again only what it changed: the edges it added, removed or gave other ends, and the edges
+// at the nodes it added, removed or touched (touch() names the nodes whose states changed,
+// the edit's among them); when only node states moved (a drag, a resize preview), only the
+// edges at those nodes are placed again.
 
 #include "domain/core/Geometry.h"
 #include "domain/core/IdHash.h"
@@ -27,8 +30,9 @@ struct BoardEdge;
 
 class EdgeAreaIndex {
 public:
-    // Brings the index up to the board: nothing when unchanged, the edges at the touched
-    // nodes when only their states changed, everything anew otherwise.
+    // Brings the index up to the board: nothing when unchanged, what an edit changed and the
+    // edges at the touched nodes otherwise; everything anew when an entity changed or the
+    // edit reordered too much to follow.
     void update(const BoardModel& board);
     // The node's state changed since the last update: its edges are placed again.
     void touch(const QUuid& node) { m_touched.insert(node); }
@@ -77,8 +81,16 @@ private:
     };
 
     void build(const BoardModel& board);
-    // Places edge `i` anew from its end states.
+    // Follows an edit of the board: false when it cannot, and everything is built anew.
+    bool follow(const BoardModel& board);
+    bool followNodes(const BoardModel& board, IdSet& moved);
+    bool followEdges(const QList<BoardEdge>& edges, IdSet& moved);
+    // Places edge `i` anew from its end states, out of the cells it left.
     void place(const BoardModel& board, qsizetype i);
+    void forget(qsizetype i);
+    void addAt(const QUuid& node, qsizetype i);
+    void removeAt(const QUuid& node, qsizetype i);
+    void relabel();
     bool meets(const Box& box, const Rect& area, double scale) const;
     static qint64 cellKey(qint64 column, qint64 row) { return column * 1'000'003 + row; }
 
@@ -99,8 +111,9 @@ private:
     QList<qsizetype> m_labelled;
     QList<Node> m_nodes;
     IdMap<qsizetype> m_nodeRows;
-    // The shown frames of every entity, united.
+    // The shown frames of every entity, united, and the entities' ids.
     std::optional<Rect> m_entities;
+    IdSet m_entityIDs;
     void placeNode(const BoardModel& board, qsizetype row);
 };
 

@@ -215,13 +215,16 @@ TEST_F(ProjectStoreTest, digestsAreTheSha256OfTheFileBytesAndUnchangedBoardsAreN
     EXPECT_EQ((*loaded)->board, board);
     EXPECT_EQ(QFileInfo(file).lastModified(), written);
     EXPECT_FALSE(store.loadBoard(QUuid::createUuid()).value().has_value());
-    // Bytes of a digest the caller wrote itself are recognised without being decoded.
-    const auto own = store.loadBoard(board.id, {QStringLiteral("other"), *digest});
+    // Bytes of a digest the caller wrote itself are recognised without being decoded (by a
+    // store that did not write them: its own last write it knows anyway).
+    ProjectStore reader(project);
+    const auto own = reader.loadBoard(board.id, {QStringLiteral("other"), *digest});
     ASSERT_TRUE(own.hasValue() && own->has_value());
     EXPECT_TRUE((*own)->known);
     EXPECT_EQ((*own)->digest, *digest);
     EXPECT_TRUE((*own)->board.nodes.isEmpty());
-    EXPECT_FALSE((*store.loadBoard(board.id, {QStringLiteral("other")}))->known);
+    EXPECT_FALSE((*reader.loadBoard(board.id, {QStringLiteral("other")}))->known);
+    EXPECT_TRUE((*store.loadBoard(board.id, {QStringLiteral("other")}))->known);
     EXPECT_EQ(ProjectStore::saveNow(board, project), digest.value());
     ASSERT_TRUE(store.deleteBoard(board.id).hasValue());
     EXPECT_FALSE(QFileInfo::exists(file));
@@ -556,10 +559,11 @@ TEST_F(ProjectStoreTest, aRepairWrittenBackNeverReplacesAFileThatCameWhileItWrot
     TraceLog::setTracedForTesting({});
 }
 
-TEST_F(ProjectStoreTest, theEchoOfItsOwnWriteIsDecodedButNeverRepairedOnDisk)
+TEST_F(ProjectStoreTest, theEchoOfItsOwnWriteIsKnownUnreadAndNeverRepairedOnDisk)
 {
     // A note resized below its text: reading the file as another program wrote it grows the
     // note back, but the store's own bytes, read before the caller heard of the write, stay.
+    // Asked whether the file changed, the store knows its own bytes without decoding them.
     ProjectStore store(project);
     Board board = plainBoard(3);
     board.nodes.append(BoardNode{});
@@ -571,9 +575,15 @@ TEST_F(ProjectStoreTest, theEchoOfItsOwnWriteIsDecodedButNeverRepairedOnDisk)
     ASSERT_TRUE(written.hasValue());
     const QString name = boardFile(uuidString(board.id) + QStringLiteral(".json"));
     const QByteArray text = tree.read(name);
-    const auto echo = store.loadBoard(board.id, {});
+    const auto changed = store.loadBoard(board.id, {});
+    ASSERT_TRUE(changed.hasValue() && changed->has_value());
+    EXPECT_TRUE((*changed)->known);
+    EXPECT_EQ((*changed)->digest, written->digest);
+    EXPECT_TRUE((*changed)->board.nodes.isEmpty()) << "the own write was decoded";
+    const auto echo = store.loadBoard(board.id);
     ASSERT_TRUE(echo.hasValue() && echo->has_value());
     EXPECT_EQ((*echo)->digest, written->digest);
+    ASSERT_EQ((*echo)->board.nodes.size(), 1);
     EXPECT_EQ(tree.read(name), text) << "the own write was replaced by its repair";
 
     // The same bytes written by another program are repaired and written back.

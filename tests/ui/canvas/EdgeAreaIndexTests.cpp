@@ -2,13 +2,14 @@
 // The edges by area: routing only the edges the index finds near an area gives the routes,
 // the spread ends and the edges meeting that area that routing every edge gives, also in
 // parts and after a drag, and the labels placed from those routes lie where a pass over
-// every route puts them.
+// every route puts them; an index kept through edits answers as one built afresh.
 #include "models/board/BoardViewTestSupport.h"
 
 #include "domain/geometry/EdgeAnchors.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/CanvasViewport.h"
 #include "models/board/NodeState.h"
+#include "models/board/NodeStateSignals.h"
 #include "ui/canvas/EdgeAreaIndex.h"
 #include "ui/canvas/EdgeRouteCache.h"
 #include "ui/canvas/EdgesLayer.h"
@@ -85,6 +86,31 @@ void expectSameNear(const EdgeRouteCache& near, const Whole& whole, const Rect& 
     for (qsizetype i : whole.routes.meeting(area)) {
         EXPECT_EQ(near.entries()[i].route, whole.routes.entries()[i].route) << at << ", edge " << i;
         EXPECT_EQ(near.entries()[i].offsets, whole.routes.entries()[i].offsets) << at << ", edge " << i;
+    }
+}
+
+// Every answer of the two indexes alike: near areas at several zooms, the edges at each node
+// (those of removed nodes too), the labelled edges and the nodes' rows.
+void expectSameIndex(const EdgeAreaIndex& kept, const BoardModel& model, const QList<QUuid>& gone, const std::string& at)
+{
+    EdgeAreaIndex fresh;
+    fresh.update(model);
+    ASSERT_EQ(kept.size(), fresh.size()) << at;
+    for (double scale : {0.05, 0.6, 2.0}) {
+        for (const Rect& area : {Rect(-1000, 0, 2000, 1000), Rect(2500, 1500, 100, 100), Rect(-3100, -100, 300, 2200),
+                                 Rect(-4000, -500, 8000, 3000)})
+            ASSERT_EQ(kept.near(area, scale), fresh.near(area, scale))
+                << at << ": near " << area.minX() << ", " << area.minY() << " at " << scale;
+    }
+    for (const BoardNode& node : model.board().nodes)
+        ASSERT_EQ(kept.at(node.id), fresh.at(node.id)) << at << ": the edges at a node";
+    for (const QUuid& id : gone)
+        ASSERT_EQ(kept.at(id), fresh.at(id)) << at << ": the edges at a removed node";
+    EXPECT_EQ(kept.labelled(), fresh.labelled()) << at;
+    ASSERT_EQ(kept.nodes().size(), fresh.nodes().size()) << at;
+    for (qsizetype row = 0; row < fresh.nodes().size(); ++row) {
+        const EdgeAreaIndex::Node &a = kept.nodes()[row], &b = fresh.nodes()[row];
+        ASSERT_TRUE(a.id == b.id && a.parent == b.parent && a.frame == b.frame) << at << ": node row " << row;
     }
 }
 
@@ -183,6 +209,62 @@ TEST(EdgeAreaIndexTests, LabelsFromRoutesNearTheViewLieWhereAPassOverEveryRouteP
         }
     }
     EXPECT_GT(shown, 10);
+}
+
+TEST(EdgeAreaIndexTests, AnIndexKeptThroughEditsAnswersAsOneBuiltAfresh)
+{
+    const auto model = view_test::openModel(scattered());
+    model->setCanvasSize(Size{1000, 700});
+    EdgeAreaIndex kept;
+    // As the edge layer does: the nodes whose states an edit changed are touched.
+    QObject::connect(&stateSignals(*model), &NodeStateSignals::stateChanged,
+                     [&kept](NodeState* state, int) { kept.touch(state->id()); });
+    kept.update(*model);
+    const auto edgeAt = [&](qsizetype i) { return model->board().edges.at(i); };
+    const auto edge = [](unsigned id, unsigned from, unsigned to) {
+        return test::makeEdge(test::uid(id), test::uid(from), test::uid(to));
+    };
+    BoardNode added = test::makeNode(test::uid(5000), NodeKind::note, std::nullopt, Rect(2900, 1900, 120, 90));
+    BoardEdge relabelled = edgeAt(100);
+    relabelled.label = QStringLiteral("新しいラベル");
+    BoardEdge unlabelled = edgeAt(101);
+    unlabelled.label.reset();
+    BoardEdge rewired = edgeAt(150);
+    rewired.to = test::uid(333);
+    const QList<QUuid> middle{edgeAt(10).id, edgeAt(11).id, edgeAt(12).id, edgeAt(300).id};
+    struct Edit {
+        const char* what;
+        QList<BoardCommand> commands;
+        QList<QUuid> gone;
+    };
+    const QList<Edit> edits{
+        {"a note moved far", {BoardCommand::update(test::uid(7), {}, Rect(2800, -400, 100, 80))}, {}},
+        {"the hub moved and grew", {BoardCommand::update(test::uid(5), {}, Rect(-2900, 1800, 400, 300))}, {}},
+        {"an edge added at the end", {BoardCommand::connect(edge(0x20000001, 7, 250))}, {}},
+        {"edges removed from the middle", {BoardCommand::disconnect(middle)}, {}},
+        {"an edge's label set and another's taken away",
+         {BoardCommand::updateEdge(relabelled), BoardCommand::updateEdge(unlabelled)}, {}},
+        {"an edge given another end", {BoardCommand::updateEdge(rewired)}, {}},
+        {"a node added with an edge to it",
+         {BoardCommand::create(added), BoardCommand::connect(edge(0x20000002, 5000, 12))}, {}},
+        {"a node with edges deleted", {BoardCommand::delete_({test::uid(12)})}, {test::uid(12)}},
+        {"nodes deleted from the start and the middle",
+         {BoardCommand::delete_({test::uid(2), test::uid(3), test::uid(260), test::uid(261)})},
+         {test::uid(2), test::uid(3), test::uid(260), test::uid(261)}},
+        {"a node brought to the front", {BoardCommand::bringToFront(test::uid(30))}, {}},
+        {"an entity moved", {BoardCommand::update(test::uid(24), {}, Rect(100, 2400, 120, 90))}, {}},
+    };
+    for (const Edit& edit : edits) {
+        ASSERT_EQ(model->act(edit.commands, QString::fromUtf8(edit.what)), std::nullopt) << edit.what;
+        kept.update(*model);
+        expectSameIndex(kept, *model, edit.gone, edit.what);
+    }
+    // Undone in turn, each step back answers as a fresh index too.
+    for (qsizetype k = edits.size(); k-- > 0;) {
+        model->undo();
+        kept.update(*model);
+        expectSameIndex(kept, *model, {}, std::string("undone: ") + edits[k].what);
+    }
 }
 
 } // namespace edge_area_index_tests
