@@ -350,9 +350,12 @@ void NodesLayer::paintLayer(QPainter& painter)
 
     const bool same = m_key && m_key->renderScale == key.renderScale && m_key->detail == key.detail &&
                       dark == m_dark && ratio == m_pixelRatio;
-    // Only the render scale moved (the zoom settled) on a board of many nodes: the kept
-    // picture is shown stretched until the new one is drawn over the next turns.
-    const bool rescaled = m_key && m_key->renderScale != key.renderScale && m_key->detail == key.detail &&
+    // Only the render scale or the level of detail moved (the zoom settled, or crossed into
+    // another detail) on a board of many nodes: the kept picture is shown stretched until the
+    // new one is drawn over the next turns. A whole board's nodes drawn in full detail at once
+    // froze the window for seconds.
+    const bool rescaled = m_key && (m_key->renderScale != key.renderScale || !(m_key->detail == key.detail)) &&
+                          m_key->detail.sharp == key.detail.sharp &&
                           dark == m_dark && ratio == m_pixelRatio && !m_stale && !m_picturesStale &&
                           !m_picture.image().isNull() && !board.exporting() && key.ids.size() >= laterNodes;
     if (!rescaled) {
