@@ -673,6 +673,49 @@ TEST_F(NodesLayerTest, ASettledZoomOverManyNodesShowsTheKeptPictureUntilTheNewOn
     EXPECT_EQ(differing(grab(), fresh()), 0) << "an edit while the new picture is on its way";
 }
 
+// A zoom over many nodes into full detail or back out of it: until the new picture is drawn
+// over later turns the kept one is shown stretched, as after a settled zoom; at rest the
+// canvas shows what a fresh one shows.
+TEST_F(NodesLayerTest, AZoomIntoAnotherDetailOverManyNodesDrawsTheNewPictureOverLaterTurns)
+{
+    // Close enough that the view holds them all in full detail too.
+    QList<BoardNode> nodes;
+    for (unsigned i = 0; i < 400; ++i)
+        nodes.append(node(i + 1, NodeKind::note, {}, {double(i % 20) * 60, double(i / 20) * 40, 50, 30}));
+    prepare(nodes);
+    // The board's middle (600, 400) in the view's.
+    const Point middle{view->width() / 2.0, view->height() / 2.0};
+    viewport(middle.x - 30, middle.y - 20, 0.05);
+    view->setRenderScale(0.05);
+    (void)grab();
+    ASSERT_TRUE(front() && front()->key());
+    ASSERT_GE(front()->key()->ids.size(), 400);
+    for (const double factor : {5.0, 0.2}) {
+        SCOPED_TRACE(factor);
+        const bool simpleBefore = front()->key()->detail.simple;
+        const int drawn = front()->redraws();
+        CanvasViewport v = shown().viewport();
+        v.zoomBy(factor, middle);
+        shown().setViewport(v);
+        view->setRenderScale(v.scale);
+        (void)grab();
+        EXPECT_EQ(front()->redraws(), drawn) << "the kept picture is shown meanwhile";
+        EXPECT_TRUE(front()->working());
+        QElapsedTimer waited;
+        waited.start();
+        while (front()->working() && waited.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        ASSERT_FALSE(front()->working());
+        EXPECT_NE(front()->key()->detail.simple, simpleBefore);
+        EXPECT_GE(front()->key()->ids.size(), 400);
+        BoardCanvasView other(*model, stageLayers());
+        Appearance::set(&other, false);
+        other.resize(view->size());
+        other.setRenderScale(v.scale);
+        EXPECT_EQ(differing(grab(), test::grabImage(&other)), 0) << "at rest";
+    }
+}
+
 // A file card shows its file's text, and a missing file's card says so; its button opens the file
 // and names itself; path chips name their paths, a missing one as missing.
 TEST_F(NodesLayerTest, FileCardsShowTheirFilesAndTheirButtonOpensThem)
