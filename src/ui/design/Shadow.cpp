@@ -99,10 +99,7 @@ QPixmap shadowPixmap(const QString& key, QSizeF size, const QColor& color, doubl
     if (sigma > 0.3) {
         // Three passes of a box w wide have a variance of 3·(w² − 1)/12.
         const int half = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
-        for (int pass = 0; pass < 3; ++pass) {
-            boxBlur(mask, half, true);
-            boxBlur(mask, half, false);
-        }
+        mask = Shadow::blurredMask(std::move(mask), half);
     }
     // The mask's alpha times the shadow colour.
     QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -118,6 +115,115 @@ QPixmap shadowPixmap(const QString& key, QSizeF size, const QColor& color, doubl
     QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
+
+// The longest run of equal rows of `image` (as first row and count), or of equal columns.
+std::pair<int, int> longestRun(const QImage& image, bool rows)
+{
+    const int width = image.width(), height = image.height();
+    const int count = rows ? height : width;
+    const auto same = [&](int a, int b) {
+        if (rows)
+            return std::memcmp(image.constScanLine(a), image.constScanLine(b), size_t(width)) == 0;
+        for (int y = 0; y < height; ++y) {
+            const uchar* line = image.constScanLine(y);
+            if (line[a] != line[b])
+                return false;
+        }
+        return true;
+    };
+    std::pair<int, int> best{0, count > 0 ? 1 : 0};
+    int start = 0;
+    for (int i = 1; i <= count; ++i) {
+        if (i < count && same(i, i - 1))
+            continue;
+        if (i - start > best.second)
+            best = {start, i - start};
+        start = i;
+    }
+    return best;
+}
+
+// `image` with `removed` rows (or columns) taken out from `at` on, or copies of the row (or
+// column) before `at` put in there.
+QImage cut(const QImage& image, bool rows, int at, int removed)
+{
+    const int width = image.width(), height = image.height();
+    QImage out(rows ? width : width - removed, rows ? height - removed : height, QImage::Format_Alpha8);
+    for (int y = 0; y < out.height(); ++y) {
+        const uchar* from = image.constScanLine(rows && y >= at ? y + removed : y);
+        uchar* to = out.scanLine(y);
+        if (rows) {
+            std::memcpy(to, from, size_t(width));
+        } else {
+            std::memcpy(to, from, size_t(at));
+            std::memcpy(to + at, from + at + removed, size_t(out.width() - at));
+        }
+    }
+    return out;
+}
+
+QImage widen(const QImage& image, bool rows, int at, int added)
+{
+    const int width = image.width(), height = image.height();
+    QImage out(rows ? width : width + added, rows ? height + added : height, QImage::Format_Alpha8);
+    for (int y = 0; y < out.height(); ++y) {
+        uchar* to = out.scanLine(y);
+        if (rows) {
+            const int from = y < at ? y : y < at + added ? at - 1 : y - added;
+            std::memcpy(to, image.constScanLine(from), size_t(width));
+        } else {
+            const uchar* from = image.constScanLine(y);
+            std::memcpy(to, from, size_t(at));
+            std::memset(to + at, from[at - 1], size_t(added));
+            std::memcpy(to + at + added, from + at, size_t(width - at));
+        }
+    }
+    return out;
+}
+
+void blurRun(QImage& mask, int half, bool rows)
+{
+    // Three passes reach 3 × half: a run kept this long holds rows that no pass changes
+    // between the parts kept from either end.
+    const int keep = 12 * half + 4;
+    const auto [start, length] = longestRun(mask, rows);
+    if (length <= keep + 8) {
+        if (rows)
+            blurRun(mask, half, false);
+        else
+            for (int pass = 0; pass < 3; ++pass) {
+                boxBlur(mask, half, true);
+                boxBlur(mask, half, false);
+            }
+        return;
+    }
+    const int at = start + keep / 2, removed = length - keep;
+    QImage shorter = cut(mask, rows, at, removed);
+    if (rows)
+        blurRun(shorter, half, false);
+    else
+        for (int pass = 0; pass < 3; ++pass) {
+            boxBlur(shorter, half, true);
+            boxBlur(shorter, half, false);
+        }
+    mask = widen(shorter, rows, at, removed);
+}
+
+} // namespace
+
+QImage Shadow::blurredMask(QImage mask, int half)
+{
+    // Inside a run of equal rows every pass leaves the rows as they were, so a long run (the
+    // straight sides of a card) is blurred as a few rows and widened again afterwards: the
+    // pixels are those of the whole blur, at the cost of the mask's corners. The same for a
+    // run of equal columns.
+    if (mask.format() != QImage::Format_Alpha8 || half < 1)
+        return mask;
+    blurRun(mask, half, true);
+    return mask;
+}
+
+namespace {
 
 // Room for the blur: three box passes reach about three standard deviations.
 int padOf(double radius)
