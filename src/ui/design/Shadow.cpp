@@ -121,20 +121,25 @@ std::pair<int, int> longestRun(const QImage& image, bool rows)
 {
     const int width = image.width(), height = image.height();
     const int count = rows ? height : width;
-    const auto same = [&](int a, int b) {
-        if (rows)
-            return std::memcmp(image.constScanLine(a), image.constScanLine(b), size_t(width)) == 0;
+    const uchar* bits = image.constBits();
+    const qsizetype stride = image.bytesPerLine();
+    // differs[i]: line i is not line i - 1.
+    std::vector<char> differs(size_t(std::max(count, 1)), 0);
+    if (rows) {
+        for (int y = 1; y < height; ++y)
+            differs[size_t(y)] = std::memcmp(bits + qsizetype(y) * stride, bits + qsizetype(y - 1) * stride,
+                                             size_t(width)) != 0;
+    } else {
         for (int y = 0; y < height; ++y) {
-            const uchar* line = image.constScanLine(y);
-            if (line[a] != line[b])
-                return false;
+            const uchar* line = bits + qsizetype(y) * stride;
+            for (int x = 1; x < width; ++x)
+                differs[size_t(x)] |= char(line[x] != line[x - 1]);
         }
-        return true;
-    };
+    }
     std::pair<int, int> best{0, count > 0 ? 1 : 0};
     int start = 0;
     for (int i = 1; i <= count; ++i) {
-        if (i < count && same(i, i - 1))
+        if (i < count && !differs[size_t(i)])
             continue;
         if (i - start > best.second)
             best = {start, i - start};
