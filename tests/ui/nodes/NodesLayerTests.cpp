@@ -739,6 +739,11 @@ TEST_F(NodesLayerTest, AZoomIntoOtherBodiesOverManyNodesWaitsForTheRenderScale)
     ASSERT_TRUE(front() && front()->key());
     ASSERT_GE(front()->key()->ids.size(), 200);
     ASSERT_TRUE(front()->key()->detail.simple);
+    QElapsedTimer waited;
+    waited.start();
+    while (front()->working() && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_FALSE(front()->working()) << "the margin of the first picture";
     const int drawn = front()->redraws();
     CanvasViewport v = shown().viewport();
     v.zoomBy(2.5, Point{200, 150});
@@ -747,10 +752,10 @@ TEST_F(NodesLayerTest, AZoomIntoOtherBodiesOverManyNodesWaitsForTheRenderScale)
     (void)grab();
     EXPECT_EQ(front()->redraws(), drawn) << "crossing into full bodies before the scale settles";
     EXPECT_TRUE(front()->key()->detail.simple);
+    EXPECT_FALSE(front()->working()) << "no picture of the new bodies at the old scale";
 
     view->setRenderScale(v.scale);
-    QElapsedTimer waited;
-    waited.start();
+    waited.restart();
     (void)grab();
     while (front()->working() && waited.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
