@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/design/Shadow.h"
 
+#include <QtCore/QList>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -75,6 +76,16 @@ void boxBlur(QImage& image, int half, bool horizontal)
     }
 }
 
+// What a blur left out of a mask: `removed` rows (or columns) from `at` on, all equal to the
+// one before.
+struct Cut {
+    bool rows = true;
+    int at = 0;
+    int removed = 0;
+};
+QList<Cut> blurShortened(QImage& mask, int half);
+QImage widened(QImage image, const QList<Cut>& cuts);
+
 // The blurred, tinted mask of an outline drawn by `draw` at (pad, pad).
 template <typename Draw>
 QPixmap shadowPixmap(const QString& key, QSizeF size, const QColor& color, double radius, qreal ratio, int pad,
@@ -96,13 +107,15 @@ QPixmap shadowPixmap(const QString& key, QSizeF size, const QColor& color, doubl
     }
     // The platform's radius is about two standard deviations of the blur.
     const double sigma = radius * ratio / 2;
+    QList<Cut> cuts;
     if (sigma > 0.3) {
         // Three passes of a box w wide have a variance of 3·(w² − 1)/12.
         const int half = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
-        mask = Shadow::blurredMask(std::move(mask), half);
+        cuts = blurShortened(mask, half);
     }
-    // The mask's alpha times the shadow colour.
-    QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
+    // The mask's alpha times the shadow colour, pixel by pixel: tinted while the runs are
+    // short, then widened.
+    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
     tinted.fill(Qt::transparent);
     {
         QPainter painter(&tinted);
@@ -110,7 +123,7 @@ QPixmap shadowPixmap(const QString& key, QSizeF size, const QColor& color, doubl
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(tinted.rect(), color);
     }
-    QPixmap pixmap = QPixmap::fromImage(tinted);
+    QPixmap pixmap = QPixmap::fromImage(widened(std::move(tinted), cuts));
     pixmap.setDevicePixelRatio(ratio);
     QPixmapCache::insert(key, pixmap);
     return pixmap;
@@ -170,48 +183,52 @@ QImage cut(const QImage& image, bool rows, int at, int removed)
 QImage widen(const QImage& image, bool rows, int at, int added)
 {
     const int width = image.width(), height = image.height();
-    QImage out(rows ? width : width + added, rows ? height + added : height, QImage::Format_Alpha8);
+    const size_t bytes = size_t(image.depth() / 8);
+    QImage out(rows ? width : width + added, rows ? height + added : height, image.format());
     for (int y = 0; y < out.height(); ++y) {
         uchar* to = out.scanLine(y);
         if (rows) {
             const int from = y < at ? y : y < at + added ? at - 1 : y - added;
-            std::memcpy(to, image.constScanLine(from), size_t(width));
+            std::memcpy(to, image.constScanLine(from), size_t(width) * bytes);
         } else {
             const uchar* from = image.constScanLine(y);
-            std::memcpy(to, from, size_t(at));
-            std::memset(to + at, from[at - 1], size_t(added));
-            std::memcpy(to + at + added, from + at, size_t(width - at));
+            std::memcpy(to, from, size_t(at) * bytes);
+            for (int k = 0; k < added; ++k)
+                std::memcpy(to + size_t(at + k) * bytes, from + size_t(at - 1) * bytes, bytes);
+            std::memcpy(to + size_t(at + added) * bytes, from + size_t(at) * bytes, size_t(width - at) * bytes);
         }
     }
     return out;
 }
 
-void blurRun(QImage& mask, int half, bool rows)
+// Blurs `mask` with its longest runs of equal rows and of equal columns cut short; the cuts,
+// in the order they were made. Three passes reach 3 × half: a run kept this long holds rows
+// that no pass changes between the parts kept from either end.
+QList<Cut> blurShortened(QImage& mask, int half)
 {
-    // Three passes reach 3 × half: a run kept this long holds rows that no pass changes
-    // between the parts kept from either end.
+    QList<Cut> cuts;
     const int keep = 12 * half + 4;
-    const auto [start, length] = longestRun(mask, rows);
-    if (length <= keep + 8) {
-        if (rows)
-            blurRun(mask, half, false);
-        else
-            for (int pass = 0; pass < 3; ++pass) {
-                boxBlur(mask, half, true);
-                boxBlur(mask, half, false);
-            }
-        return;
-    }
-    const int at = start + keep / 2, removed = length - keep;
-    QImage shorter = cut(mask, rows, at, removed);
-    if (rows)
-        blurRun(shorter, half, false);
-    else
-        for (int pass = 0; pass < 3; ++pass) {
-            boxBlur(shorter, half, true);
-            boxBlur(shorter, half, false);
+    for (const bool rows : {true, false}) {
+        const auto [start, length] = longestRun(mask, rows);
+        if (length > keep + 8) {
+            const Cut c{rows, start + keep / 2, length - keep};
+            mask = cut(mask, rows, c.at, c.removed);
+            cuts.append(c);
         }
-    mask = widen(shorter, rows, at, removed);
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlur(mask, half, true);
+        boxBlur(mask, half, false);
+    }
+    return cuts;
+}
+
+// Puts back what the cuts took out, into an image made pixel by pixel of the blurred mask.
+QImage widened(QImage image, const QList<Cut>& cuts)
+{
+    for (qsizetype i = cuts.size() - 1; i >= 0; --i)
+        image = widen(image, cuts[i].rows, cuts[i].at, cuts[i].removed);
+    return image;
 }
 
 } // namespace
@@ -224,8 +241,8 @@ QImage Shadow::blurredMask(QImage mask, int half)
     // run of equal columns.
     if (mask.format() != QImage::Format_Alpha8 || half < 1)
         return mask;
-    blurRun(mask, half, true);
-    return mask;
+    const QList<Cut> cuts = blurShortened(mask, half);
+    return widened(std::move(mask), cuts);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -89,6 +90,53 @@ TEST(ShadowBlur, EqualsTheBlurOfEveryPixel)
             ASSERT_EQ(quick.format(), QImage::Format_Alpha8);
             EXPECT_TRUE(quick == plainBlur(mask, half));
         }
+    }
+}
+
+// A rounded rectangle's shadow as it lands: the blurred mask of the moved shape, tinted with
+// the colour, also where its long sides were blurred short and widened again.
+TEST(ShadowBlur, ARoundedShadowIsTheTintedBlurOfItsWholeMask)
+{
+    struct Case {
+        QSizeF size;
+        double corner, radius;
+        QColor color;
+    };
+    const std::vector<Case> cases{
+        {{240.5, 129.25}, 4, 6, QColor(0, 0, 0, 40)},
+        {{60, 700}, 12, 18, QColor(30, 60, 200, 120)},
+        {{20, 12}, 4, 6, QColor(0, 0, 0, 90)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " blur " << c.radius);
+        const int pad = int(std::ceil(1.5 * c.radius)) + 2;
+        const QSize pixels(int(std::ceil(c.size.width() + 2 * pad)), int(std::ceil(c.size.height() + 2 * pad)));
+        const double sigma = c.radius / 2;
+        const int half = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+        const QImage mask = plainBlur(maskOf(pixels, [&](QPainter& p) {
+            p.drawRoundedRect(QRectF(QPointF(pad, pad), c.size), c.corner, c.corner);
+        }), half);
+        QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
+        tinted.fill(Qt::transparent);
+        {
+            QPainter p(&tinted);
+            p.drawImage(0, 0, mask);
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(tinted.rect(), c.color);
+        }
+        const QSize canvas(pixels + QSize(40, 40));
+        QImage expected(canvas, QImage::Format_ARGB32_Premultiplied), drawn(canvas, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::white);
+        drawn.fill(Qt::white);
+        {
+            QPainter p(&expected);
+            p.drawImage(QPointF(20 + 3 - pad, 20 + 5 - pad), tinted);
+        }
+        {
+            QPainter p(&drawn);
+            Shadow::paintRoundedRect(p, QRectF(QPointF(20, 20), c.size), c.corner, c.color, c.radius, QPointF(3, 5));
+        }
+        EXPECT_TRUE(drawn == expected);
     }
 }
 
