@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/design/Shadow.h"
 
+#include <QtCore/QList>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -75,6 +76,16 @@ void boxBlur(QImage& image, int half, bool horizontal)
     }
 }
 
+// What a blur left out of a mask: `removed` rows (or columns) from `at` on, all equal to the
+// one before.
+struct Cut {
+    bool rows = true;
+    int at = 0;
+    int removed = 0;
+};
+QList<Cut> blurShortened(QImage& mask, int half);
+QImage widened(QImage image, const QList<Cut>& cuts);
+
 // The blurred, tinted mask of an outline drawn by `draw` at (pad, pad).
 template <typename Draw>
 QPixmap shadowPixmap(const QString& key, QSizeF size, const QColor& color, double radius, qreal ratio, int pad,
@@ -96,16 +107,15 @@ QPixmap shadowPixmap(const QString& key, QSizeF size, const QColor& color, doubl
     }
     // The platform's radius is about two standard deviations of the blur.
     const double sigma = radius * ratio / 2;
+    QList<Cut> cuts;
     if (sigma > 0.3) {
         // Three passes of a box w wide have a variance of 3·(w² − 1)/12.
         const int half = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
-        for (int pass = 0; pass < 3; ++pass) {
-            boxBlur(mask, half, true);
-            boxBlur(mask, half, false);
-        }
+        cuts = blurShortened(mask, half);
     }
-    // The mask's alpha times the shadow colour.
-    QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
+    // The mask's alpha times the shadow colour, pixel by pixel: tinted while the runs are
+    // short, then widened.
+    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
     tinted.fill(Qt::transparent);
     {
         QPainter painter(&tinted);
@@ -113,11 +123,129 @@ QPixmap shadowPixmap(const QString& key, QSizeF size, const QColor& color, doubl
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(tinted.rect(), color);
     }
-    QPixmap pixmap = QPixmap::fromImage(tinted);
+    QPixmap pixmap = QPixmap::fromImage(widened(std::move(tinted), cuts));
     pixmap.setDevicePixelRatio(ratio);
     QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
+
+// The longest run of equal rows of `image` (as first row and count), or of equal columns.
+std::pair<int, int> longestRun(const QImage& image, bool rows)
+{
+    const int width = image.width(), height = image.height();
+    const int count = rows ? height : width;
+    const uchar* bits = image.constBits();
+    const qsizetype stride = image.bytesPerLine();
+    // differs[i]: line i is not line i - 1.
+    std::vector<char> differs(size_t(std::max(count, 1)), 0);
+    if (rows) {
+        for (int y = 1; y < height; ++y)
+            differs[size_t(y)] = std::memcmp(bits + qsizetype(y) * stride, bits + qsizetype(y - 1) * stride,
+                                             size_t(width)) != 0;
+    } else {
+        for (int y = 0; y < height; ++y) {
+            const uchar* line = bits + qsizetype(y) * stride;
+            for (int x = 1; x < width; ++x)
+                differs[size_t(x)] |= char(line[x] != line[x - 1]);
+        }
+    }
+    std::pair<int, int> best{0, count > 0 ? 1 : 0};
+    int start = 0;
+    for (int i = 1; i <= count; ++i) {
+        if (i < count && !differs[size_t(i)])
+            continue;
+        if (i - start > best.second)
+            best = {start, i - start};
+        start = i;
+    }
+    return best;
+}
+
+// `image` with `removed` rows (or columns) taken out from `at` on, or copies of the row (or
+// column) before `at` put in there.
+QImage cut(const QImage& image, bool rows, int at, int removed)
+{
+    const int width = image.width(), height = image.height();
+    QImage out(rows ? width : width - removed, rows ? height - removed : height, QImage::Format_Alpha8);
+    for (int y = 0; y < out.height(); ++y) {
+        const uchar* from = image.constScanLine(rows && y >= at ? y + removed : y);
+        uchar* to = out.scanLine(y);
+        if (rows) {
+            std::memcpy(to, from, size_t(width));
+        } else {
+            std::memcpy(to, from, size_t(at));
+            std::memcpy(to + at, from + at + removed, size_t(out.width() - at));
+        }
+    }
+    return out;
+}
+
+QImage widen(const QImage& image, bool rows, int at, int added)
+{
+    const int width = image.width(), height = image.height();
+    const size_t bytes = size_t(image.depth() / 8);
+    QImage out(rows ? width : width + added, rows ? height + added : height, image.format());
+    for (int y = 0; y < out.height(); ++y) {
+        uchar* to = out.scanLine(y);
+        if (rows) {
+            const int from = y < at ? y : y < at + added ? at - 1 : y - added;
+            std::memcpy(to, image.constScanLine(from), size_t(width) * bytes);
+        } else {
+            const uchar* from = image.constScanLine(y);
+            std::memcpy(to, from, size_t(at) * bytes);
+            for (int k = 0; k < added; ++k)
+                std::memcpy(to + size_t(at + k) * bytes, from + size_t(at - 1) * bytes, bytes);
+            std::memcpy(to + size_t(at + added) * bytes, from + size_t(at) * bytes, size_t(width - at) * bytes);
+        }
+    }
+    return out;
+}
+
+// Blurs `mask` with its longest runs of equal rows and of equal columns cut short; the cuts,
+// in the order they were made. Three passes reach 3 × half: a run kept this long holds rows
+// that no pass changes between the parts kept from either end.
+QList<Cut> blurShortened(QImage& mask, int half)
+{
+    QList<Cut> cuts;
+    const int keep = 12 * half + 4;
+    for (const bool rows : {true, false}) {
+        const auto [start, length] = longestRun(mask, rows);
+        if (length > keep + 8) {
+            const Cut c{rows, start + keep / 2, length - keep};
+            mask = cut(mask, rows, c.at, c.removed);
+            cuts.append(c);
+        }
+    }
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlur(mask, half, true);
+        boxBlur(mask, half, false);
+    }
+    return cuts;
+}
+
+// Puts back what the cuts took out, into an image made pixel by pixel of the blurred mask.
+QImage widened(QImage image, const QList<Cut>& cuts)
+{
+    for (qsizetype i = cuts.size() - 1; i >= 0; --i)
+        image = widen(image, cuts[i].rows, cuts[i].at, cuts[i].removed);
+    return image;
+}
+
+} // namespace
+
+QImage Shadow::blurredMask(QImage mask, int half)
+{
+    // Inside a run of equal rows every pass leaves the rows as they were, so a long run (the
+    // straight sides of a card) is blurred as a few rows and widened again afterwards: the
+    // pixels are those of the whole blur, at the cost of the mask's corners. The same for a
+    // run of equal columns.
+    if (mask.format() != QImage::Format_Alpha8 || half < 1)
+        return mask;
+    const QList<Cut> cuts = blurShortened(mask, half);
+    return widened(std::move(mask), cuts);
+}
+
+namespace {
 
 // Room for the blur: three box passes reach about three standard deviations.
 int padOf(double radius)

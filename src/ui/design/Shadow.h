@@ -4,6 +4,7 @@
 #include <QtCore/QPointF>
 #include <QtCore/QRectF>
 #include <QtGui/QColor>
+#include <QtGui/QImage>
 
 class QPainter;
 class QPainterPath;
@@ -21,5 +22,9 @@ void paintRoundedRectRim(QPainter& painter, const QRectF& rect, double cornerRad
                          QPointF offset);
 // The same for any outline; cached by the outline's points, size and colour.
 void paintPath(QPainter& painter, const QPainterPath& path, const QColor& color, double radius, QPointF offset);
+
+// An alpha mask blurred as the shadows are: three passes of a box `half` pixels either side,
+// across and then down, what lies outside the mask counting as clear.
+QImage blurredMask(QImage mask, int half);
 
 } // namespace wexly::Shadow

@@ -351,13 +351,20 @@ void NodesLayer::paintLayer(QPainter& painter)
     const bool same = m_key && m_key->renderScale == key.renderScale && m_key->detail == key.detail &&
                       dark == m_dark && ratio == m_pixelRatio;
     // Only the render scale or the level of detail moved (the zoom settled, or crossed into
-    // another detail) on a board of many nodes: the kept picture is shown stretched until the
-    // new one is drawn over the next turns. A whole board's nodes drawn in full detail at once
-    // froze the window for seconds.
-    const bool rescaled = m_key && (m_key->renderScale != key.renderScale || !(m_key->detail == key.detail)) &&
-                          m_key->detail.sharp == key.detail.sharp &&
-                          dark == m_dark && ratio == m_pixelRatio && !m_stale && !m_picturesStale &&
+    // other bodies) on a board of many nodes: the kept picture is shown stretched until the
+    // new one is drawn over the next turns.
+    const bool keepable = m_key && dark == m_dark && ratio == m_pixelRatio && !m_stale && !m_picturesStale &&
                           !m_picture.image().isNull() && !board.exporting() && key.ids.size() >= laterNodes;
+    // A zoom that crossed into other bodies before the render scale followed it waits for
+    // the scale: the bodies of the new level drawn at the old scale were a picture of the
+    // whole board in full detail at a few pixels a node, seconds in one turn, soon replaced.
+    if (keepable && m_key->renderScale == key.renderScale && !(m_key->detail == key.detail) &&
+        view.renderScale() != s) {
+        dropNext();
+        paintKept(painter);
+        return;
+    }
+    const bool rescaled = keepable && (m_key->renderScale != key.renderScale || !(m_key->detail == key.detail));
     if (!rescaled) {
         dropNext();
     } else if (!m_nextKey || !(*m_nextKey == key)) {

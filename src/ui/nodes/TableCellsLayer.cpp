@@ -291,7 +291,10 @@ void TableCellsLayer::paint(QPainter& painter, const QUuid& table, const Key& ke
 
 void TableCellsLayer::trim(const QUuid& keep)
 {
-    // Other tables first, the least recently drawn before the rest.
+    // Other tables first, the least recently drawn before the rest, down to three quarters
+    // of the budget: a board of many tables drawn over it would otherwise sort them all again
+    // for every table it draws.
+    const qsizetype low = m_budget - m_budget / 4;
     QList<std::pair<quint64, QUuid>> order;
     for (auto it = m_tables.cbegin(); it != m_tables.cend(); ++it) {
         if (it.key() != keep)
@@ -299,7 +302,7 @@ void TableCellsLayer::trim(const QUuid& keep)
     }
     std::sort(order.begin(), order.end());
     for (const auto& [drawn, id] : order) {
-        if (m_bytes <= m_budget)
+        if (m_bytes <= low)
             return;
         m_bytes -= m_tables.value(id)->bytes;
         m_tables.remove(id);

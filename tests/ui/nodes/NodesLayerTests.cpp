@@ -769,4 +769,46 @@ TEST_F(NodesLayerTest, FileCardsShowTheirFilesAndTheirButtonOpensThem)
     EXPECT_GT(test::distance(test::pixel(grab(), 20, 100), edge), 20);
 }
 
+// A zoom over many nodes that crosses into other bodies before the render scale follows it
+// shows the kept picture stretched and draws nothing new (the new bodies at the old scale
+// were the whole area in full detail at a few pixels a node); once the scale follows, the
+// canvas comes to what a fresh canvas shows.
+TEST_F(NodesLayerTest, AZoomIntoOtherBodiesOverManyNodesWaitsForTheRenderScale)
+{
+    prepare(farOutBoard());
+    viewport(160, 120, 0.1);
+    view->setRenderScale(0.1);
+    (void)grab();
+    ASSERT_TRUE(front() && front()->key());
+    ASSERT_GE(front()->key()->ids.size(), 200);
+    ASSERT_TRUE(front()->key()->detail.simple);
+    QElapsedTimer waited;
+    waited.start();
+    while (front()->working() && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    ASSERT_FALSE(front()->working()) << "the margin of the first picture";
+    const int drawn = front()->redraws();
+    CanvasViewport v = shown().viewport();
+    v.zoomBy(2.5, Point{200, 150});
+    shown().setViewport(v);
+    ASSERT_FALSE(levelOfDetail(v.scale, false, {}).simple);
+    (void)grab();
+    EXPECT_EQ(front()->redraws(), drawn) << "crossing into full bodies before the scale settles";
+    EXPECT_TRUE(front()->key()->detail.simple);
+    EXPECT_FALSE(front()->working()) << "no picture of the new bodies at the old scale";
+
+    view->setRenderScale(v.scale);
+    waited.restart();
+    (void)grab();
+    while (front()->working() && waited.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_FALSE(front()->working());
+    EXPECT_FALSE(front()->key()->detail.simple);
+    BoardCanvasView other(*model, stageLayers());
+    Appearance::set(&other, false);
+    other.resize(view->size());
+    other.setRenderScale(v.scale);
+    EXPECT_EQ(differing(grab(), test::grabImage(&other)), 0) << "at rest";
+}
+
 } // namespace nodes_layer_tests

@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/design/Shadow.h"
+
+#include <gtest/gtest.h>
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+// The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
+namespace shadow_tests {
+
+using namespace wexly;
+
+namespace {
+
+// The blur the shadows are made of, pixel by pixel: each pass the rounded mean of the box
+// around every pixel, outside the mask clear.
+QImage plainBlur(QImage mask, int half)
+{
+    const int w = mask.width(), h = mask.height(), window = 2 * half + 1;
+    const auto pass = [&](bool across) {
+        const QImage source = mask.copy();
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                int sum = 0;
+                for (int d = -half; d <= half; ++d) {
+                    const int sx = across ? x + d : x, sy = across ? y : y + d;
+                    if (sx >= 0 && sx < w && sy >= 0 && sy < h)
+                        sum += source.constScanLine(sy)[sx];
+                }
+                mask.scanLine(y)[x] = uchar((sum + window / 2) / window);
+            }
+        }
+    };
+    for (int i = 0; i < 3; ++i) {
+        pass(true);
+        pass(false);
+    }
+    return mask;
+}
+
+QImage maskOf(QSize size, const std::function<void(QPainter&)>& draw)
+{
+    QImage mask(size, QImage::Format_Alpha8);
+    mask.fill(0);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    draw(painter);
+    return mask;
+}
+
+// Masks with long runs of equal rows and columns (inside, at the edges, several of them) and
+// without: the quick blur must give every pixel the plain one gives.
+TEST(ShadowBlur, EqualsTheBlurOfEveryPixel)
+{
+    struct Case {
+        const char* name;
+        QSize size;
+        std::function<void(QPainter&)> draw;
+    };
+    const std::vector<Case> cases{
+        {"note", {262, 151}, [](QPainter& p) { p.drawRoundedRect(QRectF(11, 11, 240.5, 129.25), 4, 4); }},
+        {"tall card", {90, 700}, [](QPainter& p) { p.drawRoundedRect(QRectF(20, 20, 50.3, 660.7), 12, 12); }},
+        {"touches every edge", {300, 200}, [](QPainter& p) { p.drawRect(QRectF(0, 0, 300, 200)); }},
+        {"runs at the borders", {240, 180}, [](QPainter& p) { p.drawRect(QRectF(-5, 60.5, 250, 200)); }},
+        {"two runs", {320, 320},
+         [](QPainter& p) {
+             QPainterPath path;
+             path.addRect(QRectF(10, 10, 60, 300));
+             path.addRect(QRectF(10, 250, 300, 60));
+             p.drawPath(path.simplified());
+         }},
+        {"round", {160, 120}, [](QPainter& p) { p.drawEllipse(QRectF(8, 8, 144, 104)); }},
+        {"tiny", {9, 7}, [](QPainter& p) { p.drawRect(QRectF(2, 2, 5, 3)); }},
+        {"empty", {120, 140}, [](QPainter&) {}},
+    };
+    for (const Case& c : cases) {
+        const QImage mask = maskOf(c.size, c.draw);
+        for (const int half : {1, 2, 3, 6, 13}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", half " << half);
+            const QImage quick = Shadow::blurredMask(mask, half);
+            ASSERT_EQ(quick.size(), mask.size());
+            ASSERT_EQ(quick.format(), QImage::Format_Alpha8);
+            EXPECT_TRUE(quick == plainBlur(mask, half));
+        }
+    }
+}
+
+// A rounded rectangle's shadow as it lands: the blurred mask of the moved shape, tinted with
+// the colour, also where its long sides were blurred short and widened again.
+TEST(ShadowBlur, ARoundedShadowIsTheTintedBlurOfItsWholeMask)
+{
+    struct Case {
+        QSizeF size;
+        double corner, radius;
+        QColor color;
+    };
+    const std::vector<Case> cases{
+        {{240.5, 129.25}, 4, 6, QColor(0, 0, 0, 40)},
+        {{60, 700}, 12, 18, QColor(30, 60, 200, 120)},
+        {{20, 12}, 4, 6, QColor(0, 0, 0, 90)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " blur " << c.radius);
+        const int pad = int(std::ceil(1.5 * c.radius)) + 2;
+        const QSize pixels(int(std::ceil(c.size.width() + 2 * pad)), int(std::ceil(c.size.height() + 2 * pad)));
+        const double sigma = c.radius / 2;
+        const int half = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+        const QImage mask = plainBlur(maskOf(pixels, [&](QPainter& p) {
+            p.drawRoundedRect(QRectF(QPointF(pad, pad), c.size), c.corner, c.corner);
+        }), half);
+        QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
+        tinted.fill(Qt::transparent);
+        {
+            QPainter p(&tinted);
+            p.drawImage(0, 0, mask);
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(tinted.rect(), c.color);
+        }
+        const QSize canvas(pixels + QSize(40, 40));
+        QImage expected(canvas, QImage::Format_ARGB32_Premultiplied), drawn(canvas, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::white);
+        drawn.fill(Qt::white);
+        {
+            QPainter p(&expected);
+            p.drawImage(QPointF(20 + 3 - pad, 20 + 5 - pad), tinted);
+        }
+        {
+            QPainter p(&drawn);
+            Shadow::paintRoundedRect(p, QRectF(QPointF(20, 20), c.size), c.corner, c.color, c.radius, QPointF(3, 5));
+        }
+        EXPECT_TRUE(drawn == expected);
+    }
+}
+
+} // namespace
+
+} // namespace shadow_tests
