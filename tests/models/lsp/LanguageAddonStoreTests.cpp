@@ -171,12 +171,23 @@ TEST(LanguageAddonStore, InstallsTheBashAddOnAndItsServerStarts)
     QSet<QString> changedLanguages;
     QObject::connect(&store, &LanguageAddonStore::addonsChanged,
                      [&](const QSet<QString>& languages, const QStringList&) { changedLanguages = languages; });
-    store.fetch(*bash);
-    // Past the store's own limit of an npm run, so that the test reads how the install ended
-    // (npm's success or failure, or the limit's text), however long a busy machine takes.
-    ASSERT_TRUE(spinUntil([&] { return store.fetching().isEmpty(); }, store.timeoutMs + 30000))
-        << "the install did not end within the store's limit";
-    ASSERT_TRUE(store.failures().isEmpty()) << store.failures().value("bash").toStdString();
+    // The packages come from the registry over the network: a download that failed (npm's
+    // own "Exit handler never called!" after fetches that timed out, seen on busy machines)
+    // is tried again, as a person would from the settings; a fault of ours fails every time.
+    QStringList npmFailures;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        store.fetch(*bash);
+        // Past the store's own limit of an npm run, so that the test reads how the install ended
+        // (npm's success or failure, or the limit's text), however long a busy machine takes.
+        ASSERT_TRUE(spinUntil([&] { return store.fetching().isEmpty(); }, store.timeoutMs + 30000))
+            << "the install did not end within the store's limit";
+        const QString failure = store.failures().value("bash");
+        if (failure.isEmpty())
+            break;
+        npmFailures.append(failure);
+    }
+    ASSERT_TRUE(store.failures().isEmpty())
+        << store.failures().value("bash").toStdString() << "\nearlier: " << npmFailures.join(u'\n').toStdString();
     EXPECT_EQ(store.status(*bash).kind, Status::Kind::installed);
     EXPECT_TRUE(changedLanguages.contains(QStringLiteral("shellscript")));
     EXPECT_GT(LanguageAddonStore::size(QStringLiteral("bash")), 0);
