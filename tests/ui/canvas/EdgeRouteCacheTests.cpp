@@ -340,8 +340,9 @@ TEST_F(EdgesLayerPictureTest, AtRestAfterAZoomAndBackThePictureIsAFreshCanvasPic
     for (int count : {1000, pastWorker, 100000}) {
         Board b = shown().board();
         scatter(b, count);
-        if (count == pastWorker)
+        if (count == pastWorker) {
             ASSERT_GT(b.edges.size(), EdgesLayer::workerEdges);
+        }
         b.version += 1;
         shown().setBoard(b);
         shown().rebuildStates();
@@ -427,8 +428,9 @@ TEST_F(EdgesLayerPictureTest, AtRestAfterZoomsAndADragThePictureIsAFreshCanvasPi
     for (int count : {1000, pastWorker}) {
         Board b = shown().board();
         scatter(b, count);
-        if (count == pastWorker)
+        if (count == pastWorker) {
             ASSERT_GT(b.edges.size(), EdgesLayer::workerEdges);
+        }
         b.version += 1;
         shown().setBoard(b);
         shown().rebuildStates();
