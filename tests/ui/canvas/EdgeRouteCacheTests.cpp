@@ -314,6 +314,10 @@ void scatter(Board& b, int count)
     }
 }
 
+// A board just past the edges from which the layer routes near the view and draws on its
+// worker: it takes every path a larger one takes, at a fraction of its cost under the sanitizers.
+constexpr int pastWorker = 6500;
+
 qsizetype differingPixels(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size())
@@ -333,9 +337,12 @@ qsizetype differingPixels(const QImage& a, const QImage& b)
 TEST_F(EdgesLayerPictureTest, AtRestAfterAZoomAndBackThePictureIsAFreshCanvasPicture)
 {
     const QSize size(640, 400);
-    for (int count : {1000, 10000, 100000}) {
+    for (int count : {1000, pastWorker, 100000}) {
         Board b = shown().board();
         scatter(b, count);
+        if (count == pastWorker) {
+            ASSERT_GT(b.edges.size(), EdgesLayer::workerEdges);
+        }
         b.version += 1;
         shown().setBoard(b);
         shown().rebuildStates();
@@ -418,9 +425,12 @@ TEST_F(EdgesLayerPictureTest, AtRestAfterZoomsAndADragThePictureIsAFreshCanvasPi
         QCoreApplication::sendEvent(view.get(), &event);
     };
     // 100k here takes about ten minutes under the sanitizers; the zoom test above keeps that size.
-    for (int count : {1000, 10000}) {
+    for (int count : {1000, pastWorker}) {
         Board b = shown().board();
         scatter(b, count);
+        if (count == pastWorker) {
+            ASSERT_GT(b.edges.size(), EdgesLayer::workerEdges);
+        }
         b.version += 1;
         shown().setBoard(b);
         shown().rebuildStates();
