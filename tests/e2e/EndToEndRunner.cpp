@@ -6787,6 +6787,10 @@ const QList<Case>& cases()
                  return QStringLiteral("a click on 大 did not open the large board");
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
+             // Used twice, as the small one is: the second use of each is compared, since the
+             // first pays what a board's first use does once.
+             if (!use(QStringLiteral("large"), false))
+                 return failed;
              const std::optional<Freeze> large = use(QStringLiteral("large"), false);
              if (!large)
                  return failed;
