@@ -7958,9 +7958,12 @@ const QList<Case>& cases()
              const qsizetype nexts = focusCount(w, QStringLiteral("tour.rail.next"));
              if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
                  return failed;
+             // The step may rebuild the rail more than once, and each rebuild moves the focus
+             // off the old button before it hands it to the new one: the last move is read once
+             // it is on the next button again.
              if (!becomes([&] { return focusCount(w, QStringLiteral("tour.rail.next")) > nexts; }))
                  return "Return on the rail's next button did not step the tour with the keyboard kept: " + focusMoves(w).last();
-             if (focusName(focusMoves(w).last()) != QStringLiteral("tour.rail.next"))
+             if (!becomes([&] { return focusName(focusMoves(w).last()) == QStringLiteral("tour.rail.next"); }))
                  return "after the step the focus is on " + focusMoves(w).last();
              // キャッチアップ opens its launcher on Return.
              if (!tabTo(w, QStringLiteral("board.tour")))
