@@ -7956,15 +7956,18 @@ const QList<Case>& cases()
              if (!tabTo(w, QStringLiteral("tour.rail.next")))
                  return QStringLiteral("Tab did not come back to the rail's next button");
              const qsizetype nexts = focusCount(w, QStringLiteral("tour.rail.next"));
+             const qsizetype movesBefore = focusMoves(w).size();
              if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
                  return failed;
+             const auto movesSince = [&] { return focusMoves(w).mid(movesBefore).join(u", "); };
              // The step may rebuild the rail more than once, and each rebuild moves the focus
              // off the old button before it hands it to the new one: the last move is read once
              // it is on the next button again.
              if (!becomes([&] { return focusCount(w, QStringLiteral("tour.rail.next")) > nexts; }))
-                 return "Return on the rail's next button did not step the tour with the keyboard kept: " + focusMoves(w).last();
+                 return "Return on the rail's next button did not step the tour with the keyboard kept: the focus went to " +
+                        movesSince();
              if (!becomes([&] { return focusName(focusMoves(w).last()) == QStringLiteral("tour.rail.next"); }))
-                 return "after the step the focus is on " + focusMoves(w).last();
+                 return "after the step the focus went to " + movesSince();
              // キャッチアップ opens its launcher on Return.
              if (!tabTo(w, QStringLiteral("board.tour")))
                  return QStringLiteral("Tab did not come back to the catch-up button");
