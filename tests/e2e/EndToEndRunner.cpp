@@ -6677,8 +6677,12 @@ const QList<Case>& cases()
                  return QStringLiteral("the small board's use could not be driven or did not settle");
              if (small->size() < 3)
                  return QStringLiteral("too few frames timed on the small board: %1").arg(small->size());
-             const std::optional<View> after = viewport(w);
-             if (!before || !after || !(after->offset.x() < before->offset.x() - 200))
+             // The viewport lines come on a timer of their own, after the frames may have stopped.
+             const auto panned = [&] {
+                 const std::optional<View> after = viewport(w);
+                 return before && after && after->offset.x() < before->offset.x() - 200;
+             };
+             if (!becomes(panned))
                  return QStringLiteral("the drag with Space held did not pan the small board");
              if (const QString failed = clickPlace(w, QStringLiteral("navigator.board.大")); !failed.isEmpty())
                  return failed;
@@ -6767,9 +6771,13 @@ const QList<Case>& cases()
                      worst.longestMs = std::max(worst.longestMs, freeze.longestMs);
                      worst.frozenUntilMs = std::max(worst.frozenUntilMs, freeze.frozenUntilMs);
                  }
-                 // The harness writes viewport lines for the first 40 s only: the first use's.
-                 const std::optional<View> after = viewport(w);
-                 if (panChecked && (!before || !after || !(after->offset.x() < before->offset.x() - 200))) {
+                 // The harness writes viewport lines for the first 40 s only: the first use's; they
+                 // come on a timer of their own, after the window may have calmed.
+                 const auto panned = [&] {
+                     const std::optional<View> after = viewport(w);
+                     return before && after && after->offset.x() < before->offset.x() - 200;
+                 };
+                 if (panChecked && !becomes(panned)) {
                      failed = "the input did not reach the " + board + " board (no pan by the drag)";
                      return std::nullopt;
                  }
