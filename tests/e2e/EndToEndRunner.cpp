@@ -6677,8 +6677,12 @@ const QList<Case>& cases()
                  return QStringLiteral("the small board's use could not be driven or did not settle");
              if (small->size() < 3)
                  return QStringLiteral("too few frames timed on the small board: %1").arg(small->size());
-             const std::optional<View> after = viewport(w);
-             if (!before || !after || !(after->offset.x() < before->offset.x() - 200))
+             // The viewport lines come on a timer of their own, after the frames may have stopped.
+             const auto panned = [&] {
+                 const std::optional<View> after = viewport(w);
+                 return before && after && after->offset.x() < before->offset.x() - 200;
+             };
+             if (!becomes(panned))
                  return QStringLiteral("the drag with Space held did not pan the small board");
              if (const QString failed = clickPlace(w, QStringLiteral("navigator.board.大")); !failed.isEmpty())
                  return failed;
@@ -6767,9 +6771,13 @@ const QList<Case>& cases()
                      worst.longestMs = std::max(worst.longestMs, freeze.longestMs);
                      worst.frozenUntilMs = std::max(worst.frozenUntilMs, freeze.frozenUntilMs);
                  }
-                 // The harness writes viewport lines for the first 40 s only: the first use's.
-                 const std::optional<View> after = viewport(w);
-                 if (panChecked && (!before || !after || !(after->offset.x() < before->offset.x() - 200))) {
+                 // The harness writes viewport lines for the first 40 s only: the first use's; they
+                 // come on a timer of their own, after the window may have calmed.
+                 const auto panned = [&] {
+                     const std::optional<View> after = viewport(w);
+                     return before && after && after->offset.x() < before->offset.x() - 200;
+                 };
+                 if (panChecked && !becomes(panned)) {
                      failed = "the input did not reach the " + board + " board (no pan by the drag)";
                      return std::nullopt;
                  }
@@ -6787,6 +6795,10 @@ const QList<Case>& cases()
                  return QStringLiteral("a click on 大 did not open the large board");
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
+             // Used twice, as the small one is: the second use of each is compared, since the
+             // first pays what a board's first use does once.
+             if (!use(QStringLiteral("large"), false))
+                 return failed;
              const std::optional<Freeze> large = use(QStringLiteral("large"), false);
              if (!large)
                  return failed;
@@ -7952,12 +7964,18 @@ const QList<Case>& cases()
              if (!tabTo(w, QStringLiteral("tour.rail.next")))
                  return QStringLiteral("Tab did not come back to the rail's next button");
              const qsizetype nexts = focusCount(w, QStringLiteral("tour.rail.next"));
+             const qsizetype movesBefore = focusMoves(w).size();
              if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
                  return failed;
+             const auto movesSince = [&] { return focusMoves(w).mid(movesBefore).join(u", "); };
+             // The step may rebuild the rail more than once, and each rebuild moves the focus
+             // off the old button before it hands it to the new one: the last move is read once
+             // it is on the next button again.
              if (!becomes([&] { return focusCount(w, QStringLiteral("tour.rail.next")) > nexts; }))
-                 return "Return on the rail's next button did not step the tour with the keyboard kept: " + focusMoves(w).last();
-             if (focusName(focusMoves(w).last()) != QStringLiteral("tour.rail.next"))
-                 return "after the step the focus is on " + focusMoves(w).last();
+                 return "Return on the rail's next button did not step the tour with the keyboard kept: the focus went to " +
+                        movesSince();
+             if (!becomes([&] { return focusName(focusMoves(w).last()) == QStringLiteral("tour.rail.next"); }))
+                 return "after the step the focus went to " + movesSince();
              // キャッチアップ opens its launcher on Return.
              if (!tabTo(w, QStringLiteral("board.tour")))
                  return QStringLiteral("Tab did not come back to the catch-up button");

@@ -430,7 +430,13 @@ void TourRail::rebuild()
     m_pending = false;
     if (!m_board)
         return;
-    const std::optional<FocusRing::Held> held = FocusRing::heldIn(this);
+    // A rebuild that comes before the last one handed the keyboard back (a change while the
+    // old controls went) hands it back itself: the keyboard is on none of the rail's controls
+    // then, and the last one's would hand it to a control this rebuild removes.
+    std::optional<FocusRing::Held> held = FocusRing::heldIn(this);
+    if (!held)
+        held = m_handingBack;
+    m_handingBack = held;
     clear();
     m_track = nullptr;
     m_counter = nullptr;
@@ -470,6 +476,11 @@ void TourRail::rebuild()
     adjustSize();
     placeBubbles();
     FocusRing::handBack(held, this);
+    if (held)
+        QMetaObject::invokeMethod(this, [this, rebuild = ++m_rebuilds] {
+            if (rebuild == m_rebuilds)
+                m_handingBack.reset();
+        }, Qt::QueuedConnection);
 }
 
 void TourRail::addWriting()

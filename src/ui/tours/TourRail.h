@@ -7,6 +7,7 @@
 // the counter). It draws the board's tour player and keeps only the hovered segment.
 
 #include "ui/chrome/ChromeBar.h"
+#include "ui/design/FocusRing.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -96,6 +97,9 @@ private:
     std::unique_ptr<Timer> m_frames;
     QStringList m_texts;
     bool m_pending = false;
+    // The keyboard's place a rebuild is to hand back, until it has.
+    std::optional<FocusRing::Held> m_handingBack;
+    quint64 m_rebuilds = 0;
 };
 
 } // namespace wexly

@@ -60,10 +60,13 @@ protected:
     QList<RecentProject> entries(int count)
     {
         QList<RecentProject> list;
+        // Opened two hours ago: a row's date reads the same for an hour, where one opened now
+        // reads a new count of seconds each second and a slow run sees its rows change.
+        const Date opened{Date::now().secondsSince2001 - 2 * 3600};
         for (int i = 0; i < count; ++i) {
             const QString path = dir.path() + QStringLiteral("/a%1").arg(i);
             QDir().mkpath(path);
-            list.append({path, Date::now(), std::nullopt});
+            list.append({path, opened, std::nullopt});
         }
         return list;
     }
