@@ -81,6 +81,11 @@ QWidget* FocusRing::shownIn(const QWidget* window)
 std::optional<FocusRing::Held> FocusRing::heldIn(const QWidget* part)
 {
     QWidget* focus = QApplication::focusWidget();
+    // While another window is active (a bubble or popup shown a moment), the part's window
+    // still keeps its focus widget, which it gives back once it is active again: a rebuild
+    // then must hand it back too, or the window gives the keyboard to its first control.
+    if (!focus && part)
+        focus = part->window()->focusWidget();
     if (!part || !focus || (focus != part && !part->isAncestorOf(focus)))
         return std::nullopt;
     const FocusRing* ring = instance();
