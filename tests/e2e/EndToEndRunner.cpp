@@ -7918,6 +7918,11 @@ const QList<Case>& cases()
          [](const Work& w) {
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
+             // Paused (Space on the board), the tour stays where it is however long the walk
+             // takes: read as text it moves on by itself, and on busy cores it had passed its
+             // last stop, rail and all, before Return came to the next button.
+             if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
+                 return failed;
              // Tab goes round the window once: the top band's キャッチアップ and コメント, the
              // tour's rail and card are among its stops.
              QStringList names;
