@@ -7794,8 +7794,9 @@ const QList<Case>& cases()
                      return QStringLiteral("after %1 the keys are on \"%2\" with docs %3, not on %4")
                          .arg(done.join(u' '), current(), docsOpen() ? "open" : "closed", QString::fromUtf8(move.row));
              }
-             // A file row the keys are on is the selected one.
-             if (!rowShows(w, QStringLiteral("docs/a.md"), QStringLiteral("selected")))
+             // A file row the keys are on is the selected one (drawn so a paint after the keys
+             // reached it: on a busy machine later than the line that names the keys' row).
+             if (!becomes([&] { return rowShows(w, QStringLiteral("docs/a.md"), QStringLiteral("selected")); }))
                  return "the keys' row a.md is not drawn selected: " + shownBy(w, treeRow("docs/a.md")).value_or(QString());
              // Shift+F10 and the menu key open the row's menu; Escape gives the keys back.
              for (const char* key : {"shift+F10", "Menu"}) {
