@@ -125,6 +125,19 @@ protected:
         stop.body = QStringLiteral("はい。いいえ。");
         return stop;
     }
+    // Two stops of two sentences, one a note.
+    static Tour twoStops()
+    {
+        TourStop first = twoSentences();
+        first.targets = {id(1)};
+        TourStop second = first;
+        second.id = QUuid::createUuid();
+        second.targets = {id(2)};
+        Tour tour;
+        tour.id = QUuid::createUuid();
+        tour.stops = {first, second};
+        return tour;
+    }
 };
 
 // Half a second of a 440 Hz tone: 16-bit mono WAV at 16 kHz.
@@ -245,15 +258,7 @@ TEST_F(RealSpeechTest, AServiceThatNeverPlaysLeavesTheTourInText)
     auto model = makeModel(b);
     model->setCanvasSize({1200, 800});
     TourPlayer& player = model->tour();
-    TourStop first = twoSentences();
-    first.targets = {id(1)};
-    TourStop second = first;
-    second.id = QUuid::createUuid();
-    second.targets = {id(2)};
-    Tour tour;
-    tour.id = QUuid::createUuid();
-    tour.stops = {first, second};
-    player.play(tour);
+    player.play(twoStops());
     EXPECT_TRUE(waitFor(180000, [&] { return player.index() == 1; })) << "the stop never moved on";
     EXPECT_EQ(player.voiceNotice(), QStringLiteral("音声を再生できませんでした。文字で進めます"));
     player.end(false);
@@ -273,15 +278,7 @@ TEST_F(RealSpeechTest, WithoutASoundServerTheStopGoesOnInText)
     model->setCanvasSize({1200, 800});
     TourPlayer& player = model->tour();
     ASSERT_TRUE(player.voiceOn());
-    TourStop first = twoSentences();
-    first.targets = {id(1)};
-    TourStop second = first;
-    second.id = QUuid::createUuid();
-    second.targets = {id(2)};
-    Tour tour;
-    tour.id = QUuid::createUuid();
-    tour.stops = {first, second};
-    player.play(tour);
+    player.play(twoStops());
     EXPECT_TRUE(waitFor(60000, [&] { return player.index() == 1; })) << "the stop never moved on";
     EXPECT_EQ(player.voiceNotice(), QStringLiteral("音声を再生できませんでした。文字で進めます"));
     const std::optional<QString> path = TraceLog::logPath();
