@@ -8,6 +8,7 @@
 // zlib level 1, which costs each about the same whatever the window shows.
 // Both programs run in each iteration, one after the other, so load on the machine falls on
 // both; the time is the application's, with the baseline and the ratio as counters.
+#include "support/AppEnvironment.h"
 #include "support/BuildPaths.h"
 
 #include <benchmark/benchmark.h>
@@ -83,18 +84,8 @@ void runStarts(benchmark::State& state, const std::function<Start(const QString&
 {
     QTemporaryDir work;
     const QString root = work.path();
-    for (const char* folder : {"home", "config", "data", "cache", "project"})
-        QDir().mkpath(root + '/' + QLatin1String(folder));
-    QDir().mkpath(root + "/runtime");
-    QFile::setPermissions(root + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", root + "/home");
-    environment.insert("XDG_CONFIG_HOME", root + "/config");
-    environment.insert("XDG_DATA_HOME", root + "/data");
-    environment.insert("XDG_CACHE_HOME", root + "/cache");
-    environment.insert("XDG_RUNTIME_DIR", root + "/runtime");
-    if (!environment.contains("QT_QPA_PLATFORM"))
-        environment.insert("QT_QPA_PLATFORM", "offscreen");
+    QDir().mkpath(root + "/project");
+    const QProcessEnvironment environment = wexly::bench::appEnvironment(root);
     const Start start = make(root);
 
     double appTotal = 0, baselineTotal = 0;

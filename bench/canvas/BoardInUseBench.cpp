@@ -53,6 +53,7 @@
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
 #include "models/board/NodeStateSignals.h"
+#include "support/AppEnvironment.h"
 #include "support/BoardHand.h"
 #include "support/BoardJSONGenerator.h"
 #include "support/BuildPaths.h"
@@ -554,21 +555,7 @@ BENCHMARK(BM_BoardInUseOpenMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::
 // negative when that failed.
 long appPeakKB(const QString& root, const QString& project)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const std::pair<const char*, const char*> folders[] = {{"HOME", "home"},
-                                                           {"XDG_CONFIG_HOME", "config"},
-                                                           {"XDG_DATA_HOME", "data"},
-                                                           {"XDG_CACHE_HOME", "cache"},
-                                                           {"XDG_STATE_HOME", "state"},
-                                                           {"XDG_RUNTIME_DIR", "runtime"}};
-    for (const auto& [name, leaf] : folders) {
-        const QString place = root + u'/' + QLatin1String(leaf);
-        QDir().mkpath(place);
-        environment.insert(QLatin1String(name), place);
-    }
-    QFile::setPermissions(root + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QProcessEnvironment environment = wexly::bench::appEnvironment(root);
     const QString log = root + QStringLiteral("/runtime/tsry-dev.log");
     const QString report = root + QStringLiteral("/time.txt");
     QProcess timed;

@@ -14,6 +14,7 @@
 #include "domain/core/Sha256.h"
 #include "domain/edit/BoardMigrations.h"
 #include "models/board/BoardModel.h"
+#include "support/AppEnvironment.h"
 #include "support/BoardJSONGenerator.h"
 #include "support/BuildPaths.h"
 
@@ -211,21 +212,7 @@ double appPeakMB(const QString& root, const QString& boardFile)
     if (!QFile::copy(boardFile, project + QStringLiteral("/.tessary/boards/")
                                     + read->id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json")))
         return -1;
-    // Its own home and XDG folders, the runtime folder private.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    const std::pair<const char*, const char*> folders[] = {{"HOME", "home"},
-                                                           {"XDG_CONFIG_HOME", "config"},
-                                                           {"XDG_DATA_HOME", "data"},
-                                                           {"XDG_CACHE_HOME", "cache"},
-                                                           {"XDG_RUNTIME_DIR", "runtime"}};
-    for (const auto& [name, leaf] : folders) {
-        const QString place = root + u'/' + QLatin1String(leaf);
-        QDir().mkpath(place);
-        environment.insert(QLatin1String(name), place);
-    }
-    QFile::setPermissions(root + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const QProcessEnvironment environment = wexly::bench::appEnvironment(root);
     const QString png = root + QStringLiteral("/frame.png");
     QProcess app;
     app.setProcessEnvironment(environment);
