@@ -132,6 +132,7 @@ private:
 
     static QHash<QByteArray, QList<QByteArray>> list(int folder)
     {
+        listings.fetch_add(1, std::memory_order_relaxed);
         QHash<QByteArray, QList<QByteArray>> found;
         const int own = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (own < 0)
@@ -151,6 +152,10 @@ private:
         return found;
     }
 
+public:
+    static inline std::atomic<quint64> listings = 0;
+
+private:
     std::mutex m_mutex;
     std::list<Listing> m_listings;
 };
@@ -185,6 +190,12 @@ PendingTemporaries& pendingTemporaries()
     static PendingTemporaries pending;
     return pending;
 }
+
+} // namespace
+
+quint64 leftoverListings() { return Leftovers::listings.load(std::memory_order_relaxed); }
+
+namespace {
 
 void clearLeftovers(int folder, const FolderKey& key, const QByteArray& name)
 {

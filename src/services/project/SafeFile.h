@@ -182,6 +182,9 @@ inline bool writeAtomically(const QString& path, const QByteArray& bytes, int mo
 // Process-wide until set again (an empty hook and false end it).
 void setBeforeReplaceForTesting(std::function<void(const QString& name)> hook, bool refuseExchange = false);
 
+// For tests: how many folders were listed for a dead process's leftovers since the start.
+quint64 leftoverListings();
+
 // A write in two steps, for saving several files together: prepareAt fills and syncs a
 // temporary file beside the name, commit puts it in place. Many can sync at once on other
 // threads and still land one by one in their owner's order; one dropped uncommitted takes its

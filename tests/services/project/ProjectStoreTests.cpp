@@ -773,25 +773,19 @@ TEST_F(ProjectStoreTest, filesFarLargerThanAnyBoardAreRefusedUnread)
 TEST_F(ProjectStoreTest, firstWritesStayCheapInAFolderOfManyFiles)
 {
     // Each file's first write once listed the whole folder: the cost of a file grew with the
-    // folder, and loading many boards that are written back grew with its square.
-    const auto saveAll = [](const Project& where) {
-        ProjectStore store(where);
-        QElapsedTimer timer;
-        timer.start();
-        for (unsigned i = 0; i < 200; ++i)
-            EXPECT_TRUE(store.save(plainBoard(100 + i)).hasValue());
-        return timer.elapsed();
-    };
-    TempTree plain;
+    // folder, and loading many boards that are written back grew with its square. The folder
+    // is listed once for all of them.
     TempTree crowded;
     crowded.mkdir(QStringLiteral(".tessary/boards"));
     for (int i = 0; i < 20000; ++i) {
         const QByteArray name = QFile::encodeName(crowded.path(boardFile(QStringLiteral("other-%1.txt").arg(i))));
         ::close(::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
     }
-    const qint64 alone = saveAll(Project{plain.root()});
-    const qint64 among = saveAll(Project{crowded.root()});
-    EXPECT_LT(among, 3 * alone + 300) << "alone " << alone << " ms, among 20,000 files " << among << " ms";
+    ProjectStore store(Project{crowded.root()});
+    const quint64 before = SafeFile::leftoverListings();
+    for (unsigned i = 0; i < 200; ++i)
+        EXPECT_TRUE(store.save(plainBoard(100 + i)).hasValue());
+    EXPECT_LE(SafeFile::leftoverListings() - before, 2u) << "folders listed for 200 first writes";
 }
 
 TEST_F(ProjectStoreTest, aBoardWhoseEarlierStateCannotBeKeptIsNotRewritten)
