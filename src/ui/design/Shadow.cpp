@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <list>
 #include <vector>
 
 namespace wexly {
@@ -83,8 +84,65 @@ struct Cut {
     int at = 0;
     int removed = 0;
 };
-QList<Cut> blurShortened(QImage& mask, int half);
+QList<Cut> shortened(QImage& mask, int half);
 QImage widened(QImage image, const QList<Cut>& cuts);
+
+// The blur of a cut mask, tinted: nodes of many sizes cut down to few masks (a note's
+// straight sides are cut to one length), so the blur is made once for all of them. Found by
+// the cut mask's own pixels, so that a hit gives the very pixels a blur would; at most
+// `budget` bytes of pictures are kept, the least lately used going first.
+class BlurredMasks {
+public:
+    QImage tinted(const QImage& mask, int half, const QColor& color)
+    {
+        const QRgba64 rgba = color.rgba64();
+        size_t hash = qHashMulti(0, mask.width(), mask.height(), half, rgba.toArgb32());
+        for (int y = 0; y < mask.height(); ++y)
+            hash = qHashBits(mask.constScanLine(y), size_t(mask.width()), hash);
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+            if (it->hash == hash && it->half == half && it->color == rgba && it->mask == mask) {
+                m_kept.splice(m_kept.begin(), m_kept, it);
+                return it->tinted;
+            }
+        QImage blurred = mask;
+        if (half > 0)
+            for (int pass = 0; pass < 3; ++pass) {
+                boxBlur(blurred, half, true);
+                boxBlur(blurred, half, false);
+            }
+        QImage tinted(blurred.size(), QImage::Format_ARGB32_Premultiplied);
+        tinted.fill(Qt::transparent);
+        {
+            QPainter painter(&tinted);
+            painter.drawImage(0, 0, blurred);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(tinted.rect(), color);
+        }
+        const qsizetype bytes = mask.sizeInBytes() + tinted.sizeInBytes();
+        if (bytes > budget / 4)
+            return tinted;
+        m_kept.push_front({hash, half, rgba, mask, tinted, bytes});
+        m_bytes += bytes;
+        while (m_bytes > budget && !m_kept.empty()) {
+            m_bytes -= m_kept.back().bytes;
+            m_kept.pop_back();
+        }
+        return tinted;
+    }
+
+    static constexpr qsizetype budget = qsizetype(4) << 20;
+
+private:
+    struct Kept {
+        size_t hash;
+        int half;
+        QRgba64 color;
+        QImage mask, tinted;
+        qsizetype bytes;
+    };
+    std::list<Kept> m_kept;
+    qsizetype m_bytes = 0;
+};
 
 // The blurred, tinted mask of an outline drawn by `draw` at (pad, pad).
 template <typename Draw>
@@ -108,22 +166,16 @@ QPixmap shadowPixmap(const QString& key, QSizeF size, const QColor& color, doubl
     // The platform's radius is about two standard deviations of the blur.
     const double sigma = radius * ratio / 2;
     QList<Cut> cuts;
+    int half = 0;
     if (sigma > 0.3) {
         // Three passes of a box w wide have a variance of 3·(w² − 1)/12.
-        const int half = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
-        cuts = blurShortened(mask, half);
+        half = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+        cuts = shortened(mask, half);
     }
     // The mask's alpha times the shadow colour, pixel by pixel: tinted while the runs are
     // short, then widened.
-    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(Qt::transparent);
-    {
-        QPainter painter(&tinted);
-        painter.drawImage(0, 0, mask);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(tinted.rect(), color);
-    }
-    QPixmap pixmap = QPixmap::fromImage(widened(std::move(tinted), cuts));
+    thread_local BlurredMasks blurred;
+    QPixmap pixmap = QPixmap::fromImage(widened(blurred.tinted(mask, half, color), cuts));
     pixmap.setDevicePixelRatio(ratio);
     QPixmapCache::insert(key, pixmap);
     return pixmap;
@@ -201,10 +253,10 @@ QImage widen(const QImage& image, bool rows, int at, int added)
     return out;
 }
 
-// Blurs `mask` with its longest runs of equal rows and of equal columns cut short; the cuts,
-// in the order they were made. Three passes reach 3 × half: a run kept this long holds rows
-// that no pass changes between the parts kept from either end.
-QList<Cut> blurShortened(QImage& mask, int half)
+// Cuts the longest runs of equal rows and of equal columns of `mask` short; the cuts, in
+// the order they were made. Three passes of a blur reach 3 × half: a run kept this long holds
+// rows that no pass changes between the parts kept from either end.
+QList<Cut> shortened(QImage& mask, int half)
 {
     QList<Cut> cuts;
     const int keep = 12 * half + 4;
@@ -216,19 +268,48 @@ QList<Cut> blurShortened(QImage& mask, int half)
             cuts.append(c);
         }
     }
-    for (int pass = 0; pass < 3; ++pass) {
-        boxBlur(mask, half, true);
-        boxBlur(mask, half, false);
-    }
     return cuts;
 }
 
 // Puts back what the cuts took out, into an image made pixel by pixel of the blurred mask.
 QImage widened(QImage image, const QList<Cut>& cuts)
 {
-    for (qsizetype i = cuts.size() - 1; i >= 0; --i)
-        image = widen(image, cuts[i].rows, cuts[i].at, cuts[i].removed);
-    return image;
+    const bool onePass = cuts.size() == 1 || (cuts.size() == 2 && cuts[0].rows && !cuts[1].rows);
+    if (!onePass) {
+        for (qsizetype i = cuts.size() - 1; i >= 0; --i)
+            image = widen(image, cuts[i].rows, cuts[i].at, cuts[i].removed);
+        return image;
+    }
+    // A cut of rows and one of columns put back together, straight into the whole picture:
+    // every row of the widened run is the one before it.
+    Cut down{true, 0, 0}, across{false, 0, 0};
+    for (const Cut& c : cuts)
+        (c.rows ? down : across) = c;
+    const int width = image.width(), height = image.height();
+    const size_t bytes = size_t(image.depth() / 8);
+    QImage out(width + across.removed, height + down.removed, image.format());
+    const size_t line = size_t(out.width()) * bytes;
+    int last = -1;
+    for (int y = 0; y < out.height(); ++y) {
+        const int from = y < down.at ? y : y < down.at + down.removed ? down.at - 1 : y - down.removed;
+        uchar* to = out.scanLine(y);
+        if (from == last) {
+            std::memcpy(to, out.constScanLine(y - 1), line);
+            continue;
+        }
+        last = from;
+        const uchar* source = image.constScanLine(from);
+        if (across.removed == 0) {
+            std::memcpy(to, source, line);
+            continue;
+        }
+        const int at = across.at;
+        std::memcpy(to, source, size_t(at) * bytes);
+        for (int k = 0; k < across.removed; ++k)
+            std::memcpy(to + size_t(at + k) * bytes, source + size_t(at - 1) * bytes, bytes);
+        std::memcpy(to + size_t(at + across.removed) * bytes, source + size_t(at) * bytes, size_t(width - at) * bytes);
+    }
+    return out;
 }
 
 } // namespace
@@ -241,7 +322,11 @@ QImage Shadow::blurredMask(QImage mask, int half)
     // run of equal columns.
     if (mask.format() != QImage::Format_Alpha8 || half < 1)
         return mask;
-    const QList<Cut> cuts = blurShortened(mask, half);
+    const QList<Cut> cuts = shortened(mask, half);
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlur(mask, half, true);
+        boxBlur(mask, half, false);
+    }
     return widened(std::move(mask), cuts);
 }
 
