@@ -9,6 +9,7 @@
 #include "models/project/FileReferences.h"
 #include "services/localization/UIText.h"
 #include "ui/design/FileIconView.h"
+#include "ui/design/KeptText.h"
 #include "ui/design/Shadow.h"
 #include "ui/design/Theme.h"
 #include "ui/nodes/NodeBodies.h"
@@ -21,12 +22,10 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPixmap>
-#include <QtGui/QTextLayout>
 #include <QtGui/QTransform>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <unordered_map>
 
 namespace wexly {
@@ -58,134 +57,6 @@ QColor resolvedTextColor(const NodeStyle& style, const BoardNode& node, const No
     return Theme::resolve(fallback, dark);
 }
 
-// Wrapped, left-aligned text laid out as the painter lays out text in a box (lines on whole
-// points, a line's leading between them, no line below the box's bottom), kept and drawn
-// again: the same text shows in tile after tile and at every zoom, and its shaping was
-// most of a body's cost. Laid out in board points, so the painter's scale does not matter.
-class LaidOutTexts {
-public:
-    struct Laid {
-        QTextLayout layout;
-        double width = 0, height = 0;
-        bool leadingSpaces = false;
-    };
-
-    // Draws `text` as painter.drawText(box, flags, text) does; false when the flags ask for
-    // what this does not lay out, and nothing was drawn.
-    bool draw(QPainter& painter, const QRectF& box, int flags, const QString& text)
-    {
-        const int horizontal = flags & Qt::AlignHorizontal_Mask;
-        if (!(flags & Qt::TextWordWrap) ||
-            (horizontal != 0 && horizontal != Qt::AlignLeft && horizontal != Qt::AlignHCenter &&
-             horizontal != Qt::AlignRight) ||
-            (flags & ~(Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask | Qt::TextWordWrap)) || text.isEmpty() ||
-            text.contains(QChar(ushort(0x9c))) || painter.layoutDirection() == Qt::RightToLeft)
-            return false;
-        const QFont& font = painter.font();
-        const int dpi = painter.device() ? painter.device()->logicalDpiY() : 0;
-        const Key key{text, font, box.width(), box.height(), dpi};
-        auto found = m_kept.find(key);
-        if (found == m_kept.end()) {
-            if (m_kept.size() >= limit)
-                m_kept.erase(m_kept.begin(), m_kept.end());
-            found = m_kept.emplace(key, laidOut(text, font, box.size())).first;
-        }
-        const Laid& laid = *found->second;
-        // A right-aligned line that begins with spaces is placed by their width, which the
-        // layout does not tell.
-        if (horizontal == Qt::AlignRight && laid.leadingSpaces)
-            return false;
-        double y = 0;
-        if (flags & Qt::AlignBottom)
-            y = box.height() - laid.height;
-        else if (flags & Qt::AlignVCenter)
-            y = (box.height() - laid.height) / 2;
-        const auto offset = [&](double width) {
-            return horizontal == Qt::AlignRight     ? box.width() - width
-                   : horizontal == Qt::AlignHCenter ? (box.width() - width) / 2
-                                                    : 0.0;
-        };
-        const QRectF bounds(box.x() + offset(laid.width), box.y() + y, laid.width, laid.height);
-        const bool clip = !box.contains(bounds);
-        if (clip) {
-            painter.save();
-            painter.setClipRect(box, Qt::IntersectClip);
-        }
-        for (int i = 0; i < laid.layout.lineCount(); ++i) {
-            const QTextLine line = laid.layout.lineAt(i);
-            const double x = horizontal == Qt::AlignLeft || horizontal == 0 ? 0 : offset(line.horizontalAdvance());
-            line.draw(&painter, QPointF(box.x() + x, box.y() + y));
-        }
-        if (clip)
-            painter.restore();
-        return true;
-    }
-
-    // Enough for the texts of a few tiles of notes; a few kilobytes each.
-    static constexpr size_t limit = 4096;
-
-private:
-    struct Key {
-        QString text;
-        QFont font;
-        double width, height;
-        int dpi;
-        bool operator==(const Key& other) const
-        {
-            return width == other.width && height == other.height && dpi == other.dpi && text == other.text &&
-                   font == other.font && font.letterSpacing() == other.font.letterSpacing() &&
-                   font.letterSpacingType() == other.font.letterSpacingType();
-        }
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const noexcept
-        {
-            return qHashMulti(0, k.text, k.font, k.width, k.height, k.dpi);
-        }
-    };
-
-    static std::unique_ptr<Laid> laidOut(const QString& text, const QFont& font, QSizeF box)
-    {
-        auto laid = std::make_unique<Laid>();
-        QString shown = text;
-        for (QChar& c : shown) {
-            if (c == QLatin1Char('\r') || c == QLatin1Char('\t'))
-                c = QLatin1Char(' ');
-            else if (c == QLatin1Char('\n'))
-                c = QChar::LineSeparator;
-        }
-        laid->layout.setText(shown);
-        laid->layout.setFont(font);
-        laid->layout.setCacheEnabled(true);
-        QTextOption option;
-        option.setTextDirection(Qt::LeftToRight);
-        option.setAlignment(Qt::AlignLeft);
-        laid->layout.setTextOption(option);
-        const double leading = QFontMetricsF(font).leading();
-        double height = -leading, width = 0;
-        laid->layout.beginLayout();
-        while (true) {
-            QTextLine line = laid->layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(std::max(0.0, box.width()));
-            height = std::ceil(height + leading);
-            line.setPosition(QPointF(0, height));
-            height += line.ascent() + line.descent();
-            width = std::max(width, line.naturalTextWidth());
-            if (line.textLength() > 0 && shown.at(line.textStart()).isSpace())
-                laid->leadingSpaces = true;
-            if (height >= box.height())
-                break;
-        }
-        laid->layout.endLayout();
-        laid->width = width;
-        laid->height = height;
-        return laid;
-    }
-
-    std::unordered_map<Key, std::unique_ptr<Laid>, KeyHash> m_kept;
-};
 
 } // namespace
 
@@ -230,12 +101,9 @@ void NodeBodies::drawText(QPainter& painter, const QString& text, const QRectF& 
     QString shown = boundedText(text, box, font.pointSizeF());
     if (look.singleLine) {
         shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        shown = QFontMetricsF(font).elidedText(shown, Qt::ElideRight, box.width());
-        painter.drawText(box, int(look.align) | Qt::TextSingleLine, shown);
+        KeptText::drawElided(painter, box, int(look.align) | Qt::TextSingleLine, shown, font);
     } else if (look.wrap) {
-        thread_local LaidOutTexts laid;
-        if (!laid.draw(painter, box, int(look.align) | Qt::TextWordWrap, shown))
-            painter.drawText(box, int(look.align) | Qt::TextWordWrap, shown);
+        KeptText::draw(painter, box, int(look.align) | Qt::TextWordWrap, shown);
     } else {
         // Unwrapped: the lines as they are, from the box's corner, past its edges if need be.
         painter.drawText(QRectF(box.topLeft(), QSizeF(1e6, 1e6)), int(look.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop,

@@ -24,6 +24,7 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
@@ -464,8 +465,8 @@ TEST(NodeViewBodies, BadNodesDrawBoundedAndNeverCrash)
 }
 
 // Text in a box is drawn from a kept layout the second time: every pixel as the painter's
-// own text in a box, for wrapped and broken lines, a box too short, alignments, letter
-// spacing, underlines and zooms; and a change of box, font or text is not drawn from the
+// own text in a box, for wrapped and broken lines, single lines elided, a box too short,
+// alignments, letter spacing, underlines and zooms; and a change of box, font or text is not drawn from the
 // layout kept for another.
 TEST(NodeViewBodies, KeptTextIsDrawnAsThePainterDrawsTextInABox)
 {
@@ -486,6 +487,7 @@ TEST(NodeViewBodies, KeptTextIsDrawnAsThePainterDrawsTextInABox)
     const QList<QRectF> boxes{QRectF(14.5, 14.25, 152, 72), QRectF(3, 7, 61.5, 300), QRectF(10, 10, 200, 18)};
     const QList<Qt::Alignment> aligns{Qt::AlignLeft | Qt::AlignTop, Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignBottom,
                                       Qt::AlignCenter, Qt::AlignRight | Qt::AlignTop, Qt::AlignHCenter | Qt::AlignBottom};
+    for (const bool single : {false, true})
     for (const double scale : {1.0, 0.35, 2.5}) {
         const QSize size(int(std::ceil(240 * scale)), int(std::ceil(330 * scale)));
         for (const QString& text : texts)
@@ -501,6 +503,7 @@ TEST(NodeViewBodies, KeptTextIsDrawnAsThePainterDrawsTextInABox)
                         look.align = align;
                         look.kerning = l.spacing;
                         look.underline = l.underline;
+                        look.singleLine = single;
                         const auto picture = [&](const std::function<void(QPainter&)>& paint) {
                             QImage image(size, QImage::Format_ARGB32_Premultiplied);
                             image.fill(Qt::white);
@@ -517,7 +520,12 @@ TEST(NodeViewBodies, KeptTextIsDrawnAsThePainterDrawsTextInABox)
                                 font.setLetterSpacing(QFont::AbsoluteSpacing, l.spacing);
                             painter.setFont(font);
                             painter.setPen(look.color);
-                            painter.drawText(box, int(align) | Qt::TextWordWrap, text);
+                            if (single)
+                                painter.drawText(box, int(align) | Qt::TextSingleLine,
+                                                 QFontMetricsF(font).elidedText(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                                                                                Qt::ElideRight, box.width()));
+                            else
+                                painter.drawText(box, int(align) | Qt::TextWordWrap, text);
                         });
                         for (int time = 0; time < 2; ++time)
                             ASSERT_TRUE(picture([&](QPainter& painter) {
