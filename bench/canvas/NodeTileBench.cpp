@@ -5,20 +5,23 @@
 // drawn by their views in the drawing order as the layer draws a tile. "first_ms" is the first
 // drawing (nothing laid out or pictured yet), "again_ms" the median of drawing it again, as the
 // next turns and the next zoom steps do; "nodes" how many are drawn; "per_node_us" the
-// drawing again per node.
+// drawing again per node; "kept_kb" the heap the first drawing left in use (what the bodies
+// keep for the next: pictures, layouts). Times are the drawing thread's processor time, so
+// that other work on a shared machine does not count.
 #include "domain/board/BoardFile.h"
 #include "models/board/BoardModel.h"
 #include "models/board/NodeState.h"
 #include "support/BoardJSONGenerator.h"
+#include "support/ThreadTime.h"
 #include "ui/nodes/NodeView.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QtCore/QElapsedTimer>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
 #include <algorithm>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -58,8 +61,7 @@ void BM_NodeTileFullDetail(benchmark::State& state)
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     const auto draw = [&] {
         image.fill(Qt::transparent);
-        QElapsedTimer timer;
-        timer.start();
+        const double start = bench::threadSeconds();
         {
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);
@@ -68,9 +70,15 @@ void BM_NodeTileFullDetail(benchmark::State& state)
             for (const NodeState* node : drawn)
                 NodeView::paint(painter, *node, context);
         }
-        return double(timer.nsecsElapsed()) / 1e6;
+        return (bench::threadSeconds() - start) * 1e3;
     };
+    const auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return double(m.uordblks) + double(m.hblkhd);
+    };
+    const double before = inUse();
     const double first = draw();
+    const double kept = inUse() - before;
     std::vector<double> again;
     for (auto _ : state) {
         const double ms = draw();
@@ -82,6 +90,7 @@ void BM_NodeTileFullDetail(benchmark::State& state)
     state.counters["first_ms"] = first;
     state.counters["again_ms"] = median;
     state.counters["nodes"] = double(drawn.size());
+    state.counters["kept_kb"] = kept / 1024;
     state.counters["per_node_us"] = drawn.empty() ? 0 : median * 1e3 / double(drawn.size());
 }
 BENCHMARK(BM_NodeTileFullDetail)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);

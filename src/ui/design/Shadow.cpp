@@ -6,10 +6,12 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPaintDevice>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPixmap>
 #include <QtGui/QPixmapCache>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <list>
@@ -86,6 +88,7 @@ struct Cut {
 };
 QList<Cut> shortened(QImage& mask, int half);
 QImage widened(QImage image, const QList<Cut>& cuts);
+void widenInto(const QImage& image, const QList<Cut>& cuts, QImage& out);
 
 // The blur of a cut mask, tinted: nodes of many sizes cut down to few masks (a note's
 // straight sides are cut to one length), so the blur is made once for all of them. Found by
@@ -144,14 +147,56 @@ private:
     qsizetype m_bytes = 0;
 };
 
+// A shadow's picture: a pixmap kept in the shared cache, or an image widened into memory
+// this thread draws every shadow from, which is good until the next shadow is made. Only a
+// raster painter draws from that memory (it draws a pixmap as the image it holds); a size seen
+// again soon is kept as a pixmap, so that a board of one note size widens its shadow once.
+struct Picture {
+    QPixmap pixmap;
+    QImage image;
+
+    int width() const { return pixmap.isNull() ? image.width() : pixmap.width(); }
+    int height() const { return pixmap.isNull() ? image.height() : pixmap.height(); }
+    qreal devicePixelRatio() const { return pixmap.isNull() ? image.devicePixelRatio() : pixmap.devicePixelRatio(); }
+    void draw(QPainter& painter, const QPointF& at) const
+    {
+        if (pixmap.isNull())
+            painter.drawImage(at, image);
+        else
+            painter.drawPixmap(at, pixmap);
+    }
+    void draw(QPainter& painter, const QRectF& target, const QRectF& source) const
+    {
+        if (pixmap.isNull())
+            painter.drawImage(target, image, source);
+        else
+            painter.drawPixmap(target, pixmap, source);
+    }
+};
+
+// Whether the key was asked for among the last few shadows made.
+bool seenLately(const QString& key)
+{
+    thread_local std::array<size_t, 64> seen{};
+    thread_local size_t next = 0;
+    const size_t hash = qHash(key) | 1;
+    if (std::find(seen.begin(), seen.end(), hash) != seen.end())
+        return true;
+    seen[next++ % seen.size()] = hash;
+    return false;
+}
+
+// The most pixels a shadow widened into this thread's memory has: 4 MB; a larger one is a pixmap.
+constexpr size_t scratchPixels = size_t(1) << 20;
+
 // The blurred, tinted mask of an outline drawn by `draw` at (pad, pad).
 template <typename Draw>
-QPixmap shadowPixmap(const QString& key, QSizeF size, const QColor& color, double radius, qreal ratio, int pad,
-                     Draw draw)
+Picture shadowPicture(QPainter& target, const QString& key, QSizeF size, const QColor& color, double radius,
+                      qreal ratio, int pad, Draw draw)
 {
-    QPixmap cached;
-    if (QPixmapCache::find(key, &cached))
-        return cached;
+    Picture picture;
+    if (QPixmapCache::find(key, &picture.pixmap))
+        return picture;
     const QSize pixels(int(std::ceil((size.width() + 2 * pad) * ratio)), int(std::ceil((size.height() + 2 * pad) * ratio)));
     QImage mask(pixels, QImage::Format_Alpha8);
     mask.fill(0);
@@ -175,10 +220,27 @@ QPixmap shadowPixmap(const QString& key, QSizeF size, const QColor& color, doubl
     // The mask's alpha times the shadow colour, pixel by pixel: tinted while the runs are
     // short, then widened.
     thread_local BlurredMasks blurred;
-    QPixmap pixmap = QPixmap::fromImage(widened(blurred.tinted(mask, half, color), cuts));
-    pixmap.setDevicePixelRatio(ratio);
-    QPixmapCache::insert(key, pixmap);
-    return pixmap;
+    const QImage tinted = blurred.tinted(mask, half, color);
+    QSize whole = tinted.size();
+    for (const Cut& c : cuts)
+        (c.rows ? whole.rheight() : whole.rwidth()) += c.removed;
+    const size_t count = size_t(whole.width()) * size_t(whole.height());
+    const QPaintEngine* engine = target.paintEngine();
+    if (cuts.isEmpty() || !engine || engine->type() != QPaintEngine::Raster || count > scratchPixels ||
+        seenLately(key)) {
+        picture.pixmap = QPixmap::fromImage(widened(tinted, cuts));
+        picture.pixmap.setDevicePixelRatio(ratio);
+        QPixmapCache::insert(key, picture.pixmap);
+        return picture;
+    }
+    thread_local std::vector<quint32> memory;
+    if (memory.size() < count)
+        memory.assign(count, 0);
+    picture.image = QImage(reinterpret_cast<uchar*>(memory.data()), whole.width(), whole.height(),
+                           qsizetype(whole.width()) * 4, QImage::Format_ARGB32_Premultiplied);
+    widenInto(tinted, cuts, picture.image);
+    picture.image.setDevicePixelRatio(ratio);
+    return picture;
 }
 
 // The longest run of equal rows of `image` (as first row and count), or of equal columns.
@@ -272,22 +334,16 @@ QList<Cut> shortened(QImage& mask, int half)
 }
 
 // Puts back what the cuts took out, into an image made pixel by pixel of the blurred mask.
-QImage widened(QImage image, const QList<Cut>& cuts)
+// The one-pass widening of a cut of rows and one of columns (in that order): put back
+// together straight into `out`, already of the whole size; every row of the widened run is
+// the one before it.
+void widenInto(const QImage& image, const QList<Cut>& cuts, QImage& out)
 {
-    const bool onePass = cuts.size() == 1 || (cuts.size() == 2 && cuts[0].rows && !cuts[1].rows);
-    if (!onePass) {
-        for (qsizetype i = cuts.size() - 1; i >= 0; --i)
-            image = widen(image, cuts[i].rows, cuts[i].at, cuts[i].removed);
-        return image;
-    }
-    // A cut of rows and one of columns put back together, straight into the whole picture:
-    // every row of the widened run is the one before it.
     Cut down{true, 0, 0}, across{false, 0, 0};
     for (const Cut& c : cuts)
         (c.rows ? down : across) = c;
-    const int width = image.width(), height = image.height();
+    const int width = image.width();
     const size_t bytes = size_t(image.depth() / 8);
-    QImage out(width + across.removed, height + down.removed, image.format());
     const size_t line = size_t(out.width()) * bytes;
     int last = -1;
     for (int y = 0; y < out.height(); ++y) {
@@ -309,6 +365,21 @@ QImage widened(QImage image, const QList<Cut>& cuts)
             std::memcpy(to + size_t(at + k) * bytes, source + size_t(at - 1) * bytes, bytes);
         std::memcpy(to + size_t(at + across.removed) * bytes, source + size_t(at) * bytes, size_t(width - at) * bytes);
     }
+}
+
+QImage widened(QImage image, const QList<Cut>& cuts)
+{
+    const bool onePass = cuts.size() == 1 || (cuts.size() == 2 && cuts[0].rows && !cuts[1].rows);
+    if (!onePass) {
+        for (qsizetype i = cuts.size() - 1; i >= 0; --i)
+            image = widen(image, cuts[i].rows, cuts[i].at, cuts[i].removed);
+        return image;
+    }
+    QSize whole = image.size();
+    for (const Cut& c : cuts)
+        (c.rows ? whole.rheight() : whole.rwidth()) += c.removed;
+    QImage out(whole, image.format());
+    widenInto(image, cuts, out);
     return out;
 }
 
@@ -338,12 +409,12 @@ int padOf(double radius)
     return int(std::ceil(1.5 * radius)) + 2;
 }
 
-QPixmap roundedShadow(QPainter& painter, QSizeF size, double cornerRadius, const QColor& color, double radius)
+Picture roundedShadow(QPainter& painter, QSizeF size, double cornerRadius, const QColor& color, double radius)
 {
     const int pad = padOf(radius);
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    // Boards repeat one note size over and over: the last shadow is kept apart from the
-    // shared cache, so that a hit costs no key text.
+    // Boards repeat one note size over and over: the last shadow kept as a pixmap is kept
+    // apart from the shared cache, so that a hit costs no key text.
     struct Last {
         QSizeF size;
         double cornerRadius = -1, radius = -1;
@@ -354,7 +425,7 @@ QPixmap roundedShadow(QPainter& painter, QSizeF size, double cornerRadius, const
     thread_local Last last;
     if (!last.pixmap.isNull() && last.size == size && last.cornerRadius == cornerRadius && last.radius == radius &&
         last.ratio == ratio && last.color == color.rgba64())
-        return last.pixmap;
+        return {last.pixmap, {}};
     const QString key = QStringLiteral("wexly-shadow-%1-%2-%3-%4-%5-%6")
                             .arg(size.width())
                             .arg(size.height())
@@ -362,10 +433,11 @@ QPixmap roundedShadow(QPainter& painter, QSizeF size, double cornerRadius, const
                             .arg(radius)
                             .arg(ratio)
                             .arg(color.rgba64().toArgb32());
-    QPixmap tinted = shadowPixmap(key, size, color, radius, ratio, pad, [&](QPainter& mask) {
+    Picture tinted = shadowPicture(painter, key, size, color, radius, ratio, pad, [&](QPainter& mask) {
         mask.drawRoundedRect(QRectF(QPointF(pad, pad), size), cornerRadius, cornerRadius);
     });
-    last = {size, cornerRadius, radius, ratio, color.rgba64(), tinted};
+    if (!tinted.pixmap.isNull())
+        last = {size, cornerRadius, radius, ratio, color.rgba64(), tinted.pixmap};
     return tinted;
 }
 
@@ -377,8 +449,7 @@ void Shadow::paintRoundedRect(QPainter& painter, const QRectF& rect, double corn
     if (color.alpha() == 0 || rect.isEmpty())
         return;
     const int pad = padOf(radius);
-    painter.drawPixmap(rect.topLeft() + offset - QPointF(pad, pad),
-                       roundedShadow(painter, rect.size(), cornerRadius, color, radius));
+    roundedShadow(painter, rect.size(), cornerRadius, color, radius).draw(painter, rect.topLeft() + offset - QPointF(pad, pad));
 }
 
 void Shadow::paintRoundedRectRim(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& color,
@@ -387,7 +458,7 @@ void Shadow::paintRoundedRectRim(QPainter& painter, const QRectF& rect, double c
     if (color.alpha() == 0 || rect.isEmpty())
         return;
     const int pad = padOf(radius);
-    const QPixmap tinted = roundedShadow(painter, rect.size(), cornerRadius, color, radius);
+    const Picture tinted = roundedShadow(painter, rect.size(), cornerRadius, color, radius);
     const qreal ratio = tinted.devicePixelRatio();
     const QPointF origin = rect.topLeft() + offset - QPointF(pad, pad);
     // The part the rectangle covers, in the pixmap's pixels, snapped inwards, so that the
@@ -401,8 +472,8 @@ void Shadow::paintRoundedRectRim(QPainter& painter, const QRectF& rect, double c
     const auto band = [&](int x, int y, int w, int h) {
         if (w <= 0 || h <= 0)
             return;
-        painter.drawPixmap(QRectF(origin.x() + x / ratio, origin.y() + y / ratio, w / ratio, h / ratio), tinted,
-                           QRectF(x, y, w, h));
+        tinted.draw(painter, QRectF(origin.x() + x / ratio, origin.y() + y / ratio, w / ratio, h / ratio),
+                    QRectF(x, y, w, h));
     };
     band(0, 0, width, top);
     band(0, bottom, width, height - bottom);
@@ -432,10 +503,9 @@ void Shadow::paintPath(QPainter& painter, const QPainterPath& path, const QColor
                             .arg(radius)
                             .arg(ratio)
                             .arg(color.rgba64().toArgb32());
-    const QPixmap tinted = shadowPixmap(key, bounds.size(), color, radius, ratio, pad, [&](QPainter& mask) {
+    shadowPicture(painter, key, bounds.size(), color, radius, ratio, pad, [&](QPainter& mask) {
         mask.drawPath(path.translated(pad - bounds.x(), pad - bounds.y()));
-    });
-    painter.drawPixmap(bounds.topLeft() + offset - QPointF(pad, pad), tinted);
+    }).draw(painter, bounds.topLeft() + offset - QPointF(pad, pad));
 }
 
 } // namespace wexly

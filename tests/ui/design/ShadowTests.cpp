@@ -140,11 +140,43 @@ TEST(ShadowBlur, ARoundedShadowIsTheTintedBlurOfItsWholeMask)
             QPainter p(&expected);
             p.drawImage(QPointF(20 + 3 - pad, 20 + 5 - pad), tinted);
         }
-        {
-            QPainter p(&drawn);
-            Shadow::paintRoundedRect(p, QRectF(QPointF(20, 20), c.size), c.corner, c.color, c.radius, QPointF(3, 5));
+        // Made afresh, made again soon after, then found kept.
+        for (int time = 0; time < 3; ++time) {
+            drawn.fill(Qt::white);
+            {
+                QPainter p(&drawn);
+                Shadow::paintRoundedRect(p, QRectF(QPointF(20, 20), c.size), c.corner, c.color, c.radius, QPointF(3, 5));
+            }
+            EXPECT_TRUE(drawn == expected) << "drawing " << time;
         }
-        EXPECT_TRUE(drawn == expected);
+    }
+}
+
+// Under the opaque rectangle drawn over it, the rim of a shadow is all of it that shows: the
+// picture is that of the whole shadow under it, made afresh, again and found kept.
+TEST(ShadowBlur, TheRimUnderAnOpaqueRectangleIsTheWholeShadowThere)
+{
+    const QList<QSizeF> sizes{{240.5, 129.25}, {61, 700}, {20, 12}, {333.5, 129.25}};
+    for (const QSizeF& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        const QRectF rect(QPointF(24, 24), size);
+        const auto picture = [&](bool rim) {
+            QImage image((size + QSizeF(60, 60)).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            if (rim)
+                Shadow::paintRoundedRectRim(p, rect, 4, QColor(0, 0, 0, 60), 6, QPointF(0, 3));
+            else
+                Shadow::paintRoundedRect(p, rect, 4, QColor(0, 0, 0, 60), 6, QPointF(0, 3));
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 240, 180));
+            p.drawRoundedRect(rect, 4, 4);
+            return image;
+        };
+        const QImage whole = picture(false);
+        for (int time = 0; time < 3; ++time)
+            EXPECT_TRUE(picture(true) == whole) << "drawing " << time;
     }
 }
 
@@ -189,11 +221,14 @@ TEST(ShadowBlur, AnOutlinesShadowIsTheTintedBlurOfItsWholeMask)
             QPainter p(&expected);
             p.drawImage(QPointF(30 + 2 - pad, 40 + 4 - pad), tinted);
         }
-        {
-            QPainter p(&drawn);
-            Shadow::paintPath(p, path, c.color, radius, QPointF(2, 4));
+        for (int time = 0; time < 3; ++time) {
+            drawn.fill(Qt::white);
+            {
+                QPainter p(&drawn);
+                Shadow::paintPath(p, path, c.color, radius, QPointF(2, 4));
+            }
+            EXPECT_TRUE(drawn == expected) << "drawing " << time;
         }
-        EXPECT_TRUE(drawn == expected);
     }
 }
 
