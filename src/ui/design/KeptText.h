@@ -21,6 +21,6 @@ void draw(QPainter& painter, const QRectF& box, int flags, const QString& text);
 void drawElided(QPainter& painter, const QRectF& box, int flags, const QString& text, const QFont& metrics);
 
 // How many layouts one thread keeps at most.
-inline constexpr size_t keptLayouts = 4096;
+inline constexpr size_t keptLayouts = 2048;
 
 } // namespace wexly::KeptText
