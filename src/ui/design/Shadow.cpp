@@ -189,33 +189,74 @@ bool seenLately(const QString& key)
 // The most pixels a shadow widened into this thread's memory has: 4 MB; a larger one is a pixmap.
 constexpr size_t scratchPixels = size_t(1) << 20;
 
-// The blurred, tinted mask of an outline drawn by `draw` at (pad, pad).
+// The half width of the box blur of a shadow `radius` points wide at `ratio` pixels a point;
+// 0 for none.
+int blurHalf(double radius, qreal ratio)
+{
+    // The platform's radius is about two standard deviations of the blur.
+    const double sigma = radius * ratio / 2;
+    if (!(sigma > 0.3))
+        return 0;
+    // Three passes of a box w wide have a variance of 3·(w² − 1)/12.
+    return std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+}
+
+// How a shadow's mask may be drawn smaller than its outline: by `shrink` whole pixels across
+// and down, taken out of the straight sides, which run from `straight` pixels in on either
+// side. Putting them back into the cut is what widening does anyway.
+struct Shrink {
+    QSize pixels;
+    QSize straight;
+};
+
+// The blurred, tinted mask of an outline of `size` drawn by `draw(painter, size)` at (pad, pad).
 template <typename Draw>
 Picture shadowPicture(QPainter& target, const QString& key, QSizeF size, const QColor& color, double radius,
-                      qreal ratio, int pad, Draw draw)
+                      qreal ratio, int pad, Draw draw, Shrink shrink = {})
 {
     Picture picture;
     if (QPixmapCache::find(key, &picture.pixmap))
         return picture;
-    const QSize pixels(int(std::ceil((size.width() + 2 * pad) * ratio)), int(std::ceil((size.height() + 2 * pad) * ratio)));
-    QImage mask(pixels, QImage::Format_Alpha8);
-    mask.fill(0);
-    {
-        QPainter painter(&mask);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(ratio, ratio);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
-        draw(painter);
-    }
-    // The platform's radius is about two standard deviations of the blur.
-    const double sigma = radius * ratio / 2;
+    const int half = blurHalf(radius, ratio);
     QList<Cut> cuts;
-    int half = 0;
-    if (sigma > 0.3) {
-        // Three passes of a box w wide have a variance of 3·(w² − 1)/12.
-        half = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
-        cuts = shortened(mask, half);
+    QImage mask;
+    for (bool small : {true, false}) {
+        if (small && shrink.pixels.width() <= 0 && shrink.pixels.height() <= 0)
+            continue;
+        const QSize taken = small ? shrink.pixels : QSize(0, 0);
+        const QSizeF drawn(size.width() - taken.width() / ratio, size.height() - taken.height() / ratio);
+        const QSize pixels(int(std::ceil((drawn.width() + 2 * pad) * ratio)),
+                           int(std::ceil((drawn.height() + 2 * pad) * ratio)));
+        mask = QImage(pixels, QImage::Format_Alpha8);
+        mask.fill(0);
+        {
+            QPainter painter(&mask);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(ratio, ratio);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::black);
+            draw(painter, drawn);
+        }
+        cuts = half > 0 ? shortened(mask, half) : QList<Cut>();
+        if (!small)
+            break;
+        // The smaller mask stands for the whole only where its cut lies inside the straight
+        // part in each shrunk direction; else the whole is drawn.
+        bool fits = true;
+        for (const bool rows : {true, false}) {
+            const int taken1 = rows ? taken.height() : taken.width();
+            if (taken1 <= 0)
+                continue;
+            const int length = rows ? pixels.height() : pixels.width();
+            const int straight = rows ? shrink.straight.height() : shrink.straight.width();
+            const auto c = std::find_if(cuts.begin(), cuts.end(), [&](const Cut& x) { return x.rows == rows; });
+            if (c == cuts.end() || c->at < straight || c->at + c->removed > length - straight)
+                fits = false;
+            else
+                c->removed += taken1;
+        }
+        if (fits)
+            break;
     }
     // The mask's alpha times the shadow colour, pixel by pixel: tinted while the runs are
     // short, then widened.
@@ -433,9 +474,27 @@ Picture roundedShadow(QPainter& painter, QSizeF size, double cornerRadius, const
                             .arg(radius)
                             .arg(ratio)
                             .arg(color.rgba64().toArgb32());
-    Picture tinted = shadowPicture(painter, key, size, color, radius, ratio, pad, [&](QPainter& mask) {
-        mask.drawRoundedRect(QRectF(QPointF(pad, pad), size), cornerRadius, cornerRadius);
-    });
+    // At a whole power of two pixels a point, whole pixels taken off the outline move its far
+    // side by whole pixels, and the mask drawn is that of the whole with columns (or rows) of
+    // its straight sides left out.
+    Shrink shrink;
+    const int half = blurHalf(radius, ratio);
+    if (half > 0 && ratio >= 1 && ratio <= 8 && std::exp2(std::round(std::log2(ratio))) == ratio &&
+        std::isfinite(cornerRadius) && cornerRadius >= 0) {
+        const int keep = 12 * half + 4;
+        const auto side = [&](double length) {
+            // The columns between the corners are equal; a margin beyond what a cut keeps.
+            const int equal = int(std::floor((length - 2 * cornerRadius) * ratio)) - 2;
+            return std::max(0, equal - (keep + 16));
+        };
+        shrink.pixels = QSize(side(size.width()), side(size.height()));
+        const int straight = int(std::ceil((pad + cornerRadius) * ratio)) + 1;
+        shrink.straight = QSize(straight, straight);
+    }
+    Picture tinted = shadowPicture(
+        painter, key, size, color, radius, ratio, pad,
+        [&](QPainter& mask, QSizeF drawn) { mask.drawRoundedRect(QRectF(QPointF(pad, pad), drawn), cornerRadius, cornerRadius); },
+        shrink);
     if (!tinted.pixmap.isNull())
         last = {size, cornerRadius, radius, ratio, color.rgba64(), tinted.pixmap};
     return tinted;
@@ -503,7 +562,7 @@ void Shadow::paintPath(QPainter& painter, const QPainterPath& path, const QColor
                             .arg(radius)
                             .arg(ratio)
                             .arg(color.rgba64().toArgb32());
-    shadowPicture(painter, key, bounds.size(), color, radius, ratio, pad, [&](QPainter& mask) {
+    shadowPicture(painter, key, bounds.size(), color, radius, ratio, pad, [&](QPainter& mask, QSizeF) {
         mask.drawPath(path.translated(pad - bounds.x(), pad - bounds.y()));
     }).draw(painter, bounds.topLeft() + offset - QPointF(pad, pad));
 }

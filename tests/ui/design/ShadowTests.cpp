@@ -115,41 +115,47 @@ TEST(ShadowBlur, ARoundedShadowIsTheTintedBlurOfItsWholeMask)
         {{301.25, 129.25}, 4, 6, QColor(0, 0, 0, 40)},
         {{301.5, 129.25}, 6, 6, QColor(0, 0, 0, 40)},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " blur " << c.radius);
-        const int pad = int(std::ceil(1.5 * c.radius)) + 2;
-        const QSize pixels(int(std::ceil(c.size.width() + 2 * pad)), int(std::ceil(c.size.height() + 2 * pad)));
-        const double sigma = c.radius / 2;
-        const int half = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
-        const QImage mask = plainBlur(maskOf(pixels, [&](QPainter& p) {
-            p.drawRoundedRect(QRectF(QPointF(pad, pad), c.size), c.corner, c.corner);
-        }), half);
-        QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
-        tinted.fill(Qt::transparent);
-        {
-            QPainter p(&tinted);
-            p.drawImage(0, 0, mask);
-            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            p.fillRect(tinted.rect(), c.color);
-        }
-        const QSize canvas(pixels + QSize(40, 40));
-        QImage expected(canvas, QImage::Format_ARGB32_Premultiplied), drawn(canvas, QImage::Format_ARGB32_Premultiplied);
-        expected.fill(Qt::white);
-        drawn.fill(Qt::white);
-        {
-            QPainter p(&expected);
-            p.drawImage(QPointF(20 + 3 - pad, 20 + 5 - pad), tinted);
-        }
-        // Made afresh, made again soon after, then found kept.
-        for (int time = 0; time < 3; ++time) {
-            drawn.fill(Qt::white);
+    for (const int ratio : {1, 2})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " blur " << c.radius
+                                            << " at " << ratio << " pixels a point");
+            const int pad = int(std::ceil(1.5 * c.radius)) + 2;
+            const QSize pixels(int(std::ceil((c.size.width() + 2 * pad) * ratio)),
+                               int(std::ceil((c.size.height() + 2 * pad) * ratio)));
+            const double sigma = c.radius * ratio / 2;
+            const int half = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+            const QImage mask = plainBlur(maskOf(pixels, [&](QPainter& p) {
+                p.scale(ratio, ratio);
+                p.drawRoundedRect(QRectF(QPointF(pad, pad), c.size), c.corner, c.corner);
+            }), half);
+            QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
+            tinted.fill(Qt::transparent);
             {
-                QPainter p(&drawn);
-                Shadow::paintRoundedRect(p, QRectF(QPointF(20, 20), c.size), c.corner, c.color, c.radius, QPointF(3, 5));
+                QPainter p(&tinted);
+                p.drawImage(0, 0, mask);
+                p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+                p.fillRect(tinted.rect(), c.color);
             }
-            EXPECT_TRUE(drawn == expected) << "drawing " << time;
+            tinted.setDevicePixelRatio(ratio);
+            const QSize canvas(pixels + QSize(40, 40) * ratio);
+            QImage expected(canvas, QImage::Format_ARGB32_Premultiplied), drawn(canvas, QImage::Format_ARGB32_Premultiplied);
+            expected.setDevicePixelRatio(ratio);
+            drawn.setDevicePixelRatio(ratio);
+            expected.fill(Qt::white);
+            {
+                QPainter p(&expected);
+                p.drawImage(QPointF(20 + 3 - pad, 20 + 5 - pad), tinted);
+            }
+            // Made afresh, made again soon after, then found kept.
+            for (int time = 0; time < 3; ++time) {
+                drawn.fill(Qt::white);
+                {
+                    QPainter p(&drawn);
+                    Shadow::paintRoundedRect(p, QRectF(QPointF(20, 20), c.size), c.corner, c.color, c.radius, QPointF(3, 5));
+                }
+                EXPECT_TRUE(drawn == expected) << "drawing " << time;
+            }
         }
-    }
 }
 
 // Under the opaque rectangle drawn over it, the rim of a shadow is all of it that shows: the
