@@ -374,7 +374,6 @@ QList<Cut> shortened(QImage& mask, int half)
     return cuts;
 }
 
-// Puts back what the cuts took out, into an image made pixel by pixel of the blurred mask.
 // The one-pass widening of a cut of rows and one of columns (in that order): put back
 // together straight into `out`, already of the whole size; every row of the widened run is
 // the one before it.
@@ -408,6 +407,7 @@ void widenInto(const QImage& image, const QList<Cut>& cuts, QImage& out)
     }
 }
 
+// Puts back what the cuts took out, into an image made pixel by pixel of the blurred mask.
 QImage widened(QImage image, const QList<Cut>& cuts)
 {
     const bool onePass = cuts.size() == 1 || (cuts.size() == 2 && cuts[0].rows && !cuts[1].rows);
