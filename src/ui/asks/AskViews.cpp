@@ -12,6 +12,7 @@
 #include "models/board/NodeState.h"
 #include "services/localization/UIText.h"
 #include "ui/asks/AskLook.h"
+#include "ui/design/KeptText.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
 
@@ -577,11 +578,10 @@ void paintAskLayout(QPainter& painter, const AskViewLayout& layout, bool dark)
         if (part.wrap) {
             painter.save();
             painter.setClipRect(r, Qt::IntersectClip);
-            painter.drawText(box, flags, part.text);
+            KeptText::draw(painter, box, flags, part.text);
             painter.restore();
         } else {
-            const QString shown = QFontMetricsF(font).elidedText(part.text, Qt::ElideRight, box.width());
-            painter.drawText(box, flags, shown);
+            KeptText::drawElided(painter, box, flags, part.text, font);
         }
         if (part.sendCircle) {
             const QRectF c(part.sendCircle->origin.x, part.sendCircle->origin.y, 20, 20);

@@ -6,12 +6,15 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPaintDevice>
+#include <QtGui/QPaintEngine>
 #include <QtGui/QPixmap>
 #include <QtGui/QPixmapCache>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <list>
 #include <vector>
 
 namespace wexly {
@@ -83,50 +86,202 @@ struct Cut {
     int at = 0;
     int removed = 0;
 };
-QList<Cut> blurShortened(QImage& mask, int half);
+QList<Cut> shortened(QImage& mask, int half);
 QImage widened(QImage image, const QList<Cut>& cuts);
+void widenInto(const QImage& image, const QList<Cut>& cuts, QImage& out);
 
-// The blurred, tinted mask of an outline drawn by `draw` at (pad, pad).
-template <typename Draw>
-QPixmap shadowPixmap(const QString& key, QSizeF size, const QColor& color, double radius, qreal ratio, int pad,
-                     Draw draw)
-{
-    QPixmap cached;
-    if (QPixmapCache::find(key, &cached))
-        return cached;
-    const QSize pixels(int(std::ceil((size.width() + 2 * pad) * ratio)), int(std::ceil((size.height() + 2 * pad) * ratio)));
-    QImage mask(pixels, QImage::Format_Alpha8);
-    mask.fill(0);
+// The blur of a cut mask, tinted: nodes of many sizes cut down to few masks (a note's
+// straight sides are cut to one length), so the blur is made once for all of them. Found by
+// the cut mask's own pixels, so that a hit gives the very pixels a blur would; at most
+// `budget` bytes of pictures are kept, the least lately used going first.
+class BlurredMasks {
+public:
+    QImage tinted(const QImage& mask, int half, const QColor& color)
     {
-        QPainter painter(&mask);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(ratio, ratio);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::black);
-        draw(painter);
+        const QRgba64 rgba = color.rgba64();
+        size_t hash = qHashMulti(0, mask.width(), mask.height(), half, rgba.toArgb32());
+        for (int y = 0; y < mask.height(); ++y)
+            hash = qHashBits(mask.constScanLine(y), size_t(mask.width()), hash);
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+            if (it->hash == hash && it->half == half && it->color == rgba && it->mask == mask) {
+                m_kept.splice(m_kept.begin(), m_kept, it);
+                return it->tinted;
+            }
+        QImage blurred = mask;
+        if (half > 0)
+            for (int pass = 0; pass < 3; ++pass) {
+                boxBlur(blurred, half, true);
+                boxBlur(blurred, half, false);
+            }
+        QImage tinted(blurred.size(), QImage::Format_ARGB32_Premultiplied);
+        tinted.fill(Qt::transparent);
+        {
+            QPainter painter(&tinted);
+            painter.drawImage(0, 0, blurred);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            painter.fillRect(tinted.rect(), color);
+        }
+        const qsizetype bytes = mask.sizeInBytes() + tinted.sizeInBytes();
+        if (bytes > budget / 4)
+            return tinted;
+        m_kept.push_front({hash, half, rgba, mask, tinted, bytes});
+        m_bytes += bytes;
+        while (m_bytes > budget && !m_kept.empty()) {
+            m_bytes -= m_kept.back().bytes;
+            m_kept.pop_back();
+        }
+        return tinted;
     }
+
+    static constexpr qsizetype budget = qsizetype(4) << 20;
+
+private:
+    struct Kept {
+        size_t hash;
+        int half;
+        QRgba64 color;
+        QImage mask, tinted;
+        qsizetype bytes;
+    };
+    std::list<Kept> m_kept;
+    qsizetype m_bytes = 0;
+};
+
+// A shadow's picture: a pixmap kept in the shared cache, or an image widened into memory
+// this thread draws every shadow from, which is good until the next shadow is made. Only a
+// raster painter draws from that memory (it draws a pixmap as the image it holds); a size seen
+// again soon is kept as a pixmap, so that a board of one note size widens its shadow once.
+struct Picture {
+    QPixmap pixmap;
+    QImage image;
+
+    int width() const { return pixmap.isNull() ? image.width() : pixmap.width(); }
+    int height() const { return pixmap.isNull() ? image.height() : pixmap.height(); }
+    qreal devicePixelRatio() const { return pixmap.isNull() ? image.devicePixelRatio() : pixmap.devicePixelRatio(); }
+    void draw(QPainter& painter, const QPointF& at) const
+    {
+        if (pixmap.isNull())
+            painter.drawImage(at, image);
+        else
+            painter.drawPixmap(at, pixmap);
+    }
+    void draw(QPainter& painter, const QRectF& target, const QRectF& source) const
+    {
+        if (pixmap.isNull())
+            painter.drawImage(target, image, source);
+        else
+            painter.drawPixmap(target, pixmap, source);
+    }
+};
+
+// Whether the key was asked for among the last few shadows made.
+bool seenLately(const QString& key)
+{
+    thread_local std::array<size_t, 64> seen{};
+    thread_local size_t next = 0;
+    const size_t hash = qHash(key) | 1;
+    if (std::find(seen.begin(), seen.end(), hash) != seen.end())
+        return true;
+    seen[next++ % seen.size()] = hash;
+    return false;
+}
+
+// The most pixels a shadow widened into this thread's memory has: 4 MB; a larger one is a pixmap.
+constexpr size_t scratchPixels = size_t(1) << 20;
+
+// The half width of the box blur of a shadow `radius` points wide at `ratio` pixels a point;
+// 0 for none.
+int blurHalf(double radius, qreal ratio)
+{
     // The platform's radius is about two standard deviations of the blur.
     const double sigma = radius * ratio / 2;
+    if (!(sigma > 0.3))
+        return 0;
+    // Three passes of a box w wide have a variance of 3·(w² − 1)/12.
+    return std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+}
+
+// How a shadow's mask may be drawn smaller than its outline: by `shrink` whole pixels across
+// and down, taken out of the straight sides, which run from `straight` pixels in on either
+// side. Putting them back into the cut is what widening does anyway.
+struct Shrink {
+    QSize pixels;
+    QSize straight;
+};
+
+// The blurred, tinted mask of an outline of `size` drawn by `draw(painter, size)` at (pad, pad).
+template <typename Draw>
+Picture shadowPicture(QPainter& target, const QString& key, QSizeF size, const QColor& color, double radius,
+                      qreal ratio, int pad, Draw draw, Shrink shrink = {})
+{
+    Picture picture;
+    if (QPixmapCache::find(key, &picture.pixmap))
+        return picture;
+    const int half = blurHalf(radius, ratio);
     QList<Cut> cuts;
-    if (sigma > 0.3) {
-        // Three passes of a box w wide have a variance of 3·(w² − 1)/12.
-        const int half = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
-        cuts = blurShortened(mask, half);
+    QImage mask;
+    for (bool small : {true, false}) {
+        if (small && shrink.pixels.width() <= 0 && shrink.pixels.height() <= 0)
+            continue;
+        const QSize taken = small ? shrink.pixels : QSize(0, 0);
+        const QSizeF drawn(size.width() - taken.width() / ratio, size.height() - taken.height() / ratio);
+        const QSize pixels(int(std::ceil((drawn.width() + 2 * pad) * ratio)),
+                           int(std::ceil((drawn.height() + 2 * pad) * ratio)));
+        mask = QImage(pixels, QImage::Format_Alpha8);
+        mask.fill(0);
+        {
+            QPainter painter(&mask);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(ratio, ratio);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Qt::black);
+            draw(painter, drawn);
+        }
+        cuts = half > 0 ? shortened(mask, half) : QList<Cut>();
+        if (!small)
+            break;
+        // The smaller mask stands for the whole only where its cut lies inside the straight
+        // part in each shrunk direction; else the whole is drawn.
+        bool fits = true;
+        for (const bool rows : {true, false}) {
+            const int taken1 = rows ? taken.height() : taken.width();
+            if (taken1 <= 0)
+                continue;
+            const int length = rows ? pixels.height() : pixels.width();
+            const int straight = rows ? shrink.straight.height() : shrink.straight.width();
+            const auto c = std::find_if(cuts.begin(), cuts.end(), [&](const Cut& x) { return x.rows == rows; });
+            if (c == cuts.end() || c->at < straight || c->at + c->removed > length - straight)
+                fits = false;
+            else
+                c->removed += taken1;
+        }
+        if (fits)
+            break;
     }
     // The mask's alpha times the shadow colour, pixel by pixel: tinted while the runs are
     // short, then widened.
-    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(Qt::transparent);
-    {
-        QPainter painter(&tinted);
-        painter.drawImage(0, 0, mask);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        painter.fillRect(tinted.rect(), color);
+    thread_local BlurredMasks blurred;
+    const QImage tinted = blurred.tinted(mask, half, color);
+    QSize whole = tinted.size();
+    for (const Cut& c : cuts)
+        (c.rows ? whole.rheight() : whole.rwidth()) += c.removed;
+    const size_t count = size_t(whole.width()) * size_t(whole.height());
+    const QPaintEngine* engine = target.paintEngine();
+    if (cuts.isEmpty() || !engine || engine->type() != QPaintEngine::Raster || count > scratchPixels ||
+        seenLately(key)) {
+        picture.pixmap = QPixmap::fromImage(widened(tinted, cuts));
+        picture.pixmap.setDevicePixelRatio(ratio);
+        QPixmapCache::insert(key, picture.pixmap);
+        return picture;
     }
-    QPixmap pixmap = QPixmap::fromImage(widened(std::move(tinted), cuts));
-    pixmap.setDevicePixelRatio(ratio);
-    QPixmapCache::insert(key, pixmap);
-    return pixmap;
+    thread_local std::vector<quint32> memory;
+    if (memory.size() < count)
+        memory.assign(count, 0);
+    picture.image = QImage(reinterpret_cast<uchar*>(memory.data()), whole.width(), whole.height(),
+                           qsizetype(whole.width()) * 4, QImage::Format_ARGB32_Premultiplied);
+    widenInto(tinted, cuts, picture.image);
+    picture.image.setDevicePixelRatio(ratio);
+    return picture;
 }
 
 // The longest run of equal rows of `image` (as first row and count), or of equal columns.
@@ -201,10 +356,10 @@ QImage widen(const QImage& image, bool rows, int at, int added)
     return out;
 }
 
-// Blurs `mask` with its longest runs of equal rows and of equal columns cut short; the cuts,
-// in the order they were made. Three passes reach 3 × half: a run kept this long holds rows
-// that no pass changes between the parts kept from either end.
-QList<Cut> blurShortened(QImage& mask, int half)
+// Cuts the longest runs of equal rows and of equal columns of `mask` short; the cuts, in
+// the order they were made. Three passes of a blur reach 3 × half: a run kept this long holds
+// rows that no pass changes between the parts kept from either end.
+QList<Cut> shortened(QImage& mask, int half)
 {
     QList<Cut> cuts;
     const int keep = 12 * half + 4;
@@ -216,19 +371,57 @@ QList<Cut> blurShortened(QImage& mask, int half)
             cuts.append(c);
         }
     }
-    for (int pass = 0; pass < 3; ++pass) {
-        boxBlur(mask, half, true);
-        boxBlur(mask, half, false);
-    }
     return cuts;
+}
+
+// The one-pass widening of a cut of rows and one of columns (in that order): put back
+// together straight into `out`, already of the whole size; every row of the widened run is
+// the one before it.
+void widenInto(const QImage& image, const QList<Cut>& cuts, QImage& out)
+{
+    Cut down{true, 0, 0}, across{false, 0, 0};
+    for (const Cut& c : cuts)
+        (c.rows ? down : across) = c;
+    const int width = image.width();
+    const size_t bytes = size_t(image.depth() / 8);
+    const size_t line = size_t(out.width()) * bytes;
+    int last = -1;
+    for (int y = 0; y < out.height(); ++y) {
+        const int from = y < down.at ? y : y < down.at + down.removed ? down.at - 1 : y - down.removed;
+        uchar* to = out.scanLine(y);
+        if (from == last) {
+            std::memcpy(to, out.constScanLine(y - 1), line);
+            continue;
+        }
+        last = from;
+        const uchar* source = image.constScanLine(from);
+        if (across.removed == 0) {
+            std::memcpy(to, source, line);
+            continue;
+        }
+        const int at = across.at;
+        std::memcpy(to, source, size_t(at) * bytes);
+        for (int k = 0; k < across.removed; ++k)
+            std::memcpy(to + size_t(at + k) * bytes, source + size_t(at - 1) * bytes, bytes);
+        std::memcpy(to + size_t(at + across.removed) * bytes, source + size_t(at) * bytes, size_t(width - at) * bytes);
+    }
 }
 
 // Puts back what the cuts took out, into an image made pixel by pixel of the blurred mask.
 QImage widened(QImage image, const QList<Cut>& cuts)
 {
-    for (qsizetype i = cuts.size() - 1; i >= 0; --i)
-        image = widen(image, cuts[i].rows, cuts[i].at, cuts[i].removed);
-    return image;
+    const bool onePass = cuts.size() == 1 || (cuts.size() == 2 && cuts[0].rows && !cuts[1].rows);
+    if (!onePass) {
+        for (qsizetype i = cuts.size() - 1; i >= 0; --i)
+            image = widen(image, cuts[i].rows, cuts[i].at, cuts[i].removed);
+        return image;
+    }
+    QSize whole = image.size();
+    for (const Cut& c : cuts)
+        (c.rows ? whole.rheight() : whole.rwidth()) += c.removed;
+    QImage out(whole, image.format());
+    widenInto(image, cuts, out);
+    return out;
 }
 
 } // namespace
@@ -241,7 +434,11 @@ QImage Shadow::blurredMask(QImage mask, int half)
     // run of equal columns.
     if (mask.format() != QImage::Format_Alpha8 || half < 1)
         return mask;
-    const QList<Cut> cuts = blurShortened(mask, half);
+    const QList<Cut> cuts = shortened(mask, half);
+    for (int pass = 0; pass < 3; ++pass) {
+        boxBlur(mask, half, true);
+        boxBlur(mask, half, false);
+    }
     return widened(std::move(mask), cuts);
 }
 
@@ -253,12 +450,12 @@ int padOf(double radius)
     return int(std::ceil(1.5 * radius)) + 2;
 }
 
-QPixmap roundedShadow(QPainter& painter, QSizeF size, double cornerRadius, const QColor& color, double radius)
+Picture roundedShadow(QPainter& painter, QSizeF size, double cornerRadius, const QColor& color, double radius)
 {
     const int pad = padOf(radius);
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    // Boards repeat one note size over and over: the last shadow is kept apart from the
-    // shared cache, so that a hit costs no key text.
+    // Boards repeat one note size over and over: the last shadow kept as a pixmap is kept
+    // apart from the shared cache, so that a hit costs no key text.
     struct Last {
         QSizeF size;
         double cornerRadius = -1, radius = -1;
@@ -269,7 +466,7 @@ QPixmap roundedShadow(QPainter& painter, QSizeF size, double cornerRadius, const
     thread_local Last last;
     if (!last.pixmap.isNull() && last.size == size && last.cornerRadius == cornerRadius && last.radius == radius &&
         last.ratio == ratio && last.color == color.rgba64())
-        return last.pixmap;
+        return {last.pixmap, {}};
     const QString key = QStringLiteral("wexly-shadow-%1-%2-%3-%4-%5-%6")
                             .arg(size.width())
                             .arg(size.height())
@@ -277,10 +474,29 @@ QPixmap roundedShadow(QPainter& painter, QSizeF size, double cornerRadius, const
                             .arg(radius)
                             .arg(ratio)
                             .arg(color.rgba64().toArgb32());
-    QPixmap tinted = shadowPixmap(key, size, color, radius, ratio, pad, [&](QPainter& mask) {
-        mask.drawRoundedRect(QRectF(QPointF(pad, pad), size), cornerRadius, cornerRadius);
-    });
-    last = {size, cornerRadius, radius, ratio, color.rgba64(), tinted};
+    // At a whole power of two pixels a point, whole pixels taken off the outline move its far
+    // side by whole pixels, and the mask drawn is that of the whole with columns (or rows) of
+    // its straight sides left out.
+    Shrink shrink;
+    const int half = blurHalf(radius, ratio);
+    if (half > 0 && ratio >= 1 && ratio <= 8 && std::exp2(std::round(std::log2(ratio))) == ratio &&
+        std::isfinite(cornerRadius) && cornerRadius >= 0) {
+        const int keep = 12 * half + 4;
+        const auto side = [&](double length) {
+            // The columns between the corners are equal; a margin beyond what a cut keeps.
+            const int equal = int(std::floor((length - 2 * cornerRadius) * ratio)) - 2;
+            return std::max(0, equal - (keep + 16));
+        };
+        shrink.pixels = QSize(side(size.width()), side(size.height()));
+        const int straight = int(std::ceil((pad + cornerRadius) * ratio)) + 1;
+        shrink.straight = QSize(straight, straight);
+    }
+    Picture tinted = shadowPicture(
+        painter, key, size, color, radius, ratio, pad,
+        [&](QPainter& mask, QSizeF drawn) { mask.drawRoundedRect(QRectF(QPointF(pad, pad), drawn), cornerRadius, cornerRadius); },
+        shrink);
+    if (!tinted.pixmap.isNull())
+        last = {size, cornerRadius, radius, ratio, color.rgba64(), tinted.pixmap};
     return tinted;
 }
 
@@ -292,8 +508,7 @@ void Shadow::paintRoundedRect(QPainter& painter, const QRectF& rect, double corn
     if (color.alpha() == 0 || rect.isEmpty())
         return;
     const int pad = padOf(radius);
-    painter.drawPixmap(rect.topLeft() + offset - QPointF(pad, pad),
-                       roundedShadow(painter, rect.size(), cornerRadius, color, radius));
+    roundedShadow(painter, rect.size(), cornerRadius, color, radius).draw(painter, rect.topLeft() + offset - QPointF(pad, pad));
 }
 
 void Shadow::paintRoundedRectRim(QPainter& painter, const QRectF& rect, double cornerRadius, const QColor& color,
@@ -302,7 +517,7 @@ void Shadow::paintRoundedRectRim(QPainter& painter, const QRectF& rect, double c
     if (color.alpha() == 0 || rect.isEmpty())
         return;
     const int pad = padOf(radius);
-    const QPixmap tinted = roundedShadow(painter, rect.size(), cornerRadius, color, radius);
+    const Picture tinted = roundedShadow(painter, rect.size(), cornerRadius, color, radius);
     const qreal ratio = tinted.devicePixelRatio();
     const QPointF origin = rect.topLeft() + offset - QPointF(pad, pad);
     // The part the rectangle covers, in the pixmap's pixels, snapped inwards, so that the
@@ -316,8 +531,8 @@ void Shadow::paintRoundedRectRim(QPainter& painter, const QRectF& rect, double c
     const auto band = [&](int x, int y, int w, int h) {
         if (w <= 0 || h <= 0)
             return;
-        painter.drawPixmap(QRectF(origin.x() + x / ratio, origin.y() + y / ratio, w / ratio, h / ratio), tinted,
-                           QRectF(x, y, w, h));
+        tinted.draw(painter, QRectF(origin.x() + x / ratio, origin.y() + y / ratio, w / ratio, h / ratio),
+                    QRectF(x, y, w, h));
     };
     band(0, 0, width, top);
     band(0, bottom, width, height - bottom);
@@ -347,10 +562,9 @@ void Shadow::paintPath(QPainter& painter, const QPainterPath& path, const QColor
                             .arg(radius)
                             .arg(ratio)
                             .arg(color.rgba64().toArgb32());
-    const QPixmap tinted = shadowPixmap(key, bounds.size(), color, radius, ratio, pad, [&](QPainter& mask) {
+    shadowPicture(painter, key, bounds.size(), color, radius, ratio, pad, [&](QPainter& mask, QSizeF) {
         mask.drawPath(path.translated(pad - bounds.x(), pad - bounds.y()));
-    });
-    painter.drawPixmap(bounds.topLeft() + offset - QPointF(pad, pad), tinted);
+    }).draw(painter, bounds.topLeft() + offset - QPointF(pad, pad));
 }
 
 } // namespace wexly

@@ -9,6 +9,7 @@
 #include "models/project/FileReferences.h"
 #include "services/localization/UIText.h"
 #include "ui/design/FileIconView.h"
+#include "ui/design/KeptText.h"
 #include "ui/design/Shadow.h"
 #include "ui/design/Theme.h"
 #include "ui/nodes/NodeBodies.h"
@@ -56,6 +57,7 @@ QColor resolvedTextColor(const NodeStyle& style, const BoardNode& node, const No
     return Theme::resolve(fallback, dark);
 }
 
+
 } // namespace
 
 QColor NodeBodies::withAlpha(QColor color, double alpha)
@@ -99,10 +101,9 @@ void NodeBodies::drawText(QPainter& painter, const QString& text, const QRectF& 
     QString shown = boundedText(text, box, font.pointSizeF());
     if (look.singleLine) {
         shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        shown = QFontMetricsF(font).elidedText(shown, Qt::ElideRight, box.width());
-        painter.drawText(box, int(look.align) | Qt::TextSingleLine, shown);
+        KeptText::drawElided(painter, box, int(look.align) | Qt::TextSingleLine, shown, font);
     } else if (look.wrap) {
-        painter.drawText(box, int(look.align) | Qt::TextWordWrap, shown);
+        KeptText::draw(painter, box, int(look.align) | Qt::TextWordWrap, shown);
     } else {
         // Unwrapped: the lines as they are, from the box's corner, past its edges if need be.
         painter.drawText(QRectF(box.topLeft(), QSizeF(1e6, 1e6)), int(look.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop,

@@ -106,16 +106,111 @@ TEST(ShadowBlur, ARoundedShadowIsTheTintedBlurOfItsWholeMask)
         {{240.5, 129.25}, 4, 6, QColor(0, 0, 0, 40)},
         {{60, 700}, 12, 18, QColor(30, 60, 200, 120)},
         {{20, 12}, 4, 6, QColor(0, 0, 0, 90)},
+        // Sizes whose long sides cut down to the same mask, one after another, then the same
+        // mask in another colour and at a fraction that changes the edge's pixels.
+        {{301.5, 129.25}, 4, 6, QColor(0, 0, 0, 40)},
+        {{240.5, 410.25}, 4, 6, QColor(0, 0, 0, 40)},
+        {{512.5, 96.25}, 4, 6, QColor(0, 0, 0, 40)},
+        {{301.5, 129.25}, 4, 6, QColor(200, 0, 0, 90)},
+        {{301.25, 129.25}, 4, 6, QColor(0, 0, 0, 40)},
+        {{301.5, 129.25}, 6, 6, QColor(0, 0, 0, 40)},
     };
+    for (const int ratio : {1, 2})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " blur " << c.radius
+                                            << " at " << ratio << " pixels a point");
+            const int pad = int(std::ceil(1.5 * c.radius)) + 2;
+            const QSize pixels(int(std::ceil((c.size.width() + 2 * pad) * ratio)),
+                               int(std::ceil((c.size.height() + 2 * pad) * ratio)));
+            const double sigma = c.radius * ratio / 2;
+            const int half = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
+            const QImage mask = plainBlur(maskOf(pixels, [&](QPainter& p) {
+                p.scale(ratio, ratio);
+                p.drawRoundedRect(QRectF(QPointF(pad, pad), c.size), c.corner, c.corner);
+            }), half);
+            QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
+            tinted.fill(Qt::transparent);
+            {
+                QPainter p(&tinted);
+                p.drawImage(0, 0, mask);
+                p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+                p.fillRect(tinted.rect(), c.color);
+            }
+            tinted.setDevicePixelRatio(ratio);
+            const QSize canvas(pixels + QSize(40, 40) * ratio);
+            QImage expected(canvas, QImage::Format_ARGB32_Premultiplied), drawn(canvas, QImage::Format_ARGB32_Premultiplied);
+            expected.setDevicePixelRatio(ratio);
+            drawn.setDevicePixelRatio(ratio);
+            expected.fill(Qt::white);
+            {
+                QPainter p(&expected);
+                p.drawImage(QPointF(20 + 3 - pad, 20 + 5 - pad), tinted);
+            }
+            // Made afresh, made again soon after, then found kept.
+            for (int time = 0; time < 3; ++time) {
+                drawn.fill(Qt::white);
+                {
+                    QPainter p(&drawn);
+                    Shadow::paintRoundedRect(p, QRectF(QPointF(20, 20), c.size), c.corner, c.color, c.radius, QPointF(3, 5));
+                }
+                EXPECT_TRUE(drawn == expected) << "drawing " << time;
+            }
+        }
+}
+
+// Under the opaque rectangle drawn over it, the rim of a shadow is all of it that shows: the
+// picture is that of the whole shadow under it, made afresh, again and found kept.
+TEST(ShadowBlur, TheRimUnderAnOpaqueRectangleIsTheWholeShadowThere)
+{
+    const QList<QSizeF> sizes{{240.5, 129.25}, {61, 700}, {20, 12}, {333.5, 129.25}};
+    for (const QSizeF& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        const QRectF rect(QPointF(24, 24), size);
+        const auto picture = [&](bool rim) {
+            QImage image((size + QSizeF(60, 60)).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            if (rim)
+                Shadow::paintRoundedRectRim(p, rect, 4, QColor(0, 0, 0, 60), 6, QPointF(0, 3));
+            else
+                Shadow::paintRoundedRect(p, rect, 4, QColor(0, 0, 0, 60), 6, QPointF(0, 3));
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(255, 240, 180));
+            p.drawRoundedRect(rect, 4, 4);
+            return image;
+        };
+        const QImage whole = picture(false);
+        for (int time = 0; time < 3; ++time)
+            EXPECT_TRUE(picture(true) == whole) << "drawing " << time;
+    }
+}
+
+// Any outline's shadow, for outlines that cut down to the same mask one after another, and
+// for one that does not: each the tinted blur of its own whole mask.
+TEST(ShadowBlur, AnOutlinesShadowIsTheTintedBlurOfItsWholeMask)
+{
+    struct Case {
+        QSizeF size;
+        double corner;
+        QColor color;
+    };
+    const std::vector<Case> cases{
+        {{220, 140.5}, 8, QColor(0, 0, 0, 50)},
+        {{380, 140.5}, 8, QColor(0, 0, 0, 50)},
+        {{220, 333.5}, 8, QColor(0, 0, 0, 50)},
+        {{380, 140.5}, 8, QColor(0, 90, 0, 50)},
+        {{380, 140.5}, 3, QColor(0, 0, 0, 50)},
+    };
+    const double radius = 6;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " blur " << c.radius);
-        const int pad = int(std::ceil(1.5 * c.radius)) + 2;
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " corner " << c.corner);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(QPointF(30, 40), c.size), c.corner, c.corner * 1.5);
+        const int pad = int(std::ceil(1.5 * radius)) + 2;
         const QSize pixels(int(std::ceil(c.size.width() + 2 * pad)), int(std::ceil(c.size.height() + 2 * pad)));
-        const double sigma = c.radius / 2;
-        const int half = std::max(1, int(std::lround((std::sqrt(4 * sigma * sigma + 1) - 1) / 2)));
-        const QImage mask = plainBlur(maskOf(pixels, [&](QPainter& p) {
-            p.drawRoundedRect(QRectF(QPointF(pad, pad), c.size), c.corner, c.corner);
-        }), half);
+        const int half = std::max(1, int(std::lround((std::sqrt(4 * (radius / 2) * (radius / 2) + 1) - 1) / 2)));
+        const QImage mask = plainBlur(maskOf(pixels, [&](QPainter& p) { p.drawPath(path.translated(pad - 30, pad - 40)); }), half);
         QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
         tinted.fill(Qt::transparent);
         {
@@ -124,19 +219,22 @@ TEST(ShadowBlur, ARoundedShadowIsTheTintedBlurOfItsWholeMask)
             p.setCompositionMode(QPainter::CompositionMode_SourceIn);
             p.fillRect(tinted.rect(), c.color);
         }
-        const QSize canvas(pixels + QSize(40, 40));
+        const QSize canvas(pixels + QSize(80, 80));
         QImage expected(canvas, QImage::Format_ARGB32_Premultiplied), drawn(canvas, QImage::Format_ARGB32_Premultiplied);
         expected.fill(Qt::white);
         drawn.fill(Qt::white);
         {
             QPainter p(&expected);
-            p.drawImage(QPointF(20 + 3 - pad, 20 + 5 - pad), tinted);
+            p.drawImage(QPointF(30 + 2 - pad, 40 + 4 - pad), tinted);
         }
-        {
-            QPainter p(&drawn);
-            Shadow::paintRoundedRect(p, QRectF(QPointF(20, 20), c.size), c.corner, c.color, c.radius, QPointF(3, 5));
+        for (int time = 0; time < 3; ++time) {
+            drawn.fill(Qt::white);
+            {
+                QPainter p(&drawn);
+                Shadow::paintPath(p, path, c.color, radius, QPointF(2, 4));
+            }
+            EXPECT_TRUE(drawn == expected) << "drawing " << time;
         }
-        EXPECT_TRUE(drawn == expected);
     }
 }
 

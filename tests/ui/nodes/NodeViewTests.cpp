@@ -24,9 +24,11 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
 #include <QtCore/QScopeGuard>
+#include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 
+#include <functional>
 #include <memory>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -460,6 +462,77 @@ TEST(NodeViewBodies, BadNodesDrawBoundedAndNeverCrash)
     nodes.append({big});
     for (const double scale : {1.0, 0.1})
         (void)draw(nodes, scale, false, {200, 200});
+}
+
+// Text in a box is drawn from a kept layout the second time: every pixel as the painter's
+// own text in a box, for wrapped and broken lines, single lines elided, a box too short,
+// alignments, letter spacing, underlines and zooms; and a change of box, font or text is not drawn from the
+// layout kept for another.
+TEST(NodeViewBodies, KeptTextIsDrawnAsThePainterDrawsTextInABox)
+{
+    const QStringList texts{
+        QStringLiteral("議事録：来週の打ち合わせでは新しい画面の案を三つ比べ、担当と期限を決める。"),
+        QStringLiteral("Sprint 12 review  of the API and database migration plan, with trailing   "),
+        QStringLiteral("first line\nsecond\r\n\nafter a blank\tand a tab"),
+        QStringLiteral("averyveryverylongwordthatcannotbreakanywhereatallinthisbox"),
+        QStringLiteral("x"),
+        QStringLiteral("   indented line\n  and another, right-aligned by the painter alone"),
+    };
+    struct Look {
+        double size;
+        double spacing;
+        bool underline;
+    };
+    const QList<Look> looks{{15, 0, false}, {11.5, 1.5, false}, {21, 0, true}};
+    const QList<QRectF> boxes{QRectF(14.5, 14.25, 152, 72), QRectF(3, 7, 61.5, 300), QRectF(10, 10, 200, 18)};
+    const QList<Qt::Alignment> aligns{Qt::AlignLeft | Qt::AlignTop, Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignBottom,
+                                      Qt::AlignCenter, Qt::AlignRight | Qt::AlignTop, Qt::AlignHCenter | Qt::AlignBottom};
+    for (const bool single : {false, true})
+    for (const double scale : {1.0, 0.35, 2.5}) {
+        const QSize size(int(std::ceil(240 * scale)), int(std::ceil(330 * scale)));
+        for (const QString& text : texts)
+            for (const Look& l : looks)
+                for (const QRectF& box : boxes)
+                    for (const Qt::Alignment align : aligns) {
+                        SCOPED_TRACE(testing::Message() << text.toStdString() << " size " << l.size << " box "
+                                                        << box.width() << "x" << box.height() << " align "
+                                                        << int(align) << " scale " << scale);
+                        NodeBodies::TextLook look;
+                        look.font = Theme::font(l.size);
+                        look.color = QColor(20, 30, 40);
+                        look.align = align;
+                        look.kerning = l.spacing;
+                        look.underline = l.underline;
+                        look.singleLine = single;
+                        const auto picture = [&](const std::function<void(QPainter&)>& paint) {
+                            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+                            image.fill(Qt::white);
+                            QPainter painter(&image);
+                            painter.setRenderHint(QPainter::Antialiasing);
+                            painter.scale(scale, scale);
+                            paint(painter);
+                            return image;
+                        };
+                        const QImage expected = picture([&](QPainter& painter) {
+                            QFont font = look.font;
+                            font.setUnderline(l.underline);
+                            if (l.spacing != 0)
+                                font.setLetterSpacing(QFont::AbsoluteSpacing, l.spacing);
+                            painter.setFont(font);
+                            painter.setPen(look.color);
+                            if (single)
+                                painter.drawText(box, int(align) | Qt::TextSingleLine,
+                                                 QFontMetricsF(font).elidedText(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                                                                                Qt::ElideRight, box.width()));
+                            else
+                                painter.drawText(box, int(align) | Qt::TextWordWrap, text);
+                        });
+                        for (int time = 0; time < 2; ++time)
+                            ASSERT_TRUE(picture([&](QPainter& painter) {
+                                NodeBodies::drawText(painter, text, box, look);
+                            }) == expected) << "drawing " << time;
+                    }
+    }
 }
 
 } // namespace node_view_tests
