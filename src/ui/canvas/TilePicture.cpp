@@ -185,7 +185,7 @@ void TilePicture::update(const Layout& layout, bool fresh, const Draw& draw, con
     m_pending.append(owed);
     if (owed.isEmpty())
         return;
-    if (budget > 0)
+    if (budget > 0 || budget == oweAll)
         wantFirst(shown);
     else
         drawPending(draw, shown);
@@ -479,7 +479,7 @@ void TilePicture::drawParts(QPainter* plain, QImage& image, const Layout& layout
         for (qint64 y = *y0; y < *y0 + *ny; ++y) {
             for (qint64 x = *x0; x < *x0 + *nx; ++x) {
                 const bool onScreen = !shown || shown->intersects(boardRect(layout, TileSpan{x, x + 1, y, y + 1}));
-                const bool spent = budget > 0 && started && clock.nsecsElapsed() >= budget;
+                const bool spent = budget == oweAll || (budget > 0 && started && clock.nsecsElapsed() >= budget);
                 if (!onScreen || spent) {
                     // Owed: cleared now, so that no stale pixels show before it is drawn.
                     const int px = int(x - span->x0) * tw, py = int(y - span->y0) * th;

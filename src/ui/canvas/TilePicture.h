@@ -94,7 +94,8 @@ public:
     // tile is drawn on its own. With `shown`, only the tiles meeting it are drawn now and the
     // others are left cleared and owed, for drawPending: what is on screen comes first. With a
     // budget of nanoseconds, shown tiles too are owed once it is spent (owed first), a drawing
-    // in steps stopping within its tile.
+    // in steps stopping within its tile; with `oweAll`, every tile is owed, the shown ones first.
+    static constexpr qint64 oweAll = -1;
     void update(const Layout& layout, bool fresh, const Draw& draw, const std::optional<Rect>& shown = std::nullopt,
                 qint64 budget = 0);
     // Draws the owed tiles, those meeting `shown` only when given; whether any were drawn.
