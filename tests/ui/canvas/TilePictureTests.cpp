@@ -614,12 +614,14 @@ TEST(TilePictureStepsTest, TilesDrawnInStepsOverManyTurnsAreTheTilesDrawnWhole)
         int turns = 0;
         while (steps.hasPending() && turns < 100000) {
             steps.drawPendingFor(c.turnNs, draw);
-            if (++turns % 8 == 1)
+            if (++turns % 8 == 1) {
                 ASSERT_TRUE(owedAreClear(steps)) << c.name << ": a tile stopped in its drawing shows nothing yet";
+            }
         }
         EXPECT_FALSE(steps.hasPending()) << c.name;
-        if (c.turnNs == 1)
+        if (c.turnNs == 1) {
             EXPECT_GE(turns, tiles * 2) << c.name << ": the turns stopped within tiles";
+        }
         EXPECT_EQ(differing(steps.image(), whole.image()), 0) << c.name;
     }
 }
@@ -687,8 +689,9 @@ TEST(TilePictureStepsTest, AFrameDrawsTheShownTilesWithinItsBudgetAndOwesTheRest
     int frames = 0;
     while (picture.owes(shown) && frames < 100000) {
         picture.drawPending(draw, shown, 1);
-        if (++frames % 8 == 1)
+        if (++frames % 8 == 1) {
             ASSERT_TRUE(owedAreClear(picture));
+        }
     }
     EXPECT_GT(frames, 16);
     picture.drawPending(draw);
