@@ -839,16 +839,20 @@ void EdgesLayer::paint(QPainter& painter)
         if (m_routes.meeting(all).isEmpty()) {
             m_picture.clear();
         } else {
+            // A picture of many edges leaves the tiles a pan brings into view to the worker:
+            // drawn in the frame, they held a drag's frames for hundreds of milliseconds.
+            const bool later = m_heavy && !board.exporting() && !m_picture.image().isNull();
             m_picture.update(layout, m_picture.image().isNull(), tileDraw(m_scene),
-                             TilePicture::firstArea(board, layout));
+                             TilePicture::firstArea(board, layout), later ? TilePicture::oweAll : 0);
         }
         m_key = key;
         ++m_redraws;
     }
     if (m_picture.hasPending() && m_scene) {
         // Tiles that a move within the picture brought on screen are drawn now, the rest of
-        // the margin once the frame is shown (on the worker for a picture of many edges).
-        if (const std::optional<Rect> part = TilePicture::firstArea(board, layout))
+        // the margin once the frame is shown; all of them on the worker for a picture of many
+        // edges, the frame showing them once they come.
+        if (const std::optional<Rect> part = TilePicture::firstArea(board, layout); part && !m_heavy)
             m_picture.drawPending(tileDraw(m_scene), part);
         if (m_heavy)
             oweToWorker();

@@ -76,13 +76,16 @@ void TilePicture::clear()
     m_image = QImage();
     m_layout.reset();
     m_pending.clear();
+    m_partial.reset();
 }
 
-void TilePicture::update(const Layout& layout, bool fresh, const Draw& draw, const std::optional<Rect>& shown)
+void TilePicture::update(const Layout& layout, bool fresh, const Draw& draw, const std::optional<Rect>& shown,
+                         qint64 budget)
 {
     m_partsDrawn = 0;
     m_partsOwed = 0;
     m_whole = false;
+    m_partial.reset();
     const QSize size = pixels(layout);
     if (size.isEmpty()) {
         clear();
@@ -168,19 +171,40 @@ void TilePicture::update(const Layout& layout, bool fresh, const Draw& draw, con
         add({kept.x0, kept.x1, now->y0, kept.y0});
         add({kept.x0, kept.x1, kept.y1, now->y1});
     }
+    // The tiles are drawn in place: a drawing that stops keeps its tile's pixels by the picture.
+    m_image = std::move(image);
+    m_layout = layout;
     if (!parts.isEmpty()) {
         if (tile && now) {
-            drawParts(nullptr, image, layout, parts, draw, shown);
+            drawParts(nullptr, m_image, layout, parts, draw, shown, budget);
         } else {
-            QPainter painter(&image);
-            drawParts(&painter, image, layout, parts, draw, shown);
+            QPainter painter(&m_image);
+            drawParts(&painter, m_image, layout, parts, draw, shown, budget);
         }
     }
     m_pending.append(owed);
-    m_image = std::move(image);
-    m_layout = layout;
-    if (!owed.isEmpty())
+    if (owed.isEmpty())
+        return;
+    if (budget > 0 || budget == oweAll)
+        wantFirst(shown);
+    else
         drawPending(draw, shown);
+}
+
+void TilePicture::wantFirst(const std::optional<Rect>& shown)
+{
+    if (!shown || !m_layout)
+        return;
+    QList<Tile> wanted, left;
+    for (const Tile& t : std::as_const(m_pending)) {
+        if (!shown->intersects(tileRect(*m_layout, t)))
+            left.append(t);
+        else if (m_partial && m_partial->tile == t)
+            wanted.prepend(t);
+        else
+            wanted.append(t);
+    }
+    m_pending = wanted + left;
 }
 
 void TilePicture::drawPendingLater(QObject& owner, std::function<std::optional<Draw>()> current)
@@ -203,8 +227,9 @@ void TilePicture::drawPendingTurn(QObject& owner, const std::function<std::optio
     clock.start();
     qsizetype done = 0;
     while (done < m_pending.size() && (done == 0 || clock.nsecsElapsed() < turnNs)) {
-        const Tile t = m_pending[done++];
-        drawTile(m_image, *m_layout, t.x, t.y, *draw);
+        if (!drawWithin(m_pending[done], *draw, clock, turnNs))
+            break;
+        ++done;
     }
     m_pending.remove(0, done);
     if (!m_pending.isEmpty()) {
@@ -218,6 +243,7 @@ void TilePicture::replaceWith(TilePicture&& other)
     m_image = std::move(other.m_image);
     m_layout = std::move(other.m_layout);
     m_pending = std::move(other.m_pending);
+    m_partial = std::move(other.m_partial);
     m_partsDrawn = other.m_partsDrawn;
     m_partsOwed = other.m_partsOwed;
     m_whole = other.m_whole;
@@ -264,10 +290,47 @@ void TilePicture::drawPendingFor(qint64 nanoseconds, const Draw& draw)
     clock.start();
     qsizetype done = 0;
     while (done < m_pending.size() && (done == 0 || clock.nsecsElapsed() < nanoseconds)) {
-        const Tile t = m_pending[done++];
-        drawTile(m_image, *m_layout, t.x, t.y, draw);
+        if (!drawWithin(m_pending[done], draw, clock, nanoseconds))
+            break;
+        ++done;
     }
     m_pending.remove(0, done);
+}
+
+bool TilePicture::drawWithin(const Tile& t, const Draw& draw, const QElapsedTimer& clock, qint64 until)
+{
+    if (!draw.stops()) {
+        if (m_partial && m_partial->tile == t)
+            m_partial.reset();
+        drawTile(m_image, *m_layout, t.x, t.y, draw);
+        return true;
+    }
+    const std::optional<QSize> size = tilePixels(*m_layout);
+    if (!size)
+        return true;
+    if (!m_partial || !(m_partial->tile == t)) {
+        // One stopped tile at a time: taking up another starts that one from its first item.
+        m_partial = Partial{t, QImage(*size, QImage::Format_ARGB32_Premultiplied), 0};
+        m_partial->pixels.fill(Qt::transparent);
+    }
+    Turn turn{m_partial->next, until, &clock};
+    {
+        m_partial->pixels.setDevicePixelRatio(m_layout->pixelRatio);
+        const double r = m_layout->renderScale;
+        const Rect at = tileRect(*m_layout, t);
+        QPainter painter(&m_partial->pixels);
+        painter.scale(r, r);
+        painter.translate(-at.minX(), -at.minY());
+        draw(painter, at, turn);
+    }
+    if (turn.stopped >= 0) {
+        m_partial->next = turn.stopped;
+        return false;
+    }
+    place(m_image, *m_layout, t.x, t.y, m_partial->pixels);
+    m_partial.reset();
+    ++m_partsDrawn;
+    return true;
 }
 
 bool TilePicture::owes(const Rect& part) const
@@ -295,30 +358,47 @@ std::optional<Rect> TilePicture::firstArea(const BoardModel& board, const Layout
     return shown.isFinite() ? std::optional<Rect>(shown) : std::nullopt;
 }
 
-bool TilePicture::drawPending(const Draw& draw, const std::optional<Rect>& shown)
+bool TilePicture::drawPending(const Draw& draw, const std::optional<Rect>& shown, qint64 budget)
 {
     if (m_pending.isEmpty() || !m_layout || m_image.isNull())
         return false;
-    QList<Tile> left;
-    bool drew = false;
+    const auto meets = [&](const Tile& t) {
+        return !shown || shown->intersects(boardRect(*m_layout, TileSpan{t.x, t.x + 1, t.y, t.y + 1}));
+    };
+    // The tile stopped in its drawing first, where it is wanted: it is drawn in part already.
+    QList<Tile> wanted, left;
     for (const Tile& t : std::as_const(m_pending)) {
-        const Rect at = boardRect(*m_layout, TileSpan{t.x, t.x + 1, t.y, t.y + 1});
-        if (shown && !shown->intersects(at)) {
+        if (!meets(t))
             left.append(t);
-            continue;
-        }
-        drawTile(m_image, *m_layout, t.x, t.y, draw);
-        drew = true;
+        else if (m_partial && m_partial->tile == t)
+            wanted.prepend(t);
+        else
+            wanted.append(t);
     }
-    m_pending = std::move(left);
+    QElapsedTimer clock;
+    clock.start();
+    bool drew = false;
+    qsizetype done = 0;
+    for (; done < wanted.size(); ++done) {
+        if (budget > 0 && done > 0 && clock.nsecsElapsed() >= budget)
+            break;
+        drew = true;
+        if (!drawWithin(wanted[done], draw, clock, budget))
+            break;
+    }
+    // What is wanted and not drawn yet comes first in the later turns.
+    m_pending = wanted.mid(done) + left;
     return drew;
 }
 
-bool TilePicture::redraw(const QList<Rect>& regions, const Draw& draw, const std::optional<Rect>& shown)
+bool TilePicture::redraw(const QList<Rect>& regions, const Draw& draw, const std::optional<Rect>& shown,
+                         qint64 budget)
 {
     m_partsDrawn = 0;
     m_partsOwed = 0;
     m_whole = false;
+    // A tile stopped in its drawing may hold what changed: it starts again.
+    m_partial.reset();
     if (!m_layout || m_image.isNull())
         return false;
     const std::optional<QSize> tile = tilePixels(*m_layout);
@@ -327,6 +407,10 @@ bool TilePicture::redraw(const QList<Rect>& regions, const Draw& draw, const std
         return false;
     const int tw = tile->width(), th = tile->height();
     const qsizetype bytes = m_image.depth() / 8;
+    QElapsedTimer clock;
+    clock.start();
+    bool started = false;
+    QList<Tile> wanted;
     for (qint64 y = span->y0; y < span->y1; ++y) {
         for (qint64 x = span->x0; x < span->x1; ++x) {
             const Rect at = boardRect(*m_layout, TileSpan{x, x + 1, y, y + 1});
@@ -335,6 +419,18 @@ bool TilePicture::redraw(const QList<Rect>& regions, const Draw& draw, const std
             // An owed tile is drawn with what is current when its turn comes.
             if (std::any_of(m_pending.cbegin(), m_pending.cend(), [&](const Tile& t) { return t.x == x && t.y == y; }))
                 continue;
+            if (budget > 0 && (!shown || shown->intersects(at))) {
+                // Past the budget, or stopped in its drawing, a shown tile keeps what it showed
+                // until it is drawn whole: a tile of the old state, not a hole.
+                if (!started || clock.nsecsElapsed() < budget) {
+                    started = true;
+                    if (drawWithin(Tile{x, y}, draw, clock, budget))
+                        continue;
+                }
+                wanted.append(Tile{x, y});
+                ++m_partsOwed;
+                continue;
+            }
             if (shown && !shown->intersects(at)) {
                 const int px = int(x - span->x0) * tw, py = int(y - span->y0) * th;
                 uchar* first = m_image.bits() + qsizetype(py) * m_image.bytesPerLine() + px * bytes;
@@ -347,11 +443,15 @@ bool TilePicture::redraw(const QList<Rect>& regions, const Draw& draw, const std
             drawTile(m_image, *m_layout, x, y, draw);
         }
     }
+    // The one stopped in its drawing first.
+    if (m_partial)
+        std::stable_partition(wanted.begin(), wanted.end(), [&](const Tile& t) { return t == m_partial->tile; });
+    m_pending = wanted + m_pending;
     return true;
 }
 
 void TilePicture::drawParts(QPainter* plain, QImage& image, const Layout& layout, const QList<Rect>& parts,
-                            const Draw& draw, const std::optional<Rect>& shown)
+                            const Draw& draw, const std::optional<Rect>& shown, qint64 budget)
 {
     const std::optional<QSize> tile = tilePixels(layout);
     const std::optional<TileSpan> span = spanOf(layout);
@@ -366,6 +466,11 @@ void TilePicture::drawParts(QPainter* plain, QImage& image, const Layout& layout
     }
     const int tw = tile->width(), th = tile->height();
     const qsizetype bytes = image.depth() / 8;
+    // With a budget, shown tiles past it are owed before the others.
+    QElapsedTimer clock;
+    clock.start();
+    bool started = false;
+    QList<Tile> wanted, later;
     for (const Rect& part : parts) {
         const auto x0 = whole(part.minX() / layout.tile.width), y0 = whole(part.minY() / layout.tile.height);
         const auto nx = whole(part.width() / layout.tile.width), ny = whole(part.height() / layout.tile.height);
@@ -373,20 +478,36 @@ void TilePicture::drawParts(QPainter* plain, QImage& image, const Layout& layout
             continue;
         for (qint64 y = *y0; y < *y0 + *ny; ++y) {
             for (qint64 x = *x0; x < *x0 + *nx; ++x) {
-                if (shown && !shown->intersects(boardRect(layout, TileSpan{x, x + 1, y, y + 1}))) {
+                const bool onScreen = !shown || shown->intersects(boardRect(layout, TileSpan{x, x + 1, y, y + 1}));
+                const bool spent = budget == oweAll || (budget > 0 && started && clock.nsecsElapsed() >= budget);
+                if (!onScreen || spent) {
                     // Owed: cleared now, so that no stale pixels show before it is drawn.
                     const int px = int(x - span->x0) * tw, py = int(y - span->y0) * th;
                     uchar* first = image.bits() + qsizetype(py) * image.bytesPerLine() + px * bytes;
                     for (int row = 0; row < th; ++row)
                         std::memset(first + qsizetype(row) * image.bytesPerLine(), 0, size_t(tw) * size_t(bytes));
-                    m_pending.append(Tile{x, y});
+                    (onScreen ? wanted : later).append(Tile{x, y});
                     ++m_partsOwed;
+                    continue;
+                }
+                if (budget > 0) {
+                    // Stopped in its drawing, the tile waits cleared for its next turn.
+                    started = true;
+                    if (!drawWithin(Tile{x, y}, draw, clock, budget)) {
+                        const int px = int(x - span->x0) * tw, py = int(y - span->y0) * th;
+                        uchar* first = image.bits() + qsizetype(py) * image.bytesPerLine() + px * bytes;
+                        for (int row = 0; row < th; ++row)
+                            std::memset(first + qsizetype(row) * image.bytesPerLine(), 0, size_t(tw) * size_t(bytes));
+                        wanted.prepend(Tile{x, y});
+                        ++m_partsOwed;
+                    }
                     continue;
                 }
                 drawTile(image, layout, x, y, draw);
             }
         }
     }
+    m_pending.append(wanted + later);
 }
 
 namespace {
@@ -433,6 +554,8 @@ bool TilePicture::paste(const Layout& layout, const Tile& t, const QImage& pixel
     if (at < 0 || !tile || !span || pixels.size() != *tile || pixels.format() != m_image.format())
         return false;
     m_pending.remove(at);
+    if (m_partial && m_partial->tile == t)
+        m_partial.reset();
     place(m_image, *m_layout, t.x, t.y, pixels);
     return true;
 }

@@ -28,6 +28,7 @@
 #include "ui/asks/AskViewHost.h"
 #include "ui/structured/DatabaseCards.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QMetaMethod>
 #include <QtCore/QSize>
@@ -51,6 +52,8 @@ constexpr int largestPicture = 16384;
 constexpr qsizetype laterNodes = 200;
 // About a frame's worth of tiles a turn.
 constexpr qint64 nextTurnNs = 12'000'000;
+// How long a frame draws the tiles it shows before owing the rest to later turns.
+constexpr qint64 paintTilesNs = 16'000'000;
 
 // Device pixels per canvas point where the stage paints: the screen's density, also when
 // the canvas is rendered into another device.
@@ -114,6 +117,7 @@ NodesLayer::NodesLayer(const CanvasContext& context, Kind kind) : CanvasLayer(co
     connect(&m_context.view.model().fileTree(), &FileTreeModel::selectedPathChanged, this, &NodesLayer::stateChanged);
     // New state objects: whatever was drawn from the old ones is void.
     connect(&board, &BoardModel::statesChanged, this, [this] {
+        m_changedAll = true;
         m_stale = true;
         m_sheetStale = true;
         watch({});
@@ -167,6 +171,7 @@ NodesLayer::~NodesLayer()
 
 void NodesLayer::stateChanged()
 {
+    m_changedAll = true;
     m_stale = true;
     m_sheetStale = true;
     changed();
@@ -214,11 +219,12 @@ void NodesLayer::watch(const QList<QUuid>& ids)
     m_watched = ids;
     m_followed.clear();
     BoardModel& board = m_context.board;
-    const auto follow = [this](const NodeState* state, quint32 bits) {
+    const auto follow = [this](const NodeState* state, quint32 bits) -> Followed& {
         Followed& followed = m_followed[state->id()];
         if (followed.state != state)
-            followed = Followed{state, 0};
+            followed = Followed{state, 0, {}, false, false};
         followed.signalBits |= bits;
+        return followed;
     };
     // Only what the drawing shows: hover and selection are drawn by the overlays.
     const quint32 shown = bitOf(&NodeState::nodeChanged) | bitOf(&NodeState::isEditingChanged) |
@@ -240,20 +246,37 @@ void NodesLayer::watch(const QList<QUuid>& ids)
         // An ask's view shows its close button while hovered and its answer field while open.
         if (state->node().kind == NodeKind::question || state->node().kind == NodeKind::action)
             bits |= bitOf(&NodeState::isHoveredChanged) | bitOf(&NodeState::isLiveChanged);
-        follow(state, bits);
+        Followed& followed = follow(state, bits);
+        followed.frame = state->displayFrame();
+        followed.drawn = true;
         // A chart draws its table: an edit of the table redraws it, other edits do not.
         if (state->node().kind == NodeKind::chart)
             if (const std::optional<QUuid> table = chartTable(state->node(), board.board()))
                 if (const NodeState* source = board.state(*table))
-                    follow(source, bitOf(&NodeState::nodeChanged));
+                    follow(source, bitOf(&NodeState::nodeChanged)).forChart = true;
     }
 }
 
 void NodesLayer::relayed(NodeState* state, int signal)
 {
-    const auto it = m_followed.constFind(state->id());
-    if (it != m_followed.cend() && it->state == state && (it->signalBits & bitOfIndex(signal)))
-        stateChanged();
+    const auto it = m_followed.find(state->id());
+    if (it == m_followed.end() || it->state != state || !(it->signalBits & bitOfIndex(signal)))
+        return;
+    // A few notes changed: their tiles are drawn again, where they were and where they are.
+    constexpr qsizetype mostPlaces = 64;
+    const Rect now = state->displayFrame();
+    const double reach = layerReach + 1;
+    if (!it->drawn || it->forChart || m_changed.size() >= mostPlaces || !now.isFinite() || !it->frame.isFinite()) {
+        m_changedAll = true;
+    } else {
+        m_changed.append(it->frame.insetBy(-reach, -reach));
+        if (!(now == it->frame))
+            m_changed.append(now.insetBy(-reach, -reach));
+        it->frame = now;
+    }
+    m_stale = true;
+    m_sheetStale = true;
+    changed();
 }
 
 void NodesLayer::paint(QPainter& painter)
@@ -305,6 +328,15 @@ void NodesLayer::paintLayer(QPainter& painter)
 {
     BoardModel& board = m_context.board;
     BoardCanvasView& view = m_context.view;
+    // The frame draws tiles for a share of a frame's time; the rest come in later turns, the
+    // canvas painted again as they do. Exporting draws everything at once.
+    QElapsedTimer clock;
+    clock.start();
+    const auto budget = [&clock, &board, this]() -> qint64 {
+        if (board.exporting() || !m_bounded)
+            return 0;
+        return std::max<qint64>(1, paintTilesNs - clock.nsecsElapsed());
+    };
     const CanvasViewport& viewport = board.viewport();
     const double s = viewport.scale;
     // A zoom step within one level of detail stretches the kept picture.
@@ -319,6 +351,9 @@ void NodesLayer::paintLayer(QPainter& painter)
     const bool backdrop = m_kind == Kind::backdrop;
     Key key{view.layerIDs(*area, backdrop, s, r), *area, r, detailNow};
     watch(key.ids);
+    // A few nodes are drawn whole in the frame, as quick as owing them; so is the first
+    // picture, which has nothing to show meanwhile.
+    m_bounded = key.ids.size() >= laterNodes && m_key && !m_picture.image().isNull();
 
     const bool dark = Appearance::isDark(&view);
     RenderContext detail;
@@ -378,8 +413,10 @@ void NodesLayer::paintLayer(QPainter& painter)
     if (m_nextKey) {
         // The kept picture's owed tiles where the canvas shows them, as below.
         if (m_picture.hasPending() && m_picture.layout())
-            if (const std::optional<Rect> part = TilePicture::firstArea(board, *m_picture.layout()))
-                m_picture.drawPending(tileDraw(sheetFor(m_key->ids, m_detail), m_key->area, m_detail), part);
+            if (const std::optional<Rect> part = TilePicture::firstArea(board, *m_picture.layout())) {
+                m_picture.drawPending(tileDraw(sheetFor(m_key->ids, m_detail), m_key->area, m_detail), part, budget());
+                paintAgainWhileOwing(*part);
+            }
         if (!m_nextOwing) {
             m_nextOwing = true;
             QTimer::singleShot(0, this, [this] { nextTurn(); });
@@ -388,7 +425,21 @@ void NodesLayer::paintLayer(QPainter& painter)
         return;
     }
     bool redrawn = false;
-    if (same && !m_stale && m_picturesStale && key.detail.pictures && m_key->area == key.area &&
+    if (same && m_stale && !m_changedAll && !m_changed.isEmpty() && !m_picturesStale && m_key->area == key.area &&
+        !m_picture.image().isNull() && !key.ids.isEmpty()) {
+        // A few notes changed: the tiles where they were and are drawn again, the others kept.
+        redrawn = (m_key->ids == key.ids || differsWithin(m_key->ids, key.ids, m_changed)) &&
+                  m_picture.redraw(m_changed, tileDraw(sheetFor(key.ids, detail), *area, detail),
+                                   TilePicture::firstArea(m_context.board, layout), budget());
+        if (redrawn) {
+            m_key = std::move(key);
+            m_stale = false;
+            m_detail = detail;
+            m_changed.clear();
+            ++m_redraws;
+        }
+    }
+    if (!redrawn && same && !m_stale && m_picturesStale && key.detail.pictures && m_key->area == key.area &&
         !m_picture.image().isNull() && !key.ids.isEmpty()) {
         // Pictures of a few slides came or went: only their tiles change.
         const QList<Rect> moved = picturesMoved(*area, detail.boardPixelScale);
@@ -410,12 +461,14 @@ void NodesLayer::paintLayer(QPainter& painter)
         } else {
             const bool fresh = !same || m_stale || m_picturesStale || m_picture.image().isNull() || !movedOnly(*m_key, key);
             m_picture.update(layout, fresh, tileDraw(sheetFor(key.ids, detail), *area, detail),
-                             TilePicture::firstArea(m_context.board, layout));
+                             TilePicture::firstArea(m_context.board, layout), budget());
         }
         m_key = std::move(key);
         m_dark = dark;
         m_pixelRatio = ratio;
         m_stale = false;
+        m_changed.clear();
+        m_changedAll = false;
         m_picturesStale = false;
         if (detail.boardPictures)
             keepPictures(*area, detail.boardPixelScale);
@@ -427,11 +480,24 @@ void NodesLayer::paintLayer(QPainter& painter)
     if (m_picture.hasPending()) {
         // Tiles that a move within the picture brought on screen are drawn now, the rest of
         // the margin once the frame is shown.
-        if (const std::optional<Rect> part = TilePicture::firstArea(m_context.board, layout))
-            m_picture.drawPending(tileDraw(sheetFor(m_key->ids, m_detail), m_key->area, m_detail), part);
+        if (const std::optional<Rect> part = TilePicture::firstArea(m_context.board, layout)) {
+            m_picture.drawPending(tileDraw(sheetFor(m_key->ids, m_detail), m_key->area, m_detail), part, budget());
+            paintAgainWhileOwing(*part);
+        }
         owePending();
     }
     paintKept(painter);
+}
+
+void NodesLayer::paintAgainWhileOwing(const Rect& shown)
+{
+    if (m_paintAgain || !m_picture.owes(shown))
+        return;
+    m_paintAgain = true;
+    QTimer::singleShot(0, this, [this] {
+        m_paintAgain = false;
+        changed();
+    });
 }
 
 void NodesLayer::paintKept(QPainter& painter) const
@@ -523,23 +589,27 @@ TilePicture::Draw NodesLayer::tileDraw(std::shared_ptr<const Sheet> sheet, const
                                        const RenderContext& detail) const
 {
     // Each tile's nodes are found through a grid of cells of the tile's size, in their
-    // drawing order, built once for all the tiles an update draws.
-    struct Reaches {
-        bool built = false;
-        Size cell;
-        qint64 x0 = 0, x1 = 0, y0 = 0, y1 = 0; // the cells the grid covers
-        // Where each flat note lands in the area; none when it is cut off.
-        QList<std::optional<QRectF>> placed;
-        // The nodes of cell i: members[starts[i]] up to members[starts[i + 1]].
-        std::vector<qsizetype> starts;
-        std::vector<qsizetype> members;
-    };
-    auto reaches = std::make_shared<Reaches>();
-    return [sheet = std::move(sheet), area, &detail, reaches](QPainter& picture, const Rect& part) {
+    // drawing order, built once for all the tiles drawn from the sheet over the area: the
+    // turns that draw a picture's tiles a few at a time would each build it again.
+    std::shared_ptr<Reaches> reaches = sheet->reaches;
+    if (!reaches || !(reaches->area == area)) {
+        reaches = std::make_shared<Reaches>();
+        reaches->area = area;
+        sheet->reaches = reaches;
+    }
+    // The items of a part are its nodes in their drawing order: a turn that stops after one
+    // goes on from the next, over the same pixels.
+    return TilePicture::Draw::inSteps([sheet = std::move(sheet), area, &detail,
+                                       reaches](QPainter& picture, const Rect& part, TilePicture::Turn& turn) {
         const QList<Drawn>& nodes = sheet->nodes;
         if (part == area) {
-            for (const Drawn& drawn : nodes)
-                NodeView::paint(picture, *drawn.state, detail);
+            for (qsizetype i = std::max<qsizetype>(turn.from, 0); i < nodes.size(); ++i) {
+                NodeView::paint(picture, *nodes[i].state, detail);
+                if (i + 1 < nodes.size() && turn.spent()) {
+                    turn.stopped = i + 1;
+                    return;
+                }
+            }
             return;
         }
         Reaches& r = *reaches;
@@ -595,23 +665,34 @@ TilePicture::Draw NodesLayer::tileDraw(std::shared_ptr<const Sheet> sheet, const
         const bool flatHere = NodeView::roundingVanishes(NodeView::devicePixels(picture));
         const bool smooth = picture.testRenderHint(QPainter::Antialiasing);
         bool antialiased = smooth;
+        // Whether node i drew anything.
         const auto draw = [&](qsizetype i) {
             const Drawn& drawn = nodes[i];
             if (!drawn.finite || !drawn.grown.intersects(part))
-                return;
+                return false;
             if (flatHere && drawn.flat) {
                 const std::optional<QRectF>& rect = r.placed[i];
                 if (!rect)
-                    return;
+                    return false;
                 DebugCounters::countNodeBody();
                 if (!antialiased)
                     picture.setRenderHint(QPainter::Antialiasing, antialiased = true);
                 picture.fillRect(*rect, *drawn.flat);
-                return;
+                return true;
             }
             if (antialiased != smooth)
                 picture.setRenderHint(QPainter::Antialiasing, antialiased = smooth);
             NodeView::paint(picture, *drawn.state, detail);
+            return true;
+        };
+        // Items [from, end) of the part, node `at(k)` the k-th; a turn spent stops after one.
+        const auto drawItems = [&](qsizetype end, const auto& at) {
+            for (qsizetype k = std::max<qsizetype>(turn.from, 0); k < end; ++k) {
+                if (draw(at(k)) && k + 1 < end && turn.spent()) {
+                    turn.stopped = k + 1;
+                    return;
+                }
+            }
         };
         // A part that is one cell of the grid draws from its cell; any other from the list.
         bool drawn = false;
@@ -621,17 +702,16 @@ TilePicture::Draw NodesLayer::tileDraw(std::shared_ptr<const Sheet> sheet, const
             if (std::abs(fx - kx) < 1e-6 && std::abs(fy - ky) < 1e-6 && kx >= double(r.x0) && kx <= double(r.x1) &&
                 ky >= double(r.y0) && ky <= double(r.y1)) {
                 const size_t c = size_t((qint64(ky) - r.y0) * (r.x1 - r.x0 + 1) + (qint64(kx) - r.x0));
-                for (qsizetype k = r.starts[c]; k < r.starts[c + 1]; ++k)
-                    draw(r.members[size_t(k)]);
+                const qsizetype first = r.starts[c];
+                drawItems(r.starts[c + 1] - first, [&](qsizetype k) { return r.members[size_t(first + k)]; });
                 drawn = true;
             }
         }
         if (!drawn)
-            for (qsizetype i = 0; i < nodes.size(); ++i)
-                draw(i);
+            drawItems(nodes.size(), [](qsizetype k) { return k; });
         if (antialiased != smooth)
             picture.setRenderHint(QPainter::Antialiasing, smooth);
-    };
+    });
 }
 
 void NodesLayer::owePending()

@@ -16,12 +16,14 @@
 
 #include <QtCore/QList>
 #include <QtCore/QMetaObject>
+#include <QtCore/QRectF>
 #include <QtCore/QUuid>
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace wexly {
 
@@ -89,11 +91,24 @@ private:
         bool finite = false;        // whether `grown` is
         std::optional<QColor> flat; // the fill of a note drawn as a plain rectangle
     };
+    // The nodes meeting each tile-sized cell of an area, in their drawing order.
+    struct Reaches {
+        Rect area;
+        bool built = false;
+        Size cell;
+        qint64 x0 = 0, x1 = 0, y0 = 0, y1 = 0; // the cells the grid covers
+        // Where each flat note lands in the area; none when it is cut off.
+        QList<std::optional<QRectF>> placed;
+        // The nodes of cell i: members[starts[i]] up to members[starts[i + 1]].
+        std::vector<qsizetype> starts;
+        std::vector<qsizetype> members;
+    };
     struct Sheet {
         QList<QUuid> ids;
         bool dark = false;
         bool simple = false;
         QList<Drawn> nodes; // in drawing order
+        mutable std::shared_ptr<Reaches> reaches; // of the last area drawn from the sheet
     };
     // The sheet for `ids` drawn with `detail`, fetched anew when the states changed since the
     // last one or it was for other ids.
@@ -105,6 +120,8 @@ private:
     // One turn of the picture at a new render scale; swapped in once what the canvas shows is drawn.
     void nextTurn();
     void dropNext();
+    // Paints the canvas again at the next turn while tiles meeting `shown` are owed.
+    void paintAgainWhileOwing(const Rect& shown);
     // The kept picture, stretched from its render scale to the zoom.
     void paintKept(QPainter& painter) const;
     // Whether a node's drawing may reach into a part of the area.
@@ -134,12 +151,23 @@ private:
     RenderContext m_nextDetail;
     std::optional<TilePicture::Draw> m_nextDraw;
     bool m_nextOwing = false;
+    bool m_paintAgain = false;
+    bool m_bounded = false; // whether a frame draws its tiles within a budget
     QList<QUuid> m_watched;
-    // Per followed state: its address (compared only) and the bits of the signals followed.
+    // Per followed state: its address (compared only), the bits of the signals followed and
+    // the display frame it was drawn at; whether it is followed only for a chart that draws it.
     struct Followed {
         const NodeState* state = nullptr;
         quint32 signalBits = 0;
+        Rect frame;
+        bool drawn = false;
+        bool forChart = false;
     };
+    // Where the states changed since the picture was drawn (old and new places, grown as far
+    // as their drawing reaches): only the tiles meeting them are drawn again. `m_changedAll`
+    // when a change has no place of its own, or too many came.
+    QList<Rect> m_changed;
+    bool m_changedAll = true;
     IdMap<Followed> m_followed;
     std::unique_ptr<InPlaceEditorHost> m_editors;
     std::unique_ptr<DatabaseCardControls> m_databaseControls;

@@ -515,3 +515,238 @@ TEST_F(TilePictureTest, AZoomInAndBackShowsAtRestWhatAFreshCanvasShows)
 }
 
 } // namespace tile_picture_tests
+
+namespace tile_picture_tests {
+
+namespace {
+
+// Translucent shapes, so that an item drawn twice or left out shows; some smooth, some not,
+// some text, each setting what it needs of the painter as the node views do.
+constexpr qsizetype stepItems = 40;
+void drawItem(QPainter& painter, qsizetype i, int shift)
+{
+    const double x = -300 + 31.7 * double(i) + shift, y = -160 + 13.3 * double((i * 7) % 40);
+    painter.setRenderHint(QPainter::Antialiasing, i % 3 != 0);
+    painter.setPen(QPen(QColor(20, 40, 120, 180), 1.5 + double(i % 4)));
+    painter.setBrush(QColor(200, 40 + int(i) * 4, 90, 110));
+    if (i % 5 == 0) {
+        painter.drawText(QPointF(x, y), QStringLiteral("段 %1").arg(i));
+    } else if (i % 2 == 0) {
+        painter.drawRoundedRect(QRectF(x, y, 140, 70), 12, 12);
+    } else {
+        painter.drawEllipse(QRectF(x, y, 120 + double(i), 90));
+    }
+}
+
+// The items drawn whole, and in steps that stop once a turn is spent.
+TilePicture::Draw itemsWhole(int shift)
+{
+    return [shift](QPainter& painter, const Rect&) {
+        for (qsizetype i = 0; i < stepItems; ++i)
+            drawItem(painter, i, shift);
+    };
+}
+
+TilePicture::Draw itemsInSteps(int shift, int* calls = nullptr)
+{
+    return TilePicture::Draw::inSteps([shift, calls](QPainter& painter, const Rect&, TilePicture::Turn& turn) {
+        if (calls)
+            ++*calls;
+        for (qsizetype i = turn.from; i < stepItems; ++i) {
+            drawItem(painter, i, shift);
+            if (i + 1 < stepItems && turn.spent()) {
+                turn.stopped = i + 1;
+                return;
+            }
+        }
+    });
+}
+
+// Whether every owed tile's pixels are clear: a tile shows only once it is drawn whole.
+bool owedAreClear(const TilePicture& picture)
+{
+    const TilePicture::Layout& layout = *picture.layout();
+    const QSize tile = *TilePicture::tilePixels(layout);
+    const qint64 x0 = qint64(std::round(layout.area.minX() / layout.tile.width));
+    const qint64 y0 = qint64(std::round(layout.area.minY() / layout.tile.height));
+    const QImage& image = picture.image();
+    for (const TilePicture::Tile& t : picture.pending()) {
+        const int px = int(t.x - x0) * tile.width(), py = int(t.y - y0) * tile.height();
+        for (int y = py; y < py + tile.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + px;
+            if (std::any_of(line, line + tile.width(), [](QRgb p) { return p != 0; }))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// Owed tiles drawn in steps over many turns, a few items a turn (one, with the least budget),
+// put in place only once whole: at the end the picture is the whole drawing's, pixel for pixel.
+TEST(TilePictureStepsTest, TilesDrawnInStepsOverManyTurnsAreTheTilesDrawnWhole)
+{
+    struct Case {
+        const char* name;
+        qint64 turnNs; // each turn's time
+        double scale;
+        double ratio;
+        std::optional<Rect> first; // what is on screen at the first update
+    };
+    const QList<Case> cases{
+        {"an item a turn", 1, 1, 1, Rect{-100, -75, 400, 300}},
+        {"an item a turn, zoomed in on a dense screen", 1, 2, 2, Rect{-60, -40, 200, 150}},
+        {"a little time a turn", 200'000, 1, 1, std::nullopt},
+        {"all owed, zoomed out", 1, 0.4, 1, Rect{5000, 5000, 10, 10}},
+    };
+    for (const Case& c : cases) {
+        const TilePicture::Layout layout{{-200, -150, 600, 450}, {100, 75}, c.scale, c.ratio};
+        TilePicture whole;
+        whole.update(layout, true, itemsWhole(0));
+        ASSERT_FALSE(whole.image().isNull()) << c.name;
+
+        TilePicture steps;
+        ASSERT_TRUE(steps.owe(layout, c.first)) << c.name;
+        const qsizetype tiles = steps.partsOwed();
+        int calls = 0;
+        const TilePicture::Draw draw = itemsInSteps(0, &calls);
+        int turns = 0;
+        while (steps.hasPending() && turns < 100000) {
+            steps.drawPendingFor(c.turnNs, draw);
+            if (++turns % 8 == 1) {
+                ASSERT_TRUE(owedAreClear(steps)) << c.name << ": a tile stopped in its drawing shows nothing yet";
+            }
+        }
+        EXPECT_FALSE(steps.hasPending()) << c.name;
+        if (c.turnNs == 1) {
+            EXPECT_GE(turns, tiles * 2) << c.name << ": the turns stopped within tiles";
+        }
+        EXPECT_EQ(differing(steps.image(), whole.image()), 0) << c.name;
+    }
+}
+
+// A drawing in steps stopped within a tile, then a change: the tile is drawn again from its
+// first item with the new drawing, never the old items under the new ones.
+TEST(TilePictureStepsTest, AChangeWhileATileIsStoppedDrawsItAgainFromItsStart)
+{
+    const TilePicture::Layout layout{{-200, -150, 600, 450}, {100, 75}, 1, 1};
+    struct Case {
+        const char* name;
+        std::function<void(TilePicture&, const TilePicture::Draw&)> change;
+    };
+    const QList<Case> cases{
+        {"the tiles meeting a change drawn again",
+         [](TilePicture& p, const TilePicture::Draw& draw) { ASSERT_TRUE(p.redraw({Rect{-200, -150, 600, 450}}, draw)); }},
+        {"the picture drawn anew",
+         [&layout](TilePicture& p, const TilePicture::Draw& draw) { p.update(layout, true, draw, Rect{-100, -75, 10, 10}); }},
+        {"a pan by a tile",
+         [&layout](TilePicture& p, const TilePicture::Draw& draw) {
+             TilePicture::Layout moved = layout;
+             moved.area = layout.area.offsetBy(100, 0);
+             p.update(moved, false, draw, Rect{5000, 5000, 1, 1});
+         }},
+    };
+    for (const Case& c : cases) {
+        TilePicture picture;
+        ASSERT_TRUE(picture.owe(layout, Rect{-100, -75, 400, 300})) << c.name;
+        const TilePicture::Draw before = itemsInSteps(0);
+        // Far enough into the first tile that what it drew shows.
+        for (int i = 0; i < 24; ++i)
+            picture.drawPendingFor(1, before);
+        ASSERT_TRUE(picture.hasPending()) << c.name;
+        // The items moved: what the next turns draw is the new state.
+        const TilePicture::Draw after = itemsInSteps(37);
+        c.change(picture, after);
+        for (int turns = 0; picture.hasPending() && turns < 100000; ++turns)
+            picture.drawPendingFor(1, after);
+        TilePicture whole;
+        whole.update(*picture.layout(), true, itemsWhole(37));
+        EXPECT_EQ(differing(picture.image(), whole.image()), 0) << c.name;
+    }
+}
+
+// Frames drawing their tiles within a budget, owing the rest: a picture stopped in its drawing
+// at every turn still ends as the whole drawing, the tiles shown first.
+TEST(TilePictureStepsTest, AFrameDrawsTheShownTilesWithinItsBudgetAndOwesTheRestShownFirst)
+{
+    const TilePicture::Layout layout{{-200, -150, 600, 450}, {100, 75}, 1, 1};
+    const Rect shown{-100, -75, 400, 300};
+    TilePicture picture;
+    int calls = 0;
+    const TilePicture::Draw draw = itemsInSteps(0, &calls);
+    picture.update(layout, true, draw, shown, 1);
+    EXPECT_EQ(calls, 1) << "one item of one tile within the least budget";
+    ASSERT_TRUE(picture.owes(shown));
+    EXPECT_TRUE(owedAreClear(picture));
+    // The tiles on screen come before the margin's.
+    bool margin = false;
+    for (const TilePicture::Tile& t : picture.pending()) {
+        const bool onScreen = shown.intersects(TilePicture::tileRect(layout, t));
+        EXPECT_FALSE(onScreen && margin) << "a shown tile after the margin's";
+        margin = margin || !onScreen;
+    }
+    int frames = 0;
+    while (picture.owes(shown) && frames < 100000) {
+        picture.drawPending(draw, shown, 1);
+        if (++frames % 8 == 1) {
+            ASSERT_TRUE(owedAreClear(picture));
+        }
+    }
+    EXPECT_GT(frames, 16);
+    picture.drawPending(draw);
+    EXPECT_FALSE(picture.hasPending());
+    TilePicture whole;
+    whole.update(layout, true, itemsWhole(0));
+    EXPECT_EQ(differing(picture.image(), whole.image()), 0);
+}
+
+// Notes changed on a board of many: only the tiles where they were and are drawn again, and at
+// rest the canvas shows what a fresh canvas shows.
+TEST_F(TilePictureTest, EditsOfAFewNotesRedrawOnlyTheirTilesAndShowAtRestWhatAFreshCanvasShows)
+{
+    QList<BoardNode> nodes;
+    for (unsigned i = 0; i < 300; ++i) {
+        BoardNode note = test::makeNode(test::uid(i + 1), NodeKind::note, std::nullopt,
+                                        Rect(double(i % 20) * 70 - 400, double(i / 20) * 60 - 300, 56, 44));
+        note.props.insert(QStringLiteral("text"), QStringLiteral("付箋 %1").arg(i));
+        nodes.append(note);
+    }
+    Board board = test::makeBoard(nodes);
+    const QSize size(800, 600);
+    prepare(board, size);
+    viewport({20, 40}, 1);
+    (void)settled(*view);
+    const qsizetype tiles = qsizetype(nodeTiles()->image().width() / (size.width() / 4)) *
+                            (nodeTiles()->image().height() / (size.height() / 4));
+    ASSERT_GE(tiles, 36);
+
+    struct Case {
+        const char* name;
+        std::function<void(Board&)> edit;
+        unsigned touched;
+    };
+    const QList<Case> cases{
+        {"a note moved to another tile",
+         [](Board& b) { b.nodes[45].frame.origin = Point{b.nodes[45].frame.minX() + 230, b.nodes[45].frame.minY() + 150}; },
+         46},
+        {"a note's text", [](Board& b) { b.nodes[101].props.insert(QStringLiteral("text"), QStringLiteral("新しい")); }, 102},
+        {"a note grown", [](Board& b) { b.nodes[160].frame.size = Size{180, 120}; }, 161},
+    };
+    for (const Case& c : cases) {
+        Board b = shown().board();
+        c.edit(b);
+        b.version += 1;
+        view_test::replaceBoard(shown(), b, IdSet{test::uid(c.touched)});
+        (void)grab();
+        const TilePicture& picture = *nodeTiles();
+        EXPECT_LE(picture.partsDrawn() + picture.partsOwed(), 8) << c.name << " of " << tiles << " tiles";
+        BoardCanvasView fresh(*model, stageLayers());
+        Appearance::set(&fresh, false);
+        fresh.resize(size);
+        fresh.setRenderScale(1);
+        EXPECT_EQ(differing(settled(*view), test::grabImage(&fresh)), 0) << c.name;
+    }
+}
+
+} // namespace tile_picture_tests
