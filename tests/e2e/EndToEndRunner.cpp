@@ -529,6 +529,34 @@ bool caughtUp(const QString& id, int timeoutMs = 5000)
     return answered;
 }
 
+// The application has handled the input sent so far and the work that input queued: the
+// second ping is answered only after what the events before the first one posted.
+bool inputHandled(const QString& id = lastAppWindow)
+{
+    return caughtUp(id) && caughtUp(id);
+}
+
+// Whether the window answers the window manager's ping (Qt's windows do; xterm does not).
+bool answersPing(const QString& id)
+{
+    bool ok = false;
+    const xcb_window_t window = id.trimmed().toUInt(&ok);
+    const XConnection x;
+    if (!ok || !x.ok())
+        return false;
+    const xcb_atom_t ping = x.atom("_NET_WM_PING");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        x.connection, xcb_get_property(x.connection, 0, window, x.atom("WM_PROTOCOLS"), XCB_ATOM_ATOM, 0, 32), nullptr);
+    bool found = false;
+    if (reply && reply->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+            found = found || atoms[i] == ping;
+    }
+    free(reply);
+    return found;
+}
+
 // How frozen the window is after the last input: pings to it one after another from now, each
 // as soon as the last is answered (Qt answers from its main loop, so a slow answer is a frozen
 // window), until `quietMs` have passed with none slower than `slowMs`. The longest wait, how
@@ -860,10 +888,11 @@ QString placeWithTool(const Work& w, const QString& tool, QPoint offset = {})
     // dismisses the panel and gives the canvas the keys.
     if (!clickAt(QPoint(canvas->center().x() - 400, canvas->bottom() - 50)))
         return QStringLiteral("xdotool could not click beside the start panel");
-    QThread::msleep(200);
+    const QStringList windows = visibleWindows(QFileInfo(w.project).fileName());
+    (void)inputHandled(windows.value(0));
     if (const QString failed = pressKeys(w, {tool}); !failed.isEmpty())
         return failed;
-    QThread::msleep(200);
+    (void)inputHandled();
     return unless(clickAt(canvas->center() + offset), "xdotool could not click the canvas");
 }
 
@@ -1293,7 +1322,19 @@ void fakeAgentPrograms(const Work& w)
         profile.write("export PATH='" + w.root.toUtf8() + "/bin':\"$PATH\"\n");
 }
 
-// Ctrl+J, then a click into the terminal once its shell had a moment to start.
+// Some process runs this command line (its arguments, each ended by a zero) in that folder.
+bool programRunsIn(const QString& folder, const QByteArray& commandLine)
+{
+    const QString wanted = QFileInfo(folder).canonicalFilePath();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (entry.front().isDigit() && readAll("/proc/" + entry + "/cmdline") == commandLine &&
+            QFileInfo("/proc/" + entry + "/cwd").canonicalFilePath() == wanted)
+            return true;
+    return false;
+}
+
+// Ctrl+J, a click into the terminal, and its shell's prompt on the terminal's screen (the
+// row's script places terminal.focused).
 QString openTerminal(const Work& w)
 {
     if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+j")}); !failed.isEmpty())
@@ -1301,8 +1342,10 @@ QString openTerminal(const Work& w)
     const std::optional<QRect> area = waitForPlace(w, QStringLiteral("terminal.area"));
     if (!area)
         return QStringLiteral("Ctrl+J showed no terminal panel");
-    QThread::msleep(1500);
-    return unless(clickAt(area->center()), "no click into the terminal");
+    if (!clickAt(area->center()))
+        return QStringLiteral("no click into the terminal");
+    return unless(becomesWithin(20, [&] { return !shownBy(w, QStringLiteral("terminal.focused")).value_or(QString()).trimmed().isEmpty(); }),
+                  QStringLiteral("the terminal's shell showed no prompt"));
 }
 
 // ---- a Messages API on the loopback, on a thread of its own (the runner's waits block)
@@ -1546,6 +1589,19 @@ QString viewportText(const Work& w)
     return lastLogLine(w, QStringLiteral("[viewport] ")).section(QStringLiteral("[viewport] "), 1);
 }
 
+// The last two viewport lines alike (watchViewport writes one every half second), and `also`:
+// the camera held still between two reads.
+bool viewportAtRest(const Work& w, const std::function<bool()>& also = [] { return true; })
+{
+    return becomes([&] {
+        QStringList views;
+        for (const QByteArray& line : readAll(w.logPath()).split('\n'))
+            if (const qsizetype at = line.indexOf("[viewport] "); at >= 0)
+                views.append(QString::fromUtf8(line.mid(at)));
+        return views.size() >= 2 && views.at(views.size() - 1) == views.at(views.size() - 2) && also();
+    });
+}
+
 // Presses キャッチアップ and waits until the camera has flown to the notes; `before` is the
 // viewport line from before the tour.
 QString startCatchUp(const Work& w, QString& before)
@@ -1553,13 +1609,14 @@ QString startCatchUp(const Work& w, QString& before)
     const std::optional<QRect> button = waitForPlace(w, QStringLiteral("board.reviewTour"));
     if (!button)
         return QStringLiteral("no キャッチアップ button on the review bar");
-    QThread::msleep(600);
+    if (!viewportAtRest(w))
+        return "the camera never came to rest before the tour: " + viewportText(w);
     before = viewportText(w);
     if (!clickAt(button->center()))
         return QStringLiteral("could not click キャッチアップ");
-    if (!becomes([&] { return viewportText(w) != before && probeNotesInView(w); }))
+    // The flight has ended and a line has been written since.
+    if (!viewportAtRest(w, [&] { return viewportText(w) != before && probeNotesInView(w); }))
         return "the camera did not fly to the agent's notes: " + viewportText(w);
-    QThread::msleep(1200); // the flight has ended and a line has been written since
     return {};
 }
 
@@ -2070,9 +2127,13 @@ bool typeText(const QString& text, int delayMs = 40)
         if (!runs(QStringLiteral("xdotool"), options + QStringList{text.mid(start, end - start)}))
             return false;
         start = end;
-        // The next run takes the same keycodes: its keys wait until these were read.
-        if (start < text.size())
-            QThread::msleep(1000);
+        // The next run takes the same keycodes: its keys wait until these were read. A window
+        // that answers no ping (xterm) says nothing of that, and gets a second.
+        if (start < text.size()) {
+            const std::optional<QString> focus = outputOf(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+            if (!focus || !answersPing(*focus) || !inputHandled(*focus))
+                QThread::msleep(1000);
+        }
     }
     return true;
 }
@@ -2232,9 +2293,8 @@ QString clickPlace(const Work& w, const QString& name)
         return "no " + name + " on the screen";
     if (!clickAt(place->center()))
         return "xdotool could not click " + name;
-    QThread::msleep(300);
-    if (!lastAppWindow.isEmpty())
-        (void)caughtUp(lastAppWindow);
+    // Any of the application's windows answers once the click's window has handled it.
+    (void)inputHandled(lastAppWindow.isEmpty() ? visibleWindows(QFileInfo(w.project).fileName()).value(0) : lastAppWindow);
     return {};
 }
 
@@ -2599,7 +2659,7 @@ QString dismissStartPanel(const Work& w)
     const std::optional<QRect> canvas = waitForPlace(w, QStringLiteral("canvas"));
     if (!canvas || !clickWith(QPoint(canvas->center().x() - 400, canvas->bottom() - 50)))
         return QStringLiteral("could not click beside the start panel");
-    QThread::msleep(300);
+    (void)inputHandled(visibleWindows(QFileInfo(w.project).fileName()).value(0));
     return {};
 }
 
@@ -3235,7 +3295,10 @@ QString moveSettingsWindowRightOf(int x)
         if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), QStringLiteral("--sync"), window.trimmed(),
                                                QString::number(x), QStringLiteral("0")}))
             return QStringLiteral("xdotool could not move the settings window");
-    QThread::msleep(500);
+    // The windows have taken the move and drawn what it uncovered.
+    for (const QString& window : visibleWindows(QStringLiteral("設定")))
+        (void)inputHandled(window.trimmed());
+    (void)inputHandled();
     return {};
 }
 
@@ -3793,7 +3856,7 @@ QString clangdIndexed(const Work& w, const QStringList& shards = {})
     };
     if (!becomesWithin(90, indexed))
         return "clangd never indexed " + shards.join(u' ') + ": " + index.entryList(QDir::Files).join(u' ');
-    QThread::msleep(4000);
+    // What the rows ask of the index next they ask again until it answers.
     return {};
 }
 
@@ -5122,8 +5185,7 @@ const QList<Case>& cases()
          300,
          [](const Work& w) {
              // Past the panel's entrance, where the button has come to rest.
-             QThread::msleep(1200);
-             const std::optional<QRect> button = whereIs(w, QStringLiteral("origin.manual.note"));
+             const std::optional<QRect> button = waitForPlace(w, QStringLiteral("origin.manual.note"));
              const std::optional<QRect> canvas = whereIs(w, QStringLiteral("canvas"));
              if (!button || !canvas)
                  return QStringLiteral("no place of the note button or the canvas");
@@ -5142,8 +5204,7 @@ const QList<Case>& cases()
          },
          300,
          [](const Work& w) {
-             QThread::msleep(1200);
-             const std::optional<QRect> tile = whereIs(w, QStringLiteral("origin.blueprint"));
+             const std::optional<QRect> tile = waitForPlace(w, QStringLiteral("origin.blueprint"));
              if (!tile || !clickAt(tile->center()))
                  return QStringLiteral("could not click the starter tile");
              const std::optional<QRect> frameOnly = waitForPlace(w, QStringLiteral("origin.frameOnly"));
@@ -5190,8 +5251,7 @@ const QList<Case>& cases()
          },
          300,
          [](const Work& w) {
-             QThread::msleep(1200);
-             const std::optional<QRect> prompt = whereIs(w, QStringLiteral("origin.prompt"));
+             const std::optional<QRect> prompt = waitForPlace(w, QStringLiteral("origin.prompt"));
              if (!prompt || !clickAt(prompt->center()))
                  return QStringLiteral("could not click the prompt");
              QThread::msleep(300);
@@ -5281,8 +5341,7 @@ const QList<Case>& cases()
          },
          300,
          [](const Work& w) {
-             QThread::msleep(1200);
-             const std::optional<QRect> tile = whereIs(w, QStringLiteral("origin.blueprint"));
+             const std::optional<QRect> tile = waitForPlace(w, QStringLiteral("origin.blueprint"));
              if (!tile || !clickAt(tile->center()))
                  return QStringLiteral("could not click the starter tile");
              if (!waitForPlace(w, QStringLiteral("origin.start")))
@@ -6039,19 +6098,12 @@ const QList<Case>& cases()
          }},
         {"terminal-keys-type-paste-and-closed-tab-token", {},
          {"--project", "{project}", "--script",
-          "where:canvas,where:terminal.area,where:terminal.tab.close,where:terminal.layoutMenu,where:terminal.divider"},
+          "where:canvas,where:terminal.area,where:terminal.focused,where:terminal.tab.close,where:terminal.layoutMenu,where:terminal.divider"},
          [](const Work& w) { return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}), "no board file"); },
          300,
          [](const Work& w) {
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+j")}); !failed.isEmpty())
+             if (const QString failed = openTerminal(w); !failed.isEmpty())
                  return failed;
-             const std::optional<QRect> area = waitForPlace(w, QStringLiteral("terminal.area"));
-             if (!area)
-                 return QStringLiteral("Ctrl+J showed no terminal panel");
-             // The shell needs a moment to start and print its prompt.
-             QThread::msleep(1500);
-             if (!clickAt(area->center()))
-                 return QStringLiteral("no click into the terminal");
              if (!typeLine(QStringLiteral("echo hi > out.txt")) ||
                  !becomes([&] { return fileText(w.project + QStringLiteral("/out.txt")) == QStringLiteral("hi"); }))
                  return "typing echo hi > out.txt and Return wrote no out.txt: " + fileText(w.project + QStringLiteral("/out.txt"));
@@ -6076,6 +6128,8 @@ const QList<Case>& cases()
                  return "the tab's token was refused while the tab is open: " +
                         QString::fromUtf8(QJsonDocument(open).toJson(QJsonDocument::Compact));
              const std::optional<QRect> close = waitForPlace(w, QStringLiteral("terminal.tab.close"));
+             // Where the panel's layout menu is when the panel is open.
+             const std::optional<QRect> shownLayout = whereIs(w, QStringLiteral("terminal.layoutMenu"));
              if (!close || !clickAt(close->center()))
                  return QStringLiteral("no close button on the tab");
              QThread::msleep(500);
@@ -6086,13 +6140,19 @@ const QList<Case>& cases()
              // The last tab's close hid the panel; Ctrl+J opens it on a new tab. The layout
              // menu: its last item splits, its first docks the panel on the left, which is
              // stored for the project.
-             QThread::msleep(800);
+             if (!becomes([&] { return lastLogLine(w, QStringLiteral(" terminal.area")).contains(u"[gone]"); }))
+                 return QStringLiteral("the last tab's close did not hide the panel");
+             const qsizetype hidden = logLineCount(w);
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+j")}); !failed.isEmpty())
                  return failed;
-             QThread::msleep(1500);
-             const std::optional<QRect> layout = waitForPlace(w, QStringLiteral("terminal.layoutMenu"));
-             if (!layout)
+             // The panel slides in: its menu button counts once it is back where it was.
+             const QString shownAt = shownLayout ? QStringLiteral("[where] terminal.layoutMenu %1 %2 %3 %4")
+                                                       .arg(shownLayout->x()).arg(shownLayout->y())
+                                                       .arg(shownLayout->width()).arg(shownLayout->height())
+                                                 : QString();
+             if (!shownLayout || !becomes([&] { return lastLineFrom(w, hidden, QStringLiteral("[where] terminal.layoutMenu ")) == shownAt; }))
                  return QStringLiteral("no layout menu button");
+             const std::optional<QRect> layout = shownLayout;
              const auto choose = [&](const QString& key) {
                  clickAt(layout->center());
                  QThread::msleep(400);
@@ -6122,7 +6182,7 @@ const QList<Case>& cases()
              return quitByKeys(w);
          }},
         {"terminal-osc-notification-posts-in-the-background", {},
-         {"--project", "{project}", "--script", "where:terminal.area"},
+         {"--project", "{project}", "--script", "where:terminal.area,where:terminal.focused"},
          [](const Work& w) { return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}), "no board file"); },
          300,
          [](const Work& w) {
@@ -6139,14 +6199,8 @@ const QList<Case>& cases()
                  bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
                  return failed;
              };
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+j")}); !failed.isEmpty())
+             if (const QString failed = openTerminal(w); !failed.isEmpty())
                  return done(failed);
-             const std::optional<QRect> area = waitForPlace(w, QStringLiteral("terminal.area"));
-             if (!area)
-                 return done(QStringLiteral("Ctrl+J showed no terminal panel"));
-             QThread::msleep(1500);
-             if (!clickAt(area->center()))
-                 return done(QStringLiteral("no click into the terminal"));
              // In front, the application keeps a program's notification to itself.
              if (!typeLine(QStringLiteral("printf '\\e]777;notify;Front;seen\\a'")))
                  return done(QStringLiteral("xdotool could not type into the terminal"));
@@ -6174,7 +6228,7 @@ const QList<Case>& cases()
              return done({});
          }},
         {"terminal-ctrl-keys-reach-the-program", [](const Work& w) { bashWithProfile(w, {}); },
-         {"--project", "{project}", "--script", "where:terminal.area"},
+         {"--project", "{project}", "--script", "where:terminal.area,where:terminal.focused"},
          [](const Work& w) { return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}), "no board file"); },
          300,
          [](const Work& w) {
@@ -6189,9 +6243,11 @@ const QList<Case>& cases()
              // Ctrl+C interrupts a running program, which ends with SIGINT's status.
              if (!typeLine(QStringLiteral("sleep 100")))
                  return QStringLiteral("xdotool could not type into the terminal");
-             QThread::msleep(800);
+             if (!becomes([&] { return programRunsIn(w.project, QByteArray("sleep\0" "100\0", 10)); }))
+                 return QStringLiteral("the shell never ran sleep 100");
              key("ctrl+c");
-             QThread::msleep(500);
+             if (!becomes([&] { return !programRunsIn(w.project, QByteArray("sleep\0" "100\0", 10)); }))
+                 return QStringLiteral("Ctrl+C did not end sleep 100");
              if (!typeLine(QStringLiteral("echo $? > rc.txt")) ||
                  !becomes([&] { return fileText(w.project + QStringLiteral("/rc.txt")) == QStringLiteral("130"); }))
                  return "Ctrl+C did not end sleep 100 (rc.txt: " + fileText(w.project + QStringLiteral("/rc.txt")) + ")";
@@ -6207,7 +6263,7 @@ const QList<Case>& cases()
              key("ctrl+q");
              type(QStringLiteral("x")); // taken literally after Ctrl+Q where that quotes the next key
              key("ctrl+u");
-             QThread::msleep(500);
+             (void)inputHandled();
              if (visibleWindows(QFileInfo(w.project).fileName()).isEmpty())
                  return QStringLiteral("a Ctrl chord typed into the terminal closed the project window");
              if (!typeLine(QStringLiteral("echo still > still.txt")) ||
@@ -6300,7 +6356,7 @@ const QList<Case>& cases()
              return unless(differ.isEmpty(), "the terminal sent other bytes than xterm: " + differ.join(QStringLiteral(", ")));
          }},
         {"terminal-repeat-as-first-output-keeps-the-app-going", [](const Work& w) { bashWithProfile(w, "\\033[b\\033[5b"); },
-         {"--project", "{project}", "--script", "where:terminal.area"},
+         {"--project", "{project}", "--script", "where:terminal.area,where:terminal.focused"},
          [](const Work& w) { return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}), "no board file"); },
          300,
          [](const Work& w) {
@@ -6606,7 +6662,7 @@ const QList<Case>& cases()
                  for (const QString& key : keys)
                      arguments << QStringLiteral("keyup") << key;
                  xdotool(arguments);
-                 QThread::msleep(3000);
+                 (void)canvasQuiet(w);
                  QList<double> out;
                  for (const CanvasFrame& frame : canvasFrames(w).mid(from))
                      if (frame.zooming == zooming)
@@ -7854,13 +7910,13 @@ const QList<Case>& cases()
              // tour, Right goes to its second stop and past its last.
              if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("board.reviewTour")); !failed.isEmpty())
                  return failed;
-             QThread::msleep(600);
+             if (!viewportAtRest(w))
+                 return "the camera never came to rest before the tour: " + viewportText(w);
              const QString before = viewportText(w);
              if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return viewportText(w) != before && probeNotesInView(w); }))
+             if (!viewportAtRest(w, [&] { return viewportText(w) != before && probeNotesInView(w); }))
                  return "Space on キャッチアップ did not fly the camera to the agent's notes: " + viewportText(w);
-             QThread::msleep(1200);
              if (const QString failed = pressKeys(w, {QStringLiteral("space"), QStringLiteral("Right")}); !failed.isEmpty())
                  return failed;
              if (!cameraStaysAtTheNotes(w, before))
@@ -10201,8 +10257,17 @@ const QList<Case>& cases()
                  return failed;
              if (const QString failed = typeIntoFocus(QStringLiteral("typed ")); !failed.isEmpty())
                  return failed;
-             // The backup is written a second after the last key.
-             QThread::msleep(2500);
+             // The backup is written a second after the last key: it is on disk before the kill.
+             const auto backedUp = [&] {
+                 QDirIterator files(w.root, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
+                 while (files.hasNext())
+                     if (const QString path = files.next(); !path.startsWith(w.project + u'/') &&
+                                                            readAll(path).contains("typed a = 1"))
+                         return true;
+                 return false;
+             };
+             if (!becomesWithin(10, backedUp))
+                 return QStringLiteral("no backup of the typed text was written");
              if (whereIs(w, "restoredBand"))
                  return QStringLiteral("the first run showed the restored notice");
              w.app->signal(SIGKILL);
