@@ -536,6 +536,12 @@ bool inputHandled(const QString& id = lastAppWindow)
     return caughtUp(id) && caughtUp(id);
 }
 
+// The same for the window the last keys went to, or the project window before any.
+bool inputHandledIn(const Work& w)
+{
+    return inputHandled(lastAppWindow.isEmpty() ? visibleWindows(QFileInfo(w.project).fileName()).value(0) : lastAppWindow);
+}
+
 // Whether the window answers the window manager's ping (Qt's windows do; xterm does not).
 bool answersPing(const QString& id)
 {
@@ -4450,7 +4456,7 @@ const QList<Case>& cases()
              if (!xdotool(QStringList{QStringLiteral("mousemove")} + point(odd) +
                           QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}))
                  return QStringLiteral("xdotool could not double-click the odd row");
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, {QStringLiteral("Y"), QStringLiteral("ctrl+s")}); !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return oddBytes() == "ZYodd\n"; }))
@@ -4681,7 +4687,7 @@ const QList<Case>& cases()
              if (!becomes([&] { return whereIs(w, QStringLiteral("editor.text")).has_value(); }))
                  return QStringLiteral("Return on the match opened no editor");
              // The editor holds the matched span selected: typing replaces it on its line.
-             QThread::msleep(500);
+             (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, {QStringLiteral("s"), QStringLiteral("u"), QStringLiteral("m"),
                                                       QStringLiteral("ctrl+s")});
                  !failed.isEmpty())
@@ -5061,7 +5067,7 @@ const QList<Case>& cases()
          [](const Work& w) {
              if (const QString failed = placeWithTool(w, QStringLiteral("n")); !failed.isEmpty())
                  return failed;
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, typing(QStringLiteral("hello"))); !failed.isEmpty())
                  return failed;
              // Saved by the pause in typing, while the edit goes on: the next letters join it.
@@ -5092,7 +5098,7 @@ const QList<Case>& cases()
                  const int shown = logCount(w, QStringLiteral("[where] canvas "));
                  if (const QString failed = placeWithTool(w, QLatin1String(way.tool), way.offset); !failed.isEmpty())
                      return failed;
-                 QThread::msleep(300);
+                 (void)inputHandledIn(w);
                  if (const QString failed = pressKeys(w, typing(QLatin1String(way.word)) << QLatin1String(way.chord));
                      !failed.isEmpty())
                      return failed;
@@ -5366,7 +5372,7 @@ const QList<Case>& cases()
          [](const Work& w) {
              if (const QString failed = placeWithTool(w, QStringLiteral("t")); !failed.isEmpty())
                  return failed;
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              QStringList keys = typing(QStringLiteral("- a"));
              keys << QStringLiteral("Tab") << QStringLiteral("Escape");
              if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
@@ -5384,7 +5390,7 @@ const QList<Case>& cases()
          [](const Work& w) {
              if (const QString failed = placeWithTool(w, QStringLiteral("e")); !failed.isEmpty())
                  return failed;
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              // A key on the selected cell opens it; Tab and Return move; Escape leaves; a key
              // replaces the selected cell's text; Ctrl+B makes it bold.
              QStringList keys = typing(QStringLiteral("xy"));
@@ -5469,7 +5475,7 @@ const QList<Case>& cases()
          [](const Work& w) {
              if (const QString failed = placeWithTool(w, QStringLiteral("e")); !failed.isEmpty())
                  return failed;
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              // Return opens the selected cell; the input method's Return commits and stays in
              // the cell, the next Return moves down.
              if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
@@ -5531,7 +5537,7 @@ const QList<Case>& cases()
              // "変更を破棄" is the file menu's last item: the tab is clean again, so Ctrl+W asks nothing.
              if (const QString failed = pressKeys(w, menuKeys(fileMenu, {QStringLiteral("Up")})); !failed.isEmpty())
                  return failed;
-             QThread::msleep(500);
+             (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+w")}); !failed.isEmpty())
                  return failed;
              QThread::msleep(800);
@@ -5540,7 +5546,7 @@ const QList<Case>& cases()
              // Ctrl+Shift+T brings a.py back, where typing lands and saves.
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+t")}); !failed.isEmpty())
                  return failed;
-             QThread::msleep(800);
+             (void)inputHandledIn(w);
              if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
                  return failed;
              if (const QString failed = pressIntoFocus({"w", "ctrl+s"}); !failed.isEmpty())
@@ -5586,12 +5592,12 @@ const QList<Case>& cases()
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
              clickWith(v.at(390, 348));
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+i")}); !failed.isEmpty())
                  return failed;
              if (!waitForPlace(w, QStringLiteral("commentInput")))
                  return QStringLiteral("Ctrl+I opened no request on the selected note");
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (!typeText(QStringLiteral("整えて")))
                  return QStringLiteral("xdotool could not type the request");
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+Return")}); !failed.isEmpty())
@@ -5622,7 +5628,7 @@ const QList<Case>& cases()
                  return failed;
              if (!becomes([&] { return visibleWindows(QStringLiteral("発表者の画面")).isEmpty(); }))
                  return QStringLiteral("Escape did not end the show");
-             QThread::msleep(500);
+             (void)inputHandledIn(w);
              // "ウィンドウで発表する（画面共有用）" is the board menu's second item from the end.
              if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Up"), QStringLiteral("Up")}));
                  !failed.isEmpty())
@@ -5650,11 +5656,11 @@ const QList<Case>& cases()
              // a.py is clean: Ctrl+W closes its tab without asking, and b.py is the active tab.
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+w")}); !failed.isEmpty())
                  return failed;
-             QThread::msleep(800);
+             (void)inputHandledIn(w);
              // "閉じたタブを開く" is the file menu's second item, walked to from Alt.
              if (const QString failed = pressKeys(w, menuKeys(fileMenu, {QStringLiteral("Down")})); !failed.isEmpty())
                  return failed;
-             QThread::msleep(800);
+             (void)inputHandledIn(w);
              if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
                  return failed;
              if (const QString failed = pressIntoFocus({"w", "ctrl+s"}); !failed.isEmpty())
@@ -5717,7 +5723,7 @@ const QList<Case>& cases()
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
              clickWith(v.at(390, 348));
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              // "AI に頼む：要約して": the word goes to the agent and the right panel opens.
              if (const QString failed = paletteRun(w, QStringLiteral("要約して")); !failed.isEmpty())
                  return failed;
@@ -5729,7 +5735,7 @@ const QList<Case>& cases()
                  return "the agent's notes are not in the board file: " + boardText(w);
              // "選択 1 件について AI に頼む…": a request on the selection to write.
              clickWith(v.at(390, 348));
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (const QString failed = paletteRun(w, QStringLiteral("件について")); !failed.isEmpty())
                  return failed;
              return unless(waitForPlace(w, QStringLiteral("commentInput")).has_value(),
@@ -5747,10 +5753,10 @@ const QList<Case>& cases()
              // click places a note.
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+2")}); !failed.isEmpty())
                  return failed;
-             QThread::msleep(800);
+             (void)inputHandledIn(w);
              if (const QString failed = paletteRun(w, QStringLiteral("道具：付箋")); !failed.isEmpty())
                  return failed;
-             QThread::msleep(800);
+             (void)inputHandledIn(w);
              if (!clickWith(v.at(500, 400)))
                  return QStringLiteral("no canvas to click after the tool row");
              if (!becomes([&] { return countOnDisk(w, "nodes") == 2 && occurrencesOnDisk(w, QStringLiteral("\"note\"")) == 2; }))
@@ -6017,7 +6023,7 @@ const QList<Case>& cases()
              const std::optional<QRect> picker = waitForPlace(w, QStringLiteral("settings.general.language"));
              if (!picker || !clickAt(picker->center()))
                  return QStringLiteral("no language picker to click");
-             QThread::msleep(500);
+             (void)inputHandledIn(w);
              if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("End")})
                  || !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
                  return QStringLiteral("xdotool could not choose English");
@@ -6132,7 +6138,7 @@ const QList<Case>& cases()
              const std::optional<QRect> shownLayout = whereIs(w, QStringLiteral("terminal.layoutMenu"));
              if (!close || !clickAt(close->center()))
                  return QStringLiteral("no close button on the tab");
-             QThread::msleep(500);
+             (void)inputHandledIn(w);
              const QJsonObject closed = mcpClient(session);
              if (closed.value(QStringLiteral("code")).toInt() != 401)
                  return "the closed tab's token was not refused with 401: " +
@@ -6155,11 +6161,11 @@ const QList<Case>& cases()
              const std::optional<QRect> layout = shownLayout;
              const auto choose = [&](const QString& key) {
                  clickAt(layout->center());
-                 QThread::msleep(400);
+                 (void)inputHandledIn(w);
                  runs(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
                  QThread::msleep(200);
                  runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
-                 QThread::msleep(600);
+                 (void)inputHandledIn(w);
              };
              choose(QStringLiteral("Up"));
              if (!waitForPlace(w, QStringLiteral("terminal.divider")))
@@ -6440,7 +6446,7 @@ const QList<Case>& cases()
              clickWith(v.at(390, 348));
              if (!waitForPlace(w, QStringLiteral("commentInput")))
                  return QStringLiteral("the comment tool's click opened no composer");
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (!typeText(QStringLiteral("確認して")))
                  return QStringLiteral("xdotool could not type the comment");
              // The field takes the keys it handles before the menus: Ctrl+A selects its text, not the
@@ -6466,7 +6472,7 @@ const QList<Case>& cases()
                  return "the thread is not a question on the first note: " +
                         QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact));
              // The card opens with its reply field focused.
-             QThread::msleep(500);
+             (void)inputHandledIn(w);
              if (!typeText(QStringLiteral("返事です")))
                  return QStringLiteral("xdotool could not type the reply");
              if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
@@ -6513,7 +6519,7 @@ const QList<Case>& cases()
                  clickWith(v.at(at.x(), at.y()));
                  if (!waitForPlace(w, QStringLiteral("commentInput")))
                      return QStringLiteral("the comment tool's click opened no composer");
-                 QThread::msleep(300);
+                 (void)inputHandledIn(w);
                  if (!typeText(text))
                      return QStringLiteral("xdotool could not type the comment");
                  if (const QString failed = clickPlace(w, QStringLiteral("commentIntent")); !failed.isEmpty())
@@ -6579,7 +6585,7 @@ const QList<Case>& cases()
                  return QStringLiteral("revealing the thread did not scroll the canvas to it");
              if (!waitForPlace(w, QStringLiteral("commentInput")))
                  return QStringLiteral("the revealed thread shows no card");
-             QThread::msleep(400);
+             (void)inputHandledIn(w);
              if (!typeText(QStringLiteral("見ました")))
                  return QStringLiteral("xdotool could not type the reply");
              if (const QString failed = pressKeys(w, {QStringLiteral("Return"), QStringLiteral("Escape")}); !failed.isEmpty())
@@ -6984,7 +6990,7 @@ const QList<Case>& cases()
              if (!xdotool({QStringLiteral("mousemove"), QString::number(cell.x()), QString::number(cell.y()),
                            QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}))
                  return QStringLiteral("xdotool could not double-click the cell");
-             QThread::msleep(600);
+             (void)inputHandledIn(w);
              xdotool({QStringLiteral("key"), QStringLiteral("x")});
              if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"一x\"")}); }))
                  return "the typed letter did not reach the cell: " + boardText(w);
@@ -7226,7 +7232,7 @@ const QList<Case>& cases()
              // The name of the column "uid integer", row 1 under the 36-point header.
              xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(360, 300 + 36 + 26 + 13)) +
                      QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
-             QThread::msleep(600);
+             (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, {QStringLiteral("End"), QStringLiteral("underscore"), QStringLiteral("y"),
                                                       QStringLiteral("Return")});
                  !failed.isEmpty())
@@ -7308,7 +7314,7 @@ const QList<Case>& cases()
                  return failed;
              const View start = *viewport(w);
              clickWith(start.at(300, 300));
-             QThread::msleep(400);
+             (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, typing(QStringLiteral("Label gjpqy A")) << QStringLiteral("Escape"));
                  !failed.isEmpty())
                  return failed;
@@ -7507,7 +7513,7 @@ const QList<Case>& cases()
              // The transcript may draw the error a little after the tab says the run stopped.
              if (!becomes([&] { return sessionsState(w).contains(QStringLiteral("通信が途中で切れたので")); }))
                  return "the cut reply shows no error: " + sessionsState(w).left(400);
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (const QString failed = sendRequest(w, QStringLiteral("continue")); !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return sessionsState(w).contains(QStringLiteral("続きを書きます。")); }))
@@ -8129,7 +8135,7 @@ const QList<Case>& cases()
              if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
                                                    QStringLiteral("meeting 437")}))
                  return QStringLiteral("xdotool could not type");
-             QThread::msleep(400);
+             (void)inputHandledIn(w);
              if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
                  return QStringLiteral("xdotool could not press Return");
              QThread::msleep(300);
@@ -8472,7 +8478,7 @@ const QList<Case>& cases()
                  return QStringLiteral("the icon picker did not open");
              if (const QString failed = pressKeys(w, typing(QStringLiteral("star"))); !failed.isEmpty())
                  return failed;
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              const std::optional<QRect> grid = waitForPlace(w, QStringLiteral("iconPicker.grid"));
              // The first cell holds the best match.
              if (!grid || !clickAt(grid->topLeft() + QPoint(16, 16)))
@@ -8751,7 +8757,7 @@ const QList<Case>& cases()
                  return "database.add added no record: " + boardText(w);
              // The new record's title, the second row; Return commits it.
              clickWith(cardCell(v, 1, -1));
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, typing(QStringLiteral("Launch")) << QStringLiteral("Return"));
                  !failed.isEmpty())
                  return failed;
@@ -8777,7 +8783,7 @@ const QList<Case>& cases()
                  return QStringLiteral("a banner shows before any edit");
              // The date cell of the first record: the second value column.
              clickWith(cardCell(v, 0, 1));
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              QStringList keys{QStringLiteral("ctrl+a")};
              keys << typing(QStringLiteral("2025-02-30")) << QStringLiteral("Return");
              if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
@@ -8799,7 +8805,7 @@ const QList<Case>& cases()
              const QRect clear = v.rect(40 + 14 + 240 + 180 + 90, 40 + 28 + 49 + 40 + 4, 80, 32 + 40 * 2);
              const QPoint ground = v.at(40 + 14 + 240 + 180 + 176, 40 + 28 + 49 + 40 + 32 + 6);
              clickWith(cardCell(v, 0, 1));
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              QStringList keys{QStringLiteral("ctrl+a")};
              keys << typing(QStringLiteral("2025-02-30"));
              if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
@@ -8833,7 +8839,7 @@ const QList<Case>& cases()
              // The table's cell "3": select the table, then the cell; a key replaces its text.
              clickWith(v.at(1085, 100));
              clickWith(v.at(1085, 100));
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, {QStringLiteral("9"), QStringLiteral("Return"), QStringLiteral("Escape")});
                  !failed.isEmpty())
                  return failed;
@@ -8850,7 +8856,7 @@ const QList<Case>& cases()
                  return QStringLiteral("xdotool could not focus the window");
              parkPointer(v);
              clickWith(cardCell(v, 0, -1));
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, QStringList{QStringLiteral("End")} + typing(QStringLiteral("Draft")));
                  !failed.isEmpty())
                  return failed;
@@ -9328,7 +9334,7 @@ const QList<Case>& cases()
              if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"answer\": \"テストを書いて\"")}); }))
                  return "pressing the action recorded no request: " + boardText(w);
              // The agent's other question stands as a comment pin: its popover holds the question.
-             QThread::msleep(400);
+             (void)inputHandledIn(w);
              const std::optional<QRect> commentPin = waitForPlace(w, QStringLiteral("askCommentPin"));
              if (!commentPin || !clickAt(commentPin->center()))
                  return QStringLiteral("the agent's comment-style question shows no pin to open");
@@ -10077,7 +10083,7 @@ const QList<Case>& cases()
                  }))
                  return QStringLiteral("Ctrl+click on the call never opened src/util.c");
              // The caret is at the definition: what is typed lands there.
-             QThread::msleep(500);
+             (void)inputHandledIn(w);
              if (const QString failed = pressIntoFocus({"Home", "Q", "ctrl+s"}); !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return projectFile(w, "src/util.c").contains("\nQint " + QByteArray(longHelper)); }))
@@ -10085,7 +10091,7 @@ const QList<Case>& cases()
              // Back returns to the call in main.c.
              if (const QString failed = pressKeys(w, {"ctrl+alt+b"}); !failed.isEmpty())
                  return failed;
-             QThread::msleep(500);
+             (void)inputHandledIn(w);
              if (const QString failed = pressIntoFocus({"Home", "R", "ctrl+s"}); !failed.isEmpty())
                  return failed;
              const QByteArray util = projectFile(w, "src/util.c");
@@ -10217,7 +10223,7 @@ const QList<Case>& cases()
                  return "the diff's second row reads " + shownBy(w, "diff.line.unstaged.0.1").value_or("nothing");
              if (!clickAt(QPoint(added->x() + added->width() * 3 / 4, added->center().y())))
                  return QStringLiteral("the diff shows no added row to click");
-             QThread::msleep(800);
+             (void)inputHandledIn(w);
              if (const QString failed = pressIntoFocus({"Y", "Escape", "ctrl+s"}); !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return projectFile(w, "notes.txt") == "one\nYtwoX\nthree\nfour\nfive\n"; }),
@@ -10424,7 +10430,7 @@ const QList<Case>& cases()
              if (!becomes([&] { return thread().contains("resolved"); }))
                  return QStringLiteral("the card's resolve button did not resolve the thread on disk");
              // Resolved, it hides with its card; the tray shows resolved threads again.
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (const QString failed = clickPlace(w, QStringLiteral("commentsTrayButton")); !failed.isEmpty())
                  return failed;
              if (const QString failed = clickPlace(w, QStringLiteral("commentsTrayShowResolved")); !failed.isEmpty())
@@ -10484,7 +10490,7 @@ const QList<Case>& cases()
                  return QStringLiteral("could not click the pin");
              if (!waitForPlace(w, QStringLiteral("askView")))
                  return QStringLiteral("the pin opened no popover");
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              // Down twice to the second option, Return answers with it.
              if (const QString failed = pressKeys(w, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
                  !failed.isEmpty())
@@ -10716,7 +10722,7 @@ const QList<Case>& cases()
              // The band starts 12 points under the slide.
              if (!clickWith(v.at(300, 200 + 270 + 30)))
                  return QStringLiteral("xdotool could not click the notes band");
-             QThread::msleep(400);
+             (void)inputHandledIn(w);
              if (!typeText(QStringLiteral("memo"), 80))
                  return QStringLiteral("xdotool could not type");
              const auto notes = [&] { return propOnDisk(w, 2, "notes").toString(); };
@@ -10729,7 +10735,7 @@ const QList<Case>& cases()
                  return QStringLiteral("could not click the deck's notes button");
              if (!becomes([&] { return propOnDisk(w, 1, "hidesNotes").toBool(); }))
                  return QStringLiteral("the deck's notes button did not hide the notes in the board file");
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (!clickAt(toggle->center()))
                  return QStringLiteral("could not click the deck's notes button again");
              return unless(becomes([&] { return propOnDisk(w, 1, "hidesNotes").isUndefined(); }),
@@ -11093,7 +11099,7 @@ const QList<Case>& cases()
                  const std::optional<View> v = viewport(w);
                  if (!v || !clickAt(v->at(pick.at.x(), pick.at.y())))
                      return QStringLiteral("could not click %1").arg(QLatin1String(pick.what));
-                 QThread::msleep(400);
+                 (void)inputHandledIn(w);
                  const std::optional<QRect> present = waitForPlace(w, QStringLiteral("board.present"));
                  if (!present || !clickAt(present->center()))
                      return QStringLiteral("no present button to click");
@@ -11382,7 +11388,7 @@ const QList<Case>& cases()
                  return QStringLiteral("the deleted note stayed in the board file");
              if (const QString failed = pressKeys(w, menuKeys(boardMenu, fromTheEnd)); !failed.isEmpty())
                  return failed;
-             QThread::msleep(500);
+             (void)inputHandledIn(w);
              if (const QString failed = clickPlace(w, QStringLiteral("history.row")); !failed.isEmpty())
                  return failed;
              if (const QString failed = clickPlace(w, QStringLiteral("history.restore")); !failed.isEmpty())
