@@ -1512,7 +1512,7 @@ QString sendRequest(const Work& w, const QString& request)
     const std::optional<QRect> input = waitForPlace(w, QStringLiteral("composer.input"));
     if (!input || !clickAt(input->center()))
         return QStringLiteral("could not click the composer");
-    QThread::msleep(200);
+    (void)inputHandledIn(w);
     return pressKeys(w, typing(request) << QStringLiteral("Return"));
 }
 
@@ -2345,7 +2345,7 @@ QString saveThroughSheet(const Work& w, const QString& path)
     const QString dialog = visibleWindows(QStringLiteral("書き出す")).first().trimmed();
     if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog}))
         return QStringLiteral("xdotool could not focus the save dialog");
-    QThread::msleep(500);
+    (void)inputHandled(dialog);
     if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+a")}) || !typeText(path) ||
         !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
         return QStringLiteral("xdotool could not type the path into the save dialog");
@@ -2735,7 +2735,7 @@ QString clickRow(const Work& w, const QString& relative, int button = 1)
     if (!xdotool({QStringLiteral("mousemove"), QString::number(row->center().x()), QString::number(row->center().y()),
                   QStringLiteral("click"), QString::number(button)}))
         return "xdotool could not click the row " + relative;
-    QThread::msleep(300);
+    (void)inputHandledIn(w);
     return {};
 }
 
@@ -3319,10 +3319,11 @@ QString paletteRun(const Work& w, const QString& query)
 {
     if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+k")}); !failed.isEmpty())
         return failed;
-    QThread::msleep(600);
+    (void)inputHandledIn(w);
     if (!typeText(query))
         return "xdotool could not type " + query;
-    QThread::msleep(600);
+    // The commands are ranked as the keys come.
+    (void)inputHandledIn(w);
     return pressKeys(w, {QStringLiteral("Return")});
 }
 
@@ -3331,11 +3332,16 @@ QString paletteChoice(const Work& w, const QString& chord, const QString& query)
 {
     if (const QString failed = pressKeys(w, {chord}); !failed.isEmpty())
         return failed;
-    QThread::msleep(600);
+    (void)inputHandledIn(w);
     if (const QString failed = pressKeys(w, keysOf(query)); !failed.isEmpty())
         return failed;
-    // The symbols come from the server after the query is typed.
-    QThread::msleep(1500);
+    // The symbols come from the server after the query is typed: the palette's trace names
+    // its first row for the query (the row's arguments hold --trace palette).
+    const auto ranked = [&] {
+        return lastLogLine(w, "[trace:palette] query=" + query + ' ').section(QStringLiteral(" first="), 1).contains(query, Qt::CaseInsensitive);
+    };
+    if (!becomesWithin(20, ranked))
+        return "the palette ranked no row for " + query + ": " + lastLogLine(w, QStringLiteral("[trace:palette] "));
     return pressKeys(w, {QStringLiteral("Return")});
 }
 
@@ -10016,7 +10022,8 @@ const QList<Case>& cases()
          }},
         {"editor-palette-goes-to-a-line-a-symbol-and-a-project-symbol",
          cProject("int helper(int x)\n{\n    return x;\n}\n\nint main(void)\n{\n    return helper(1);\n}\n"),
-         {"--project", "{project}", "--script", "editor,openFile:src/main.c,where:editor.text,where:languageStatusText"},
+         {"--project", "{project}", "--script", "editor,openFile:src/main.c,where:editor.text,where:languageStatusText",
+          "--trace", "palette"},
          [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/main.c"); },
          300,
          [](const Work& w) {
@@ -11922,7 +11929,7 @@ const QList<Case>& cases()
              clickWith(v.at(390, 348));
              if (!waitForPlace(w, QStringLiteral("commentInput")))
                  return QStringLiteral("the comment tool's click opened no composer");
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (!typeText(QStringLiteral("please summarise")))
                  return QStringLiteral("xdotool could not type the comment");
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+Return")}); !failed.isEmpty())
@@ -11986,7 +11993,7 @@ const QList<Case>& cases()
              clickWith(v.at(390, 348));
              if (!waitForPlace(w, QStringLiteral("commentInput")))
                  return QStringLiteral("the comment tool's click opened no composer");
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (!typeText(QStringLiteral("please summarise")))
                  return QStringLiteral("xdotool could not type the comment");
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+Return")}); !failed.isEmpty())
@@ -12309,14 +12316,14 @@ const QList<Case>& cases()
              if (const QString failed = pressKeys(w, typing(QStringLiteral("README")) << QStringLiteral("Return"));
                  !failed.isEmpty())
                  return failed;
-             QThread::msleep(500);
+             (void)inputHandledIn(w);
              // The held card follows the pointer over the board first, then a click puts it down.
              const std::optional<QRect> canvas = whereIs(w, QStringLiteral("canvas"));
              const QPoint at = canvas ? canvas->center() - QPoint(200, 150) : QPoint();
              if (!canvas || !runs(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x() - 20),
                                                               QString::number(at.y() - 20)}))
                  return QStringLiteral("no pointer over the board");
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (!clickAt(at))
                  return QStringLiteral("no click on the board");
              return unless(becomes([&] {
