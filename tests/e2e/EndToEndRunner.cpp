@@ -38,6 +38,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
+#include <QtGui/QStyleHints>
 #include <QtGui/QWindow>
 #include <QtDBus/QDBusArgument>
 #include <QtDBus/QDBusConnection>
@@ -542,6 +543,15 @@ bool inputHandledIn(const Work& w)
     return inputHandled(lastAppWindow.isEmpty() ? visibleWindows(QFileInfo(w.project).fileName()).value(0) : lastAppWindow);
 }
 
+// After pointer input or keys to the focus: the application has handled them. Before any keys
+// went to one of its windows (or once that window is gone) nothing says so, and the input gets
+// the pause it had before.
+void inputTaken(int pauseMs)
+{
+    if (lastAppWindow.isEmpty() || !inputHandled())
+        QThread::msleep(pauseMs);
+}
+
 // Whether the window answers the window manager's ping (Qt's windows do; xterm does not).
 bool answersPing(const QString& id)
 {
@@ -636,14 +646,13 @@ QString pressKeysIn(const QString& name, const QStringList& keys)
         return QStringLiteral("xdotool could not focus the window");
     // The window's activation must be handled before the first key: arriving between Alt's press
     // and release, it takes the menu bar out of keyboard mode.
-    (void)caughtUp(window);
+    (void)inputHandled(window);
     lastAppWindow = window;
     for (const QString& key : keys) {
-        // Time for a menu to open or a shortcut to be taken.
-        QThread::msleep(200);
         if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key}))
             return "xdotool could not press " + key;
-        (void)caughtUp(window);
+        // The menu it opened or the shortcut it took is done before the next key.
+        (void)inputHandled(window);
     }
     return {};
 }
@@ -1175,7 +1184,7 @@ QStringList point(const QPoint& p)
 bool moveTo(const QPoint& p)
 {
     const bool moved = xdotool(QStringList{QStringLiteral("mousemove")} + point(p));
-    QThread::msleep(40);
+    inputTaken(40);
     return moved;
 }
 
@@ -1184,18 +1193,18 @@ bool pressAndCarry(const QPoint& from, const QPoint& to, const QStringList& held
 {
     if (!moveTo(from))
         return false;
-    QThread::msleep(150);
+    inputTaken(150);
     for (const QString& key : held)
         xdotool({QStringLiteral("keydown"), key});
     if (!xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}))
         return false;
-    QThread::msleep(100);
+    inputTaken(100);
     constexpr int steps = 12;
     for (int i = 1; i <= steps; ++i) {
         if (!moveTo(from + (to - from) * i / steps))
             return false;
     }
-    QThread::msleep(300);
+    inputTaken(300);
     return true;
 }
 
@@ -1204,13 +1213,19 @@ bool releaseButton(const QStringList& held = {})
     const bool up = xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     for (const QString& key : held)
         xdotool({QStringLiteral("keyup"), key});
-    QThread::msleep(300);
+    inputTaken(300);
     return up;
 }
 
-// A click, with keys held through it.
+// A click, with keys held through it. A second click on the same point waits out the
+// double-click time (the application's own, the platform's): two clicks, not a double-click.
 bool clickWith(const QPoint& p, const QStringList& held = {})
 {
+    static QElapsedTimer sinceLast;
+    static QPoint lastPoint;
+    const qint64 interval = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
+    if (sinceLast.isValid() && lastPoint == p && sinceLast.elapsed() < interval)
+        QThread::msleep(unsigned(interval - sinceLast.elapsed()));
     QStringList arguments{QStringLiteral("mousemove")};
     arguments += point(p);
     for (const QString& key : held)
@@ -1219,7 +1234,9 @@ bool clickWith(const QPoint& p, const QStringList& held = {})
     for (const QString& key : held)
         arguments += {QStringLiteral("keyup"), key};
     const bool clicked = xdotool(arguments);
-    QThread::msleep(300);
+    sinceLast.start();
+    lastPoint = p;
+    inputTaken(300);
     return clicked;
 }
 
@@ -3875,9 +3892,9 @@ QString clangdIndexed(const Work& w, const QStringList& shards = {})
 QString pressIntoFocus(const QStringList& keys)
 {
     for (const QString& key : keys) {
-        QThread::msleep(200);
         if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key}))
             return "xdotool could not press " + key;
+        inputTaken(200);
     }
     return {};
 }
