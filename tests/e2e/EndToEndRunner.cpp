@@ -5220,7 +5220,7 @@ const QList<Case>& cases()
                  return QStringLiteral("no place of the note button or the canvas");
              if (!clickAt(button->center()))
                  return QStringLiteral("xdotool could not click the note button");
-             QThread::msleep(400);
+             (void)inputHandledIn(w);
              // The panel is gone and the note tool places a note where the canvas is clicked.
              if (!clickAt(canvas->center()))
                  return QStringLiteral("xdotool could not click the canvas");
@@ -7346,7 +7346,7 @@ const QList<Case>& cases()
                  return "the typed text is not on disk: " + boardText(w);
              // A click on the empty canvas takes the selection's outline away.
              clickWith(start.at(700, 640));
-             QThread::msleep(500);
+             (void)inputHandledIn(w);
              const QRectF frame = texts().first().second;
              QList<QRect> inks;
              for (int step = 0; step < 2; ++step) {
@@ -10784,16 +10784,19 @@ const QList<Case>& cases()
              // Its elements are found from the web engine's measure, which comes with its picture.
              if (!becomesWithin(60, [&] { return logCount(w, QStringLiteral("[trace:slides] slide picture and measure stored")) > 0; }))
                  return QStringLiteral("the slide's picture and measure never came");
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (!clickWith(v.at(390, 375)))
                  return QStringLiteral("xdotool could not click the element");
+             const int measures = logCount(w, QStringLiteral("[trace:slides] slide picture and measure stored"));
              // Its right edge carried 50 points: 100 design units wider.
              if (!pressAndCarry(v.at(489, 375), v.at(539, 375)) || !releaseButton())
                  return QStringLiteral("xdotool could not drag the element's handle");
              const auto html = [&] { return propOnDisk(w, 1, "html").toString(); };
              if (!becomes([&] { return html().contains(QStringLiteral("width: 500px")); }))
                  return QStringLiteral("the handle drag did not set a 500 px width: ") + html();
-             QThread::msleep(1500);
+             // The element is found again in the wider slide's new measure.
+             if (!becomesWithin(60, [&] { return logCount(w, QStringLiteral("[trace:slides] slide picture and measure stored")) > measures; }))
+                 return QStringLiteral("the resized slide was never measured again");
              if (!clickWith(v.at(340, 375)))
                  return QStringLiteral("xdotool could not click the element again");
              if (const QString failed = pressKeys(w, {QStringLiteral("Delete")}); !failed.isEmpty())
@@ -11478,7 +11481,7 @@ const QList<Case>& cases()
              // The query typed at once runs its command: a second board.
              if (!typeText(QStringLiteral("新しいボード")))
                  return QStringLiteral("xdotool could not type");
-             QThread::msleep(600);
+             (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return boardFileCount(w) == 2; }),
