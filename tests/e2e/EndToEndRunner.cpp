@@ -1356,6 +1356,23 @@ bool programRunsIn(const QString& folder, const QByteArray& commandLine)
     return false;
 }
 
+// Some process other than the application (the runner's child, or a copy of it) runs in that
+// folder: a program the application started there.
+bool childProgramIn(const QString& folder)
+{
+    const QString wanted = QFileInfo(folder).canonicalFilePath();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!entry.front().isDigit() || QFileInfo("/proc/" + entry + "/cwd").canonicalFilePath() != wanted)
+            continue;
+        const QByteArray stat = readAll("/proc/" + entry + "/stat");
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() >= 2 && fields[1].toLongLong() != qint64(::getpid()) &&
+            QFileInfo("/proc/" + entry + "/exe").canonicalFilePath().section(u'/', -1) != u"wexly")
+            return true;
+    }
+    return false;
+}
+
 // Ctrl+J, a click into the terminal, and its shell's prompt on the terminal's screen (the
 // row's script places terminal.focused).
 QString openTerminal(const Work& w)
@@ -7826,7 +7843,9 @@ const QList<Case>& cases()
                  return "the export sheet did not take the keys: they are on " + focusNow(w);
              // They stay there while the start panel comes up behind it.
              const qsizetype moves = focusMoves(w).size();
-             QThread::msleep(1500);
+             if (!becomes([&] { return originState(w).startsWith(QStringLiteral("shown=true")); }))
+                 return "the start panel never came up behind the sheet: " + originState(w);
+             (void)inputHandledIn(w);
              const QStringList since = focusMoves(w).mid(moves);
              for (const QString& move : since)
                  if (!focusName(move).startsWith(QStringLiteral("export")))
@@ -12105,7 +12124,9 @@ const QList<Case>& cases()
                  return failed;
              if (!waitForPlace(w, QStringLiteral("terminal.area")))
                  return QStringLiteral("Ctrl+J showed no terminal panel");
-             QThread::msleep(1500);
+             // The restart asks about the terminal's running shell.
+             if (!becomes([&] { return childProgramIn(w.project); }))
+                 return QStringLiteral("the terminal started no shell in the project");
              const std::optional<QRect> restart = waitForPlace(w, QStringLiteral("update.action"));
              if (!restart || !clickAt(restart->center()))
                  return QStringLiteral("could not click \"再起動してアップデート\"");
