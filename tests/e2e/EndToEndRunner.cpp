@@ -6157,7 +6157,19 @@ const QList<Case>& cases()
              QGuiApplication::clipboard()->setText(QStringLiteral("echo pasted > pasted.txt"));
              spinEvents(300);
              runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+v")});
-             spinEvents(1500);
+             // The runner answers for its clipboard only while its event loop runs: it runs
+             // until the pasted line is on the terminal's screen.
+             QElapsedTimer pasting;
+             pasting.start();
+             const auto pastedShown = [&] {
+                 return shownBy(w, QStringLiteral("terminal.focused")).value_or(QString()).contains(u"echo pasted > pasted.txt");
+             };
+             while (!pastedShown() && pasting.elapsed() < widgetWaitMs)
+                 spinEvents(100);
+             if (!pastedShown())
+                 return QStringLiteral("Ctrl+Shift+V showed no pasted line in the terminal");
+             // A line pasted with its Return would have run by now: nothing marks that it did not.
+             spinEvents(1000);
              if (QFileInfo::exists(w.project + QStringLiteral("/pasted.txt")))
                  return QStringLiteral("the paste ran without a Return");
              runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
