@@ -11198,6 +11198,12 @@ const QList<Case>& cases()
                  return QStringLiteral("no present button to click");
              if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"); }))
                  return QStringLiteral("no show counting 1 / 5");
+             // The show's window has the whole screen (and so the keys) before the settings
+             // window comes over it: the show must not take them back from it.
+             const QRect screen = QGuiApplication::primaryScreen()->geometry();
+             if (!becomes([&] { return whereIs(w, QStringLiteral("canvas")) == screen; }))
+                 return QStringLiteral("the show never took the whole screen");
+             (void)inputHandledIn(w);
              // Ctrl shortcuts reach the menus during a show.
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
                  return failed;
