@@ -38,6 +38,7 @@
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
 #include <QtGui/QScreen>
+#include <QtGui/QStyleHints>
 #include <QtGui/QWindow>
 #include <QtDBus/QDBusArgument>
 #include <QtDBus/QDBusConnection>
@@ -529,6 +530,49 @@ bool caughtUp(const QString& id, int timeoutMs = 5000)
     return answered;
 }
 
+// The application has handled the input sent so far and the work that input queued: the
+// second ping is answered only after what the events before the first one posted.
+bool inputHandled(const QString& id = lastAppWindow)
+{
+    return caughtUp(id) && caughtUp(id);
+}
+
+// The same for the window the last keys went to, or the project window before any.
+bool inputHandledIn(const Work& w)
+{
+    return inputHandled(lastAppWindow.isEmpty() ? visibleWindows(QFileInfo(w.project).fileName()).value(0) : lastAppWindow);
+}
+
+// After pointer input or keys to the focus: the application has handled them. Before any keys
+// went to one of its windows (or once that window is gone) nothing says so, and the input gets
+// the pause it had before.
+void inputTaken(int pauseMs)
+{
+    if (lastAppWindow.isEmpty() || !inputHandled())
+        QThread::msleep(pauseMs);
+}
+
+// Whether the window answers the window manager's ping (Qt's windows do; xterm does not).
+bool answersPing(const QString& id)
+{
+    bool ok = false;
+    const xcb_window_t window = id.trimmed().toUInt(&ok);
+    const XConnection x;
+    if (!ok || !x.ok())
+        return false;
+    const xcb_atom_t ping = x.atom("_NET_WM_PING");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        x.connection, xcb_get_property(x.connection, 0, window, x.atom("WM_PROTOCOLS"), XCB_ATOM_ATOM, 0, 32), nullptr);
+    bool found = false;
+    if (reply && reply->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
+            found = found || atoms[i] == ping;
+    }
+    free(reply);
+    return found;
+}
+
 // How frozen the window is after the last input: pings to it one after another from now, each
 // as soon as the last is answered (Qt answers from its main loop, so a slow answer is a frozen
 // window), until `quietMs` have passed with none slower than `slowMs`. The longest wait, how
@@ -602,14 +646,13 @@ QString pressKeysIn(const QString& name, const QStringList& keys)
         return QStringLiteral("xdotool could not focus the window");
     // The window's activation must be handled before the first key: arriving between Alt's press
     // and release, it takes the menu bar out of keyboard mode.
-    (void)caughtUp(window);
+    (void)inputHandled(window);
     lastAppWindow = window;
     for (const QString& key : keys) {
-        // Time for a menu to open or a shortcut to be taken.
-        QThread::msleep(200);
         if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key}))
             return "xdotool could not press " + key;
-        (void)caughtUp(window);
+        // The menu it opened or the shortcut it took is done before the next key.
+        (void)inputHandled(window);
     }
     return {};
 }
@@ -860,10 +903,11 @@ QString placeWithTool(const Work& w, const QString& tool, QPoint offset = {})
     // dismisses the panel and gives the canvas the keys.
     if (!clickAt(QPoint(canvas->center().x() - 400, canvas->bottom() - 50)))
         return QStringLiteral("xdotool could not click beside the start panel");
-    QThread::msleep(200);
+    const QStringList windows = visibleWindows(QFileInfo(w.project).fileName());
+    (void)inputHandled(windows.value(0));
     if (const QString failed = pressKeys(w, {tool}); !failed.isEmpty())
         return failed;
-    QThread::msleep(200);
+    (void)inputHandled();
     return unless(clickAt(canvas->center() + offset), "xdotool could not click the canvas");
 }
 
@@ -1140,7 +1184,7 @@ QStringList point(const QPoint& p)
 bool moveTo(const QPoint& p)
 {
     const bool moved = xdotool(QStringList{QStringLiteral("mousemove")} + point(p));
-    QThread::msleep(40);
+    inputTaken(40);
     return moved;
 }
 
@@ -1149,18 +1193,18 @@ bool pressAndCarry(const QPoint& from, const QPoint& to, const QStringList& held
 {
     if (!moveTo(from))
         return false;
-    QThread::msleep(150);
+    inputTaken(150);
     for (const QString& key : held)
         xdotool({QStringLiteral("keydown"), key});
     if (!xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}))
         return false;
-    QThread::msleep(100);
+    inputTaken(100);
     constexpr int steps = 12;
     for (int i = 1; i <= steps; ++i) {
         if (!moveTo(from + (to - from) * i / steps))
             return false;
     }
-    QThread::msleep(300);
+    inputTaken(300);
     return true;
 }
 
@@ -1169,13 +1213,19 @@ bool releaseButton(const QStringList& held = {})
     const bool up = xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     for (const QString& key : held)
         xdotool({QStringLiteral("keyup"), key});
-    QThread::msleep(300);
+    inputTaken(300);
     return up;
 }
 
-// A click, with keys held through it.
+// A click, with keys held through it. A second click on the same point waits out the
+// double-click time (the application's own, the platform's): two clicks, not a double-click.
 bool clickWith(const QPoint& p, const QStringList& held = {})
 {
+    static QElapsedTimer sinceLast;
+    static QPoint lastPoint;
+    const qint64 interval = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
+    if (sinceLast.isValid() && lastPoint == p && sinceLast.elapsed() < interval)
+        QThread::msleep(unsigned(interval - sinceLast.elapsed()));
     QStringList arguments{QStringLiteral("mousemove")};
     arguments += point(p);
     for (const QString& key : held)
@@ -1184,7 +1234,9 @@ bool clickWith(const QPoint& p, const QStringList& held = {})
     for (const QString& key : held)
         arguments += {QStringLiteral("keyup"), key};
     const bool clicked = xdotool(arguments);
-    QThread::msleep(300);
+    sinceLast.start();
+    lastPoint = p;
+    inputTaken(300);
     return clicked;
 }
 
@@ -1293,7 +1345,36 @@ void fakeAgentPrograms(const Work& w)
         profile.write("export PATH='" + w.root.toUtf8() + "/bin':\"$PATH\"\n");
 }
 
-// Ctrl+J, then a click into the terminal once its shell had a moment to start.
+// Some process runs this command line (its arguments, each ended by a zero) in that folder.
+bool programRunsIn(const QString& folder, const QByteArray& commandLine)
+{
+    const QString wanted = QFileInfo(folder).canonicalFilePath();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (entry.front().isDigit() && readAll("/proc/" + entry + "/cmdline") == commandLine &&
+            QFileInfo("/proc/" + entry + "/cwd").canonicalFilePath() == wanted)
+            return true;
+    return false;
+}
+
+// Some process other than the application (the runner's child, or a copy of it) runs in that
+// folder: a program the application started there.
+bool childProgramIn(const QString& folder)
+{
+    const QString wanted = QFileInfo(folder).canonicalFilePath();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!entry.front().isDigit() || QFileInfo("/proc/" + entry + "/cwd").canonicalFilePath() != wanted)
+            continue;
+        const QByteArray stat = readAll("/proc/" + entry + "/stat");
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() >= 2 && fields[1].toLongLong() != qint64(::getpid()) &&
+            QFileInfo("/proc/" + entry + "/exe").canonicalFilePath().section(u'/', -1) != u"wexly")
+            return true;
+    }
+    return false;
+}
+
+// Ctrl+J, a click into the terminal, and its shell's prompt on the terminal's screen (the
+// row's script places terminal.focused).
 QString openTerminal(const Work& w)
 {
     if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+j")}); !failed.isEmpty())
@@ -1301,8 +1382,10 @@ QString openTerminal(const Work& w)
     const std::optional<QRect> area = waitForPlace(w, QStringLiteral("terminal.area"));
     if (!area)
         return QStringLiteral("Ctrl+J showed no terminal panel");
-    QThread::msleep(1500);
-    return unless(clickAt(area->center()), "no click into the terminal");
+    if (!clickAt(area->center()))
+        return QStringLiteral("no click into the terminal");
+    return unless(becomesWithin(20, [&] { return !shownBy(w, QStringLiteral("terminal.focused")).value_or(QString()).trimmed().isEmpty(); }),
+                  QStringLiteral("the terminal's shell showed no prompt"));
 }
 
 // ---- a Messages API on the loopback, on a thread of its own (the runner's waits block)
@@ -1463,7 +1546,7 @@ QString sendRequest(const Work& w, const QString& request)
     const std::optional<QRect> input = waitForPlace(w, QStringLiteral("composer.input"));
     if (!input || !clickAt(input->center()))
         return QStringLiteral("could not click the composer");
-    QThread::msleep(200);
+    (void)inputHandledIn(w);
     return pressKeys(w, typing(request) << QStringLiteral("Return"));
 }
 
@@ -1546,6 +1629,19 @@ QString viewportText(const Work& w)
     return lastLogLine(w, QStringLiteral("[viewport] ")).section(QStringLiteral("[viewport] "), 1);
 }
 
+// The last two viewport lines alike (watchViewport writes one every half second), and `also`:
+// the camera held still between two reads.
+bool viewportAtRest(const Work& w, const std::function<bool()>& also = [] { return true; })
+{
+    return becomes([&] {
+        QStringList views;
+        for (const QByteArray& line : readAll(w.logPath()).split('\n'))
+            if (const qsizetype at = line.indexOf("[viewport] "); at >= 0)
+                views.append(QString::fromUtf8(line.mid(at)));
+        return views.size() >= 2 && views.at(views.size() - 1) == views.at(views.size() - 2) && also();
+    });
+}
+
 // Presses キャッチアップ and waits until the camera has flown to the notes; `before` is the
 // viewport line from before the tour.
 QString startCatchUp(const Work& w, QString& before)
@@ -1553,13 +1649,14 @@ QString startCatchUp(const Work& w, QString& before)
     const std::optional<QRect> button = waitForPlace(w, QStringLiteral("board.reviewTour"));
     if (!button)
         return QStringLiteral("no キャッチアップ button on the review bar");
-    QThread::msleep(600);
+    if (!viewportAtRest(w))
+        return "the camera never came to rest before the tour: " + viewportText(w);
     before = viewportText(w);
     if (!clickAt(button->center()))
         return QStringLiteral("could not click キャッチアップ");
-    if (!becomes([&] { return viewportText(w) != before && probeNotesInView(w); }))
+    // The flight has ended and a line has been written since.
+    if (!viewportAtRest(w, [&] { return viewportText(w) != before && probeNotesInView(w); }))
         return "the camera did not fly to the agent's notes: " + viewportText(w);
-    QThread::msleep(1200); // the flight has ended and a line has been written since
     return {};
 }
 
@@ -2070,9 +2167,13 @@ bool typeText(const QString& text, int delayMs = 40)
         if (!runs(QStringLiteral("xdotool"), options + QStringList{text.mid(start, end - start)}))
             return false;
         start = end;
-        // The next run takes the same keycodes: its keys wait until these were read.
-        if (start < text.size())
-            QThread::msleep(1000);
+        // The next run takes the same keycodes: its keys wait until these were read. A window
+        // that answers no ping (xterm) says nothing of that, and gets a second.
+        if (start < text.size()) {
+            const std::optional<QString> focus = outputOf(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+            if (!focus || !answersPing(*focus) || !inputHandled(*focus))
+                QThread::msleep(1000);
+        }
     }
     return true;
 }
@@ -2232,9 +2333,8 @@ QString clickPlace(const Work& w, const QString& name)
         return "no " + name + " on the screen";
     if (!clickAt(place->center()))
         return "xdotool could not click " + name;
-    QThread::msleep(300);
-    if (!lastAppWindow.isEmpty())
-        (void)caughtUp(lastAppWindow);
+    // Any of the application's windows answers once the click's window has handled it.
+    (void)inputHandled(lastAppWindow.isEmpty() ? visibleWindows(QFileInfo(w.project).fileName()).value(0) : lastAppWindow);
     return {};
 }
 
@@ -2279,7 +2379,7 @@ QString saveThroughSheet(const Work& w, const QString& path)
     const QString dialog = visibleWindows(QStringLiteral("書き出す")).first().trimmed();
     if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), dialog}))
         return QStringLiteral("xdotool could not focus the save dialog");
-    QThread::msleep(500);
+    (void)inputHandled(dialog);
     if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+a")}) || !typeText(path) ||
         !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
         return QStringLiteral("xdotool could not type the path into the save dialog");
@@ -2599,7 +2699,7 @@ QString dismissStartPanel(const Work& w)
     const std::optional<QRect> canvas = waitForPlace(w, QStringLiteral("canvas"));
     if (!canvas || !clickWith(QPoint(canvas->center().x() - 400, canvas->bottom() - 50)))
         return QStringLiteral("could not click beside the start panel");
-    QThread::msleep(300);
+    (void)inputHandled(visibleWindows(QFileInfo(w.project).fileName()).value(0));
     return {};
 }
 
@@ -2669,7 +2769,7 @@ QString clickRow(const Work& w, const QString& relative, int button = 1)
     if (!xdotool({QStringLiteral("mousemove"), QString::number(row->center().x()), QString::number(row->center().y()),
                   QStringLiteral("click"), QString::number(button)}))
         return "xdotool could not click the row " + relative;
-    QThread::msleep(300);
+    (void)inputHandledIn(w);
     return {};
 }
 
@@ -3235,7 +3335,10 @@ QString moveSettingsWindowRightOf(int x)
         if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), QStringLiteral("--sync"), window.trimmed(),
                                                QString::number(x), QStringLiteral("0")}))
             return QStringLiteral("xdotool could not move the settings window");
-    QThread::msleep(500);
+    // The windows have taken the move and drawn what it uncovered.
+    for (const QString& window : visibleWindows(QStringLiteral("設定")))
+        (void)inputHandled(window.trimmed());
+    (void)inputHandled();
     return {};
 }
 
@@ -3250,10 +3353,11 @@ QString paletteRun(const Work& w, const QString& query)
 {
     if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+k")}); !failed.isEmpty())
         return failed;
-    QThread::msleep(600);
+    (void)inputHandledIn(w);
     if (!typeText(query))
         return "xdotool could not type " + query;
-    QThread::msleep(600);
+    // The commands are ranked as the keys come.
+    (void)inputHandledIn(w);
     return pressKeys(w, {QStringLiteral("Return")});
 }
 
@@ -3262,11 +3366,16 @@ QString paletteChoice(const Work& w, const QString& chord, const QString& query)
 {
     if (const QString failed = pressKeys(w, {chord}); !failed.isEmpty())
         return failed;
-    QThread::msleep(600);
+    (void)inputHandledIn(w);
     if (const QString failed = pressKeys(w, keysOf(query)); !failed.isEmpty())
         return failed;
-    // The symbols come from the server after the query is typed.
-    QThread::msleep(1500);
+    // The symbols come from the server after the query is typed: the palette's trace names
+    // its first row for the query (the row's arguments hold --trace palette).
+    const auto ranked = [&] {
+        return lastLogLine(w, "[trace:palette] query=" + query + ' ').section(QStringLiteral(" first="), 1).contains(query, Qt::CaseInsensitive);
+    };
+    if (!becomesWithin(20, ranked))
+        return "the palette ranked no row for " + query + ": " + lastLogLine(w, QStringLiteral("[trace:palette] "));
     return pressKeys(w, {QStringLiteral("Return")});
 }
 
@@ -3793,16 +3902,16 @@ QString clangdIndexed(const Work& w, const QStringList& shards = {})
     };
     if (!becomesWithin(90, indexed))
         return "clangd never indexed " + shards.join(u' ') + ": " + index.entryList(QDir::Files).join(u' ');
-    QThread::msleep(4000);
+    // What the rows ask of the index next they ask again until it answers.
     return {};
 }
 
 QString pressIntoFocus(const QStringList& keys)
 {
     for (const QString& key : keys) {
-        QThread::msleep(200);
         if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key}))
             return "xdotool could not press " + key;
+        inputTaken(200);
     }
     return {};
 }
@@ -4387,7 +4496,7 @@ const QList<Case>& cases()
              if (!xdotool(QStringList{QStringLiteral("mousemove")} + point(odd) +
                           QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}))
                  return QStringLiteral("xdotool could not double-click the odd row");
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, {QStringLiteral("Y"), QStringLiteral("ctrl+s")}); !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return oddBytes() == "ZYodd\n"; }))
@@ -4618,7 +4727,7 @@ const QList<Case>& cases()
              if (!becomes([&] { return whereIs(w, QStringLiteral("editor.text")).has_value(); }))
                  return QStringLiteral("Return on the match opened no editor");
              // The editor holds the matched span selected: typing replaces it on its line.
-             QThread::msleep(500);
+             (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, {QStringLiteral("s"), QStringLiteral("u"), QStringLiteral("m"),
                                                       QStringLiteral("ctrl+s")});
                  !failed.isEmpty())
@@ -4998,7 +5107,7 @@ const QList<Case>& cases()
          [](const Work& w) {
              if (const QString failed = placeWithTool(w, QStringLiteral("n")); !failed.isEmpty())
                  return failed;
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, typing(QStringLiteral("hello"))); !failed.isEmpty())
                  return failed;
              // Saved by the pause in typing, while the edit goes on: the next letters join it.
@@ -5029,7 +5138,7 @@ const QList<Case>& cases()
                  const int shown = logCount(w, QStringLiteral("[where] canvas "));
                  if (const QString failed = placeWithTool(w, QLatin1String(way.tool), way.offset); !failed.isEmpty())
                      return failed;
-                 QThread::msleep(300);
+                 (void)inputHandledIn(w);
                  if (const QString failed = pressKeys(w, typing(QLatin1String(way.word)) << QLatin1String(way.chord));
                      !failed.isEmpty())
                      return failed;
@@ -5122,14 +5231,13 @@ const QList<Case>& cases()
          300,
          [](const Work& w) {
              // Past the panel's entrance, where the button has come to rest.
-             QThread::msleep(1200);
-             const std::optional<QRect> button = whereIs(w, QStringLiteral("origin.manual.note"));
+             const std::optional<QRect> button = waitForPlace(w, QStringLiteral("origin.manual.note"));
              const std::optional<QRect> canvas = whereIs(w, QStringLiteral("canvas"));
              if (!button || !canvas)
                  return QStringLiteral("no place of the note button or the canvas");
              if (!clickAt(button->center()))
                  return QStringLiteral("xdotool could not click the note button");
-             QThread::msleep(400);
+             (void)inputHandledIn(w);
              // The panel is gone and the note tool places a note where the canvas is clicked.
              if (!clickAt(canvas->center()))
                  return QStringLiteral("xdotool could not click the canvas");
@@ -5142,8 +5250,7 @@ const QList<Case>& cases()
          },
          300,
          [](const Work& w) {
-             QThread::msleep(1200);
-             const std::optional<QRect> tile = whereIs(w, QStringLiteral("origin.blueprint"));
+             const std::optional<QRect> tile = waitForPlace(w, QStringLiteral("origin.blueprint"));
              if (!tile || !clickAt(tile->center()))
                  return QStringLiteral("could not click the starter tile");
              const std::optional<QRect> frameOnly = waitForPlace(w, QStringLiteral("origin.frameOnly"));
@@ -5190,8 +5297,7 @@ const QList<Case>& cases()
          },
          300,
          [](const Work& w) {
-             QThread::msleep(1200);
-             const std::optional<QRect> prompt = whereIs(w, QStringLiteral("origin.prompt"));
+             const std::optional<QRect> prompt = waitForPlace(w, QStringLiteral("origin.prompt"));
              if (!prompt || !clickAt(prompt->center()))
                  return QStringLiteral("could not click the prompt");
              QThread::msleep(300);
@@ -5281,8 +5387,7 @@ const QList<Case>& cases()
          },
          300,
          [](const Work& w) {
-             QThread::msleep(1200);
-             const std::optional<QRect> tile = whereIs(w, QStringLiteral("origin.blueprint"));
+             const std::optional<QRect> tile = waitForPlace(w, QStringLiteral("origin.blueprint"));
              if (!tile || !clickAt(tile->center()))
                  return QStringLiteral("could not click the starter tile");
              if (!waitForPlace(w, QStringLiteral("origin.start")))
@@ -5307,7 +5412,7 @@ const QList<Case>& cases()
          [](const Work& w) {
              if (const QString failed = placeWithTool(w, QStringLiteral("t")); !failed.isEmpty())
                  return failed;
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              QStringList keys = typing(QStringLiteral("- a"));
              keys << QStringLiteral("Tab") << QStringLiteral("Escape");
              if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
@@ -5325,7 +5430,7 @@ const QList<Case>& cases()
          [](const Work& w) {
              if (const QString failed = placeWithTool(w, QStringLiteral("e")); !failed.isEmpty())
                  return failed;
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              // A key on the selected cell opens it; Tab and Return move; Escape leaves; a key
              // replaces the selected cell's text; Ctrl+B makes it bold.
              QStringList keys = typing(QStringLiteral("xy"));
@@ -5410,7 +5515,7 @@ const QList<Case>& cases()
          [](const Work& w) {
              if (const QString failed = placeWithTool(w, QStringLiteral("e")); !failed.isEmpty())
                  return failed;
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              // Return opens the selected cell; the input method's Return commits and stays in
              // the cell, the next Return moves down.
              if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
@@ -5472,7 +5577,7 @@ const QList<Case>& cases()
              // "変更を破棄" is the file menu's last item: the tab is clean again, so Ctrl+W asks nothing.
              if (const QString failed = pressKeys(w, menuKeys(fileMenu, {QStringLiteral("Up")})); !failed.isEmpty())
                  return failed;
-             QThread::msleep(500);
+             (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+w")}); !failed.isEmpty())
                  return failed;
              QThread::msleep(800);
@@ -5481,7 +5586,7 @@ const QList<Case>& cases()
              // Ctrl+Shift+T brings a.py back, where typing lands and saves.
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+t")}); !failed.isEmpty())
                  return failed;
-             QThread::msleep(800);
+             (void)inputHandledIn(w);
              if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
                  return failed;
              if (const QString failed = pressIntoFocus({"w", "ctrl+s"}); !failed.isEmpty())
@@ -5527,12 +5632,12 @@ const QList<Case>& cases()
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
              clickWith(v.at(390, 348));
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+i")}); !failed.isEmpty())
                  return failed;
              if (!waitForPlace(w, QStringLiteral("commentInput")))
                  return QStringLiteral("Ctrl+I opened no request on the selected note");
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (!typeText(QStringLiteral("整えて")))
                  return QStringLiteral("xdotool could not type the request");
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+Return")}); !failed.isEmpty())
@@ -5563,7 +5668,7 @@ const QList<Case>& cases()
                  return failed;
              if (!becomes([&] { return visibleWindows(QStringLiteral("発表者の画面")).isEmpty(); }))
                  return QStringLiteral("Escape did not end the show");
-             QThread::msleep(500);
+             (void)inputHandledIn(w);
              // "ウィンドウで発表する（画面共有用）" is the board menu's second item from the end.
              if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Up"), QStringLiteral("Up")}));
                  !failed.isEmpty())
@@ -5591,11 +5696,11 @@ const QList<Case>& cases()
              // a.py is clean: Ctrl+W closes its tab without asking, and b.py is the active tab.
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+w")}); !failed.isEmpty())
                  return failed;
-             QThread::msleep(800);
+             (void)inputHandledIn(w);
              // "閉じたタブを開く" is the file menu's second item, walked to from Alt.
              if (const QString failed = pressKeys(w, menuKeys(fileMenu, {QStringLiteral("Down")})); !failed.isEmpty())
                  return failed;
-             QThread::msleep(800);
+             (void)inputHandledIn(w);
              if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
                  return failed;
              if (const QString failed = pressIntoFocus({"w", "ctrl+s"}); !failed.isEmpty())
@@ -5658,7 +5763,7 @@ const QList<Case>& cases()
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
              clickWith(v.at(390, 348));
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              // "AI に頼む：要約して": the word goes to the agent and the right panel opens.
              if (const QString failed = paletteRun(w, QStringLiteral("要約して")); !failed.isEmpty())
                  return failed;
@@ -5670,7 +5775,7 @@ const QList<Case>& cases()
                  return "the agent's notes are not in the board file: " + boardText(w);
              // "選択 1 件について AI に頼む…": a request on the selection to write.
              clickWith(v.at(390, 348));
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (const QString failed = paletteRun(w, QStringLiteral("件について")); !failed.isEmpty())
                  return failed;
              return unless(waitForPlace(w, QStringLiteral("commentInput")).has_value(),
@@ -5688,10 +5793,10 @@ const QList<Case>& cases()
              // click places a note.
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+2")}); !failed.isEmpty())
                  return failed;
-             QThread::msleep(800);
+             (void)inputHandledIn(w);
              if (const QString failed = paletteRun(w, QStringLiteral("道具：付箋")); !failed.isEmpty())
                  return failed;
-             QThread::msleep(800);
+             (void)inputHandledIn(w);
              if (!clickWith(v.at(500, 400)))
                  return QStringLiteral("no canvas to click after the tool row");
              if (!becomes([&] { return countOnDisk(w, "nodes") == 2 && occurrencesOnDisk(w, QStringLiteral("\"note\"")) == 2; }))
@@ -5958,7 +6063,7 @@ const QList<Case>& cases()
              const std::optional<QRect> picker = waitForPlace(w, QStringLiteral("settings.general.language"));
              if (!picker || !clickAt(picker->center()))
                  return QStringLiteral("no language picker to click");
-             QThread::msleep(500);
+             (void)inputHandledIn(w);
              if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("End")})
                  || !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
                  return QStringLiteral("xdotool could not choose English");
@@ -6039,19 +6144,12 @@ const QList<Case>& cases()
          }},
         {"terminal-keys-type-paste-and-closed-tab-token", {},
          {"--project", "{project}", "--script",
-          "where:canvas,where:terminal.area,where:terminal.tab.close,where:terminal.layoutMenu,where:terminal.divider"},
+          "where:canvas,where:terminal.area,where:terminal.focused,where:terminal.tab.close,where:terminal.layoutMenu,where:terminal.divider"},
          [](const Work& w) { return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}), "no board file"); },
          300,
          [](const Work& w) {
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+j")}); !failed.isEmpty())
+             if (const QString failed = openTerminal(w); !failed.isEmpty())
                  return failed;
-             const std::optional<QRect> area = waitForPlace(w, QStringLiteral("terminal.area"));
-             if (!area)
-                 return QStringLiteral("Ctrl+J showed no terminal panel");
-             // The shell needs a moment to start and print its prompt.
-             QThread::msleep(1500);
-             if (!clickAt(area->center()))
-                 return QStringLiteral("no click into the terminal");
              if (!typeLine(QStringLiteral("echo hi > out.txt")) ||
                  !becomes([&] { return fileText(w.project + QStringLiteral("/out.txt")) == QStringLiteral("hi"); }))
                  return "typing echo hi > out.txt and Return wrote no out.txt: " + fileText(w.project + QStringLiteral("/out.txt"));
@@ -6059,7 +6157,19 @@ const QList<Case>& cases()
              QGuiApplication::clipboard()->setText(QStringLiteral("echo pasted > pasted.txt"));
              spinEvents(300);
              runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+v")});
-             spinEvents(1500);
+             // The runner answers for its clipboard only while its event loop runs: it runs
+             // until the pasted line is on the terminal's screen.
+             QElapsedTimer pasting;
+             pasting.start();
+             const auto pastedShown = [&] {
+                 return shownBy(w, QStringLiteral("terminal.focused")).value_or(QString()).contains(u"echo pasted > pasted.txt");
+             };
+             while (!pastedShown() && pasting.elapsed() < widgetWaitMs)
+                 spinEvents(100);
+             if (!pastedShown())
+                 return QStringLiteral("Ctrl+Shift+V showed no pasted line in the terminal");
+             // A line pasted with its Return would have run by now: nothing marks that it did not.
+             spinEvents(1000);
              if (QFileInfo::exists(w.project + QStringLiteral("/pasted.txt")))
                  return QStringLiteral("the paste ran without a Return");
              runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
@@ -6076,9 +6186,11 @@ const QList<Case>& cases()
                  return "the tab's token was refused while the tab is open: " +
                         QString::fromUtf8(QJsonDocument(open).toJson(QJsonDocument::Compact));
              const std::optional<QRect> close = waitForPlace(w, QStringLiteral("terminal.tab.close"));
+             // Where the panel's layout menu is when the panel is open.
+             const std::optional<QRect> shownLayout = whereIs(w, QStringLiteral("terminal.layoutMenu"));
              if (!close || !clickAt(close->center()))
                  return QStringLiteral("no close button on the tab");
-             QThread::msleep(500);
+             (void)inputHandledIn(w);
              const QJsonObject closed = mcpClient(session);
              if (closed.value(QStringLiteral("code")).toInt() != 401)
                  return "the closed tab's token was not refused with 401: " +
@@ -6086,20 +6198,26 @@ const QList<Case>& cases()
              // The last tab's close hid the panel; Ctrl+J opens it on a new tab. The layout
              // menu: its last item splits, its first docks the panel on the left, which is
              // stored for the project.
-             QThread::msleep(800);
+             if (!becomes([&] { return lastLogLine(w, QStringLiteral(" terminal.area")).contains(u"[gone]"); }))
+                 return QStringLiteral("the last tab's close did not hide the panel");
+             const qsizetype hidden = logLineCount(w);
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+j")}); !failed.isEmpty())
                  return failed;
-             QThread::msleep(1500);
-             const std::optional<QRect> layout = waitForPlace(w, QStringLiteral("terminal.layoutMenu"));
-             if (!layout)
+             // The panel slides in: its menu button counts once it is back where it was.
+             const QString shownAt = shownLayout ? QStringLiteral("[where] terminal.layoutMenu %1 %2 %3 %4")
+                                                       .arg(shownLayout->x()).arg(shownLayout->y())
+                                                       .arg(shownLayout->width()).arg(shownLayout->height())
+                                                 : QString();
+             if (!shownLayout || !becomes([&] { return lastLineFrom(w, hidden, QStringLiteral("[where] terminal.layoutMenu ")) == shownAt; }))
                  return QStringLiteral("no layout menu button");
+             const std::optional<QRect> layout = shownLayout;
              const auto choose = [&](const QString& key) {
                  clickAt(layout->center());
-                 QThread::msleep(400);
+                 (void)inputHandledIn(w);
                  runs(QStringLiteral("xdotool"), {QStringLiteral("key"), key});
                  QThread::msleep(200);
                  runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
-                 QThread::msleep(600);
+                 (void)inputHandledIn(w);
              };
              choose(QStringLiteral("Up"));
              if (!waitForPlace(w, QStringLiteral("terminal.divider")))
@@ -6122,7 +6240,7 @@ const QList<Case>& cases()
              return quitByKeys(w);
          }},
         {"terminal-osc-notification-posts-in-the-background", {},
-         {"--project", "{project}", "--script", "where:terminal.area"},
+         {"--project", "{project}", "--script", "where:terminal.area,where:terminal.focused"},
          [](const Work& w) { return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}), "no board file"); },
          300,
          [](const Work& w) {
@@ -6139,14 +6257,8 @@ const QList<Case>& cases()
                  bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
                  return failed;
              };
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+j")}); !failed.isEmpty())
+             if (const QString failed = openTerminal(w); !failed.isEmpty())
                  return done(failed);
-             const std::optional<QRect> area = waitForPlace(w, QStringLiteral("terminal.area"));
-             if (!area)
-                 return done(QStringLiteral("Ctrl+J showed no terminal panel"));
-             QThread::msleep(1500);
-             if (!clickAt(area->center()))
-                 return done(QStringLiteral("no click into the terminal"));
              // In front, the application keeps a program's notification to itself.
              if (!typeLine(QStringLiteral("printf '\\e]777;notify;Front;seen\\a'")))
                  return done(QStringLiteral("xdotool could not type into the terminal"));
@@ -6174,7 +6286,7 @@ const QList<Case>& cases()
              return done({});
          }},
         {"terminal-ctrl-keys-reach-the-program", [](const Work& w) { bashWithProfile(w, {}); },
-         {"--project", "{project}", "--script", "where:terminal.area"},
+         {"--project", "{project}", "--script", "where:terminal.area,where:terminal.focused"},
          [](const Work& w) { return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}), "no board file"); },
          300,
          [](const Work& w) {
@@ -6189,9 +6301,11 @@ const QList<Case>& cases()
              // Ctrl+C interrupts a running program, which ends with SIGINT's status.
              if (!typeLine(QStringLiteral("sleep 100")))
                  return QStringLiteral("xdotool could not type into the terminal");
-             QThread::msleep(800);
+             if (!becomes([&] { return programRunsIn(w.project, QByteArray("sleep\0" "100\0", 10)); }))
+                 return QStringLiteral("the shell never ran sleep 100");
              key("ctrl+c");
-             QThread::msleep(500);
+             if (!becomes([&] { return !programRunsIn(w.project, QByteArray("sleep\0" "100\0", 10)); }))
+                 return QStringLiteral("Ctrl+C did not end sleep 100");
              if (!typeLine(QStringLiteral("echo $? > rc.txt")) ||
                  !becomes([&] { return fileText(w.project + QStringLiteral("/rc.txt")) == QStringLiteral("130"); }))
                  return "Ctrl+C did not end sleep 100 (rc.txt: " + fileText(w.project + QStringLiteral("/rc.txt")) + ")";
@@ -6207,7 +6321,7 @@ const QList<Case>& cases()
              key("ctrl+q");
              type(QStringLiteral("x")); // taken literally after Ctrl+Q where that quotes the next key
              key("ctrl+u");
-             QThread::msleep(500);
+             (void)inputHandled();
              if (visibleWindows(QFileInfo(w.project).fileName()).isEmpty())
                  return QStringLiteral("a Ctrl chord typed into the terminal closed the project window");
              if (!typeLine(QStringLiteral("echo still > still.txt")) ||
@@ -6300,7 +6414,7 @@ const QList<Case>& cases()
              return unless(differ.isEmpty(), "the terminal sent other bytes than xterm: " + differ.join(QStringLiteral(", ")));
          }},
         {"terminal-repeat-as-first-output-keeps-the-app-going", [](const Work& w) { bashWithProfile(w, "\\033[b\\033[5b"); },
-         {"--project", "{project}", "--script", "where:terminal.area"},
+         {"--project", "{project}", "--script", "where:terminal.area,where:terminal.focused"},
          [](const Work& w) { return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}), "no board file"); },
          300,
          [](const Work& w) {
@@ -6384,7 +6498,7 @@ const QList<Case>& cases()
              clickWith(v.at(390, 348));
              if (!waitForPlace(w, QStringLiteral("commentInput")))
                  return QStringLiteral("the comment tool's click opened no composer");
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (!typeText(QStringLiteral("確認して")))
                  return QStringLiteral("xdotool could not type the comment");
              // The field takes the keys it handles before the menus: Ctrl+A selects its text, not the
@@ -6410,7 +6524,7 @@ const QList<Case>& cases()
                  return "the thread is not a question on the first note: " +
                         QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact));
              // The card opens with its reply field focused.
-             QThread::msleep(500);
+             (void)inputHandledIn(w);
              if (!typeText(QStringLiteral("返事です")))
                  return QStringLiteral("xdotool could not type the reply");
              if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
@@ -6457,7 +6571,7 @@ const QList<Case>& cases()
                  clickWith(v.at(at.x(), at.y()));
                  if (!waitForPlace(w, QStringLiteral("commentInput")))
                      return QStringLiteral("the comment tool's click opened no composer");
-                 QThread::msleep(300);
+                 (void)inputHandledIn(w);
                  if (!typeText(text))
                      return QStringLiteral("xdotool could not type the comment");
                  if (const QString failed = clickPlace(w, QStringLiteral("commentIntent")); !failed.isEmpty())
@@ -6523,7 +6637,7 @@ const QList<Case>& cases()
                  return QStringLiteral("revealing the thread did not scroll the canvas to it");
              if (!waitForPlace(w, QStringLiteral("commentInput")))
                  return QStringLiteral("the revealed thread shows no card");
-             QThread::msleep(400);
+             (void)inputHandledIn(w);
              if (!typeText(QStringLiteral("見ました")))
                  return QStringLiteral("xdotool could not type the reply");
              if (const QString failed = pressKeys(w, {QStringLiteral("Return"), QStringLiteral("Escape")}); !failed.isEmpty())
@@ -6606,7 +6720,7 @@ const QList<Case>& cases()
                  for (const QString& key : keys)
                      arguments << QStringLiteral("keyup") << key;
                  xdotool(arguments);
-                 QThread::msleep(3000);
+                 (void)canvasQuiet(w);
                  QList<double> out;
                  for (const CanvasFrame& frame : canvasFrames(w).mid(from))
                      if (frame.zooming == zooming)
@@ -6928,7 +7042,7 @@ const QList<Case>& cases()
              if (!xdotool({QStringLiteral("mousemove"), QString::number(cell.x()), QString::number(cell.y()),
                            QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")}))
                  return QStringLiteral("xdotool could not double-click the cell");
-             QThread::msleep(600);
+             (void)inputHandledIn(w);
              xdotool({QStringLiteral("key"), QStringLiteral("x")});
              if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"一x\"")}); }))
                  return "the typed letter did not reach the cell: " + boardText(w);
@@ -7170,7 +7284,7 @@ const QList<Case>& cases()
              // The name of the column "uid integer", row 1 under the 36-point header.
              xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(360, 300 + 36 + 26 + 13)) +
                      QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
-             QThread::msleep(600);
+             (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, {QStringLiteral("End"), QStringLiteral("underscore"), QStringLiteral("y"),
                                                       QStringLiteral("Return")});
                  !failed.isEmpty())
@@ -7252,7 +7366,7 @@ const QList<Case>& cases()
                  return failed;
              const View start = *viewport(w);
              clickWith(start.at(300, 300));
-             QThread::msleep(400);
+             (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, typing(QStringLiteral("Label gjpqy A")) << QStringLiteral("Escape"));
                  !failed.isEmpty())
                  return failed;
@@ -7261,7 +7375,7 @@ const QList<Case>& cases()
                  return "the typed text is not on disk: " + boardText(w);
              // A click on the empty canvas takes the selection's outline away.
              clickWith(start.at(700, 640));
-             QThread::msleep(500);
+             (void)inputHandledIn(w);
              const QRectF frame = texts().first().second;
              QList<QRect> inks;
              for (int step = 0; step < 2; ++step) {
@@ -7451,7 +7565,7 @@ const QList<Case>& cases()
              // The transcript may draw the error a little after the tab says the run stopped.
              if (!becomes([&] { return sessionsState(w).contains(QStringLiteral("通信が途中で切れたので")); }))
                  return "the cut reply shows no error: " + sessionsState(w).left(400);
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (const QString failed = sendRequest(w, QStringLiteral("continue")); !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return sessionsState(w).contains(QStringLiteral("続きを書きます。")); }))
@@ -7741,7 +7855,9 @@ const QList<Case>& cases()
                  return "the export sheet did not take the keys: they are on " + focusNow(w);
              // They stay there while the start panel comes up behind it.
              const qsizetype moves = focusMoves(w).size();
-             QThread::msleep(1500);
+             if (!becomes([&] { return originState(w).startsWith(QStringLiteral("shown=true")); }))
+                 return "the start panel never came up behind the sheet: " + originState(w);
+             (void)inputHandledIn(w);
              const QStringList since = focusMoves(w).mid(moves);
              for (const QString& move : since)
                  if (!focusName(move).startsWith(QStringLiteral("export")))
@@ -7854,13 +7970,13 @@ const QList<Case>& cases()
              // tour, Right goes to its second stop and past its last.
              if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("board.reviewTour")); !failed.isEmpty())
                  return failed;
-             QThread::msleep(600);
+             if (!viewportAtRest(w))
+                 return "the camera never came to rest before the tour: " + viewportText(w);
              const QString before = viewportText(w);
              if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return viewportText(w) != before && probeNotesInView(w); }))
+             if (!viewportAtRest(w, [&] { return viewportText(w) != before && probeNotesInView(w); }))
                  return "Space on キャッチアップ did not fly the camera to the agent's notes: " + viewportText(w);
-             QThread::msleep(1200);
              if (const QString failed = pressKeys(w, {QStringLiteral("space"), QStringLiteral("Right")}); !failed.isEmpty())
                  return failed;
              if (!cameraStaysAtTheNotes(w, before))
@@ -8073,7 +8189,7 @@ const QList<Case>& cases()
              if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
                                                    QStringLiteral("meeting 437")}))
                  return QStringLiteral("xdotool could not type");
-             QThread::msleep(400);
+             (void)inputHandledIn(w);
              if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
                  return QStringLiteral("xdotool could not press Return");
              QThread::msleep(300);
@@ -8416,7 +8532,7 @@ const QList<Case>& cases()
                  return QStringLiteral("the icon picker did not open");
              if (const QString failed = pressKeys(w, typing(QStringLiteral("star"))); !failed.isEmpty())
                  return failed;
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              const std::optional<QRect> grid = waitForPlace(w, QStringLiteral("iconPicker.grid"));
              // The first cell holds the best match.
              if (!grid || !clickAt(grid->topLeft() + QPoint(16, 16)))
@@ -8695,7 +8811,7 @@ const QList<Case>& cases()
                  return "database.add added no record: " + boardText(w);
              // The new record's title, the second row; Return commits it.
              clickWith(cardCell(v, 1, -1));
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, typing(QStringLiteral("Launch")) << QStringLiteral("Return"));
                  !failed.isEmpty())
                  return failed;
@@ -8721,7 +8837,7 @@ const QList<Case>& cases()
                  return QStringLiteral("a banner shows before any edit");
              // The date cell of the first record: the second value column.
              clickWith(cardCell(v, 0, 1));
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              QStringList keys{QStringLiteral("ctrl+a")};
              keys << typing(QStringLiteral("2025-02-30")) << QStringLiteral("Return");
              if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
@@ -8743,7 +8859,7 @@ const QList<Case>& cases()
              const QRect clear = v.rect(40 + 14 + 240 + 180 + 90, 40 + 28 + 49 + 40 + 4, 80, 32 + 40 * 2);
              const QPoint ground = v.at(40 + 14 + 240 + 180 + 176, 40 + 28 + 49 + 40 + 32 + 6);
              clickWith(cardCell(v, 0, 1));
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              QStringList keys{QStringLiteral("ctrl+a")};
              keys << typing(QStringLiteral("2025-02-30"));
              if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
@@ -8777,7 +8893,7 @@ const QList<Case>& cases()
              // The table's cell "3": select the table, then the cell; a key replaces its text.
              clickWith(v.at(1085, 100));
              clickWith(v.at(1085, 100));
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, {QStringLiteral("9"), QStringLiteral("Return"), QStringLiteral("Escape")});
                  !failed.isEmpty())
                  return failed;
@@ -8794,7 +8910,7 @@ const QList<Case>& cases()
                  return QStringLiteral("xdotool could not focus the window");
              parkPointer(v);
              clickWith(cardCell(v, 0, -1));
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, QStringList{QStringLiteral("End")} + typing(QStringLiteral("Draft")));
                  !failed.isEmpty())
                  return failed;
@@ -9272,7 +9388,7 @@ const QList<Case>& cases()
              if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"answer\": \"テストを書いて\"")}); }))
                  return "pressing the action recorded no request: " + boardText(w);
              // The agent's other question stands as a comment pin: its popover holds the question.
-             QThread::msleep(400);
+             (void)inputHandledIn(w);
              const std::optional<QRect> commentPin = waitForPlace(w, QStringLiteral("askCommentPin"));
              if (!commentPin || !clickAt(commentPin->center()))
                  return QStringLiteral("the agent's comment-style question shows no pin to open");
@@ -9954,7 +10070,8 @@ const QList<Case>& cases()
          }},
         {"editor-palette-goes-to-a-line-a-symbol-and-a-project-symbol",
          cProject("int helper(int x)\n{\n    return x;\n}\n\nint main(void)\n{\n    return helper(1);\n}\n"),
-         {"--project", "{project}", "--script", "editor,openFile:src/main.c,where:editor.text,where:languageStatusText"},
+         {"--project", "{project}", "--script", "editor,openFile:src/main.c,where:editor.text,where:languageStatusText",
+          "--trace", "palette"},
          [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/main.c"); },
          300,
          [](const Work& w) {
@@ -10021,7 +10138,7 @@ const QList<Case>& cases()
                  }))
                  return QStringLiteral("Ctrl+click on the call never opened src/util.c");
              // The caret is at the definition: what is typed lands there.
-             QThread::msleep(500);
+             (void)inputHandledIn(w);
              if (const QString failed = pressIntoFocus({"Home", "Q", "ctrl+s"}); !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return projectFile(w, "src/util.c").contains("\nQint " + QByteArray(longHelper)); }))
@@ -10029,7 +10146,7 @@ const QList<Case>& cases()
              // Back returns to the call in main.c.
              if (const QString failed = pressKeys(w, {"ctrl+alt+b"}); !failed.isEmpty())
                  return failed;
-             QThread::msleep(500);
+             (void)inputHandledIn(w);
              if (const QString failed = pressIntoFocus({"Home", "R", "ctrl+s"}); !failed.isEmpty())
                  return failed;
              const QByteArray util = projectFile(w, "src/util.c");
@@ -10161,7 +10278,7 @@ const QList<Case>& cases()
                  return "the diff's second row reads " + shownBy(w, "diff.line.unstaged.0.1").value_or("nothing");
              if (!clickAt(QPoint(added->x() + added->width() * 3 / 4, added->center().y())))
                  return QStringLiteral("the diff shows no added row to click");
-             QThread::msleep(800);
+             (void)inputHandledIn(w);
              if (const QString failed = pressIntoFocus({"Y", "Escape", "ctrl+s"}); !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return projectFile(w, "notes.txt") == "one\nYtwoX\nthree\nfour\nfive\n"; }),
@@ -10201,8 +10318,17 @@ const QList<Case>& cases()
                  return failed;
              if (const QString failed = typeIntoFocus(QStringLiteral("typed ")); !failed.isEmpty())
                  return failed;
-             // The backup is written a second after the last key.
-             QThread::msleep(2500);
+             // The backup is written a second after the last key: it is on disk before the kill.
+             const auto backedUp = [&] {
+                 QDirIterator files(w.root, {QStringLiteral("*.json")}, QDir::Files, QDirIterator::Subdirectories);
+                 while (files.hasNext())
+                     if (const QString path = files.next(); !path.startsWith(w.project + u'/') &&
+                                                            readAll(path).contains("typed a = 1"))
+                         return true;
+                 return false;
+             };
+             if (!becomesWithin(10, backedUp))
+                 return QStringLiteral("no backup of the typed text was written");
              if (whereIs(w, "restoredBand"))
                  return QStringLiteral("the first run showed the restored notice");
              w.app->signal(SIGKILL);
@@ -10359,7 +10485,7 @@ const QList<Case>& cases()
              if (!becomes([&] { return thread().contains("resolved"); }))
                  return QStringLiteral("the card's resolve button did not resolve the thread on disk");
              // Resolved, it hides with its card; the tray shows resolved threads again.
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (const QString failed = clickPlace(w, QStringLiteral("commentsTrayButton")); !failed.isEmpty())
                  return failed;
              if (const QString failed = clickPlace(w, QStringLiteral("commentsTrayShowResolved")); !failed.isEmpty())
@@ -10419,7 +10545,7 @@ const QList<Case>& cases()
                  return QStringLiteral("could not click the pin");
              if (!waitForPlace(w, QStringLiteral("askView")))
                  return QStringLiteral("the pin opened no popover");
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              // Down twice to the second option, Return answers with it.
              if (const QString failed = pressKeys(w, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
                  !failed.isEmpty())
@@ -10651,7 +10777,7 @@ const QList<Case>& cases()
              // The band starts 12 points under the slide.
              if (!clickWith(v.at(300, 200 + 270 + 30)))
                  return QStringLiteral("xdotool could not click the notes band");
-             QThread::msleep(400);
+             (void)inputHandledIn(w);
              if (!typeText(QStringLiteral("memo"), 80))
                  return QStringLiteral("xdotool could not type");
              const auto notes = [&] { return propOnDisk(w, 2, "notes").toString(); };
@@ -10664,7 +10790,7 @@ const QList<Case>& cases()
                  return QStringLiteral("could not click the deck's notes button");
              if (!becomes([&] { return propOnDisk(w, 1, "hidesNotes").toBool(); }))
                  return QStringLiteral("the deck's notes button did not hide the notes in the board file");
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (!clickAt(toggle->center()))
                  return QStringLiteral("could not click the deck's notes button again");
              return unless(becomes([&] { return propOnDisk(w, 1, "hidesNotes").isUndefined(); }),
@@ -10689,16 +10815,19 @@ const QList<Case>& cases()
              // Its elements are found from the web engine's measure, which comes with its picture.
              if (!becomesWithin(60, [&] { return logCount(w, QStringLiteral("[trace:slides] slide picture and measure stored")) > 0; }))
                  return QStringLiteral("the slide's picture and measure never came");
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (!clickWith(v.at(390, 375)))
                  return QStringLiteral("xdotool could not click the element");
+             const int measures = logCount(w, QStringLiteral("[trace:slides] slide picture and measure stored"));
              // Its right edge carried 50 points: 100 design units wider.
              if (!pressAndCarry(v.at(489, 375), v.at(539, 375)) || !releaseButton())
                  return QStringLiteral("xdotool could not drag the element's handle");
              const auto html = [&] { return propOnDisk(w, 1, "html").toString(); };
              if (!becomes([&] { return html().contains(QStringLiteral("width: 500px")); }))
                  return QStringLiteral("the handle drag did not set a 500 px width: ") + html();
-             QThread::msleep(1500);
+             // The element is found again in the wider slide's new measure.
+             if (!becomesWithin(60, [&] { return logCount(w, QStringLiteral("[trace:slides] slide picture and measure stored")) > measures; }))
+                 return QStringLiteral("the resized slide was never measured again");
              if (!clickWith(v.at(340, 375)))
                  return QStringLiteral("xdotool could not click the element again");
              if (const QString failed = pressKeys(w, {QStringLiteral("Delete")}); !failed.isEmpty())
@@ -11028,7 +11157,7 @@ const QList<Case>& cases()
                  const std::optional<View> v = viewport(w);
                  if (!v || !clickAt(v->at(pick.at.x(), pick.at.y())))
                      return QStringLiteral("could not click %1").arg(QLatin1String(pick.what));
-                 QThread::msleep(400);
+                 (void)inputHandledIn(w);
                  const std::optional<QRect> present = waitForPlace(w, QStringLiteral("board.present"));
                  if (!present || !clickAt(present->center()))
                      return QStringLiteral("no present button to click");
@@ -11069,6 +11198,12 @@ const QList<Case>& cases()
                  return QStringLiteral("no present button to click");
              if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"); }))
                  return QStringLiteral("no show counting 1 / 5");
+             // The show's window has the whole screen (and so the keys) before the settings
+             // window comes over it: the show must not take them back from it.
+             const QRect screen = QGuiApplication::primaryScreen()->geometry();
+             if (!becomes([&] { return whereIs(w, QStringLiteral("canvas")) == screen; }))
+                 return QStringLiteral("the show never took the whole screen");
+             (void)inputHandledIn(w);
              // Ctrl shortcuts reach the menus during a show.
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
                  return failed;
@@ -11317,7 +11452,7 @@ const QList<Case>& cases()
                  return QStringLiteral("the deleted note stayed in the board file");
              if (const QString failed = pressKeys(w, menuKeys(boardMenu, fromTheEnd)); !failed.isEmpty())
                  return failed;
-             QThread::msleep(500);
+             (void)inputHandledIn(w);
              if (const QString failed = clickPlace(w, QStringLiteral("history.row")); !failed.isEmpty())
                  return failed;
              if (const QString failed = clickPlace(w, QStringLiteral("history.restore")); !failed.isEmpty())
@@ -11383,7 +11518,7 @@ const QList<Case>& cases()
              // The query typed at once runs its command: a second board.
              if (!typeText(QStringLiteral("新しいボード")))
                  return QStringLiteral("xdotool could not type");
-             QThread::msleep(600);
+             (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return boardFileCount(w) == 2; }),
@@ -11851,7 +11986,7 @@ const QList<Case>& cases()
              clickWith(v.at(390, 348));
              if (!waitForPlace(w, QStringLiteral("commentInput")))
                  return QStringLiteral("the comment tool's click opened no composer");
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (!typeText(QStringLiteral("please summarise")))
                  return QStringLiteral("xdotool could not type the comment");
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+Return")}); !failed.isEmpty())
@@ -11915,7 +12050,7 @@ const QList<Case>& cases()
              clickWith(v.at(390, 348));
              if (!waitForPlace(w, QStringLiteral("commentInput")))
                  return QStringLiteral("the comment tool's click opened no composer");
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (!typeText(QStringLiteral("please summarise")))
                  return QStringLiteral("xdotool could not type the comment");
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+Return")}); !failed.isEmpty())
@@ -12007,7 +12142,9 @@ const QList<Case>& cases()
                  return failed;
              if (!waitForPlace(w, QStringLiteral("terminal.area")))
                  return QStringLiteral("Ctrl+J showed no terminal panel");
-             QThread::msleep(1500);
+             // The restart asks about the terminal's running shell.
+             if (!becomes([&] { return childProgramIn(w.project); }))
+                 return QStringLiteral("the terminal started no shell in the project");
              const std::optional<QRect> restart = waitForPlace(w, QStringLiteral("update.action"));
              if (!restart || !clickAt(restart->center()))
                  return QStringLiteral("could not click \"再起動してアップデート\"");
@@ -12238,14 +12375,14 @@ const QList<Case>& cases()
              if (const QString failed = pressKeys(w, typing(QStringLiteral("README")) << QStringLiteral("Return"));
                  !failed.isEmpty())
                  return failed;
-             QThread::msleep(500);
+             (void)inputHandledIn(w);
              // The held card follows the pointer over the board first, then a click puts it down.
              const std::optional<QRect> canvas = whereIs(w, QStringLiteral("canvas"));
              const QPoint at = canvas ? canvas->center() - QPoint(200, 150) : QPoint();
              if (!canvas || !runs(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x() - 20),
                                                               QString::number(at.y() - 20)}))
                  return QStringLiteral("no pointer over the board");
-             QThread::msleep(300);
+             (void)inputHandledIn(w);
              if (!clickAt(at))
                  return QStringLiteral("no click on the board");
              return unless(becomes([&] {

@@ -4,6 +4,7 @@
 #include "models/project/WindowLayout.h"
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
+#include "services/platform/TraceLog.h"
 #include "ui/design/GlassPanel.h"
 #include "ui/design/Theme.h"
 #include "ui/palette/PaletteHost.h"
@@ -134,6 +135,10 @@ void CommandPaletteView::queryChanged(const QString& text)
 void CommandPaletteView::refresh()
 {
     m_items = m_palette.items(m_mode);
+    // What the rows answer to a query, for the end-to-end rows that wait for a server's rows.
+    TraceLog::trace(u"palette", [&] {
+        return QStringLiteral("query=%1 first=%2").arg(m_palette.query, m_items.isEmpty() ? QString() : m_items.first().title);
+    });
     m_list->relayout();
     layoutPanel();
     m_list->update();
