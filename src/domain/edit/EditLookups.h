@@ -136,7 +136,7 @@ public:
     // The first node with the id.
     std::optional<qsizetype> find(const QUuid& id)
     {
-        // After a removal the batch scans; the index is built again only for layout.
+        // After a removal the index could not follow, the batch scans; it is built again only for layout.
         if (m_stale || !build())
             return firstPosition(m_board.nodes, id);
         const auto it = m_index.position.constFind(id);
@@ -158,7 +158,7 @@ public:
     // The first edge with the id.
     std::optional<qsizetype> findEdge(const QUuid& id)
     {
-        // After a removal the batch scans, as for nodes.
+        // After a removal the lookups could not follow, the batch scans, as for nodes.
         if (m_edgesStale)
             return firstPosition(m_board.edges, id);
         indexEdges();
@@ -214,9 +214,6 @@ public:
                 list.insert(place, at);
         }
     }
-
-    // After an edge removal the edge positions are stale.
-    void edgesRemoved() { m_edgesStale = true; }
 
     // The edges `gone`, which were at the positions (ascending, each once), are no longer in
     // the list: the edge lookups follow, or go stale when ids repeat.
