@@ -231,15 +231,18 @@ public:
     {
         if (ascending.isEmpty())
             return;
+        // From the start of the first removal's chunk, so that the rest goes back as whole
+        // chunks, shared rather than copied a second time.
+        const qsizetype from = ascending.first() & ~chunkMask;
         NodeList rest;
         qsizetype next = 0;
-        for (qsizetype i = ascending.first(); i < m_size; ++i) {
+        for (qsizetype i = from; i < m_size; ++i) {
             if (next < ascending.size() && ascending[next] == i)
                 ++next;
             else
                 rest.append(at(i));
         }
-        truncate(ascending.first());
+        truncate(from);
         append(rest);
     }
     // Drops the nodes from position `n` on.

@@ -136,7 +136,7 @@ public:
     // The first node with the id.
     std::optional<qsizetype> find(const QUuid& id)
     {
-        // After a removal the batch scans; the index is built again only for layout.
+        // After a removal the index could not follow, the batch scans; it is built again only for layout.
         if (m_stale || !build())
             return firstPosition(m_board.nodes, id);
         const auto it = m_index.position.constFind(id);
@@ -158,7 +158,7 @@ public:
     // The first edge with the id.
     std::optional<qsizetype> findEdge(const QUuid& id)
     {
-        // After a removal the batch scans, as for nodes.
+        // After a removal the lookups could not follow, the batch scans, as for nodes.
         if (m_edgesStale)
             return firstPosition(m_board.edges, id);
         indexEdges();
@@ -215,8 +215,78 @@ public:
         }
     }
 
-    // After an edge removal the edge positions are stale.
-    void edgesRemoved() { m_edgesStale = true; }
+    // The edges `gone`, which were at the positions (ascending, each once), are no longer in
+    // the list: the edge lookups follow, or go stale when ids repeat.
+    void edgesRemovedAt(const QList<qsizetype>& ascending, const QList<BoardEdge>& gone)
+    {
+        if (!m_edgesKnown || m_edgesStale || ascending.isEmpty())
+            return;
+        if (!m_edgesUnique) {
+            m_edgesStale = true;
+            return;
+        }
+        const qsizetype first = ascending.first();
+        const auto shifted = [&](qsizetype old) {
+            return old - (std::lower_bound(ascending.begin(), ascending.end(), old) - ascending.begin());
+        };
+        // The ends of every edge that left or moved: only their lists hold such positions.
+        IdSet ends;
+        for (const BoardEdge& edge : gone) {
+            ends.insert(edge.from);
+            ends.insert(edge.to);
+            if (!m_edgePositionsPending)
+                m_edgePosition.remove(edge.id);
+        }
+        for (qsizetype i = first; i < m_board.edges.size(); ++i) {
+            const BoardEdge& edge = m_board.edges.at(i);
+            ends.insert(edge.from);
+            ends.insert(edge.to);
+            if (!m_edgePositionsPending)
+                m_edgePosition.insert(edge.id, i);
+        }
+        for (const IdKey& node : std::as_const(ends)) {
+            const auto it = m_edgesAt.find(node);
+            if (it == m_edgesAt.end())
+                continue;
+            PositionList kept;
+            kept.reserve(it->size());
+            for (const qsizetype p : std::as_const(*it)) {
+                if (p < first)
+                    kept.append(p);
+                else if (!std::binary_search(ascending.begin(), ascending.end(), p))
+                    kept.append(shifted(p));
+            }
+            if (kept.isEmpty())
+                m_edgesAt.erase(it);
+            else
+                *it = std::move(kept);
+        }
+    }
+
+    // The nodes `gone`, which were at the positions (ascending, each once), are no longer in
+    // the list: the node index follows, or goes stale when ids repeat.
+    void nodesRemovedAt(const QList<qsizetype>& ascending, const QList<BoardNode>& gone)
+    {
+        if (!m_indexed || m_stale || !m_unique || ascending.isEmpty()) {
+            invalidate();
+            return;
+        }
+        for (const BoardNode& node : gone) {
+            m_index.position.erase(m_index.position.find(node.id));
+            if (node.parent) {
+                const auto it = m_index.childIDs.find(*node.parent);
+                if (it != m_index.childIDs.end()) {
+                    it->removeOne(node.id);
+                    if (it->isEmpty())
+                        m_index.childIDs.erase(it);
+                }
+            }
+            if (node.kind == NodeKind::database)
+                m_databaseNodes.removeOne(node.id);
+        }
+        for (qsizetype i = ascending.first(); i < m_board.nodes.size(); ++i)
+            m_index.position.insert(std::as_const(m_board.nodes)[i].id, i);
+    }
 
     void invalidateEdges()
     {

@@ -250,19 +250,31 @@ Refusal EditSession::remove(const BoardCommand::Delete& c)
     if (removed.isEmpty())
         return std::nullopt;
     std::sort(positions.begin(), positions.end());
+    QList<BoardNode> gone;
+    gone.reserve(positions.size());
+    for (const qsizetype at : std::as_const(positions)) {
+        const BoardNode& node = m_board.nodes.at(at);
+        BoardNode kept;
+        kept.id = node.id;
+        kept.parent = node.parent;
+        kept.kind = node.kind;
+        gone.append(std::move(kept));
+    }
     nodes.removeAll(positions);
-    lookup.invalidate();
+    lookup.nodesRemovedAt(positions, gone);
     QList<qsizetype> ends;
+    QList<BoardEdge> goneEdges;
     for (qsizetype i = 0; i < m_board.edges.size(); ++i) {
         const BoardEdge& edge = m_board.edges.at(i);
         if (removed.contains(edge.from) || removed.contains(edge.to)) {
             touchedEdges.insert(edge.id);
             ends.append(i);
+            goneEdges.append(edge);
         }
     }
     if (!ends.isEmpty()) {
         edges.removeAll(ends);
-        lookup.edgesRemoved();
+        lookup.edgesRemovedAt(ends, goneEdges);
         forgetEdgeWays();
     }
     return std::nullopt;
@@ -359,7 +371,7 @@ Refusal EditSession::disconnect(const BoardCommand::Disconnect& c)
             return BoardError::edgeNotFound(id);
         const BoardEdge edge = m_board.edges.at(*at);
         edges.removeAt(*at);
-        lookup.edgesRemoved();
+        lookup.edgesRemovedAt({*at}, {edge});
         forgetEdgeWays();
         touchedEdges.insert(id);
         if (findNode(edge.from))

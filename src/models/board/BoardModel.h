@@ -46,6 +46,7 @@ struct KindIndex;
 class NodeState;
 class SlidePictures;
 class SlideWebRenderer;
+struct SlideIndexKey;
 class Timer;
 class TourPlayer;
 
@@ -299,6 +300,10 @@ public:
     void pruneSelection();
     // The board by node kind, kept until the board's id, version or node count changes.
     const KindIndex& kindIndex();
+    // After a batch from the board as `before` keys it to the board: the kept index still
+    // holds when no node the batch touched is, or was, of a kind it lists.
+    void keepKindIndexThrough(const SlideIndexKey& before, const IdMap<std::optional<BoardNode>>& nodesBefore,
+                              const IdMap<std::optional<BoardNode>>& nodesAfter);
     QList<QUuid> frameIDs(); // in drawing order
     QList<QUuid> bandIDs();
     QList<QUuid> modeFrameIDs();

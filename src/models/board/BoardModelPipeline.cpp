@@ -6,6 +6,7 @@
 #include "domain/table/TableSizing.h"
 #include "models/board/AgentPresence.h"
 #include "models/board/BoardModelTableMeasures.h"
+#include "models/board/SlideIndexKey.h"
 #include "services/platform/Clock.h"
 
 #include <QtCore/QElapsedTimer>
@@ -105,9 +106,11 @@ Expected<Activity, BoardError> BoardModel::apply(const QList<BoardCommand>& comm
 
     // Tables too large to measure now land with stand-in measures and are measured aside.
     TableMetrics::DeferredMeasures deferral;
+    const SlideIndexKey before{m_board.id, m_board.version, m_board.nodes.size()};
     auto result = m_board.apply(commands, author, summary, expectedVersion);
     if (!result)
         return result;
+    keepKindIndexThrough(before, result->nodesBefore, result->nodesAfter);
     if (!deferral.deferred().isEmpty())
         measureTablesAside(*this, deferral.deferred(), *result);
     emit boardChanged();
@@ -140,9 +143,11 @@ Expected<Activity, BoardError> BoardModel::apply(const QList<BoardCommand>& comm
 
 bool BoardModel::applyUnrecorded(const QList<BoardCommand>& commands, const QString& summary)
 {
+    const SlideIndexKey before{m_board.id, m_board.version, m_board.nodes.size()};
     const auto result = m_board.apply(commands, m_humanAuthor, summary);
     if (!result)
         return false;
+    keepKindIndexThrough(before, result->nodesBefore, result->nodesAfter);
     emit boardChanged();
     IdSet touched;
     touched.reserve(result->nodesAfter.size());

@@ -455,6 +455,37 @@ const KindIndex& BoardModel::kindIndex()
     return cache->index;
 }
 
+void BoardModel::keepKindIndexThrough(const SlideIndexKey& before, const IdMap<std::optional<BoardNode>>& nodesBefore,
+                                      const IdMap<std::optional<BoardNode>>& nodesAfter)
+{
+    std::optional<BoardModelCaches::KindIndexCache>& cache = m_caches->kindIndexCache;
+    if (!cache || !(cache->key == before))
+        return;
+    const auto listed = [](const IdMap<std::optional<BoardNode>>& nodes) {
+        for (auto it = nodes.cbegin(); it != nodes.cend(); ++it) {
+            if (!*it)
+                continue;
+            switch ((*it)->kind) {
+            case NodeKind::frame:
+            case NodeKind::database:
+            case NodeKind::question:
+            case NodeKind::action:
+                return true;
+            default:
+                break;
+            }
+        }
+        return false;
+    };
+    // Other nodes keep their relative order whatever the batch added, removed or moved, and
+    // the drawing order of frames depends on frames alone.
+    if (listed(nodesBefore) || listed(nodesAfter)) {
+        cache.reset();
+        return;
+    }
+    cache->key = SlideIndexKey{m_board.id, m_board.version, m_board.nodes.size()};
+}
+
 QList<QUuid> BoardModel::frameIDs() { return kindIndex().orderedFrames; }
 QList<QUuid> BoardModel::bandIDs() { return kindIndex().bands; }
 QList<QUuid> BoardModel::modeFrameIDs() { return kindIndex().modes; }

@@ -358,7 +358,11 @@ void ProjectBoards::boardDidChange(const Board& board)
     save->oldestChangeMs = oldest;
     save->boardTicket = SafeFile::takeTicket();
     if (m_boardModel->board().id == id) {
-        save->undo = Pending::Undo{m_boardModel->board(), m_boardModel->activities(), m_boardModel->redoStack()};
+        // Without the edit path's kept lookups: shared with this copy, the next edit could not
+        // update them in place and indexed the whole board again.
+        Board shown = m_boardModel->board();
+        shown.editMemo = {};
+        save->undo = Pending::Undo{std::move(shown), m_boardModel->activities(), m_boardModel->redoStack()};
         save->undoTicket = SafeFile::takeTicket();
     }
     m_pendingBoards.insert(id, board);

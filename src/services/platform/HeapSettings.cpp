@@ -16,6 +16,10 @@ void keepLargeBlocksInHeap()
     // Setting either also stops glibc from moving the mapping threshold by itself.
     mallopt(M_MMAP_THRESHOLD, limit);
     mallopt(M_TRIM_THRESHOLD, limit);
+    // Each thread that allocates may get a heap of its own, up to eight a core, and what one
+    // frees only that heap reuses: a large board loaded on one thread left its parse's freed
+    // blocks there while the canvas's threads grew theirs. Two heaps keep freed memory in use.
+    mallopt(M_ARENA_MAX, 2);
 #endif
 }
 

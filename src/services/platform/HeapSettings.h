@@ -8,7 +8,7 @@ namespace wexly {
 // list of a large board is such a block, and it is copied whenever an edit or a load repair
 // changes a list that a kept copy still shares; mapped afresh, every page of each copy
 // faulted on first touch, which on a 100k-node board cost more than the copy itself. Freed
-// memory past 64 MB at the heap's end still goes back to the system.
+// memory past 64 MB at the heap's end still goes back to the system. Threads share two heaps.
 void keepLargeBlocksInHeap();
 
 // Gives the free pages inside the heaps back to the system, once after work that freed far

@@ -202,6 +202,45 @@ TEST(NodeList, EveryEditReadsAsOnAPlainListAndLeavesCopiesAlone)
 
 // A write while a copy is held parts the chunk written and nothing else; the copy keeps the
 // old value; writing the same chunk again copies nothing more.
+// Removals at many positions in one pass, at and across chunk and group edges, leave the list
+// as removals one by one leave a plain one, well formed, its chunks before the first removal
+// still shared with a copy taken before, and the copy as it was.
+TEST(NodeList, RemovingPositionsReadsAsOnAPlainList)
+{
+    struct Case {
+        const char* name;
+        qsizetype size;
+        QList<qsizetype> positions;
+    };
+    const Case cases[] = {
+        {"the first", 3 * chunk, {0}},
+        {"the last of a chunk", 3 * chunk, {chunk - 1}},
+        {"the first of a chunk", 3 * chunk, {chunk}},
+        {"the last of the list", 3 * chunk + 5, {3 * chunk + 4}},
+        {"a whole chunk", 3 * chunk, [] {
+             QList<qsizetype> all;
+             for (qsizetype i = chunk; i < 2 * chunk; ++i)
+                 all.append(i);
+             return all;
+         }()},
+        {"across chunks", 3 * chunk + 7, {5, chunk - 1, chunk, 2 * chunk + 1, 3 * chunk + 6}},
+        {"across a group", span + 2 * chunk, {span - 1, span, span + chunk + 3}},
+        {"in the second group", 2 * span + 9, {span + 3 * chunk + 2, 2 * span + 8}},
+    };
+    for (const Case& c : cases) {
+        NodeList list(numberedList(int(c.size)));
+        QList<BoardNode> plain = numberedList(int(c.size));
+        const NodeList copy = list;
+        list.removePositions(c.positions);
+        for (qsizetype k = c.positions.size() - 1; k >= 0; --k)
+            plain.removeAt(c.positions[k]);
+        EXPECT_TRUE(list == plain) << c.name;
+        EXPECT_TRUE(wellFormed(list)) << c.name;
+        EXPECT_TRUE(copy == numberedList(int(c.size))) << c.name;
+        EXPECT_GE(sharedChunks(list, copy), c.positions.first() / chunk) << c.name;
+    }
+}
+
 TEST(NodeList, AWriteUnderACopyPartsOneChunk)
 {
     const NodeList original(numberedList(int(10 * chunk + 3)));

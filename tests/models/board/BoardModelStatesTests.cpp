@@ -423,6 +423,69 @@ TEST(BoardModelStatesTests, KindIndexIsKeptForOneBoardVersion)
     EXPECT_TRUE(model->kindIndex().databases.isEmpty());
 }
 
+// The index a batch keeps is the one a fresh build makes of the board after it, through
+// edits of plain nodes (which keep it) and of the kinds it lists (which build it anew), and
+// their undos.
+TEST(BoardModelStatesTests, KindIndexFollowsEditsAsAFreshOne)
+{
+    const auto model = openModel(makeBoard({
+        makeFrame(uid(1), std::nullopt, Rect(0, 0, 800, 600)),
+        withProp(makeFrame(uid(2), std::nullopt, Rect(1000, 0, 800, 600)), QStringLiteral("mode"),
+                 JSONValue(QStringLiteral("swimlane"))),
+        note(3, QStringLiteral("一"), uid(1)),
+        note(4, QStringLiteral("二")),
+        note(5, QStringLiteral("三")),
+        makeNode(uid(6), NodeKind::question, std::nullopt, Rect(0, 900, 200, 120)),
+        makeNode(uid(8), NodeKind::action, std::nullopt, Rect(800, 900, 200, 120)),
+    }));
+    BoardNode added = note(20, QStringLiteral("足した"));
+    added.frame = Rect(3000, 0, 120, 80);
+    BoardNode question = makeNode(uid(21), NodeKind::question, std::nullopt, Rect(3000, 400, 200, 120));
+    BoardNode frame = makeFrame(uid(22), std::nullopt, Rect(4000, 0, 400, 300));
+    BoardEdge edge;
+    edge.id = uid(30);
+    edge.from = uid(4);
+    edge.to = uid(5);
+    struct Step {
+        const char* name;
+        QList<BoardCommand> commands; // none: an undo
+    };
+    const Step steps[] = {
+        {"a note moved", {BoardCommand::update(uid(4), std::nullopt, Rect(100, 700, 120, 80))}},
+        {"a note in a frame moved", {BoardCommand::update(uid(3), std::nullopt, Rect(40, 40, 120, 80))}},
+        {"a note added", {BoardCommand::create(added)}},
+        {"an edge added", {BoardCommand::connect(edge)}},
+        {"a note brought to the front", {BoardCommand::bringToFront(uid(4))}},
+        {"an undo", {}},
+        {"a question added", {BoardCommand::create(question)}},
+        {"a question answered", {BoardCommand::update(uid(6), JSONObject{{QStringLiteral("answer"), JSONValue(QStringLiteral("はい"))}})}},
+        {"an undo", {}},
+        {"a frame added", {BoardCommand::create(frame)}},
+        {"the frame given a mode", {BoardCommand::update(uid(22), JSONObject{{QStringLiteral("layout"), JSONValue(QStringLiteral("timeline"))}})}},
+        {"a note with its edge deleted", {BoardCommand::delete_({uid(5)})}},
+        {"an undo", {}},
+        {"a frame deleted", {BoardCommand::delete_({uid(1)})}},
+        {"an undo", {}},
+        {"an action deleted", {BoardCommand::delete_({uid(8)})}},
+        {"an undo", {}},
+        {"a note deleted", {BoardCommand::delete_({uid(20)})}},
+        {"an undo", {}},
+        {"an undo", {}},
+    };
+    (void)model->kindIndex();
+    for (const Step& step : steps) {
+        const qint64 version = model->board().version;
+        if (step.commands.isEmpty())
+            model->undo();
+        else
+            EXPECT_EQ(model->act(step.commands, QStringLiteral("Edit"), false), std::nullopt) << step.name;
+        EXPECT_GT(model->board().version, version) << step.name;
+        EXPECT_EQ(model->kindIndex(), KindIndex::build(model->board(), model->orderedIDs())) << step.name;
+        if (HasFailure())
+            return;
+    }
+}
+
 TEST(BoardModelStatesTests, AFramePlacedInTheSessionJoinsTheFrames)
 {
     // What the frame layers ask for once the board changed, and again once the drawing

@@ -27,4 +27,20 @@ TEST(HeapSettings, LargeBlocksAreReusedWithoutFaults)
     }
 }
 
+// Threads that live side by side reuse what another freed: four threads each filling 40 MiB
+// of small blocks after the main thread freed as many fault in little more than one thread's
+// worth of pages, not four (10,240 pages each).
+TEST(HeapSettings, ThreadsReuseFreedBlocks)
+{
+    QProcess child;
+    child.start(wexly::build::program("heap_faults_child"), {QStringLiteral("threads")});
+    ASSERT_TRUE(child.waitForFinished(60'000));
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    bool ok = false;
+    const long faults = child.readAllStandardOutput().trimmed().toLong(&ok);
+    ASSERT_TRUE(ok);
+    EXPECT_LT(faults, 16'000);
+}
+
 } // namespace heap_settings_tests
