@@ -49,6 +49,17 @@ Rect boardRect(const TilePicture::Layout& layout, const TileSpan& tiles)
                 double(tiles.x1 - tiles.x0) * layout.tile.width, double(tiles.y1 - tiles.y0) * layout.tile.height);
 }
 
+// Clears tile (x, y) of `span`, `tw` × `th` pixels, in `image`; its first pixel.
+uchar* clearTile(QImage& image, const TileSpan& span, qint64 x, qint64 y, int tw, int th)
+{
+    const qsizetype bytes = image.depth() / 8;
+    const int px = int(x - span.x0) * tw, py = int(y - span.y0) * th;
+    uchar* first = image.bits() + qsizetype(py) * image.bytesPerLine() + px * bytes;
+    for (int row = 0; row < th; ++row)
+        std::memset(first + qsizetype(row) * image.bytesPerLine(), 0, size_t(tw) * size_t(bytes));
+    return first;
+}
+
 } // namespace
 
 std::optional<QSize> TilePicture::tilePixels(const Layout& layout)
@@ -406,7 +417,6 @@ bool TilePicture::redraw(const QList<Rect>& regions, const Draw& draw, const std
     if (!tile || !span)
         return false;
     const int tw = tile->width(), th = tile->height();
-    const qsizetype bytes = m_image.depth() / 8;
     QElapsedTimer clock;
     clock.start();
     bool started = false;
@@ -432,10 +442,7 @@ bool TilePicture::redraw(const QList<Rect>& regions, const Draw& draw, const std
                 continue;
             }
             if (shown && !shown->intersects(at)) {
-                const int px = int(x - span->x0) * tw, py = int(y - span->y0) * th;
-                uchar* first = m_image.bits() + qsizetype(py) * m_image.bytesPerLine() + px * bytes;
-                for (int row = 0; row < th; ++row)
-                    std::memset(first + qsizetype(row) * m_image.bytesPerLine(), 0, size_t(tw) * size_t(bytes));
+                clearTile(m_image, *span, x, y, tw, th);
                 m_pending.append(Tile{x, y});
                 ++m_partsOwed;
                 continue;
@@ -465,7 +472,6 @@ void TilePicture::drawParts(QPainter* plain, QImage& image, const Layout& layout
         return;
     }
     const int tw = tile->width(), th = tile->height();
-    const qsizetype bytes = image.depth() / 8;
     // With a budget, shown tiles past it are owed before the others.
     QElapsedTimer clock;
     clock.start();
@@ -482,10 +488,7 @@ void TilePicture::drawParts(QPainter* plain, QImage& image, const Layout& layout
                 const bool spent = budget == oweAll || (budget > 0 && started && clock.nsecsElapsed() >= budget);
                 if (!onScreen || spent) {
                     // Owed: cleared now, so that no stale pixels show before it is drawn.
-                    const int px = int(x - span->x0) * tw, py = int(y - span->y0) * th;
-                    uchar* first = image.bits() + qsizetype(py) * image.bytesPerLine() + px * bytes;
-                    for (int row = 0; row < th; ++row)
-                        std::memset(first + qsizetype(row) * image.bytesPerLine(), 0, size_t(tw) * size_t(bytes));
+                    clearTile(image, *span, x, y, tw, th);
                     (onScreen ? wanted : later).append(Tile{x, y});
                     ++m_partsOwed;
                     continue;
@@ -494,10 +497,7 @@ void TilePicture::drawParts(QPainter* plain, QImage& image, const Layout& layout
                     // Stopped in its drawing, the tile waits cleared for its next turn.
                     started = true;
                     if (!drawWithin(Tile{x, y}, draw, clock, budget)) {
-                        const int px = int(x - span->x0) * tw, py = int(y - span->y0) * th;
-                        uchar* first = image.bits() + qsizetype(py) * image.bytesPerLine() + px * bytes;
-                        for (int row = 0; row < th; ++row)
-                            std::memset(first + qsizetype(row) * image.bytesPerLine(), 0, size_t(tw) * size_t(bytes));
+                        clearTile(image, *span, x, y, tw, th);
                         wanted.prepend(Tile{x, y});
                         ++m_partsOwed;
                     }
@@ -580,12 +580,8 @@ void TilePicture::drawTile(QImage& image, const Layout& layout, qint64 x, qint64
     if (!tile || !span)
         return;
     const int tw = tile->width(), th = tile->height();
-    const qsizetype bytes = image.depth() / 8;
     // Drawn straight into the picture's pixels, over the tile's cleared rows.
-    const int px = int(x - span->x0) * tw, py = int(y - span->y0) * th;
-    uchar* first = image.bits() + qsizetype(py) * image.bytesPerLine() + px * bytes;
-    for (int row = 0; row < th; ++row)
-        std::memset(first + qsizetype(row) * image.bytesPerLine(), 0, size_t(tw) * size_t(bytes));
+    uchar* first = clearTile(image, *span, x, y, tw, th);
     QImage piece(first, tw, th, image.bytesPerLine(), image.format());
     paintTile(piece, layout, boardRect(layout, TileSpan{x, x + 1, y, y + 1}), draw);
     ++m_partsDrawn;

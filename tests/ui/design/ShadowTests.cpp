@@ -56,6 +56,20 @@ QImage maskOf(QSize size, const std::function<void(QPainter&)>& draw)
     return mask;
 }
 
+// A blurred mask in a colour, as a shadow lands.
+QImage tintedMask(const QImage& mask, const QColor& color)
+{
+    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
+    tinted.fill(Qt::transparent);
+    {
+        QPainter p(&tinted);
+        p.drawImage(0, 0, mask);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(tinted.rect(), color);
+    }
+    return tinted;
+}
+
 // Masks with long runs of equal rows and columns (inside, at the edges, several of them) and
 // without: the quick blur must give every pixel the plain one gives.
 TEST(ShadowBlur, EqualsTheBlurOfEveryPixel)
@@ -128,14 +142,7 @@ TEST(ShadowBlur, ARoundedShadowIsTheTintedBlurOfItsWholeMask)
                 p.scale(ratio, ratio);
                 p.drawRoundedRect(QRectF(QPointF(pad, pad), c.size), c.corner, c.corner);
             }), half);
-            QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
-            tinted.fill(Qt::transparent);
-            {
-                QPainter p(&tinted);
-                p.drawImage(0, 0, mask);
-                p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-                p.fillRect(tinted.rect(), c.color);
-            }
+            QImage tinted = tintedMask(mask, c.color);
             tinted.setDevicePixelRatio(ratio);
             const QSize canvas(pixels + QSize(40, 40) * ratio);
             QImage expected(canvas, QImage::Format_ARGB32_Premultiplied), drawn(canvas, QImage::Format_ARGB32_Premultiplied);
@@ -211,14 +218,7 @@ TEST(ShadowBlur, AnOutlinesShadowIsTheTintedBlurOfItsWholeMask)
         const QSize pixels(int(std::ceil(c.size.width() + 2 * pad)), int(std::ceil(c.size.height() + 2 * pad)));
         const int half = std::max(1, int(std::lround((std::sqrt(4 * (radius / 2) * (radius / 2) + 1) - 1) / 2)));
         const QImage mask = plainBlur(maskOf(pixels, [&](QPainter& p) { p.drawPath(path.translated(pad - 30, pad - 40)); }), half);
-        QImage tinted(pixels, QImage::Format_ARGB32_Premultiplied);
-        tinted.fill(Qt::transparent);
-        {
-            QPainter p(&tinted);
-            p.drawImage(0, 0, mask);
-            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            p.fillRect(tinted.rect(), c.color);
-        }
+        const QImage tinted = tintedMask(mask, c.color);
         const QSize canvas(pixels + QSize(80, 80));
         QImage expected(canvas, QImage::Format_ARGB32_Premultiplied), drawn(canvas, QImage::Format_ARGB32_Premultiplied);
         expected.fill(Qt::white);
