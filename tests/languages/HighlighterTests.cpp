@@ -486,10 +486,13 @@ TEST(Highlighter, SectionedReparsesEqualAFreshParse)
             for (const wexly::HighlightRun& run : incremental.runs(0, end))
                 std::fill(now.begin() + run.start, now.begin() + run.end, run.group);
             const uint32_t inserted = start + static_cast<uint32_t>(replacement.size());
+            // The bytes the edit answers, marked once rather than searched for each byte.
+            std::vector<bool> answered(end);
+            for (const wexly::ByteRange& r : changed)
+                if (r.start < std::min(r.end, end))
+                    std::fill(answered.begin() + r.start, answered.begin() + std::min(r.end, end), true);
             for (uint32_t at = 0; at < end; ++at) {
-                const bool answered = std::any_of(changed.begin(), changed.end(),
-                                                  [&](wexly::ByteRange r) { return r.start <= at && at < r.end; });
-                if (answered || (at >= start && at < inserted))
+                if (answered[at] || (at >= start && at < inserted))
                     continue;
                 const uint32_t old = at < start ? at : at - inserted + start + length;
                 ASSERT_EQ(now[at], was[old]) << TreeSitterLanguages::rawValue(row.language).toStdString() << " step "

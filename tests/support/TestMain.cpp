@@ -20,6 +20,10 @@
 #define WEXLY_CHECKS_LEAKS 0
 #endif
 
+#if WEXLY_CHECKS_LEAKS && (defined(WEXLY_TEST_APP_WIDGETS) || defined(WEXLY_TEST_APP_GUI))
+#include <dlfcn.h>
+#endif
+
 #if defined(WEXLY_TEST_SECRETS)
 #include "services/platform/Keychain.h"
 #endif
@@ -77,6 +81,24 @@ void giveTheRunItsOwnHome(const QTemporaryDir& dir)
         qunsetenv(name);
 }
 
+#if WEXLY_CHECKS_LEAKS && (defined(WEXLY_TEST_APP_WIDGETS) || defined(WEXLY_TEST_APP_GUI))
+// Fontconfig keeps the patterns of its configuration with their elements reached by offsets,
+// not pointers, so the leak check saw them as lost and matched them to fontconfig's suppression;
+// matching starts by naming the allocation's first frame, which started the symbolizer on the
+// whole test binary (about half a processor-second) in every process that showed text. Loaded
+// here, with nothing of ours on the stack, its configuration is not checked. Qt's GUI module
+// brings the library in; it is looked up rather than linked.
+void loadFontconfigUnchecked()
+{
+    using Init = int (*)();
+    if (const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit"))) {
+        __lsan_disable();
+        init();
+        __lsan_enable();
+    }
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -101,6 +123,9 @@ int main(int argc, char** argv)
         qputenv("WEXLY_TEST_OWN_HOME", "1");
     }
     ::testing::InitGoogleTest(&argc, argv);
+#if WEXLY_CHECKS_LEAKS && (defined(WEXLY_TEST_APP_WIDGETS) || defined(WEXLY_TEST_APP_GUI))
+    loadFontconfigUnchecked();
+#endif
 #if defined(WEXLY_TEST_WEB_ENGINE)
     wexly::WebSlideRenderer::prepareProcess();
 #endif

@@ -98,7 +98,7 @@ public:
             return changed;
         }
         default: {
-            const std::optional<JSONValue> tree = JSONValue::parse(QByteArrayView(document));
+            const std::optional<JSONValue>& tree = treeOf(document);
             if (!tree)
                 return document;
             m_target = int(m_random.bounded(quint32(count(*tree))));
@@ -112,6 +112,14 @@ public:
     }
 
 private:
+    // The tests damage one document many times over: it is parsed once.
+    const std::optional<JSONValue>& treeOf(const QByteArray& document)
+    {
+        if (!m_tree || m_tree->first != document)
+            m_tree.emplace(document, JSONValue::parse(QByteArrayView(document)));
+        return m_tree->second;
+    }
+
     // Objects and arrays in the document.
     static int count(const JSONValue& value)
     {
@@ -218,6 +226,7 @@ private:
     }
 
     QRandomGenerator m_random;
+    std::optional<std::pair<QByteArray, std::optional<JSONValue>>> m_tree;
     int m_target = 0;
     int m_seen = 0;
     quint32 m_kind = 0;

@@ -8,6 +8,7 @@
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QStandardPaths>
+#include <QtCore/QTimer>
 
 #include <gtest/gtest.h>
 
@@ -57,14 +58,18 @@ TEST(LanguageServerFraming, BadHeadersEndTheStream)
 
 QString peerScript() { return wexly::build::testData("/fixtures/lsp/hostile-peer.js"); }
 
-// Runs the event loop until `done` holds or the time passes.
+// Runs the event loop until `done` holds or the time passes, asleep between events (processEvents
+// with a time limit never waits: it spun a core while a server started); the ticking timer wakes
+// it to look at `done` and the clock.
 template <class Done>
 bool waitFor(Done done, int ms = 10000)
 {
     QElapsedTimer timer;
     timer.start();
+    QTimer tick;
+    tick.start(20);
     while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return done();
 }
 
