@@ -12,6 +12,7 @@
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QDir>
 #include <QtCore/QSet>
+#include <QtCore/QTimer>
 #include <QtCore/QDirIterator>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QEventLoop>
@@ -2100,13 +2101,13 @@ quint16& casePort()
     return port;
 }
 
-// The runner's event loop for a while, so it can answer for the clipboard it owns.
+// The runner's event loop for a while, so it can answer for the clipboard it owns; it sleeps
+// between events (processEvents with a time limit spun a core beside the application).
 void spinEvents(int ms)
 {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (elapsed.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // Text typed by the X server's keyboard. xdotool types a character outside the keymap by

@@ -24,6 +24,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEventLoop>
+#include <QtCore/QTimer>
 
 #include <algorithm>
 
@@ -139,9 +140,13 @@ void ProjectSeams::formatBeforeSave(const QString& path)
                 self->m_formatting.remove(path);
         });
     }
+    // The loop sleeps until the next event; the ticking timer wakes it to read the clock.
+    // (processEvents with a time limit never sleeps, and spun a core for the whole wait.)
     const qint64 until = Clock::system().monotonicMs() + 16000;
+    QTimer tick;
+    tick.start(20);
     while (!*finished && Clock::system().monotonicMs() < until)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 void ProjectSeams::languageServerDidSave(const QString& url, const QString& text)
 {

@@ -14,6 +14,7 @@
 #include "services/account/FakeWexlyAccount.h"
 #include "services/platform/FakeClock.h"
 #include "support/FakeCloud.h"
+#include "support/EventWait.h"
 
 #include <QtCore/QCryptographicHash>
 #include <QtCore/QElapsedTimer>
@@ -233,7 +234,7 @@ TEST_F(HarnessRun, VoiceCheckAgainstTheLoopbackService)
         QElapsedTimer timer;
         timer.start();
         while (logLines(logPath()).size() < count && timer.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+            wexly::test::awaitEvents(20);
         return logLines(logPath());
     };
 

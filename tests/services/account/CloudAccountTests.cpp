@@ -7,6 +7,7 @@
 #include "services/platform/Keychain.h"
 #include "services/platform/Preferences.h"
 #include "support/FakeCloud.h"
+#include "support/EventWait.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ bool spinUntil(Predicate done, int ms = 5000)
     QElapsedTimer timer;
     timer.start();
     while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        wexly::test::awaitEvents(20);
     return done();
 }
 

@@ -4,6 +4,7 @@
 #include "services/account/FakeWexlyAccount.h"
 #include "services/speech/PremiumAudio.h"
 #include "support/FakeCloud.h"
+#include "support/EventWait.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ TEST(TtsProxyTest, AudioComesFromTheCloudAccountsFunction)
         QElapsedTimer timer;
         timer.start();
         while (!answer && timer.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+            wexly::test::awaitEvents(20);
         ASSERT_TRUE(answer) << row.name;
         EXPECT_EQ(answer->status, row.status) << row.name;
         EXPECT_EQ(answer->audio.has_value(), row.audio) << row.name;

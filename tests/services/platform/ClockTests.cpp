@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/platform/Clock.h"
 #include "services/platform/FakeClock.h"
+#include "support/EventWait.h"
 
 #include <gtest/gtest.h>
 
@@ -152,7 +153,7 @@ TEST(ClockTest, SystemTimersRunThroughTheEventLoop)
     QElapsedTimer limit;
     limit.start();
     while ((debounced == 0 || repeating) && limit.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        wexly::test::awaitEvents(10);
     EXPECT_EQ(debounced, 1);
     EXPECT_EQ(ticks, 3);
     EXPECT_FALSE(repeating);

@@ -6,6 +6,7 @@
 #include "services/platform/FeedUpdater.h"
 #include "services/platform/Preferences.h"
 #include "support/FakeUpdateFeed.h"
+#include "support/EventWait.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ bool spinUntil(Predicate done, int ms = 10000)
     QElapsedTimer timer;
     timer.start();
     while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        wexly::test::awaitEvents(20);
     return done();
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/platform/StartupWork.h"
+#include "support/EventWait.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
@@ -48,7 +49,7 @@ TEST(StartupWork, AHoldThatNothingReleasesEndsAtItsLimit)
     QElapsedTimer clock;
     clock.start();
     while (!ran && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        wexly::test::awaitEvents(50);
     EXPECT_TRUE(ran);
     EXPECT_GE(clock.elapsed(), 250) << "ended by the earlier hold's limit";
     EXPECT_FALSE(StartupWork::held());

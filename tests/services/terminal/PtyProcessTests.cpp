@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/terminal/PtyProcess.h"
+#include "support/EventWait.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ struct Child {
     {
         QDeadlineTimer deadline(ms);
         while (!done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+            wexly::test::awaitEvents(20);
         return done();
     }
     bool waitEnd() { return until([this] { return ended.has_value(); }); }

@@ -13,6 +13,7 @@
 #include "ui/canvas/EdgesLayer.h"
 #include "ui/design/Theme.h"
 #include "ui/nodes/NodesLayer.h"
+#include "support/EventWait.h"
 
 #include <gtest/gtest.h>
 
@@ -395,7 +396,7 @@ TEST_F(EdgesLayerPictureTest, AtRestAfterZoomsAndADragThePictureIsAFreshCanvasPi
         // paints it, as the application's loop does for a shown canvas (a layer arms the drawing
         // of the tiles it owes when it paints).
         while (((edges() && edges()->working()) || nodesWorking()) && waited.elapsed() < 120000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+            wexly::test::awaitEvents(20);
             (void)grab();
         }
         // The node layers draw what they owe a few tiles a turn, some on timers: until the canvas

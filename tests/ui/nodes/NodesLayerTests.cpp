@@ -13,6 +13,7 @@
 #include "ui/design/Theme.h"
 #include "ui/nodes/NodesLayer.h"
 #include "services/tools/SlideWebRenderer.h"
+#include "support/EventWait.h"
 
 #include <QtCore/QPointer>
 
@@ -657,7 +658,7 @@ TEST_F(NodesLayerTest, ASettledZoomOverManyNodesShowsTheKeptPictureUntilTheNewOn
     QElapsedTimer waited;
     waited.start();
     while (front()->working() && waited.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        wexly::test::awaitEvents(20);
     EXPECT_FALSE(front()->working());
     EXPECT_EQ(front()->redraws(), drawn + 1);
     EXPECT_EQ(differing(grab(), fresh()), 0) << "at rest";
@@ -704,7 +705,7 @@ TEST_F(NodesLayerTest, AZoomIntoAnotherDetailOverManyNodesDrawsTheNewPictureOver
         QElapsedTimer waited;
         waited.start();
         while (front()->working() && waited.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+            wexly::test::awaitEvents(20);
         ASSERT_FALSE(front()->working());
         EXPECT_NE(front()->key()->detail.simple, simpleBefore);
         EXPECT_GE(front()->key()->ids.size(), 400);
@@ -785,7 +786,7 @@ TEST_F(NodesLayerTest, AZoomIntoOtherBodiesOverManyNodesWaitsForTheRenderScale)
     QElapsedTimer waited;
     waited.start();
     while (front()->working() && waited.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        wexly::test::awaitEvents(20);
     ASSERT_FALSE(front()->working()) << "the margin of the first picture";
     const int drawn = front()->redraws();
     CanvasViewport v = shown().viewport();
@@ -801,7 +802,7 @@ TEST_F(NodesLayerTest, AZoomIntoOtherBodiesOverManyNodesWaitsForTheRenderScale)
     waited.restart();
     (void)grab();
     while (front()->working() && waited.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+        wexly::test::awaitEvents(20);
     EXPECT_FALSE(front()->working());
     EXPECT_FALSE(front()->key()->detail.simple);
     BoardCanvasView other(*model, stageLayers());
