@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/LateSlideRenderer.h"
 
+#include "services/platform/StartupWork.h"
+
+#include <QtCore/QTimer>
+
 #include <memory>
 #include <utility>
 
@@ -50,6 +54,19 @@ void LateSlideRenderer::loadNow()
     m_load(*this);
 }
 
+void LateSlideRenderer::loadSoon()
+{
+    if (m_renderer || m_tried || m_loadQueued)
+        return;
+    m_loadQueued = true;
+    // A picture can wait for the start's first frame, and never loads inside the paint that
+    // asked for it.
+    StartupWork::later([self = QPointer<LateSlideRenderer>(this)] {
+        if (self)
+            QTimer::singleShot(0, self, [self] { self->loadNow(); });
+    });
+}
+
 void LateSlideRenderer::attach(std::unique_ptr<QObject> owner, SlideWebRenderer& renderer)
 {
     if (m_renderer || m_failed)
@@ -85,6 +102,7 @@ std::optional<SlideWebOutput> LateSlideRenderer::output(const SlideRenderKey& ke
     if (!m_failed && !m_drawn.contains(key)) {
         m_drawn.insert(key);
         m_asked.append({[key](SlideWebRenderer& renderer) { renderer.output(key); }, {}});
+        loadSoon();
     }
     return std::nullopt;
 }

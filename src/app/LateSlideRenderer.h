@@ -4,8 +4,9 @@
 // The process's slide renderer while the web renderer has not loaded yet: it keeps what was
 // asked of it (watchers, keys to draw, renders and scripts with their answers) and hands all of
 // it, in the order asked, to the web renderer once that is attached, then passes every call on.
-// The web engine is the largest part of the start's library loading, so it loads after the
-// first frame, or at once when something cannot wait for it.
+// The web engine is the largest part of the start's library loading, so it loads only once a
+// slide needs it: soon after a picture is asked for (never before the first frame), or at once
+// when something cannot wait for it.
 
 #include "services/tools/SlideWebRenderer.h"
 
@@ -35,6 +36,8 @@ public:
     bool failed() const { return m_failed; }
     // Loads the web renderer now unless it is attached or was tried.
     void loadNow();
+    // Loads it from the event loop, once the start's first frame is out.
+    void loadSoon();
 
     std::optional<SlideWebOutput> output(const SlideRenderKey& key) override;
     void render(const SlideRenderKey& key, std::function<void(std::optional<SlideWebOutput>)> done) override;
@@ -66,6 +69,7 @@ private:
 
     std::function<void(LateSlideRenderer&)> m_load;
     bool m_tried = false;
+    bool m_loadQueued = false;
     bool m_failed = false;
     std::unique_ptr<QObject> m_owner;
     SlideWebRenderer* m_renderer = nullptr;

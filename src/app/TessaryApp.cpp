@@ -172,7 +172,8 @@ TessaryApp::TessaryApp(const QStringList& arguments, Options options)
     // Before the first project makes the add-on store, which reads the catalogue once.
     if (const std::optional<QString> catalog = HarnessOptions::read(m_arguments).addonCatalog)
         LanguageAddonCatalog::setBundledFolderForTesting(*catalog);
-    // Emmet's library loads on its own thread once the first window has painted.
+    // Emmet's host comes once the first window has painted; its library loads on the host's
+    // thread when the first editor that expands abbreviations opens.
     StartupWork::later([] { EmmetScriptHost::install(); });
     m_delegate = std::make_unique<AppDelegate>(*this, m_arguments);
     m_delegate->unsavedPrompt = [this](const QList<ProjectModel*>& models) { return askAboutUnsaved(*this, models); };

@@ -126,14 +126,13 @@ int main(int argc, char* argv[])
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 13));
 
     // The one web renderer of slides, for every board and agent of the process; its module
-    // loads once the first frame is out.
+    // loads when the first slide needs it.
     LateSlideRenderer slideRenderer([&sharedGL](LateSlideRenderer& renderer) {
         sharedGL.create();
         SlideWebModule::load(renderer);
     });
     setSharedSlideRenderer(&slideRenderer);
     SlideWebModule::installEditorSlot(slideRenderer);
-    StartupWork::later([&slideRenderer] { slideRenderer.loadNow(); });
 
     // Made before any window so the harness sees windows in the order they were created.
     WidgetHarnessHost harnessHost;

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/LateSlideRenderer.h"
 #include "app/SlideWebModule.h"
+#include "services/platform/StartupWork.h"
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 
@@ -123,6 +126,50 @@ TEST(LateSlideRenderer, KeepsWhatWasAskedAndHandsItOverInOrderOnceAttached)
     late.pdf(key("f"), [](std::optional<QByteArray>) {});
     late.loadNow();
     EXPECT_EQ(real.calls, (QStringList{"output a", "watch", "render d", "pdf f"}));
+    EXPECT_EQ(loads, 1);
+}
+
+// Turns the event loop until `done` holds or a busy machine's deadline passes.
+template <typename Done>
+bool turnsUntil(Done done)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+// A start that never shows a slide never loads the web engine; the first picture asked for
+// loads it from the event loop, not inside the paint that asked, and never before the start's
+// first frame.
+TEST(LateSlideRenderer, APictureAskedForLoadsTheRendererOnceTheFirstFrameIsOut)
+{
+    int loads = 0;
+    LateSlideRenderer late([&loads](LateSlideRenderer& self) {
+        ++loads;
+        auto owned = std::make_unique<RecordingRenderer>();
+        RecordingRenderer& real = *owned;
+        self.attach(std::move(owned), real);
+    });
+    late.watch(&late, [] {});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(loads, 0) << "a watcher alone asks for no picture";
+
+    StartupWork::hold(600000);
+    struct Release {
+        ~Release() { StartupWork::release(); }
+    } release;
+    EXPECT_FALSE(late.output(key("a")));
+    EXPECT_FALSE(late.output(key("b")));
+    EXPECT_EQ(loads, 0) << "loaded inside the paint that asked";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(loads, 0) << "loaded before the first frame";
+
+    StartupWork::release();
+    EXPECT_EQ(loads, 0);
+    ASSERT_TRUE(turnsUntil([&] { return loads > 0; }));
+    EXPECT_TRUE(late.attached());
+    QCoreApplication::processEvents();
     EXPECT_EQ(loads, 1);
 }
 

@@ -11,6 +11,23 @@ EmmetEngine& EmmetEngine::shared()
     return engine;
 }
 
+void EmmetEngine::setScript(std::shared_ptr<Script> script)
+{
+    m_script = std::move(script);
+    m_prepared = false;
+    if (m_wanted)
+        prepare();
+}
+
+void EmmetEngine::prepare()
+{
+    m_wanted = true;
+    if (!m_script || m_prepared)
+        return;
+    m_prepared = true;
+    m_script->prepare();
+}
+
 std::optional<EmmetEngine::Syntax> EmmetEngine::syntax(const QString& languageID)
 {
     if (languageID == QLatin1String("html"))

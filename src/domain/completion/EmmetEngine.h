@@ -47,6 +47,8 @@ public:
         virtual std::optional<QString> expand(const QString& abbreviation, const QString& type,
                                               const QString& syntax, const QString& indent) = 0;
         virtual std::optional<Extraction> extract(const QString& line, qsizetype position, const QString& type) = 0;
+        // Gets ready for calls soon to come, without waiting.
+        virtual void prepare() {}
     };
 
     static constexpr QChar fieldStart = QChar(0x0000);
@@ -54,8 +56,11 @@ public:
 
     static EmmetEngine& shared();
     // The services' script engine, installed at start and removed before exit.
-    void setScript(std::shared_ptr<Script> script) { m_script = std::move(script); }
+    void setScript(std::shared_ptr<Script> script);
     const std::shared_ptr<Script>& script() const { return m_script; }
+    // An editor that may expand abbreviations has opened: the script gets ready now, or as it
+    // is installed, so that the process pays for it only once such an editor exists.
+    void prepare();
 
     // By the language-server language identifier; none for languages without Emmet.
     static std::optional<Syntax> syntax(const QString& languageID);
@@ -69,6 +74,8 @@ public:
 
 private:
     std::shared_ptr<Script> m_script;
+    bool m_wanted = false;
+    bool m_prepared = false;
 };
 
 } // namespace wexly

@@ -89,7 +89,6 @@ EmmetScriptHost::~EmmetScriptHost()
 std::shared_ptr<EmmetScriptHost> EmmetScriptHost::install()
 {
     auto host = std::make_shared<EmmetScriptHost>();
-    host->warmUp();
     EmmetEngine::shared().setScript(host);
     return host;
 }
@@ -250,7 +249,7 @@ bool EmmetScriptHost::await(const std::shared_ptr<Job>& job)
     }
 }
 
-void EmmetScriptHost::warmUp()
+void EmmetScriptHost::prepare()
 {
     post([](Engine&, Job&) {});
 }

@@ -29,7 +29,7 @@ public:
     explicit EmmetScriptHost(QString libraryPath = resourcePath, int budget = budgetMs);
     ~EmmetScriptHost() override;
 
-    // Makes a host the shared engine's script and starts loading the library at once.
+    // Makes a host the shared engine's script; the library loads once an editor asks for it.
     static std::shared_ptr<EmmetScriptHost> install();
 
     std::optional<QString> expand(const QString& abbreviation, const QString& type, const QString& syntax,
@@ -37,7 +37,7 @@ public:
     std::optional<EmmetEngine::Extraction> extract(const QString& line, qsizetype position,
                                                    const QString& type) override;
     // Loads the library now on the engine's thread, without waiting.
-    void warmUp();
+    void prepare() override;
     // Interrupting a call inside code the script engine compiled to machine code can crash it,
     // so the process runs scripts in the interpreter, which is about as fast for this library.
     // Changes the environment: best called before other threads start; every host calls it.

@@ -60,6 +60,8 @@ EditorLanguageSupport::EditorLanguageSupport(const QString& url, const DocumentL
 {
     m_highlighting->setText(m_initialText);
     emmetSyntax = EmmetEngine::syntax(document.id);
+    if (emmetSyntax)
+        EmmetEngine::shared().prepare();
     installKeyHandlers();
     joinCompletionKeys();
     // The servers are opened with this very text, so the first report's span holds for it.

@@ -69,6 +69,8 @@ struct FakeScript : EmmetEngine::Script {
     std::optional<EmmetEngine::Extraction> found;
     QString lastAbbreviation;
     int calls = 0;
+    int prepared = 0;
+    void prepare() override { ++prepared; }
     std::optional<QString> expand(const QString& abbreviation, const QString&, const QString&, const QString&) override
     {
         ++calls;
@@ -114,6 +116,31 @@ TEST(EmmetEngine, RefusesEmptyAnswersForgedFieldsAndRangesOutsideTheLine)
         EXPECT_EQ(engine.extract(line, 7, html).has_value(), kept) << answer.range.location << "," << answer.range.length;
     }
     EXPECT_EQ(engine.extract(line, 8, html), std::nullopt) << "a position past the line";
+}
+
+// The library is loaded only once an editor wants it, and then once per script: an editor that
+// opens before the script is installed gets it ready as it comes, and so does a later script.
+TEST(EmmetEngine, PreparesTheScriptOnceAnEditorWantsIt)
+{
+    EmmetEngine engine;
+    auto first = std::make_shared<FakeScript>();
+    engine.setScript(first);
+    EXPECT_EQ(first->prepared, 0) << "installing alone loads nothing";
+    engine.prepare();
+    engine.prepare();
+    EXPECT_EQ(first->prepared, 1);
+
+    auto second = std::make_shared<FakeScript>();
+    engine.setScript(second);
+    EXPECT_EQ(second->prepared, 1) << "a script installed after an editor asked";
+
+    EmmetEngine early;
+    early.prepare();
+    auto third = std::make_shared<FakeScript>();
+    early.setScript(third);
+    EXPECT_EQ(third->prepared, 1) << "an editor that asked before any script was installed";
+    early.prepare();
+    EXPECT_EQ(third->prepared, 1);
 }
 
 } // namespace EmmetEngineTests

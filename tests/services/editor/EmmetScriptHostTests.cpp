@@ -157,7 +157,7 @@ TEST(EmmetScriptHost, ClosingWhileTheLibraryLoadsEndsCleanly)
 {
     for (int delay = 0; delay < 30; ++delay) {
         auto host = std::make_unique<EmmetScriptHost>();
-        host->warmUp();
+        host->prepare();
         std::this_thread::sleep_for(std::chrono::microseconds(delay * 2333));
         host.reset();
     }
