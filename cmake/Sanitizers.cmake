@@ -31,7 +31,8 @@ if(WEXLY_SANITIZE)
       wexly_ui:src/ui/canvas/EdgesLayer.cpp
       wexly_ui:src/ui/design/Shadow.cpp
       wexly_ui:src/ui/canvas/TilePicture.cpp
-      ui_tests:tests/ui/design/ShadowTests.cpp)
+      ui_tests:tests/ui/design/ShadowTests.cpp
+      CACHE STRING "Instrumented files compiled at the tree's level, as target:file")
 endif()
 
 # The options every instrumented program starts with (tests, the application, helpers, fuzz
