@@ -20,6 +20,19 @@ if(WEXLY_SANITIZE)
       CACHE STRING "Instrumented libraries compiled at WEXLY_SANITIZE_WIRING_OPT")
   set(WEXLY_SANITIZE_WIRING_OPT "-O0" CACHE STRING
       "Optimisation of the wiring libraries under the sanitizers (empty: the tree's level)")
+  # The few files of those libraries and of the test bodies where the tests spend most of their
+  # time unoptimised (perf over the suite): the edge routes and the edges' pictures, which every
+  # large board's zoom draws, and the shadows, which every start of the application paints. They
+  # keep the tree's level, each at the cost of its own compile outside its unity batch: a few
+  # seconds each, against minutes of the tests. Named as target:file, the file from the top.
+  set(WEXLY_SANITIZE_HOT_SOURCES
+      wexly_ui:src/ui/canvas/EdgeRoutePath.cpp
+      wexly_ui:src/ui/canvas/EdgeRouteCache.cpp
+      wexly_ui:src/ui/canvas/EdgesLayer.cpp
+      wexly_ui:src/ui/design/Shadow.cpp
+      wexly_ui:src/ui/canvas/TilePicture.cpp
+      ui_tests:tests/ui/design/ShadowTests.cpp
+      CACHE STRING "Instrumented files compiled at the tree's level, as target:file")
 endif()
 
 # The options every instrumented program starts with (tests, the application, helpers, fuzz
@@ -69,6 +82,29 @@ function(wexly_sanitize target)
     endif()
   endif()
 endfunction()
+
+# The hot files at the tree's level: the option follows the target's -O0, so it wins. Once every
+# target exists, since a file's options belong to the folder that made its target.
+function(wexly_optimise_hot_sources)
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  string(REGEX MATCHALL "-O[0-9sgz]?" levels "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
+  list(POP_BACK levels level)
+  if(NOT level OR level STREQUAL "-O0")
+    return()
+  endif()
+  foreach(entry IN LISTS WEXLY_SANITIZE_HOT_SOURCES)
+    string(REPLACE ":" ";" entry "${entry}")
+    list(GET entry 0 target)
+    list(GET entry 1 file)
+    if(NOT TARGET ${target})
+      continue()
+    endif()
+    set_property(SOURCE ${PROJECT_SOURCE_DIR}/${file} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS ${level})
+  endforeach()
+endfunction()
+if(WEXLY_SANITIZE)
+  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL wexly_optimise_hot_sources)
+endif()
 
 # Our libraries' objects ahead of the executable's own. An inline function or template both
 # compile is kept once, from the first object that has it: the executable's, compiled without

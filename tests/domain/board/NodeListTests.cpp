@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QHash>
 #include <QtCore/QRandomGenerator>
 
 #include <algorithm>
@@ -194,8 +195,14 @@ TEST(NodeList, EveryEditReadsAsOnAPlainListAndLeavesCopiesAlone)
             EXPECT_TRUE(wellFormed(copy));
             EXPECT_EQ(copy, expected) << "seed " << seed;
             EXPECT_EQ(copy.toList(), expected);
+            // Every id's first position, in one pass over the list rather than one a node.
+            QHash<QUuid, qsizetype> first;
+            for (qsizetype i = 0; i < expected.size(); ++i) {
+                if (!first.contains(expected[i].id))
+                    first.insert(expected[i].id, i);
+            }
             for (const BoardNode& node : expected)
-                ASSERT_EQ(copy.position(node.id), firstPosition(expected, node.id)) << "seed " << seed;
+                ASSERT_EQ(copy.position(node.id), first.value(node.id)) << "seed " << seed;
         }
     }
 }

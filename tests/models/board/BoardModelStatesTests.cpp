@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -56,12 +57,21 @@ void expectAsRebuilt(BoardModel& model)
     // answers as the order itself and the list, for pairs of every node and a missing id.
     const QList<BoardNode>& nodes = model.board().nodes;
     const QUuid missing = uid(0xDEAD);
+    // Each id's places in the order, found once: a pair's ids in the order are their places
+    // sorted, where a pass over the whole order for every pair took most of these cases' time.
+    const QList<QUuid>& order = model.orderedIDs();
+    IdMap<QList<qsizetype>> places;
+    for (qsizetype p = 0; p < order.size(); ++p)
+        places[order.at(p)].append(p);
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         const IdSet pair{nodes.at(i).id, i % 3 == 0 ? missing : nodes.at((i * 7 + 3) % nodes.size()).id};
+        QList<qsizetype> at;
+        for (const IdKey& id : pair)
+            at.append(places.value(id));
+        std::sort(at.begin(), at.end());
         QList<QUuid> filtered;
-        for (const QUuid& id : model.orderedIDs())
-            if (pair.contains(id))
-                filtered.append(id);
+        for (const qsizetype p : at)
+            filtered.append(order.at(p));
         EXPECT_EQ(model.inDrawingOrder(pair), filtered);
         if (const std::optional<const BoardNode*> kept = model.keptNode(nodes.at(i).id)) {
             ASSERT_NE(*kept, nullptr);

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace tile_picture_tests {
 
@@ -107,6 +109,9 @@ qsizetype differing(const QImage& a, const QImage& b)
     for (int y = 0; y < a.height(); ++y) {
         const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        // Most rows agree whole: one comparison of the row spares its pixel loop.
+        if (std::memcmp(p, q, sizeof(QRgb) * size_t(a.width())) == 0)
+            continue;
         for (int x = 0; x < a.width(); ++x)
             out += p[x] != q[x];
     }
@@ -574,7 +579,9 @@ bool owedAreClear(const TilePicture& picture)
         const int px = int(t.x - x0) * tile.width(), py = int(t.y - y0) * tile.height();
         for (int y = py; y < py + tile.height(); ++y) {
             const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y)) + px;
-            if (std::any_of(line, line + tile.width(), [](QRgb p) { return p != 0; }))
+            // Clear when its first pixel is and every pixel equals the one before it (one
+            // comparison of memory, where a test of each pixel took most of the case's time).
+            if (line[0] != 0 || std::memcmp(line, line + 1, sizeof(QRgb) * size_t(tile.width() - 1)) != 0)
                 return false;
         }
     }

@@ -25,15 +25,20 @@ QImage plainBlur(QImage mask, int half)
     const int w = mask.width(), h = mask.height(), window = 2 * half + 1;
     const auto pass = [&](bool across) {
         const QImage source = mask.copy();
+        // The rows' addresses once: a scan line asked for each of the window's pixels took most
+        // of the suite's time in this loop.
+        const uchar* bits = source.constBits();
+        const qsizetype line = source.bytesPerLine();
         for (int y = 0; y < h; ++y) {
+            uchar* out = mask.scanLine(y);
             for (int x = 0; x < w; ++x) {
                 int sum = 0;
                 for (int d = -half; d <= half; ++d) {
                     const int sx = across ? x + d : x, sy = across ? y : y + d;
                     if (sx >= 0 && sx < w && sy >= 0 && sy < h)
-                        sum += source.constScanLine(sy)[sx];
+                        sum += bits[sy * line + sx];
                 }
-                mask.scanLine(y)[x] = uchar((sum + window / 2) / window);
+                out[x] = uchar((sum + window / 2) / window);
             }
         }
     };
