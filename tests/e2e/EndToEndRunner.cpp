@@ -8983,12 +8983,23 @@ const QList<Case>& cases()
          [](const Work& w) {
              if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
                  return failed;
+             // The closing tag is waited for before the next key, as a person sees it come (saving
+             // until the file has it): a key typed before the server's answer leaves the tag open
+             // by design.
              const QStringList keys = {"less", "d", "i", "v", "space", "c", "l", "a", "s", "s", "equal", "quotedbl", "a",
-                                       "quotedbl", "greater", "x", "ctrl+s"};
+                                       "quotedbl", "greater"};
              if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
                  return failed;
+             if (!becomes([&] {
+                     return pressKeys(w, {"ctrl+s"}).isEmpty() &&
+                            projectFile(w, "index.html") == "<div class=\"a\"></div>\n";
+                 }))
+                 return "typing the opening tag did not close it: " + QString::fromUtf8(projectFile(w, "index.html"));
+             if (const QString failed = pressKeys(w, {"x", "ctrl+s"}); !failed.isEmpty())
+                 return failed;
              return unless(becomes([&] { return projectFile(w, "index.html") == "<div class=\"a\">x</div>\n"; }),
-                           "typing the opening tag did not close it: " + QString::fromUtf8(projectFile(w, "index.html")));
+                           "the text typed after the closed tag is not inside it: " +
+                               QString::fromUtf8(projectFile(w, "index.html")));
          }},
         {"editor-expands-emmet-and-tabs-through-its-fields", projectFiles({{"list.html", "\n"}}),
          {"--project", "{project}", "--script", "editor,openFile:list.html,where:editor.text"},
