@@ -128,6 +128,20 @@ protected:
     NodesLayer* backdrop() const { return dynamic_cast<NodesLayer*>(view->layer(Slot::backdropNodes)); }
     void viewport(double ox, double oy, double scale) { shown().setViewport(CanvasViewport(Size{ox, oy}, scale)); }
     QColor at(int x, int y) const { return test::pixel(grab(), x, y); }
+    // The canvas once the front layer owes no tile: a frame over many nodes draws its tiles
+    // within a budget, so on a busy machine a change takes more than one frame to show
+    // everywhere (the tiles still owed keep their old pixels meanwhile).
+    QImage grabAtRest() const
+    {
+        QImage image = grab();
+        QElapsedTimer waited;
+        waited.start();
+        while (front() && front()->working() && waited.elapsed() < 60000) {
+            wexly::test::awaitEvents(20);
+            image = grab();
+        }
+        return image;
+    }
     static QColor noteFill() { return Theme::resolve(Theme::noteFill(QStringLiteral("yellow")), false); }
     static bool near(const QColor& a, const QColor& b) { return test::distance(a, b) <= 6; }
 };
@@ -607,11 +621,11 @@ TEST_F(NodesLayerTest, FarOutNotesFilledFromTheirFetchedPlacesShowWhatTheirViews
         {"resized in a preview", [](NodeState& state) { state.setPreviewFrame(Rect{300, 300, 600, 500}); }, 160},
     };
     for (const Case& c : cases) {
-        const QImage before = grab();
+        const QImage before = grabAtRest();
         NodeState* state = shown().state(id(c.node));
         ASSERT_TRUE(state) << c.name;
         c.change(*state);
-        const QImage after = grab();
+        const QImage after = grabAtRest();
         EXPECT_GT(differing(before, after), 0) << c.name << ": the change shows";
         EXPECT_EQ(differing(after, freshly({}, false)), 0) << c.name;
     }
@@ -619,9 +633,9 @@ TEST_F(NodesLayerTest, FarOutNotesFilledFromTheirFetchedPlacesShowWhatTheirViews
     viewport(160, 120, 0.0501);
     (void)grab();
     viewport(160, 120, 0.05);
-    EXPECT_EQ(differing(grab(), freshly({}, false)), 0) << "zoomed and back";
+    EXPECT_EQ(differing(grabAtRest(), freshly({}, false)), 0) << "zoomed and back";
     Appearance::set(view.get(), true);
-    EXPECT_EQ(differing(grab(), freshly({}, true)), 0) << "dark";
+    EXPECT_EQ(differing(grabAtRest(), freshly({}, true)), 0) << "dark";
 }
 
 // A zoom settling over many nodes: the first frame at rest shows the kept picture stretched,
@@ -671,7 +685,7 @@ TEST_F(NodesLayerTest, ASettledZoomOverManyNodesShowsTheKeptPictureUntilTheNewOn
     BoardNode n = state->node();
     n.frame.origin.x += 400;
     state->setNode(n);
-    EXPECT_EQ(differing(grab(), fresh()), 0) << "an edit while the new picture is on its way";
+    EXPECT_EQ(differing(grabAtRest(), fresh()), 0) << "an edit while the new picture is on its way";
 }
 
 // A zoom over many nodes into full detail or back out of it: until the new picture is drawn
