@@ -75,6 +75,29 @@ QImage tintedMask(const QImage& mask, const QColor& color)
     return tinted;
 }
 
+// Draws the shadow three times on white (made afresh, made again soon after, then found kept)
+// and compares each with the reference shadow `tinted` placed at `at`.
+void expectDrawnAsReference(const QImage& tinted, QPointF at, QSize canvas, qreal ratio,
+                            const std::function<void(QPainter&)>& draw)
+{
+    QImage expected(canvas, QImage::Format_ARGB32_Premultiplied), drawn(canvas, QImage::Format_ARGB32_Premultiplied);
+    expected.setDevicePixelRatio(ratio);
+    drawn.setDevicePixelRatio(ratio);
+    expected.fill(Qt::white);
+    {
+        QPainter p(&expected);
+        p.drawImage(at, tinted);
+    }
+    for (int time = 0; time < 3; ++time) {
+        drawn.fill(Qt::white);
+        {
+            QPainter p(&drawn);
+            draw(p);
+        }
+        EXPECT_TRUE(drawn == expected) << "drawing " << time;
+    }
+}
+
 // Masks with long runs of equal rows and columns (inside, at the edges, several of them) and
 // without: the quick blur must give every pixel the plain one gives.
 TEST(ShadowBlur, EqualsTheBlurOfEveryPixel)
@@ -149,24 +172,11 @@ TEST(ShadowBlur, ARoundedShadowIsTheTintedBlurOfItsWholeMask)
             }), half);
             QImage tinted = tintedMask(mask, c.color);
             tinted.setDevicePixelRatio(ratio);
-            const QSize canvas(pixels + QSize(40, 40) * ratio);
-            QImage expected(canvas, QImage::Format_ARGB32_Premultiplied), drawn(canvas, QImage::Format_ARGB32_Premultiplied);
-            expected.setDevicePixelRatio(ratio);
-            drawn.setDevicePixelRatio(ratio);
-            expected.fill(Qt::white);
-            {
-                QPainter p(&expected);
-                p.drawImage(QPointF(20 + 3 - pad, 20 + 5 - pad), tinted);
-            }
-            // Made afresh, made again soon after, then found kept.
-            for (int time = 0; time < 3; ++time) {
-                drawn.fill(Qt::white);
-                {
-                    QPainter p(&drawn);
-                    Shadow::paintRoundedRect(p, QRectF(QPointF(20, 20), c.size), c.corner, c.color, c.radius, QPointF(3, 5));
-                }
-                EXPECT_TRUE(drawn == expected) << "drawing " << time;
-            }
+            expectDrawnAsReference(tinted, QPointF(20 + 3 - pad, 20 + 5 - pad), pixels + QSize(40, 40) * ratio, ratio,
+                                   [&](QPainter& p) {
+                                       Shadow::paintRoundedRect(p, QRectF(QPointF(20, 20), c.size), c.corner, c.color,
+                                                                c.radius, QPointF(3, 5));
+                                   });
         }
 }
 
@@ -224,22 +234,8 @@ TEST(ShadowBlur, AnOutlinesShadowIsTheTintedBlurOfItsWholeMask)
         const int half = std::max(1, int(std::lround((std::sqrt(4 * (radius / 2) * (radius / 2) + 1) - 1) / 2)));
         const QImage mask = plainBlur(maskOf(pixels, [&](QPainter& p) { p.drawPath(path.translated(pad - 30, pad - 40)); }), half);
         const QImage tinted = tintedMask(mask, c.color);
-        const QSize canvas(pixels + QSize(80, 80));
-        QImage expected(canvas, QImage::Format_ARGB32_Premultiplied), drawn(canvas, QImage::Format_ARGB32_Premultiplied);
-        expected.fill(Qt::white);
-        drawn.fill(Qt::white);
-        {
-            QPainter p(&expected);
-            p.drawImage(QPointF(30 + 2 - pad, 40 + 4 - pad), tinted);
-        }
-        for (int time = 0; time < 3; ++time) {
-            drawn.fill(Qt::white);
-            {
-                QPainter p(&drawn);
-                Shadow::paintPath(p, path, c.color, radius, QPointF(2, 4));
-            }
-            EXPECT_TRUE(drawn == expected) << "drawing " << time;
-        }
+        expectDrawnAsReference(tinted, QPointF(30 + 2 - pad, 40 + 4 - pad), pixels + QSize(80, 80), 1.0,
+                               [&](QPainter& p) { Shadow::paintPath(p, path, c.color, radius, QPointF(2, 4)); });
     }
 }
 
