@@ -32,12 +32,18 @@ extern "C" {
 #endif
 // strstr is not intercepted: the speech service's client reads its replies with it, which the
 // interceptor's checks made quadratic (listing espeak-ng's voices took minutes).
+//
+// __tls_get_addr is not intercepted: this runtime takes a thread's dynamic TLS block for one
+// with an old C library's header when the block happens to sit at that header's offset in its
+// page, and the leak check then scans a range read from the bytes before it and dies at exit
+// ("Tracer caught signal 11") after every test passed, as it did on a busy machine.
+// The blocks are heap blocks the thread's own TLS points at, so their pointers are still found.
 const char* __asan_default_options()
 {
 #if defined(WEXLY_SANITIZE_APPLICATION)
-    return "detect_leaks=0:print_suppressions=0:check_initialization_order=1:intercept_strstr=0" WEXLY_WEB_ENGINE_OPTIONS;
+    return "detect_leaks=0:print_suppressions=0:check_initialization_order=1:intercept_strstr=0:intercept_tls_get_addr=0" WEXLY_WEB_ENGINE_OPTIONS;
 #else
-    return "detect_leaks=1:print_suppressions=0:check_initialization_order=1:intercept_strstr=0" WEXLY_WEB_ENGINE_OPTIONS;
+    return "detect_leaks=1:print_suppressions=0:check_initialization_order=1:intercept_strstr=0:intercept_tls_get_addr=0" WEXLY_WEB_ENGINE_OPTIONS;
 #endif
 }
 
