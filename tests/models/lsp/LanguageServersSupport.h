@@ -7,6 +7,7 @@
 #include "services/lsp/LanguageAddonRegistry.h"
 #include "services/lsp/LanguageRuntime.h"
 #include "support/BuildPaths.h"
+#include "support/EventWait.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -14,25 +15,19 @@
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
-#include <QtCore/QTimer>
 
 #include <gtest/gtest.h>
 
 namespace wexly::test {
 
-// Runs the event loop until `done` holds or the time passes. The loop sleeps until the next
-// event: processEvents with a time limit never waits, and spun a core for the whole wait (most of
-// a test's processor time while a real server was still loading). The ticking timer wakes it
-// to look at `done` and the clock when nothing else comes.
+// Runs the event loop until `done` holds or the time passes, asleep between events.
 template <class Done>
 inline bool spinUntil(Done done, int ms = 20000)
 {
     QElapsedTimer timer;
     timer.start();
-    QTimer tick;
-    tick.start(20);
     while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        awaitEvents(20);
     return done();
 }
 

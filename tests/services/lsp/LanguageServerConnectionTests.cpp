@@ -2,13 +2,13 @@
 #include "services/lsp/LanguageServerConnection.h"
 #include "services/lsp/LanguageServerFraming.h"
 #include "support/BuildPaths.h"
+#include "support/EventWait.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QStandardPaths>
-#include <QtCore/QTimer>
 
 #include <gtest/gtest.h>
 
@@ -58,18 +58,14 @@ TEST(LanguageServerFraming, BadHeadersEndTheStream)
 
 QString peerScript() { return wexly::build::testData("/fixtures/lsp/hostile-peer.js"); }
 
-// Runs the event loop until `done` holds or the time passes, asleep between events (processEvents
-// with a time limit never waits: it spun a core while a server started); the ticking timer wakes
-// it to look at `done` and the clock.
+// Runs the event loop until `done` holds or the time passes, asleep between events.
 template <class Done>
 bool waitFor(Done done, int ms = 10000)
 {
     QElapsedTimer timer;
     timer.start();
-    QTimer tick;
-    tick.start(20);
     while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        wexly::test::awaitEvents(20);
     return done();
 }
 

@@ -128,6 +128,14 @@ protected:
     NodesLayer* backdrop() const { return dynamic_cast<NodesLayer*>(view->layer(Slot::backdropNodes)); }
     void viewport(double ox, double oy, double scale) { shown().setViewport(CanvasViewport(Size{ox, oy}, scale)); }
     QColor at(int x, int y) const { return test::pixel(grab(), x, y); }
+    // Until the front layer owes no tile, for at most `ms`.
+    void awaitRest(int ms = 60000) const
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (front()->working() && waited.elapsed() < ms)
+            wexly::test::awaitEvents(20);
+    }
     // The canvas once the front layer owes no tile: a frame over many nodes draws its tiles
     // within a budget, so on a busy machine a change takes more than one frame to show
     // everywhere (the tiles still owed keep their old pixels meanwhile).
@@ -669,10 +677,7 @@ TEST_F(NodesLayerTest, ASettledZoomOverManyNodesShowsTheKeptPictureUntilTheNewOn
     EXPECT_EQ(differing(grab(), stretched), 0) << "the first frame at rest shows the kept picture";
     EXPECT_EQ(front()->redraws(), drawn);
     EXPECT_TRUE(front()->working());
-    QElapsedTimer waited;
-    waited.start();
-    while (front()->working() && waited.elapsed() < 60000)
-        wexly::test::awaitEvents(20);
+    awaitRest();
     EXPECT_FALSE(front()->working());
     EXPECT_EQ(front()->redraws(), drawn + 1);
     EXPECT_EQ(differing(grab(), fresh()), 0) << "at rest";
@@ -716,10 +721,7 @@ TEST_F(NodesLayerTest, AZoomIntoAnotherDetailOverManyNodesDrawsTheNewPictureOver
         (void)grab();
         EXPECT_EQ(front()->redraws(), drawn) << "the kept picture is shown meanwhile";
         EXPECT_TRUE(front()->working());
-        QElapsedTimer waited;
-        waited.start();
-        while (front()->working() && waited.elapsed() < 120000)
-            wexly::test::awaitEvents(20);
+        awaitRest(120000);
         ASSERT_FALSE(front()->working());
         EXPECT_NE(front()->key()->detail.simple, simpleBefore);
         EXPECT_GE(front()->key()->ids.size(), 400);
@@ -797,10 +799,7 @@ TEST_F(NodesLayerTest, AZoomIntoOtherBodiesOverManyNodesWaitsForTheRenderScale)
     ASSERT_TRUE(front() && front()->key());
     ASSERT_GE(front()->key()->ids.size(), 200);
     ASSERT_TRUE(front()->key()->detail.simple);
-    QElapsedTimer waited;
-    waited.start();
-    while (front()->working() && waited.elapsed() < 60000)
-        wexly::test::awaitEvents(20);
+    awaitRest();
     ASSERT_FALSE(front()->working()) << "the margin of the first picture";
     const int drawn = front()->redraws();
     CanvasViewport v = shown().viewport();
@@ -813,10 +812,8 @@ TEST_F(NodesLayerTest, AZoomIntoOtherBodiesOverManyNodesWaitsForTheRenderScale)
     EXPECT_FALSE(front()->working()) << "no picture of the new bodies at the old scale";
 
     view->setRenderScale(v.scale);
-    waited.restart();
     (void)grab();
-    while (front()->working() && waited.elapsed() < 60000)
-        wexly::test::awaitEvents(20);
+    awaitRest();
     EXPECT_FALSE(front()->working());
     EXPECT_FALSE(front()->key()->detail.simple);
     BoardCanvasView other(*model, stageLayers());
