@@ -12028,20 +12028,35 @@ const QList<Case>& cases()
              return signInRowReadable(w, QStringLiteral("commentAIError"), card ? card->width() : 0);
          },
          {}, {}, false, false, {}, cloudEnvironment},
-        {"sign-in-that-cannot-store-its-token-says-why", cloudWithANote,
+        {"sign-in-that-cannot-store-its-token-leaves-the-notices-as-they-were", cloudWithANote,
          {"--project", "{project}", "--script",
           "openPanels,where:canvas,watchViewport,where:composer.input,where:composer.noticeText,where:composer.noticeSignIn,"
-          "where:sessions.keyNoticeText,where:commentInput,where:commentAIError,where:account.signIn,where:account.signInFailure"},
+          "where:sessions.keyNoticeText,where:commentInput,where:commentAIError,where:account.signIn"},
          canvasShown, 300,
          [](const Work& w) {
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
+             const QString keyNotice = QStringLiteral("API キーが入っていません（設定 Ctrl+,）");
              const QString stored = QStringLiteral("サインインの情報を保存できませんでした");
-             // With the cloud offered and nobody signed in, the empty panel points to the sign-in.
-             if (!becomes([&] { return shownBy(w, QStringLiteral("sessions.keyNoticeText")).has_value(); }))
-                 return QStringLiteral("the empty AI panel says nothing of how to reach the AI");
-             if (shownBy(w, QStringLiteral("sessions.keyNoticeText"))->contains(QStringLiteral("API")))
-                 return "the empty AI panel asks for an API key: " + *shownBy(w, QStringLiteral("sessions.keyNoticeText"));
+             const auto logLines = [&] { return readAll(w.logPath()).split('\n'); };
+             // The control went away (the waiting view took its place) and came back after `from`.
+             const auto goneAndBack = [&](const QString& name, qsizetype from) {
+                 return becomesWithin(40, [&] {
+                     const QList<QByteArray> lines = logLines();
+                     bool gone = false;
+                     for (qsizetype i = from; i < lines.size(); ++i) {
+                         const QString line = QString::fromUtf8(lines[i]);
+                         if (line == "[gone] " + name)
+                             gone = true;
+                         else if (gone && line.contains("[where] " + name + ' '))
+                             return true;
+                     }
+                     return false;
+                 });
+             };
+             // The cloud offered or not, the empty panel asks for a key.
+             if (!becomes([&] { return shownBy(w, QStringLiteral("sessions.keyNoticeText")) == keyNotice; }))
+                 return "the empty AI panel's notice says " + shownBy(w, QStringLiteral("sessions.keyNoticeText")).value_or("nothing");
              if (const QString failed = clickPlace(w, QStringLiteral("composer.input")); !failed.isEmpty())
                  return failed;
              if (const QString failed = typeIntoFocus("hello"); !failed.isEmpty())
@@ -12050,19 +12065,26 @@ const QList<Case>& cases()
                  return failed;
              if (!waitForPlace(w, QStringLiteral("composer.noticeSignIn")))
                  return QStringLiteral("the request without a provider brought no sign-in");
-             // The notice below says it; the panel's own notice above does not repeat it.
-             if (!becomes([&] { return lastLogLine(w, QStringLiteral("sessions.keyNoticeText")).contains(u"[gone]"); }))
-                 return "the panel repeats the composer's notice: " + shownBy(w, QStringLiteral("sessions.keyNoticeText")).value_or("");
+             const QString notice = shownBy(w, QStringLiteral("composer.noticeText")).value_or(QString());
+             if (notice.isEmpty())
+                 return QStringLiteral("the composer's notice shows no text");
              const qsizetype exchanges = cloud().requestsTo(QStringLiteral("/identity/accounts.fake/v1/accounts:signInWithCustomToken")).size();
+             qsizetype from = logLines().size();
              if (const QString failed = clickPlace(w, QStringLiteral("composer.noticeSignIn")); !failed.isEmpty())
                  return failed;
-             // The browser comes back with the link; there is no keyring to keep the token in.
-             if (!becomesWithin(40, [&] { return shownBy(w, QStringLiteral("composer.noticeText")).value_or("").contains(stored); }))
-                 return "the composer's failed sign-in says " + shownBy(w, QStringLiteral("composer.noticeText")).value_or("nothing") +
-                        "; the browser saw: " + QString::fromUtf8(readAll(w.root + QStringLiteral("/browser.log")));
+             // The browser comes back with the link; there is no keyring to keep the token in,
+             // and the sign-in button comes back with the notice's own words.
+             if (!goneAndBack(QStringLiteral("composer.noticeSignIn"), from))
+                 return "the composer's sign-in button did not come back; the browser saw: " +
+                        QString::fromUtf8(readAll(w.root + QStringLiteral("/browser.log")));
              if (cloud().requestsTo(QStringLiteral("/identity/accounts.fake/v1/accounts:signInWithCustomToken")).size() <= exchanges)
                  return QStringLiteral("the sign-in failed before the service was asked for the token");
-             // Started again from a comment's strip, its failure says why under the link.
+             if (shownBy(w, QStringLiteral("composer.noticeText")) != notice)
+                 return "the composer's failed sign-in says " + shownBy(w, QStringLiteral("composer.noticeText")).value_or("nothing");
+             if (shownBy(w, QStringLiteral("sessions.keyNoticeText")) != keyNotice ||
+                 lastLogLine(w, QStringLiteral("sessions.keyNoticeText")).contains(u"[gone]"))
+                 return QStringLiteral("the empty panel's key notice went with the sign-in");
+             // Started again from a comment's strip: the link is idle again and adds nothing.
              const View v = *viewport(w);
              clickWith(v.at(700, 200));
              if (const QString failed = pressKeys(w, {QStringLiteral("c")}); !failed.isEmpty())
@@ -12075,12 +12097,22 @@ const QList<Case>& cases()
                  return QStringLiteral("xdotool could not type the comment");
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+Return")}); !failed.isEmpty())
                  return failed;
+             if (!waitForPlace(w, QStringLiteral("account.signIn")))
+                 return QStringLiteral("the comment's failed answer offers no sign-in");
+             const QString answer = shownBy(w, QStringLiteral("commentAIError")).value_or(QString());
+             const qsizetype again = cloud().requestsTo(QStringLiteral("/identity/accounts.fake/v1/accounts:signInWithCustomToken")).size();
+             from = logLines().size();
              if (const QString failed = clickPlace(w, QStringLiteral("account.signIn")); !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return lastLogLine(w, QStringLiteral("account.signInFailure")).contains(u"[gone]"); }))
-                 return QStringLiteral("the new sign-in still shows the old failure");
-             return unless(becomesWithin(40, [&] { return shownBy(w, QStringLiteral("account.signInFailure")).value_or("").contains(stored); }),
-                           "the comment's failed sign-in says " + shownBy(w, QStringLiteral("account.signInFailure")).value_or("nothing"));
+             if (!goneAndBack(QStringLiteral("account.signIn"), from))
+                 return QStringLiteral("the comment's sign-in link did not come back to its idle form");
+             if (cloud().requestsTo(QStringLiteral("/identity/accounts.fake/v1/accounts:signInWithCustomToken")).size() <= again)
+                 return QStringLiteral("the comment's sign-in failed before the service was asked for the token");
+             for (const QByteArray& line : logLines())
+                 if (line.startsWith("[shows] ") && QString::fromUtf8(line).contains(stored))
+                     return "a failed sign-in was reported on the screen: " + QString::fromUtf8(line);
+             return unless(shownBy(w, QStringLiteral("commentAIError")) == answer,
+                           "the comment's failed sign-in says " + shownBy(w, QStringLiteral("commentAIError")).value_or("nothing"));
          },
          {}, {}, false, false, {}, withoutSecretService},
         {"crash-of-the-last-run-is-offered-and-sent", cloudFixture,

@@ -65,36 +65,6 @@ SignInWaiting::SignInWaiting(QWidget* parent, std::optional<QFont> font, WexlyAc
     row->addControl(cancel);
 }
 
-SignInFailure& SignInFailure::shared()
-{
-    static SignInFailure* failure = new SignInFailure;
-    return *failure;
-}
-
-void SignInFailure::setReason(const std::optional<QString>& reason)
-{
-    if (m_reason == reason)
-        return;
-    m_reason = reason;
-    emit changed();
-}
-
-void SignInFailure::signIn(WexlyAccount* account, std::function<void(bool signedIn)> done)
-{
-    if (!account)
-        return;
-    shared().setReason(std::nullopt);
-    QPointer<WexlyAccount> target(account);
-    account->signIn([target, done = std::move(done)](Expected<void, AccountError> result) {
-        if (!result && !result.error().cancelled)
-            shared().setReason(result.error().message);
-        else
-            shared().setReason(std::nullopt);
-        if (done)
-            done(target && target->isSignedIn());
-    });
-}
-
 bool SignInLink::needed(const WexlyAccount* account)
 {
     if (!account)
@@ -119,23 +89,16 @@ SignInLink::SignInLink(QWidget* parent, std::optional<QFont> font, WexlyAccount*
     m_stack->addWidget(m_empty);
     m_button = linkButton(QStringLiteral("サインイン"), shown, m_stackHost);
     m_button->setObjectName(QStringLiteral("account.signIn"));
-    connect(m_button, &QPushButton::clicked, this, [this] { SignInFailure::signIn(m_account); });
+    connect(m_button, &QPushButton::clicked, this, [this] {
+        // Every failure, a cancel included, leaves the link as it was: nothing to report.
+        if (m_account)
+            m_account->signIn([](Expected<void, AccountError>) {});
+    });
     m_stack->addWidget(m_button);
     m_waiting = new SignInWaiting(m_stackHost, shown, m_account);
     m_stack->addWidget(m_waiting);
-    // A failure (not a cancel) says why under the button, until the next sign-in starts.
-    m_failure = new QLabel(this);
-    m_failure->setObjectName(QStringLiteral("account.signInFailure"));
-    m_failure->setTextFormat(Qt::PlainText);
-    m_failure->setWordWrap(true);
-    m_failure->setFont(shown);
-    QPalette palette = m_failure->palette();
-    palette.setColor(QPalette::WindowText, Theme::resolve(Theme::waiting(), this));
-    m_failure->setPalette(palette);
-    column->addWidget(m_failure);
     if (m_account)
         connect(m_account, &WexlyAccount::changed, this, &SignInLink::follow);
-    connect(&SignInFailure::shared(), &SignInFailure::changed, this, &SignInLink::follow);
     follow();
 }
 
@@ -149,9 +112,6 @@ void SignInLink::follow()
     for (QWidget* page : {m_empty, static_cast<QWidget*>(m_button), m_waiting})
         page->setSizePolicy(page == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored,
                             page == shown ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-    const std::optional<QString>& reason = SignInFailure::shared().reason();
-    m_failure->setText(reason.value_or(QString()));
-    m_failure->setVisible(shown == m_button && reason.has_value());
     setVisible(shown != m_empty);
     m_stackHost->updateGeometry();
     updateGeometry();

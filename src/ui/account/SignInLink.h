@@ -5,10 +5,8 @@
 #include <QtGui/QFont>
 #include <QtWidgets/QWidget>
 
-#include <functional>
 #include <optional>
 
-class QLabel;
 class QPushButton;
 class QStackedLayout;
 
@@ -22,25 +20,6 @@ class SignInWaiting final : public QWidget {
 public:
     // The system font of 12 pt unless a font is given; the account is the application's.
     explicit SignInWaiting(QWidget* parent = nullptr, std::optional<QFont> font = std::nullopt, WexlyAccount* account = nullptr);
-};
-
-// Why the last browser sign-in started from a panel failed (the account's own words), kept
-// until the next sign-in starts or somebody is signed in: the view that started it may be
-// rebuilt before the answer arrives, and a cancel is no failure to report.
-class SignInFailure final : public QObject {
-    Q_OBJECT
-public:
-    static SignInFailure& shared();
-    const std::optional<QString>& reason() const { return m_reason; }
-    void setReason(const std::optional<QString>& reason);
-    // Starts the account's browser sign-in; `done` learns whether somebody is signed in after it.
-    static void signIn(WexlyAccount* account, std::function<void(bool signedIn)> done = {});
-
-signals:
-    void changed();
-
-private:
-    std::optional<QString> m_reason;
 };
 
 // "サインイン", for any panel that offers the cloud account: empty without a configuration or
@@ -58,8 +37,6 @@ private:
     QPointer<WexlyAccount> m_account;
     QStackedLayout* m_stack = nullptr;
     QWidget* m_stackHost = nullptr;
-    // The last failure's reason, under the button.
-    QLabel* m_failure = nullptr;
     QPushButton* m_button = nullptr;
     QWidget* m_waiting = nullptr;
     QWidget* m_empty = nullptr;

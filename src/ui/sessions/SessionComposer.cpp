@@ -203,7 +203,6 @@ ComposerView::ComposerView(SessionsPanelView& panel, QWidget* parent) : QWidget(
     // Queued: a sign-in started from the notice's own button changes the account under it.
     if (WexlyAccount* account = WexlyAccount::shared())
         connect(account, &WexlyAccount::changed, this, &ComposerView::rebuildNotice, Qt::QueuedConnection);
-    connect(&SignInFailure::shared(), &SignInFailure::changed, this, &ComposerView::rebuildNotice, Qt::QueuedConnection);
 
     watchBoardModel();
     rebuildNotice();
@@ -303,7 +302,7 @@ QString ComposerView::placeholderText(const std::optional<QString>& starterHint,
                                       int selected)
 {
     if (starterHint)
-        return UIText::l(QStringLiteral("補足があれば（例：%@）。何も書かずに送れます"), {*starterHint});
+        return UIText::l(QStringLiteral("補足があれば（例：%@）。何も書かずに送れます"), {UIText::l(*starterHint)});
     if (!current)
         return UIText::l(QStringLiteral("何をしたいか、一言で"));
     if (!current->messages.isEmpty()) {
@@ -412,16 +411,12 @@ void ComposerView::rebuildNotice()
     row->setSpacing(6);
     row->setControlsAlignment(Qt::AlignRight);
     row->addLead(SessionsPieces::symbol(QStringLiteral("exclamationmark.triangle"), 11, Theme::waiting(), m_notice));
-    // Signing in to the cloud account is the way out where it is offered; a sign-in that
-    // failed says why in place of the notice until the next one starts.
-    WexlyAccount* account = WexlyAccount::shared();
-    const bool signInNeeded = SignInLink::needed(account);
-    const std::optional<QString>& failure = SignInFailure::shared().reason();
-    const bool failed = signInNeeded && !account->isSigningIn() && failure;
-    QLabel* text = SessionsPieces::label(failed ? *failure : *notice, 11.5, Theme::text2(), m_notice, QFont::Normal, true);
+    QLabel* text = SessionsPieces::label(*notice, 11.5, Theme::text2(), m_notice, QFont::Normal, true);
     text->setObjectName(QStringLiteral("composer.noticeText"));
     row->setText(text, 2);
-    if (signInNeeded) {
+    // Signing in to the cloud account is the way out where it is offered.
+    WexlyAccount* account = WexlyAccount::shared();
+    if (SignInLink::needed(account)) {
         if (account->isSigningIn()) {
             row->addControl(new SignInWaiting(m_notice, Theme::font(11.5), account));
             return;
@@ -430,9 +425,11 @@ void ComposerView::rebuildNotice()
         signIn->setObjectName(QStringLiteral("composer.noticeSignIn"));
         connect(signIn, &QAbstractButton::clicked, this, [account = QPointer<WexlyAccount>(account),
                                                           sessions = QPointer<SessionsModel>(&m_panel.model().sessions())] {
-            // A cancelled sign-in leaves the notice as it is; a failed one says why.
-            SignInFailure::signIn(account, [sessions](bool signedIn) {
-                if (signedIn && sessions)
+            if (!account)
+                return;
+            // A failed or cancelled sign-in leaves the notice as it is.
+            account->signIn([account, sessions](Expected<void, AccountError>) {
+                if (account && account->isSignedIn() && sessions)
                     sessions->setNotice(std::nullopt);
             });
         });

@@ -8,9 +8,7 @@
 #include "models/settings/AppSettings.h"
 #include "models/sessions/SessionsModel.h"
 #include "models/terminals/TerminalsModel.h"
-#include "services/account/WexlyAccount.h"
 #include "services/localization/UIText.h"
-#include "ui/account/SignInLink.h"
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
@@ -83,10 +81,6 @@ SessionsPanelView::SessionsPanelView(ProjectModel& model, QWidget* parent) : QWi
     // Whether a key is there follows the settings.
     connect(&m_model.settings(), &AppSettings::hasAPIKeyChanged, this, &SessionsPanelView::rebuildEmptyState);
     connect(&m_model.settings(), &AppSettings::providerChanged, this, &SessionsPanelView::rebuildEmptyState);
-    // The key notice gives way to the sign-in while the cloud account is offered.
-    connect(&sessions, &SessionsModel::noticeChanged, this, &SessionsPanelView::rebuildEmptyState);
-    if (WexlyAccount* account = WexlyAccount::shared())
-        connect(account, &WexlyAccount::changed, this, &SessionsPanelView::rebuildEmptyState, Qt::QueuedConnection);
     refreshArea();
 }
 
@@ -317,17 +311,8 @@ void SessionsPanelView::rebuildEmptyState()
     const QList<ExternalAgent> agents = offeredAgents(m_model.terminals().installedAgents());
     const bool coveredByStart = m_model.layout().surface() == Surface::board && m_startPanelShown && m_startPanelShown();
     const QString query = m_model.sessions().attached() ? QString() : m_prompt;
-    // With the cloud account offered and nobody signed in, the way to the AI is the sign-in:
-    // the notice says so, unless the composer's notice below says it already.
-    std::optional<QString> keyNotice;
-    if (!facts.hasKey) {
-        if (!SignInLink::needed())
-            keyNotice = UIText::shownKeys(UIText::l(QStringLiteral("API キーが入っていません（設定 ⌘,）")));
-        else if (!m_model.sessions().notice())
-            keyNotice = m_model.settings().missingProviderNotice(QStringLiteral("Wexly AI"));
-    }
     // Rebuilt only when what it shows changed.
-    const QString key = QStringList{facts.hasCode() ? QStringLiteral("c") : QString(), keyNotice.value_or(QString()),
+    const QString key = QStringList{facts.hasCode() ? QStringLiteral("c") : QString(), facts.hasKey ? QStringLiteral("k") : QString(),
                                     QString::number(agents.size()), agents.isEmpty() ? QString() : QString::number(int(agents[0])),
                                     coveredByStart ? QStringLiteral("s") : QString(), query}
                             .join(QLatin1Char('\x1f'));
@@ -348,7 +333,7 @@ void SessionsPanelView::rebuildEmptyState()
     column->addWidget(SessionsPieces::label(UIText::l(QStringLiteral("ボードに図を描いて整え、ファイルを読んで直し、コマンドも実行します。")),
                                             11.5, Theme::text2(), content, QFont::Normal, true));
     column->addSpacing(4);
-    if (keyNotice) {
+    if (!facts.hasKey) {
         auto* notice = new PanelBox(content);
         notice->setObjectName(QStringLiteral("sessions.keyNotice"));
         notice->setFill(Theme::raised());
@@ -357,7 +342,8 @@ void SessionsPanelView::rebuildEmptyState()
         row->setContentsMargins(10, 10, 10, 10);
         row->setSpacing(6);
         row->addWidget(SessionsPieces::symbol(QStringLiteral("key"), 11, Theme::waiting(), notice), 0, Qt::AlignTop);
-        QLabel* text = SessionsPieces::label(*keyNotice, 11.5, Theme::text2(), notice, QFont::Normal, true);
+        QLabel* text = SessionsPieces::label(UIText::shownKeys(UIText::l(QStringLiteral("API キーが入っていません（設定 ⌘,）"))),
+                                             11.5, Theme::text2(), notice, QFont::Normal, true);
         text->setObjectName(QStringLiteral("sessions.keyNoticeText"));
         row->addWidget(text, 1);
         column->addWidget(notice);

@@ -239,10 +239,10 @@ TEST_F(CommentsLayerTest, AFailureForWantOfTheAccountOffersTheSignIn)
     EXPECT_FALSE(link->isVisible()) << "signed in: nothing to offer";
 }
 
-// While a sign-in started from the strip waits, and after it failed: the failure keeps its width
-// and wraps, the waiting view's links go below it, nothing lies over anything, and the failure's
-// reason shows under the link.
-TEST_F(CommentsLayerTest, TheSignInUnderAFailureKeepsTheTextReadableAndSaysWhyItFailed)
+// While a sign-in started from the strip waits, the failure keeps its width and wraps, the
+// waiting view's links go below it and nothing lies over anything; a sign-in that fails adds no
+// words of its own and the link is idle again.
+TEST_F(CommentsLayerTest, TheSignInUnderAFailureKeepsTheTextReadableAndAFailedSignInSaysNothing)
 {
     FakeWexlyAccount account;
     account.setServer(WexlyServer{QUrl(QStringLiteral("https://example.invalid/f"))});
@@ -251,7 +251,6 @@ TEST_F(CommentsLayerTest, TheSignInUnderAFailureKeepsTheTextReadableAndSaysWhyIt
     const auto unshare = qScopeGuard([] {
         CommentAIStatus::setSignInLink({});
         WexlyAccount::setShared(nullptr);
-        SignInFailure::shared().setReason(std::nullopt);
     });
     shown().setSelection({id(2)});
     beginCommentOnSelection(shown());
@@ -286,20 +285,26 @@ TEST_F(CommentsLayerTest, TheSignInUnderAFailureKeepsTheTextReadableAndSaysWhyIt
             EXPECT_FALSE(all[i].intersects(all[j])) << i << " over " << j;
     // The whole strip is inside the card: nothing is cut at its bottom.
     EXPECT_LE(status->mapTo(layer().card(), QPoint(0, status->height())).y(), layer().card()->height());
-    // A failed sign-in says why; the next sign-in clears it.
+    const QString answerError = status->findChild<QLabel*>(QStringLiteral("commentAIError"))->text();
+    const auto shownTexts = [&] {
+        QStringList out;
+        for (const QLabel* label : status->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+                out << label->text();
+        return out;
+    };
     account.finishSignIn(AccountError::keychain(-2070));
     turn();
-    auto* reason = status->findChild<QLabel*>(QStringLiteral("account.signInFailure"));
-    ASSERT_TRUE(reason);
-    EXPECT_TRUE(reason->isVisible());
-    EXPECT_EQ(reason->text(), AccountError::keychain(-2070).message);
-    status->findChild<QPushButton*>(QStringLiteral("account.signIn"))->click();
+    auto* again = status->findChild<QPushButton*>(QStringLiteral("account.signIn"));
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->isVisible()) << "the link is idle again";
+    EXPECT_EQ(shownTexts(), QStringList{answerError}) << "only the answer's own failure shows";
+    again->click();
     turn();
-    EXPECT_FALSE(SignInFailure::shared().reason());
-    // A cancel is no failure to report.
     account.cancelSignIn();
     turn();
-    EXPECT_FALSE(SignInFailure::shared().reason());
+    EXPECT_TRUE(status->findChild<QPushButton*>(QStringLiteral("account.signIn"))->isVisible());
+    EXPECT_EQ(shownTexts(), QStringList{answerError});
 }
 
 // However a send reaches the composer, its comment is stored once: Return and then the arrow in

@@ -12,6 +12,7 @@
 #include "models/sessions/SessionsModel.h"
 #include "models/terminals/TerminalsModel.h"
 #include "services/account/CloudAccount.h"
+#include "services/account/FakeWexlyAccount.h"
 #include "services/ai/MockProvider.h"
 #include "services/localization/UIText.h"
 #include "ui/design/Button.h"
@@ -316,6 +317,11 @@ TEST(SessionsPanelRules, Placeholders)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ComposerView::placeholderText(c.hint, c.current, c.selected), c.text);
+    // A starter's example reads in the interface's language, like the sentence around it.
+    UIText::setLanguage(QStringLiteral("en"));
+    const auto japanese = qScopeGuard([] { UIText::setLanguage(QStringLiteral("ja")); });
+    EXPECT_EQ(ComposerView::placeholderText(QStringLiteral("今日の打ち合わせの分"), std::nullopt, 0),
+              QStringLiteral("Add a note if you like (e.g. Only today’s meeting). You can also send nothing"));
     EXPECT_TRUE(ComposerView::nothingToSend(QStringLiteral(" \n\t "), false));
     EXPECT_FALSE(ComposerView::nothingToSend(QStringLiteral(" \n "), true));
 }
@@ -1106,6 +1112,42 @@ TEST_F(SessionsPanelTest, TheNoticeRowOffersTheSignInWhereTheAccountIsNeeded)
     drain();
     EXPECT_TRUE(row->findChild<Button*>(QStringLiteral("composer.noticeSettings")));
     EXPECT_FALSE(row->findChild<Button*>(QStringLiteral("composer.noticeSignIn")));
+}
+
+// A sign-in that fails or is cancelled reports nothing: the composer's notice keeps its words,
+// the button comes back, and the empty panel's key notice stays as it is, the cloud offered or not.
+TEST_F(SessionsPanelTest, AFailedOrCancelledSignInLeavesBothNoticesAsTheyWere)
+{
+    FakeWexlyAccount account;
+    account.setServer(WexlyServer{QUrl(QStringLiteral("https://example.invalid/f"))});
+    WexlyAccount::setShared(&account);
+    const auto unshare = qScopeGuard([] { WexlyAccount::setShared(nullptr); });
+    model().settings().setProvider(AppSettings::Provider::anthropic);
+    model().settings().setHasAPIKey(false);
+    SessionsPanelView& view = panel();
+    const QStringList keyNotice{QStringLiteral("API キーが入っていません（設定 Ctrl+,）")};
+    const auto keyNoticeText = [&] { return labelTexts(view.emptyState(), QStringLiteral("sessions.keyNoticeText")); };
+    EXPECT_EQ(keyNoticeText(), keyNotice) << "the cloud offered, the key notice is the same";
+    QWidget* row = view.composer()->noticeRow();
+    sessions().setNotice(QStringLiteral("サインインすると Wexly AI を使えます"));
+    drain();
+    EXPECT_EQ(keyNoticeText(), keyNotice) << "a notice below hides nothing above";
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "failed");
+        auto* signIn = row->findChild<Button*>(QStringLiteral("composer.noticeSignIn"));
+        ASSERT_TRUE(signIn);
+        signIn->click();
+        ASSERT_TRUE(waitFor([&] { return row->findChild<QWidget*>(QStringLiteral("account.signInWaiting")) != nullptr; }));
+        if (cancel)
+            account.cancelSignIn();
+        else
+            account.finishSignIn(AccountError::keychain(-2070));
+        ASSERT_TRUE(waitFor([&] { return row->findChild<Button*>(QStringLiteral("composer.noticeSignIn")) != nullptr; }));
+        EXPECT_EQ(labelTexts(row, QStringLiteral("composer.noticeText")), QStringList{QStringLiteral("サインインすると Wexly AI を使えます")});
+        EXPECT_FALSE(row->findChild<QWidget*>(QStringLiteral("account.signInWaiting")));
+        EXPECT_EQ(keyNoticeText(), keyNotice);
+        EXPECT_TRUE(sessions().notice());
+    }
 }
 
 TEST_F(SessionsPanelTest, AStarterChipDetachesAndLetsAnEmptyRequestGo)
