@@ -70,8 +70,11 @@ Verdict check(const QStringList& arguments)
         if (const Option* option = ownOption(argument)) {
             if (argument == u"--help")
                 return {Verdict::Kind::help, {}};
-            if (option->value)
-                ++i;
+            if (!option->value)
+                continue;
+            ++i;
+            if (argument == u"--project" && i < arguments.size() && arguments[i].isEmpty())
+                return {Verdict::Kind::emptyProject, argument};
             continue;
         }
         const QString bare = argument.mid(2).section(u'=', 0, 0);
@@ -89,37 +92,6 @@ Verdict check(const QStringList& arguments)
             return {Verdict::Kind::unknownOption, argument};
     }
     return {};
-}
-
-QByteArrayList spelledApart(const QByteArrayList& arguments)
-{
-    QByteArrayList out;
-    out.reserve(arguments.size());
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QByteArray& argument = arguments[i];
-        out.append(argument);
-        if (i == 0)
-            continue;
-        if (argument == "--" || argument == "--webEngineArgs") {
-            out.append(arguments.mid(i + 1));
-            break;
-        }
-        const Option* option = ownOption(QString::fromLatin1(argument));
-        if (option && option->value) {
-            if (i + 1 < arguments.size())
-                out.append(arguments[++i]); // its value, whatever it looks like
-            continue;
-        }
-        const qsizetype equals = argument.indexOf('=');
-        if (!argument.startsWith("--") || equals < 0)
-            continue;
-        option = ownOption(QString::fromLatin1(argument.first(equals)));
-        if (option && option->value) {
-            out.last() = argument.first(equals);
-            out.append(argument.sliced(equals + 1));
-        }
-    }
-    return out;
 }
 
 QString help(const QString& program)
@@ -146,6 +118,12 @@ QString help(const QString& program)
 QString unknownOptionLine(const QString& program, const QString& option)
 {
     return QStringLiteral("%1: unknown option %2 (see --help)\n").arg(QFileInfo(program).fileName(), option);
+}
+
+QString emptyProjectLine(const QString& program)
+{
+    return QStringLiteral("%1: --project needs a folder, and the path given is empty (see --help)\n")
+        .arg(QFileInfo(program).fileName());
 }
 
 } // namespace wexly::CommandLine

@@ -11,25 +11,24 @@
 namespace wexly::CommandLine {
 
 struct Verdict {
-    enum class Kind { run, help, unknownOption };
+    enum class Kind { run, help, unknownOption, emptyProject };
     Kind kind = Kind::run;
-    QString option; // the unknown one
+    QString option; // the unknown one, or the one given an empty value
     friend bool operator==(const Verdict&, const Verdict&) = default;
 };
 
 // What the arguments (the program first) ask for. Options with a value skip it, whatever it
-// looks like; single-dash arguments and "--"-spelt ones of Qt's own are the toolkit's; after
-// "--" or "--webEngineArgs" nothing is checked (the second hands the rest to the web engine).
+// looks like, and take it only as the next argument ("--project=DIR" is unknown); single-dash
+// arguments and "--"-spelt ones of Qt's own are the toolkit's; after "--" or "--webEngineArgs"
+// nothing is checked (the second hands the rest to the web engine). An empty project path is
+// refused: it would open the working folder.
 Verdict check(const QStringList& arguments);
-
-// The arguments with each of our options that takes a value and was given it joined
-// ("--project=DIR") spelt apart ("--project", "DIR"), the form every reader takes. The
-// toolkit's own, values and what follows "--" or "--webEngineArgs" stay as they are.
-QByteArrayList spelledApart(const QByteArrayList& arguments);
 
 // The options, one a line, for "--help".
 QString help(const QString& program);
 // The one line an unknown option gets.
 QString unknownOptionLine(const QString& program, const QString& option);
+// The one line an empty project path gets.
+QString emptyProjectLine(const QString& program);
 
 } // namespace wexly::CommandLine

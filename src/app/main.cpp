@@ -30,7 +30,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 // Qt's own setter of its global share context (exported by QtGui, which uses it when
 // Qt::AA_ShareOpenGLContexts is set before the application object).
@@ -74,17 +73,6 @@ private:
 
 int main(int argc, char* argv[])
 {
-    // Our options given joined with their values are spelt apart once, for every reader after.
-    QByteArrayList spelled;
-    for (int i = 0; i < argc; ++i)
-        spelled.append(QByteArray(argv[i]));
-    spelled = CommandLine::spelledApart(spelled);
-    std::vector<char*> spelledArgv;
-    for (QByteArray& argument : spelled)
-        spelledArgv.push_back(argument.data());
-    spelledArgv.push_back(nullptr);
-    argc = int(spelled.size());
-    argv = spelledArgv.data();
     {
         QStringList arguments;
         for (int i = 0; i < argc; ++i)
@@ -96,6 +84,10 @@ int main(int argc, char* argv[])
         }
         if (verdict.kind == CommandLine::Verdict::Kind::unknownOption) {
             std::fputs(CommandLine::unknownOptionLine(arguments.value(0), verdict.option).toLocal8Bit().constData(), stderr);
+            return 2;
+        }
+        if (verdict.kind == CommandLine::Verdict::Kind::emptyProject) {
+            std::fputs(CommandLine::emptyProjectLine(arguments.value(0)).toLocal8Bit().constData(), stderr);
             return 2;
         }
     }

@@ -4,6 +4,8 @@
 #include "app/CommandLine.h"
 #include "support/BuildPaths.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QProcess>
 #include <QtCore/QProcessEnvironment>
 #include <QtCore/QTemporaryDir>
@@ -32,8 +34,16 @@ TEST(CommandLine, ChecksOnlyWhatNoReaderTakes)
         {{"wexly", "--ask", "--bogus"}, Kind::run, ""},
         {{"wexly", "--projcet", "/p"}, Kind::unknownOption, "--projcet"},
         {{"wexly", "--demo-seed", "--bogus", "x"}, Kind::unknownOption, "--bogus"},
-        // A flag given a value is refused rather than ignored.
+        // A value goes after its option: no reader takes the joined form, so it is refused
+        // rather than ignored, and a flag given a value likewise.
+        {{"wexly", "--project=/p"}, Kind::unknownOption, "--project=/p"},
+        {{"wexly", "--ask=--fresh-layout"}, Kind::unknownOption, "--ask=--fresh-layout"},
         {{"wexly", "--demo-seed=1"}, Kind::unknownOption, "--demo-seed=1"},
+        {{"wexly", "--fresh-layout=1"}, Kind::unknownOption, "--fresh-layout=1"},
+        // An empty project path would open the working folder.
+        {{"wexly", "--project", ""}, Kind::emptyProject, "--project"},
+        {{"wexly", "--ask", "--project", ""}, Kind::run, ""},
+        {{"wexly", "--ask", ""}, Kind::run, ""},
         {{"wexly", "--HELP"}, Kind::unknownOption, "--HELP"},
         // The toolkit's options, either spelling, links and folders pass.
         {{"wexly", "-platform", "offscreen", "-style=fusion"}, Kind::run, ""},
@@ -52,46 +62,14 @@ TEST(CommandLine, ChecksOnlyWhatNoReaderTakes)
     }
 }
 
-// Our options that take a value take it joined too; every reader then finds it apart.
-TEST(CommandLine, AValueJoinedToItsOptionIsSpeltApart)
-{
-    const struct {
-        QByteArrayList given;
-        QByteArrayList spelled;
-    } rows[] = {
-        {{"wexly", "--project=/p"}, {"wexly", "--project", "/p"}},
-        {{"wexly", "--project=/a=b", "--trace=url,lsp", "--snapshot-delay=0"},
-         {"wexly", "--project", "/a=b", "--trace", "url,lsp", "--snapshot-delay", "0"}},
-        {{"wexly", "--project=", "--demo-seed"}, {"wexly", "--project", "", "--demo-seed"}},
-        {{"wexly", "--project=/caf\xe9"}, {"wexly", "--project", "/caf\xe9"}}, // the bytes as given
-        // A value stays whole, whatever it looks like.
-        {{"wexly", "--script", "--project=x"}, {"wexly", "--script", "--project=x"}},
-        // Flags, the toolkit's own, unknown ones and what follows "--" stay as they are.
-        {{"wexly", "--demo-seed=1", "--style=fusion", "--bogus=1", "-project=x"},
-         {"wexly", "--demo-seed=1", "--style=fusion", "--bogus=1", "-project=x"}},
-        {{"wexly", "--", "--project=x"}, {"wexly", "--", "--project=x"}},
-        {{"wexly", "--webEngineArgs", "--ask=x"}, {"wexly", "--webEngineArgs", "--ask=x"}},
-        {{"--project=program"}, {"--project=program"}},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.given.join(' ').toStdString());
-        const QByteArrayList spelled = CommandLine::spelledApart(row.given);
-        EXPECT_EQ(spelled, row.spelled);
-        QStringList arguments;
-        for (const QByteArray& argument : spelled)
-            arguments.append(QString::fromLocal8Bit(argument));
-        if (!row.given.join(' ').contains("--bogus")) {
-            EXPECT_EQ(CommandLine::check(arguments).kind, Kind::run);
-        }
-    }
-}
-
 class ProgramOptionsTest : public ::testing::Test {
 protected:
     // Runs the real program without a display: what answers the options needs none.
-    int run(const QStringList& arguments)
+    int run(const QStringList& arguments, const QString& workingFolder = {})
     {
         QProcess process;
+        if (!workingFolder.isEmpty())
+            process.setWorkingDirectory(workingFolder);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -131,9 +109,40 @@ TEST_F(ProgramOptionsTest, AnUnknownOptionIsNamedOnOneLine)
     EXPECT_EQ(run({QStringLiteral("--project"), folder.path(), QStringLiteral("--scirpt"), QStringLiteral("board")}), 2);
     EXPECT_EQ(err, QStringLiteral("wexly: unknown option --scirpt (see --help)\n"));
     EXPECT_TRUE(out.isEmpty()) << out.toStdString();
-    // The joined form is the option's, so the next one is the first refused.
-    EXPECT_EQ(run({QStringLiteral("--project=") + folder.path(), QStringLiteral("--snapshot-delay=0"), QStringLiteral("--scirpt=board")}), 2);
-    EXPECT_EQ(err, QStringLiteral("wexly: unknown option --scirpt=board (see --help)\n"));
+    // A value joined to its option is not the option's.
+    EXPECT_EQ(run({QStringLiteral("--project=") + folder.path(), QStringLiteral("--snapshot-delay"), QStringLiteral("0")}), 2);
+    EXPECT_EQ(err, QStringLiteral("wexly: unknown option --project=%1 (see --help)\n").arg(folder.path()));
+}
+
+// Only the whole argument asks for fresh stores; one that contains it is refused and the
+// stores stay. An empty project path is refused too, before anything is written.
+TEST_F(ProgramOptionsTest, ArgumentsThatMerelyContainFreshLayoutOrGiveAnEmptyProjectChangeNothing)
+{
+    ASSERT_TRUE(folder.isValid());
+    const QDir runtime(folder.path());
+    for (const char* store : {"tsry-dev-backups", "tsry-dev-local"}) {
+        ASSERT_TRUE(runtime.mkpath(QLatin1String(store)));
+        QFile keep(runtime.filePath(QLatin1String(store) + QStringLiteral("/keep")));
+        ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+        keep.write("kept\n");
+    }
+    const QStringList rows[] = {{QStringLiteral("--ask=--fresh-layout")},
+                                {QStringLiteral("--project=--fresh-layout")},
+                                {QStringLiteral("--fresh-layout=yes")}};
+    for (const QStringList& arguments : rows) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        EXPECT_EQ(run(arguments), 2);
+        EXPECT_EQ(err, QStringLiteral("wexly: unknown option %1 (see --help)\n").arg(arguments.first()));
+        for (const char* store : {"tsry-dev-backups", "tsry-dev-local"})
+            EXPECT_TRUE(QFile::exists(runtime.filePath(QLatin1String(store) + QStringLiteral("/keep")))) << store;
+    }
+
+    QTemporaryDir working;
+    ASSERT_TRUE(working.isValid());
+    EXPECT_EQ(run({QStringLiteral("--project"), QString()}, working.path()), 2);
+    EXPECT_EQ(err, QStringLiteral("wexly: --project needs a folder, and the path given is empty (see --help)\n"));
+    EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+    EXPECT_TRUE(QDir(working.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) << "the working folder was written";
 }
 
 } // namespace command_line_tests

@@ -4964,11 +4964,25 @@ const QList<Case>& cases()
          [](const Work& w) {
              return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}), "no board file named はじめてのボード");
          }},
-        {"options-joined-with-their-values-open-the-folder", {},
-         {"--project={project}", "--snapshot={work}/shot.png", "--snapshot-delay=0"},
+        // Only the whole argument asks for fresh stores: one that merely contains it opens the
+        // project and leaves both stores in place.
+        {"an-argument-that-merely-contains-fresh-layout-removes-nothing",
          [](const Work& w) {
-             return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}) && wholePNG(w.root + "/shot.png"),
-                           "--project=DIR and --snapshot=FILE opened no board or wrote no PNG");
+             for (const char* store : {"tsry-dev-backups", "tsry-dev-local"}) {
+                 QDir().mkpath(w.runtime + '/' + QLatin1String(store));
+                 QFile keep(w.runtime + '/' + QLatin1String(store) + QStringLiteral("/keep"));
+                 if (keep.open(QIODevice::WriteOnly))
+                     keep.write("kept\n");
+             }
+         },
+         {"--project", "{project}", "-fresh-layout"},
+         [](const Work& w) {
+             if (!boardFileHolds(w, {QStringLiteral("はじめてのボード")}))
+                 return QStringLiteral("the project opened no first board");
+             for (const char* store : {"tsry-dev-backups", "tsry-dev-local"})
+                 if (readAll(w.runtime + '/' + QLatin1String(store) + QStringLiteral("/keep")) != "kept\n")
+                     return "-fresh-layout removed " + QLatin1String(store);
+             return QString();
          }},
         {"demo-seed-reaches-board-file", {},
          {"--project", "{project}", "--demo-seed"},
