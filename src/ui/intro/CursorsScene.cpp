@@ -41,9 +41,8 @@ void Stage::cursorsScene(bool withWexly)
 
     static const QList<Key> claude{{0, {40, 320}},    {0.55, {178, 128}}, {1.4, {236, 121}},
                                    {2.05, {336, 97}}, {2.5, {196, 222}},  {3.2, {226, 244}}};
-    // Codex rests high enough for its name pill to stay whole above the picture's lower edge.
     static const QList<Key> codex{
-        {0.3, {640, 20}}, {1.15, {396, 98}}, {1.9, {330, 184}}, {2.75, {498, 248}}, {3.2, {520, 254}}};
+        {0.3, {640, 20}}, {1.15, {396, 98}}, {1.9, {330, 184}}, {2.75, {498, 248}}, {3.2, {520, 262}}};
     static const QList<Key> wexly{{0.2, {-30, 40}}, {0.5, {100, 50}}, {1.4, {476, 172}}, {2.2, {40, 150}}};
     cursor(track(codex), Actor::codex, p(0.3, 0.3));
     cursor(track(claude), Actor::claude, p(0, 0.3));

@@ -11,6 +11,7 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wexly {
@@ -263,9 +264,14 @@ void Stage::cursor(QPointF tip, Actor actor, double opacity, bool small)
     m_painter.drawPath(arrow);
 
     const QString name = actorName(actor);
-    const QFont font = labelFont(small ? 9.5 : 11, QFont::DemiBold);
-    const QSizeF size = QFontMetricsF(font).boundingRect(QRectF(0, 0, 300, 40), 0, name).size();
-    const QRectF pill(11, 19, size.width() + (small ? 10 : 14), size.height() + (small ? 4 : 6));
+    const double size = small ? 9.5 : 11;
+    const QFont font = labelFont(size, QFont::DemiBold);
+    const QFontMetricsF metrics(font);
+    const double width = metrics.boundingRect(QRectF(0, 0, 300, 40), 0, name).width();
+    // The pill is as tall as the font's size, not as its line box: this platform's font adds
+    // leading enough to push a pill resting low in the picture past its lower edge.
+    const double height = std::min(metrics.height(), size);
+    const QRectF pill(11, 19, width + (small ? 10 : 14), height + (small ? 4 : 6));
     m_painter.setPen(Qt::NoPen);
     m_painter.setBrush(actorFill(actor));
     m_painter.drawPath(roundedRect(pill, pill.height() / 2));

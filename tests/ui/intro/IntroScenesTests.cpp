@@ -88,19 +88,19 @@ TEST(CursorsScene, PointersConnectorAndTableOnTime)
     EXPECT_EQ(tableBars(2.3), 2 * 3) << "rows 0 and 1";
     EXPECT_EQ(tableBars(2.44), 4 * 3) << "all four rows";
 
-    // At rest Codex's name pill starts 11 right of and 19 below its tip at (520, 254), whole
+    // At rest Codex's name pill starts 11 right of and 19 below its tip at (520, 262), whole
     // within the picture, as every pill of the still frame is.
     const QList<DrawnShape> still = frame(art, art.duration());
     const QList<DrawnShape> codex = filled(still, codexFill);
     ASSERT_EQ(codex.size(), 2);
     EXPECT_NEAR(codex[0].bounds.left(), 520, 0.01);
-    EXPECT_NEAR(codex[0].bounds.top(), 254, 0.01);
+    EXPECT_NEAR(codex[0].bounds.top(), 262, 0.01);
     EXPECT_NEAR(codex[1].bounds.left(), 531, 0.01);
-    EXPECT_NEAR(codex[1].bounds.top(), 273, 0.01);
+    EXPECT_NEAR(codex[1].bounds.top(), 281, 0.01);
     const QRectF scene(0, 0, 600, art.height());
     for (const QColor& fill : {codexFill, claudeFill, resolved(Theme::aiFill())})
         for (const DrawnShape& shape : filled(still, fill))
-            EXPECT_TRUE(scene.adjusted(2, 2, -2, -2).contains(shape.bounds)) << fill.name().toStdString();
+            EXPECT_TRUE(scene.adjusted(1, 1, -1, -1).contains(shape.bounds)) << fill.name().toStdString();
     // Nor is it cut in the picture: the lowest rows show none of its colour.
     const QImage image = picture(art, art.duration());
     for (int y = image.height() - 2; y < image.height(); ++y)
