@@ -5709,6 +5709,116 @@ const QList<Case>& cases()
              return unless(!presenters.isEmpty() && closeWindow(presenters.first().trimmed()),
                            "could not ask the presenter's window to close");
          }},
+        // The presenter's window active, its keys step the show in either style: it opens
+        // with no button focused, so Space and Return are the show's.
+        {"show-keys-from-the-presenters-window-step-and-jump-in-both-styles", showDeck(1),
+         {"--project", "{project}", "--window-frame", "40,30,900,700", "--script",
+          "closePanels,where:canvas,watchViewport,where:projectWindowView,where:presenterView,where:presenter.counter"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const std::optional<QRect> before = whereIs(w, QStringLiteral("projectWindowView"));
+             if (!before || !focusProject(w))
+                 return QStringLiteral("no project window to focus");
+             const QString presenter = QStringLiteral("発表者の画面");
+             const auto counts = [&](const QString& counter) {
+                 return becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == counter; });
+             };
+             const auto stepAndJump = [&](const QString& style) -> QString {
+                 if (const QString failed = pressKeysIn(presenter, {QStringLiteral("space")}); !failed.isEmpty())
+                     return failed;
+                 if (!counts(QStringLiteral("2 / 5")))
+                     return style + ": Space in the presenter's window did not step to 2 / 5: " +
+                            shownBy(w, QStringLiteral("presenter.counter")).value_or(QString()) +
+                            (visibleWindows(presenter).isEmpty() ? QStringLiteral(" (the show ended)") : QString());
+                 if (const QString failed = pressKeysIn(presenter, {QStringLiteral("1"), QStringLiteral("Return")}); !failed.isEmpty())
+                     return failed;
+                 if (!counts(QStringLiteral("1 / 5")))
+                     return style + ": 1 and Return in the presenter's window did not go back to 1 / 5: " +
+                            shownBy(w, QStringLiteral("presenter.counter")).value_or(QString()) +
+                            (visibleWindows(presenter).isEmpty() ? QStringLiteral(" (the show ended)") : QString());
+                 return {};
+             };
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+p")}); !failed.isEmpty())
+                 return failed;
+             if (!counts(QStringLiteral("1 / 5")))
+                 return QStringLiteral("Ctrl+Alt+P started no show counting 1 / 5");
+             if (!becomes([&] { return whereIs(w, QStringLiteral("projectWindowView")) != before; }))
+                 return QStringLiteral("the show left the project window as it was");
+             if (const QString failed = stepAndJump(QStringLiteral("full screen")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeysIn(presenter, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return visibleWindows(presenter).isEmpty(); }))
+                 return QStringLiteral("Escape in the presenter's window did not end the show");
+             if (!becomes([&] { return whereIs(w, QStringLiteral("projectWindowView")) == before; }))
+                 return QStringLiteral("the show's end did not give the project window back its place");
+             (void)inputHandledIn(w);
+             // "ウィンドウで発表する（画面共有用）" is the board menu's second item from the end.
+             if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Up"), QStringLiteral("Up")}));
+                 !failed.isEmpty())
+                 return failed;
+             if (!counts(QStringLiteral("1 / 5")) || visibleWindows(presenter).isEmpty())
+                 return QStringLiteral("the board menu's windowed show opened no presenter's window counting 1 / 5");
+             if (const QString failed = stepAndJump(QStringLiteral("windowed")); !failed.isEmpty())
+                 return failed;
+             return unless(pressKeysIn(presenter, {QStringLiteral("Escape")}).isEmpty() &&
+                               becomes([&] { return visibleWindows(presenter).isEmpty(); }),
+                           QStringLiteral("Escape did not end the windowed show"));
+         }},
+        // Tab walks the presenter's controls: a slide's thumbnail shows its slide by Return or
+        // Space, a button Tab reached takes Return, and once the show ends the keys are on the
+        // present button, ringed.
+        {"show-presenters-tab-reaches-thumbnails-and-buttons-and-the-end-rings-the-present-button", showDeck(1),
+         {"--project", "{project}", "--window-frame", "40,30,900,700", "--script",
+          "closePanels,where:canvas,watchViewport,where:projectWindowView,where:board.present,where:presenter.counter,"
+          "where:focusRing,followFocus"},
+         canvasShown, 300,
+         [](const Work& w) {
+             const std::optional<QRect> before = whereIs(w, QStringLiteral("projectWindowView"));
+             if (!before || !focusProject(w))
+                 return QStringLiteral("no project window to focus");
+             const QString presenter = QStringLiteral("発表者の画面");
+             const auto counter = [&] { return shownBy(w, QStringLiteral("presenter.counter")).value_or(QString()); };
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+p")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return counter() == QStringLiteral("1 / 5"); }))
+                 return QStringLiteral("Ctrl+Alt+P started no show counting 1 / 5");
+             if (!becomes([&] { return focusNow(w) == QStringLiteral("presenterView"); }))
+                 return "the presenter's window opened with its focus on " + focusNow(w);
+             if (const QString failed = pressKeysIn(presenter, {}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("presenter.row.2"), false, 40); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeysIn(presenter, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return counter() == QStringLiteral("3 / 5"); }))
+                 return "Return on the third slide's thumbnail did not show it: " + counter();
+             // Right still steps (the thumbnail keeps the focus); Space on it shows its slide again.
+             if (const QString failed = pressKeysIn(presenter, {QStringLiteral("Right")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return counter() == QStringLiteral("4 / 5"); }))
+                 return "Right on a focused thumbnail did not step to 4 / 5: " + counter();
+             if (const QString failed = pressKeysIn(presenter, {QStringLiteral("space")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return counter() == QStringLiteral("3 / 5"); }))
+                 return "Space on the third slide's thumbnail did not show it: " + counter();
+             // The end button, reached by Tab, takes Return: the show ends.
+             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("presenter.end"), false, 40); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeysIn(presenter, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return visibleWindows(presenter).isEmpty(); }))
+                 return QStringLiteral("Return on the end button Tab reached did not end the show");
+             if (!becomes([&] { return focusNow(w) == QStringLiteral("board.present"); }))
+                 return "after the show the focus is on " + focusNow(w) + ", not on the present button";
+             const std::optional<QRect> present = whereIs(w, QStringLiteral("board.present"));
+             return unless(present && becomes([&] {
+                               const std::optional<QRect> ring = whereIs(w, QStringLiteral("focusRing"));
+                               return ring && ring->contains(*present);
+                           }),
+                           "no focus ring around the present button: the ring is at " +
+                               text(QRectF(whereIs(w, QStringLiteral("focusRing")).value_or(QRect()))));
+         }},
         {"menu-file-reopen-closed-tab-walked-with-the-keys", projectFiles({{"a.py", "a = 1\n"}, {"b.py", "b = 2\n"}}),
          {"--project", "{project}", "--script", "editor,openFile:b.py,openFile:a.py,where:editor.text"},
          [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed a.py"); },

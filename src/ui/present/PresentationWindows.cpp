@@ -5,11 +5,13 @@
 #include "models/project/ProjectModel.h"
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
+#include "ui/design/AccessibleTraits.h"
 #include "ui/design/Button.h"
 #include "ui/present/PresenterView.h"
 
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QFocusEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
@@ -54,10 +56,14 @@ public:
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowTitle(UIText::l(QStringLiteral("発表者の画面")));
         setMinimumSize(360, 360);
+        // A window to a reader, not a filler.
+        AccessibleTraits::setRole(this, QAccessible::Window);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new PresenterView(presentation, model, this));
+        view = new PresenterView(presentation, model, this);
+        layout->addWidget(view);
     }
+    PresenterView* view = nullptr;
     bool closedByShow = false;
 
 protected:
@@ -79,6 +85,37 @@ PresentationWindows::PresentationWindows(ProjectModel& model, QWidget& canvas)
 {
     setObjectName(QStringLiteral("presentationWindows"));
     m_presentation.setWindows(this);
+    connect(&m_presentation, &Presentation::isActiveChanged, this, [this] {
+        m_tabbed = nullptr;
+        m_tabPressed = false;
+        if (!m_presentation.isActive()) {
+            focusPresentButton();
+        } else if (m_focusBack) {
+            m_focusBack = false;
+            if (QWidget* w = window())
+                w->removeEventFilter(this);
+        }
+    });
+}
+
+void PresentationWindows::focusPresentButton()
+{
+    QWidget* w = window();
+    if (!w)
+        return;
+    QWidget* present = w->findChild<QWidget*>(QStringLiteral("board.present"));
+    if (!present || !present->isVisible())
+        return;
+    if (!w->isActiveWindow()) {
+        // Given once the window is active again: the ring follows only a focus that arrives.
+        m_focusBack = true;
+        w->installEventFilter(this);
+        return;
+    }
+    m_focusBack = false;
+    w->removeEventFilter(this);
+    // As a shortcut would give it, so the ring shows where the keys are.
+    present->setFocus(Qt::ShortcutFocusReason);
 }
 
 PresentationWindows::~PresentationWindows()
@@ -205,6 +242,9 @@ void PresentationWindows::openPresenter(const Rect& frame)
     if (QScreen* screen = screenAt(frame))
         presenter->setScreen(screen);
     presenter->setGeometry(toQRect(frame));
+    // The first focus is the presenter's view, which hands every key to the show: left to
+    // itself the window would focus its first button, and Space or Return would press it.
+    presenter->view->setFocus(Qt::OtherFocusReason);
     presenter->show();
     presenter->raise();
     presenter->activateWindow();
@@ -235,19 +275,38 @@ void PresentationWindows::setKeyMonitor(bool on)
 bool PresentationWindows::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !watched->isWidgetType() ||
-        !m_presentation.isActive())
+    if (m_focusBack && type == QEvent::WindowActivate && watched == window()) {
+        focusPresentButton();
         return false;
-    const QWidget* top = static_cast<QWidget*>(watched)->window();
+    }
+    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::FocusIn) ||
+        !watched->isWidgetType() || !m_presentation.isActive())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    const QWidget* top = widget->window();
     if (!top || (top != window() && top != m_presenter.data()))
         return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    // Tab walks the show's controls, and a button it reached takes its own keys.
-    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier));
-    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+    if (type == QEvent::FocusIn) {
+        // Qt gives a window's first control its focus with the Tab reason too: only a Tab
+        // press counts.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool byTab = m_tabPressed && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason);
+        m_tabbed = byTab ? widget : nullptr;
         return false;
-    if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
-        button && button->window() == top && (isClickKey(*key) || (plain && key->key() == Qt::Key_Space)))
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    // Tab walks the show's controls, and a control it reached takes its own keys.
+    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier));
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+        m_tabPressed = true;
+        return false;
+    }
+    if (type == QEvent::KeyPress)
+        m_tabPressed = false;
+    QWidget* focused = QApplication::focusWidget();
+    const bool takesClicks = qobject_cast<QAbstractButton*>(focused) || (focused && focused->property("showClickKeys").toBool());
+    if (focused && focused == m_tabbed.data() && takesClicks && focused->window() == top &&
+        (isClickKey(*key) || (plain && key->key() == Qt::Key_Space)))
         return false;
     if (type == QEvent::ShortcutOverride) {
         if (!Presentation::consumes(key->key(), key->modifiers()))

@@ -54,12 +54,19 @@ protected:
 
 private:
     QWidget* window() const;
+    // After the show, the keys go back to the window's present button, ringed.
+    void focusPresentButton();
 
     ProjectModel& m_model;
     Presentation& m_presentation;
     QPointer<QWidget> m_canvas;
     QPointer<QWidget> m_presenter;
     bool m_monitoring = false;
+    // The control of a show's window that a Tab press moved the focus to: only it takes the
+    // keys a focused control clicks with, which otherwise step the show.
+    QPointer<QWidget> m_tabbed;
+    bool m_tabPressed = false;
+    bool m_focusBack = false;
     Qt::WindowStates m_stateBefore = Qt::WindowNoState;
     std::optional<QRect> m_frameBefore;
     // The window's menu bar, folded to no height while the show fills the screen.

@@ -22,6 +22,7 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
@@ -110,6 +111,9 @@ public:
         AccessibleTraits::setRole(this, QAccessible::Button);
         AccessibleTraits::setSelected(this, [this] { return current; });
         AccessibleTraits::setPress(this, [this] { this->presentation.go(this->index); });
+        // Tab reaches it, and Return or Space shows its slide as a click does.
+        setFocusPolicy(Qt::TabFocus);
+        setProperty("showClickKeys", true);
     }
     void place()
     {
@@ -140,6 +144,14 @@ protected:
         if (event->button() == Qt::LeftButton)
             presentation.go(index);
     }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (isClickKey(*event) || (event->key() == Qt::Key_Space && !(event->modifiers() & ~Qt::KeypadModifier))) {
+            presentation.go(index);
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
     void paintEvent(QPaintEvent*) override
     {
         if (!current)
@@ -161,6 +173,8 @@ PresenterView::PresenterView(Presentation& presentation, ProjectModel& model, QW
 {
     setObjectName(QStringLiteral("presenterView"));
     setMinimumSize(360, 360);
+    // The window's first focus: its keys are the show's (a click on its ground takes them back).
+    setFocusPolicy(Qt::ClickFocus);
     setAutoFillBackground(false);
 
     m_top = new QWidget(this);

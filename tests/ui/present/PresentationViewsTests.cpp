@@ -668,6 +668,21 @@ TEST_F(PresentationKeyMonitor, TakesKeysOfTheShowsWindowsOnlyAndGoesWithTheCanva
 }
 
 
+// The presenter's window opens with its view focused, no button (Space and Return are the
+// show's), and reads to a reader as a window.
+TEST_F(PresentationKeyMonitor, ThePresentersWindowOpensOnItsViewAndReadsAsAWindow)
+{
+    show->start(std::nullopt, Presentation::Style::windowed);
+    QTRY_VERIFY(windows->presenter() != nullptr);
+    QWidget* presenter = windows->presenter();
+    ASSERT_TRUE(presenter->focusWidget());
+    EXPECT_EQ(presenter->focusWidget()->objectName(), QStringLiteral("presenterView"));
+    QAccessibleInterface* readable = QAccessible::queryAccessibleInterface(presenter);
+    ASSERT_TRUE(readable);
+    EXPECT_EQ(readable->role(), QAccessible::Window);
+    show->end();
+}
+
 TEST_F(PresentationKeyMonitor, AFullScreenShowHidesTheWindowsMenuBarUntilItEnds)
 {
     auto* layout = new QVBoxLayout(window.get());
