@@ -5713,7 +5713,8 @@ const QList<Case>& cases()
         // with no button focused, so Space and Return are the show's.
         {"show-keys-from-the-presenters-window-step-and-jump-in-both-styles", showDeck(1),
          {"--project", "{project}", "--window-frame", "40,30,900,700", "--script",
-          "closePanels,where:canvas,watchViewport,where:projectWindowView,where:presenterView,where:presenter.counter"},
+          "closePanels,where:canvas,watchViewport,where:projectWindowView,where:presenterView,where:presenter.counter,"
+          "followFocus"},
          canvasShown, 300,
          [](const Work& w) {
              const std::optional<QRect> before = whereIs(w, QStringLiteral("projectWindowView"));
@@ -5752,12 +5753,22 @@ const QList<Case>& cases()
                  return QStringLiteral("Escape in the presenter's window did not end the show");
              if (!becomes([&] { return whereIs(w, QStringLiteral("projectWindowView")) == before; }))
                  return QStringLiteral("the show's end did not give the project window back its place");
+             // The keys come back to the present button once the window is active again.
+             if (const QString failed = pressKeys(w, {}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return focusNow(w) == QStringLiteral("board.present"); }))
+                 return "after the show the focus is on " + focusNow(w) + ", not on the present button";
              (void)inputHandledIn(w);
              // "ウィンドウで発表する（画面共有用）" is the board menu's second item from the end.
              if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Up"), QStringLiteral("Up")}));
                  !failed.isEmpty())
                  return failed;
-             if (!counts(QStringLiteral("1 / 5")) || visibleWindows(presenter).isEmpty())
+             // The counter's last words were the first show's: the new window is what counts.
+             if (!becomes([&] {
+                     return !visibleWindows(presenter).isEmpty() &&
+                            !lastLogLine(w, QStringLiteral("presenter.counter")).contains(u"[gone]") &&
+                            shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5");
+                 }))
                  return QStringLiteral("the board menu's windowed show opened no presenter's window counting 1 / 5");
              if (const QString failed = stepAndJump(QStringLiteral("windowed")); !failed.isEmpty())
                  return failed;
@@ -5783,10 +5794,15 @@ const QList<Case>& cases()
                  return failed;
              if (!becomes([&] { return counter() == QStringLiteral("1 / 5"); }))
                  return QStringLiteral("Ctrl+Alt+P started no show counting 1 / 5");
-             if (!becomes([&] { return focusNow(w) == QStringLiteral("presenterView"); }))
-                 return "the presenter's window opened with its focus on " + focusNow(w);
+             // The project window fills the screen before the presenter's window takes the keys.
+             if (!becomes([&] { return whereIs(w, QStringLiteral("projectWindowView")).value_or(QRect()).width() == 1600; }))
+                 return QStringLiteral("the show did not fill the screen");
+             // Made active (the full screen may have taken the activation), the presenter's
+             // window has its view focused, no button.
              if (const QString failed = pressKeysIn(presenter, {}); !failed.isEmpty())
                  return failed;
+             if (!becomes([&] { return focusNow(w) == QStringLiteral("presenterView"); }))
+                 return "the presenter's window has its focus on " + focusNow(w);
              if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("presenter.row.2"), false, 40); !failed.isEmpty())
                  return failed;
              if (const QString failed = pressKeysIn(presenter, {QStringLiteral("Return")}); !failed.isEmpty())
@@ -12170,7 +12186,7 @@ const QList<Case>& cases()
                      bool gone = false;
                      for (qsizetype i = from; i < lines.size(); ++i) {
                          const QString line = QString::fromUtf8(lines[i]);
-                         if (line == "[gone] " + name)
+                         if (line.endsWith("[gone] " + name))
                              gone = true;
                          else if (gone && line.contains("[where] " + name + ' '))
                              return true;
