@@ -290,6 +290,9 @@ bool PresentationWindows::eventFilter(QObject* watched, QEvent* event)
         // Qt gives a window's first control its focus with the Tab reason too: only a Tab
         // press counts.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Back in its window (or from a menu), the control Tab reached stays the one.
+        if (widget == m_tabbed.data() && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason))
+            return false;
         const bool byTab = m_tabPressed && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason);
         m_tabbed = byTab ? widget : nullptr;
         return false;
