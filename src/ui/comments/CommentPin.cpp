@@ -23,6 +23,7 @@
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QRegion>
 
@@ -99,7 +100,8 @@ void CommentPin::anchorAt(QPointF tip)
     QPoint at(int(std::round(tip.x())) - margin, int(std::round(tip.y())) - size.height() + margin);
     if (m_plane)
         at -= m_plane->pos();
-    move(at);
+    if (at != pos())
+        move(at);
 }
 
 QRectF CommentPin::pinBox() const { return {double(margin), height() - margin - pinSideLength, pinSideLength, pinSideLength}; }
@@ -120,6 +122,13 @@ void CommentPin::setDrawnBy(CommentPinPlane* plane)
 
 QPoint CommentPin::canvasPos() const { return m_plane ? m_plane->pos() + pos() : pos(); }
 
+void CommentPin::refreshIfChanged()
+{
+    if (m_drawn && *m_drawn == std::pair{shape(), previewShown()})
+        return;
+    refresh();
+}
+
 void CommentPin::refresh()
 {
     if (m_plane)
@@ -136,12 +145,23 @@ CommentPinPlane::CommentPinPlane(QWidget* parent) : QWidget(parent)
 
 void CommentPinPlane::setPins(const QList<CommentPin*>& pins)
 {
+    std::vector<QRect> places;
+    places.reserve(size_t(pins.size()));
+    for (CommentPin* pin : pins)
+        places.push_back(QRect(pin->canvasPos() - pos(), pin->size()));
+    // The same pins at the same places: the picture and the mask stand.
+    bool same = places == m_places && m_pins.size() == pins.size();
+    for (qsizetype i = 0; same && i < pins.size(); ++i)
+        same = m_pins[i].data() == pins[i];
+    if (same)
+        return;
     m_pins.clear();
     QRegion covered;
-    for (CommentPin* pin : pins) {
-        m_pins.append(pin);
-        covered += QRect(pin->canvasPos() - pos(), pin->size());
+    for (size_t i = 0; i < places.size(); ++i) {
+        m_pins.append(pins[qsizetype(i)]);
+        covered += places[i];
     }
+    m_places = std::move(places);
     // Between the pins the pointer reaches the canvas.
     setMask(covered);
     redraw();
@@ -198,6 +218,7 @@ void CommentPin::paintPin(QPainter& painter) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(m_drag);
+    m_drawn = std::pair{shape(), previewShown()};
     if (!previewShown()) {
         const CommentPinShape pin = shape();
         const QRectF box = pinBox();
@@ -286,6 +307,17 @@ bool CommentPin::event(QEvent* event)
     default: break;
     }
     return QWidget::event(event);
+}
+
+void CommentPin::wheelEvent(QWheelEvent* event)
+{
+    // Wheels and zooms over a pin are the canvas's.
+    event->accept();
+    if (QWidget* canvas = m_canvas.data()) {
+        QWheelEvent copy(mapTo(canvas, event->position()), event->globalPosition(), event->pixelDelta(), event->angleDelta(),
+                         event->buttons(), event->modifiers(), event->phase(), event->inverted(), event->source());
+        QCoreApplication::sendEvent(canvas, &copy);
+    }
 }
 
 void CommentPin::keyPressEvent(QKeyEvent* event)
