@@ -1064,13 +1064,16 @@ std::function<void(const Work&)> boardWithFarThread(const QList<FixtureNode>& no
     };
 }
 
-// Notes in a row and `threads` threads heaped over the area above them, at rest at scale 1.
-std::function<void(const Work&)> boardWithHeapedThreads(int threads)
+// `count` notes over 20 000 × 5 000 points, a thread on the top-right corner of each, the
+// whole board in view: the pins lie over one another as a large board's do when fitted.
+std::function<void(const Work&)> boardWithThreadsOnNotes(int count)
 {
-    return [threads](const Work& w) {
+    return [count](const Work& w) {
         QList<FixtureNode> notes;
-        for (int n = 1; n <= 6; ++n)
-            notes.append({n, {150.0 + 200 * (n - 1), 650, 160, 96}, {{"text", QStringLiteral("付箋 %1").arg(n)}}});
+        for (int n = 1; n <= count; ++n)
+            notes.append({n, {double((n * 7919) % 20000 - 10000), ((n * 104729) % 20000) * 0.25, 40.0 + (n * 31) % 400,
+                              32 + ((n * 17) % 300) * 0.5},
+                          {{"text", QStringLiteral("付箋 %1").arg(n)}}});
         board(notes)(w);
         QFile file(fixturePath(w));
         if (!file.open(QIODevice::ReadOnly))
@@ -1078,20 +1081,20 @@ std::function<void(const Work&)> boardWithHeapedThreads(int threads)
         QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
         file.close();
         QJsonArray comments;
-        for (int i = 0; i < threads; ++i) {
-            const QString id = QStringLiteral("C%1-0000-4000-8000-000000000000").arg(i, 7, 10, QLatin1Char('0'));
-            const QJsonObject message{{"id", QStringLiteral("D%1-0000-4000-8000-000000000000").arg(i, 7, 10, QLatin1Char('0'))},
+        for (int n = 1; n <= count; ++n) {
+            const QJsonObject message{{"id", QStringLiteral("D%1-0000-4000-8000-000000000000").arg(n, 7, 10, QLatin1Char('0'))},
                                       {"author", QJsonObject{{"human", QJsonObject{{"name", "佐藤"}}}}},
-                                      {"text", QStringLiteral("確認 %1").arg(i)},
+                                      {"text", QStringLiteral("確認 %1").arg(n)},
                                       {"at", "2026-03-14T09:30:00Z"}};
-            // A spiral of points 3 apart: pins heaped over each other.
-            const double turn = 0.35 * i;
-            comments.append(QJsonObject{{"id", id},
-                                        {"point", QJsonArray{600 + (20 + i) * std::cos(turn) * 0.5, 350 + (20 + i) * std::sin(turn) * 0.4}},
+            comments.append(QJsonObject{{"id", QStringLiteral("C%1-0000-4000-8000-000000000000").arg(n, 7, 10, QLatin1Char('0'))},
+                                        {"target", nodeID(n)},
+                                        {"anchor", QJsonArray{1, 0}},
+                                        {"point", QJsonArray{120, -40}},
                                         {"messages", QJsonArray{message}},
                                         {"createdAt", "2026-03-14T09:30:00Z"}});
         }
         object.insert("comments", comments);
+        object.insert("viewport", QJsonObject{{"offsetX", 704.5}, {"offsetY", 254}, {"scale", 0.0702}});
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(QJsonDocument(object).toJson());
     };
@@ -6647,18 +6650,19 @@ const QList<Case>& cases()
              return unless(texts() == QStringList({QStringLiteral("please summarise"), QStringLiteral("and the second")}),
                            "the board file holds the threads " + texts().join(u'|'));
          }},
-        // Hundreds of pins heaped over one another, the pointer resting on them: the window
+        // Hundreds of pins over one another, the pointer resting on them: the window
         // does no work at rest, and a Ctrl+wheel step zooms at once.
         {"comments-hundreds-of-pins-under-a-resting-pointer-leave-the-window-idle",
-         boardWithHeapedThreads(480), chromeArguments({}), canvasShown, 300,
+         boardWithThreadsOnNotes(480), chromeArguments({}), canvasShown, 300,
          [](const Work& w) {
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
              const std::optional<View> v = viewport(w);
              if (!v)
                  return QStringLiteral("no viewport line");
-             // Over the heap in small steps, then at rest on it.
-             const QPoint from = v->at(200, 500), to = v->at(600, 350);
+             // Over the pins in small steps, then at rest on them.
+             const QPoint canvas = v->origin.toPoint();
+             const QPoint from = canvas + QPoint(300, 700), to = canvas + QPoint(600, 430);
              for (int i = 1; i <= 12; ++i)
                  if (!moveTo(from + (to - from) * i / 12))
                      return QStringLiteral("xdotool could not move the pointer");
