@@ -156,11 +156,16 @@ void CommentPinPlane::setPins(const QList<CommentPin*>& pins)
     if (same)
         return;
     m_pins.clear();
-    QRegion covered;
-    for (size_t i = 0; i < places.size(); ++i) {
-        m_pins.append(pins[qsizetype(i)]);
-        covered += places[i];
-    }
+    for (CommentPin* pin : pins)
+        m_pins.append(pin);
+    // United in halves: one rectangle at a time over a thousand pins costs their square.
+    const auto unite = [&places](const auto& self, size_t from, size_t to) -> QRegion {
+        if (to - from == 1)
+            return QRegion(places[from]);
+        const size_t middle = from + (to - from) / 2;
+        return self(self, from, middle).united(self(self, middle, to));
+    };
+    const QRegion covered = places.empty() ? QRegion() : unite(unite, 0, places.size());
     m_places = std::move(places);
     // Between the pins the pointer reaches the canvas.
     setMask(covered);
