@@ -67,7 +67,12 @@ void CommentPin::show(const BoardComment& thread)
     const QString author = thread.author() ? thread.author()->displayName() : QString();
     if (const QString name = author + UIText::l(QStringLiteral(" のコメント：")) + thread.text(); name != accessibleName())
         setAccessibleName(name);
-    refresh();
+    // An edit elsewhere on the board hands every pin its thread again: only a changed look is
+    // drawn again (the preview card shows the thread's words).
+    if (previewShown())
+        refresh();
+    else
+        refreshIfChanged();
 }
 
 CommentPinShape CommentPin::shape() const
@@ -170,13 +175,6 @@ void CommentPinPlane::setPins(const QList<CommentPin*>& pins)
     // Between the pins the pointer reaches the canvas.
     setMask(covered);
     redraw();
-}
-
-void CommentPinPlane::release()
-{
-    for (CommentPin* pin : findChildren<CommentPin*>(Qt::FindDirectChildrenOnly))
-        if (!pin->isHidden()) // one going away stays hidden until it is deleted
-            pin->setDrawnBy(nullptr);
 }
 
 void CommentPinPlane::redraw()

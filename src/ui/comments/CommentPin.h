@@ -108,8 +108,6 @@ public:
     // The pins it draws, in board order; their places are read when it draws.
     void setPins(const QList<CommentPin*>& pins);
     void redraw();
-    // Puts the pins it holds back on the canvas.
-    void release();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -419,8 +419,9 @@ TEST_F(CommentsLayerTest, PinsPilesAndCardsStayUnderTheWidgetsOfTheLayersAbove)
                           qobject_cast<CommentThread*>(child);
         pins += qobject_cast<CommentPin*>(child) != nullptr;
         planes += qobject_cast<CommentPinPlane*>(child) != nullptr;
-        if (ours)
+        if (ours) {
             EXPECT_LT(view->children().indexOf(child), ceiling) << child->metaObject()->className();
+        }
     }
     EXPECT_GT(pins + planes, 0);
     EXPECT_GT(planes, 0) << "the heap is held in a pile";
