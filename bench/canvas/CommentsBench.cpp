@@ -4,7 +4,9 @@
 // views, so the two should stay within 1.2× of each other. 10,000 threads on one note in
 // view, the board opened as the app opens it, beside the same board without them: 60 wheel
 // steps of processor time (goal: within 1.2×). And the tray's list over 10,000 threads beside
-// sorting 10,000 dates (within 3×).
+// sorting 10,000 dates (within 3×). And a sync of the layer after a pin's hover against the
+// number of pins heaped in view: a pile that holds is not touched, so the sync's cost is a
+// pass over the places, without a widget shown or moved (goal: well under a frame at 1,600).
 #include "app/harness/PerfProbe.h"
 #include "domain/board/Board.h"
 #include "domain/board/BoardComments.h"
@@ -16,12 +18,14 @@
 #include "support/ShownCanvas.h"
 #include "support/ThreadTime.h"
 #include "ui/canvas/BoardCanvasView.h"
+#include "ui/comments/CommentPin.h"
 #include "ui/comments/CommentPlacement.h"
 #include "ui/comments/CommentsLayer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QHoverEvent>
 
 #include <algorithm>
 #include <memory>
@@ -142,6 +146,55 @@ void BM_CommentsOnOneNotePan(benchmark::State& state)
     state.counters["ratio"] = bestNone > 0 ? best / bestNone : 0;
 }
 BENCHMARK(BM_CommentsOnOneNotePan)->Arg(10000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// `threads` point threads scattered over the shown canvas at scale 1, some with replies.
+void fillScattered(BoardModel& b, int threads)
+{
+    b.changeComments([&](Board& board) {
+        std::mt19937 random(5);
+        std::uniform_real_distribution<double> unit(0, 1);
+        for (int i = 0; i < threads; ++i) {
+            (void)addComment(board, QStringLiteral("確認 %1").arg(i), b.humanAuthor(),
+                             {40 + 1200 * unit(random), 60 + 700 * unit(random)}, std::nullopt, false, Date{double(i)});
+            if (i % 3 == 0)
+                board.comments.last().messages.append(
+                    BoardComment::Message{QUuid::createUuid(), b.humanAuthor(), QStringLiteral("返信"), Date{double(i + 1)}});
+        }
+        return threads > 0;
+    });
+}
+
+// Each iteration: the pointer enters a pin held in a pile, the layer syncs, the pointer leaves,
+// the layer syncs. The time is the two syncs'.
+void BM_CommentsSyncAfterHover(benchmark::State& state)
+{
+    const int threads = int(state.range(0));
+    bench_support::ShownCanvas canvas([&](BoardModel& b) { fillScattered(b, threads); }, CanvasViewport(Size{0, 0}, 1));
+    canvas.frame();
+    auto* layer = static_cast<CommentsLayer*>(canvas.view().layer(BoardCanvasView::Slot::comments));
+    const QList<CommentPin*> pins = layer->pins();
+    const auto held = std::find_if(pins.cbegin(), pins.cend(), [](CommentPin* pin) { return pin->drawnBy(); });
+    CommentPin* pin = held != pins.cend() ? *held : pins.value(0);
+    if (!pin) {
+        state.SkipWithError("no pin");
+        return;
+    }
+    const QPointF at(20, 20);
+    for (auto _ : state) {
+        QHoverEvent enter(QEvent::HoverEnter, at, at, QPointF(-1, -1));
+        QCoreApplication::sendEvent(pin, &enter);
+        layer->sync();
+        QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), at);
+        QCoreApplication::sendEvent(pin, &leave);
+        layer->sync();
+    }
+    qsizetype held_ = 0;
+    for (CommentPin* each : layer->pins())
+        held_ += each->drawnBy() != nullptr;
+    state.counters["pins"] = double(layer->pins().size());
+    state.counters["held_in_piles"] = double(held_);
+}
+BENCHMARK(BM_CommentsSyncAfterHover)->Arg(100)->Arg(400)->Arg(1600)->Unit(benchmark::kMicrosecond);
 
 void BM_CommentsTrayList(benchmark::State& state)
 {

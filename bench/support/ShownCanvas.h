@@ -26,6 +26,7 @@ public:
     ShownCanvas(const std::function<void(BoardModel&)>& fill, const CanvasViewport& viewport);
     ~ShownCanvas();
     BoardModel& board() const;
+    BoardCanvasView& view() const { return *m_view; }
     // The layers' pending syncs, then a picture of the canvas.
     void frame();
     void pan(double dx);

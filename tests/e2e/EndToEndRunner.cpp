@@ -268,6 +268,7 @@ public:
         : m_work(work), m_executable(std::move(executable)), m_environment(std::move(environment))
     {
     }
+    qint64 pid() const { return m_process ? m_process->processId() : m_adopted; }
     ~App()
     {
         if (running()) {
@@ -1058,6 +1059,42 @@ std::function<void(const Work&)> boardWithFarThread(const QList<FixtureNode>& no
                                                          {"point", QJsonArray{at.x(), at.y()}},
                                                          {"messages", QJsonArray{message}},
                                                          {"createdAt", "2026-03-14T09:30:00Z"}}});
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(QJsonDocument(object).toJson());
+    };
+}
+
+// `count` notes over 20 000 × 5 000 points, a thread on the top-right corner of each, the
+// whole board in view: the pins lie over one another as a large board's do when fitted.
+std::function<void(const Work&)> boardWithThreadsOnNotes(int count)
+{
+    return [count](const Work& w) {
+        QList<FixtureNode> notes;
+        for (int n = 1; n <= count; ++n)
+            notes.append({n, {double((n * 7919) % 20000 - 10000), ((n * 104729) % 20000) * 0.25, 40.0 + (n * 31) % 400,
+                              32 + ((n * 17) % 300) * 0.5},
+                          {{"text", QStringLiteral("付箋 %1").arg(n)}}});
+        board(notes)(w);
+        QFile file(fixturePath(w));
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        QJsonArray comments;
+        for (int n = 1; n <= count; ++n) {
+            const QJsonObject message{{"id", QStringLiteral("D%1-0000-4000-8000-000000000000").arg(n, 7, 10, QLatin1Char('0'))},
+                                      {"author", QJsonObject{{"human", QJsonObject{{"name", "佐藤"}}}}},
+                                      {"text", QStringLiteral("確認 %1").arg(n)},
+                                      {"at", "2026-03-14T09:30:00Z"}};
+            comments.append(QJsonObject{{"id", QStringLiteral("C%1-0000-4000-8000-000000000000").arg(n, 7, 10, QLatin1Char('0'))},
+                                        {"target", nodeID(n)},
+                                        {"anchor", QJsonArray{1, 0}},
+                                        {"point", QJsonArray{120, -40}},
+                                        {"messages", QJsonArray{message}},
+                                        {"createdAt", "2026-03-14T09:30:00Z"}});
+        }
+        object.insert("comments", comments);
+        object.insert("viewport", QJsonObject{{"offsetX", 704.5}, {"offsetY", 254}, {"scale", 0.0702}});
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             file.write(QJsonDocument(object).toJson());
     };
@@ -6752,6 +6789,130 @@ const QList<Case>& cases()
              QThread::msleep(1000);
              return unless(texts() == QStringList({QStringLiteral("please summarise"), QStringLiteral("and the second")}),
                            "the board file holds the threads " + texts().join(u'|'));
+         }},
+        // Hundreds of pins over one another, the pointer resting on them: the window
+        // does no work at rest, and a Ctrl+wheel step zooms at once.
+        {"comments-hundreds-of-pins-under-a-resting-pointer-leave-the-window-idle",
+         boardWithThreadsOnNotes(480), chromeArguments({}), canvasShown, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const std::optional<View> v = viewport(w);
+             if (!v)
+                 return QStringLiteral("no viewport line");
+             // Over the pins in small steps, then at rest on them.
+             const QPoint canvas = v->origin.toPoint();
+             const QPoint from = canvas + QPoint(300, 700), to = canvas + QPoint(600, 430);
+             for (int i = 1; i <= 12; ++i)
+                 if (!moveTo(from + (to - from) * i / 12))
+                     return QStringLiteral("xdotool could not move the pointer");
+             if (!inputHandled())
+                 return QStringLiteral("the application did not answer");
+             const qint64 pid = w.app->pid();
+             // The main thread's processor time, in clock ticks.
+             const auto ticks = [pid]() -> std::optional<qint64> {
+                 const QByteArray stat = readAll(QStringLiteral("/proc/%1/task/%1/stat").arg(pid));
+                 const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+                 if (fields.size() < 13)
+                     return std::nullopt;
+                 return fields[11].toLongLong() + fields[12].toLongLong();
+             };
+             const std::optional<qint64> before = ticks();
+             QElapsedTimer clock;
+             clock.start();
+             // What is measured is the application's own time at rest.
+             QThread::sleep(10);
+             const std::optional<qint64> after = ticks();
+             if (!before || !after)
+                 return QStringLiteral("no /proc stat of the application's main thread");
+             const double share = double(*after - *before) / double(::sysconf(_SC_CLK_TCK)) / (clock.elapsed() / 1000.0);
+             if (share >= 0.05)
+                 return QStringLiteral("at rest the main thread took %1 % of a core").arg(share * 100, 0, 'f', 1);
+             // A Ctrl+wheel step over the pins changes the view.
+             if (!xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("4"),
+                           QStringLiteral("keyup"), QStringLiteral("ctrl")}))
+                 return QStringLiteral("xdotool could not turn the wheel");
+             return unless(becomes([&] {
+                               const std::optional<View> now = viewport(w);
+                               return now && (now->scale != v->scale || now->offset != v->offset);
+                           }),
+                           "a Ctrl+wheel step left the view at " + lastLogLine(w, QStringLiteral("[viewport] ")));
+         }},
+        // A hand that goes on to the send arrow after Return, or clicks the arrow and moves on:
+        // the thread's card opens where the composer was, its first row's delete button where
+        // the arrow was. Ten threads each way, the pointer gliding from the field, from the
+        // pin's spot and from the arrow itself; every thread stays, once.
+        {"comment-return-then-a-gliding-click-on-the-arrow-keeps-every-thread",
+         board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {700, 300, 180, 96}, {{"text", "二"}}}}),
+         chromeArguments({QStringLiteral("commentInput"), QStringLiteral("commentSend")}),
+         canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const auto texts = [&] {
+                 QStringList out;
+                 for (const QJsonValue& thread : boardOnDisk(w).value("comments").toArray())
+                     out << thread.toObject().value("messages").toArray().at(0).toObject().value("text").toString();
+                 return out;
+             };
+             // In small steps, each one handled before the next.
+             const auto glide = [](QPoint from, QPoint to, int steps) {
+                 for (int i = 1; i <= steps; ++i)
+                     if (!moveTo(from + (to - from) * i / steps))
+                         return false;
+                 return true;
+             };
+             QStringList expected;
+             for (int i = 0; i < 20; ++i) {
+                 const bool withReturn = i < 10;
+                 const QString text = QStringLiteral("%1 %2").arg(withReturn ? u"r" : u"a").arg(i);
+                 // Spots in a row, each reached from below, clear of the earlier pins.
+                 const QPoint spot = v.at(200 + 60 * (i % 10), 200 + 300 * (i / 10));
+                 if (const QString failed = pressKeys(w, {QStringLiteral("c")}); !failed.isEmpty())
+                     return failed;
+                 if (!glide(spot + QPoint(0, 40), spot, 4) || !clickWith(spot))
+                     return QStringLiteral("xdotool could not click the board");
+                 // The composer's field beside the spot (a thread card's reply field lies lower).
+                 std::optional<QRect> field, arrow;
+                 if (!becomes([&] {
+                         field = waitForPlace(w, QStringLiteral("commentInput"));
+                         arrow = waitForPlace(w, QStringLiteral("commentSend"));
+                         return field && arrow && arrow->left() > spot.x() && arrow->top() < spot.y() + 45;
+                     }))
+                     return QStringLiteral("the comment tool's click opened no composer at ") + QString::number(i);
+                 if (!typeText(text))
+                     return QStringLiteral("xdotool could not type the comment");
+                 const QPoint from = i % 3 == 0 ? spot : i % 3 == 1 ? QPoint(field->left() + 20, field->center().y())
+                                                                      : arrow->center();
+                 if (!glide(spot, from, 4))
+                     return QStringLiteral("xdotool could not move the pointer");
+                 if (withReturn) {
+                     // Return half way, the rest of the way after it, and the click.
+                     const QPoint half = from + (arrow->center() - from) / 2;
+                     if (!glide(from, half, 4))
+                         return QStringLiteral("xdotool could not move the pointer");
+                     if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                         return failed;
+                     if (!glide(half, arrow->center(), 4) || !clickWith(arrow->center()))
+                         return QStringLiteral("xdotool could not click where the arrow was");
+                 } else {
+                     // The arrow, and the hand moving on over the new card.
+                     if (!glide(from, arrow->center(), 4) || !clickWith(arrow->center()))
+                         return QStringLiteral("xdotool could not click the arrow");
+                     if (!glide(arrow->center(), arrow->center() + QPoint(-6, 3), 3) || !clickWith(arrow->center() + QPoint(-6, 3)))
+                         return QStringLiteral("xdotool could not click on the card");
+                 }
+                 expected << text;
+                 if (!inputHandled())
+                     return QStringLiteral("the application did not answer");
+                 if (const QString failed = pressKeys(w, {QStringLiteral("Escape"), QStringLiteral("Escape")}); !failed.isEmpty())
+                     return failed;
+             }
+             // The last thread on disk says every earlier step's change is there too.
+             if (!becomes([&] { return texts().contains(expected.last()); }))
+                 return "the last thread never reached the file: " + texts().join(u'|');
+             return unless(texts() == expected, "the board file holds the threads " + texts().join(u'|'));
          }},
         {"comments-tray-reveals-a-far-thread-and-undo-keeps-the-reply",
          boardWithFarThread({{1, {300, 300, 180, 96}, {{"text", "一"}}}}, {3000, 2400}, QStringLiteral("遠くの確認")),

@@ -23,6 +23,7 @@
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QRegion>
 
@@ -66,7 +67,12 @@ void CommentPin::show(const BoardComment& thread)
     const QString author = thread.author() ? thread.author()->displayName() : QString();
     if (const QString name = author + UIText::l(QStringLiteral(" のコメント：")) + thread.text(); name != accessibleName())
         setAccessibleName(name);
-    refresh();
+    // An edit elsewhere on the board hands every pin its thread again: only a changed look is
+    // drawn again (the preview card shows the thread's words).
+    if (previewShown())
+        refresh();
+    else
+        refreshIfChanged();
 }
 
 CommentPinShape CommentPin::shape() const
@@ -99,7 +105,8 @@ void CommentPin::anchorAt(QPointF tip)
     QPoint at(int(std::round(tip.x())) - margin, int(std::round(tip.y())) - size.height() + margin);
     if (m_plane)
         at -= m_plane->pos();
-    move(at);
+    if (at != pos())
+        move(at);
 }
 
 QRectF CommentPin::pinBox() const { return {double(margin), height() - margin - pinSideLength, pinSideLength, pinSideLength}; }
@@ -120,6 +127,13 @@ void CommentPin::setDrawnBy(CommentPinPlane* plane)
 
 QPoint CommentPin::canvasPos() const { return m_plane ? m_plane->pos() + pos() : pos(); }
 
+void CommentPin::refreshIfChanged()
+{
+    if (m_drawn && *m_drawn == std::pair{shape(), previewShown()})
+        return;
+    refresh();
+}
+
 void CommentPin::refresh()
 {
     if (m_plane)
@@ -136,22 +150,31 @@ CommentPinPlane::CommentPinPlane(QWidget* parent) : QWidget(parent)
 
 void CommentPinPlane::setPins(const QList<CommentPin*>& pins)
 {
+    std::vector<QRect> places;
+    places.reserve(size_t(pins.size()));
+    for (CommentPin* pin : pins)
+        places.push_back(QRect(pin->canvasPos() - pos(), pin->size()));
+    // The same pins at the same places: the picture and the mask stand.
+    bool same = places == m_places && m_pins.size() == pins.size();
+    for (qsizetype i = 0; same && i < pins.size(); ++i)
+        same = m_pins[i].data() == pins[i];
+    if (same)
+        return;
     m_pins.clear();
-    QRegion covered;
-    for (CommentPin* pin : pins) {
+    for (CommentPin* pin : pins)
         m_pins.append(pin);
-        covered += QRect(pin->canvasPos() - pos(), pin->size());
-    }
+    // United in halves: one rectangle at a time over a thousand pins costs their square.
+    const auto unite = [&places](const auto& self, size_t from, size_t to) -> QRegion {
+        if (to - from == 1)
+            return QRegion(places[from]);
+        const size_t middle = from + (to - from) / 2;
+        return self(self, from, middle).united(self(self, middle, to));
+    };
+    const QRegion covered = places.empty() ? QRegion() : unite(unite, 0, places.size());
+    m_places = std::move(places);
     // Between the pins the pointer reaches the canvas.
     setMask(covered);
     redraw();
-}
-
-void CommentPinPlane::release()
-{
-    for (CommentPin* pin : findChildren<CommentPin*>(Qt::FindDirectChildrenOnly))
-        if (!pin->isHidden()) // one going away stays hidden until it is deleted
-            pin->setDrawnBy(nullptr);
 }
 
 void CommentPinPlane::redraw()
@@ -198,6 +221,7 @@ void CommentPin::paintPin(QPainter& painter) const
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(m_drag);
+    m_drawn = std::pair{shape(), previewShown()};
     if (!previewShown()) {
         const CommentPinShape pin = shape();
         const QRectF box = pinBox();
@@ -286,6 +310,17 @@ bool CommentPin::event(QEvent* event)
     default: break;
     }
     return QWidget::event(event);
+}
+
+void CommentPin::wheelEvent(QWheelEvent* event)
+{
+    // Wheels and zooms over a pin are the canvas's.
+    event->accept();
+    if (QWidget* canvas = m_canvas.data()) {
+        QWheelEvent copy(mapTo(canvas, event->position()), event->globalPosition(), event->pixelDelta(), event->angleDelta(),
+                         event->buttons(), event->modifiers(), event->phase(), event->inverted(), event->source());
+        QCoreApplication::sendEvent(canvas, &copy);
+    }
 }
 
 void CommentPin::keyPressEvent(QKeyEvent* event)

@@ -12,6 +12,10 @@
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace wexly {
 
 class BoardModel;
@@ -41,6 +45,8 @@ public:
     QPoint canvasPos() const;
     // Asks for the pin to be drawn again, by itself or by its plane.
     void refresh();
+    // The same, only when it would look other than when last drawn.
+    void refreshIfChanged();
     // The pin's look now.
     CommentPinShape shape() const;
     bool previewShown() const;
@@ -66,6 +72,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void setHovered(bool hovered);
@@ -87,6 +94,8 @@ private:
     bool m_forwarding = false; // a press outside the region went to the canvas
     QPointer<QWidget> m_canvas;
     QPointer<CommentPinPlane> m_plane;
+    // The look last drawn: the pin's, and whether as its preview card.
+    mutable std::optional<std::pair<CommentPinShape, bool>> m_drawn;
 };
 
 // Holds a pile of overlapping pins and draws them as one picture, kept while they only move
@@ -99,14 +108,13 @@ public:
     // The pins it draws, in board order; their places are read when it draws.
     void setPins(const QList<CommentPin*>& pins);
     void redraw();
-    // Puts the pins it holds back on the canvas.
-    void release();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QList<QPointer<CommentPin>> m_pins;
+    std::vector<QRect> m_places; // each pin's, in the plane
     QImage m_picture;
     bool m_dark = false;
 };

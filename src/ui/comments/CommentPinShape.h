@@ -37,6 +37,7 @@ struct CommentPinShape {
     CommentPlacement::PinState state = CommentPlacement::PinState::none;
     std::optional<ThemeColor> freshColor; // aiFill when none
     double breathe = 1; // 0...1: the awaiting dot's pulse
+    friend bool operator==(const CommentPinShape&, const CommentPinShape&) = default;
 
     // The badge's rectangle relative to the pin box at the origin; empty without a count.
     QRectF badgeRect() const;

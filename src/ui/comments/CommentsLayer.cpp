@@ -12,12 +12,16 @@
 #include "models/project/WindowLayout.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/comments/CommentComposer.h"
+#include "ui/comments/CommentField.h"
 #include "ui/comments/CommentPin.h"
 #include "ui/comments/CommentPinShape.h"
+#include "ui/comments/CommentPressGuard.h"
 #include "ui/comments/CommentThread.h"
 #include "ui/design/Theme.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QSet>
+#include <QtWidgets/QAbstractButton>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
@@ -36,6 +40,12 @@ const QString shieldKey = QStringLiteral("comment");
 
 CommentsLayer::CommentsLayer(const CanvasContext& context) : CanvasLayer(context)
 {
+    // The layers above this one make their widgets after it: the start panel, the bars, the
+    // cards over the board stay over the pins and cards, which stack under this mark.
+    m_ceiling = new QWidget(&context.view);
+    m_ceiling->setObjectName(QStringLiteral("commentsCeiling"));
+    m_ceiling->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_ceiling->hide();
     BoardModel& board = m_context.board;
     const auto again = [this] {
         changed();
@@ -93,6 +103,7 @@ CommentsLayer::~CommentsLayer()
         delete pin.data();
     delete m_composer.data();
     delete m_card.data();
+    delete m_ceiling.data();
     m_context.layout.scrollExclusions.remove(shieldKey);
 }
 
@@ -116,6 +127,14 @@ void CommentsLayer::watchStates()
             connect(state, &NodeState::previewFrameChanged, m_stateWatch.get(), again);
         }
     }
+}
+
+void CommentsLayer::stack(QWidget* widget) const
+{
+    if (m_ceiling && widget->parentWidget() == m_ceiling->parentWidget())
+        widget->stackUnder(m_ceiling);
+    else
+        widget->raise();
 }
 
 Point CommentsLayer::screen(Point p) const { return m_context.board.viewport().toScreen(p); }
@@ -188,7 +207,7 @@ void CommentsLayer::placeCard(QWidget* card, Point pin)
         shieldKey, Rect{shell.x + place.origin.x, shell.y + place.origin.y, CommentPlacement::cardWidth,
                         double(height - 2 * cardShadow)});
     card->show();
-    card->raise();
+    stack(card);
 }
 
 void CommentsLayer::placePins()
@@ -314,6 +333,7 @@ void CommentsLayer::placePins()
         const bool fresh = !pin;
         if (fresh) {
             pin = new CommentPin(board, sessions, canvas);
+            stack(pin);
             connect(pin, &CommentPin::draggingChanged, this, [this] {
                 m_coverStale = true;
                 syncLater();
@@ -330,7 +350,7 @@ void CommentsLayer::placePins()
         if (fresh || threadsChanged)
             pin->show(thread);
         else if (m_looksStale)
-            pin->refresh();
+            pin->refreshIfChanged();
         // In a pile that holds, the pin moved with its plane.
         const Point s = screenOf(place);
         if (pilesHold && pin->drawnBy())
@@ -355,7 +375,7 @@ void CommentsLayer::placePins()
     // Later threads' pins are drawn over earlier ones'.
     if (misordered)
         for (CommentPin* pin : std::as_const(order))
-            pin->raise();
+            stack(pin);
     if (!pilesHold || made || gone || misordered) {
         m_pilesStale = false;
         gatherPiles(order, places);
@@ -368,18 +388,11 @@ void CommentsLayer::gatherPiles(const QList<CommentPin*>& order, const std::vect
 {
     // So many pins overlap on one spot before they are held and drawn as one.
     constexpr qsizetype pileSize = 16;
-    // Every pin back on the canvas first, at its place there.
-    bool released = false;
-    for (const Pile& pile : m_piles)
-        if (pile.plane) {
-            pile.plane->release();
-            released = true;
-        }
     const qsizetype count = order.size();
     std::vector<QRect> rects(static_cast<size_t>(count));
     std::vector<qsizetype> root(static_cast<size_t>(count)), byLeft(static_cast<size_t>(count));
     for (qsizetype i = 0; i < count; ++i) {
-        rects[size_t(i)] = order[i]->geometry();
+        rects[size_t(i)] = QRect(order[i]->canvasPos(), order[i]->size());
         root[size_t(i)] = i;
         byLeft[size_t(i)] = i;
     }
@@ -396,44 +409,79 @@ void CommentsLayer::gatherPiles(const QList<CommentPin*>& order, const std::vect
             if (r.intersects(rects[size_t(byLeft[b])]))
                 root[size_t(find(byLeft[a]))] = find(byLeft[b]);
     }
-    // Each pile's pins in board order.
-    QHash<qsizetype, QList<qsizetype>> piles;
+    // Each group's pins in board order.
+    QHash<qsizetype, QList<qsizetype>> groups;
     for (qsizetype i = 0; i < count; ++i)
-        piles[find(i)].append(i);
-    // Pins that came out of a plane went on top: those left on the canvas again in board order.
-    if (released)
-        for (qsizetype i = 0; i < count; ++i)
-            if (piles.value(find(i)).size() < pileSize)
-                order[i]->raise();
-    std::vector<Pile> made;
-    size_t reused = 0;
+        groups[find(i)].append(i);
+
+    // A pile keeps the plane most of its pins are drawn by, so that a pile that holds is not
+    // touched: taking pins out of a plane and back shows each again, and a widget shown under
+    // the pointer asks the X server where the pointer is.
     QWidget* canvas = &m_context.view;
+    std::vector<CommentPinPlane*> target(static_cast<size_t>(count), nullptr);
+    QSet<CommentPinPlane*> taken;
+    std::vector<Pile> made;
+    std::vector<qsizetype> madeGroups;
     for (qsizetype i = 0; i < count; ++i) {
-        const auto found = piles.constFind(i);
-        if (found == piles.cend() || found->size() < pileSize)
+        const auto found = groups.constFind(i);
+        if (found == groups.cend() || found->size() < pileSize)
             continue;
+        QHash<CommentPinPlane*, int> votes;
         QRect bounds;
-        QList<CommentPin*> pins;
         for (const qsizetype k : *found) {
             bounds |= rects[size_t(k)];
-            pins.append(order[k]);
+            if (CommentPinPlane* plane = order[k]->drawnBy())
+                ++votes[plane];
         }
-        QPointer<CommentPinPlane> plane;
-        while (!plane && reused < m_piles.size())
-            plane = m_piles[reused++].plane;
-        if (!plane)
+        CommentPinPlane* plane = nullptr;
+        int most = 0;
+        for (auto vote = votes.cbegin(); vote != votes.cend(); ++vote)
+            if (!taken.contains(vote.key()) && vote.value() > most) {
+                plane = vote.key();
+                most = vote.value();
+            }
+        if (!plane) {
             plane = new CommentPinPlane(canvas);
-        plane->setGeometry(bounds);
-        plane->setPins(pins);
-        for (CommentPin* pin : std::as_const(pins))
-            pin->setDrawnBy(plane);
-        plane->show();
-        plane->raise();
-        made.push_back({plane, pins.first(), places[size_t(found->first())], bounds.topLeft() - rects[size_t(found->first())].topLeft()});
+            plane->setGeometry(bounds);
+            plane->show();
+            stack(plane);
+        } else if (plane->geometry() != bounds) {
+            // The pins it holds stay where they are on the canvas.
+            const QPoint by = plane->pos() - bounds.topLeft();
+            plane->setGeometry(bounds);
+            for (CommentPin* pin : plane->findChildren<CommentPin*>(Qt::FindDirectChildrenOnly))
+                pin->move(pin->pos() + by);
+        }
+        taken.insert(plane);
+        for (const qsizetype k : *found)
+            target[size_t(k)] = plane;
+        made.push_back({plane, order[found->first()], places[size_t(found->first())],
+                        bounds.topLeft() - rects[size_t(found->first())].topLeft()});
+        madeGroups.push_back(i);
     }
-    for (; reused < m_piles.size(); ++reused)
-        if (m_piles[reused].plane)
-            m_piles[reused].plane->deleteLater();
+    // Only pins whose pile changed move between the canvas and a plane.
+    QSet<qsizetype> outOfPlanes; // the groups whose pins came back to the canvas
+    for (qsizetype i = 0; i < count; ++i) {
+        CommentPin* pin = order[i];
+        if (pin->drawnBy() == target[size_t(i)])
+            continue;
+        pin->setDrawnBy(target[size_t(i)]);
+        if (!target[size_t(i)])
+            outOfPlanes.insert(find(i));
+    }
+    // A pin back on the canvas went on top: its group's pins again in board order.
+    for (const qsizetype group : std::as_const(outOfPlanes))
+        for (const qsizetype k : groups.value(group))
+            stack(order[k]);
+    for (size_t p = 0; p < made.size(); ++p) {
+        QList<CommentPin*> pins;
+        for (const qsizetype k : groups.value(madeGroups[p]))
+            pins.append(order[k]);
+        made[p].plane->setPins(pins);
+    }
+    for (const Pile& pile : m_piles)
+        if (pile.plane && !taken.contains(pile.plane.data()))
+            pile.plane->deleteLater();
     m_piles = std::move(made);
 }
 
@@ -446,7 +494,14 @@ void CommentsLayer::sync()
 
     const CommentState& state = board.comments();
     const auto& draft = state.commentDraft();
+    // Where the composer's send controls were, in the canvas, for the card that takes its place.
+    QList<QRect> sendControls;
     if (m_composer && (!draft || m_composerPoint != draft->point)) {
+        if (m_composer->isVisible())
+            if (const auto* field = m_composer->findChild<CommentField*>())
+                for (const QAbstractButton* button : field->findChildren<QAbstractButton*>())
+                    if (button->isVisible())
+                        sendControls.append(QRect(button->mapTo(canvas, QPoint()), button->size()));
         m_composer->deleteLater();
         m_composer = nullptr;
     }
@@ -465,11 +520,19 @@ void CommentsLayer::sync()
         m_card = nullptr;
     }
     if (open) {
-        if (!m_card)
+        const bool made = !m_card;
+        if (made)
             m_card = new CommentThread(board, m_context.seams, *open, canvas);
         else
             m_card->show(*open);
         placeCard(m_card, screen(commentLocation(board, *open)));
+        // The posted thread's card opens where its composer was: a press meant for the send
+        // arrow (a click after Return) must not land on the delete button now there.
+        if (made && !sendControls.isEmpty()) {
+            for (QRect& place : sendControls)
+                place.translate(-m_card->pos());
+            CommentPressGuard::cover(m_card, sendControls);
+        }
     }
     if (!m_composer && !m_card)
         m_context.layout.scrollExclusions.remove(shieldKey);

@@ -43,6 +43,8 @@ private:
     void placeCard(QWidget* card, Point pin);
     void watchStates();
 
+    // Puts a widget of the layer over the others, under the layers above this one.
+    void stack(QWidget* widget) const;
     void placePins();
     void gatherPiles(const QList<CommentPin*>& order, const std::vector<qsizetype>& places);
 
@@ -85,6 +87,7 @@ private:
     QPointer<CommentComposer> m_composer;
     std::optional<Point> m_composerPoint;
     QPointer<CommentThread> m_card;
+    QPointer<QWidget> m_ceiling;
     std::unique_ptr<QObject> m_stateWatch; // the watched nodes' signals, dropped with it
 };
 

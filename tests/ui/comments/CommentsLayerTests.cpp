@@ -374,6 +374,67 @@ TEST_F(CommentsLayerTest, TheDeleteButtonWaitsForThePointerToMoveOverTheRow)
     EXPECT_FALSE(row->deleteButton()->isVisible());
 }
 
+// The posted thread's card opens where its composer was: where the send arrow lay, a press on
+// the pointer's first visit reaches nothing (the delete button of the first row lies there);
+// once the pointer has left that place, the button there takes its press again.
+TEST_F(CommentsLayerTest, WhereTheSendArrowWasAPressOnThePointersFirstVisitReachesNothing)
+{
+    shown().setSelection({id(1)});
+    beginCommentOnSelection(shown());
+    turn();
+    CommentComposer* composer = layer().composer();
+    ASSERT_TRUE(composer);
+    auto* arrow = composer->findChild<QAbstractButton*>(QStringLiteral("commentSend"));
+    ASSERT_TRUE(arrow);
+    const QPoint at = arrow->mapTo(view.get(), arrow->rect().center());
+    typeText(composer->field()->input()->editor(), QStringLiteral("見て"));
+    QTest::keyClick(composer->field()->input()->editor(), Qt::Key_Return);
+    turn();
+    ASSERT_EQ(shown().board().comments.size(), 1);
+    ASSERT_TRUE(layer().card());
+    QWidget* guard = view->childAt(at);
+    ASSERT_TRUE(guard);
+    EXPECT_EQ(guard->objectName(), QStringLiteral("commentPressGuard"));
+    QTest::mouseClick(guard, Qt::LeftButton, Qt::NoModifier, guard->mapFrom(view.get(), at));
+    turn();
+    EXPECT_EQ(shown().board().comments.size(), 1) << "the press meant for the arrow deleted the thread";
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(guard, &leave);
+    turn();
+    EXPECT_NE(view->childAt(at) ? view->childAt(at)->objectName() : QString(), QStringLiteral("commentPressGuard"));
+}
+
+// Pins, their piles and the cards belong to the board: a widget of a layer above the comments'
+// (the start panel, a bar) covers them, however late they come or are stacked again.
+TEST_F(CommentsLayerTest, PinsPilesAndCardsStayUnderTheWidgetsOfTheLayersAbove)
+{
+    auto* over = new QWidget(view.get());
+    over->setGeometry(view->rect());
+    over->show();
+    QUuid last;
+    for (int i = 0; i < 40; ++i)
+        last = addThread({150.0 + (i % 7) * 3, 150.0 + (i % 5) * 3});
+    shown().comments().setOpenCommentID(last);
+    turn();
+    ASSERT_TRUE(layer().card());
+    const qsizetype ceiling = view->children().indexOf(over);
+    qsizetype pins = 0, planes = 0;
+    for (QObject* child : view->children()) {
+        const bool ours = qobject_cast<CommentPin*>(child) || qobject_cast<CommentPinPlane*>(child) ||
+                          qobject_cast<CommentThread*>(child);
+        pins += qobject_cast<CommentPin*>(child) != nullptr;
+        planes += qobject_cast<CommentPinPlane*>(child) != nullptr;
+        if (ours) {
+            EXPECT_LT(view->children().indexOf(child), ceiling) << child->metaObject()->className();
+        }
+    }
+    EXPECT_GT(pins + planes, 0);
+    EXPECT_GT(planes, 0) << "the heap is held in a pile";
+    const QPoint pinAt = layer().pins().constLast()->mapTo(view.get(), QPoint(CommentPin::margin + 14, CommentPin::margin + 14));
+    EXPECT_EQ(view->childAt(pinAt), over);
+    delete over;
+}
+
 // The strip under the messages changes while the card is open (the answer starts, then fails for
 // want of a key): the card takes the strip's new height at once, and nothing lies over anything.
 TEST_F(CommentsLayerTest, TheOpenCardMakesRoomForAFailureThatArrivesAfterIt)
