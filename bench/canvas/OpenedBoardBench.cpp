@@ -14,7 +14,8 @@
 //   pointer, in and out in turn, the render scale left to settle by itself (goals: 10 000
 //   within 2×, 100 000 within 4×); "settled_ms" is the frame after the render scale settles
 //   at 2 % out, "pan_ms" the median of a pan of 8 points of the same view after each step and
-//   "vs_pan" the zoom's median over it (goal: at most 1.5×);
+//   "vs_pan" the zoom's median over it (goal: at most 1.5×); "in_ms" and "out_ms" the steps in
+//   and out apart, with their "in_vs1k" and "out_vs1k";
 // - BM_OpenedBoardFitted: fitted on screen, a frame with nothing changed.
 // BM_OpenedBoardFirstFrame times the project model's load of the board, the canvas made and
 // shown and its first frame ("first_ms"), beside an empty project's same start ("empty_ms")
@@ -169,16 +170,20 @@ void BM_OpenedBoardZoomStep(benchmark::State& state)
     // pan of 8 points of the same view, back and forth, timed apart from the zoom.
     bool inwards = true;
     std::vector<double> panNs;
-    QElapsedTimer pan;
+    // The steps in and out apart, each beside the same at 1 000 nodes ("in_vs1k", "out_vs1k").
+    std::vector<double> inNs, outNs;
+    QElapsedTimer pan, step;
     {
         FrameTimes times(state, "zoom");
         for (auto _ : state) {
             times.time([&] {
+                step.start();
                 CanvasViewport v = opened.board().viewport();
                 v.zoomBy(inwards ? 1.02 : 1 / 1.02, Point{pointer.x(), pointer.y()});
                 opened.board().setViewport(v);
                 opened.board().noteViewportMoved();
                 opened.frame();
+                (inwards ? inNs : outNs).push_back(double(step.nsecsElapsed()));
             });
             pan.start();
             wheel(opened, QPoint(inwards ? -8 : 8, 0));
@@ -186,6 +191,18 @@ void BM_OpenedBoardZoomStep(benchmark::State& state)
             panNs.push_back(double(pan.nsecsElapsed()));
             inwards = !inwards;
         }
+    }
+    static std::map<std::string, double> stepAnchors;
+    for (auto& [name, ns] : {std::pair<std::string, std::vector<double>&>{"in", inNs}, {"out", outNs}}) {
+        if (ns.empty())
+            continue;
+        std::sort(ns.begin(), ns.end());
+        const double median = ns[ns.size() / 2] / 1e6;
+        state.counters[name + "_ms"] = median;
+        if (state.range(0) == 1000)
+            stepAnchors[name] = median;
+        if (const auto found = stepAnchors.find(name); found != stepAnchors.end() && found->second > 0)
+            state.counters[name + "_vs1k"] = median / found->second;
     }
     if (!panNs.empty()) {
         std::sort(panNs.begin(), panNs.end());

@@ -343,9 +343,7 @@ void BoardCanvasView::refreshSlots()
 void BoardCanvasView::paintEvent(QPaintEvent*)
 {
     const bool timed = DebugCounters::counting();
-    QElapsedTimer clock;
-    if (timed)
-        clock.start();
+    m_frameClock.start();
     QPainter painter(this);
     painter.setClipRect(rect());
     for (const std::unique_ptr<CanvasLayer>& held : m_layers) {
@@ -357,8 +355,9 @@ void BoardCanvasView::paintEvent(QPaintEvent*)
     }
     if (timed) {
         const BoardModel* shown = board();
-        DebugCounters::noteFrame(clock.nsecsElapsed(), shown ? shown->viewport().scale : 0, m_renderScale);
+        DebugCounters::noteFrame(m_frameClock.nsecsElapsed(), shown ? shown->viewport().scale : 0, m_renderScale);
     }
+    m_frameClock.invalidate();
 }
 
 } // namespace wexly

@@ -8,6 +8,7 @@
 
 #include "domain/core/IdHash.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QList>
 #include <QtCore/QSet>
 #include <QtCore/QString>
@@ -116,6 +117,13 @@ public:
     void refreshSlots();
 
     CanvasInput& input() const { return *m_input; }
+    // The nanoseconds since the frame being painted began; none outside a paint. Layers that
+    // draw owed work within a budget count it from here, so that the frame has one budget
+    // whatever the number of layers spending it.
+    std::optional<qint64> frameElapsedNs() const
+    {
+        return m_frameClock.isValid() ? std::optional<qint64>(m_frameClock.nsecsElapsed()) : std::nullopt;
+    }
 
     // What the stage reads to choose its layers; a default state without a board.
     StageState stageState() const;
@@ -174,6 +182,7 @@ private:
     ProjectModel& m_model;
     Contributions m_contributions;
     double m_renderScale = 1;
+    QElapsedTimer m_frameClock; // valid while a frame paints
     double m_toolbarWidth = 330;
     double m_reviewWidth = 0;
     std::array<std::unique_ptr<CanvasLayer>, slotCount> m_layers;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace wexly {
 
@@ -324,10 +325,86 @@ bool FrameLabelsLayer::keptFits(const CanvasViewport& viewport, const FrameLabel
            covers(viewport.offset.height, m_kept->viewport.offset.height, size.height);
 }
 
+void FrameLabelsLayer::paintAtRest(QPainter& painter, const FrameLabelView::Look& look, qint64 version, double ratio,
+                                   QSize pixels)
+{
+    const CanvasViewport viewport = m_context.board.viewport();
+    const bool same = m_rest && m_rest->generation == m_generation && m_rest->version == version &&
+                      m_rest->look == look && m_rest->image.size() == pixels &&
+                      m_rest->image.devicePixelRatio() == ratio && m_rest->viewport.scale == viewport.scale;
+    // The move in whole points, which are whole pixels at a whole pixel ratio; a sum of
+    // offsets may miss a whole number by its last bits.
+    const double dx = same ? viewport.offset.width - m_rest->viewport.offset.width : 0;
+    const double dy = same ? viewport.offset.height - m_rest->viewport.offset.height : 0;
+    const double sx = std::round(dx), sy = std::round(dy);
+    const QSize points(int(std::lround(pixels.width() / ratio)), int(std::lround(pixels.height() / ratio)));
+    const bool shifted = same && std::abs(dx - sx) < 1e-6 && std::abs(dy - sy) < 1e-6 && ratio == std::round(ratio) &&
+                         points * ratio == pixels && std::abs(sx) < points.width() && std::abs(sy) < points.height();
+    if (!shifted) {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        {
+            QPainter picture(&image);
+            paintTabs(picture, std::nullopt, look, version);
+        }
+        m_rest = Kept{std::move(image), viewport, look, version, m_generation};
+        ++m_restDraws;
+    } else if (sx != 0 || sy != 0) {
+        // The kept pixels move with the board; what came into view is cleared and its tabs drawn.
+        QImage& image = m_rest->image;
+        const int px = int(sx * ratio), py = int(sy * ratio);
+        const int w = image.width(), h = image.height();
+        const qsizetype line = image.bytesPerLine();
+        const int rowBytes = (w - std::abs(px)) * 4;
+        uchar* bits = image.bits();
+        const auto moveRow = [&](int y) {
+            const int from = y - py;
+            uchar* to = bits + qsizetype(y) * line;
+            if (from < 0 || from >= h) {
+                std::memset(to, 0, size_t(w) * 4);
+                return;
+            }
+            const uchar* source = bits + qsizetype(from) * line;
+            std::memmove(to + std::max(px, 0) * 4, source + std::max(-px, 0) * 4, size_t(rowBytes));
+            if (px > 0)
+                std::memset(to, 0, size_t(px) * 4);
+            else if (px < 0)
+                std::memset(to + (w + px) * 4, 0, size_t(-px) * 4);
+        };
+        if (py > 0) {
+            for (int y = h - 1; y >= 0; --y)
+                moveRow(y);
+        } else {
+            for (int y = 0; y < h; ++y)
+                moveRow(y);
+        }
+        QList<QRect> bare;
+        const int pw = points.width(), ph = points.height(), ix = int(sx), iy = int(sy);
+        if (ix > 0)
+            bare.append(QRect(0, 0, ix, ph));
+        else if (ix < 0)
+            bare.append(QRect(pw + ix, 0, -ix, ph));
+        if (iy > 0)
+            bare.append(QRect(0, 0, pw, iy));
+        else if (iy < 0)
+            bare.append(QRect(0, ph + iy, pw, -iy));
+        QPainter picture(&image);
+        for (const QRect& part : std::as_const(bare)) {
+            picture.setClipRect(part);
+            paintTabs(picture, QRectF(part), look, version);
+        }
+        picture.end();
+        m_rest->viewport = viewport;
+    }
+    painter.drawImage(QPointF(0, 0), m_rest->image);
+}
+
 void FrameLabelsLayer::paint(QPainter& painter)
 {
     if (m_shown.isEmpty()) {
         m_kept.reset();
+        m_rest.reset();
         return;
     }
     // A steady frame resolves the look once and reads no title; tabs outside the painted area are passed over.
@@ -349,6 +426,18 @@ void FrameLabelsLayer::paint(QPainter& painter)
                                      [](const FrameLabelView* view) { return view->still(); });
     if (!zooming) {
         m_kept.reset();
+        // Many tabs at rest come from a kept picture: a pan draws only those coming into view.
+        const bool kept = m_shown.size() >= restPictureTabs && std::isfinite(viewport.offset.width) &&
+                          std::isfinite(viewport.offset.height) && painter.worldTransform().isIdentity() &&
+                          pixels.width() > 0 && pixels.height() > 0 && pixels.width() <= 16384 &&
+                          pixels.height() <= 16384 &&
+                          std::all_of(m_restless.cbegin(), m_restless.cend(),
+                                      [](const FrameLabelView* view) { return view->still(); });
+        if (kept) {
+            paintAtRest(painter, look, version, ratio, pixels);
+            return;
+        }
+        m_rest.reset();
         paintTabs(painter, painter.hasClipping() ? std::optional<QRectF>(painter.clipBoundingRect()) : std::nullopt, look,
                   version);
         return;

@@ -45,11 +45,19 @@ public:
     // rest, and once anything a tab shows changes, they are drawn anew. How often the kept
     // picture was drawn:
     int pictureDraws() const { return m_pictureDraws; }
+    // At rest over many tabs, they come from a picture of the canvas kept while nothing they
+    // show changes: a pan by whole points shifts it and draws only the tabs meeting what came
+    // into view. How often it was drawn whole:
+    int restDraws() const { return m_restDraws; }
+    // From this many tabs shown the tabs at rest are kept in a picture; fewer are drawn as they are.
+    static constexpr qsizetype restPictureTabs = 200;
 
 private:
     void schedule();
     void paintTabs(QPainter& painter, const std::optional<QRectF>& area, const FrameLabelView::Look& look,
                    qint64 version) const;
+    // The tabs at rest from the kept picture of the canvas, brought up to the viewport.
+    void paintAtRest(QPainter& painter, const FrameLabelView::Look& look, qint64 version, double ratio, QSize pixels);
     // Whether the kept picture, stretched to the viewport, shows what the tabs would.
     bool keptFits(const CanvasViewport& viewport, const FrameLabelView::Look& look, qint64 version, QSize pixels) const;
     // The frames, their states or their nodes changed: places and what tabs read from nodes go.
@@ -111,6 +119,8 @@ private:
         quint64 generation = 0;
     };
     std::optional<Kept> m_kept;
+    std::optional<Kept> m_rest; // the tabs at rest, drawn at its viewport
+    int m_restDraws = 0;
     // Moves whenever something other than the viewport reaches the tabs.
     quint64 m_generation = 0;
     int m_pictureDraws = 0;

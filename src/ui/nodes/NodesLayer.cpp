@@ -37,6 +37,7 @@
 #include <QtGui/QPaintEngine>
 #include <QtGui/QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -328,14 +329,16 @@ void NodesLayer::paintLayer(QPainter& painter)
 {
     BoardModel& board = m_context.board;
     BoardCanvasView& view = m_context.view;
-    // The frame draws tiles for a share of a frame's time; the rest come in later turns, the
-    // canvas painted again as they do. Exporting draws everything at once.
+    // The frame draws tiles for a share of its time, counted from its start and shared by
+    // every layer it paints; the rest come in later turns, the canvas painted again as they
+    // do. Exporting draws everything at once.
     QElapsedTimer clock;
     clock.start();
-    const auto budget = [&clock, &board, this]() -> qint64 {
+    const std::optional<qint64> before = view.frameElapsedNs();
+    const auto budget = [&clock, &board, before, this]() -> qint64 {
         if (board.exporting() || !m_bounded)
             return 0;
-        return std::max<qint64>(1, paintTilesNs - clock.nsecsElapsed());
+        return std::max<qint64>(1, paintTilesNs - before.value_or(0) - clock.nsecsElapsed());
     };
     const CanvasViewport& viewport = board.viewport();
     const double s = viewport.scale;
@@ -560,9 +563,21 @@ void NodesLayer::dropNext()
 
 std::shared_ptr<const NodesLayer::Sheet> NodesLayer::sheetFor(const QList<QUuid>& ids, const RenderContext& detail)
 {
-    if (m_sheet && !m_sheetStale && m_sheet->dark == detail.dark && m_sheet->simple == detail.boardSimple &&
-        m_sheet->ids == ids)
-        return m_sheet;
+    if (m_sheetStale) {
+        for (std::shared_ptr<const Sheet>& kept : m_sheets)
+            kept.reset();
+        m_sheetStale = false;
+    }
+    // A frame asks for the next picture's ids and the kept one's: both stay, the one asked
+    // for last first.
+    for (size_t i = 0; i < m_sheets.size(); ++i) {
+        const std::shared_ptr<const Sheet>& kept = m_sheets[i];
+        if (kept && kept->dark == detail.dark && kept->simple == detail.boardSimple && kept->ids == ids) {
+            if (i > 0)
+                std::swap(m_sheets[0], m_sheets[i]);
+            return m_sheets[0];
+        }
+    }
     auto sheet = std::make_shared<Sheet>();
     sheet->ids = ids;
     sheet->dark = detail.dark;
@@ -580,9 +595,9 @@ std::shared_ptr<const NodesLayer::Sheet> NodesLayer::sheetFor(const QList<QUuid>
         drawn.flat = NodeView::flatNoteFill(*state, detail);
         sheet->nodes.append(drawn);
     }
-    m_sheet = std::move(sheet);
-    m_sheetStale = false;
-    return m_sheet;
+    std::rotate(m_sheets.begin(), m_sheets.end() - 1, m_sheets.end());
+    m_sheets[0] = std::move(sheet);
+    return m_sheets[0];
 }
 
 TilePicture::Draw NodesLayer::tileDraw(std::shared_ptr<const Sheet> sheet, const Rect& area,

@@ -21,6 +21,7 @@
 #include <QtGui/QColor>
 #include <QtGui/QImage>
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -111,7 +112,7 @@ private:
         mutable std::shared_ptr<Reaches> reaches; // of the last area drawn from the sheet
     };
     // The sheet for `ids` drawn with `detail`, fetched anew when the states changed since the
-    // last one or it was for other ids.
+    // kept ones or neither was for these ids.
     std::shared_ptr<const Sheet> sheetFor(const QList<QUuid>& ids, const RenderContext& detail);
     // Draws the tiles of the picture from `sheet`.
     TilePicture::Draw tileDraw(std::shared_ptr<const Sheet> sheet, const Rect& area, const RenderContext& detail) const;
@@ -138,8 +139,9 @@ private:
     bool m_picturesStale = false;
     // The picture each slide in the kept area showed as it was drawn (its cache key, 0 for none).
     IdMap<qint64> m_shownPictures;
-    std::shared_ptr<const Sheet> m_sheet;
-    bool m_sheetStale = true; // a state changed since the sheet was fetched
+    // The sheets last asked for, the latest first; a frame asks for two.
+    std::array<std::shared_ptr<const Sheet>, 2> m_sheets;
+    bool m_sheetStale = true; // a state changed since the sheets were fetched
     RenderContext m_detail; // what the kept picture was drawn with
     bool m_dark = false;
     double m_pixelRatio = 0;

@@ -534,6 +534,55 @@ TEST_F(FrameLabelsTest, AZoomBetweenRestsStretchesTheKeptTabsUntilTheyChange)
     EXPECT_EQ(kept.pictureDraws(), 6);
 }
 
+// Many tabs at rest come from a kept picture of the canvas: a pan by whole points shifts it and
+// draws the tabs coming into view, any other move or a change draws it whole; every frame shows
+// what a fresh layer shows.
+TEST_F(FrameLabelsTest, ManyTabsAtRestAreKeptThroughPansAndDrawnAgainOnAChange)
+{
+    test::ClockScope time;
+    QList<BoardNode> nodes;
+    for (unsigned i = 0; i < 1200; ++i)
+        nodes.append(titled(1 + i, QStringLiteral("枠%1").arg(i), {}, {double(i % 40) * 45, double(i / 40) * 45, 40, 40}));
+    show(nodes, 1, {3.25, 20.5});
+    view->setRenderScale(1);
+    FrameLabelsLayer& kept = makeLayer();
+    ASSERT_GE(kept.tabs().size(), FrameLabelsLayer::restPictureTabs);
+    const auto paint = [](FrameLabelsLayer& labels) { return painted(labels, QRect(0, 0, 800, 600)); };
+    const auto fresh = [&] { return paint(*std::make_unique<FrameLabelsLayer>(*context)); };
+    EXPECT_EQ(paint(kept), fresh());
+    EXPECT_EQ(kept.restDraws(), 1);
+    const struct {
+        const char* what;
+        Size offset;
+        std::function<void()> change;
+        int draws;
+    } steps[] = {
+        {"nothing changed", {3.25, 20.5}, {}, 1},
+        {"a pan left and up by whole points", {-40.75, -3.5}, {}, 1},
+        {"a pan right", {-10.75, -3.5}, {}, 1},
+        {"a pan down", {-10.75, 60.5}, {}, 1},
+        {"a pan by part of a point", {-10.5, 60.5}, {}, 2},
+        {"a pan past the whole canvas", {-1000.5, 60.5}, {}, 3},
+        {"back by whole points", {-10.5, 60.5}, {}, 4},
+        {"a tab lit", {-10.5, 60.5}, [&] { state(40).setIsSelected(true); }, 5},
+        {"a renamed frame, then a pan", {-30.5, 50.5}, [&] { updateProps(*boardModel, id(41), JSONObject{{QStringLiteral("title"), QStringLiteral("別の枠")}}); }, 6},
+    };
+    for (const auto& step : steps) {
+        if (step.change)
+            step.change();
+        setScale(1, step.offset);
+        settleEvents();
+        // Past the colour's ease, which a fresh tab starts at its end.
+        time.clock.advance(500);
+        const QImage shown = paint(kept);
+        EXPECT_EQ(kept.restDraws(), step.draws) << step.what;
+        EXPECT_EQ(shown, fresh()) << step.what;
+    }
+    // A clipped paint shows the clipped part of the whole.
+    const QRect clip(100, 80, 260, 140);
+    EXPECT_EQ(painted(kept, clip).copy(clip), paint(kept).copy(clip));
+}
+
 // A layer kept through pans, zooms and edits, whose tabs leave the screen and come back, places
 // the tabs a fresh layer places.
 TEST_F(FrameLabelsTest, TabsKeptThroughPansZoomsAndEditsAreTheOnesAFreshLayerPlaces)
