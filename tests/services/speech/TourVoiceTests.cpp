@@ -209,6 +209,35 @@ TEST_F(TourVoiceTest, AnEngineThatSpokeAndDoesNotTakeTheNextUtteranceIsNotStarti
     EXPECT_TRUE(voice->starting());
 }
 
+// Left as stuck after its service took an utterance and never sounded it (a service without a
+// sound server): what that service takes next is not starting, so the start watch decides in
+// seconds; a reading to its end gives a slow start its allowance again.
+TEST_F(TourVoiceTest, AServiceThatTookAnUtteranceAndNeverSoundedItIsSilentNotSlow)
+{
+    behaviour = Behaviour::silent;
+    make();
+    voice->speak(stop(QStringLiteral("題"), QStringLiteral("一つ。")), 1, -1);
+    clock.advance(TourVoice::startAllowanceMs);
+    ASSERT_EQ(reports, (QStringList{QStringLiteral("silent")}));
+    voice->speak(stop(QStringLiteral("題"), QStringLiteral("二つ。")), 1, -1);
+    EXPECT_FALSE(voice->starting()) << "the silent service took it";
+    // A new engine still connecting to it is starting all the same.
+    accepts = false;
+    voice->abandonEngine();
+    voice->speak(stop(QStringLiteral("題"), QStringLiteral("三つ。")), 1, -1);
+    EXPECT_TRUE(voice->starting());
+    accepts = true;
+    behaviour = Behaviour::speaks;
+    speakMs = 100;
+    voice->abandonEngine();
+    voice->speak(stop(QStringLiteral("題"), QStringLiteral("四つ。")), 1, -1);
+    clock.advance(1000);
+    ASSERT_EQ(reports.last(), QStringLiteral("finish"));
+    synth->behaviour = Behaviour::silent;
+    voice->speak(stop(QStringLiteral("題"), QStringLiteral("五つ。")), 1, -1);
+    EXPECT_TRUE(voice->starting()) << "the service read a reading to its end since";
+}
+
 // The engine paused at the utterance's end: the end came while paused. The resume resumes the
 // engine before the next utterance, which would otherwise wait behind the pause.
 TEST_F(TourVoiceTest, AResumeAfterAnEndWhilePausedResumesTheEngineFirst)
