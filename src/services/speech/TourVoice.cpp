@@ -255,10 +255,10 @@ void TourVoice::armStartDeadline()
 
 bool TourVoice::starting() const
 {
-    // A new engine may still be connecting; a service that takes the utterance after one was
-    // left as stuck is silent, not slow.
-    return !m_stopped && !m_premium && !m_paused && m_waiting && m_startDeadline &&
-           (m_accepted ? !m_serviceSilent : !m_synthSpoke);
+    // Once an engine was left as stuck the service is there and silent, not slow: neither what
+    // it takes nor a new engine connecting to it is starting.
+    return !m_stopped && !m_premium && !m_paused && m_waiting && m_startDeadline && !m_serviceSilent &&
+           (m_accepted || !m_synthSpoke);
 }
 
 void TourVoice::started()

@@ -85,9 +85,9 @@ public:
     void abandonEngine();
     // The system engine's utterance is on its way and not sounding yet, its service having
     // taken it (or the engine, new, still connecting) and reported no error: it is still
-    // starting, and reports `onSilent` itself once past the start allowance. A service that
-    // takes the utterance after an engine was left as stuck, and before any utterance was read
-    // to its end again, is silent rather than starting.
+    // starting, and reports `onSilent` itself once past the start allowance. Never once an
+    // engine was left as stuck, until an utterance is read to its end again: the service is
+    // there and silent (no sound server), not slow.
     bool starting() const;
     // Goes on at the new speed from the sentence shown as being read.
     void changeSpeed(double speed, qsizetype readingSentence);

@@ -204,14 +204,14 @@ TEST_F(TourVoiceTest, AnEngineThatSpokeAndDoesNotTakeTheNextUtteranceIsNotStarti
     // A new engine, still connecting, is starting before its service answered.
     accepts = false;
     behaviour = Behaviour::silent;
-    voice->abandonEngine();
+    make();
     voice->speak(stop(QStringLiteral("題"), QStringLiteral("三つ。")), 1, -1);
     EXPECT_TRUE(voice->starting());
 }
 
 // Left as stuck after its service took an utterance and never sounded it (a service without a
-// sound server): what that service takes next is not starting, so the start watch decides in
-// seconds; a reading to its end gives a slow start its allowance again.
+// sound server): what comes next is not starting, so the start watch decides in seconds; a
+// reading to its end gives a slow start its allowance again.
 TEST_F(TourVoiceTest, AServiceThatTookAnUtteranceAndNeverSoundedItIsSilentNotSlow)
 {
     behaviour = Behaviour::silent;
@@ -221,11 +221,11 @@ TEST_F(TourVoiceTest, AServiceThatTookAnUtteranceAndNeverSoundedItIsSilentNotSlo
     ASSERT_EQ(reports, (QStringList{QStringLiteral("silent")}));
     voice->speak(stop(QStringLiteral("題"), QStringLiteral("二つ。")), 1, -1);
     EXPECT_FALSE(voice->starting()) << "the silent service took it";
-    // A new engine still connecting to it is starting all the same.
+    // Nor is a new engine still connecting to it.
     accepts = false;
     voice->abandonEngine();
     voice->speak(stop(QStringLiteral("題"), QStringLiteral("三つ。")), 1, -1);
-    EXPECT_TRUE(voice->starting());
+    EXPECT_FALSE(voice->starting());
     accepts = true;
     behaviour = Behaviour::speaks;
     speakMs = 100;
