@@ -343,8 +343,9 @@ TEST_F(ToolsBarTest, BetweenWidePanelsTheLastToolsFoldBehindTheEllipsis)
             EXPECT_LE(frame.right() + 1, width - c.trailing - 12 - 80);
         }
         // One more tool would not have fitted.
-        if (!folded.isEmpty() && folded.size() < tools.size())
+        if (!folded.isEmpty() && folded.size() < tools.size()) {
             EXPECT_GT(frame.width() + 38, room);
+        }
     }
 
     // A folded tool is chosen from the ellipsis's menu, and the pill sits on the ellipsis.
