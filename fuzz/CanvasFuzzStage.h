@@ -13,15 +13,18 @@
 #include "ui/stage/StageLayers.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDir>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QApplication>
 
+#include <cstdlib>
 #include <memory>
 
 namespace wexly::fuzz {
 
 struct CanvasStage {
     QTemporaryDir folder;
+    QString store; // the project's local store, a scratch folder of its own
     MemoryPreferences preferences;
     std::unique_ptr<AppSettings> settings;
     std::unique_ptr<ProjectModel> model;
@@ -31,15 +34,21 @@ struct CanvasStage {
 // The stage, made once, with fixed text metrics: the fuzzer looks for faults in our code,
 // not in font rendering. Never destroyed: tearing the application down at exit, with the
 // canvas and its accessibility factory still in place, crashes inside the toolkit's clean-up.
+// Its scratch folders go at exit all the same, or each session would leave two behind.
 inline CanvasStage& startCanvasStage(int* argc, char*** argv, int width, int height)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication* app = new QApplication(*argc, *argv);
     (void)app;
     setTextMeasurer(std::make_shared<FixedTextMeasurer>());
-    auto* stage = new CanvasStage;
+    static CanvasStage* stage = new CanvasStage;
     Preferences::setStandard(&stage->preferences);
-    ProjectLocalStore::useFreshRootOverride();
+    stage->store = ProjectLocalStore::useFreshRootOverride().value_or(QString());
+    std::atexit([] {
+        if (!stage->store.isEmpty())
+            QDir(stage->store).removeRecursively();
+        QDir(stage->folder.path()).removeRecursively();
+    });
     stage->settings = std::make_unique<AppSettings>(stage->preferences);
     Project project;
     project.rootURL = stage->folder.path();

@@ -39,6 +39,7 @@ const Option options[] = {
     {"--agent-script", "FILE", "let every project's agent play the model calls in FILE"},
     {"--messages-endpoint", "URL", "stream the agents' model calls from a loopback address"},
     {"--addon-catalog", "DIR", "read the language add-on catalogue from DIR"},
+    {"--slow-exit", "MS", "stay busy for MS milliseconds once quitting has begun, for tests"},
 };
 
 // The toolkit's own options, which it also takes spelt with two hyphens.

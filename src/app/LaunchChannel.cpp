@@ -20,6 +20,9 @@ namespace {
 
 constexpr int connectTimeoutMs = 1000;
 constexpr int peerTimeoutMs = 2000;
+// How long a start waits for the running application's answer; its main thread may be busy
+// for a while (a large board being read or written).
+constexpr int answerTimeoutMs = 10000;
 
 // Held while a start decides whether it is the first, so two starts never both listen.
 class FolderLock {
@@ -45,19 +48,29 @@ private:
     int m_fd = -1;
 };
 
-bool handOver(const QString& path, const LaunchRequest& request)
+enum class HandOver {
+    taken,    // the running application answered
+    nobody,   // no connection, or closed without an answer: nobody takes requests there
+    unanswered // connected, and no answer in time: something holds the socket, busy or stuck
+};
+
+HandOver handOver(const QString& path, const LaunchRequest& request)
 {
     QLocalSocket socket;
     socket.connectToServer(path);
     if (!socket.waitForConnected(connectTimeoutMs))
-        return false;
+        return HandOver::nobody;
     socket.write(request.message());
     if (!socket.waitForBytesWritten(connectTimeoutMs))
-        return false;
+        return HandOver::nobody;
+    QByteArray answer;
+    while (answer.size() < LaunchChannel::taken.size()) {
+        if (!socket.waitForReadyRead(answerTimeoutMs))
+            return socket.state() == QLocalSocket::ConnectedState ? HandOver::unanswered : HandOver::nobody;
+        answer += socket.read(LaunchChannel::taken.size() - answer.size());
+    }
     socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(connectTimeoutMs);
-    return true;
+    return answer == LaunchChannel::taken ? HandOver::taken : HandOver::nobody;
 }
 
 } // namespace
@@ -72,10 +85,16 @@ std::optional<QString> LaunchChannel::socketPath()
 
 LaunchChannel::LaunchChannel(QObject* parent) : QObject(parent) {}
 
-LaunchChannel::~LaunchChannel()
+LaunchChannel::~LaunchChannel() { close(); }
+
+void LaunchChannel::close()
 {
-    if (m_server)
-        m_server->close(); // removes the socket file
+    if (!m_server)
+        return;
+    // Removes the socket file; the peers' sockets, its children, go with it unanswered.
+    m_server->close();
+    delete m_server;
+    m_server = nullptr;
 }
 
 LaunchChannel::Outcome LaunchChannel::start(const LaunchRequest& request, const std::optional<QString>& path)
@@ -85,8 +104,12 @@ LaunchChannel::Outcome LaunchChannel::start(const LaunchRequest& request, const 
     const FolderLock lock(*path + QStringLiteral(".lock"));
     if (!lock.held())
         return Outcome::unavailable;
-    if (handOver(*path, request))
-        return Outcome::handedOver;
+    switch (handOver(*path, request)) {
+    case HandOver::taken: return Outcome::handedOver;
+    // Never replaced: a socket someone holds without answering may be a busy application's.
+    case HandOver::unanswered: return Outcome::unavailable;
+    case HandOver::nobody: break;
+    }
 
     // Nobody answers: whatever lies at the path is stale. Only a socket is removed; anything
     // else there is left alone and this start runs without the channel.
@@ -124,23 +147,32 @@ void LaunchChannel::accept()
             socket->abort();
             socket->deleteLater();
         };
+        // One line read: the request is answered as taken before it is acted on, so the
+        // start that sent it may end.
         const auto finish = [socket, peer, self] {
             if (peer->done)
                 return;
             peer->done = true;
             peer->buffer.append(socket->readAll());
             const auto request = LaunchRequest::parse(peer->buffer);
+            if (request && socket->state() == QLocalSocket::ConnectedState) {
+                socket->write(taken.data(), taken.size());
+                socket->flush();
+            }
+            socket->disconnectFromServer();
             socket->deleteLater();
             if (request && self && self->onRequest)
                 self->onRequest(*request);
         };
-        connect(socket, &QLocalSocket::readyRead, peer, [socket, peer, drop] {
+        connect(socket, &QLocalSocket::readyRead, peer, [socket, peer, drop, finish] {
             if (peer->done)
                 return;
             peer->buffer.append(socket->readAll());
             // A peer sending more than one request may hold is cut off and dropped.
             if (peer->buffer.size() > LaunchRequest::maxMessage)
                 drop();
+            else if (peer->buffer.contains('\n'))
+                finish();
         });
         connect(socket, &QLocalSocket::disconnected, peer, finish);
         // A peer that never finishes is dropped.

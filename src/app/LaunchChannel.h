@@ -32,8 +32,15 @@ public:
         unavailable // no private folder or socket; run alone
     };
     // Hands `request` to a running application, or else becomes the one that listens
-    // (replacing a socket nobody answers on).
+    // (replacing a socket nobody answers on). Handed over means the running one answered
+    // that it took the request: a connection alone may sit unread in a closing process.
     Outcome start(const LaunchRequest& request, const std::optional<QString>& path = socketPath());
+    // Stops listening at once, dropping requests not yet answered and removing the socket:
+    // a quitting application takes no more, and the next start listens itself.
+    void close();
+
+    // What the running application answers once it took a request.
+    static constexpr QByteArrayView taken = "taken\n";
 
     // Requests from later starts, on the main thread.
     std::function<void(const LaunchRequest&)> onRequest;

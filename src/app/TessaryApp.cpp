@@ -189,6 +189,8 @@ TessaryApp::TessaryApp(const QStringList& arguments, Options options)
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TessaryApp::updateFocus);
     // A quit that did not come through terminate() still writes everything.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (m_channel)
+            m_channel->close();
         if (!m_willTerminateDone) {
             m_willTerminateDone = true;
             m_delegate->applicationWillTerminate();
@@ -727,10 +729,15 @@ void TessaryApp::replyToApplicationShouldTerminate(bool shouldTerminate)
 void TessaryApp::finishTermination()
 {
     m_quitting = true;
+    // A start from now on is not this process's to take: it listens itself.
+    if (m_channel)
+        m_channel->close();
     if (!m_willTerminateDone) {
         m_willTerminateDone = true;
         m_delegate->applicationWillTerminate();
     }
+    if (const std::optional<qint64> slow = HarnessOptions::read(m_arguments).slowExitMs())
+        QThread::msleep(quint64(*slow));
     QCoreApplication::exit(0);
 }
 

@@ -7,6 +7,7 @@
 #include <QtNetwork/QLocalSocket>
 
 #include <cstring>
+#include <thread>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -113,10 +114,13 @@ TEST(LaunchChannel, ASecondStartHandsOverAndAStaleSocketIsReplaced)
                                                QFileDevice::ReadGroup | QFileDevice::WriteGroup),
               QFileDevice::Permissions());
 
-    LaunchChannel second;
-    EXPECT_EQ(second.start({QUrl("wexly://auth?code=1")}, path), LaunchChannel::Outcome::handedOver);
-    LaunchChannel third;
-    EXPECT_EQ(third.start({}, path), LaunchChannel::Outcome::handedOver);
+    // Later starts, real processes: a hand-over waits for the answer, which this thread gives.
+    for (const QStringList& arguments : {QStringList{"wexly://auth?code=1"}, QStringList{}}) {
+        QProcess later;
+        folders.start(later, arguments);
+        ASSERT_TRUE(waitUntil([&] { return later.state() == QProcess::NotRunning; }));
+        EXPECT_EQ(later.exitCode(), 0);
+    }
     ASSERT_TRUE(waitUntil([&] { return received.size() == 2; }));
     EXPECT_EQ(received[0].url, QUrl("wexly://auth?code=1"));
     EXPECT_EQ(received[1], LaunchRequest{});
@@ -132,6 +136,67 @@ TEST(LaunchChannel, ASecondStartHandsOverAndAStaleSocketIsReplaced)
     }
     waitUntil([] { return false; }, 300);
     EXPECT_EQ(received.size(), 2);
+}
+
+// A connection the kernel took is no hand-over: a process closing with a start still unread
+// closes it unanswered, and that start listens itself.
+TEST(LaunchChannel, AStartNobodyAnswersListensItself)
+{
+    AppFolders folders;
+    const QString path = folders.socket();
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    std::thread closing([listener] {
+        const int peer = ::accept(listener, nullptr, nullptr);
+        char line[256];
+        [[maybe_unused]] const auto read = ::read(peer, line, sizeof line);
+        ::close(peer);
+        ::close(listener);
+    });
+    LaunchChannel later;
+    const LaunchChannel::Outcome outcome = later.start({}, path);
+    closing.join();
+    EXPECT_EQ(outcome, LaunchChannel::Outcome::listening);
+}
+
+// SIGTERM with a slow exit (as a large board's writes make it), and a start on the same project
+// while the first is still closing: the closing one has left the channel, so the start goes on
+// and is the running application from then on.
+TEST(LaunchChannel, AStartWhileTheRunningOneClosesGoesOn)
+{
+    AppFolders folders;
+    QDir(folders.dir.path()).mkpath("project");
+    const QString project = folders.dir.filePath("project");
+    QProcess closing;
+    folders.start(closing, {"--project", project, "--slow-exit", "6000"});
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(folders.socket()); }, 30000));
+    ::kill(pid_t(closing.processId()), SIGTERM);
+    ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(folders.socket()) || closing.state() == QProcess::NotRunning; },
+                          30000));
+    ASSERT_EQ(closing.state(), QProcess::Running) << "the closing application kept its channel to its end";
+
+    QProcess next;
+    folders.start(next, {"--project", project});
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(folders.socket()) || next.state() == QProcess::NotRunning; },
+                          30000));
+    EXPECT_EQ(next.state(), QProcess::Running) << "the start made during the shutdown ended";
+    ASSERT_TRUE(closing.waitForFinished(30000));
+    EXPECT_EQ(closing.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(closing.exitCode(), 0);
+
+    QProcess later;
+    folders.start(later, {});
+    ASSERT_TRUE(later.waitForFinished(30000));
+    EXPECT_EQ(later.exitCode(), 0) << "no hand-over to the start made during the shutdown";
+    EXPECT_EQ(next.state(), QProcess::Running);
+    ::kill(pid_t(next.processId()), SIGTERM);
+    ASSERT_TRUE(next.waitForFinished(30000));
+    EXPECT_EQ(next.exitCode(), 0);
 }
 
 TEST(LaunchChannel, SomethingElseAtThePathIsLeftAlone)

@@ -8664,6 +8664,81 @@ const QList<Case>& cases()
                  return QStringLiteral("%1 key caps stayed after Ctrl was let go").arg(left);
              return QString();
          }},
+        {"chrome-tool-bar-folds-between-both-panels-in-the-smallest-window", chromeBoard(),
+         {"--project", "{project}", "--window-frame", "0,0,960,600", "--script",
+          "openPanels,where:canvas,watchViewport,where:toolsBar,where:leftPanel,where:rightPanel,where:zoomChip,"
+          "where:tool.more,where:表（E）"},
+         canvasShown, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // The bar keeps to the strip between the open panels, clear of the zoom chip.
+             QString where;
+             const bool clear = becomes([&] {
+                 const std::optional<QRect> bar = whereIs(w, QStringLiteral("toolsBar"));
+                 const std::optional<QRect> left = whereIs(w, QStringLiteral("leftPanel"));
+                 const std::optional<QRect> right = whereIs(w, QStringLiteral("rightPanel"));
+                 const std::optional<QRect> chip = whereIs(w, QStringLiteral("zoomChip"));
+                 if (!bar || !left || !right || !chip)
+                     return false;
+                 where = QStringLiteral("bar %1-%2, panels end at %3 and start at %4, chip %5-%6")
+                             .arg(bar->left()).arg(bar->right()).arg(left->right()).arg(right->left())
+                             .arg(chip->left()).arg(chip->right());
+                 return bar->left() > left->right() && bar->right() < right->left() && !bar->intersects(*chip);
+             });
+             if (!clear)
+                 return "the tool bar runs under the panels or the zoom chip: " + where;
+             // A folded tool is chosen from the ellipsis's menu and places its node.
+             const std::optional<QRect> more = waitForPlace(w, QStringLiteral("tool.more"));
+             if (!more || !clickAt(more->center()))
+                 return QStringLiteral("no ellipsis button to click on the tool bar");
+             const std::optional<QRect> table = waitForPlace(w, QStringLiteral("表（E）"));
+             if (!table || !clickAt(table->center()))
+                 return QStringLiteral("the ellipsis opened no menu with 表（E）");
+             const std::optional<QRect> bar = whereIs(w, QStringLiteral("toolsBar"));
+             const auto tables = [&] {
+                 int count = 0;
+                 for (const QJsonValue& node : boardOnDisk(w).value("nodes").toArray())
+                     count += node.toObject().value("kind") == QStringLiteral("table") ? 1 : 0;
+                 return count;
+             };
+             const int before = tables();
+             clickAt(QPoint(bar->center().x(), bar->top() - 200));
+             return unless(becomes([&] { return tables() == before + 1; }),
+                           "表（E） from the ellipsis's menu placed no table: " + QString::number(tables()));
+         }},
+        {"chrome-key-caps-go-when-ctrl-is-let-go-in-another-window", chromeBoard(),
+         chromeArguments({QStringLiteral("toolsBar")}), canvasShown, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const std::optional<QRect> bar = waitForPlace(w, QStringLiteral("toolsBar"));
+             if (!bar)
+                 return QStringLiteral("no tool bar");
+             const QRect above(bar->x(), bar->y() - 24, bar->width(), 24);
+             const QImage plain = grabScreen(above);
+             // The settings window open beside the board's, the keys back in the board's.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+                 return failed;
+             if (const QString moved = moveSettingsWindowRightOf(bar->right() + 200); !moved.isEmpty())
+                 return moved;
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window again");
+             xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl")});
+             if (!becomes([&] { return changedRuns(plain, grabScreen(above), 10) == 10; })) {
+                 xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")});
+                 return QStringLiteral("Ctrl held showed no key caps");
+             }
+             // The keys go to the settings window, as a switch of windows gives them; Ctrl is let
+             // go there, and the board's window never hears of it.
+             const QString switched = pressKeysIn(QStringLiteral("設定"), {});
+             xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")});
+             if (!switched.isEmpty())
+                 return switched;
+             return unless(becomes([&] { return changedRuns(plain, grabScreen(above), 10) == 0; }),
+                           QStringLiteral("%1 key caps stayed after Ctrl was let go in the settings window")
+                               .arg(changedRuns(plain, grabScreen(above), 10)));
+         }},
         {"chrome-zoom-chip-zooms-in", chromeBoard(),
          chromeArguments({QStringLiteral("zoomChipFace"), QStringLiteral("拡大 Ctrl++")}), canvasShown, 300,
          [](const Work& w) {
@@ -9901,6 +9976,67 @@ const QList<Case>& cases()
              environment.remove(QStringLiteral("PULSE_SERVER"));
              environment.insert(QStringLiteral("SPEECHD_ADDRESS"), QStringLiteral("unix_socket:") + w.root + QStringLiteral("/none.sock"));
          }},
+        {"tour-voice-failure-notice-sits-over-the-counter", {},
+         {"--project", "{project}", "--script",
+          "closePanels,agentProbe,where:canvas,watchViewport,where:board.reviewTour,where:tour.rail,where:tour.rail.counter,"
+          "where:tour.rail.voiceNotice"},
+         catchUpShown, 300,
+         [](const Work& w) {
+             QString before;
+             if (const QString failed = startCatchUp(w, before); !failed.isEmpty())
+                 return failed;
+             if (!becomesWithin(40, [&] { return logCount(w, "[tour] 声が鳴り出さない（文字で進める）") == 1; }))
+                 return QStringLiteral("the voice never gave up on the stop");
+             // The notice floats above the rail, centred over the counter.
+             QString where;
+             return unless(becomes([&] {
+                               const std::optional<QRect> rail = whereIs(w, QStringLiteral("tour.rail"));
+                               const std::optional<QRect> counter = whereIs(w, QStringLiteral("tour.rail.counter"));
+                               const std::optional<QRect> notice = whereIs(w, QStringLiteral("tour.rail.voiceNotice"));
+                               if (!rail || !counter || !notice)
+                                   return false;
+                               where = QStringLiteral("notice %1-%2 bottom %3, counter %4-%5, rail top %6")
+                                           .arg(notice->left()).arg(notice->right()).arg(notice->bottom())
+                                           .arg(counter->left()).arg(counter->right()).arg(rail->top());
+                               return std::abs(notice->center().x() - counter->center().x()) <= 2 &&
+                                      notice->bottom() < rail->top();
+                           }),
+                           "the voice notice is not over the counter: " + where);
+         },
+         {}, {}, false, false, {},
+         [](const Work& w, QProcessEnvironment& environment) {
+             environment.remove(QStringLiteral("PULSE_SERVER"));
+             environment.insert(QStringLiteral("SPEECHD_ADDRESS"), QStringLiteral("unix_socket:") + w.root + QStringLiteral("/none.sock"));
+         }},
+        {"tour-voice-with-a-speech-service-and-no-sound-server-goes-on-in-text-within-seconds", {}, tourArguments(false),
+         catchUpShown, 300,
+         [](const Work& w) {
+             // The case's speech service stays; its sound server goes.
+             QProcess quit;
+             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+             environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), w.runtime);
+             environment.remove(QStringLiteral("PULSE_SERVER"));
+             quit.setProcessEnvironment(environment);
+             quit.start(QStringLiteral("pactl"), {QStringLiteral("exit")});
+             if (!quit.waitForFinished(10000) || quit.exitCode() != 0 ||
+                 !becomes([&] { return !QFileInfo::exists(w.runtime + QStringLiteral("/pulse/native")); }))
+                 return QStringLiteral("pactl did not end the sound server");
+             QString before;
+             if (const QString failed = startCatchUp(w, before); !failed.isEmpty())
+                 return failed;
+             // Asked once more after its deadline; the service that took the stop and never
+             // sounded it is silent, not slow: text within the start watch's seconds.
+             if (!becomesWithin(90, [&] { return logCount(w, "[tour] 声が鳴り出さない（頼み直す）") >= 1; }))
+                 return "the silent voice was never asked again: " + lastLogLine(w, QStringLiteral("[tour] "));
+             if (!becomesWithin(15, [&] { return logCount(w, "[tour] 声が鳴り出さない（文字で進める）") >= 1; }))
+                 return "the retry waited more than 15 s before the text: " + lastLogLine(w, QStringLiteral("[tour] "));
+             // The next stop, after the text's own wait, does not wait a start allowance either:
+             // asked twice within the start watch's seconds.
+             const int texts = logCount(w, "[tour] 声が鳴り出さない（文字で進める）");
+             return unless(becomesWithin(25, [&] { return logCount(w, "[tour] 声が鳴り出さない（文字で進める）") > texts; }),
+                           "the second stop waited more than 25 s for the silent voice: " + lastLogLine(w, QStringLiteral("[tour] ")));
+         },
+         {}, {}, false, false, {}, {}, {}, true},
         {"tour-system-voice-reads-a-slow-kanji-title-to-its-end", [](const Work& w) { board(tourBoardNodes)(w); },
          writtenTourArguments,
          [](const Work& w) { return unless(whereIs(w, QStringLiteral("board.tour")).has_value(), "no tour button on the board"); },

@@ -3,6 +3,7 @@
 
 #include "domain/core/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace wexly {
@@ -37,6 +38,7 @@ HarnessOptions HarnessOptions::read(const QStringList& arguments)
     options.agentScript = valueAfter(arguments, QStringLiteral("--agent-script"));
     options.messagesEndpoint = valueAfter(arguments, QStringLiteral("--messages-endpoint"));
     options.addonCatalog = valueAfter(arguments, QStringLiteral("--addon-catalog"));
+    options.slowExit = valueAfter(arguments, QStringLiteral("--slow-exit"));
     options.recordsTabFrames =
         arguments.contains(QStringLiteral("--script")) || arguments.contains(QStringLiteral("--checks"));
     return options;
@@ -58,6 +60,14 @@ QStringList HarnessOptions::carried(const QStringList& arguments)
 std::optional<qint64> HarnessOptions::perfCount() const
 {
     return perf ? integerFromText(*perf) : std::nullopt;
+}
+
+std::optional<qint64> HarnessOptions::slowExitMs() const
+{
+    const std::optional<qint64> ms = slowExit ? integerFromText(*slowExit) : std::nullopt;
+    if (!ms || *ms < 0)
+        return std::nullopt;
+    return std::min<qint64>(*ms, 60000);
 }
 
 std::optional<QRect> windowFrame(QStringView value, const QRect& screen)

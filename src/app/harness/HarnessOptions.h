@@ -28,6 +28,9 @@ struct HarnessOptions {
     // A folder holding a language add-on catalogue (catalog.json and its lock folders) read in
     // place of the bundled one, so a run installs add-ons from local packages.
     std::optional<QString> addonCatalog;
+    // Milliseconds the process stays busy once its termination began, as one writing a large
+    // board does: tests start the application again while it is closing.
+    std::optional<QString> slowExit;
     // "--script" or "--checks" among the arguments: editor tab frames are recorded.
     bool recordsTabFrames = false;
 
@@ -41,6 +44,8 @@ struct HarnessOptions {
 
     // The value of --perf when it is a whole decimal number.
     std::optional<qint64> perfCount() const;
+    // The value of --slow-exit, at most a minute; nothing when it is not a whole number.
+    std::optional<qint64> slowExitMs() const;
 };
 
 // The window frame of a "left,top,width,height" value on a screen, in the screen's top-left

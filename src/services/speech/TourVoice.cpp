@@ -255,7 +255,10 @@ void TourVoice::armStartDeadline()
 
 bool TourVoice::starting() const
 {
-    return !m_stopped && !m_premium && !m_paused && m_waiting && m_startDeadline && (m_accepted || !m_synthSpoke);
+    // Once an engine was left as stuck the service is there and silent, not slow: neither what
+    // it takes nor a new engine connecting to it is starting.
+    return !m_stopped && !m_premium && !m_paused && m_waiting && m_startDeadline && !m_serviceSilent &&
+           (m_accepted || !m_synthSpoke);
 }
 
 void TourVoice::started()
@@ -320,6 +323,7 @@ void TourVoice::finished()
         return;
     const qsizetype sentence = m_queue[m_next].sentence;
     m_sounding = false;
+    m_serviceSilent = false;
     if (sentence >= 0 && onProgress)
         onProgress(sentence, 1);
     if (m_stopped)
@@ -364,6 +368,7 @@ void TourVoice::abandonEngine()
     if (systemReading && m_synth) {
         m_synth->abandon();
         dropSynth();
+        m_serviceSilent = true;
     }
     stopSpeaking();
 }

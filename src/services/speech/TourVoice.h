@@ -85,7 +85,9 @@ public:
     void abandonEngine();
     // The system engine's utterance is on its way and not sounding yet, its service having
     // taken it (or the engine, new, still connecting) and reported no error: it is still
-    // starting, and reports `onSilent` itself once past the start allowance.
+    // starting, and reports `onSilent` itself once past the start allowance. Never once an
+    // engine was left as stuck, until an utterance is read to its end again: the service is
+    // there and silent (no sound server), not slow.
     bool starting() const;
     // Goes on at the new speed from the sentence shown as being read.
     void changeSpeed(double speed, qsizetype readingSentence);
@@ -188,6 +190,9 @@ private:
     bool m_waiting = false;      // said, not yet sounding
     bool m_accepted = false;     // the service took the utterance said
     bool m_synthSpoke = false;   // the engine has sounded once
+    // An engine was left as stuck and none has read an utterance to its end since: the
+    // service is there and silent (no sound server), so it gets no start allowance.
+    bool m_serviceSilent = false;
     bool m_sounding = false;
     bool m_stopped = false;
     bool m_paused = false;

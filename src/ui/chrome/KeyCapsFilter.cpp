@@ -41,8 +41,30 @@ bool KeyCapsFilter::isCtrlAlone(const QKeyEvent& event)
 
 bool KeyCapsFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_window || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+    if (watched != m_window)
         return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: break;
+    // Ctrl may be let go in the window that took the keys, which this one never hears of.
+    case QEvent::FocusOut:
+    case QEvent::WindowDeactivate:
+    case QEvent::Hide:
+        m_delay.reset();
+        setShowsKeys(false);
+        return false;
+    // The pointer's events carry the modifiers held now.
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+        if (!(static_cast<const QInputEvent*>(event)->modifiers() & Qt::ControlModifier)) {
+            m_delay.reset();
+            setShowsKeys(false);
+        }
+        return false;
+    default: return false;
+    }
     const auto& key = static_cast<const QKeyEvent&>(*event);
     if (isCtrlAlone(key)) {
         // A held key's repeats keep the wait (or the caps) as they are.

@@ -2,9 +2,10 @@
 #pragma once
 
 // Watches a window's keys for Ctrl held by itself: after 0.45 s on the shared clock it asks
-// for the key caps of the tool bar; any other key or modifier change hides them at once. It
-// filters the window's QWindow, which sees each key once, never consumes an event and keeps
-// nothing but whether the caps are shown.
+// for the key caps of the tool bar; any other key or modifier change hides them at once, and so
+// does the window losing the keys or a pointer event without Ctrl. It filters the window's
+// QWindow, which sees each key once, never consumes an event and keeps nothing but whether the
+// caps are shown.
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>

@@ -678,6 +678,17 @@ void TourRail::addPlaying()
     m_texts << count;
 }
 
+// The bubbles follow the counter and the track wherever the layout, once it settles, or the
+// canvas puts them.
+bool TourRail::event(QEvent* event)
+{
+    const bool handled = ChromeBar::event(event);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::LayoutRequest || type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)
+        placeBubbles();
+    return handled;
+}
+
 // The hover bubble over a segment and the voice notice over the counter float above the rail,
 // in the canvas, and take no input.
 void TourRail::placeBubbles()
@@ -702,6 +713,7 @@ void TourRail::placeBubbles()
     if (notice) {
         if (!m_notice)
             m_notice = new TourRailBubble(host, Theme::card(), Theme::waiting(), Theme::font(11));
+        m_notice->setObjectName(QStringLiteral("tour.rail.voiceNotice"));
         auto* b = static_cast<TourRailBubble*>(m_notice.data());
         b->setText(TourText::shown(*p->voiceNotice(), TourText::messageLimit));
         const QPoint top = m_counter->mapTo(host, QPoint(m_counter->width() / 2, 0));

@@ -75,6 +75,9 @@ public:
 signals:
     void hoveredStopChanged();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     class Track;
     class Dots;

@@ -63,7 +63,8 @@ TEST_F(TourSpeechTest, SpeechPacesTheCardAndMovesOnWhenItEnds)
 
 // The service took the stop and reported no error: it is starting (a busy machine's fresh
 // service loads its voice first), so the start watch waits; past the allowance the engine is
-// left and a fresh one asked again, then the stop goes on in text.
+// left and a fresh one asked again. That service is silent, not slow: the retry and the next
+// stops get the start watch's few seconds, not the allowance.
 TEST_F(TourSpeechTest, ASilentVoiceIsGivenItsStartAllowanceThenAskedAgainThenTheStopGoesOnInText)
 {
     behaviour = Behaviour::silent;
@@ -81,7 +82,11 @@ TEST_F(TourSpeechTest, ASilentVoiceIsGivenItsStartAllowanceThenAskedAgainThenThe
     ASSERT_TRUE(made[0]);
     EXPECT_EQ(made[0]->log.last(), QStringLiteral("abandon"));
     EXPECT_EQ(synth->said, (QStringList{QStringLiteral("見どころ")}));
-    advance(allowance);
+    // Asked again at the allowance, 0.1 s ago.
+    const double watch = TourPlayer::voiceWatchMs / 1000.0;
+    advance(watch - 0.2);
+    EXPECT_EQ(traceSince(trace).count(text), 0);
+    advance(0.2);
     EXPECT_EQ(traceSince(trace).count(text), 1);
     EXPECT_EQ(player().voiceNotice(), notice);
     EXPECT_FALSE(player().speaking());
@@ -91,6 +96,10 @@ TEST_F(TourSpeechTest, ASilentVoiceIsGivenItsStartAllowanceThenAskedAgainThenThe
     // Auto-play goes on by the text-mode wait.
     advance(2.1);
     EXPECT_EQ(player().index(), 1);
+    // The next stop: asked again and read as text within two watches.
+    advance(2 * watch + 0.2);
+    EXPECT_EQ(traceSince(trace).count(retry), 2);
+    EXPECT_EQ(traceSince(trace).count(text), 2);
 }
 
 // An engine that has spoken and whose service does not even take the next stop: the start watch

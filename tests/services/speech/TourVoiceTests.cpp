@@ -204,9 +204,38 @@ TEST_F(TourVoiceTest, AnEngineThatSpokeAndDoesNotTakeTheNextUtteranceIsNotStarti
     // A new engine, still connecting, is starting before its service answered.
     accepts = false;
     behaviour = Behaviour::silent;
-    voice->abandonEngine();
+    make();
     voice->speak(stop(QStringLiteral("題"), QStringLiteral("三つ。")), 1, -1);
     EXPECT_TRUE(voice->starting());
+}
+
+// Left as stuck after its service took an utterance and never sounded it (a service without a
+// sound server): what comes next is not starting, so the start watch decides in seconds; a
+// reading to its end gives a slow start its allowance again.
+TEST_F(TourVoiceTest, AServiceThatTookAnUtteranceAndNeverSoundedItIsSilentNotSlow)
+{
+    behaviour = Behaviour::silent;
+    make();
+    voice->speak(stop(QStringLiteral("題"), QStringLiteral("一つ。")), 1, -1);
+    clock.advance(TourVoice::startAllowanceMs);
+    ASSERT_EQ(reports, (QStringList{QStringLiteral("silent")}));
+    voice->speak(stop(QStringLiteral("題"), QStringLiteral("二つ。")), 1, -1);
+    EXPECT_FALSE(voice->starting()) << "the silent service took it";
+    // Nor is a new engine still connecting to it.
+    accepts = false;
+    voice->abandonEngine();
+    voice->speak(stop(QStringLiteral("題"), QStringLiteral("三つ。")), 1, -1);
+    EXPECT_FALSE(voice->starting());
+    accepts = true;
+    behaviour = Behaviour::speaks;
+    speakMs = 100;
+    voice->abandonEngine();
+    voice->speak(stop(QStringLiteral("題"), QStringLiteral("四つ。")), 1, -1);
+    clock.advance(1000);
+    ASSERT_EQ(reports.last(), QStringLiteral("finish"));
+    synth->behaviour = Behaviour::silent;
+    voice->speak(stop(QStringLiteral("題"), QStringLiteral("五つ。")), 1, -1);
+    EXPECT_TRUE(voice->starting()) << "the service read a reading to its end since";
 }
 
 // The engine paused at the utterance's end: the end came while paused. The resume resumes the

@@ -3,6 +3,7 @@
 #include "models/board/BoardModelDatabases.h"
 #include "models/board/CanvasInteraction.h"
 #include "services/localization/UIText.h"
+#include "ui/canvas/CanvasInput.h"
 #include "ui/canvas/StageLayout.h"
 #include "ui/chrome/ChromeLayers.h"
 #include "ui/chrome/KeyCapsFilter.h"
@@ -18,6 +19,8 @@
 #include "ui/canvas/InputTestSupport.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
 #include <QtGui/QWindow>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -87,10 +90,14 @@ TEST_F(ToolsBarTest, ElevenButtonsInOrderWithTheirSymbolsNamesAndKeyCaps)
     // The row: buttons with dividers before the note and the comment tools.
     QStringList row;
     for (int i = 0; i < b.row()->count(); ++i) {
-        auto* button = qobject_cast<ToolButton*>(b.row()->itemAt(i)->widget());
+        QWidget* shownThere = b.row()->itemAt(i)->widget();
+        if (shownThere->isHidden())
+            continue;
+        auto* button = qobject_cast<ToolButton*>(shownThere);
         row << (button ? ToolsBar::keyCap(button->tool()) : QStringLiteral("|"));
     }
-    EXPECT_EQ(row.join(QString()), QStringLiteral("VH|NSTFDEM|C"));
+    EXPECT_EQ(row.join(QString()), QStringLiteral("VH|NSTFDEM|C")) << "with room, nothing folds";
+    EXPECT_TRUE(b.folded().isEmpty());
     for (qsizetype i = 0; i < ToolsBar::tools().size(); ++i) {
         const auto& e = expected[i];
         SCOPED_TRACE(e.name);
@@ -299,6 +306,110 @@ TEST_F(ToolsBarTest, CtrlHeldAloneShowsTheKeyCapsOnTheSharedClock)
     EXPECT_FALSE(b.showsKeys());
     view->hide();
     EXPECT_FALSE(b.keyCaps().window()) << "a hidden bar watches no window";
+}
+
+// Between wide panels the bar keeps to the strip between them, clear of the zoom chip's
+// reserve: the last tools fold behind the ellipsis, whose menu chooses them.
+TEST_F(ToolsBarTest, BetweenWidePanelsTheLastToolsFoldBehindTheEllipsis)
+{
+    test::ClockScope time;
+    ToolsBar& b = bar();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    const int full = b.width();
+    const double width = view->width();
+    const QList<CanvasTool> tools = ToolsBar::tools();
+    const struct {
+        double leading, trailing;
+    } cases[] = {{0, 0}, {264, 336}, {231, 316}, {200, 180}, {120, 0}, {380, 380}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.leading).arg(c.trailing).toStdString());
+        shown().setContentInsets({0, c.leading, 0, c.trailing});
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const double room = CanvasInput::toolsBarRoom(width, c.leading, c.trailing);
+        const QRect frame = b.geometry();
+        const QList<CanvasTool> folded = b.folded();
+        EXPECT_EQ(frame.width(), view->toolbarWidth());
+        EXPECT_EQ(folded, tools.mid(tools.size() - folded.size())) << "the last tools fold";
+        EXPECT_EQ(b.moreButton()->isHidden(), folded.isEmpty());
+        EXPECT_EQ(folded.isEmpty(), room >= full);
+        // Within the strip, and where the ellipsis alone fits, clear of the reserve.
+        EXPECT_GE(frame.left(), c.leading);
+        EXPECT_LE(frame.right() + 1, width - c.trailing);
+        if (room >= 44) {
+            EXPECT_LE(frame.width(), room);
+            EXPECT_GE(frame.left(), c.leading + 12);
+            EXPECT_LE(frame.right() + 1, width - c.trailing - 12 - 80);
+        }
+        // One more tool would not have fitted.
+        if (!folded.isEmpty() && folded.size() < tools.size()) {
+            EXPECT_GT(frame.width() + 38, room);
+        }
+    }
+
+    // A folded tool is chosen from the ellipsis's menu, and the pill sits on the ellipsis.
+    shown().setContentInsets({0, 264, 0, 336});
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const QList<PopUpItem> menu = b.foldedMenu();
+    ASSERT_EQ(menu.size(), b.folded().size());
+    ASSERT_FALSE(menu.isEmpty());
+    EXPECT_EQ(menu.last().title, ToolsBar::label(CanvasTool::comment));
+    std::get<PopUpItem::Action>(menu.last().kind).run();
+    EXPECT_EQ(interaction().tool(), CanvasTool::comment);
+    time.clock.advance(1000);
+    EXPECT_EQ(b.pill(), b.moreButton()->shapeRect().translated(b.moreButton()->pos()));
+    EXPECT_TRUE(b.foldedMenu().last().checked);
+    interaction().setTool(CanvasTool::select, false);
+    time.clock.advance(1000);
+    EXPECT_EQ(b.pill(), b.button(CanvasTool::select)->shapeRect().translated(b.button(CanvasTool::select)->pos()));
+}
+
+// Ctrl let go while another window has the keys is never heard here: the caps go as this
+// window loses the keys, or at its next pointer event without Ctrl.
+TEST_F(ToolsBarTest, KeyCapsGoWhenTheWindowLosesTheKeysOrSeesCtrlUp)
+{
+    test::ClockScope time;
+    ToolsBar& b = bar();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    QWindow* window = view->window()->windowHandle();
+    keys = &b.keyCaps();
+    const QPointF at(20, 20);
+    const struct {
+        const char* what;
+        std::function<QEvent*()> event;
+        bool stays;
+    } cases[] = {
+        {"the keys went to another window", [] { return new QFocusEvent(QEvent::FocusOut, Qt::ActiveWindowFocusReason); }, false},
+        {"deactivated", [] { return new QEvent(QEvent::WindowDeactivate); }, false},
+        {"a pointer move without Ctrl",
+         [&] { return new QMouseEvent(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::NoModifier); }, false},
+        {"a wheel without Ctrl",
+         [&] {
+             return new QWheelEvent(at, at, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+         },
+         false},
+        {"a pointer move with Ctrl",
+         [&] { return new QMouseEvent(QEvent::MouseMove, at, at, Qt::NoButton, Qt::NoButton, Qt::ControlModifier); }, true},
+    };
+    for (const auto& c : cases) {
+        sendKey(window, QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+        time.clock.advance(KeyCapsFilter::delayMs);
+        ASSERT_TRUE(b.showsKeys()) << c.what;
+        std::unique_ptr<QEvent> event(c.event());
+        EXPECT_FALSE(keys->eventFilter(window, event.get())) << c.what << ": never consumed";
+        EXPECT_EQ(b.showsKeys(), c.stays) << c.what;
+        sendKey(window, QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    }
+    // The keys gone during the wait: the caps never come.
+    sendKey(window, QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    time.clock.advance(200);
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    keys->eventFilter(window, &out);
+    time.clock.advance(1000);
+    EXPECT_FALSE(b.showsKeys());
 }
 
 // The active tool's pill slides from the old button to the new one with the shared lift, and
