@@ -8,6 +8,9 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QRadioButton>
 
 #include <cmath>
 
@@ -204,7 +207,43 @@ protected:
     }
 };
 
+// Sees a Return the focused button let pass when its parent is offered it: the button itself
+// and the parts that handle Return in its place have had their turn by then.
+class FocusedButtonReturn final : public QObject {
+public:
+    explicit FocusedButtonReturn(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("focusedButtonReturn")); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        // Compared by address first: every object's events pass here, some still being made.
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || static_cast<QObject*>(focus->parentWidget()) != watched || focus->isWindow())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!isClickKey(*key))
+            return false;
+        auto* button = qobject_cast<QAbstractButton*>(focus);
+        if (!button || !button->isEnabled() || !button->isVisible() || button->autoExclusive() ||
+            qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button) ||
+            button->property("wexlyReturnIsElsewhere").toBool())
+            return false;
+        key->accept();
+        button->click();
+        return true;
+    }
+};
+
 } // namespace
+
+void clickFocusedButtonsOnReturn()
+{
+    if (!qApp || qApp->findChild<QObject*>(QStringLiteral("focusedButtonReturn"), Qt::FindDirectChildrenOnly))
+        return;
+    qApp->installEventFilter(new FocusedButtonReturn(qApp));
+}
 
 void clicksOnReturn(QAbstractButton* button)
 {

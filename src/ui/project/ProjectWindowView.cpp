@@ -740,18 +740,19 @@ void ProjectWindowView::returnFocus(Layer closing)
         m_canvas->setFocus(Qt::OtherFocusReason);
 }
 
-// A control that goes away with the keys (a bar that hides as its button starts a tour)
-// leaves them to the board, so they never go nowhere; a control that gives them up itself
-// keeps that choice.
+// A control that goes away with the keys (a bar that hides as its button starts a tour, the
+// terminal closed by its button) leaves them to the surface shown, the board or the editor, so
+// they never go nowhere; a control that gives them up itself keeps that choice.
 void ProjectWindowView::keepKeysOnTheBoard(QWidget* old)
 {
     QMetaObject::invokeMethod(
         this,
         [this, gone = QPointer<QWidget>(old)] {
-            if (QApplication::focusWidget() || !isActiveWindow() || frontModal() || !m_canvas ||
-                m_model.layout().surface() != Surface::board)
+            if (QApplication::focusWidget() || !isActiveWindow() || frontModal() || (gone && gone->isVisible()))
                 return;
-            if (!gone || !gone->isVisible())
+            if (m_model.layout().surface() == Surface::editor)
+                m_model.layout().requestEditorFocus();
+            else if (m_canvas)
                 m_canvas->setFocus(Qt::OtherFocusReason);
         },
         Qt::QueuedConnection);
