@@ -8179,6 +8179,104 @@ const QList<Case>& cases()
              return unless(becomes([&] { return counter() == QStringLiteral("2 / 5"); }),
                            "Return on the presenter's 次へ left the counter at " + counter());
          }},
+        {"keyboard-settings-page-list-moves-with-the-arrows-and-shows-each-page", {},
+         {"--project", "{project}", "--script", "followFocus"},
+         [](const Work& w) { return unless(!focusMoves(w).isEmpty(), "no [focus] line"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+                 return failed;
+             // Tab from the window's first stop comes to the selected page's row (general on a
+             // first start); the arrows move along the list and show the page they reach.
+             if (const QString failed = pressKeysIn(QStringLiteral("設定"), {}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("settings.page.general"), false, 12);
+                 !failed.isEmpty())
+                 return failed;
+             const auto page = [&] { return preferencesOnDisk(w).value(QStringLiteral("settings.page")).toString(); };
+             struct Step {
+                 const char* key;
+                 const char* page;
+             };
+             for (const Step& step : {Step{"Down", "ai"}, Step{"Down", "integrations"}, Step{"End", "keys"}, Step{"Up", "editor"},
+                                      Step{"Home", "general"}}) {
+                 const QString row = QStringLiteral("settings.page.") + QString::fromLatin1(step.page);
+                 const QString move = focusAfterKey(w, QString::fromLatin1(step.key));
+                 if (focusName(move) != row)
+                     return QStringLiteral("%1 on the page list moved the focus to %2, not to %3")
+                         .arg(QString::fromLatin1(step.key), focusNow(w), row);
+                 if (!becomes([&] { return page() == QString::fromLatin1(step.page); }))
+                     return QStringLiteral("%1 came to %2 but the page shown is %3").arg(QString::fromLatin1(step.key), row, page());
+             }
+             // The about row is the next stop, and Return shows its page.
+             if (focusName(focusAfterKey(w, QStringLiteral("Tab"))) != QStringLiteral("settings.page.about"))
+                 return "Tab from the page list went to " + focusNow(w) + ", not to the about row";
+             if (const QString failed = pressKeysIn(QStringLiteral("設定"), {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return page() == QStringLiteral("about"); }), "Return on the about row showed " + page());
+         }},
+        {"keyboard-return-and-keypad-enter-press-the-top-band-buttons",
+         [](const Work& w) { board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "一"}}}})(w); },
+         {"--project", "{project}", "--script", "closePanels,followFocus,watchCommands,where:helpMenu,where:terminal.tabBar"},
+         [](const Work& w) { return unless(!commandFields(w).isEmpty() && !focusMoves(w).isEmpty(), "no [commands] or [focus] line"); },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // ヘルプ opens its menu on Return.
+             if (!tabTo(w, QStringLiteral("help.menu")))
+                 return "Tab never reached the help button: " + focusMoves(w).join(u", ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return whereIs(w, QStringLiteral("helpMenu")).has_value(); }))
+                 return QStringLiteral("Return on the help button opened no menu");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             // The terminal's button opens it on the keypad's Enter.
+             if (!tabTo(w, QStringLiteral("terminal.toggle")))
+                 return "Tab never reached the terminal's button: " + focusMoves(w).join(u", ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("KP_Enter")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return whereIs(w, QStringLiteral("terminal.tabBar")).has_value(); }))
+                 return QStringLiteral("the keypad's Enter on the terminal's button opened no terminal");
+             // The editor's segment shows the editor on Return: back to it from the terminal,
+             // which keeps Tab for the shell.
+             if (focusNow(w) == QStringLiteral("terminalSurface"))
+                 (void)focusAfterKey(w, QStringLiteral("ctrl+shift+Tab"));
+             if (const QString failed = focusOnto(w, QStringLiteral("shift+Tab"), QStringLiteral("editorSegment")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return commandFields(w).value("surface") == QStringLiteral("editor"); }),
+                           "Return on the editor's segment left the surface at " + commandFields(w).value("surface"));
+         }},
+        {"keyboard-ctrl-shift-tab-leaves-the-editor-and-tab-comes-back", projectFiles({{"a.txt", "a\n"}}),
+         treeArguments({"editor", "openFile:a.txt", "followFocus", "watchCommands"}),
+         [](const Work& w) {
+             return unless(commandFields(w).value("surface") == QStringLiteral("editor") && !focusMoves(w).isEmpty(),
+                           "the window did not open on the editor");
+         },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("editor")); }))
+                 return "the editor does not have the keys but " + focusNow(w);
+             const QString text = focusNow(w);
+             // Tab and Shift+Tab are the text's: they indent and outdent.
+             const qsizetype before = focusMoves(w).size();
+             if (const QString failed = pressKeys(w, {QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"), QStringLiteral("Tab")});
+                 !failed.isEmpty())
+                 return failed;
+             (void)inputHandled(lastAppWindow);
+             if (focusMoves(w).size() != before)
+                 return "Tab and Shift+Tab moved the focus out of the text: " + focusMoves(w).mid(before).join(u", ");
+             const QString out = focusAfterKey(w, QStringLiteral("ctrl+shift+Tab"));
+             if (out.isEmpty() || focusName(out).startsWith(QStringLiteral("editor.text")))
+                 return "Ctrl+Shift+Tab left the focus on " + focusNow(w);
+             return unless(focusName(focusAfterKey(w, QStringLiteral("Tab"))) == text,
+                           "Tab from " + focusName(out) + " went to " + focusNow(w) + ", not back to " + text);
+         }},
         {"sessions-list-of-500-scrolls-and-is-searched", [](const Work& w) { sessionsFixture(w, 500); },
          {"--project", "{project}", "--script", "openPanels,where:sessions.list,where:sessions.listRows,where:sessions.listSearch"},
          [](const Work& w) { return unless(whereIs(w, "sessions.list").has_value(), "no list button in the AI panel"); },
