@@ -11,6 +11,7 @@
 
 #include <QtWidgets/QAbstractButton>
 
+class QButtonGroup;
 class QKeyEvent;
 
 #include <optional>
@@ -30,6 +31,9 @@ bool isClickKey(const QKeyEvent& event);
 // group of choices keep Space alone; a button whose keys a part gives to something else sets
 // the property "wexlyReturnIsElsewhere".
 void clickFocusedButtonsOnReturn();
+// The buttons of an exclusive group are one stop of the keyboard, as radio buttons are: Tab
+// lands on the checked one (the first while none is), the arrows move the choice along them.
+void tabStopsAtChecked(QButtonGroup* group);
 
 class Button : public QAbstractButton {
     Q_OBJECT
