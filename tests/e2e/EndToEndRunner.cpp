@@ -8277,6 +8277,37 @@ const QList<Case>& cases()
              return unless(focusName(focusAfterKey(w, QStringLiteral("Tab"))) == text,
                            "Tab from " + focusName(out) + " went to " + focusNow(w) + ", not back to " + text);
          }},
+        {"keyboard-tab-into-the-export-scale-lands-on-the-chosen-one-and-the-arrows-choose",
+         [](const Work& w) {
+             board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "一"}}}})(w);
+             writePreferences(w, {{"export.scale", 2.0}, {"export.format", "png"}});
+         },
+         {"--project", "{project}", "--script", "closePanels,followFocus,watchCommands,where:export.scale"},
+         [](const Work& w) { return unless(!commandFields(w).isEmpty() && !focusMoves(w).isEmpty(), "no [commands] or [focus] line"); },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+e")}); !failed.isEmpty())
+                 return failed;
+             if (!waitForPlace(w, QStringLiteral("export.scale")))
+                 return "the export sheet shows no scale: " + printed(commandFields(w));
+             // The first stop in the scale is its chosen 2×, the middle one of three.
+             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("export.scale"), true, 30); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> picker = whereIs(w, QStringLiteral("export.scale"));
+             const QRect landed = focusPlace(focusMoves(w).last());
+             if (landed.left() < picker->left() + picker->width() / 4 || landed.right() > picker->right() - picker->width() / 4)
+                 return QStringLiteral("Tab landed at %1..%2 in the scale at %3..%4, not on its chosen middle segment")
+                     .arg(landed.left()).arg(landed.right()).arg(picker->left()).arg(picker->right());
+             // Right chooses 3×, and Tab leaves the group at once.
+             if (focusPlace(focusAfterKey(w, QStringLiteral("Right"))).left() <= landed.left())
+                 return "Right in the scale moved the focus to " + focusMoves(w).last();
+             if (!becomes([&] { return preferencesOnDisk(w).value(QStringLiteral("export.scale")).toDouble() == 3.0; }))
+                 return "Right in the scale stored " + QString::number(preferencesOnDisk(w).value(QStringLiteral("export.scale")).toDouble());
+             return unless(!focusName(focusAfterKey(w, QStringLiteral("Tab"))).startsWith(QStringLiteral("export.scale")),
+                           "Tab from the scale's chosen segment went on inside it");
+         }},
         {"sessions-list-of-500-scrolls-and-is-searched", [](const Work& w) { sessionsFixture(w, 500); },
          {"--project", "{project}", "--script", "openPanels,where:sessions.list,where:sessions.listRows,where:sessions.listSearch"},
          [](const Work& w) { return unless(whereIs(w, "sessions.list").has_value(), "no list button in the AI panel"); },
