@@ -8308,6 +8308,63 @@ const QList<Case>& cases()
              return unless(!focusName(focusAfterKey(w, QStringLiteral("Tab"))).startsWith(QStringLiteral("export.scale")),
                            "Tab from the scale's chosen segment went on inside it");
          }},
+        {"keyboard-focus-comes-back-after-a-colour-and-a-thread",
+         boardWithFarThread({{1, {300, 200, 180, 96}, {{"text", "一"}, {"color", "pink"}}}}, QPointF(700, 500),
+                            QStringLiteral("ここを見て")),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:swatches,where:commentPin,where:commentThread,followFocus"},
+         [](const Work& w) {
+             return unless(whereIs(w, "commentPin").has_value() && viewport(w).has_value(), "the thread's pin never showed");
+         },
+         300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             clickWith(v.at(firstNote.x(), firstNote.y()));
+             if (!waitForPlace(w, QStringLiteral("swatches")))
+                 return QStringLiteral("a clicked note showed no colour swatches");
+             // A colour picked from the keyboard leaves it on the swatches, ringed.
+             if (!tabTo(w, QStringLiteral("swatches")))
+                 return "Tab never reached the colour swatches: " + focusMoves(w).join(u", ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Right"), QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return propOnDisk(w, 1, "color") == QJsonValue("gray"); }))
+                 return "Right and Return on the swatches left the note's colour at " + propText(w, 1, "color");
+             if (!becomes([&] { return focusNow(w) == QStringLiteral("swatches"); }))
+                 return "after the pick the keys are on " + focusNow(w) + ", not on the swatches";
+             // A thread opened from its pin and closed by Escape gives the keys back to the pin.
+             if (!tabTo(w, QStringLiteral("commentPin")))
+                 return "Tab never reached the comment pin: " + focusMoves(w).join(u", ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return whereIs(w, QStringLiteral("commentThread")).has_value(); }))
+                 return QStringLiteral("Return on the comment pin opened no thread");
+             if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("comment")) && focusNow(w) != QStringLiteral("commentPin"); }))
+                 return "the opened thread did not take the keys: they are on " + focusNow(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return focusNow(w) == QStringLiteral("commentPin"); }),
+                           "after Escape closed the thread the keys are on " + focusNow(w) + ", not on its pin");
+         }},
+        // Read as text: a voice would start a speech service that outlives the row.
+        {"keyboard-a-tour-closed-from-its-rail-gives-the-keys-to-the-catch-up-button", tourWithoutVoice,
+         {"--project", "{project}", "--script", "tourProbe:narration,followFocus,where:tour.rail.close"},
+         [](const Work& w) {
+             return unless(whereIs(w, "tour.rail.close").has_value() && !focusMoves(w).isEmpty(), "the tour's rail never showed");
+         },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
+                 return failed;
+             if (!tabTo(w, QStringLiteral("tour.rail.close")))
+                 return "Tab never reached the rail's close button: " + focusMoves(w).join(u", ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return focusNow(w) == QStringLiteral("board.tour"); }),
+                           "after the tour ended the keys are on " + focusNow(w) + ", not on the catch-up button");
+         }},
         {"sessions-list-of-500-scrolls-and-is-searched", [](const Work& w) { sessionsFixture(w, 500); },
          {"--project", "{project}", "--script", "openPanels,where:sessions.list,where:sessions.listRows,where:sessions.listSearch"},
          [](const Work& w) { return unless(whereIs(w, "sessions.list").has_value(), "no list button in the AI panel"); },
