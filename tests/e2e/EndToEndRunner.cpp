@@ -8365,6 +8365,47 @@ const QList<Case>& cases()
              return unless(becomes([&] { return focusNow(w) == QStringLiteral("board.tour"); }),
                            "after the tour ended the keys are on " + focusNow(w) + ", not on the catch-up button");
          }},
+        {"keyboard-sheets-opened-from-the-editor-give-the-keys-back-to-it", projectFiles({{"a.txt", "a\n"}}),
+         treeArguments({"editor", "openFile:a.txt", "followFocus", "watchCommands"}),
+         [](const Work& w) {
+             return unless(commandFields(w).value("surface") == QStringLiteral("editor") && !focusMoves(w).isEmpty(),
+                           "the window did not open on the editor");
+         },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("editor.text")); }))
+                 return "the editor does not have the keys but " + focusNow(w);
+             const QString text = focusNow(w);
+             struct Opener {
+                 const char* what;
+                 QStringList keys;
+                 const char* field;
+                 const char* closed;
+             };
+             const QList<Opener> openers{
+                 {"Ctrl+Alt+E", {QStringLiteral("ctrl+alt+e")}, "export", "none"},
+                 {"バージョン履歴…", menuItemKeys(w, boardMenu, QStringLiteral("ボード"), QStringLiteral("バージョン履歴…")), "history", "0"},
+             };
+             for (const Opener& opener : openers) {
+                 if (opener.keys.isEmpty())
+                     return QStringLiteral("the board menu offers no %1").arg(QString::fromUtf8(opener.what));
+                 if (const QString failed = pressKeys(w, opener.keys); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return commandFields(w).value(opener.field) != QString::fromLatin1(opener.closed) &&
+                                           commandFields(w).value("surface") == QStringLiteral("board"); }))
+                     return QStringLiteral("%1 did not open its sheet over the board: %2").arg(QString::fromUtf8(opener.what), printed(commandFields(w)));
+                 if (!becomes([&] { return !focusNow(w).startsWith(QStringLiteral("editor")); }))
+                     return QStringLiteral("%1 left the keys in the editor").arg(QString::fromUtf8(opener.what));
+                 if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return commandFields(w).value("surface") == QStringLiteral("editor") && focusNow(w) == text; }))
+                     return QStringLiteral("after %1 and Escape the surface is %2 and the keys are on %3, not back in the editor")
+                         .arg(QString::fromUtf8(opener.what), commandFields(w).value("surface"), focusNow(w));
+             }
+             return QString();
+         }},
         {"sessions-list-of-500-scrolls-and-is-searched", [](const Work& w) { sessionsFixture(w, 500); },
          {"--project", "{project}", "--script", "openPanels,where:sessions.list,where:sessions.listRows,where:sessions.listSearch"},
          [](const Work& w) { return unless(whereIs(w, "sessions.list").has_value(), "no list button in the AI panel"); },
