@@ -8406,6 +8406,38 @@ const QList<Case>& cases()
              }
              return QString();
          }},
+        {"keyboard-the-start-panel-goals-and-buttons-take-tab-and-return", {},
+         {"--project", "{project}", "--script", "where:canvas,where:origin.manual.note,followFocus"},
+         [](const Work& w) {
+             return unless(emptyBoardOnDisk(w) && whereIs(w, "origin.manual.note") && !focusMoves(w).isEmpty(),
+                           "no start panel over the empty first board");
+         },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w) || !waitForPlace(w, QStringLiteral("origin.manual.note")))
+                 return QStringLiteral("no start panel to walk");
+             // The goals are one stop, on the chosen one (おすすめ, the first); then the tool
+             // buttons, of which Return on 付箋 takes the note tool.
+             QStringList passed;
+             for (int press = 0; press < 40 && focusNow(w) != QStringLiteral("origin.manual.note"); ++press) {
+                 const QString move = focusAfterKey(w, QStringLiteral("Tab"));
+                 if (move.isEmpty())
+                     break;
+                 passed << focusName(move);
+             }
+             if (passed.count(QStringLiteral("origin.goal.0")) != 1 ||
+                 std::any_of(passed.cbegin(), passed.cend(), [](const QString& n) { return n.startsWith(u"origin.goal.") && n != u"origin.goal.0"; }))
+                 return "Tab through the start panel went " + passed.join(u", ") + ": not once to its chosen goal alone";
+             if (focusNow(w) != QStringLiteral("origin.manual.note"))
+                 return "Tab never reached the panel's 付箋: " + passed.join(u", ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> canvas = whereIs(w, QStringLiteral("canvas"));
+             (void)inputHandledIn(w);
+             if (!canvas || !clickAt(canvas->center()))
+                 return QStringLiteral("xdotool could not click the canvas");
+             return unless(becomes([&] { return noteOnDisk(w); }), "Return on 付箋 did not take the note tool");
+         }},
         {"sessions-list-of-500-scrolls-and-is-searched", [](const Work& w) { sessionsFixture(w, 500); },
          {"--project", "{project}", "--script", "openPanels,where:sessions.list,where:sessions.listRows,where:sessions.listSearch"},
          [](const Work& w) { return unless(whereIs(w, "sessions.list").has_value(), "no list button in the AI panel"); },
