@@ -33,6 +33,7 @@
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/BoardImageCapture.h"
 #include "ui/slides/DeckPDF.h"
+#include "ui/design/Button.h"
 #include "ui/design/Environment.h"
 #include "ui/design/FocusRing.h"
 #include "ui/design/PerfFlags.h"
@@ -183,6 +184,7 @@ TessaryApp::TessaryApp(const QStringList& arguments, Options options)
 
     qApp->installEventFilter(this);
     FocusRing::install();
+    clickFocusedButtonsOnReturn();
     // The settings window follows the project window activated last.
     ProjectFrontmost::track();
     connect(qApp, &QApplication::focusChanged, this, &TessaryApp::updateFocus);

@@ -8480,6 +8480,265 @@ const QList<Case>& cases()
              return unless(becomes([&] { return counter() == QStringLiteral("2 / 5"); }),
                            "Return on the presenter's 次へ left the counter at " + counter());
          }},
+        {"keyboard-settings-page-list-moves-with-the-arrows-and-shows-each-page", {},
+         {"--project", "{project}", "--script", "followFocus"},
+         [](const Work& w) { return unless(!focusMoves(w).isEmpty(), "no [focus] line"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+                 return failed;
+             // Tab from the window's first stop comes to the selected page's row (general on a
+             // first start); the arrows move along the list and show the page they reach.
+             if (const QString failed = pressKeysIn(QStringLiteral("設定"), {}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("settings.page.general"), false, 12);
+                 !failed.isEmpty())
+                 return failed;
+             const auto page = [&] { return preferencesOnDisk(w).value(QStringLiteral("settings.page")).toString(); };
+             struct Step {
+                 const char* key;
+                 const char* page;
+             };
+             for (const Step& step : {Step{"Down", "ai"}, Step{"Down", "integrations"}, Step{"End", "keys"}, Step{"Up", "editor"},
+                                      Step{"Home", "general"}}) {
+                 const QString row = QStringLiteral("settings.page.") + QString::fromLatin1(step.page);
+                 const QString move = focusAfterKey(w, QString::fromLatin1(step.key));
+                 if (focusName(move) != row)
+                     return QStringLiteral("%1 on the page list moved the focus to %2, not to %3")
+                         .arg(QString::fromLatin1(step.key), focusNow(w), row);
+                 if (!becomes([&] { return page() == QString::fromLatin1(step.page); }))
+                     return QStringLiteral("%1 came to %2 but the page shown is %3").arg(QString::fromLatin1(step.key), row, page());
+             }
+             // The about row is the next stop, and Return shows its page.
+             if (focusName(focusAfterKey(w, QStringLiteral("Tab"))) != QStringLiteral("settings.page.about"))
+                 return "Tab from the page list went to " + focusNow(w) + ", not to the about row";
+             if (const QString failed = pressKeysIn(QStringLiteral("設定"), {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return page() == QStringLiteral("about"); }), "Return on the about row showed " + page());
+         }},
+        {"keyboard-return-and-keypad-enter-press-the-top-band-buttons",
+         [](const Work& w) { board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "一"}}}})(w); },
+         {"--project", "{project}", "--script", "closePanels,followFocus,watchCommands,where:helpMenu,where:terminal.tabBar"},
+         [](const Work& w) { return unless(!commandFields(w).isEmpty() && !focusMoves(w).isEmpty(), "no [commands] or [focus] line"); },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // ヘルプ opens its menu on Return.
+             if (!tabTo(w, QStringLiteral("help.menu")))
+                 return "Tab never reached the help button: " + focusMoves(w).join(u", ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return whereIs(w, QStringLiteral("helpMenu")).has_value(); }))
+                 return QStringLiteral("Return on the help button opened no menu");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             // The terminal's button opens it on the keypad's Enter.
+             if (!tabTo(w, QStringLiteral("terminal.toggle")))
+                 return "Tab never reached the terminal's button: " + focusMoves(w).join(u", ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("KP_Enter")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return whereIs(w, QStringLiteral("terminal.tabBar")).has_value(); }))
+                 return QStringLiteral("the keypad's Enter on the terminal's button opened no terminal");
+             // The editor's segment shows the editor on Return: back to it from the terminal,
+             // which keeps Tab for the shell.
+             if (focusNow(w) == QStringLiteral("terminalSurface"))
+                 (void)focusAfterKey(w, QStringLiteral("ctrl+shift+Tab"));
+             if (const QString failed = focusOnto(w, QStringLiteral("shift+Tab"), QStringLiteral("editorSegment")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return commandFields(w).value("surface") == QStringLiteral("editor"); }),
+                           "Return on the editor's segment left the surface at " + commandFields(w).value("surface"));
+         }},
+        {"keyboard-ctrl-shift-tab-leaves-the-editor-and-tab-comes-back", projectFiles({{"a.txt", "a\n"}}),
+         treeArguments({"editor", "openFile:a.txt", "followFocus", "watchCommands"}),
+         [](const Work& w) {
+             return unless(commandFields(w).value("surface") == QStringLiteral("editor") && !focusMoves(w).isEmpty(),
+                           "the window did not open on the editor");
+         },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("editor")); }))
+                 return "the editor does not have the keys but " + focusNow(w);
+             const QString text = focusNow(w);
+             // Tab and Shift+Tab are the text's: they indent and outdent.
+             const qsizetype before = focusMoves(w).size();
+             if (const QString failed = pressKeys(w, {QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"), QStringLiteral("Tab")});
+                 !failed.isEmpty())
+                 return failed;
+             (void)inputHandled(lastAppWindow);
+             if (focusMoves(w).size() != before)
+                 return "Tab and Shift+Tab moved the focus out of the text: " + focusMoves(w).mid(before).join(u", ");
+             const QString out = focusAfterKey(w, QStringLiteral("ctrl+shift+Tab"));
+             if (out.isEmpty() || focusName(out).startsWith(QStringLiteral("editor.text")))
+                 return "Ctrl+Shift+Tab left the focus on " + focusNow(w);
+             return unless(focusName(focusAfterKey(w, QStringLiteral("Tab"))) == text,
+                           "Tab from " + focusName(out) + " went to " + focusNow(w) + ", not back to " + text);
+         }},
+        {"keyboard-tab-into-the-export-scale-lands-on-the-chosen-one-and-the-arrows-choose",
+         [](const Work& w) {
+             board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "一"}}}})(w);
+             writePreferences(w, {{"export.scale", 2.0}, {"export.format", "png"}});
+         },
+         {"--project", "{project}", "--script", "closePanels,followFocus,watchCommands,where:export.scale"},
+         [](const Work& w) { return unless(!commandFields(w).isEmpty() && !focusMoves(w).isEmpty(), "no [commands] or [focus] line"); },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+e")}); !failed.isEmpty())
+                 return failed;
+             if (!waitForPlace(w, QStringLiteral("export.scale")))
+                 return "the export sheet shows no scale: " + printed(commandFields(w));
+             // The first stop in the scale is its chosen 2×, the middle one of three.
+             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("export.scale"), true, 30); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> picker = whereIs(w, QStringLiteral("export.scale"));
+             const QRect landed = focusPlace(focusMoves(w).last());
+             if (landed.left() < picker->left() + picker->width() / 4 || landed.right() > picker->right() - picker->width() / 4)
+                 return QStringLiteral("Tab landed at %1..%2 in the scale at %3..%4, not on its chosen middle segment")
+                     .arg(landed.left()).arg(landed.right()).arg(picker->left()).arg(picker->right());
+             // Right chooses 3×, and Tab leaves the group at once.
+             if (focusPlace(focusAfterKey(w, QStringLiteral("Right"))).left() <= landed.left())
+                 return "Right in the scale moved the focus to " + focusMoves(w).last();
+             if (!becomes([&] { return preferencesOnDisk(w).value(QStringLiteral("export.scale")).toDouble() == 3.0; }))
+                 return "Right in the scale stored " + QString::number(preferencesOnDisk(w).value(QStringLiteral("export.scale")).toDouble());
+             return unless(!focusName(focusAfterKey(w, QStringLiteral("Tab"))).startsWith(QStringLiteral("export.scale")),
+                           "Tab from the scale's chosen segment went on inside it");
+         }},
+        {"keyboard-focus-comes-back-after-a-colour-and-a-thread",
+         boardWithFarThread({{1, {300, 200, 180, 96}, {{"text", "一"}, {"color", "pink"}}}}, QPointF(700, 500),
+                            QStringLiteral("ここを見て")),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:swatches,where:commentPin,where:commentThread,followFocus"},
+         [](const Work& w) {
+             return unless(whereIs(w, "commentPin").has_value() && viewport(w).has_value(), "the thread's pin never showed");
+         },
+         300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             clickWith(v.at(firstNote.x(), firstNote.y()));
+             if (!waitForPlace(w, QStringLiteral("swatches")))
+                 return QStringLiteral("a clicked note showed no colour swatches");
+             // A colour picked from the keyboard leaves it on the swatches, ringed.
+             if (!tabTo(w, QStringLiteral("swatches")))
+                 return "Tab never reached the colour swatches: " + focusMoves(w).join(u", ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Right"), QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return propOnDisk(w, 1, "color") == QJsonValue("gray"); }))
+                 return "Right and Return on the swatches left the note's colour at " + propText(w, 1, "color");
+             if (!becomes([&] { return focusNow(w) == QStringLiteral("swatches"); }))
+                 return "after the pick the keys are on " + focusNow(w) + ", not on the swatches";
+             // A thread opened from its pin and closed by Escape gives the keys back to the pin.
+             if (!tabTo(w, QStringLiteral("commentPin")))
+                 return "Tab never reached the comment pin: " + focusMoves(w).join(u", ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return whereIs(w, QStringLiteral("commentThread")).has_value(); }))
+                 return QStringLiteral("Return on the comment pin opened no thread");
+             if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("comment")) && focusNow(w) != QStringLiteral("commentPin"); }))
+                 return "the opened thread did not take the keys: they are on " + focusNow(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return focusNow(w) == QStringLiteral("commentPin"); }),
+                           "after Escape closed the thread the keys are on " + focusNow(w) + ", not on its pin");
+         }},
+        // Read as text: a voice would start a speech service that outlives the row.
+        {"keyboard-a-tour-closed-from-its-rail-gives-the-keys-to-the-catch-up-button", tourWithoutVoice,
+         {"--project", "{project}", "--script", "tourProbe:narration,followFocus,where:tour.rail.close"},
+         [](const Work& w) {
+             return unless(whereIs(w, "tour.rail.close").has_value() && !focusMoves(w).isEmpty(), "the tour's rail never showed");
+         },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
+                 return failed;
+             if (!tabTo(w, QStringLiteral("tour.rail.close")))
+                 return "Tab never reached the rail's close button: " + focusMoves(w).join(u", ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return focusNow(w) == QStringLiteral("board.tour"); }),
+                           "after the tour ended the keys are on " + focusNow(w) + ", not on the catch-up button");
+         }},
+        {"keyboard-sheets-opened-from-the-editor-give-the-keys-back-to-it", projectFiles({{"a.txt", "a\n"}}),
+         treeArguments({"editor", "openFile:a.txt", "followFocus", "watchCommands"}),
+         [](const Work& w) {
+             return unless(commandFields(w).value("surface") == QStringLiteral("editor") && !focusMoves(w).isEmpty(),
+                           "the window did not open on the editor");
+         },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("editor.text")); }))
+                 return "the editor does not have the keys but " + focusNow(w);
+             const QString text = focusNow(w);
+             struct Opener {
+                 const char* what;
+                 QStringList keys;
+                 const char* field;
+                 const char* closed;
+             };
+             const QList<Opener> openers{
+                 {"Ctrl+Alt+E", {QStringLiteral("ctrl+alt+e")}, "export", "none"},
+                 {"バージョン履歴…", menuItemKeys(w, boardMenu, QStringLiteral("ボード"), QStringLiteral("バージョン履歴…")), "history", "0"},
+             };
+             for (const Opener& opener : openers) {
+                 if (opener.keys.isEmpty())
+                     return QStringLiteral("the board menu offers no %1").arg(QString::fromUtf8(opener.what));
+                 if (const QString failed = pressKeys(w, opener.keys); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return commandFields(w).value(opener.field) != QString::fromLatin1(opener.closed) &&
+                                           commandFields(w).value("surface") == QStringLiteral("board"); }))
+                     return QStringLiteral("%1 did not open its sheet over the board: %2").arg(QString::fromUtf8(opener.what), printed(commandFields(w)));
+                 if (!becomes([&] { return !focusNow(w).startsWith(QStringLiteral("editor")); }))
+                     return QStringLiteral("%1 left the keys in the editor").arg(QString::fromUtf8(opener.what));
+                 if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return commandFields(w).value("surface") == QStringLiteral("editor") && focusNow(w) == text; }))
+                     return QStringLiteral("after %1 and Escape the surface is %2 and the keys are on %3, not back in the editor")
+                         .arg(QString::fromUtf8(opener.what), commandFields(w).value("surface"), focusNow(w));
+             }
+             return QString();
+         }},
+        {"keyboard-the-start-panel-goals-and-buttons-take-tab-and-return", {},
+         {"--project", "{project}", "--script", "where:canvas,where:origin.manual.note,followFocus"},
+         [](const Work& w) {
+             return unless(emptyBoardOnDisk(w) && whereIs(w, "origin.manual.note") && !focusMoves(w).isEmpty(),
+                           "no start panel over the empty first board");
+         },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w) || !waitForPlace(w, QStringLiteral("origin.manual.note")))
+                 return QStringLiteral("no start panel to walk");
+             // The goals are one stop, on the chosen one (おすすめ, the first); then the tool
+             // buttons, of which Return on 付箋 takes the note tool.
+             QStringList passed;
+             for (int press = 0; press < 40 && focusNow(w) != QStringLiteral("origin.manual.note"); ++press) {
+                 const QString move = focusAfterKey(w, QStringLiteral("Tab"));
+                 if (move.isEmpty())
+                     break;
+                 passed << focusName(move);
+             }
+             if (passed.count(QStringLiteral("origin.goal.0")) != 1 ||
+                 std::any_of(passed.cbegin(), passed.cend(), [](const QString& n) { return n.startsWith(u"origin.goal.") && n != u"origin.goal.0"; }))
+                 return "Tab through the start panel went " + passed.join(u", ") + ": not once to its chosen goal alone";
+             if (focusNow(w) != QStringLiteral("origin.manual.note"))
+                 return "Tab never reached the panel's 付箋: " + passed.join(u", ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> canvas = whereIs(w, QStringLiteral("canvas"));
+             (void)inputHandledIn(w);
+             if (!canvas || !clickAt(canvas->center()))
+                 return QStringLiteral("xdotool could not click the canvas");
+             return unless(becomes([&] { return noteOnDisk(w); }), "Return on 付箋 did not take the note tool");
+         }},
         {"sessions-list-of-500-scrolls-and-is-searched", [](const Work& w) { sessionsFixture(w, 500); },
          {"--project", "{project}", "--script", "openPanels,where:sessions.list,where:sessions.listRows,where:sessions.listSearch"},
          [](const Work& w) { return unless(whereIs(w, "sessions.list").has_value(), "no list button in the AI panel"); },

@@ -639,11 +639,17 @@ def walk_settings(app, env, window):
     press(account)
     wait_for("the account page", lambda: find(settings, lambda n, r, t: r == pyatspi.ROLE_LABEL and t == "アカウント"), 15)
     audit("settings アカウント", settings)
+    # The page list reads as a list of named items.
+    general = wait_for("the page list's 一般", lambda: find(settings, named("一般", pyatspi.ROLE_LIST_ITEM)))
+    if general.parent is None or general.parent.getRole() != pyatspi.ROLE_LIST:
+        problems.append("settings: the page 一般 is no item of a list")
     for page in ("一般", "Wexly AI", "連携", "エディタ", "キーボードショートカット", "情報"):
-        press(wait_for("the settings page " + page, lambda: find(settings, named(page, *BUTTON))))
+        # The listed pages are items of the page list; the about row is a button of its own.
+        press(wait_for("the settings page " + page, lambda: find(settings, named(page, pyatspi.ROLE_LIST_ITEM, *BUTTON))))
         wait_for("the page %s shown" % page,
                  lambda: find(settings, lambda n, r, t: r == pyatspi.ROLE_LABEL and t == page and
-                              n.parent is not None and n.parent.getRole() != pyatspi.ROLE_PUSH_BUTTON), 15)
+                              n.parent is not None and
+                              n.parent.getRole() not in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LIST_ITEM)), 15)
         audit("settings " + page, settings)
         for wanted_page, group, choices in RADIO_GROUPS:
             if wanted_page == page:

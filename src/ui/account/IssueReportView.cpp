@@ -4,6 +4,7 @@
 #include "services/account/ReportAttachments.h"
 #include "services/account/WexlyAccount.h"
 #include "services/localization/UIText.h"
+#include "ui/design/Button.h"
 #include "ui/design/Theme.h"
 
 #include <QtGui/QClipboard>
@@ -132,6 +133,7 @@ IssueReportView::IssueReportView(QWidget* parent, WexlyAccount* account, Sender 
     }
     segments->addStretch(1);
     connect(m_topics, &QButtonGroup::idClicked, this, [this](int id) { setTopic(Topic(id)); });
+    tabStopsAtChecked(m_topics);
     rows->addLayout(segments);
     m_hint = label(hint(m_topic), 12, Theme::text2(), form);
     rows->addWidget(m_hint);

@@ -57,8 +57,8 @@ CanvasInput::CanvasInput(BoardCanvasView& view)
 {
     m_view.setMouseTracking(true);
     m_view.setFocusPolicy(Qt::StrongFocus);
-    // The selection shows where the canvas's keys go.
-    FocusRing::switchOff(&m_view);
+    // The canvas fills the window: its ring is drawn inside it.
+    FocusRing::drawInside(&m_view);
     m_view.setAcceptDrops(true);
     m_view.setAttribute(Qt::WA_AcceptTouchEvents, false);
     // Tool letters stay letters under an input method; the in-place editors take it.

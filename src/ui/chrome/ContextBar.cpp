@@ -15,6 +15,7 @@
 #include "ui/chrome/FloatingPlacement.h"
 #include "ui/chrome/ProvenanceBadge.h"
 #include "ui/chrome/SelectionBar.h"
+#include "ui/design/FocusRing.h"
 
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -48,6 +49,10 @@ ContextBar::ContextBar(const CanvasContext& context) : CanvasLayer(context), m_b
 
 ContextBar::~ContextBar()
 {
+    // A pick on the bar (a colour) builds it anew: the keyboard stays on the same control.
+    std::optional<FocusRing::Held> held = m_bar ? FocusRing::heldIn(m_bar) : std::nullopt;
+    if (!held && m_tableBar)
+        held = FocusRing::heldIn(m_tableBar);
     delete m_bar.data();
     delete m_tableBar.data();
     delete m_badge.data();
@@ -87,6 +92,10 @@ void ContextBar::sync()
         QTimer::singleShot(popupRetryMs, this, [this] { syncLater(); });
         return;
     }
+    // A pick on the bar (a colour) builds it anew: the keyboard stays on the same control.
+    std::optional<FocusRing::Held> held = m_bar ? FocusRing::heldIn(m_bar) : std::nullopt;
+    if (!held && m_tableBar)
+        held = FocusRing::heldIn(m_tableBar);
     delete m_bar.data();
     delete m_tableBar.data();
     delete m_badge.data();
@@ -134,6 +143,10 @@ void ContextBar::sync()
     } else if (!m_tableBar) {
         m_anchor.reset();
     }
+    if (m_bar)
+        FocusRing::handBack(held, m_bar);
+    else if (m_tableBar)
+        FocusRing::handBack(held, m_tableBar);
 }
 
 Popover::Edge ContextBar::selectionPopoverEdge() const

@@ -17,6 +17,7 @@
 #include "ui/comments/CommentPinShape.h"
 #include "ui/comments/CommentPressGuard.h"
 #include "ui/comments/CommentThread.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Theme.h"
 
 #include <QtCore/QHash>
@@ -516,8 +517,14 @@ void CommentsLayer::sync()
     const std::optional<BoardComment> open =
         state.openCommentID() ? comment(board.board(), *state.openCommentID()) : std::nullopt;
     if (m_card && (!open || m_card->threadID() != open->id)) {
+        // A thread closed with the keyboard in it gives the keyboard back to its pin.
+        const std::optional<FocusRing::Held> held = FocusRing::heldIn(m_card);
+        const QPointer<CommentPin> pin = m_pins.value(m_card->threadID());
+        m_card->hide();
         m_card->deleteLater();
         m_card = nullptr;
+        if (held && pin && pin->isVisible())
+            pin->setFocus(held->ringed ? Qt::TabFocusReason : Qt::OtherFocusReason);
     }
     if (open) {
         const bool made = !m_card;

@@ -8,7 +8,12 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QButtonGroup>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QRadioButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wexly {
@@ -204,7 +209,110 @@ protected:
     }
 };
 
+// Sees a Return the focused button let pass when its parent is offered it: the button itself
+// and the parts that handle Return in its place have had their turn by then.
+class FocusedButtonReturn final : public QObject {
+public:
+    explicit FocusedButtonReturn(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("focusedButtonReturn")); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        // Compared by address first: every object's events pass here, some still being made.
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || static_cast<QObject*>(focus->parentWidget()) != watched || focus->isWindow())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!isClickKey(*key))
+            return false;
+        auto* button = qobject_cast<QAbstractButton*>(focus);
+        if (!button || !button->isEnabled() || !button->isVisible() || button->autoExclusive() ||
+            (button->group() && button->group()->exclusive()) ||
+            qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button) ||
+            button->property("wexlyReturnIsElsewhere").toBool())
+            return false;
+        key->accept();
+        button->click();
+        return true;
+    }
+};
+
 } // namespace
+
+void clickFocusedButtonsOnReturn()
+{
+    if (!qApp || qApp->findChild<QObject*>(QStringLiteral("focusedButtonReturn"), Qt::FindDirectChildrenOnly))
+        return;
+    qApp->installEventFilter(new FocusedButtonReturn(qApp));
+}
+
+namespace {
+
+class CheckedStop final : public QObject {
+public:
+    explicit CheckedStop(QButtonGroup* group) : QObject(group), m_group(group)
+    {
+        const auto buttons = group->buttons();
+        for (QAbstractButton* button : buttons)
+            button->installEventFilter(this);
+        connect(group, &QButtonGroup::buttonToggled, this, [this] { place(); });
+        place();
+    }
+
+    // Only the checked button (else the first) takes Tab; the others still take a click.
+    void place()
+    {
+        const QList<QAbstractButton*> buttons = m_group->buttons();
+        QAbstractButton* stop = m_group->checkedButton() ? m_group->checkedButton() : buttons.value(0);
+        for (QAbstractButton* button : buttons)
+            button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int code = key->key();
+        const bool back = code == Qt::Key_Left || code == Qt::Key_Up;
+        const bool on = code == Qt::Key_Right || code == Qt::Key_Down;
+        if ((!back && !on) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        QList<QAbstractButton*> buttons = m_group->buttons();
+        buttons.removeIf([](const QAbstractButton* b) { return !b->isVisible() || !b->isEnabled(); });
+        // In screen order: a row from the left, a column from the top.
+        std::sort(buttons.begin(), buttons.end(), [](const QWidget* a, const QWidget* b) {
+            const QPoint pa = a->mapToGlobal(QPoint());
+            const QPoint pb = b->mapToGlobal(QPoint());
+            return pa.x() != pb.x() ? pa.x() < pb.x() : pa.y() < pb.y();
+        });
+        const qsizetype at = buttons.indexOf(static_cast<QAbstractButton*>(watched));
+        if (at < 0)
+            return false;
+        const qsizetype to = at + (on ? 1 : -1);
+        if (to >= 0 && to < buttons.size()) {
+            QAbstractButton* next = buttons[to];
+            next->setFocus(Qt::ShortcutFocusReason);
+            if (!next->isChecked())
+                next->click();
+        }
+        return true;
+    }
+
+private:
+    QButtonGroup* m_group;
+};
+
+} // namespace
+
+void tabStopsAtChecked(QButtonGroup* group)
+{
+    if (group && !group->findChild<QObject*>(QStringLiteral("checkedStop"), Qt::FindDirectChildrenOnly))
+        (new CheckedStop(group))->setObjectName(QStringLiteral("checkedStop"));
+}
 
 void clicksOnReturn(QAbstractButton* button)
 {

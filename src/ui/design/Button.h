@@ -11,6 +11,7 @@
 
 #include <QtWidgets/QAbstractButton>
 
+class QButtonGroup;
 class QKeyEvent;
 
 #include <optional>
@@ -25,6 +26,14 @@ std::optional<bool> hoverChange(const QEvent& event);
 void clicksOnReturn(QAbstractButton* button);
 // Whether a key press is the plain Return or Enter that clicks a focused button.
 bool isClickKey(const QKeyEvent& event);
+// From now on Return and Enter click every focused push button of the application that lets
+// them pass (once; later calls do nothing). Check boxes, radio buttons and the buttons of a
+// group of choices keep Space alone; a button whose keys a part gives to something else sets
+// the property "wexlyReturnIsElsewhere".
+void clickFocusedButtonsOnReturn();
+// The buttons of an exclusive group are one stop of the keyboard, as radio buttons are: Tab
+// lands on the checked one (the first while none is), the arrows move the choice along them.
+void tabStopsAtChecked(QButtonGroup* group);
 
 class Button : public QAbstractButton {
     Q_OBJECT

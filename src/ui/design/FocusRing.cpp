@@ -5,6 +5,7 @@
 #include "ui/design/Theme.h"
 
 #include <QtGui/QFocusEvent>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
@@ -17,6 +18,7 @@ namespace wexly {
 namespace {
 
 constexpr const char* offProperty = "wexlyNoFocusRing";
+constexpr const char* insideProperty = "wexlyFocusRingInside";
 constexpr const char* ringName = "focusRing";
 
 class Ring final : public QWidget {
@@ -68,6 +70,12 @@ void FocusRing::switchOff(QWidget* control)
 {
     if (control)
         control->setProperty(offProperty, true);
+}
+
+void FocusRing::drawInside(QWidget* control)
+{
+    if (control)
+        control->setProperty(insideProperty, true);
 }
 
 QWidget* FocusRing::shownIn(const QWidget* window)
@@ -123,6 +131,18 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
 {
     // Every object's events pass here: only widgets are looked at, and only for these types.
     switch (event->type()) {
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta &&
+            key != Qt::Key_Super_L && key != Qt::Key_Super_R && key != Qt::Key_AltGr)
+            m_keyboardLast = true;
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+        m_keyboardLast = false;
+        break;
     case QEvent::FocusIn: {
         // The widget taking the focus is the application's focus widget by now. Compared by
         // address only: items of a web view get their focus events here too, some of them while
@@ -131,7 +151,8 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
         if (!widget || static_cast<QObject*>(widget) != watched)
             break;
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (byKeyboard(reason) && !widget->property(offProperty).toBool())
+        const bool afterKey = m_keyboardLast && reason == Qt::OtherFocusReason;
+        if ((byKeyboard(reason) || afterKey) && !widget->property(offProperty).toBool())
             ringAround(widget);
         else if (widget != m_target || reason != Qt::ActiveWindowFocusReason)
             hide();
@@ -195,7 +216,7 @@ void FocusRing::place()
     const QRect shown = m_target->visibleRegion().boundingRect();
     const QRect local = shown.isEmpty() ? m_target->rect() : shown;
     const QRect around(m_target->mapTo(window, local.topLeft()), local.size());
-    const int pad = outset + lineWidth;
+    const int pad = m_target->property(insideProperty).toBool() ? -outset : outset + lineWidth;
     m_ring->setGeometry(around.adjusted(-pad, -pad, pad, pad));
     m_ring->show();
     m_ring->raise();

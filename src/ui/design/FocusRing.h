@@ -2,7 +2,7 @@
 #pragma once
 
 // The ring around the control that the keyboard moved the focus to (Tab, Shift+Tab, a
-// shortcut), drawn over the window, so that painted controls show where the keys go without
+// shortcut, or any move that follows a key press), drawn over the window, so that painted controls show where the keys go without
 // drawing focus themselves. A click hides it: a pointer's focus needs no ring.
 
 #include <QtCore/QObject>
@@ -24,8 +24,10 @@ public:
 
     // Starts the ring for the whole application (once; later calls do nothing).
     static void install();
-    // A control that shows its focus in its own way (the board canvas) gets no ring.
+    // A control that shows its focus in its own way gets no ring.
     static void switchOff(QWidget* control);
+    // A control that fills its window (the board canvas) has its ring drawn inside its edges.
+    static void drawInside(QWidget* control);
     // The ring of a window while it shows, else nullptr.
     static QWidget* shownIn(const QWidget* window);
     static FocusRing* instance();
@@ -51,6 +53,9 @@ private:
     void hide();
     void place();
 
+    // Whether the last press was a key's rather than a pointer's: the focus a key moved
+    // elsewhere (a sheet closed by Escape handing it back) shows its ring too.
+    bool m_keyboardLast = false;
     QPointer<QWidget> m_target;
     QPointer<QWidget> m_ring;
     QList<QPointer<QWidget>> m_followed; // the target and its parents up to the window

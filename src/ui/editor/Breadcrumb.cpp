@@ -79,7 +79,8 @@ void Breadcrumb::setPath(const QString& path)
                                    this);
         button->setObjectName(QStringLiteral("editor.breadcrumb.segment"));
         button->setFlat(true);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches it; a click leaves the focus in the text.
+        button->setFocusPolicy(Qt::TabFocus);
         button->setCursor(Qt::ArrowCursor);
         button->setFont(Theme::font(11.5, last ? QFont::Medium : QFont::Normal));
         button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

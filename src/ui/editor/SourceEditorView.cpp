@@ -5,13 +5,17 @@
 
 #include "ui/editor/DocumentHighlighting.h"
 #include "ui/editor/EditorOffsets.h"
+#include "services/localization/UIText.h"
+#include "ui/platform/KeyChord.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
 #include <QtCore/QPointer>
 #include <QtGui/QFontMetrics>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QKeyEvent>
+#include <QtWidgets/QMenu>
 
 #include <algorithm>
 #include <cmath>
@@ -197,8 +201,33 @@ void SourceEditorView::applyConfiguration(const EditorConfiguration& c)
     restyleFrom(0);
 }
 
+bool SourceEditorView::leavesFocus(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers =
+        event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab) &&
+           modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+QString SourceEditorView::leaveChordText()
+{
+    KeyChord chord;
+    chord.key = QString(QChar(KeyChord::tab));
+    chord.command = true;
+    chord.shift = true;
+    return chord.shownText();
+}
+
+void SourceEditorView::leaveFocus()
+{
+    // The window's own walk: the editor's keeps Tab for the text.
+    QWidget::focusNextPrevChild(false);
+}
+
 bool SourceEditorView::handlesChord(const QKeyEvent& event) const
 {
+    if (leavesFocus(event))
+        return true;
     if (isReadOnly() && !event.text().isEmpty() && !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return true;
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
@@ -242,6 +271,11 @@ bool SourceEditorView::viewportEvent(QEvent* e)
 
 void SourceEditorView::keyPressEvent(QKeyEvent* e)
 {
+    if (leavesFocus(*e)) {
+        e->accept();
+        leaveFocus();
+        return;
+    }
     if (keyDownHook && keyDownHook(e)) {
         e->accept();
         return;
@@ -253,6 +287,18 @@ void SourceEditorView::keyPressEvent(QKeyEvent* e)
         return;
     }
     QsciScintilla::keyPressEvent(e);
+}
+
+void SourceEditorView::contextMenuEvent(QContextMenuEvent* e)
+{
+    QMenu* menu = createStandardContextMenu();
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addSeparator();
+    menu->addAction(UIText::l(QStringLiteral("エディタから出る")) + u'\t' + leaveChordText(), this, [this] { leaveFocus(); });
+    connect(this, &QObject::destroyed, menu, &QWidget::close);
+    menu->popup(e->globalPos());
 }
 
 void SourceEditorView::inputMethodEvent(QInputMethodEvent* e)

@@ -95,6 +95,12 @@ public:
     void removeSelectedText() override;
     void replaceSelectedText(const QString& text) override;
 
+    // Ctrl+Shift+Tab: Tab and Shift+Tab indent, so the focus goes back to the window's stop
+    // before the editor this way, as it leaves a terminal; Tab from there comes back.
+    static bool leavesFocus(const QKeyEvent& event);
+    static QString leaveChordText();
+    void leaveFocus();
+
 signals:
     // A replacement of the UTF-16 range [start, start + removed) by text, after it happened.
     void replaced(int start, int removed, const QString& text);
@@ -105,6 +111,7 @@ protected:
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

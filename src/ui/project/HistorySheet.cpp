@@ -8,6 +8,7 @@
 #include "models/project/WindowLayout.h"
 #include "services/localization/UIText.h"
 #include "services/project/BoardHistoryStore.h"
+#include "ui/design/AccessibleTraits.h"
 #include "ui/design/Theme.h"
 
 #include <QtCore/QCoreApplication>
@@ -71,6 +72,9 @@ HistorySheet::HistorySheet(ProjectModel& model, QWidget* parent)
     auto* header = new QVBoxLayout;
     header->setSpacing(3);
     header->addWidget(plainLabel(UIText::l(QStringLiteral("バージョン履歴")), 17, QFont::DemiBold, Theme::text(), this));
+    // A reader meets the sheet as a dialog named by its title.
+    AccessibleTraits::setRole(this, QAccessible::Dialog);
+    setAccessibleName(UIText::l(QStringLiteral("バージョン履歴")));
     m_explanation = plainLabel(QString(), 11.5, QFont::Normal, Theme::text3(), this);
     m_explanation->setWordWrap(true);
     header->addWidget(m_explanation);
@@ -81,6 +85,7 @@ HistorySheet::HistorySheet(ProjectModel& model, QWidget* parent)
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("history.name"));
     m_name->setPlaceholderText(UIText::l(QStringLiteral("今のバージョンに名前を付ける")));
+    m_name->setAccessibleName(m_name->placeholderText());
     m_save = new QPushButton(UIText::l(QStringLiteral("保存")), this);
     m_save->setObjectName(QStringLiteral("history.save"));
     m_save->setAutoDefault(false);
@@ -100,6 +105,7 @@ HistorySheet::HistorySheet(ProjectModel& model, QWidget* parent)
     empty->setMinimumHeight(180);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("history.list"));
+    m_list->setAccessibleName(UIText::l(QStringLiteral("バージョン")));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setMinimumHeight(280);
     m_listArea->addWidget(empty);
@@ -315,6 +321,11 @@ void HistorySheet::rebuildList()
             diff->hide();
             line->addWidget(diff, 0, Qt::AlignTop);
             item->setSizeHint(row->sizeHint());
+            // The row's text is its widget's: a reader hears it as the item's name.
+            QStringList said{time->text(), title->text()};
+            if (!version.authors.isEmpty())
+                said << version.authors.join(QStringLiteral("・"));
+            item->setData(Qt::AccessibleTextRole, said.join(QStringLiteral("、")));
             m_list->setItemWidget(item, row);
             if (m_selected == version.id)
                 item->setSelected(true);

@@ -9,6 +9,7 @@
 #include "services/localization/UIText.h"
 #include "services/project/AgentsFile.h"
 #include "services/project/ProjectInstructionFiles.h"
+#include "ui/design/AccessibleTraits.h"
 #include "ui/design/Theme.h"
 #include "ui/settings/SettingsRow.h"
 #include "ui/settings/SettingsSection.h"
@@ -51,6 +52,9 @@ ProjectSettingsSheet::ProjectSettingsSheet(ProjectModel& model, QWidget* parent)
     titles->setSpacing(3);
     auto* title = new QLabel(UIText::l(QStringLiteral("プロジェクト設定")), this);
     title->setFont(Theme::font(17, QFont::DemiBold));
+    // A reader meets the sheet as a dialog named by its title.
+    AccessibleTraits::setRole(this, QAccessible::Dialog);
+    setAccessibleName(title->text());
     auto* name = new QLabel(projectName(model), this);
     name->setTextFormat(Qt::PlainText);
     name->setFont(Theme::font(12));

@@ -8,6 +8,7 @@
 #include "models/settings/AppSettings.h"
 #include "services/localization/UIText.h"
 #include "services/project/FileTree.h"
+#include "ui/design/Button.h"
 #include "ui/design/FileIcon.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/ReduceMotion.h"
@@ -170,6 +171,7 @@ GitDiffView::GitDiffView(ProjectModel& model, QString path, QWidget* parent)
         group->addButton(button);
         segments->addWidget(button);
     }
+    tabStopsAtChecked(group);
     connect(m_splitButton, &QToolButton::clicked, this, [this] { m_model.settings().setDiffSideBySide(true); });
     connect(m_unifiedButton, &QToolButton::clicked, this, [this] { m_model.settings().setDiffSideBySide(false); });
     row->addWidget(m_layoutPicker);

@@ -2,6 +2,7 @@
 #include "ui/settings/SettingsControls.h"
 
 #include "ui/design/AccessibleTraits.h"
+#include "ui/design/Button.h"
 #include "ui/design/Theme.h"
 
 #include <QtGui/QPainter>
@@ -114,6 +115,7 @@ SegmentedPicker::SegmentedPicker(const QStringList& titles, QWidget* parent) : Q
         row->addWidget(button);
     }
     connect(m_group, &QButtonGroup::idClicked, this, &SegmentedPicker::chosen);
+    tabStopsAtChecked(m_group);
 }
 
 int SegmentedPicker::selected() const { return m_group->checkedId(); }

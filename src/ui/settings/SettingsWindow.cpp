@@ -58,14 +58,19 @@ double easeInOut(double t)
     return bezier(0, 1, (lo + hi) / 2);
 }
 
-// A row of the sidebar: plain, filled faintly while selected.
+// A row of the sidebar: plain, filled faintly while selected. Rows of the page list (and the
+// search hits) are items of one list: Tab stops at one of them, Up and Down move along them,
+// and a page row the arrows reach shows its page.
 class SidebarButton : public QAbstractButton {
 public:
-    SidebarButton(int radius, QWidget* parent) : QAbstractButton(parent), m_radius(radius)
+    SidebarButton(int radius, QWidget* parent, bool listed = false)
+        : QAbstractButton(parent), m_radius(radius), m_listed(listed)
     {
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        setFocusPolicy(Qt::StrongFocus);
         AccessibleTraits::setSelected(this, [this] { return m_selected; });
+        if (listed)
+            AccessibleTraits::setRole(this, QAccessible::ListItem);
     }
     void setSelected(bool selected)
     {
@@ -76,9 +81,41 @@ public:
         }
     }
     bool isSelected() const { return m_selected; }
+    // A page row: the arrows show its page when they reach it.
+    void setShowsPage(bool shows) { m_showsPage = shows; }
     QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(200, 30); }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int key = event->key();
+        const bool moves = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Home || key == Qt::Key_End;
+        if (!m_listed || !moves || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            QAbstractButton::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        QList<SidebarButton*> rows;
+        for (auto* row : parentWidget()->findChildren<SidebarButton*>(QString(), Qt::FindDirectChildrenOnly))
+            if (row->m_listed && row->isVisible() && row->isEnabled())
+                rows << row;
+        std::sort(rows.begin(), rows.end(), [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+        const qsizetype at = rows.indexOf(this);
+        if (rows.isEmpty() || at < 0)
+            return;
+        const qsizetype to = key == Qt::Key_Home ? 0
+            : key == Qt::Key_End                 ? rows.size() - 1
+            : key == Qt::Key_Up                  ? std::max<qsizetype>(at - 1, 0)
+                                                 : std::min<qsizetype>(at + 1, rows.size() - 1);
+        if (to == at)
+            return;
+        SidebarButton* next = rows[to];
+        // The keys moved the focus: it keeps the ring Tab gave it.
+        next->setFocus(Qt::ShortcutFocusReason);
+        if (next->m_showsPage)
+            next->click();
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         if (!m_selected)
@@ -94,6 +131,8 @@ protected:
 
 private:
     int m_radius;
+    bool m_listed;
+    bool m_showsPage = false;
     bool m_selected = false;
 };
 
@@ -162,9 +201,10 @@ struct PageRowParts {
     SymbolLabel* symbol;
 };
 
-PageRowParts makePageRow(SettingsPage page, QWidget* parent)
+PageRowParts makePageRow(SettingsPage page, QWidget* parent, bool listed)
 {
-    auto* button = new SidebarButton(6, parent);
+    auto* button = new SidebarButton(6, parent, listed);
+    button->setShowsPage(listed);
     button->setObjectName(QStringLiteral("settings.page.") + toString(page));
     button->setAccessibleName(title(page));
     auto* row = new QHBoxLayout(button);
@@ -313,8 +353,11 @@ SettingsWindow::SettingsWindow(AppSettings& settings, QWidget* parent) : QWidget
     listScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     listScroll->viewport()->setAutoFillBackground(false);
+    // Its rows take the keys; the scroll area is no stop of its own.
+    listScroll->setFocusPolicy(Qt::NoFocus);
     m_list = new QWidget;
     m_list->setObjectName(QStringLiteral("settings.list"));
+    AccessibleTraits::setRole(m_list, QAccessible::List);
     m_list->setAutoFillBackground(false);
     m_listLayout = new QVBoxLayout(m_list);
     m_listLayout->setContentsMargins(8, 0, 8, 0);
@@ -322,7 +365,7 @@ SettingsWindow::SettingsWindow(AppSettings& settings, QWidget* parent) : QWidget
     listScroll->setWidget(m_list);
     side->addWidget(listScroll, 1);
     side->addWidget(hairline(Qt::Horizontal, sidebar));
-    PageRowParts about = makePageRow(SettingsPage::about, sidebar);
+    PageRowParts about = makePageRow(SettingsPage::about, sidebar, false);
     connect(about.button, &QAbstractButton::clicked, this, [this] { select(SettingsPage::about); });
     m_aboutRow = about.button;
     auto* aboutWrap = new QHBoxLayout;
@@ -475,7 +518,7 @@ void SettingsWindow::rebuildList()
     m_clear->setVisible(isSearching());
     if (!isSearching()) {
         for (SettingsPage page : listedSettingsPages()) {
-            PageRowParts row = makePageRow(page, m_list);
+            PageRowParts row = makePageRow(page, m_list, true);
             connect(row.button, &QAbstractButton::clicked, this, [this, page] { select(page); });
             m_listLayout->addWidget(row.button);
         }
@@ -490,7 +533,7 @@ void SettingsWindow::rebuildList()
             m_listLayout->addWidget(none);
         }
         for (const SettingsEntry& hit : found) {
-            auto* button = new SidebarButton(6, m_list);
+            auto* button = new SidebarButton(6, m_list, true);
             button->setObjectName(QStringLiteral("settings.hit.") + hit.id());
             auto* column = new QVBoxLayout(button);
             column->setContentsMargins(10, 6, 10, 6);
@@ -515,6 +558,15 @@ void SettingsWindow::rebuildList()
         }
     }
     m_listLayout->addStretch();
+    // Tab reads the sidebar from the top: the rows come between the search field and the
+    // about row, though they are made after both.
+    QWidget* previous = m_search;
+    for (int i = 0; i < m_listLayout->count(); ++i)
+        if (QWidget* row = m_listLayout->itemAt(i)->widget(); row && row->focusPolicy() != Qt::NoFocus) {
+            QWidget::setTabOrder(previous, row);
+            previous = row;
+        }
+    QWidget::setTabOrder(previous, m_aboutRow);
     refreshRows();
 }
 
@@ -531,6 +583,15 @@ void SettingsWindow::refreshRows()
             if (auto* label = dynamic_cast<SymbolLabel*>(symbol))
                 label->setColor(selected ? Theme::text() : Theme::text2());
     }
+    // Tab stops at one row of the list (the selected page, else the first row); rows going
+    // away with a rebuild are out of the layout already.
+    QList<SidebarButton*> rows;
+    for (int i = 0; i < m_listLayout->count(); ++i)
+        if (auto* row = dynamic_cast<SidebarButton*>(m_listLayout->itemAt(i)->widget()))
+            rows << row;
+    const auto stop = std::find_if(rows.cbegin(), rows.cend(), [](const SidebarButton* row) { return row->isSelected(); });
+    for (SidebarButton* row : std::as_const(rows))
+        row->setFocusPolicy(row == (stop != rows.cend() ? *stop : rows.first()) ? Qt::StrongFocus : Qt::ClickFocus);
     static_cast<SidebarButton*>(m_aboutRow)->setSelected(isRowSelected(SettingsPage::about));
     static_cast<SidebarButton*>(m_accountRow)->setSelected(isRowSelected(SettingsPage::account));
     const QStringList lines = accountLines();

@@ -12,6 +12,7 @@
 #include "models/settings/AppSettings.h"
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
+#include "ui/design/AccessibleTraits.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/Button.h"
 #include "ui/design/ButtonStyle.h"
@@ -34,6 +35,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QButtonGroup>
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -149,7 +151,8 @@ public:
     {
         setAttribute(Qt::WA_Hover);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        // Tab reaches it; a click leaves the keys in the prompt.
+        setFocusPolicy(Qt::TabFocus);
         setText(m_look.label);
         setFont(Theme::font(12, QFont::Medium));
     }
@@ -474,7 +477,8 @@ public:
         setCheckable(true);
         setAutoExclusive(false);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        // One choice of the goals: a radio button to a reader.
+        AccessibleTraits::setRole(this, QAccessible::RadioButton);
     }
     std::optional<Starter::Goal> goal() const { return m_goal; }
     QSize sizeHint() const override
@@ -690,7 +694,6 @@ OriginView::OriginView(ProjectModel& model, double available, QWidget* parent)
     close->setFont(Theme::font(10, QFont::DemiBold));
     close->setLabelColor(Theme::text3());
     close->setShapeSize(QSizeF(24, 24));
-    close->setFocusPolicy(Qt::NoFocus);
     HoverName::install(close, QStringLiteral("閉じる（esc。⌘K で戻る）"), HoverName::Edge::top);
     connect(close, &QAbstractButton::clicked, this, [this] {
         if (BoardModel* b = board())
@@ -809,7 +812,6 @@ QWidget* OriginView::buildMain()
     link->setFont(Theme::font(11.5));
     link->setLabelColor(Theme::ai());
     link->setCursor(Qt::PointingHandCursor);
-    link->setFocusPolicy(Qt::NoFocus);
     connect(link, &QAbstractButton::clicked, this, &OriginView::openSettings);
     hintRow->addWidget(link);
     hintRow->addStretch(1);
@@ -834,6 +836,11 @@ QWidget* OriginView::buildMain()
         connect(tab, &QAbstractButton::clicked, this, [this, g] { setGoal(g); });
         m_goalTabs.append(static_cast<GoalTab*>(tab));
     }
+    // The goals are one stop: Tab lands on the chosen one and the arrows choose.
+    auto* goalGroup = new QButtonGroup(m_tabs);
+    for (GoalTab* tab : std::as_const(m_goalTabs))
+        goalGroup->addButton(tab);
+    tabStopsAtChecked(goalGroup);
     goalRow->installEventFilter(this);
     m_goalRow = goalRow;
     m_underline = new GoalUnderline(m_tabs);
@@ -996,7 +1003,6 @@ QWidget* OriginView::buildBrief(const Starter& starter)
         frameOnly->setLabelColor(Theme::text2());
         frameOnly->setHorizontalPadding(12);
         frameOnly->setShapeHeight(32);
-        frameOnly->setFocusPolicy(Qt::NoFocus);
         HoverName::install(frameOnly, UIText::l(QStringLiteral("AI を使わずに %@の枠を配置"), {UIText::l(starter.skeleton->title)}),
                            HoverName::Edge::top);
         const Starter::Skeleton skeleton = *starter.skeleton;
@@ -1020,7 +1026,6 @@ QWidget* OriginView::buildBrief(const Starter& starter)
     startButton->setLabelFill(Theme::aiFill(), 17);
     startButton->setHorizontalPadding(16);
     startButton->setShapeHeight(34);
-    startButton->setFocusPolicy(Qt::NoFocus);
     startButton->setCursor(Qt::PointingHandCursor);
     connect(startButton, &QAbstractButton::clicked, this, [this, starter] { start(starter); });
     actions->addWidget(startButton);

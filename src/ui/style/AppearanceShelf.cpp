@@ -30,7 +30,6 @@ AppearanceShelf::AppearanceShelf(BoardModel& board, QWidget* parent) : Button(pa
 {
     setObjectName(QStringLiteral("board.appearanceShelf"));
     setButtonStyle(std::make_shared<HoverButtonStyle>());
-    setFocusPolicy(Qt::NoFocus);
     setShapeSize({padding + swatchSide + gap + chevronSide + padding, 28});
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     HoverName::install(this, QStringLiteral("見た目（塗り・線・角の半径・影・不透明度）"), HoverName::Edge::top);

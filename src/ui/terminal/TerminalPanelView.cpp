@@ -6,6 +6,7 @@
 #include "ui/terminal/ConnectionButton.h"
 #include "models/project/WindowLayout.h"
 #include "services/localization/UIText.h"
+#include "ui/design/AccessibleTraits.h"
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/IconButtonStyle.h"
@@ -41,6 +42,10 @@ public:
     {
         setObjectName(QStringLiteral("terminal.tab"));
         setAccessibleName(tab.title);
+        // A page tab of the strip to a reader, the shown one selected.
+        AccessibleTraits::setRole(this, QAccessible::PageTab);
+        AccessibleTraits::setSelected(this, [this] { return m_active; });
+        AccessibleTraits::setPress(this, [this] { m_terminals.select(m_id); });
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(8, 0, 3, 0);
         row->setSpacing(5);

@@ -16,6 +16,8 @@
 #include "ui/tours/TourMinimap.h"
 #include "ui/tours/TourRail.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
@@ -165,8 +167,31 @@ TourOverlay::TourOverlay(const CanvasContext& context)
     sync();
 }
 
+namespace {
+
+// The tour ended with the keyboard on its rail or card: it goes back to the catch-up button
+// that starts tours, once the top band shows it again (it hides while a tour plays).
+void keysBackToTheTourButton(QWidget* window, int turnsLeft)
+{
+    QWidget* button = window ? window->findChild<QWidget*>(QStringLiteral("board.tour")) : nullptr;
+    if (button && button->isVisible() && button->isEnabled() && window->isActiveWindow()) {
+        button->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (turnsLeft > 0 && window)
+        QTimer::singleShot(50, window, [w = QPointer<QWidget>(window), turnsLeft] { keysBackToTheTourButton(w, turnsLeft - 1); });
+}
+
+} // namespace
+
 TourOverlay::~TourOverlay()
 {
+    std::optional<FocusRing::Held> held;
+    for (QWidget* part : {static_cast<QWidget*>(m_card.data()), static_cast<QWidget*>(m_compact.data()), static_cast<QWidget*>(m_rail.data())})
+        if (part && !held)
+            held = FocusRing::heldIn(part);
+    if (held && m_context.view.window()->isVisible())
+        keysBackToTheTourButton(m_context.view.window(), 20);
     delete m_card.data();
     delete m_compact.data();
     delete m_rail.data();

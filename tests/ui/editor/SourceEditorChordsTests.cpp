@@ -2,6 +2,10 @@
 #include "ui/editor/SourceEditorView.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtTest/QTest>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +42,34 @@ TEST(SourceEditorChords, TheTextKeepsItsKeysAndLeavesUnboundFunctionKeysToTheWin
         const QKeyEvent event(QEvent::ShortcutOverride, row.key, row.modifiers, row.text);
         EXPECT_EQ(view.handlesChord(event), row.handled) << QKeySequence(row.key | int(row.modifiers)).toString().toStdString();
     }
+}
+
+// Tab and Shift+Tab stay the text's (indent, outdent); Ctrl+Shift+Tab leaves for the window's
+// stop before the editor, from which Tab comes back, as it leaves a terminal.
+TEST(SourceEditorChords, CtrlShiftTabLeavesTheTextAndTabComesBack)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit;
+    auto* view = new SourceEditorView;
+    auto* after = new QLineEdit;
+    layout->addWidget(before);
+    layout->addWidget(view);
+    layout->addWidget(after);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    view->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(view, Qt::Key_Tab);
+    QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    const QKeyEvent overrideEvent(QEvent::ShortcutOverride, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(view->handlesChord(overrideEvent));
+    QTest::keyClick(view, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), view);
+    EXPECT_EQ(SourceEditorView::leaveChordText(), QStringLiteral("Ctrl+Shift+Tab"));
 }
 
 } // namespace wexly::SourceEditorChordsTests

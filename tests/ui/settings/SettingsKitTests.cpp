@@ -3,6 +3,7 @@
 #include "ui/UiTestSupport.h"
 #include "ui/design/Theme.h"
 #include "ui/settings/SettingAnchor.h"
+#include "ui/settings/SettingsControls.h"
 #include "ui/settings/SettingsPageScaffold.h"
 #include "ui/settings/SettingsPopUp.h"
 #include "ui/settings/SettingsRow.h"
@@ -14,12 +15,14 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QStandardItemModel>
+#include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QSlider>
@@ -423,6 +426,44 @@ TEST_F(SettingAnchorTest, ARowOutOfSightGlowsWhenItAppears)
     time.clock.advance(5000);
     row->show();
     EXPECT_DOUBLE_EQ(anchor->glow(), 1);
+}
+
+// A picker is one stop, as a group of radio buttons is: Tab lands on the chosen segment (a
+// reader hears the checked choice), the arrows choose along it, and Return is not its key.
+TEST(SegmentedPickerKeys, TabLandsOnTheChosenSegmentAndTheArrowsChoose)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* before = new QLineEdit;
+    auto* picker = new SegmentedPicker({QStringLiteral("1×"), QStringLiteral("2×"), QStringLiteral("3×")});
+    auto* after = new QLineEdit;
+    column->addWidget(before);
+    column->addWidget(picker);
+    column->addWidget(after);
+    picker->setSelected(1);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSignalSpy chosen(picker, &SegmentedPicker::chosen);
+    before->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), picker->button(1));
+    QTest::keyClick(picker->button(1), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), picker->button(1));
+    QTest::keyClick(picker->button(1), Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), picker->button(2));
+    EXPECT_EQ(picker->selected(), 2);
+    QTest::keyClick(picker->button(2), Qt::Key_Right);
+    EXPECT_EQ(picker->selected(), 2);
+    QTest::keyClick(picker->button(2), Qt::Key_Return);
+    QTest::keyClick(picker->button(2), Qt::Key_Left);
+    EXPECT_EQ(picker->selected(), 1);
+    EXPECT_EQ(chosen.count(), 2);
+    QTest::keyClick(picker->button(1), Qt::Key_Tab);
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), picker->button(1));
 }
 
 } // namespace

@@ -248,6 +248,51 @@ TEST_F(SettingsWindowTest, TheAccountRowShowsTheNameOrTheSignIn)
     EXPECT_EQ(title->text(), QStringLiteral("émile"));
 }
 
+// The page list is a list of named items that Tab enters at the selected page: Up, Down, Home
+// and End move along it and show the page they reach; the account and about rows are stops
+// of their own, and the list's scroll area is none.
+TEST_F(SettingsWindowTest, TheKeysMoveAlongThePageList)
+{
+    preferences.setString(SettingsWindow::pageKey, QStringLiteral("ai"));
+    SettingsWindow window(*settings);
+    window.resize(900, 600);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto row = [&](const char* page) {
+        return window.findChild<QAbstractButton*>(QStringLiteral("settings.page.") + QString::fromLatin1(page));
+    };
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(window.findChild<QWidget*>(QStringLiteral("settings.list")));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(row("general"))->role(), QAccessible::ListItem);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(row("general"))->text(QAccessible::Name), QStringLiteral("一般"));
+    // Tab from the search field comes to the selected page's row, then to the about row.
+    window.findChild<QLineEdit*>(QStringLiteral("settings.search"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), row("ai"));
+    struct Step {
+        Qt::Key key;
+        const char* page;
+    };
+    for (const Step& step : {Step{Qt::Key_Down, "integrations"}, Step{Qt::Key_Down, "editor"}, Step{Qt::Key_Up, "integrations"},
+                             Step{Qt::Key_End, "keys"}, Step{Qt::Key_Down, "keys"}, Step{Qt::Key_Home, "general"},
+                             Step{Qt::Key_Up, "general"}}) {
+        QTest::keyClick(QApplication::focusWidget(), step.key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), row(step.page)) << step.page;
+        EXPECT_EQ(toString(window.currentPage()), QString::fromLatin1(step.page));
+        EXPECT_EQ(preferences.stringValue(SettingsWindow::pageKey), QString::fromLatin1(step.page));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), row("about"));
+    // Shift+Tab back into the list lands on the selected page again.
+    row("editor")->click();
+    QCoreApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), row("editor"));
+}
+
 } // namespace
 
 } // namespace settings_window_tests
