@@ -4448,7 +4448,9 @@ const QList<Case>& cases()
                           QStringList{QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("type"), QStringLiteral("--delay"),
                                       QStringLiteral("10"), QStringLiteral("f0999")}))
                  return QStringLiteral("xdotool could not click the row and type");
-             QThread::msleep(1000);
+             // Saved once the file's tab is open and the typed keys are handled (pressKeys pings first).
+             if (!becomes([&] { return rowShows(w, "a-first.txt", "tab"); }))
+                 return "the clicked row shows " + shownBy(w, treeRow("a-first.txt")).value_or("nothing") + ", not its open tab";
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+s")}); !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return projectFile(w, "a-first.txt").startsWith("f0999x\nint padding"); }),
@@ -4580,7 +4582,8 @@ const QList<Case>& cases()
              xdotool({QStringLiteral("mousemove"), QString::number(file->center().x()), QString::number(file->center().y())});
              xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
              glideTo(file->center(), docs->center());
-             // Held over the closed folder: it opens after 0.7 s.
+             // Held over the closed folder: it opens after 0.7 s. A fixed wait: what is checked is
+             // that nothing opens sooner, and no event marks a moment before the spring's.
              QThread::msleep(300);
              const bool openEarly = rowShows(w, "docs", "open");
              const bool opened = becomes([&] { return rowShows(w, "docs", "open"); });
@@ -4807,18 +4810,18 @@ const QList<Case>& cases()
                  return failed;
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+End"), QStringLiteral("Z")}); !failed.isEmpty())
                  return failed;
-             QThread::msleep(500);
              const QRect text = *whereIs(w, QStringLiteral("editor.text"));
-             const QImage before = grabScreen(text);
+             // The scroll to the end drawn: the text holds still.
+             const QImage before = bandAtRest(text);
              if (const QString failed = clickTab(w, QStringLiteral("b.py")); !failed.isEmpty())
                  return failed;
              if (const QString failed = pressKeys(w, {QStringLiteral("Y"), QStringLiteral("ctrl+s")}); !failed.isEmpty())
                  return failed;
              if (const QString failed = clickTab(w, QStringLiteral("a.py")); !failed.isEmpty())
                  return failed;
-             QThread::msleep(500);
-             // The caret blinks; a scroll back to the top changes most of the text.
-             const int changed = differingPixels(before, grabScreen(text));
+             // a.py shown again and drawn: the text holds still. The caret blinks; a scroll back
+             // to the top changes most of the text.
+             const int changed = differingPixels(before, bandAtRest(text));
              if (changed > before.width() * before.height() / 50)
                  return QStringLiteral("a.py came back scrolled elsewhere: %1 pixels differ").arg(changed);
              if (const QString failed = pressKeys(w, {QStringLiteral("W"), QStringLiteral("ctrl+s")}); !failed.isEmpty())
@@ -4846,22 +4849,24 @@ const QList<Case>& cases()
                            "the dragged tab did not land before the one it was dropped on");
          }},
         {"editor-input-method-composes-japanese", projectFiles({{"src/app.py", "x = 1\n"}}),
-         {"--project", "{project}", "--script", "editor,openFile:src/app.py,where:editor.text", "--trace", "editor"},
+         {"--project", "{project}", "--script", "editor,openFile:src/app.py,where:editor.text,watchCommands", "--trace", "editor"},
          [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/app.py"); },
          300,
          [](const Work& w) {
+             // Its Ctrl+Home handled (pressKeys pings after it): the count starts after the click's keys.
              if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
                  return failed;
-             QThread::msleep(300);
              const int routedBefore = logCount(w, "[trace:editor] key");
              if (!inputMethodOn())
                  return QStringLiteral("the input method never came on for the focused text");
-             QThread::msleep(300);
              QStringList keys = typing(QStringLiteral("nihongo"));
              keys << QStringLiteral("space") << QStringLiteral("Return");
              if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
                  return failed;
-             QThread::msleep(500);
+             // The composition ends with Return's commit: the editor's text begins with it.
+             if (!becomes([&] { return commandFields(w).value("text").startsWith(QStringLiteral("日本語")); }))
+                 return "the editor never showed the converted text: " + commandFields(w).value("text");
+             (void)inputHandledIn(w);
              const int routedDuring = logCount(w, "[trace:editor] key") - routedBefore;
              if (!inputMethodOff())
                  return QStringLiteral("the input method did not turn off");
@@ -7993,6 +7998,7 @@ const QList<Case>& cases()
              if (const QString failed = pressKeys(w, {QStringLiteral("Right")}); !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return viewportText(w) == before; }))
+                 const std::optional<QString> was = shownBy(w, QStringLiteral("navigator.current"));
                  return "Right on the last stop did not end the tour: " + viewportText(w);
              // The export sheet takes the keys and gives them back where they were.
              const QString had = focusNow(w);
@@ -8012,7 +8018,9 @@ const QList<Case>& cases()
              for (int press = 0; press < 4 && shownBy(w, QStringLiteral("navigator.current")) != u"計画"; ++press) {
                  if (const QString failed = pressKeys(w, {QStringLiteral("Down")}); !failed.isEmpty())
                      return failed;
-                 QThread::msleep(300);
+                 // The next look reads the row this press moved to.
+                 if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.current")) != was; }))
+                     return "Down did not move the keys' row from " + was.value_or(QString());
              }
              if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.current")) == u"計画"; }))
                  return "Down never reached the board 計画: the keys' row is " + shownBy(w, QStringLiteral("navigator.current")).value_or(QString());
