@@ -4435,7 +4435,7 @@ const QList<Case>& cases()
                  writeTreeFile(w.project + QStringLiteral("/many/f%1.txt").arg(i, 4, 10, QLatin1Char('0')));
          },
          // In the editor already, where one click on a file row opens it.
-         treeArguments({"editor", "openFile:b.txt", "where:" + treeRow("a-first.txt")}),
+         treeArguments({"editor", "openFile:b.txt", "where:" + treeRow("a-first.txt")}) + QStringList{"--trace", "editor"},
          [](const Work& w) { return unless(whereIs(w, treeRow("a-first.txt")).has_value(), "the tree shows no a-first.txt row"); }, 300,
          [](const Work& w) {
              if (const QString failed = pressKeys(w, {}); !failed.isEmpty())
@@ -4443,14 +4443,15 @@ const QList<Case>& cases()
              const std::optional<QRect> row = waitForPlace(w, treeRow("a-first.txt"));
              if (!row)
                  return QStringLiteral("no a-first.txt row on the screen");
+             const int keysBefore = logCount(w, "[trace:editor] key");
              // The keys follow the click at once, as a quick hand's do, while the file still opens.
              if (!xdotool(QStringList{QStringLiteral("mousemove")} + point(row->center()) +
                           QStringList{QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("type"), QStringLiteral("--delay"),
                                       QStringLiteral("10"), QStringLiteral("f0999")}))
                  return QStringLiteral("xdotool could not click the row and type");
-             // Saved once the file's tab is open and the typed keys are handled (pressKeys pings first).
-             if (!becomes([&] { return rowShows(w, "a-first.txt", "tab"); }))
-                 return "the clicked row shows " + shownBy(w, treeRow("a-first.txt")).value_or("nothing") + ", not its open tab";
+             // Saved once the five typed keys reached an editor: the file's, once it is read.
+             if (!becomes([&] { return logCount(w, "[trace:editor] key") - keysBefore >= 5; }))
+                 return QStringLiteral("%1 of the 5 typed keys reached an editor").arg(logCount(w, "[trace:editor] key") - keysBefore);
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+s")}); !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return projectFile(w, "a-first.txt").startsWith("f0999x\nint padding"); }),
