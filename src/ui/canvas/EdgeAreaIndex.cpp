@@ -205,11 +205,11 @@ bool EdgeAreaIndex::followEdges(const QList<BoardEdge>& edges, IdSet& moved)
         moved.insert(edge.to);
     }
     if (shifted) {
-        const auto remap = [&](QList<qsizetype>& list) {
+        const auto remap = [&]<typename Position>(QList<Position>& list) {
             qsizetype kept = 0;
             for (qsizetype p : std::as_const(list)) {
                 if (p < n0 && to[p] >= 0)
-                    list[kept++] = to[p];
+                    list[kept++] = Position(to[p]);
             }
             list.resize(kept);
         };
@@ -306,6 +306,9 @@ void EdgeAreaIndex::build(const BoardModel& board)
     }
     for (qsizetype i = 0; i < edges.size(); ++i)
         place(board, i);
+    // Grown by appends, the cells' lists held half as much again as their positions.
+    for (Cell& cell : m_cells)
+        cell.squeeze();
     relabel();
 }
 
@@ -401,7 +404,7 @@ void EdgeAreaIndex::place(const BoardModel& board, qsizetype i)
     m_reach = std::max(m_reach, box.reach);
     for (qint64 c = cells.c0; c <= cells.c1; ++c) {
         for (qint64 r = cells.r0; r <= cells.r1; ++r)
-            m_cells[cellKey(c, r)].append(i);
+            m_cells[cellKey(c, r)].append(Cell::value_type(i));
     }
 }
 

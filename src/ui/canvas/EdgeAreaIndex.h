@@ -101,8 +101,10 @@ private:
     QList<Box> m_boxes;
     IdMap<QList<qsizetype>> m_at;
     // Positions by cell; a position stays in a cell it has left until the next build, and
-    // every answer is checked against the box as it is now.
-    QHash<qint64, QList<qsizetype>> m_cells;
+    // every answer is checked against the box as it is now. An edge lies in several cells:
+    // 32 bits a position keep the grid, the index's largest part on a large board, half as large.
+    using Cell = QList<qint32>;
+    QHash<qint64, Cell> m_cells;
     QList<qsizetype> m_large;
     QList<qsizetype> m_always;
     // The most a grid or large box reaches past its frames, canvas points.

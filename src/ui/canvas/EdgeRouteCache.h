@@ -35,6 +35,35 @@ class NodeState;
 
 class EdgeRouteCache {
 public:
+    // An entry's route, held apart: at a large board's zoom most entries are never routed,
+    // and a route in place made every entry several times its size. Copies share the route.
+    class Route {
+    public:
+        Route() = default;
+        Route(std::nullopt_t) {}
+        Route(std::optional<EdgeRoute> route)
+        {
+            if (route)
+                m_route = std::make_shared<const EdgeRoute>(std::move(*route));
+        }
+        Route(EdgeRoute route) : m_route(std::make_shared<const EdgeRoute>(std::move(route))) {}
+        explicit operator bool() const { return m_route != nullptr; }
+        bool has_value() const { return m_route != nullptr; }
+        const EdgeRoute& operator*() const { return *m_route; }
+        const EdgeRoute* operator->() const { return m_route.get(); }
+        friend bool operator==(const Route& a, const Route& b)
+        {
+            return a.m_route == b.m_route || (a.m_route && b.m_route && *a.m_route == *b.m_route);
+        }
+        friend bool operator==(const Route& a, const std::optional<EdgeRoute>& b)
+        {
+            return a.m_route ? b && *a.m_route == *b : !b;
+        }
+
+    private:
+        std::shared_ptr<const EdgeRoute> m_route;
+    };
+
     // What one edge's route read, beside the route. The edge itself is the same position of
     // edges(): the list is shared with the board's, where a copy per entry was most of a
     // large board's cache.
@@ -47,7 +76,7 @@ public:
         JSONObject fromShape;
         JSONObject toShape;
         EdgeAnchors::Offsets offsets;
-        std::optional<EdgeRoute> route;
+        Route route;
         Rect box;          // the route's box, in the routes' coordinates
         bool shown = false; // a route whose box can be drawn
     };
