@@ -7,8 +7,8 @@ Run on a private session bus and X server:
 
 Starts the accessibility bus and the application on a small git project with a tour playing,
 listens to every name-change and description-change event the application sends, and reads
-them while the tour plays, while the window rests after the tour, and while the pointer rests
-on each button of the window in turn. An event that brings the name (or description) the
+them while the tour plays and the person steps it back and forth, while the window rests after
+the tour, and while the pointer rests on each button of the window in turn. An event that brings the name (or description) the
 object already had is a repeat: a reader would speak it again for nothing. Exits 0 when no
 event was a repeat, 1 otherwise (a missing peer fails too).
 """
@@ -156,9 +156,29 @@ def main():
                                                "object:property-change:accessible-description")
         heard.learn(window)
 
-        # The tour plays: its card and rail change as it goes, each text once.
+        # The tour plays: its card and rail change as it goes, each text once, also as the
+        # person steps it back and forth (each step builds the rail's and card's controls anew).
         heard.phase = "tour"
-        pump(8)
+        pump(3)
+        stepped = 0
+        for name in ("前へ（←）", "前へ（←）", "次へ（→）", "次へ（→）", "前へ（←）", "次へ（→）"):
+            counter = names.find(window, lambda n, r, t: r == pyatspi.ROLE_LABEL and " / " in t)
+            step = names.find(window, lambda n, r, t: r in names.BUTTON and t.startswith(name[:2]))
+            if counter is None or step is None:
+                fail("the tour's rail has no counter or no %s button" % name)
+            before = counter.name
+            if not step.getState().contains(pyatspi.STATE_ENABLED):
+                continue
+            names.press(step)
+            try:
+                names.wait_for("the tour's step after %s" % name, lambda: (lambda c: c is not None and c.name != before)(
+                    names.find(window, lambda n, r, t: r == pyatspi.ROLE_LABEL and " / " in t)), 20)
+            except names.Missing as missing:
+                fail(str(missing))
+            stepped += 1
+            pump(1.5)
+        if stepped < 4:
+            fail("the tour stepped only %d times" % stepped)
         close = names.find(window, lambda n, r, t: r in names.BUTTON and t.startswith("終了"))
         if close is None:
             fail("the tour's rail has no button named 終了…")

@@ -7,11 +7,15 @@
 
 #include <QtCore/QString>
 
+class QAbstractButton;
 class QWidget;
 
 namespace wexly {
 
 void setAccessibleNameIfChanged(QWidget* widget, const QString& name);
 void setAccessibleDescriptionIfChanged(QWidget* widget, const QString& description);
+// A button's shown text. A button named apart from its text keeps its name, so the text's
+// change tells the reader nothing: a reader would hear the same name a second time.
+void setButtonText(QAbstractButton* button, const QString& text);
 
 } // namespace wexly

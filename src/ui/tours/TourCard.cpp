@@ -8,6 +8,7 @@
 #include "services/project/ProjectPaths.h"
 #include "ui/design/AccessibleHidden.h"
 #include "ui/design/Appearance.h"
+#include "ui/design/AccessibleText.h"
 #include "ui/design/Button.h"
 #include "ui/design/ButtonStyle.h"
 #include "ui/design/HoverName.h"
@@ -382,8 +383,10 @@ Button* TourCard::action(const QString& title, const QString& symbol, bool prima
 {
     auto* b = new Button(m_actionRow);
     b->setObjectName(objectName);
+    // Named before its text: a reader hears a new button's name once.
+    HoverName::install(b, hint, HoverName::Edge::top);
     b->setSymbol(symbol);
-    b->setText(UIText::l(title));
+    setButtonText(b, UIText::l(title));
     b->setLabelFont(Theme::font(12, QFont::Medium));
     b->setHorizontalPadding(11);
     b->setShapeHeight(28);
@@ -397,7 +400,6 @@ Button* TourCard::action(const QString& title, const QString& symbol, bool prima
         b->setLabelFill(Theme::ink().withOpacity(0.06), 14);
         b->setButtonStyle(HoverButtonStyle::shared());
     }
-    HoverName::install(b, hint, HoverName::Edge::top);
     // Queued: the actions leave the tour, which removes the card with the button being clicked.
     connect(b, &QAbstractButton::clicked, this, std::move(run), Qt::QueuedConnection);
     m_actionButtons.append(b);

@@ -43,8 +43,10 @@ double railClockSeconds() { return Clock::shared().now().secondsSince2001; }
 
 QLabel* railLabel(const QString& text, const QFont& font, const ThemeColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    // The format before the text: setting the format sets the text again, a second name event.
+    auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Theme::resolve(color, Appearance::isDark(parent)));
@@ -437,6 +439,10 @@ void TourRail::rebuild()
     if (!held)
         held = m_handingBack;
     m_handingBack = held;
+    const QList<QWidget*> kept{m_speed.data(), m_autoPlay.data(), m_count.data()};
+    for (QWidget* w : kept)
+        if (w)
+            row()->removeWidget(w);
     clear();
     m_track = nullptr;
     m_counter = nullptr;
@@ -473,6 +479,9 @@ void TourRail::rebuild()
         });
         m_frames->start();
     }
+    for (QWidget* w : kept)
+        if (w && row()->indexOf(w) < 0)
+            delete w;
     adjustSize();
     placeBubbles();
     FocusRing::handBack(held, this);
@@ -614,65 +623,79 @@ void TourRail::addPlaying()
     });
     if (on) {
         const QString label = speedLabel(p.voiceSpeed());
-        auto* speed = new Button(this);
-        speed->setObjectName(QStringLiteral("tour.rail.speed"));
-        speed->setText(label);
-        speed->setLabelFont(railDigits(11.5, QFont::Medium));
-        speed->setLabelColor(Theme::glassText2());
-        speed->setShapeSize({34, 28});
-        speed->setLabelFill(Theme::ink().withOpacity(0.05), 6);
-        speed->setButtonStyle(std::make_shared<PlainButtonStyle>());
-        speed->setFocusPolicy(Qt::TabFocus);
-        HoverName::install(speed, QStringLiteral("読み上げの速さ"), HoverName::Edge::top);
-        connect(speed, &QAbstractButton::clicked, this, [this, speed, board] {
-            // The rail rebuilds (and deletes this button) whenever the player changes, also
-            // while the menu is open: the menu belongs to no control, opens without a nested
-            // loop and goes once closed, and its choice reaches the player through the board.
-            auto* menu = new QMenu;
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->setObjectName(QStringLiteral("tour.rail.speedMenu"));
-            auto* group = new QActionGroup(menu);
-            for (double s : speeds()) {
-                QAction* a = menu->addAction(speedLabel(s));
-                a->setCheckable(true);
-                a->setChecked(board && board->tour().voiceSpeed() == s);
-                group->addAction(a);
-                connect(a, &QAction::triggered, this, [board, s] {
-                    if (board)
-                        board->tour().setVoiceSpeed(s);
-                });
-            }
-            connect(this, &QObject::destroyed, menu, &QWidget::close);
-            menu->popup(speed->mapToGlobal(QPoint(0, 0)) - QPoint(0, int(menu->sizeHint().height())));
-        });
-        row()->addWidget(speed);
+        if (m_speed) {
+            setButtonText(m_speed, label);
+        } else {
+            auto* speed = new Button(this);
+            m_speed = speed;
+            speed->setObjectName(QStringLiteral("tour.rail.speed"));
+            HoverName::install(speed, QStringLiteral("読み上げの速さ"), HoverName::Edge::top);
+            setButtonText(speed, label);
+            speed->setLabelFont(railDigits(11.5, QFont::Medium));
+            speed->setLabelColor(Theme::glassText2());
+            speed->setShapeSize({34, 28});
+            speed->setLabelFill(Theme::ink().withOpacity(0.05), 6);
+            speed->setButtonStyle(std::make_shared<PlainButtonStyle>());
+            speed->setFocusPolicy(Qt::TabFocus);
+            connect(speed, &QAbstractButton::clicked, this, [this, speed, board] {
+                // The rail may delete this button while the menu is open (the voice or the tour
+                // ends): the menu belongs to no control, opens without a nested loop and goes
+                // once closed, and its choice reaches the player through the board.
+                auto* menu = new QMenu;
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                menu->setObjectName(QStringLiteral("tour.rail.speedMenu"));
+                auto* group = new QActionGroup(menu);
+                for (double s : speeds()) {
+                    QAction* a = menu->addAction(speedLabel(s));
+                    a->setCheckable(true);
+                    a->setChecked(board && board->tour().voiceSpeed() == s);
+                    group->addAction(a);
+                    connect(a, &QAction::triggered, this, [board, s] {
+                        if (board)
+                            board->tour().setVoiceSpeed(s);
+                    });
+                }
+                connect(this, &QObject::destroyed, menu, &QWidget::close);
+                menu->popup(speed->mapToGlobal(QPoint(0, 0)) - QPoint(0, int(menu->sizeHint().height())));
+            });
+        }
+        row()->addWidget(m_speed);
         m_texts << label;
     }
     const bool playing = p.playing();
-    auto* autoPlay = new Button(this);
-    autoPlay->setObjectName(QStringLiteral("tour.rail.auto"));
+    const QString hover = playing ? QStringLiteral("一時停止（Space）") : QStringLiteral("自動再生（Space）");
+    if (!m_autoPlay) {
+        m_autoPlay = new Button(this);
+        m_autoPlay->setObjectName(QStringLiteral("tour.rail.auto"));
+        HoverName::install(m_autoPlay, hover, HoverName::Edge::top);
+        m_autoPlay->setHorizontalPadding(9);
+        m_autoPlay->setShapeHeight(26);
+        m_autoPlay->setButtonStyle(std::make_shared<PlainButtonStyle>());
+        m_autoPlay->setFocusPolicy(Qt::TabFocus);
+        connect(m_autoPlay, &QAbstractButton::clicked, this, [board] {
+            if (board)
+                board->tour().toggleAuto();
+        });
+    }
+    Button* autoPlay = m_autoPlay;
+    HoverName::install(autoPlay, hover, HoverName::Edge::top);
     autoPlay->setSymbol(playing ? QStringLiteral("pause.fill") : QStringLiteral("play.fill"));
     const QString caption = UIText::l(playing ? QStringLiteral("一時停止") : QStringLiteral("自動再生"));
-    autoPlay->setText(caption);
+    setButtonText(autoPlay, caption);
     autoPlay->setLabelFont(Theme::font(11.5, QFont::DemiBold));
     autoPlay->setLabelColor(playing ? Theme::onAI() : Theme::glassText2());
     autoPlay->setLabelFill(playing ? Theme::aiFill() : Theme::ink().withOpacity(0.06), 13);
-    autoPlay->setHorizontalPadding(9);
-    autoPlay->setShapeHeight(26);
-    autoPlay->setButtonStyle(std::make_shared<PlainButtonStyle>());
-    autoPlay->setFocusPolicy(Qt::TabFocus);
-    HoverName::install(autoPlay, playing ? QStringLiteral("一時停止（Space）") : QStringLiteral("自動再生（Space）"),
-                       HoverName::Edge::top);
-    connect(autoPlay, &QAbstractButton::clicked, this, [board] {
-        if (board)
-            board->tour().toggleAuto();
-    });
     row()->addWidget(autoPlay);
     m_texts << caption;
     const QString count = QString::number(p.index() + 1) + QStringLiteral(" / ") + QString::number(p.count());
-    auto* counter = railLabel(count, railDigits(11.5, QFont::Medium), Theme::glassText3(), this);
-    counter->setObjectName(QStringLiteral("tour.rail.counter"));
-    counter->setContentsMargins(6, 0, 6, 0);
+    if (m_count) {
+        m_count->setText(count);
+    } else {
+        m_count = railLabel(count, railDigits(11.5, QFont::Medium), Theme::glassText3(), this);
+        m_count->setObjectName(QStringLiteral("tour.rail.counter"));
+        m_count->setContentsMargins(6, 0, 6, 0);
+    }
+    QLabel* counter = m_count;
     row()->addWidget(counter);
     m_counter = counter;
     m_texts << count;

@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
+
 namespace wexly {
 
 class BoardModel;
@@ -95,6 +97,11 @@ private:
     std::optional<qsizetype> m_hovered;
     Track* m_track = nullptr;
     QWidget* m_counter = nullptr;
+    // Kept across rebuilds and changed in place: a control built anew is named anew, and a
+    // reader hears the same name again at every change of the player.
+    QPointer<Button> m_speed;
+    QPointer<Button> m_autoPlay;
+    QPointer<QLabel> m_count;
     QPointer<QWidget> m_bubble;
     QPointer<QWidget> m_notice;
     std::unique_ptr<Timer> m_frames;
