@@ -1,9 +1,26 @@
 # Fails when the runner lists a case that has no CTest rows, or the rows name a case it lacks.
+# The runner joins its areas in its own order, CMake reads the row files in theirs: the names
+# are compared as sets.
 execute_process(COMMAND ${RUNNER} ${WEXLY} --list OUTPUT_VARIABLE listed RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "e2e_runner --list failed: ${status}")
 endif()
 file(READ ${REGISTERED} registered)
-if(NOT listed STREQUAL registered)
-  message(FATAL_ERROR "the rows registered differ from the runner's cases:\nregistered:\n${registered}\nlisted:\n${listed}")
+string(REPLACE "\n" ";" listed_names "${listed}")
+string(REPLACE "\n" ";" registered_names "${registered}")
+list(REMOVE_ITEM listed_names "")
+list(REMOVE_ITEM registered_names "")
+list(LENGTH listed_names listed_count)
+list(REMOVE_DUPLICATES listed_names)
+list(LENGTH listed_names distinct_count)
+if(NOT listed_count EQUAL distinct_count)
+  message(FATAL_ERROR "the runner lists ${listed_count} cases, of ${distinct_count} names: two rows share a name")
+endif()
+set(unregistered ${listed_names})
+list(REMOVE_ITEM unregistered ${registered_names})
+set(unlisted ${registered_names})
+list(REMOVE_ITEM unlisted ${listed_names})
+if(unregistered OR unlisted)
+  message(FATAL_ERROR "the rows registered differ from the runner's cases:\nlisted, not registered: ${unregistered}\n"
+                      "registered, not listed: ${unlisted}")
 endif()

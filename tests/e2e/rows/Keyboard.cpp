@@ -1,0 +1,908 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The end-to-end rows of keyboard walks, focus and input methods.
+#include "../EndToEndSupport.h"
+
+namespace e2e {
+
+QList<Case> keyboardRows()
+{
+    return {
+        {"input-method-composes-in-a-note", {},
+         {"--project", "{project}", "--script", "where:canvas"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = placeWithTool(w, QStringLiteral("n")); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(300);
+             if (!inputMethodOn())
+                 return QStringLiteral("the input method never came on for the focused text");
+             QThread::msleep(300);
+             // Anthy: romaji, Space converts, Return commits; the edit stays open.
+             QStringList keys = typing(QStringLiteral("nihongo"));
+             keys << QStringLiteral("space") << QStringLiteral("Return");
+             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"日本語\"")}); }))
+                 return "the converted text did not reach the note: " + boardText(w);
+             if (!inputMethodOff())
+                 return QStringLiteral("the input method did not turn off");
+             if (const QString failed = pressKeys(w, {QStringLiteral("x"), QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"日本語x\"")}); }),
+                           "Return ended the edit: a key after it did not join the note");
+         },
+         {}, {}, true},
+        {"input-method-preedit-in-a-note-is-underlined-with-the-caret-after-it",
+         board({{1, {300, 300, 240, 120}, {{"text", "abc"}}}}),
+         canvasArguments, canvasShown, 300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(420, 360)) +
+                     QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+             QThread::msleep(600);
+             // The text's line and the room below it; its right end is the note's fill.
+             const QRect line = v.rect(306, 306, 220, 40);
+             const PreeditLine before = preeditLine(line);
+             if (before.inkRight < 0 || before.caretRight < 0)
+                 return QStringLiteral("the double-click opened no edit with a blinking caret after abc");
+             if (!inputMethodOn())
+                 return QStringLiteral("the input method never came on for the focused text");
+             QThread::msleep(300);
+             if (const QString failed = pressKeys(w, typing(QStringLiteral("nihongo"))); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(800);
+             const PreeditLine composing = preeditLine(line, before.inkRight + 3);
+             (void)pressKeys(w, {QStringLiteral("Return")});
+             if (!inputMethodOff())
+                 return QStringLiteral("the input method did not turn off");
+             (void)pressKeys(w, {QStringLiteral("Escape")});
+             if (composing.inkRight < before.inkRight + 20)
+                 return QStringLiteral("no preedit showed after abc");
+             if (composing.caretRight < composing.inkRight - 3)
+                 return QStringLiteral("the caret sits at %1, inside or before the preedit ending at %2")
+                     .arg(composing.caretRight)
+                     .arg(composing.inkRight);
+             if (!composing.underlined)
+                 return QStringLiteral("the preedit shows no underline");
+             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"abcにほんご\"")}); }),
+                           "the committed reading did not reach the note: " + boardText(w));
+         },
+         {}, {}, true},
+        {"input-method-composes-in-a-cell", {},
+         {"--project", "{project}", "--script", "where:canvas"},
+         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = placeWithTool(w, QStringLiteral("e")); !failed.isEmpty())
+                 return failed;
+             (void)inputHandledIn(w);
+             // Return opens the selected cell; the input method's Return commits and stays in
+             // the cell, the next Return moves down.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             QThread::msleep(300);
+             if (!inputMethodOn())
+                 return QStringLiteral("the input method never came on for the focused text");
+             QThread::msleep(300);
+             QStringList keys = typing(QStringLiteral("nihongo"));
+             keys << QStringLiteral("space") << QStringLiteral("Return");
+             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+                 return failed;
+             if (!inputMethodOff())
+                 return QStringLiteral("the input method did not turn off");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return"), QStringLiteral("x"), QStringLiteral("Escape")});
+                 !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] {
+                               return boardFileHolds(w, {QStringLiteral("\"日本語\""), QStringLiteral("\"x\"")},
+                                                     {QStringLiteral("日本語x")});
+                           }),
+                           "the cell did not keep its composed text with the next Return moving down: " + boardText(w));
+         },
+         {}, {}, true},
+        {"keyboard-walks-the-project-window-and-leaves-the-terminal",
+         [](const Work& w) {
+             board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "人が書いた文"}}}})(w);
+             writeAgentScript(w);
+         },
+         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
+          "openPanels,where:composer.input,followFocus"},
+         [](const Work& w) {
+             return unless(whereIs(w, "composer.input").has_value() && !focusMoves(w).isEmpty(), "no composer on screen");
+         },
+         600,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             const auto now = [&] { return focusName(focusMoves(w).value(focusMoves(w).size() - 1)); };
+             if (!becomes([&] { return now() == QStringLiteral("canvas"); }))
+                 return "the window's first focus is not the canvas but " + now();
+             // Tab from the board goes round every area and back to the board.
+             QStringList forward;
+             for (int press = 0; press < 150 && (forward.isEmpty() || focusName(forward.last()) != QStringLiteral("canvas")); ++press) {
+                 const QString move = focusAfterKey(w, QStringLiteral("Tab"));
+                 if (move.isEmpty())
+                     return "Tab left the focus on " + now() + " after " + forward.join(u", ");
+                 forward << move;
+             }
+             QStringList names;
+             for (const QString& stop : forward)
+                 names << focusName(stop);
+             if (names.isEmpty() || names.last() != QStringLiteral("canvas"))
+                 return "150 presses of Tab never came back to the board: " + names.join(u", ");
+             for (const char* area : {"boardSegment", "tool.", "zoomChipFace", "navigator.switch.", "navigator.list",
+                                      "composer.input", "composer.model"}) {
+                 if (!std::any_of(names.cbegin(), names.cend(), [&](const QString& n) { return n.startsWith(QString::fromLatin1(area)); }))
+                     return QStringLiteral("Tab never reached %1: ").arg(QString::fromLatin1(area)) + names.join(u", ");
+             }
+             // Shift+Tab visits the same stops backwards; on the way the tool bar's first stop
+             // takes a ring the screen shows.
+             QString ringed;
+             for (const QString& stop : forward)
+                 if (ringed.isEmpty() && focusName(stop).startsWith(u"tool."))
+                     ringed = stop;
+             const QRect around = focusPlace(ringed).adjusted(-5, -5, 5, 5);
+             if (around.width() <= 10)
+                 return "no place for the tool bar's stop " + ringed;
+             QStringList backward;
+             for (qsizetype i = names.size() - 2; i >= -1; --i) {
+                 const QString expected = i >= 0 ? names[i] : QStringLiteral("canvas");
+                 const bool ringNext = expected == focusName(ringed);
+                 const QImage unfocused = ringNext ? grabScreen(around) : QImage();
+                 const QString move = focusAfterKey(w, QStringLiteral("shift+Tab"));
+                 backward << focusName(move);
+                 if (focusName(move) != expected)
+                     return "Tab went " + names.join(u", ") + "; Shift+Tab went back " + backward.join(u", ");
+                 if (ringNext) {
+                     const int least = around.width() + around.height();
+                     QImage focused;
+                     if (!becomes([&] { return changedPixels(unfocused, focused = grabScreen(around)) >= least; })) {
+                         unfocused.save(w.root + QStringLiteral("/unfocused.png"));
+                         focused.save(w.root + QStringLiteral("/focused.png"));
+                         return QStringLiteral("the focused %1 looks as it did without the focus: %2 pixels changed, not %3")
+                             .arg(expected).arg(changedPixels(unfocused, focused)).arg(least);
+                     }
+                 }
+             }
+             // Ctrl+J opens a terminal with the focus; it keeps Tab and Shift+Tab for the shell,
+             // and Ctrl+Shift+Tab leaves it for the stop before it, from which Tab comes back.
+             if (focusAfterKey(w, QStringLiteral("ctrl+j")).isEmpty() || now() != QStringLiteral("terminalSurface"))
+                 return "Ctrl+J did not put the focus in a terminal: " + now();
+             const qsizetype entered = focusMoves(w).size();
+             if (const QString failed = pressKeys(w, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("shift+Tab"),
+                                                      QStringLiteral("ctrl+shift+Tab")});
+                 !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return focusMoves(w).size() > entered; }))
+                 return QStringLiteral("Ctrl+Shift+Tab did not move the focus out of the terminal");
+             const QStringList afterwards = focusMoves(w).mid(entered);
+             if (afterwards.size() != 1 || focusName(afterwards.first()) == QStringLiteral("terminalSurface"))
+                 return "in the terminal, Tab, Tab, Shift+Tab and Ctrl+Shift+Tab moved the focus " + afterwards.join(u", ");
+             if (focusName(focusAfterKey(w, QStringLiteral("Tab"))) != QStringLiteral("terminalSurface"))
+                 return "Tab from " + focusName(afterwards.first()) + " did not come back to the terminal but went to " + now();
+             // In the terminal Ctrl+Shift with the app's key is the app's: Ctrl+Shift+K is the
+             // palette's Ctrl+K. F10 is the shell's there; elsewhere it opens the menu bar.
+             const QString palette = focusAfterKey(w, QStringLiteral("ctrl+shift+k"));
+             if (!focusName(palette).startsWith(u"palette"))
+                 return "Ctrl+Shift+K in the terminal did not open the palette: the focus is on " + now();
+             (void)focusAfterKey(w, QStringLiteral("Escape"));
+             if (now() == QStringLiteral("terminalSurface"))
+                 (void)focusAfterKey(w, QStringLiteral("ctrl+shift+Tab"));
+             // The first menu opens under the menu bar, at the window's top left.
+             const QRect underMenuBar(4, 34, 250, 90);
+             const QImage closed = grabScreen(underMenuBar);
+             if (const QString failed = pressKeys(w, {QStringLiteral("F10")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return changedPixels(closed, grabScreen(underMenuBar)) > 200; }),
+                           "F10 opened no menu under the menu bar");
+         }},
+        {"keyboard-tab-reads-the-window-left-top-board-right-then-the-terminal",
+         [](const Work& w) {
+             board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "人が書いた文"}}}})(w);
+             writeAgentScript(w);
+         },
+         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
+          "openPanels,where:composer.input,where:navigator.list,where:terminal.tabBar,followFocus"},
+         [](const Work& w) {
+             return unless(whereIs(w, "composer.input") && whereIs(w, "navigator.list") && !focusMoves(w).isEmpty(),
+                           "no composer or no file list on screen");
+         },
+         600,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (!becomes([&] { return focusNow(w) == QStringLiteral("canvas"); }))
+                 return "the window's first focus is not the canvas but " + focusNow(w);
+             // Once round from the board: its own stops, the right panel, then from the top
+             // left the left panel and the top band, back to the board.
+             QStringList stops;
+             QStringList areas;
+             for (int press = 0; press < 150 && (stops.isEmpty() || focusName(stops.last()) != QStringLiteral("canvas")); ++press) {
+                 const QString move = focusAfterKey(w, QStringLiteral("Tab"));
+                 if (move.isEmpty())
+                     return "Tab left the focus on " + focusNow(w);
+                 stops << move;
+                 const QString area = areaOf(w, move);
+                 if (areas.isEmpty() || areas.last() != area)
+                     areas << area;
+             }
+             QStringList named;
+             for (const QString& stop : std::as_const(stops))
+                 named << focusName(stop) + u'(' + areaOf(w, stop) + u')';
+             if (areas != QStringList{"board", "right", "left", "top", "board"})
+                 return "Tab went through the areas " + areas.join(u", ") + ": " + named.join(u", ");
+             // The top band is one row, read from the left.
+             int x = -1;
+             for (const QString& stop : std::as_const(stops)) {
+                 if (areaOf(w, stop) != QStringLiteral("top"))
+                     continue;
+                 if (focusPlace(stop).left() <= x)
+                     return "Tab went back leftwards in the top band: " + named.join(u", ");
+                 x = focusPlace(stop).left();
+             }
+             // Shift+Tab from the board goes up to the top band first.
+             if (areaOf(w, focusAfterKey(w, QStringLiteral("shift+Tab"))) != QStringLiteral("top"))
+                 return "Shift+Tab from the board went to " + focusNow(w) + ", not to the top band";
+             (void)focusAfterKey(w, QStringLiteral("Tab"));
+             // With a terminal open, the terminal comes last: the stop before its own stops is
+             // the right panel's last.
+             if (focusAfterKey(w, QStringLiteral("ctrl+j")).isEmpty() || focusNow(w) != QStringLiteral("terminalSurface"))
+                 return "Ctrl+J did not put the focus in a terminal: " + focusNow(w);
+             if (!waitForPlace(w, QStringLiteral("terminal.tabBar")))
+                 return QStringLiteral("the terminal's tab bar has no place");
+             QString move = focusAfterKey(w, QStringLiteral("ctrl+shift+Tab"));
+             QStringList back{focusName(move) + u'(' + areaOf(w, move) + u')'};
+             for (int press = 0; press < 20 && !move.isEmpty() && areaOf(w, move) == QStringLiteral("terminal"); ++press) {
+                 move = focusAfterKey(w, QStringLiteral("shift+Tab"));
+                 back << focusName(move) + u'(' + areaOf(w, move) + u')';
+             }
+             return unless(!move.isEmpty() && areaOf(w, move) == QStringLiteral("right") && focusName(move) == focusName(stops.value(
+                               int(std::find_if(stops.cbegin(), stops.cend(), [&](const QString& s) { return areaOf(w, s) == QStringLiteral("left"); }) -
+                                   stops.cbegin()) - 1)),
+                           "Shift+Tab out of the terminal went " + back.join(u", ") + " after Tab went " + named.join(u", "));
+         }},
+        {"keyboard-sheets-and-the-palette-give-the-keys-back",
+         [](const Work& w) {
+             board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "一"}}}})(w);
+             writeTreeFile(w.project + "/a.txt");
+         },
+         treeArguments({"followFocus", "watchCommands"}),
+         [](const Work& w) { return unless(!commandFields(w).isEmpty() && !focusMoves(w).isEmpty(), "no [commands] or [focus] line"); },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("navigator.list")); !failed.isEmpty())
+                 return failed;
+             struct Opener {
+                 const char* what;
+                 QStringList keys;
+                 const char* inside;
+             };
+             const QList<Opener> openers{
+                 {"Ctrl+Alt+E", {QStringLiteral("ctrl+alt+e")}, "export"},
+                 {"Ctrl+K", {QStringLiteral("ctrl+k")}, "palette"},
+                 {"バージョン履歴…", menuItemKeys(w, boardMenu, QStringLiteral("ボード"), QStringLiteral("バージョン履歴…")), "history"},
+             };
+             for (const Opener& opener : openers) {
+                 if (opener.keys.isEmpty())
+                     return QStringLiteral("the board menu offers no %1").arg(QString::fromUtf8(opener.what));
+                 if (const QString failed = pressKeys(w, opener.keys); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return focusNow(w).startsWith(QString::fromUtf8(opener.inside)); }))
+                     return QStringLiteral("%1 did not give the keys to what it opened: they are on %2").arg(QString::fromUtf8(opener.what), focusNow(w));
+                 if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return focusNow(w) == QStringLiteral("navigator.list"); }))
+                     return QStringLiteral("after %1 and Escape the keys went to %2, not back to the file list")
+                         .arg(QString::fromUtf8(opener.what), focusNow(w));
+             }
+             // And the list still takes them.
+             return unless(focusAfterKey(w, QStringLiteral("Tab")).startsWith(QStringLiteral("navigator.settings")),
+                           "Tab from the list after the sheets went to " + focusNow(w));
+         }},
+        {"keyboard-export-from-the-editor-over-the-start-panel-takes-the-keys", projectFiles({{"a.txt", "a\n"}}),
+         treeArguments({"editor", "openFile:a.txt", "followFocus", "watchCommands", "watchOrigin"}),
+         [](const Work& w) {
+             return unless(commandFields(w).value("surface") == QStringLiteral("editor") && !focusMoves(w).isEmpty(),
+                           "the window did not open on the editor");
+         },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("editor")); }))
+                 return "the editor does not have the keys but " + focusNow(w);
+             // The board comes forward with its start panel, and the sheet over it has the keys.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+e")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return commandFields(w).value("export") == QStringLiteral("board") && commandFields(w).value("surface") == QStringLiteral("board"); }))
+                 return "Ctrl+Alt+E did not open the export sheet on the board: " + printed(commandFields(w));
+             if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("export")); }))
+                 return "the export sheet did not take the keys: they are on " + focusNow(w);
+             // They stay there while the start panel comes up behind it.
+             const qsizetype moves = focusMoves(w).size();
+             if (!becomes([&] { return originState(w).startsWith(QStringLiteral("shown=true")); }))
+                 return "the start panel never came up behind the sheet: " + originState(w);
+             (void)inputHandledIn(w);
+             const QStringList since = focusMoves(w).mid(moves);
+             for (const QString& move : since)
+                 if (!focusName(move).startsWith(QStringLiteral("export")))
+                     return "the keys left the export sheet for " + focusName(move);
+             // The first Escape closes the sheet, not the start panel.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return commandFields(w).value("export") == QStringLiteral("none"); }))
+                 return QStringLiteral("Escape did not close the export sheet");
+             QThread::msleep(500);
+             return unless(lastLogLine(w, QStringLiteral("[origin] ")).contains(QStringLiteral("shown=true")),
+                           "the Escape that closed the sheet closed the start panel too: " + lastLogLine(w, QStringLiteral("[origin] ")));
+         }},
+        {"keyboard-tree-rows-move-open-close-and-act",
+         [](const Work& w) {
+             board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "一"}}}})(w);
+             writeTreeFile(w.project + "/docs/a.md");
+             writeTreeFile(w.project + "/docs/b.md");
+             writeTreeFile(w.project + "/z.txt");
+         },
+         treeArguments({"followFocus", "watchCommands", "where:navigator.current", "where:" + treeRow("docs"),
+                        "where:" + treeRow("docs/a.md"), "where:相対パスをコピー"}),
+         [](const Work& w) { return unless(whereIs(w, treeRow("docs")).has_value(), "the tree shows no docs row"); }, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("navigator.list")); !failed.isEmpty())
+                 return failed;
+             const auto current = [&] { return shownBy(w, QStringLiteral("navigator.current")).value_or(QString()); };
+             const auto docsOpen = [&] { return rowShows(w, QStringLiteral("docs"), QStringLiteral("open")); };
+             // Each key, the row the keys are on after it, and whether the folder is open then.
+             struct Move {
+                 const char* key;
+                 const char* row;
+                 bool open;
+             };
+             const Move moves[] = {
+                 {"End", "z.txt", false},    {"Up", "docs", false},   {"Right", "docs", true},    {"Right", "a.md", true},
+                 {"Down", "b.md", true},     {"Left", "docs", true},  {"Left", "docs", false},    {"Home", "ボード", false},
+                 {"Down", "確認", false},    {"Down", "ファイル", false}, {"Right", "docs", false}, {"Right", "docs", true},
+                 {"Next", "z.txt", true},    {"Prior", "ボード", true}, {"End", "z.txt", true},     {"Up", "b.md", true},
+                 {"Up", "a.md", true},
+             };
+             QStringList done;
+             for (const Move& move : moves) {
+                 if (const QString failed = pressKeys(w, {QString::fromLatin1(move.key)}); !failed.isEmpty())
+                     return failed;
+                 done << QString::fromLatin1(move.key);
+                 if (!becomes([&] { return current() == QString::fromUtf8(move.row) && docsOpen() == move.open; }))
+                     return QStringLiteral("after %1 the keys are on \"%2\" with docs %3, not on %4")
+                         .arg(done.join(u' '), current(), docsOpen() ? "open" : "closed", QString::fromUtf8(move.row));
+             }
+             // A file row the keys are on is the selected one (drawn so a paint after the keys
+             // reached it: on a busy machine later than the line that names the keys' row).
+             if (!becomes([&] { return rowShows(w, QStringLiteral("docs/a.md"), QStringLiteral("selected")); }))
+                 return "the keys' row a.md is not drawn selected: " + shownBy(w, treeRow("docs/a.md")).value_or(QString());
+             // Shift+F10 and the menu key open the row's menu; Escape gives the keys back.
+             for (const char* key : {"shift+F10", "Menu"}) {
+                 const int gone = logCount(w, QStringLiteral("[gone] 相対パスをコピー"));
+                 if (const QString failed = pressKeys(w, {QString::fromLatin1(key)}); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return whereIs(w, QStringLiteral("相対パスをコピー")).has_value() &&
+                                           logCount(w, QStringLiteral("[where] 相対パスをコピー")) > gone; }))
+                     return QStringLiteral("%1 opened no menu for the row").arg(QString::fromLatin1(key));
+                 if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return logCount(w, QStringLiteral("[gone] 相対パスをコピー")) > gone; }))
+                     return QStringLiteral("Escape did not close the menu %1 opened").arg(QString::fromLatin1(key));
+                 if (!becomes([&] { return focusNow(w) == QStringLiteral("navigator.list"); }))
+                     return "after the menu the keys are on " + focusNow(w);
+             }
+             // Return opens the file.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return rowShows(w, QStringLiteral("docs/a.md"), QStringLiteral("tab")) &&
+                                                commandFields(w).value("surface") == QStringLiteral("editor"); }),
+                           "Return on a.md did not open it in the editor: " + printed(commandFields(w)));
+         }},
+        {"keyboard-walk-from-the-start-tours-exports-shows-a-board-and-opens-a-file",
+         [](const Work& w) {
+             tourWithoutVoice(w);
+             board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "一"}}}})(w);
+             // A second board beside the fixture's.
+             const QJsonObject other{{"createdAt", "2026-03-15T09:26:53Z"}, {"edges", QJsonArray{}},
+                                     {"id", "B0A4D000-1111-4222-8333-944445555777"}, {"kind", "free"}, {"name", "計画"},
+                                     {"nodes", QJsonArray{QJsonObject{{"author", QJsonObject{{"human", QJsonObject{{"name", "佐藤"}}}}},
+                                                                      {"createdAt", "2026-03-15T09:26:53Z"},
+                                                                      {"updatedAt", "2026-03-15T09:26:53Z"},
+                                                                      {"frame", QJsonArray{QJsonArray{200, 200}, QJsonArray{180, 96}}},
+                                                                      {"id", nodeID(2)},
+                                                                      {"kind", "note"},
+                                                                      {"props", QJsonObject{{"text", "二"}}}}}},
+                                     {"version", 1},
+                                     {"viewport", QJsonObject{{"offsetX", 0}, {"offsetY", 0}, {"scale", 1}}}};
+             QFile out(w.project + QStringLiteral("/.tessary/boards/B0A4D000-1111-4222-8333-944445555777.json"));
+             if (out.open(QIODevice::WriteOnly))
+                 out.write(QJsonDocument(other).toJson());
+             writeTreeFile(w.project + "/docs/readme.md", "readme\n");
+         },
+         treeArguments({"agentProbe", "followFocus", "watchCommands", "watchViewport", "where:canvas", "where:board.reviewTour",
+                        "where:navigator.current", "where:navigator.board.確認", "where:navigator.board.計画",
+                        "where:" + treeRow("docs/readme.md")}),
+         [](const Work& w) { return catchUpShown(w); }, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (!becomes([&] { return focusNow(w) == QStringLiteral("canvas"); }))
+                 return "the window's first focus is not the canvas but " + focusNow(w);
+             // A tour: Tab to the review bar's キャッチアップ, Space presses it; Space pauses the
+             // tour, Right goes to its second stop and past its last.
+             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("board.reviewTour")); !failed.isEmpty())
+                 return failed;
+             if (!viewportAtRest(w))
+                 return "the camera never came to rest before the tour: " + viewportText(w);
+             const QString before = viewportText(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
+                 return failed;
+             if (!viewportAtRest(w, [&] { return viewportText(w) != before && probeNotesInView(w); }))
+                 return "Space on キャッチアップ did not fly the camera to the agent's notes: " + viewportText(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("space"), QStringLiteral("Right")}); !failed.isEmpty())
+                 return failed;
+             if (!cameraStaysAtTheNotes(w, before))
+                 return "Right did not go to the tour's second stop: " + viewportText(w) + ", the keys on " + focusNow(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Right")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return viewportText(w) == before; }))
+                 return "Right on the last stop did not end the tour: " + viewportText(w);
+             // The export sheet takes the keys and gives them back where they were.
+             const QString had = focusNow(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+e")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("export")) && commandFields(w).value("export") == QStringLiteral("board"); }))
+                 return "Ctrl+Alt+E did not give the keys to the export sheet: they are on " + focusNow(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return commandFields(w).value("export") == QStringLiteral("none") && focusNow(w) == had; }))
+                 return "after the export sheet the keys are on " + focusNow(w) + ", not back on " + had;
+             // The other board from the boards section, then a file from the tree.
+             if (const QString failed = focusOnto(w, QStringLiteral("shift+Tab"), QStringLiteral("navigator.list")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("Home")}); !failed.isEmpty())
+                 return failed;
+             for (int press = 0; press < 4 && shownBy(w, QStringLiteral("navigator.current")) != u"計画"; ++press) {
+                 const std::optional<QString> was = shownBy(w, QStringLiteral("navigator.current"));
+                 if (const QString failed = pressKeys(w, {QStringLiteral("Down")}); !failed.isEmpty())
+                     return failed;
+                 // The next look reads the row this press moved to.
+                 if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.current")) != was; }))
+                     return "Down did not move the keys' row from " + was.value_or(QString());
+             }
+             if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.current")) == u"計画"; }))
+                 return "Down never reached the board 計画: the keys' row is " + shownBy(w, QStringLiteral("navigator.current")).value_or(QString());
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.board.計画")) == u"selected"; }))
+                 return QStringLiteral("Return on 計画 did not show that board");
+             if (const QString failed = pressKeys(w, {QStringLiteral("End"), QStringLiteral("Right"), QStringLiteral("Right")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.current")) == u"readme.md"; }))
+                 return "End, Right, Right did not reach readme.md: the keys' row is " + shownBy(w, QStringLiteral("navigator.current")).value_or(QString());
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return rowShows(w, QStringLiteral("docs/readme.md"), QStringLiteral("tab")); }))
+                 return "Return on readme.md did not open it: " + printed(commandFields(w));
+             // The file's keys reach it: the editor has them.
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             return unless(commandFields(w).value("surface") == QStringLiteral("editor"), "the file opened elsewhere than the editor");
+         }},
+        // Read as text: a voice would start a speech service that outlives the row.
+        {"keyboard-reaches-the-tour-and-top-band-buttons", tourWithoutVoice,
+         {"--project", "{project}", "--script",
+          "tourProbe:narration,followFocus,where:tour.rail.next,where:tour.compactCard,where:tourLauncherPopover"},
+         [](const Work& w) {
+             return unless(whereIs(w, "tour.rail.next").has_value() && !focusMoves(w).isEmpty(), "the tour's rail never showed");
+         },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // Paused (Space on the board), the tour stays where it is however long the walk
+             // takes: read as text it moves on by itself, and on busy cores it had passed its
+             // last stop, rail and all, before Return came to the next button.
+             if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
+                 return failed;
+             // Tab goes round the window once: the top band's キャッチアップ and コメント, the
+             // tour's rail and card are among its stops.
+             QStringList names;
+             QRect tourButton;
+             for (int press = 0; press < 150; ++press) {
+                 const QString move = focusAfterKey(w, QStringLiteral("Tab"));
+                 if (move.isEmpty())
+                     return "Tab left the focus where it was after " + names.join(u", ");
+                 if (!names.isEmpty() && focusName(move) == names.first())
+                     break;
+                 if (focusName(move) == QStringLiteral("board.tour"))
+                     tourButton = focusPlace(move).adjusted(-5, -5, 5, 5);
+                 names << focusName(move);
+             }
+             for (const char* wanted : {"board.tour", "commentsTrayButton", "tour.rail.close", "tour.rail.previous",
+                                        "tour.rail.next", "tour.rail.voice", "tour.rail.auto", "tour.card.fold"}) {
+                 if (!names.contains(QString::fromLatin1(wanted)))
+                     return QStringLiteral("Tab never reached %1: ").arg(QString::fromLatin1(wanted)) + names.join(u", ");
+             }
+             // The catch-up button takes a ring when Tab comes to it.
+             const qsizetype at = names.indexOf(QStringLiteral("board.tour"));
+             if (!tabTo(w, names.value(at > 0 ? at - 1 : names.size() - 1)))
+                 return QStringLiteral("Tab did not come back to the stop before the catch-up button");
+             const QImage unfocused = grabScreen(tourButton);
+             const QString reached = focusAfterKey(w, QStringLiteral("Tab"));
+             if (focusName(reached) != QStringLiteral("board.tour"))
+                 return "Tab went to " + reached + ", not to the catch-up button";
+             const int least = tourButton.width() + tourButton.height();
+             if (!becomes([&] { return changedPixels(unfocused, grabScreen(tourButton)) >= least; }))
+                 return QStringLiteral("the focused catch-up button looks as it did without the focus");
+             // The card's fold button folds the card on Return, and the keyboard stays on the
+             // folded card; Return there opens the card again, the keyboard in it.
+             if (!tabTo(w, QStringLiteral("tour.card.fold")))
+                 return QStringLiteral("Tab did not come back to the card's fold button");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return focusName(focusMoves(w).last()) == QStringLiteral("tour.compactCard"); }))
+                 return "Return on the fold button left the focus on " + focusMoves(w).last();
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return focusName(focusMoves(w).last()).startsWith(QStringLiteral("tour.card")); }))
+                 return "Return on the folded card left the focus on " + focusMoves(w).last();
+             // The rail is made anew at each step: the next button keeps the keyboard.
+             if (!tabTo(w, QStringLiteral("tour.rail.next")))
+                 return QStringLiteral("Tab did not come back to the rail's next button");
+             const qsizetype nexts = focusCount(w, QStringLiteral("tour.rail.next"));
+             const qsizetype movesBefore = focusMoves(w).size();
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             const auto movesSince = [&] { return focusMoves(w).mid(movesBefore).join(u", "); };
+             // The step may rebuild the rail more than once, and each rebuild moves the focus
+             // off the old button before it hands it to the new one: the last move is read once
+             // it is on the next button again.
+             if (!becomes([&] { return focusCount(w, QStringLiteral("tour.rail.next")) > nexts; }))
+                 return "Return on the rail's next button did not step the tour with the keyboard kept: the focus went to " +
+                        movesSince();
+             if (!becomes([&] { return focusName(focusMoves(w).last()) == QStringLiteral("tour.rail.next"); }))
+                 return "after the step the focus went to " + movesSince();
+             // キャッチアップ opens its launcher on Return.
+             if (!tabTo(w, QStringLiteral("board.tour")))
+                 return QStringLiteral("Tab did not come back to the catch-up button");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return whereIs(w, QStringLiteral("tourLauncherPopover")).has_value(); }),
+                           "Return on the catch-up button opened no launcher");
+         }},
+        {"keyboard-picks-a-swatch-and-opens-a-comment-pin",
+         boardWithFarThread({{1, {300, 200, 180, 96}, {{"text", "一"}, {"color", "pink"}}}}, QPointF(700, 500),
+                            QStringLiteral("ここを見て")),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:swatches,where:commentPin,where:commentThread,followFocus"},
+         [](const Work& w) {
+             return unless(whereIs(w, "commentPin").has_value() && viewport(w).has_value(), "the thread's pin never showed");
+         },
+         300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             clickWith(v.at(firstNote.x(), firstNote.y()));
+             if (!waitForPlace(w, QStringLiteral("swatches")))
+                 return QStringLiteral("a clicked note showed no colour swatches");
+             // The swatches are one stop: the arrows move along them (pink, then gray) and
+             // Return picks the one the keyboard is on.
+             if (!tabTo(w, QStringLiteral("swatches")))
+                 return "Tab never reached the colour swatches: " + focusMoves(w).join(u", ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Right"), QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return propOnDisk(w, 1, "color") == QJsonValue("gray"); }))
+                 return "Right and Return on the swatches left the note's colour at " + propText(w, 1, "color");
+             // The thread's pin is a stop too, and Return opens its thread.
+             if (!tabTo(w, QStringLiteral("commentPin")))
+                 return "Tab never reached the comment pin: " + focusMoves(w).join(u", ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return whereIs(w, QStringLiteral("commentThread")).has_value(); }),
+                           "Return on the comment pin opened no thread");
+         }},
+        {"keyboard-steps-a-show-from-its-buttons",
+         showDeck(1),
+         {"--project", "{project}", "--window-frame", "40,30,1200,800", "--script",
+          "closePanels,where:canvas,watchViewport,where:board.present,where:presenter.counter,followFocus"},
+         [](const Work& w) { return unless(viewport(w) && whereIs(w, "board.present"), "no canvas or present button"); },
+         300,
+         [](const Work& w) {
+             const std::optional<QRect> present = waitForPlace(w, QStringLiteral("board.present"));
+             if (!focusProject(w) || !present || !clickAt(present->center()))
+                 return QStringLiteral("no present button to click");
+             const auto counter = [&] { return shownBy(w, QStringLiteral("presenter.counter")).value_or(QString()); };
+             if (!becomes([&] { return counter() == QStringLiteral("1 / 5"); }))
+                 return "the presenter's counter does not read 1 / 5: " + counter();
+             // The show has the whole screen before the keys go to the presenter's window.
+             if (!becomes([&] { return whereIs(w, QStringLiteral("canvas")) == QRect(0, 0, 1600, 1000); }))
+                 return QStringLiteral("the show never took the whole screen");
+             // In the presenter's window Tab reaches 次へ, and Return there is the button's.
+             // Each Tab is typed into that window: the show's own window may take the keyboard
+             // back while it goes to full screen.
+             for (int press = 0; press < 40 && focusName(focusMoves(w).last()) != QStringLiteral("presenter.next"); ++press) {
+                 const qsizetype before = focusMoves(w).size();
+                 if (const QString failed = pressKeysIn(QStringLiteral("発表者の画面"), {QStringLiteral("Tab")}); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return focusMoves(w).size() > before; }))
+                     break;
+             }
+             if (focusName(focusMoves(w).last()) != QStringLiteral("presenter.next"))
+                 return "Tab never reached the presenter's 次へ: " + focusMoves(w).join(u", ");
+             if (const QString failed = pressKeysIn(QStringLiteral("発表者の画面"), {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return counter() == QStringLiteral("2 / 5"); }),
+                           "Return on the presenter's 次へ left the counter at " + counter());
+         }},
+        {"keyboard-settings-page-list-moves-with-the-arrows-and-shows-each-page", {},
+         {"--project", "{project}", "--script", "followFocus"},
+         [](const Work& w) { return unless(!focusMoves(w).isEmpty(), "no [focus] line"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+                 return failed;
+             // Tab from the window's first stop comes to the selected page's row (general on a
+             // first start); the arrows move along the list and show the page they reach.
+             if (const QString failed = pressKeysIn(QStringLiteral("設定"), {}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("settings.page.general"), false, 12);
+                 !failed.isEmpty())
+                 return failed;
+             const auto page = [&] { return preferencesOnDisk(w).value(QStringLiteral("settings.page")).toString(); };
+             struct Step {
+                 const char* key;
+                 const char* page;
+             };
+             for (const Step& step : {Step{"Down", "ai"}, Step{"Down", "integrations"}, Step{"End", "keys"}, Step{"Up", "editor"},
+                                      Step{"Home", "general"}}) {
+                 const QString row = QStringLiteral("settings.page.") + QString::fromLatin1(step.page);
+                 const QString move = focusAfterKey(w, QString::fromLatin1(step.key));
+                 if (focusName(move) != row)
+                     return QStringLiteral("%1 on the page list moved the focus to %2, not to %3")
+                         .arg(QString::fromLatin1(step.key), focusNow(w), row);
+                 if (!becomes([&] { return page() == QString::fromLatin1(step.page); }))
+                     return QStringLiteral("%1 came to %2 but the page shown is %3").arg(QString::fromLatin1(step.key), row, page());
+             }
+             // The about row is the next stop, and Return shows its page.
+             if (focusName(focusAfterKey(w, QStringLiteral("Tab"))) != QStringLiteral("settings.page.about"))
+                 return "Tab from the page list went to " + focusNow(w) + ", not to the about row";
+             if (const QString failed = pressKeysIn(QStringLiteral("設定"), {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return page() == QStringLiteral("about"); }), "Return on the about row showed " + page());
+         }},
+        {"keyboard-return-and-keypad-enter-press-the-top-band-buttons",
+         [](const Work& w) { board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "一"}}}})(w); },
+         {"--project", "{project}", "--script", "closePanels,followFocus,watchCommands,where:helpMenu,where:terminal.tabBar"},
+         [](const Work& w) { return unless(!commandFields(w).isEmpty() && !focusMoves(w).isEmpty(), "no [commands] or [focus] line"); },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // ヘルプ opens its menu on Return.
+             if (!tabTo(w, QStringLiteral("help.menu")))
+                 return "Tab never reached the help button: " + focusMoves(w).join(u", ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return whereIs(w, QStringLiteral("helpMenu")).has_value(); }))
+                 return QStringLiteral("Return on the help button opened no menu");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             // The terminal's button opens it on the keypad's Enter.
+             if (!tabTo(w, QStringLiteral("terminal.toggle")))
+                 return "Tab never reached the terminal's button: " + focusMoves(w).join(u", ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("KP_Enter")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return whereIs(w, QStringLiteral("terminal.tabBar")).has_value(); }))
+                 return QStringLiteral("the keypad's Enter on the terminal's button opened no terminal");
+             // The editor's segment shows the editor on Return: back to it from the terminal,
+             // which keeps Tab for the shell.
+             if (focusNow(w) == QStringLiteral("terminalSurface"))
+                 (void)focusAfterKey(w, QStringLiteral("ctrl+shift+Tab"));
+             if (const QString failed = focusOnto(w, QStringLiteral("shift+Tab"), QStringLiteral("editorSegment")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return commandFields(w).value("surface") == QStringLiteral("editor"); }),
+                           "Return on the editor's segment left the surface at " + commandFields(w).value("surface"));
+         }},
+        {"keyboard-ctrl-shift-tab-leaves-the-editor-and-tab-comes-back", projectFiles({{"a.txt", "a\n"}}),
+         treeArguments({"editor", "openFile:a.txt", "followFocus", "watchCommands"}),
+         [](const Work& w) {
+             return unless(commandFields(w).value("surface") == QStringLiteral("editor") && !focusMoves(w).isEmpty(),
+                           "the window did not open on the editor");
+         },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("editor")); }))
+                 return "the editor does not have the keys but " + focusNow(w);
+             const QString text = focusNow(w);
+             // Tab and Shift+Tab are the text's: they indent and outdent.
+             const qsizetype before = focusMoves(w).size();
+             if (const QString failed = pressKeys(w, {QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"), QStringLiteral("Tab")});
+                 !failed.isEmpty())
+                 return failed;
+             (void)inputHandled(lastAppWindow);
+             if (focusMoves(w).size() != before)
+                 return "Tab and Shift+Tab moved the focus out of the text: " + focusMoves(w).mid(before).join(u", ");
+             const QString out = focusAfterKey(w, QStringLiteral("ctrl+shift+Tab"));
+             if (out.isEmpty() || focusName(out).startsWith(QStringLiteral("editor.text")))
+                 return "Ctrl+Shift+Tab left the focus on " + focusNow(w);
+             return unless(focusName(focusAfterKey(w, QStringLiteral("Tab"))) == text,
+                           "Tab from " + focusName(out) + " went to " + focusNow(w) + ", not back to " + text);
+         }},
+        {"keyboard-tab-into-the-export-scale-lands-on-the-chosen-one-and-the-arrows-choose",
+         [](const Work& w) {
+             board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "一"}}}})(w);
+             writePreferences(w, {{"export.scale", 2.0}, {"export.format", "png"}});
+         },
+         {"--project", "{project}", "--script", "closePanels,followFocus,watchCommands,where:export.scale"},
+         [](const Work& w) { return unless(!commandFields(w).isEmpty() && !focusMoves(w).isEmpty(), "no [commands] or [focus] line"); },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+e")}); !failed.isEmpty())
+                 return failed;
+             if (!waitForPlace(w, QStringLiteral("export.scale")))
+                 return "the export sheet shows no scale: " + printed(commandFields(w));
+             // The first stop in the scale is its chosen 2×, the middle one of three.
+             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("export.scale"), true, 30); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> picker = whereIs(w, QStringLiteral("export.scale"));
+             const QRect landed = focusPlace(focusMoves(w).last());
+             if (landed.left() < picker->left() + picker->width() / 4 || landed.right() > picker->right() - picker->width() / 4)
+                 return QStringLiteral("Tab landed at %1..%2 in the scale at %3..%4, not on its chosen middle segment")
+                     .arg(landed.left()).arg(landed.right()).arg(picker->left()).arg(picker->right());
+             // Right chooses 3×, and Tab leaves the group at once.
+             if (focusPlace(focusAfterKey(w, QStringLiteral("Right"))).left() <= landed.left())
+                 return "Right in the scale moved the focus to " + focusMoves(w).last();
+             if (!becomes([&] { return preferencesOnDisk(w).value(QStringLiteral("export.scale")).toDouble() == 3.0; }))
+                 return "Right in the scale stored " + QString::number(preferencesOnDisk(w).value(QStringLiteral("export.scale")).toDouble());
+             return unless(!focusName(focusAfterKey(w, QStringLiteral("Tab"))).startsWith(QStringLiteral("export.scale")),
+                           "Tab from the scale's chosen segment went on inside it");
+         }},
+        {"keyboard-focus-comes-back-after-a-colour-and-a-thread",
+         boardWithFarThread({{1, {300, 200, 180, 96}, {{"text", "一"}, {"color", "pink"}}}}, QPointF(700, 500),
+                            QStringLiteral("ここを見て")),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:swatches,where:commentPin,where:commentThread,followFocus"},
+         [](const Work& w) {
+             return unless(whereIs(w, "commentPin").has_value() && viewport(w).has_value(), "the thread's pin never showed");
+         },
+         300,
+         [](const Work& w) {
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             clickWith(v.at(firstNote.x(), firstNote.y()));
+             if (!waitForPlace(w, QStringLiteral("swatches")))
+                 return QStringLiteral("a clicked note showed no colour swatches");
+             // A colour picked from the keyboard leaves it on the swatches, ringed.
+             if (!tabTo(w, QStringLiteral("swatches")))
+                 return "Tab never reached the colour swatches: " + focusMoves(w).join(u", ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Right"), QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return propOnDisk(w, 1, "color") == QJsonValue("gray"); }))
+                 return "Right and Return on the swatches left the note's colour at " + propText(w, 1, "color");
+             if (!becomes([&] { return focusNow(w) == QStringLiteral("swatches"); }))
+                 return "after the pick the keys are on " + focusNow(w) + ", not on the swatches";
+             // A thread opened from its pin and closed by Escape gives the keys back to the pin.
+             if (!tabTo(w, QStringLiteral("commentPin")))
+                 return "Tab never reached the comment pin: " + focusMoves(w).join(u", ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return whereIs(w, QStringLiteral("commentThread")).has_value(); }))
+                 return QStringLiteral("Return on the comment pin opened no thread");
+             if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("comment")) && focusNow(w) != QStringLiteral("commentPin"); }))
+                 return "the opened thread did not take the keys: they are on " + focusNow(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return focusNow(w) == QStringLiteral("commentPin"); }),
+                           "after Escape closed the thread the keys are on " + focusNow(w) + ", not on its pin");
+         }},
+        // Read as text: a voice would start a speech service that outlives the row.
+        {"keyboard-a-tour-closed-from-its-rail-gives-the-keys-to-the-catch-up-button", tourWithoutVoice,
+         {"--project", "{project}", "--script", "tourProbe:narration,followFocus,where:tour.rail.close"},
+         [](const Work& w) {
+             return unless(whereIs(w, "tour.rail.close").has_value() && !focusMoves(w).isEmpty(), "the tour's rail never showed");
+         },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
+                 return failed;
+             if (!tabTo(w, QStringLiteral("tour.rail.close")))
+                 return "Tab never reached the rail's close button: " + focusMoves(w).join(u", ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return focusNow(w) == QStringLiteral("board.tour"); }),
+                           "after the tour ended the keys are on " + focusNow(w) + ", not on the catch-up button");
+         }},
+        {"keyboard-sheets-opened-from-the-editor-give-the-keys-back-to-it", projectFiles({{"a.txt", "a\n"}}),
+         treeArguments({"editor", "openFile:a.txt", "followFocus", "watchCommands"}),
+         [](const Work& w) {
+             return unless(commandFields(w).value("surface") == QStringLiteral("editor") && !focusMoves(w).isEmpty(),
+                           "the window did not open on the editor");
+         },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("editor.text")); }))
+                 return "the editor does not have the keys but " + focusNow(w);
+             const QString text = focusNow(w);
+             struct Opener {
+                 const char* what;
+                 QStringList keys;
+                 const char* field;
+                 const char* closed;
+             };
+             const QList<Opener> openers{
+                 {"Ctrl+Alt+E", {QStringLiteral("ctrl+alt+e")}, "export", "none"},
+                 {"バージョン履歴…", menuItemKeys(w, boardMenu, QStringLiteral("ボード"), QStringLiteral("バージョン履歴…")), "history", "0"},
+             };
+             for (const Opener& opener : openers) {
+                 if (opener.keys.isEmpty())
+                     return QStringLiteral("the board menu offers no %1").arg(QString::fromUtf8(opener.what));
+                 if (const QString failed = pressKeys(w, opener.keys); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return commandFields(w).value(opener.field) != QString::fromLatin1(opener.closed) &&
+                                           commandFields(w).value("surface") == QStringLiteral("board"); }))
+                     return QStringLiteral("%1 did not open its sheet over the board: %2").arg(QString::fromUtf8(opener.what), printed(commandFields(w)));
+                 if (!becomes([&] { return !focusNow(w).startsWith(QStringLiteral("editor")); }))
+                     return QStringLiteral("%1 left the keys in the editor").arg(QString::fromUtf8(opener.what));
+                 if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return commandFields(w).value("surface") == QStringLiteral("editor") && focusNow(w) == text; }))
+                     return QStringLiteral("after %1 and Escape the surface is %2 and the keys are on %3, not back in the editor")
+                         .arg(QString::fromUtf8(opener.what), commandFields(w).value("surface"), focusNow(w));
+             }
+             return QString();
+         }},
+        {"keyboard-the-start-panel-goals-and-buttons-take-tab-and-return", {},
+         {"--project", "{project}", "--script", "where:canvas,where:origin.manual.note,followFocus"},
+         [](const Work& w) {
+             return unless(emptyBoardOnDisk(w) && whereIs(w, "origin.manual.note") && !focusMoves(w).isEmpty(),
+                           "no start panel over the empty first board");
+         },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w) || !waitForPlace(w, QStringLiteral("origin.manual.note")))
+                 return QStringLiteral("no start panel to walk");
+             // The goals are one stop, on the chosen one (おすすめ, the first); then the tool
+             // buttons, of which Return on 付箋 takes the note tool.
+             QStringList passed;
+             for (int press = 0; press < 40 && focusNow(w) != QStringLiteral("origin.manual.note"); ++press) {
+                 const QString move = focusAfterKey(w, QStringLiteral("Tab"));
+                 if (move.isEmpty())
+                     break;
+                 passed << focusName(move);
+             }
+             if (passed.count(QStringLiteral("origin.goal.0")) != 1 ||
+                 std::any_of(passed.cbegin(), passed.cend(), [](const QString& n) { return n.startsWith(u"origin.goal.") && n != u"origin.goal.0"; }))
+                 return "Tab through the start panel went " + passed.join(u", ") + ": not once to its chosen goal alone";
+             if (focusNow(w) != QStringLiteral("origin.manual.note"))
+                 return "Tab never reached the panel's 付箋: " + passed.join(u", ");
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             const std::optional<QRect> canvas = whereIs(w, QStringLiteral("canvas"));
+             (void)inputHandledIn(w);
+             if (!canvas || !clickAt(canvas->center()))
+                 return QStringLiteral("xdotool could not click the canvas");
+             return unless(becomes([&] { return noteOnDisk(w); }), "Return on 付箋 did not take the note tool");
+         }},
+    };
+}
+
+} // namespace e2e
