@@ -15,6 +15,8 @@
 
 #include "support/ProcessMemory.h"
 
+#include "support/FramedNotesBoard.h"
+
 #include <benchmark/benchmark.h>
 
 // The file's own namespace keeps its names apart in unity batches (see bench/CMakeLists.txt).
@@ -24,50 +26,11 @@ using namespace wexly;
 
 namespace {
 
-QUuid numbered(quint32 n) { return QUuid(n, 0x2000, 0x4000, 0x80, 0, 0, 0, 0, 0, 0, 0); }
-
 const Author person = Author::human(QStringLiteral("佐藤"));
 
-BoardNode makeNode(quint32 n, NodeKind kind, Rect frame, std::optional<QUuid> parent = {})
-{
-    BoardNode node;
-    node.id = numbered(n);
-    node.kind = kind;
-    node.frame = frame;
-    node.parent = parent;
-    node.props = JSONObject{{"text", QStringLiteral("付箋 %1").arg(n)}, {"color", "yellow"}};
-    node.author = person;
-    return node;
-}
-
-// One node in ten is a frame holding the next nine; edges join neighbours.
-Board makeBoard(int count)
-{
-    Board board;
-    board.id = numbered(0xB0A4D);
-    board.name = QStringLiteral("ベンチ");
-    quint32 next = 1;
-    while (int(board.nodes.size()) < count) {
-        const double x = (next % 100) * 300.0, y = (next / 100) * 300.0;
-        if (next % 10 == 1 && count - board.nodes.size() >= 10) {
-            const BoardNode frame = makeNode(next++, NodeKind::frame, {x, y, 600, 400});
-            board.nodes.append(frame);
-            for (int i = 0; i < 9; ++i)
-                board.nodes.append(makeNode(next++, NodeKind::note, {x + 20 + i * 10, y + 40 + i * 10, 180, 96}, frame.id));
-        } else {
-            board.nodes.append(makeNode(next++, NodeKind::note, {x, y, 180, 96}));
-        }
-    }
-    for (int i = 0; i + 1 < count; i += 2) {
-        BoardEdge edge;
-        edge.id = numbered(0x10000000 + quint32(i));
-        edge.from = board.nodes[i].id;
-        edge.to = board.nodes[i + 1].id;
-        edge.author = person;
-        board.edges.append(edge);
-    }
-    return board;
-}
+using bench_support::framedNotesBoard;
+using bench_support::numberedId;
+using bench_support::numberedNode;
 
 // The edit of step `i`: mostly moves and new texts, now and then a frame laid out again or a
 // note made and, ten steps on, deleted.
@@ -80,10 +43,10 @@ QList<BoardCommand> edit(const Board& board, int i)
         if (node.kind == NodeKind::frame)
             return {BoardCommand::arrange(node.id, FrameLayout::grid)};
         return {BoardCommand::update(node.id, {}, node.frame.offsetBy(4, -4))};
-    case 7: return {BoardCommand::create(makeNode(0x30000000 + quint32(i), NodeKind::note, {-400, i * 0.5, 180, 96}))};
+    case 7: return {BoardCommand::create(numberedNode(0x30000000 + quint32(i), NodeKind::note, {-400, i * 0.5, 180, 96}))};
     case 8:
         if (i >= 10)
-            return {BoardCommand::delete_({numbered(0x30000000 + quint32(i - 1))})};
+            return {BoardCommand::delete_({numberedId(0x30000000 + quint32(i - 1))})};
         return {};
     default: return {BoardCommand::update(node.id, {}, node.frame.offsetBy(i % 2 ? 6 : -6, 0))};
     }
@@ -95,7 +58,7 @@ void BM_TenThousandEditsOnA1kBoard(benchmark::State& state)
     double boardMB = 0, peakMB = 0, keptMB = 0;
     int refused = 0;
     for (auto _ : state) {
-        Board board = makeBoard(1000);
+        Board board = framedNotesBoard(1000);
         const auto text = boardFileText(board);
         boardMB = text ? double(text->size()) / (1024.0 * 1024.0) : 0;
         const double before = double(bench::residentKB("VmRSS:")) / 1024.0;
