@@ -75,7 +75,9 @@ OriginTile::OriginTile(const Starter& starter, bool needsKey, QWidget* parent)
 {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches each card, and Return or Space acts as a click; a click leaves the keys in
+    // the prompt.
+    setFocusPolicy(Qt::TabFocus);
     setObjectName(QStringLiteral("origin.") + starter.id);
     setAccessibleName(UIText::l(starter.name));
     setAccessibleDescription(UIText::l(starter.summary));

@@ -667,7 +667,6 @@ OriginView::OriginView(ProjectModel& model, double available, QWidget* parent)
     holder->setAutoFillBackground(false);
     m_panel = new QWidget(holder);
     m_panel->setObjectName(QStringLiteral("origin"));
-    m_panel->setAccessibleName(QStringLiteral("origin"));
     auto* column = new QVBoxLayout(m_panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -863,6 +862,8 @@ QWidget* OriginView::buildMain()
     m_grid->setAutoFillBackground(false);
     m_gridArea->setWidget(m_grid);
     m_gridArea->setObjectName(QStringLiteral("origin.grid"));
+    // The cards are the stops, not the area that scrolls them.
+    m_gridArea->setFocusPolicy(Qt::NoFocus);
     connect(m_gridArea->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { refreshTiles(shown()); });
     column->addWidget(m_gridArea);
 
@@ -887,6 +888,9 @@ QWidget* OriginView::buildMain()
         auto* button = new CapsuleButton(look, manual);
         button->setObjectName(QStringLiteral("origin.manual.") + QString::fromUtf8(tool.name));
         const QString which = QString::fromUtf8(tool.name);
+        // The navigator's page button beside it reads "ファイル" too; this one places a file card.
+        if (which == u"file")
+            button->setAccessibleName(UIText::l(QStringLiteral("ファイルカード")));
         connect(button, &QAbstractButton::clicked, this, [this, which] {
             BoardModel* b = board();
             if (!b)
@@ -1204,6 +1208,8 @@ void OriginView::refresh(const QList<Starter>& cards)
                                     ? UIText::l(QStringLiteral("描きたいこと・知りたいことを一言で（例：構成図）"))
                                     : UIText::l(QStringLiteral("描きたいこと・知りたいことを一言で（例：ふりかえり）")));
     m_field->setAccessibleName(m_field->placeholderText());
+    // A reader hears the panel by its title.
+    m_panel->setAccessibleName(m_title->text());
     m_keyHint->setHidden(facts.hasKey);
     refreshGoalRow(cards);
     refreshTiles(cards, facts);
@@ -1323,6 +1329,18 @@ void OriginView::refreshTiles(const QList<Starter>& cards, const ProjectFacts& f
             }
         m_tileRises = shownRises;
         m_grid->setItems(items, columnCount, cards.size());
+        // Cards are made as they come into reach, which puts them last in the window's Tab
+        // order: Tab takes them in the grid's order, between the goals and the tools below.
+        // The grid's area holds their place in the order; Qt orders only widgets that take
+        // the focus, so it takes it while they are put after it.
+        m_gridArea->setFocusPolicy(Qt::TabFocus);
+        QWidget* previous = m_gridArea;
+        for (Rise* r : std::as_const(m_tileRises))
+            if (QWidget* tile = r->content()) {
+                QWidget::setTabOrder(previous, tile);
+                previous = tile;
+            }
+        m_gridArea->setFocusPolicy(Qt::NoFocus);
     }
     const QList<OriginTile*> shownTiles = tiles();
     for (int i = 0; i < shownTiles.size(); ++i)

@@ -902,6 +902,57 @@ QList<Case> keyboardRows()
                  return QStringLiteral("xdotool could not click the canvas");
              return unless(becomes([&] { return noteOnDisk(w); }), "Return on 付箋 did not take the note tool");
          }},
+        {"keyboard-the-start-panel-cards-take-tab-in-order-and-return", {},
+         {"--project", "{project}", "--script", "where:canvas,where:origin.manual.note,where:origin.blueprint,followFocus,where:origin.frameOnly"},
+         [](const Work& w) {
+             return unless(emptyBoardOnDisk(w) && whereIs(w, "origin.blueprint") && !focusMoves(w).isEmpty(),
+                           "no start panel over the empty first board");
+         },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w) || !waitForPlace(w, QStringLiteral("origin.blueprint")))
+                 return QStringLiteral("no start panel to walk");
+             // From the goals, Tab takes the cards one by one in the grid's order, before the
+             // tools below them; a card of the second row scrolls into view as it is reached.
+             QStringList passed;
+             for (int press = 0; press < 40 && focusNow(w) != QStringLiteral("origin.manual.note"); ++press) {
+                 const QString move = focusAfterKey(w, QStringLiteral("Tab"));
+                 if (move.isEmpty())
+                     break;
+                 passed << focusName(move);
+             }
+             const qsizetype goal = passed.indexOf(QStringLiteral("origin.goal.0"));
+             const qsizetype tool = passed.indexOf(QStringLiteral("origin.manual.note"));
+             QStringList cards;
+             for (qsizetype i = goal + 1; goal >= 0 && i < tool; ++i)
+                 cards << passed[i];
+             const bool allCards = std::all_of(cards.cbegin(), cards.cend(), [](const QString& n) {
+                 return n.startsWith(u"origin.") && !n.startsWith(u"origin.goal") && !n.startsWith(u"origin.manual") &&
+                        n != u"origin.grid" && n != u"origin.area";
+             });
+             if (goal < 0 || tool < 0 || cards.size() < 4 || !allCards || cards.removeDuplicates() > 0)
+                 return "Tab through the start panel went " + passed.join(u", ") + ": not from the goal through the cards to 付箋";
+             // Back onto the blueprint's card, which shows a ring; Return chooses it.
+             if (const QString failed = focusOnto(w, QStringLiteral("shift+Tab"), QStringLiteral("origin.blueprint"), false, 40);
+                 !failed.isEmpty())
+                 return failed;
+             const QRect around = focusPlace(focusMoves(w).last()).adjusted(-5, -5, 5, 5);
+             if (around.width() <= 10)
+                 return QStringLiteral("no place for the focused card");
+             const QImage focused = grabScreen(around);
+             if (focusAfterKey(w, QStringLiteral("Tab")).isEmpty())
+                 return QStringLiteral("Tab did not leave the blueprint's card");
+             QImage left;
+             if (!becomes([&] { return changedPixels(focused, left = grabScreen(around)) >= around.width() + around.height(); }))
+                 return QStringLiteral("the focused card looked as it does without the focus: %1 pixels changed")
+                     .arg(changedPixels(focused, left));
+             if (focusAfterKey(w, QStringLiteral("shift+Tab")).isEmpty() || focusNow(w) != QStringLiteral("origin.blueprint"))
+                 return "Shift+Tab did not come back to the blueprint's card but went to " + focusNow(w);
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return whereIs(w, QStringLiteral("origin.frameOnly")).has_value(); }),
+                           "Return on the blueprint's card did not open its brief");
+         }},
     };
 }
 

@@ -382,6 +382,43 @@ TEST_F(OriginTest, CardsAreBuiltAsTheirRowScrollsIntoView)
     }
 }
 
+TEST_F(OriginTest, TabTakesTheCardsInTheGridsOrderAndSpaceChoosesOne)
+{
+    settings->setHasAPIKey(true);
+    OriginView& v = view();
+    v.resize(528, 900);
+    v.show();
+    v.setGoal(Starter::Goal::develop);
+    auto* area = v.findChild<QScrollArea*>(QStringLiteral("origin.grid"));
+    ASSERT_TRUE(area);
+    // A reader hears the panel by its title, and the area scrolling the cards is no stop.
+    EXPECT_EQ(v.findChild<QWidget*>(QStringLiteral("origin"))->accessibleName(), v.titleText());
+    EXPECT_EQ(area->focusPolicy(), Qt::NoFocus);
+    // Its file tool shows "ファイル" but is heard apart from the navigator's page button of that name.
+    QAbstractButton* fileTool = button(v, "origin.manual.file");
+    ASSERT_TRUE(fileTool);
+    EXPECT_EQ(fileTool->text(), QStringLiteral("ファイル"));
+    EXPECT_EQ(fileTool->accessibleName(), QStringLiteral("ファイルカード"));
+    // Cards made as they scroll into reach still come in the grid's order, before the tools.
+    for (const bool scrolled : {false, true}) {
+        if (scrolled)
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        QStringList stops;
+        for (QWidget* w = area->nextInFocusChain(); w != area && stops.size() <= v.tiles().size(); w = w->nextInFocusChain())
+            if (w->isVisibleTo(&v) && (w->focusPolicy() & Qt::TabFocus))
+                stops << w->objectName();
+        QStringList expected;
+        for (const OriginTile* tile : v.tiles())
+            expected << tile->objectName();
+        expected << QStringLiteral("origin.manual.note");
+        EXPECT_EQ(stops, expected) << scrolled;
+    }
+    OriginTile* last = v.tiles().last();
+    QTest::keyClick(last, Qt::Key_Space);
+    ASSERT_TRUE(v.chosen());
+    EXPECT_EQ(v.chosen()->id, last->starter().id);
+}
+
 TEST_F(OriginTest, EscapeClearsThenDismissesAndSendingTrims)
 {
     handle().root().sessions().setProviderOverride(
