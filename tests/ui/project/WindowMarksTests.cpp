@@ -67,7 +67,9 @@ TEST_F(UpdateBandTest, TextsActionsAndDismissalByVersion)
     updater.setPending(P::available(QStringLiteral("2.1")));
     EXPECT_TRUE(UpdateBand::isShown(updater));
     int dismissals = 0;
-    QObject::connect(&updater, &AppUpdater::bandDismissedChanged, [&] { ++dismissals; });
+    // The updater outlives the test: the count's connection ends with it.
+    QObject scope;
+    QObject::connect(&updater, &AppUpdater::bandDismissedChanged, &scope, [&] { ++dismissals; });
     available.band()->content().dismiss();
     available.band()->content().dismiss();
     EXPECT_EQ(dismissals, 1);
