@@ -559,9 +559,14 @@ TEST(Highlighter, InjectionsAfterAnEditEqualAFreshParse)
           {"```\n\n# Part 5", "\n\n# Part 5"},
           {"return 1\n```\n\n# Part 2", "return '''\n```\n\n# Part 2"}}},
     };
+    // What is compared is the edit's result, not the budgets: on a busy machine a query of this
+    // text ran past its own, and the rest of the range stayed unstyled in one of the two.
+    wexly::HighlightLimits unhurried;
+    unhurried.parseBudget = std::chrono::seconds(60);
+    unhurried.queryBudget = std::chrono::seconds(60);
     for (const Row& row : rows) {
         const CodeLanguage& language = CodeLanguage::of(row.language);
-        Highlighter incremental(language);
+        Highlighter incremental(language, TreeSitterModel::shared(), unhurried);
         ASSERT_TRUE(incremental.setText(row.text));
         ASSERT_FALSE(incremental.injections().isEmpty());
         for (const Edit& edit : row.edits) {
@@ -571,7 +576,7 @@ TEST(Highlighter, InjectionsAfterAnEditEqualAFreshParse)
             const uint32_t length = uint32_t(edit.erase >= 0 ? edit.erase : qsizetype(qstrlen(edit.find)));
             incremental.edit(uint32_t(at), uint32_t(at) + length, edit.replacement);
             ASSERT_TRUE(incremental.isCurrent());
-            Highlighter fresh(language);
+            Highlighter fresh(language, TreeSitterModel::shared(), unhurried);
             ASSERT_TRUE(fresh.setText(incremental.text()));
             const uint32_t end = uint32_t(fresh.text().size());
             const std::string context = TreeSitterLanguages::rawValue(row.language).toStdString() + " after " + edit.find;
