@@ -4,6 +4,45 @@
 
 namespace e2e {
 
+namespace {
+
+// The swatch rows' board: a pink note, and a thread pinned far from it.
+std::function<void(const Work&)> swatchRowBoard()
+{
+    return boardWithFarThread({{1, {300, 200, 180, 96}, {{"text", "一"}, {"color", "pink"}}}}, QPointF(700, 500),
+                              QStringLiteral("ここを見て"));
+}
+
+const QStringList swatchRowArguments{
+    "--project", "{project}", "--script",
+    "closePanels,where:canvas,watchViewport,where:swatches,where:commentPin,where:commentThread,followFocus"};
+
+QString swatchRowReady(const Work& w)
+{
+    return unless(whereIs(w, "commentPin").has_value() && viewport(w).has_value(), "the thread's pin never showed");
+}
+
+// Clicks the note, Tabs to its swatches and picks gray (the next after pink) with Right and
+// Return; empty when the note on disk turned gray.
+QString pickGrayFromTheSwatches(const Work& w)
+{
+    const View v = *viewport(w);
+    if (!focusProject(w))
+        return QStringLiteral("xdotool could not focus the window");
+    clickWith(v.at(firstNote.x(), firstNote.y()));
+    if (!waitForPlace(w, QStringLiteral("swatches")))
+        return QStringLiteral("a clicked note showed no colour swatches");
+    if (!tabTo(w, QStringLiteral("swatches")))
+        return "Tab never reached the colour swatches: " + focusMoves(w).join(u", ");
+    if (const QString failed = pressKeys(w, {QStringLiteral("Right"), QStringLiteral("Return")}); !failed.isEmpty())
+        return failed;
+    if (!becomes([&] { return propOnDisk(w, 1, "color") == QJsonValue("gray"); }))
+        return "Right and Return on the swatches left the note's colour at " + propText(w, 1, "color");
+    return {};
+}
+
+} // namespace
+
 QList<Case> keyboardRows()
 {
     return {
@@ -580,28 +619,12 @@ QList<Case> keyboardRows()
                            "Return on the catch-up button opened no launcher");
          }},
         {"keyboard-picks-a-swatch-and-opens-a-comment-pin",
-         boardWithFarThread({{1, {300, 200, 180, 96}, {{"text", "一"}, {"color", "pink"}}}}, QPointF(700, 500),
-                            QStringLiteral("ここを見て")),
-         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:swatches,where:commentPin,where:commentThread,followFocus"},
+         swatchRowBoard(), swatchRowArguments, swatchRowReady, 300,
          [](const Work& w) {
-             return unless(whereIs(w, "commentPin").has_value() && viewport(w).has_value(), "the thread's pin never showed");
-         },
-         300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
-             clickWith(v.at(firstNote.x(), firstNote.y()));
-             if (!waitForPlace(w, QStringLiteral("swatches")))
-                 return QStringLiteral("a clicked note showed no colour swatches");
              // The swatches are one stop: the arrows move along them (pink, then gray) and
              // Return picks the one the keyboard is on.
-             if (!tabTo(w, QStringLiteral("swatches")))
-                 return "Tab never reached the colour swatches: " + focusMoves(w).join(u", ");
-             if (const QString failed = pressKeys(w, {QStringLiteral("Right"), QStringLiteral("Return")}); !failed.isEmpty())
+             if (const QString failed = pickGrayFromTheSwatches(w); !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return propOnDisk(w, 1, "color") == QJsonValue("gray"); }))
-                 return "Right and Return on the swatches left the note's colour at " + propText(w, 1, "color");
              // The thread's pin is a stop too, and Return opens its thread.
              if (!tabTo(w, QStringLiteral("commentPin")))
                  return "Tab never reached the comment pin: " + focusMoves(w).join(u", ");
@@ -773,27 +796,11 @@ QList<Case> keyboardRows()
                            "Tab from the scale's chosen segment went on inside it");
          }},
         {"keyboard-focus-comes-back-after-a-colour-and-a-thread",
-         boardWithFarThread({{1, {300, 200, 180, 96}, {{"text", "一"}, {"color", "pink"}}}}, QPointF(700, 500),
-                            QStringLiteral("ここを見て")),
-         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:swatches,where:commentPin,where:commentThread,followFocus"},
+         swatchRowBoard(), swatchRowArguments, swatchRowReady, 300,
          [](const Work& w) {
-             return unless(whereIs(w, "commentPin").has_value() && viewport(w).has_value(), "the thread's pin never showed");
-         },
-         300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
-             clickWith(v.at(firstNote.x(), firstNote.y()));
-             if (!waitForPlace(w, QStringLiteral("swatches")))
-                 return QStringLiteral("a clicked note showed no colour swatches");
              // A colour picked from the keyboard leaves it on the swatches, ringed.
-             if (!tabTo(w, QStringLiteral("swatches")))
-                 return "Tab never reached the colour swatches: " + focusMoves(w).join(u", ");
-             if (const QString failed = pressKeys(w, {QStringLiteral("Right"), QStringLiteral("Return")}); !failed.isEmpty())
+             if (const QString failed = pickGrayFromTheSwatches(w); !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return propOnDisk(w, 1, "color") == QJsonValue("gray"); }))
-                 return "Right and Return on the swatches left the note's colour at " + propText(w, 1, "color");
              if (!becomes([&] { return focusNow(w) == QStringLiteral("swatches"); }))
                  return "after the pick the keys are on " + focusNow(w) + ", not on the swatches";
              // A thread opened from its pin and closed by Escape gives the keys back to the pin.
