@@ -49,10 +49,6 @@ ContextBar::ContextBar(const CanvasContext& context) : CanvasLayer(context), m_b
 
 ContextBar::~ContextBar()
 {
-    // A pick on the bar (a colour) builds it anew: the keyboard stays on the same control.
-    std::optional<FocusRing::Held> held = m_bar ? FocusRing::heldIn(m_bar) : std::nullopt;
-    if (!held && m_tableBar)
-        held = FocusRing::heldIn(m_tableBar);
     delete m_bar.data();
     delete m_tableBar.data();
     delete m_badge.data();

@@ -27,8 +27,7 @@ void KeyCapsFilter::watch(QWindow* window)
     m_window = window;
     if (m_window)
         m_window->installEventFilter(this);
-    m_delay.reset();
-    setShowsKeys(false);
+    hideKeys();
 }
 
 bool KeyCapsFilter::isCtrlAlone(const QKeyEvent& event)
@@ -50,8 +49,7 @@ bool KeyCapsFilter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut:
     case QEvent::WindowDeactivate:
     case QEvent::Hide:
-        m_delay.reset();
-        setShowsKeys(false);
+        hideKeys();
         return false;
     // The pointer's events carry the modifiers held now.
     case QEvent::MouseMove:
@@ -59,8 +57,7 @@ bool KeyCapsFilter::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
     case QEvent::Wheel:
         if (!(static_cast<const QInputEvent*>(event)->modifiers() & Qt::ControlModifier)) {
-            m_delay.reset();
-            setShowsKeys(false);
+            hideKeys();
         }
         return false;
     default: return false;
@@ -73,9 +70,14 @@ bool KeyCapsFilter::eventFilter(QObject* watched, QEvent* event)
         m_delay = Clock::shared().startSingleShot(delayMs, [this] { setShowsKeys(true); });
         return false;
     }
+    hideKeys();
+    return false;
+}
+
+void KeyCapsFilter::hideKeys()
+{
     m_delay.reset();
     setShowsKeys(false);
-    return false;
 }
 
 void KeyCapsFilter::setShowsKeys(bool value)

@@ -42,6 +42,8 @@ signals:
     void showsKeysChanged(bool shows);
 
 private:
+    // No caps, and no wait for them.
+    void hideKeys();
     void setShowsKeys(bool value);
 
     QPointer<QWindow> m_window;

@@ -51,7 +51,6 @@ public:
     ToolButton* button(CanvasTool tool) const;
     // The widest the bar may be; the tools that do not fit fold behind the ellipsis button.
     void setRoom(double width);
-    double room() const { return m_room; }
     QList<CanvasTool> folded() const;
     Button* moreButton() const { return m_more; }
     // The folded tools, each choosing its tool as its button does.

@@ -201,22 +201,9 @@ void SourceEditorView::applyConfiguration(const EditorConfiguration& c)
     restyleFrom(0);
 }
 
-bool SourceEditorView::leavesFocus(const QKeyEvent& event)
-{
-    const Qt::KeyboardModifiers modifiers =
-        event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    return (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab) &&
-           modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
-}
+bool SourceEditorView::leavesFocus(const QKeyEvent& event) { return KeyChord::leavesFocus(event.key(), event.modifiers()); }
 
-QString SourceEditorView::leaveChordText()
-{
-    KeyChord chord;
-    chord.key = QString(QChar(KeyChord::tab));
-    chord.command = true;
-    chord.shift = true;
-    return chord.shownText();
-}
+QString SourceEditorView::leaveChordText() { return KeyChord::leaveFocus().shownText(); }
 
 void SourceEditorView::leaveFocus()
 {

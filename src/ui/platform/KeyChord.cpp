@@ -262,4 +262,19 @@ QKeySequence KeyChord::keySequence() const
     return QKeySequence(QKeyCombination(modifiers, Qt::Key(code)));
 }
 
+bool KeyChord::leavesFocus(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers held = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return (key == Qt::Key_Tab || key == Qt::Key_Backtab) && held == (Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+KeyChord KeyChord::leaveFocus()
+{
+    KeyChord chord;
+    chord.key = QString(QChar(tab));
+    chord.command = true;
+    chord.shift = true;
+    return chord;
+}
+
 } // namespace wexly

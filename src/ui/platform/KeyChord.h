@@ -55,6 +55,11 @@ struct KeyChord {
     // The same chord for Qt: Command → Ctrl, Option → Alt, Control → Meta.
     QKeySequence keySequence() const;
 
+    // Ctrl+Shift+Tab, the way out of a view that keeps Tab for itself (the terminal, the
+    // editor's text): whether a key press is it, and the chord.
+    static bool leavesFocus(int key, Qt::KeyboardModifiers modifiers);
+    static KeyChord leaveFocus();
+
     friend bool operator==(const KeyChord&, const KeyChord&) = default;
 };
 

@@ -607,14 +607,13 @@ std::optional<QKeySequence> TerminalSurface::appChord(int key, Qt::KeyboardModif
 
 bool TerminalSurface::leavesFocus(int key, Qt::KeyboardModifiers modifiers)
 {
-    return (key == Qt::Key_Tab || key == Qt::Key_Backtab) &&
-           chordModifiers(modifiers) == (Qt::ControlModifier | Qt::ShiftModifier);
+    return KeyChord::leavesFocus(key, modifiers);
 }
 
 QString TerminalSurface::copyChordText() { return chordText(u'c'); }
 QString TerminalSurface::pasteChordText() { return chordText(u'v'); }
 QString TerminalSurface::selectAllChordText() { return chordText(u'a'); }
-QString TerminalSurface::leaveChordText() { return chordText(KeyChord::tab); }
+QString TerminalSurface::leaveChordText() { return KeyChord::leaveFocus().shownText(); }
 
 bool TerminalSurface::runAppChord(const QKeySequence& chord)
 {

@@ -445,7 +445,6 @@ void TourRail::rebuild()
             row()->removeWidget(w);
     clear();
     m_track = nullptr;
-    m_counter = nullptr;
     m_texts.clear();
     m_frames.reset();
     Button* close = iconButton(QStringLiteral("xmark"), QStringLiteral("tour.rail.close"), QStringLiteral("終了（esc）"), 28, 28);
@@ -667,7 +666,6 @@ void TourRail::addPlaying()
     if (!m_autoPlay) {
         m_autoPlay = new Button(this);
         m_autoPlay->setObjectName(QStringLiteral("tour.rail.auto"));
-        HoverName::install(m_autoPlay, hover, HoverName::Edge::top);
         m_autoPlay->setHorizontalPadding(9);
         m_autoPlay->setShapeHeight(26);
         m_autoPlay->setButtonStyle(std::make_shared<PlainButtonStyle>());
@@ -695,9 +693,7 @@ void TourRail::addPlaying()
         m_count->setObjectName(QStringLiteral("tour.rail.counter"));
         m_count->setContentsMargins(6, 0, 6, 0);
     }
-    QLabel* counter = m_count;
-    row()->addWidget(counter);
-    m_counter = counter;
+    row()->addWidget(m_count);
     m_texts << count;
 }
 
@@ -732,14 +728,14 @@ void TourRail::placeBubbles()
     } else if (m_bubble) {
         m_bubble->hide();
     }
-    const bool notice = host && p && m_counter && p->voiceNotice();
+    const bool notice = host && p && m_count && p->voiceNotice();
     if (notice) {
         if (!m_notice)
             m_notice = new TourRailBubble(host, Theme::card(), Theme::waiting(), Theme::font(11));
         m_notice->setObjectName(QStringLiteral("tour.rail.voiceNotice"));
         auto* b = static_cast<TourRailBubble*>(m_notice.data());
         b->setText(TourText::shown(*p->voiceNotice(), TourText::messageLimit));
-        const QPoint top = m_counter->mapTo(host, QPoint(m_counter->width() / 2, 0));
+        const QPoint top = m_count->mapTo(host, QPoint(m_count->width() / 2, 0));
         b->move(top.x() - b->width() / 2, top.y() - 34);
         b->show();
         b->raise();

@@ -96,7 +96,6 @@ private:
     WindowLayout& m_layout;
     std::optional<qsizetype> m_hovered;
     Track* m_track = nullptr;
-    QWidget* m_counter = nullptr;
     // Kept across rebuilds and changed in place: a control built anew is named anew, and a
     // reader hears the same name again at every change of the player.
     QPointer<Button> m_speed;
