@@ -125,8 +125,9 @@ public:
             m_state.counters["p90_vs1k"] = p90 / found->second.second;
         }
     }
+    // The step's nanoseconds, also kept for the counters.
     template<typename Step>
-    void time(Step&& step)
+    double time(Step&& step)
     {
         QElapsedTimer timer;
         timer.start();
@@ -134,6 +135,7 @@ public:
         const qint64 ns = timer.nsecsElapsed();
         m_ns.push_back(double(ns));
         m_state.SetIterationTime(double(ns) / 1e9);
+        return double(ns);
     }
 
 private:
@@ -172,19 +174,18 @@ void BM_OpenedBoardZoomStep(benchmark::State& state)
     std::vector<double> panNs;
     // The steps in and out apart, each beside the same at 1 000 nodes ("in_vs1k", "out_vs1k").
     std::vector<double> inNs, outNs;
-    QElapsedTimer pan, step;
+    QElapsedTimer pan;
     {
         FrameTimes times(state, "zoom");
         for (auto _ : state) {
-            times.time([&] {
-                step.start();
+            const double stepNs = times.time([&] {
                 CanvasViewport v = opened.board().viewport();
                 v.zoomBy(inwards ? 1.02 : 1 / 1.02, Point{pointer.x(), pointer.y()});
                 opened.board().setViewport(v);
                 opened.board().noteViewportMoved();
                 opened.frame();
-                (inwards ? inNs : outNs).push_back(double(step.nsecsElapsed()));
             });
+            (inwards ? inNs : outNs).push_back(stepNs);
             pan.start();
             wheel(opened, QPoint(inwards ? -8 : 8, 0));
             opened.frame();

@@ -325,6 +325,19 @@ bool FrameLabelsLayer::keptFits(const CanvasViewport& viewport, const FrameLabel
            covers(viewport.offset.height, m_kept->viewport.offset.height, size.height);
 }
 
+FrameLabelsLayer::Kept FrameLabelsLayer::wholePicture(const FrameLabelView::Look& look, qint64 version, double ratio,
+                                                      QSize pixels) const
+{
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter picture(&image);
+        paintTabs(picture, std::nullopt, look, version);
+    }
+    return Kept{std::move(image), m_context.board.viewport(), look, version, m_generation};
+}
+
 void FrameLabelsLayer::paintAtRest(QPainter& painter, const FrameLabelView::Look& look, qint64 version, double ratio,
                                    QSize pixels)
 {
@@ -341,14 +354,7 @@ void FrameLabelsLayer::paintAtRest(QPainter& painter, const FrameLabelView::Look
     const bool shifted = same && std::abs(dx - sx) < 1e-6 && std::abs(dy - sy) < 1e-6 && ratio == std::round(ratio) &&
                          points * ratio == pixels && std::abs(sx) < points.width() && std::abs(sy) < points.height();
     if (!shifted) {
-        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::transparent);
-        {
-            QPainter picture(&image);
-            paintTabs(picture, std::nullopt, look, version);
-        }
-        m_rest = Kept{std::move(image), viewport, look, version, m_generation};
+        m_rest = wholePicture(look, version, ratio, pixels);
         ++m_restDraws;
     } else if (sx != 0 || sy != 0) {
         // The kept pixels move with the board; what came into view is cleared and its tabs drawn.
@@ -416,24 +422,20 @@ void FrameLabelsLayer::paint(QPainter& painter)
     const Size size = m_context.board.canvasSize();
     const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
     const QSize pixels(int(std::ceil(size.width * ratio)), int(std::ceil(size.height * ratio)));
+    // The tabs can come from a picture of the canvas: nothing is easing in and the picture
+    // stands where the painter draws.
+    const bool pictured = std::isfinite(viewport.offset.width) && std::isfinite(viewport.offset.height) &&
+                          painter.worldTransform().isIdentity() && pixels.width() > 0 && pixels.height() > 0 &&
+                          pixels.width() <= 16384 && pixels.height() <= 16384 &&
+                          std::all_of(m_restless.cbegin(), m_restless.cend(),
+                                      [](const FrameLabelView* view) { return view->still(); });
     // A zoom that comes back to where it began is still moving until the view says it settled.
-    const bool zooming = (s != settled || m_kept) && settled > 0 && std::isfinite(settled) && s >= settled / keptZoomOut &&
-                         std::isfinite(s) && std::isfinite(viewport.offset.width) &&
-                         std::isfinite(viewport.offset.height) && painter.worldTransform().isIdentity() &&
-                         pixels.width() > 0 && pixels.height() > 0 && pixels.width() <= 16384 &&
-                         pixels.height() <= 16384 &&
-                         std::all_of(m_restless.cbegin(), m_restless.cend(),
-                                     [](const FrameLabelView* view) { return view->still(); });
+    const bool zooming = pictured && (s != settled || m_kept) && settled > 0 && std::isfinite(settled) &&
+                         s >= settled / keptZoomOut && std::isfinite(s);
     if (!zooming) {
         m_kept.reset();
         // Many tabs at rest come from a kept picture: a pan draws only those coming into view.
-        const bool kept = m_shown.size() >= restPictureTabs && std::isfinite(viewport.offset.width) &&
-                          std::isfinite(viewport.offset.height) && painter.worldTransform().isIdentity() &&
-                          pixels.width() > 0 && pixels.height() > 0 && pixels.width() <= 16384 &&
-                          pixels.height() <= 16384 &&
-                          std::all_of(m_restless.cbegin(), m_restless.cend(),
-                                      [](const FrameLabelView* view) { return view->still(); });
-        if (kept) {
+        if (pictured && m_shown.size() >= restPictureTabs) {
             paintAtRest(painter, look, version, ratio, pixels);
             return;
         }
@@ -443,14 +445,7 @@ void FrameLabelsLayer::paint(QPainter& painter)
         return;
     }
     if (!keptFits(viewport, look, version, pixels)) {
-        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
-        image.fill(Qt::transparent);
-        {
-            QPainter picture(&image);
-            paintTabs(picture, std::nullopt, look, version);
-        }
-        m_kept = Kept{std::move(image), viewport, look, version, m_generation};
+        m_kept = wholePicture(look, version, ratio, pixels);
         ++m_pictureDraws;
     }
     const double k = s / m_kept->viewport.scale;

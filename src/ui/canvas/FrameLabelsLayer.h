@@ -118,6 +118,8 @@ private:
         qint64 version = 0;
         quint64 generation = 0;
     };
+    // Every tab drawn into a picture of the canvas at the viewport.
+    Kept wholePicture(const FrameLabelView::Look& look, qint64 version, double ratio, QSize pixels) const;
     std::optional<Kept> m_kept;
     std::optional<Kept> m_rest; // the tabs at rest, drawn at its viewport
     int m_restDraws = 0;

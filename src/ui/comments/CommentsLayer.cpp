@@ -22,7 +22,6 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
-#include <QtWidgets/QAbstractButton>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
@@ -499,10 +498,9 @@ void CommentsLayer::sync()
     QList<QRect> sendControls;
     if (m_composer && (!draft || m_composerPoint != draft->point)) {
         if (m_composer->isVisible())
-            if (const auto* field = m_composer->findChild<CommentField*>())
-                for (const QAbstractButton* button : field->findChildren<QAbstractButton*>())
-                    if (button->isVisible())
-                        sendControls.append(QRect(button->mapTo(canvas, QPoint()), button->size()));
+            for (const QWidget* button : {m_composer->field()->intentButton(), m_composer->field()->sendButton()})
+                if (button->isVisible())
+                    sendControls.append(QRect(button->mapTo(canvas, QPoint()), button->size()));
         m_composer->deleteLater();
         m_composer = nullptr;
     }
