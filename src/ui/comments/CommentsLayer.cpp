@@ -460,13 +460,16 @@ void CommentsLayer::gatherPiles(const QList<CommentPin*>& order, const std::vect
         madeGroups.push_back(i);
     }
     // Only pins whose pile changed move between the canvas and a plane.
-    QSet<qsizetype> outOfPlanes; // the groups whose pins came back to the canvas
+    QSet<qsizetype> outOfPlanes;      // the groups whose pins came back to the canvas
+    QSet<CommentPinPlane*> joined;    // the planes a pin joined, on top of those it held
     for (qsizetype i = 0; i < count; ++i) {
         CommentPin* pin = order[i];
         if (pin->drawnBy() == target[size_t(i)])
             continue;
         pin->setDrawnBy(target[size_t(i)]);
-        if (!target[size_t(i)])
+        if (target[size_t(i)])
+            joined.insert(target[size_t(i)]);
+        else
             outOfPlanes.insert(find(i));
     }
     // A pin back on the canvas went on top: its group's pins again in board order.
@@ -477,6 +480,11 @@ void CommentsLayer::gatherPiles(const QList<CommentPin*>& order, const std::vect
         QList<CommentPin*> pins;
         for (const qsizetype k : groups.value(madeGroups[p]))
             pins.append(order[k]);
+        // A press goes to the plane's top pin under the pointer, the one drawn last: a pin
+        // that joined went on top of the plane's, so its pins go back into board order.
+        if (joined.contains(made[p].plane))
+            for (CommentPin* pin : std::as_const(pins))
+                pin->raise();
         made[p].plane->setPins(pins);
     }
     for (const Pile& pile : m_piles)
