@@ -17,6 +17,7 @@
 #include "ui/comments/CommentPinShape.h"
 #include "ui/comments/CommentPressGuard.h"
 #include "ui/comments/CommentThread.h"
+#include "ui/design/Button.h"
 #include "ui/design/FocusRing.h"
 #include "ui/design/Theme.h"
 

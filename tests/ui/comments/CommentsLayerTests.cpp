@@ -646,6 +646,38 @@ TEST_F(CommentsLayerTest, PinsAfterPansAndZoomsEqualAFreshLayersAndAPinScrolledI
     EXPECT_EQ(pinOf(far)->geometry().bottomLeft() + QPoint(CommentPin::margin, -CommentPin::margin + 1), QPoint(950, 300));
 }
 
+TEST_F(CommentsLayerTest, AnEarlierPinThatJoinsAPileStaysUnderTheLaterOnesItOverlaps)
+{
+    // The first thread stands apart at 100 %; at 50 % it joins the pile of the forty after it.
+    QUuid first;
+    QList<QUuid> later;
+    shown().changeComments([&](Board& b) {
+        first = addComment(b, QStringLiteral("先"), person, {810, 678}, std::nullopt, false)->id;
+        for (int i = 0; i < 40; ++i)
+            later.append(addComment(b, QStringLiteral("後 %1").arg(i), person, {600 + 4.0 * i, 600 + 2.0 * i},
+                                    std::nullopt, false)->id);
+        return true;
+    });
+    turn();
+    ASSERT_TRUE(pinOf(first));
+    ASSERT_FALSE(pinOf(first)->drawnBy()) << "apart from the pile at 100 %";
+    shown().setViewport(CanvasViewport({0, 0}, 0.5));
+    turn();
+    CommentPin* joined = pinOf(first);
+    ASSERT_TRUE(joined && joined->drawnBy()) << "in the pile at 50 %";
+    // A press goes to the top child under the pointer: every later pin it overlaps is above it.
+    const QObjectList& children = joined->parentWidget()->children();
+    const QRect at(joined->canvasPos(), joined->size());
+    int overlapped = 0;
+    for (const QUuid& id : std::as_const(later))
+        if (CommentPin* pin = pinOf(id); pin && pin->drawnBy() == joined->drawnBy() &&
+                                         QRect(pin->canvasPos(), pin->size()).intersects(at)) {
+            ++overlapped;
+            EXPECT_LT(children.indexOf(joined), children.indexOf(pin)) << pin->thread().text().toStdString();
+        }
+    EXPECT_GT(overlapped, 0);
+}
+
 TEST_F(CommentsLayerTest, OnlyTheBubbleTakesThePointerTheRestOfThePinsWidgetIsTheCanvas)
 {
     const QUuid t = addThread({150, 150}, 1);
