@@ -939,22 +939,27 @@ QList<Case> keyboardRows()
              });
              if (goal < 0 || tool < 0 || cards.size() < 4 || !allCards || cards.removeDuplicates() > 0)
                  return "Tab through the start panel went " + passed.join(u", ") + ": not from the goal through the cards to 付箋";
-             // Back onto the blueprint's card, which shows a ring; Return chooses it.
-             if (const QString failed = focusOnto(w, QStringLiteral("shift+Tab"), QStringLiteral("origin.blueprint"), false, 40);
+             // Back onto the blueprint's card from the stop after it: the card takes a ring the
+             // screen shows (compared with its look just before, which no ring can be in yet),
+             // and Return chooses it.
+             const qsizetype blueprint = passed.indexOf(QStringLiteral("origin.blueprint"));
+             if (blueprint < 0 || blueprint + 1 >= passed.size())
+                 return "Tab through the start panel never passed the blueprint's card: " + passed.join(u", ");
+             if (const QString failed = focusOnto(w, QStringLiteral("shift+Tab"), passed[blueprint + 1], false, 40);
                  !failed.isEmpty())
                  return failed;
-             const QRect around = focusPlace(focusMoves(w).last()).adjusted(-5, -5, 5, 5);
-             if (around.width() <= 10)
-                 return QStringLiteral("no place for the focused card");
-             const QImage focused = grabScreen(around);
-             if (focusAfterKey(w, QStringLiteral("Tab")).isEmpty())
-                 return QStringLiteral("Tab did not leave the blueprint's card");
-             QImage left;
-             if (!becomes([&] { return changedPixels(focused, left = grabScreen(around)) >= around.width() + around.height(); }))
-                 return QStringLiteral("the focused card looked as it does without the focus: %1 pixels changed")
-                     .arg(changedPixels(focused, left));
+             const std::optional<QRect> card = whereIs(w, QStringLiteral("origin.blueprint"));
+             if (!card || card->width() <= 0)
+                 return QStringLiteral("no place for the blueprint's card");
+             const QRect around = card->adjusted(-5, -5, 5, 5);
+             const QImage unfocused = grabScreen(around);
              if (focusAfterKey(w, QStringLiteral("shift+Tab")).isEmpty() || focusNow(w) != QStringLiteral("origin.blueprint"))
                  return "Shift+Tab did not come back to the blueprint's card but went to " + focusNow(w);
+             const int least = around.width() + around.height();
+             QImage focused;
+             if (!becomes([&] { return changedPixels(unfocused, focused = grabScreen(around)) >= least; }))
+                 return QStringLiteral("the focused card looked as it does without the focus: %1 pixels changed")
+                     .arg(changedPixels(unfocused, focused));
              if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return whereIs(w, QStringLiteral("origin.frameOnly")).has_value(); }),
