@@ -1033,6 +1033,37 @@ QList<Case> keyboardRows()
                                 },
                                 QStringLiteral("commentsTrayButton"));
          }},
+        {"keyboard-the-settings-search-clears-from-its-clear-button", {},
+         {"--project", "{project}", "--script", "followFocus,where:settings.search"},
+         [](const Work& w) { return unless(!focusMoves(w).isEmpty(), "no [focus] line"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeysIn(QStringLiteral("設定"), {}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("settings.search"), false, 12);
+                 !failed.isEmpty())
+                 return failed;
+             const auto query = [&] { return shownBy(w, QStringLiteral("settings.search")).value_or(QStringLiteral("(none)")); };
+             // A query shows the clear button, the next stop after the field; Return or Space
+             // there clears the query and leaves the keys in the field.
+             for (const char* key : {"Return", "space"}) {
+                 if (const QString failed = typeIntoFocus(QStringLiteral("font")); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return query() == QStringLiteral("font"); }))
+                     return "the search field shows " + query() + " after font was typed";
+                 if (const QString move = focusAfterKey(w, QStringLiteral("Tab")); focusName(move) != QStringLiteral("settings.search.clear"))
+                     return "Tab from the search field went to " + focusNow(w) + ", not to its clear button";
+                 if (const QString failed = pressKeysIn(QStringLiteral("設定"), {QString::fromLatin1(key)}); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return query().isEmpty(); }))
+                     return QStringLiteral("%1 on the clear button left the query %2").arg(QString::fromLatin1(key), query());
+                 if (!becomes([&] { return focusNow(w) == QStringLiteral("settings.search"); }))
+                     return QStringLiteral("after %1 cleared the search the keys are on %2, not in its field").arg(QString::fromLatin1(key), focusNow(w));
+             }
+             return QString();
+         }},
     };
 }
 
