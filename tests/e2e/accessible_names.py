@@ -8,10 +8,12 @@ Run on a private session bus and X server:
 Starts the accessibility bus and the application on a small git project with a tour playing,
 then reads, through AT-SPI, the tour's card and rail, the project window on the board (with a
 note's colour swatches and a table's cells), the command palette, the navigator's tree, search
-and source-control pages, the editor, every page of the settings window and the home window.
+and source-control pages, the editor, every page of the settings window, a new board's start
+panel and the home window.
 It fails on any control a reader would meet without a name (buttons, switches, pop-ups, text
-fields, menu items, list and tree items, page tabs, sliders) and on any name that is an
-automation id, and checks the painted rows (files, boards, palette rows, matches, swatches,
+fields, menu items, list and tree items, page tabs, sliders), on any name that is an
+automation id and on a showing control that takes no keys (but for the few named with their
+reasons), and checks the painted rows (files, boards, palette rows, matches, swatches,
 cells) and the labels the views are given. Exits 0 when all of that holds, 1 otherwise (a
 missing peer fails too).
 """
@@ -187,13 +189,20 @@ def named(name, *roles):
 
 def define_roles():
     """The roles read, once the bus's client is imported."""
-    global BUTTON, CONTROLS, ROWS, ROWS_IN, LABELS
+    global BUTTON, CONTROLS, KEYED, ROWS, ROWS_IN, LABELS
     BUTTON = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
     CONTROLS = {
         pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON,
         pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT,
         pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_SLIDER, pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_CHECK_MENU_ITEM,
         pyatspi.ROLE_RADIO_MENU_ITEM, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_PAGE_TAB,
+    }
+    # The controls a person operates, which must take the keys; menu items and rows are reached
+    # through their menu or list.
+    KEYED = {
+        pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON,
+        pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT,
+        pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_SLIDER, pyatspi.ROLE_PAGE_TAB,
     }
     ROWS = (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL)
     # A tree's rows are table cells on this bus; a board table's cells may be blank.
@@ -279,6 +288,9 @@ def audit(view, root):
     seen = 0
     heard = set()
     for node, role, name, path in descendants(root):
+        if role in KEYED and not keyed(view, node, name):
+            problems.append("%s: a %s %r takes no keys (in %s)" % (view, node.getRoleName(), name,
+                                                                    " > ".join(p for p in path[-4:] if p)))
         if role == pyatspi.ROLE_COMBO_BOX:
             # A pop-up's name is its value here: a reader names it by the label it is labelled by.
             labels = labelled_by(node)
@@ -309,6 +321,27 @@ def audit(view, root):
     for wanted_view, role, name in LABELS:
         if wanted_view == view and (role, name) not in heard:
             problems.append("%s: no %s named %r" % (view, role, name))
+
+
+# Showing, enabled controls that take no keys of their own, each with its reason: view, role,
+# a pattern of the name.
+KEYLESS = [
+    # The rail's segments are painted on it; Left and Right step the tour along them.
+    ("tour", "push button", re.compile(r"\d+：.+")),
+    # The editor's tabs: every open file is reached by the navigator's tree and the palette.
+    ("editor", "page tab", re.compile(r".+")),
+]
+
+
+def keyed(view, node, name):
+    """Whether a showing, enabled control takes the keys (Tab, or the arrows of its list or
+    group), or is one of the named exceptions."""
+    state = states(node)
+    if not state.contains(pyatspi.STATE_SHOWING) or not state.contains(pyatspi.STATE_SENSITIVE):
+        return True
+    if state.contains(pyatspi.STATE_FOCUSABLE):
+        return True
+    return any(view == v and node.getRoleName() == role and pattern.fullmatch(name) for v, role, pattern in KEYLESS)
 
 
 def start(executable, work, env, project):
@@ -388,7 +421,7 @@ def main():
                  ("palette", lambda: walk_palette(env, window)), ("tree", lambda: walk_tree(window)),
                  ("search", lambda: walk_search(env, window)), ("source control", lambda: walk_source_control(window)),
                  ("editor", lambda: walk_editor(window)), ("settings", lambda: walk_settings(app, env, window)),
-                 ("home", lambda: walk_home(app, env))]
+                 ("start panel", lambda: walk_start_panel(env, window)), ("home", lambda: walk_home(app, env))]
         for view, walk in walks:
             try:
                 walk()
@@ -522,6 +555,13 @@ def walk_export(app, env, window):
             problems.append("export: " + wrong)
     key(env, "project", "Escape")
     wait_for("the export sheet to close", lambda: sheet() is None, 15)
+
+
+def walk_start_panel(env, window):
+    # A new board is empty: the start panel shows over it.
+    key(env, "project", "ctrl+alt+n")
+    wait_for("the start panel's goals", lambda: find(window, lambda n, r, t: r == pyatspi.ROLE_RADIO_BUTTON and t), 20)
+    audit("start panel", window)
 
 
 def walk_palette(env, window):

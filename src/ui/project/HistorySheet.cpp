@@ -13,10 +13,12 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
+#include <QtCore/QItemSelectionModel>
 #include <QtCore/QLocale>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtCore/QTimeZone>
+#include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
@@ -57,6 +59,33 @@ QString trimmedOfBlanks(const QString& text)
         --to;
     return text.mid(from, to - from);
 }
+
+// The list's current row reads as focused to a screen reader whether or not the list has the
+// keys: it is current only while the list has them, and the row the keys left is current again
+// when they come back (before the list would make its first row current).
+class CurrentWhileFocused final : public QObject {
+public:
+    explicit CurrentWhileFocused(QAbstractItemView* view) : QObject(view), m_view(view) { view->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        QItemSelectionModel* selection = m_view->selectionModel();
+        if (!selection)
+            return false;
+        if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+            m_left = selection->currentIndex();
+            selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        } else if (event->type() == QEvent::FocusIn && m_left.isValid() && !selection->currentIndex().isValid()) {
+            selection->setCurrentIndex(m_left, QItemSelectionModel::NoUpdate);
+        }
+        return false;
+    }
+
+private:
+    QAbstractItemView* m_view;
+    QPersistentModelIndex m_left;
+};
 
 } // namespace
 
@@ -107,6 +136,7 @@ HistorySheet::HistorySheet(ProjectModel& model, QWidget* parent)
     m_list->setObjectName(QStringLiteral("history.list"));
     m_list->setAccessibleName(UIText::l(QStringLiteral("バージョン")));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    new CurrentWhileFocused(m_list);
     m_list->setMinimumHeight(280);
     m_listArea->addWidget(empty);
     m_listArea->addWidget(m_list);

@@ -332,8 +332,16 @@ SettingsWindow::SettingsWindow(AppSettings& settings, QWidget* parent) : QWidget
     m_clear = new QToolButton(searchBox);
     m_clear->setObjectName(QStringLiteral("settings.search.clear"));
     m_clear->setAutoRaise(true);
-    m_clear->setFocusPolicy(Qt::NoFocus);
-    connect(m_clear, &QToolButton::clicked, this, [this] { setQuery(QString()); });
+    // Tab comes to it after the field, and Return or Space clears the search; the keys stay in
+    // the field, as the button goes with the query.
+    m_clear->setFocusPolicy(Qt::TabFocus);
+    m_clear->setAccessibleName(UIText::l(QStringLiteral("検索を消去")));
+    connect(m_clear, &QToolButton::clicked, this, [this] {
+        const bool keys = m_clear->hasFocus();
+        setQuery(QString());
+        if (keys)
+            m_search->setFocus(Qt::OtherFocusReason);
+    });
     searchLine->addWidget(m_clear);
     auto* searchWrap = new QHBoxLayout;
     searchWrap->setContentsMargins(12, 8, 12, 8);
@@ -560,7 +568,8 @@ void SettingsWindow::rebuildList()
     m_listLayout->addStretch();
     // Tab reads the sidebar from the top: the rows come between the search field and the
     // about row, though they are made after both.
-    QWidget* previous = m_search;
+    QWidget::setTabOrder(m_search, m_clear);
+    QWidget* previous = m_clear;
     for (int i = 0; i < m_listLayout->count(); ++i)
         if (QWidget* row = m_listLayout->itemAt(i)->widget(); row && row->focusPolicy() != Qt::NoFocus) {
             QWidget::setTabOrder(previous, row);

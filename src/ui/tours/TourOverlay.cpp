@@ -20,6 +20,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtWidgets/QApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -164,22 +165,33 @@ TourOverlay::TourOverlay(const CanvasContext& context)
     QObject::connect(m_rail, &ChromeBar::widthChanged, this, [this](int) { syncLater(); });
     m_rail->show();
     m_minimap = new TourMinimap(context.board, &context.view);
+    m_starter = context.view.window()->focusWidget();
+    m_startTookKeys = !m_starter;
+    m_starterWasControl = m_starter && m_starter != &context.view;
     sync();
 }
 
 namespace {
 
-// The tour ended with the keyboard on its rail or card: it goes back to the catch-up button
-// that starts tours, once the top band shows it again (it hides while a tour plays).
-void keysBackToTheTourButton(QWidget* window, int turnsLeft)
+// The tour ended with the keyboard on its rail or card, or on the board where its start had
+// dropped it: it goes back to the control that started the tour, else to the catch-up button
+// that starts tours, once the top band shows it. A control that took the keys meanwhile (the
+// panel a card's action opened) keeps them.
+void keysBackAfterTheTour(QWidget* window, QWidget* canvas, const QPointer<QWidget>& starter, int turnsLeft)
 {
-    QWidget* button = window ? window->findChild<QWidget*>(QStringLiteral("board.tour")) : nullptr;
-    if (button && button->isVisible() && button->isEnabled() && window->isActiveWindow()) {
-        button->setFocus(Qt::OtherFocusReason);
+    const QWidget* now = QApplication::focusWidget();
+    if (!window || (now && now != canvas && now->window() == window))
+        return;
+    const auto takes = [window](QWidget* w) { return w && w->isVisible() && w->isEnabled() && w->window() == window; };
+    QWidget* to = takes(starter) ? starter.data() : window->findChild<QWidget*>(QStringLiteral("board.tour"));
+    if (takes(to) && window->isActiveWindow()) {
+        to->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (turnsLeft > 0 && window)
-        QTimer::singleShot(50, window, [w = QPointer<QWidget>(window), turnsLeft] { keysBackToTheTourButton(w, turnsLeft - 1); });
+    if (turnsLeft > 0)
+        QTimer::singleShot(50, window, [w = QPointer<QWidget>(window), c = QPointer<QWidget>(canvas), starter, turnsLeft] {
+            keysBackAfterTheTour(w, c, starter, turnsLeft - 1);
+        });
 }
 
 } // namespace
@@ -190,12 +202,19 @@ TourOverlay::~TourOverlay()
     for (QWidget* part : {static_cast<QWidget*>(m_card.data()), static_cast<QWidget*>(m_compact.data()), static_cast<QWidget*>(m_rail.data())})
         if (part && !held)
             held = FocusRing::heldIn(part);
-    if (held && m_context.view.window()->isVisible())
-        keysBackToTheTourButton(m_context.view.window(), 20);
+    QWidget* window = m_context.view.window();
+    QWidget* canvas = &m_context.view;
+    // The start dropped the keys when they were nowhere as it began (a banner's button went
+    // before it), or when the control that had them went since (the review bar's button).
+    const bool dropped = m_startTookKeys || (m_starterWasControl && (!m_starter || !m_starter->isVisible()));
+    const QWidget* focus = window->focusWidget();
+    const bool back = window->isVisible() && (held || (dropped && (!focus || focus == canvas)));
     delete m_card.data();
     delete m_compact.data();
     delete m_rail.data();
     delete m_minimap.data();
+    if (back)
+        keysBackAfterTheTour(window, canvas, m_starterWasControl ? m_starter : QPointer<QWidget>(), 20);
 }
 
 TourCard* TourOverlay::card() const { return m_card; }

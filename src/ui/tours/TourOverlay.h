@@ -91,6 +91,11 @@ private:
     QPointer<TourCompactCard> m_compact;
     QPointer<TourRail> m_rail;
     QPointer<TourMinimap> m_minimap;
+    // What had the window's keys as the tour began, whether that was a control (not the board),
+    // and whether they were nowhere then (the control that started it went first: a banner's).
+    QPointer<QWidget> m_starter;
+    bool m_starterWasControl = false;
+    bool m_startTookKeys = false;
 };
 
 } // namespace wexly

@@ -965,6 +965,110 @@ QList<Case> keyboardRows()
              return unless(becomes([&] { return whereIs(w, QStringLiteral("origin.frameOnly")).has_value(); }),
                            "Return on the blueprint's card did not open its brief");
          }},
+        // Read as text: a voice would start a speech service that outlives the row.
+        {"keyboard-a-tour-that-ends-gives-the-keys-back-to-what-started-it", tourWithoutVoice,
+         {"--project", "{project}", "--script",
+          "closePanels,agentProbe,where:canvas,watchViewport,where:board.reviewTour,where:tour.pick.changes,"
+          "where:tour.rail.next,followFocus"},
+         [](const Work& w) { return unless(catchUpShown(w).isEmpty() && !focusMoves(w).isEmpty(), "no review bar"); }, 300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             // Tab to `from`, `start` begins a tour of the agent's changes (two stops), paused so
+             // that only the keys move it on; `end` ends it from wherever the start left the keys,
+             // and they come to `back`.
+             const auto startAndEnd = [&](const QString& from, const std::function<QString()>& start, const QString& how,
+                                          const std::function<QString()>& end, const QString& back) -> QString {
+                 if (!tabTo(w, from))
+                     return "Tab never reached " + from + ": " + focusMoves(w).join(u", ");
+                 const qsizetype rails = logCount(w, "[where] tour.rail.next");
+                 if (const QString failed = start(); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return logCount(w, "[where] tour.rail.next") > rails; }))
+                     return "the keys on " + from + " started no tour: " + focusMoves(w).join(u", ");
+                 if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
+                     return failed;
+                 if (const QString failed = end(); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return lastLogLine(w, QStringLiteral("tour.rail.next")).contains(QStringLiteral("[gone]")); }))
+                     return QStringLiteral("%1 did not end the tour").arg(how);
+                 return unless(becomes([&] { return focusNow(w) == back; }),
+                               QStringLiteral("after a tour started from %1 ended by %2 the keys are on %3, not on %4")
+                                   .arg(from, how, focusNow(w), back));
+             };
+             const auto press = [&](const QStringList& keys) { return [&w, keys] { return pressKeys(w, keys); }; };
+             const auto launcherChanges = [&](const QStringList& opening) {
+                 return [&w, opening] {
+                     if (const QString failed = pressKeys(w, opening); !failed.isEmpty())
+                         return failed;
+                     if (const QString failed = focusOnto(w, QStringLiteral("Down"), QStringLiteral("tour.pick.changes"), false, 12);
+                         !failed.isEmpty())
+                         return failed;
+                     return pressKeys(w, {QStringLiteral("Return")});
+                 };
+             };
+             // The review bar's キャッチアップ, which goes with the review the tour shows: the keys
+             // fall to the board, and after next past the last stop (by the arrow there) they
+             // go to the top band's キャッチアップ.
+             if (const QString failed = startAndEnd(QStringLiteral("board.reviewTour"), press({QStringLiteral("Return")}),
+                                                    QStringLiteral("Right Right"), press({QStringLiteral("Right"), QStringLiteral("Right")}),
+                                                    QStringLiteral("board.tour"));
+                 !failed.isEmpty())
+                 return failed;
+             // The top band's キャッチアップ through its launcher, ended by Escape.
+             if (const QString failed = startAndEnd(QStringLiteral("board.tour"), launcherChanges({QStringLiteral("Return")}),
+                                                    QStringLiteral("Escape"), press({QStringLiteral("Escape")}), QStringLiteral("board.tour"));
+                 !failed.isEmpty())
+                 return failed;
+             // The launcher's shortcut pressed on コメント, the tour ended by the rail's next
+             // button that Tab took the keys to: back to コメント.
+             return startAndEnd(QStringLiteral("commentsTrayButton"), launcherChanges({QStringLiteral("ctrl+alt+g")}),
+                                QStringLiteral("the rail's next button"),
+                                [&] {
+                                    if (!tabTo(w, QStringLiteral("tour.rail.next")))
+                                        return "Tab never reached the rail's next button: " + focusMoves(w).join(u", ");
+                                    // The step builds the rail anew, and the keys come back to its next button.
+                                    const qsizetype nexts = focusCount(w, QStringLiteral("tour.rail.next"));
+                                    if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                                        return failed;
+                                    if (!becomes([&] { return focusCount(w, QStringLiteral("tour.rail.next")) > nexts &&
+                                                              focusNow(w) == QStringLiteral("tour.rail.next"); }))
+                                        return "the step left the keys on " + focusNow(w);
+                                    return pressKeys(w, {QStringLiteral("Return")});
+                                },
+                                QStringLiteral("commentsTrayButton"));
+         }},
+        {"keyboard-the-settings-search-clears-from-its-clear-button", {},
+         {"--project", "{project}", "--script", "followFocus,where:settings.search"},
+         [](const Work& w) { return unless(!focusMoves(w).isEmpty(), "no [focus] line"); },
+         300,
+         [](const Work& w) {
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeysIn(QStringLiteral("設定"), {}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("settings.search"), false, 12);
+                 !failed.isEmpty())
+                 return failed;
+             const auto query = [&] { return shownBy(w, QStringLiteral("settings.search")).value_or(QStringLiteral("(none)")); };
+             // A query shows the clear button, the next stop after the field; Return or Space
+             // there clears the query and leaves the keys in the field.
+             for (const char* key : {"Return", "space"}) {
+                 if (const QString failed = typeIntoFocus(QStringLiteral("font")); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return query() == QStringLiteral("font"); }))
+                     return "the search field shows " + query() + " after font was typed";
+                 if (const QString move = focusAfterKey(w, QStringLiteral("Tab")); focusName(move) != QStringLiteral("settings.search.clear"))
+                     return "Tab from the search field went to " + focusNow(w) + ", not to its clear button";
+                 if (const QString failed = pressKeysIn(QStringLiteral("設定"), {QString::fromLatin1(key)}); !failed.isEmpty())
+                     return failed;
+                 if (!becomes([&] { return query().isEmpty(); }))
+                     return QStringLiteral("%1 on the clear button left the query %2").arg(QString::fromLatin1(key), query());
+                 if (!becomes([&] { return focusNow(w) == QStringLiteral("settings.search"); }))
+                     return QStringLiteral("after %1 cleared the search the keys are on %2, not in its field").arg(QString::fromLatin1(key), focusNow(w));
+             }
+             return QString();
+         }},
     };
 }
 

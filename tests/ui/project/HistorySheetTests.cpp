@@ -10,6 +10,7 @@
 
 #include <QtCore/QDateTime>
 #include <QtCore/QFile>
+#include <QtGui/QAccessible>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -269,6 +270,45 @@ TEST_F(HistorySheetTest, AnUnreadableVersionKeepsTheSheetOpenWithItsNotice)
         ->click();
     EXPECT_TRUE(model.layout().historySheetOpen());
     EXPECT_EQ(model.boards().boardModel()->board().nodes.first().text(), QStringLiteral("今"));
+}
+
+// A reader hears the list's row as focused only while the list has the keys; the row it left
+// is the one the keys come back to, still chosen.
+TEST_F(HistorySheetTest, TheListsRowReadsAsFocusedOnlyWhileTheListHasTheKeys)
+{
+    ProjectHandle& model = open({note(1, QStringLiteral("今"))});
+    const QDate today = QDate::currentDate();
+    const Board now = model.boards().boardModel()->board();
+    store(model, {{entry(at(today, QTime(8, 0)), BoardVersion::Kind::auto_), now},
+                  {entry(at(today, QTime(9, 0)), BoardVersion::Kind::named, QStringLiteral("節目")), now}});
+    auto s = sheet(model);
+    QApplication::setActiveWindow(s.get());
+    auto* list = s->findChild<QListWidget*>(QStringLiteral("history.list"));
+    auto* field = s->findChild<QLineEdit*>(QStringLiteral("history.name"));
+    ASSERT_EQ(list->count(), 3) << "a heading and two rows";
+    QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(reading, nullptr);
+    const auto focusedRows = [&] {
+        QList<int> out;
+        for (int i = 0; i < reading->childCount(); ++i)
+            if (QAccessibleInterface* child = reading->child(i); child && child->role() == QAccessible::ListItem && child->state().focused)
+                out << list->row(list->item(i));
+        return out;
+    };
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentRow(), 2);
+    EXPECT_EQ(focusedRows(), QList<int>{2});
+    field->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(field->hasFocus());
+    EXPECT_EQ(focusedRows(), QList<int>{}) << "the field has the keys";
+    EXPECT_EQ(list->selectedItems(), QList<QListWidgetItem*>{list->item(2)}) << "the choice stays";
+    EXPECT_TRUE(button(*s, "history.restore")->isVisible());
+    list->setFocus(Qt::BacktabFocusReason);
+    EXPECT_EQ(focusedRows(), QList<int>{2});
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(list->currentRow(), 1) << "Up goes on from the row the keys left";
 }
 
 } // namespace history_sheet_tests
