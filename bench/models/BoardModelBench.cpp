@@ -17,6 +17,7 @@
 #include "support/AppEnvironment.h"
 #include "support/BoardJSONGenerator.h"
 #include "support/BuildPaths.h"
+#include "support/FramedNotesBoard.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -37,53 +38,7 @@ using namespace wexly;
 
 namespace {
 
-QUuid numbered(quint32 n) { return QUuid(n, 0x1000, 0x4000, 0x80, 0, 0, 0, 0, 0, 0, 0); }
-
 const Author person = Author::human(QStringLiteral("佐藤"));
-
-BoardNode makeNode(quint32 n, NodeKind kind, Rect frame, std::optional<QUuid> parent = {})
-{
-    BoardNode node;
-    node.id = numbered(n);
-    node.kind = kind;
-    node.frame = frame;
-    node.parent = parent;
-    node.props = JSONObject{{"text", QStringLiteral("付箋 %1").arg(n)}, {"color", "yellow"}};
-    node.author = person;
-    node.createdAt = node.updatedAt = Date{800000000};
-    return node;
-}
-
-// One frame in ten holds nine notes; the other nodes are notes on the canvas; every other
-// pair of nodes is joined.
-Board makeBoard(int count)
-{
-    Board board;
-    board.id = numbered(0xB0A4D);
-    board.name = QStringLiteral("ベンチ");
-    quint32 next = 1;
-    while (int(board.nodes.size()) < count) {
-        const double x = (next % 100) * 300.0, y = (next / 100) * 300.0;
-        if (next % 10 == 0 && count - board.nodes.size() >= 10) {
-            const BoardNode frame = makeNode(next++, NodeKind::frame, {x, y, 600, 400});
-            board.nodes.append(frame);
-            for (int i = 0; i < 9; ++i)
-                board.nodes.append(
-                    makeNode(next++, NodeKind::note, {x + 20 + i * 10, y + 40 + i * 10, 180, 96}, frame.id));
-        } else {
-            board.nodes.append(makeNode(next++, NodeKind::note, {x, y, 180, 96}));
-        }
-    }
-    for (int i = 0; i + 1 < count; i += 4) {
-        BoardEdge edge;
-        edge.id = numbered(0x10000000 + quint32(i));
-        edge.from = board.nodes[i].id;
-        edge.to = board.nodes[i + 1].id;
-        edge.author = person;
-        board.edges.append(edge);
-    }
-    return board;
-}
 
 // A free note in the middle of the board.
 const BoardNode& middleNote(const Board& board)
@@ -104,7 +59,7 @@ BoardCommand edit(const BoardNode& target, bool props, int round)
 
 void actOnOne(benchmark::State& state, bool props, bool keepBoard)
 {
-    BoardModel model(makeBoard(int(state.range(0))), person, QStringLiteral("/tmp/bench"), {});
+    BoardModel model(bench_support::framedNotesBoard(int(state.range(0)), 4), person, QStringLiteral("/tmp/bench"), {});
     Board kept;
     if (keepBoard)
         model.setOnChange([&kept](const Board& board) { kept = board; });
@@ -125,7 +80,7 @@ void BM_ModelActMoveKeepingBoard(benchmark::State& state) { actOnOne(state, fals
 // Undo and redo of one move while the project model keeps every board it is given.
 void BM_ModelUndoRedoKeepingBoard(benchmark::State& state)
 {
-    BoardModel model(makeBoard(int(state.range(0))), person, QStringLiteral("/tmp/bench"), {});
+    BoardModel model(bench_support::framedNotesBoard(int(state.range(0)), 4), person, QStringLiteral("/tmp/bench"), {});
     Board kept;
     model.setOnChange([&kept](const Board& board) { kept = board; });
     const BoardNode target = middleNote(model.board());
@@ -141,7 +96,7 @@ void BM_ModelUndoRedoKeepingBoard(benchmark::State& state)
 
 void BM_ModelUndoSnapshot(benchmark::State& state)
 {
-    BoardModel model(makeBoard(int(state.range(0))), person, QStringLiteral("/tmp/bench"), {});
+    BoardModel model(bench_support::framedNotesBoard(int(state.range(0)), 4), person, QStringLiteral("/tmp/bench"), {});
     const BoardNode target = middleNote(model.board());
     for (int round = 1; round <= 50; ++round)
         model.act({edit(target, round % 2, round)}, QStringLiteral("動かす"));
@@ -310,7 +265,7 @@ void BM_BoardMemory(benchmark::State& state)
 
 void BM_BoardFileWriteAndDigest(benchmark::State& state)
 {
-    const Board board = makeBoard(int(state.range(0)));
+    const Board board = bench_support::framedNotesBoard(int(state.range(0)), 4);
     for (auto _ : state) {
         const std::optional<QByteArray> text = boardFileText(board);
         benchmark::DoNotOptimize(sha256(*text));

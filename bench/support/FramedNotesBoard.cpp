@@ -16,10 +16,11 @@ BoardNode numberedNode(quint32 n, NodeKind kind, Rect frame, std::optional<QUuid
     node.parent = parent;
     node.props = JSONObject{{"text", QStringLiteral("付箋 %1").arg(n)}, {"color", "yellow"}};
     node.author = Author::human(QStringLiteral("佐藤"));
+    node.createdAt = node.updatedAt = Date{800000000};
     return node;
 }
 
-Board framedNotesBoard(int count)
+Board framedNotesBoard(int count, int edgeEvery)
 {
     Board board;
     board.id = numberedId(0xB0A4D);
@@ -36,7 +37,7 @@ Board framedNotesBoard(int count)
             board.nodes.append(numberedNode(next++, NodeKind::note, {x, y, 180, 96}));
         }
     }
-    for (int i = 0; i + 1 < count; i += 2) {
+    for (int i = 0; i + 1 < count; i += edgeEvery) {
         BoardEdge edge;
         edge.id = numberedId(0x10000000 + quint32(i));
         edge.from = board.nodes[i].id;

@@ -22,6 +22,22 @@ QString swatchRowReady(const Work& w)
     return unless(whereIs(w, "commentPin").has_value() && viewport(w).has_value(), "the thread's pin never showed");
 }
 
+// Focuses the window once the start panel shows `shown`, then Tabs on to the panel's 付箋 (at
+// most 40 presses): the names of the stops passed, or nothing when the panel never showed.
+std::optional<QStringList> tabsToTheStartPanelsNote(const Work& w, const QString& shown)
+{
+    if (!focusProject(w) || !waitForPlace(w, shown))
+        return std::nullopt;
+    QStringList passed;
+    for (int press = 0; press < 40 && focusNow(w) != QStringLiteral("origin.manual.note"); ++press) {
+        const QString move = focusAfterKey(w, QStringLiteral("Tab"));
+        if (move.isEmpty())
+            break;
+        passed << focusName(move);
+    }
+    return passed;
+}
+
 // Clicks the note, Tabs to its swatches and picks gray (the next after pink) with Right and
 // Return; empty when the note on disk turned gray.
 QString pickGrayFromTheSwatches(const Work& w)
@@ -885,17 +901,12 @@ QList<Case> keyboardRows()
          },
          300,
          [](const Work& w) {
-             if (!focusProject(w) || !waitForPlace(w, QStringLiteral("origin.manual.note")))
-                 return QStringLiteral("no start panel to walk");
              // The goals are one stop, on the chosen one (おすすめ, the first); then the tool
              // buttons, of which Return on 付箋 takes the note tool.
-             QStringList passed;
-             for (int press = 0; press < 40 && focusNow(w) != QStringLiteral("origin.manual.note"); ++press) {
-                 const QString move = focusAfterKey(w, QStringLiteral("Tab"));
-                 if (move.isEmpty())
-                     break;
-                 passed << focusName(move);
-             }
+             const std::optional<QStringList> walked = tabsToTheStartPanelsNote(w, QStringLiteral("origin.manual.note"));
+             if (!walked)
+                 return QStringLiteral("no start panel to walk");
+             const QStringList& passed = *walked;
              if (passed.count(QStringLiteral("origin.goal.0")) != 1 ||
                  std::any_of(passed.cbegin(), passed.cend(), [](const QString& n) { return n.startsWith(u"origin.goal.") && n != u"origin.goal.0"; }))
                  return "Tab through the start panel went " + passed.join(u", ") + ": not once to its chosen goal alone";
@@ -917,17 +928,12 @@ QList<Case> keyboardRows()
          },
          300,
          [](const Work& w) {
-             if (!focusProject(w) || !waitForPlace(w, QStringLiteral("origin.blueprint")))
-                 return QStringLiteral("no start panel to walk");
              // From the goals, Tab takes the cards one by one in the grid's order, before the
              // tools below them; a card of the second row scrolls into view as it is reached.
-             QStringList passed;
-             for (int press = 0; press < 40 && focusNow(w) != QStringLiteral("origin.manual.note"); ++press) {
-                 const QString move = focusAfterKey(w, QStringLiteral("Tab"));
-                 if (move.isEmpty())
-                     break;
-                 passed << focusName(move);
-             }
+             const std::optional<QStringList> walked = tabsToTheStartPanelsNote(w, QStringLiteral("origin.blueprint"));
+             if (!walked)
+                 return QStringLiteral("no start panel to walk");
+             const QStringList& passed = *walked;
              const qsizetype goal = passed.indexOf(QStringLiteral("origin.goal.0"));
              const qsizetype tool = passed.indexOf(QStringLiteral("origin.manual.note"));
              QStringList cards;
