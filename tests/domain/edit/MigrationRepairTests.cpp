@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The repairs run on a board just read: legacy boxes become card frames, preset spacing is
 // brought up to date, and text containers grow to their text.
+#include "domain/board/Activity.h"
 #include "domain/content/BoardText.h"
 #include "domain/content/NoteMetrics.h"
 #include "domain/content/TextMeasurer.h"
