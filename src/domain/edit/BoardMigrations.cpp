@@ -230,8 +230,11 @@ QList<BoardCommand> refitCommands(const Board& board)
             // The width needs only the column widths; the rows are measured when it fits.
             QList<double> columns = TableMetrics::columnWidths(node.props);
             if (std::abs(TableMetrics::measuredWidth(columns) - frame.width()) > tolerance) {
+                const QList<double> scaled = TableMetrics::scaledWidths(frame.width(), std::move(columns));
+                // Sized exactly: thousands of tables keep these lists.
                 JSONArray widths;
-                for (double width : TableMetrics::scaledWidths(frame.width(), std::move(columns)))
+                widths.reserve(scaled.size());
+                for (double width : scaled)
                     widths.append(width);
                 JSONObject change;
                 change.insert(QStringLiteral("widths"), std::move(widths));
@@ -378,6 +381,7 @@ LoadRepairs repairAfterReading(Board& board)
         result.changed = true;
         result.beforeFreeCanvas = std::move(before);
     }
+    board.editMemo = {};
     return result;
 }
 

@@ -38,9 +38,23 @@ size_t qHash(const EdgeWay& way, size_t seed) noexcept
 JSONObject mergedProps(const JSONObject& props, const JSONObject& changes)
 {
     // Both member lists ascend by key: one pass builds the result, where a member at a time
-    // would shift and grow the list once per changed key.
+    // would shift and grow the list once per changed key. A first pass counts it, so the
+    // list is sized exactly, as a node read from the file is: a change that clears many keys
+    // (a load repair of thousands of nodes) would otherwise leave each node that room unused.
+    qsizetype size = props.size();
+    {
+        auto from = props.begin();
+        for (const auto& change : changes) {
+            while (from != props.end() && codeUnitsBefore(from->first, change.first))
+                ++from;
+            const bool replaces = from != props.end() && from->first == change.first;
+            if (replaces)
+                ++from;
+            size += (change.second.isNull() ? 0 : 1) - (replaces ? 1 : 0);
+        }
+    }
     QList<JSONObject::Member> merged;
-    merged.reserve(props.size() + changes.size());
+    merged.reserve(size);
     auto from = props.begin();
     for (const auto& change : changes) {
         while (from != props.end() && codeUnitsBefore(from->first, change.first))

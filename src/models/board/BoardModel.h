@@ -250,8 +250,8 @@ public:
                                          bool animated = false) override;
     // A batch of the person's that is no step of the history (the automatic size fits):
     // applied to the board in place, so that it copies only what it writes and reuses the
-    // lookups the last batch kept; the states follow and the board is reported. Whether it
-    // applied.
+    // lookups the last batch kept (and keeps none it built); the states follow and the board
+    // is reported. Whether it applied.
     bool applyUnrecorded(const QList<BoardCommand>& commands, const QString& summary);
     // The person's edit of a continuous control: joins the previous edit made with the same
     // key less than 3 seconds before, when nothing came in between. Refusals are dropped.

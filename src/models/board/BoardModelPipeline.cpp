@@ -144,7 +144,12 @@ Expected<Activity, BoardError> BoardModel::apply(const QList<BoardCommand>& comm
 bool BoardModel::applyUnrecorded(const QList<BoardCommand>& commands, const QString& summary)
 {
     const SlideIndexKey before{m_board.id, m_board.version, m_board.nodes.size()};
+    // The lookups an edit kept go on to the next edit; those the fits had to build are not
+    // kept (on a large board, tens of MB), as a board opened and fitted before holds none.
+    const bool lookupsKept = m_board.editMemo.cache != nullptr;
     const auto result = m_board.apply(commands, m_humanAuthor, summary);
+    if (!lookupsKept)
+        m_board.editMemo = {};
     if (!result)
         return false;
     keepKindIndexThrough(before, result->nodesBefore, result->nodesAfter);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The repairs run on a board just read: legacy boxes become card frames, preset spacing is
 // brought up to date, and text containers grow to their text.
+#include "domain/board/Activity.h"
 #include "domain/content/BoardText.h"
 #include "domain/content/NoteMetrics.h"
 #include "domain/content/TextMeasurer.h"
@@ -182,6 +183,26 @@ TEST_F(MigrationRepairs, ABoxUnderALoopOfNotesIsMigrated)
     // The other repairs after it end on such a board too.
     Board repaired = read;
     EXPECT_TRUE(repairAfterReading(repaired).changed);
+}
+
+// The index the box migration builds serves the repair batches after it, and goes with the
+// load: an open board holds no lookups until an edit needs them, as when its file needed no repair.
+TEST_F(MigrationRepairs, TheLoadsRepairsKeepNoLookupsAfterThem)
+{
+    const Board read = makeBoard({withProps(makeFrame(uid(1), {}, {0, 0, 600, 400}), JSONObject{{"layout", "column"}}),
+                                  box(2, {20, 20, 220, 120}, JSONObject{{"title", "箱"}}, uid(1)),
+                                  makeNode(uid(3), NodeKind::note)});
+    Board migrated = read;
+    ASSERT_TRUE(migrateLegacyBoxes(migrated));
+    ASSERT_NE(edit::keptNodeIndex(migrated), nullptr) << "the fixture needs the migration's kept index";
+    Board repaired = read;
+    ASSERT_TRUE(repairAfterReading(repaired).changed);
+    EXPECT_EQ(repaired.editMemo.cache, nullptr);
+    // The first edit finds its own.
+    Board edited = repaired;
+    ASSERT_TRUE(edited.apply({BoardCommand::update(uid(3), JSONObject{{"text", "後で"}})}, Author::human(QStringLiteral("佐藤"))));
+    EXPECT_EQ(edited.node(uid(3))->text(), QStringLiteral("後で"));
+    EXPECT_NE(edit::keptNodeIndex(edited), nullptr);
 }
 
 // Three thousand boxes in one column: every card is made first and the column laid out once,

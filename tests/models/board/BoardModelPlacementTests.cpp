@@ -305,6 +305,33 @@ TEST(BoardModelPlacementTests, SizeFitsWriteTheBoardInPlaceAndHandOnNoKeptLookup
     EXPECT_TRUE(kept.edges.isSharedWith(model->board().edges));
 }
 
+// Fits on a board no edit has touched (the first frames of an open) build the lookups for their
+// batch and keep none: on a large board they are tens of MB, which the board opened without fits
+// does not hold. The next edit finds its own, and fits after it go on with them.
+TEST(BoardModelPlacementTests, SizeFitsKeepOnlyTheLookupsAnEditKept)
+{
+    QList<BoardNode> nodes{frame(1, {}, {0, 0, 900, 300})};
+    for (unsigned n = 2; n <= 4; ++n) {
+        BoardNode text = textNode(n, QStringLiteral("文字 %1").arg(n));
+        text.frame = Rect(250.0 * (n - 2) + 10, 10, 200, 40);
+        text.parent = id(1);
+        nodes.append(text);
+    }
+    auto model = makeModel(board(nodes, {edge(9000, 2, 3)}));
+    ASSERT_EQ(model->board().editMemo.cache, nullptr);
+    fitSize(*model, id(2), Size{200, 70});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(only(*model, id(2)).frame.size, (Size{200, 70}));
+    EXPECT_EQ(model->board().editMemo.cache, nullptr);
+
+    model->act({BoardCommand::update(id(4), std::nullopt, Rect(520, 10, 200, 40))}, QStringLiteral("動かす"));
+    ASSERT_NE(edit::keptNodeIndex(model->board()), nullptr);
+    fitSize(*model, id(3), Size{200, 80});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(only(*model, id(3)).frame.size, (Size{200, 80}));
+    EXPECT_NE(edit::keptNodeIndex(model->board()), nullptr);
+}
+
 TEST(BoardModelPlacementTests, PropsResizeAndRenameSkipWhatChangesNothing)
 {
     auto model = makeModel(board({node(1, NodeKind::note, {}, {0, 0, 120, 96}, {{"color", "blue"}, {"text", "x"}})}));
