@@ -3135,6 +3135,19 @@ std::function<void(const Work&)> showDeck(int decks)
     };
 }
 
+QString escapeEndsTheShowWithTheKeysOnThePresentButton(const Work& w)
+{
+    const QString presenter = QStringLiteral("発表者の画面");
+    if (const QString failed = pressKeysIn(presenter, {QStringLiteral("Escape")}); !failed.isEmpty())
+        return failed;
+    if (!becomes([&] { return visibleWindows(presenter).isEmpty(); }))
+        return QStringLiteral("Escape in the presenter's window did not end the show");
+    if (const QString failed = pressKeys(w, {}); !failed.isEmpty())
+        return failed;
+    return unless(becomes([&] { return focusNow(w) == QStringLiteral("board.present"); }),
+                  "after the show the focus is on " + focusNow(w) + ", not on the present button");
+}
+
 bool closeWindow(const QString& id)
 {
     bool ok = false;

@@ -1397,6 +1397,10 @@ int addedBarPixels(const Work& w, int line);
 // a PDF page, each but the last with notes; with `decks` 2 a second deck of one slide below.
 std::function<void(const Work&)> showDeck(int decks);
 
+// Escape in the presenter's window ends the show, and once the project window is active again
+// the keys are on the present button (the row follows the focus): the failure, or empty.
+QString escapeEndsTheShowWithTheKeysOnThePresentButton(const Work& w);
+
 // Asks an X window to close, as a window manager's close button does.
 bool closeWindow(const QString& id);
 

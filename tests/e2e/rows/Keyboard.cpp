@@ -38,22 +38,160 @@ std::optional<QStringList> tabsToTheStartPanelsNote(const Work& w, const QString
     return passed;
 }
 
-// Clicks the note, Tabs to its swatches and picks gray (the next after pink) with Right and
-// Return; empty when the note on disk turned gray.
-QString pickGrayFromTheSwatches(const Work& w)
+// With the pink note 1 chosen, Tabs to its swatches and picks gray (the next after pink) with
+// Right and Return; empty when the note on disk turned gray.
+QString pickGrayOnTheSwatches(const Work& w)
 {
-    const View v = *viewport(w);
-    if (!focusProject(w))
-        return QStringLiteral("xdotool could not focus the window");
-    clickWith(v.at(firstNote.x(), firstNote.y()));
     if (!waitForPlace(w, QStringLiteral("swatches")))
-        return QStringLiteral("a clicked note showed no colour swatches");
+        return QStringLiteral("the chosen note showed no colour swatches");
     if (!tabTo(w, QStringLiteral("swatches")))
         return "Tab never reached the colour swatches: " + focusMoves(w).join(u", ");
     if (const QString failed = pressKeys(w, {QStringLiteral("Right"), QStringLiteral("Return")}); !failed.isEmpty())
         return failed;
     if (!becomes([&] { return propOnDisk(w, 1, "color") == QJsonValue("gray"); }))
         return "Right and Return on the swatches left the note's colour at " + propText(w, 1, "color");
+    return {};
+}
+
+// Clicks the note, then picks gray from its swatches.
+QString pickGrayFromTheSwatches(const Work& w)
+{
+    const View v = *viewport(w);
+    if (!focusProject(w))
+        return QStringLiteral("xdotool could not focus the window");
+    clickWith(v.at(firstNote.x(), firstNote.y()));
+    return pickGrayOnTheSwatches(w);
+}
+
+// With note 1 chosen: a colour picked from the keyboard leaves the keys on the swatches, and
+// the thread opened from its pin and closed by Escape gives them back to the pin.
+QString theKeysComeBackAfterAColourAndAThread(const Work& w)
+{
+    if (const QString failed = pickGrayOnTheSwatches(w); !failed.isEmpty())
+        return failed;
+    if (!becomes([&] { return focusNow(w) == QStringLiteral("swatches"); }))
+        return "after the pick the keys are on " + focusNow(w) + ", not on the swatches";
+    if (!tabTo(w, QStringLiteral("commentPin")))
+        return "Tab never reached the comment pin: " + focusMoves(w).join(u", ");
+    if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+        return failed;
+    if (!becomes([&] { return whereIs(w, QStringLiteral("commentThread")).has_value(); }))
+        return QStringLiteral("Return on the comment pin opened no thread");
+    if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("comment")) && focusNow(w) != QStringLiteral("commentPin"); }))
+        return "the opened thread did not take the keys: they are on " + focusNow(w);
+    if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+        return failed;
+    return unless(becomes([&] { return focusNow(w) == QStringLiteral("commentPin"); }),
+                  "after Escape closed the thread the keys are on " + focusNow(w) + ", not on its pin");
+}
+
+// Tab to `from`, `start` begins a tour (its rail shows), Space pauses it so that only the keys
+// move it on; `end` ends it from wherever the start left the keys (`how` says how), and they
+// come to `back`. The row's script places tour.rail.next.
+QString aTourEndsWithTheKeysOn(const Work& w, const QString& from, const std::function<QString()>& start, const QString& how,
+                               const std::function<QString()>& end, const QString& back)
+{
+    if (!tabTo(w, from))
+        return "Tab never reached " + from + ": " + focusMoves(w).join(u", ");
+    const qsizetype rails = logCount(w, "[where] tour.rail.next");
+    if (const QString failed = start(); !failed.isEmpty())
+        return failed;
+    if (!becomes([&] { return logCount(w, "[where] tour.rail.next") > rails; }))
+        return "the keys on " + from + " started no tour: " + focusMoves(w).join(u", ");
+    if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
+        return failed;
+    if (const QString failed = end(); !failed.isEmpty())
+        return failed;
+    if (!becomes([&] { return lastLogLine(w, QStringLiteral("tour.rail.next")).contains(QStringLiteral("[gone]")); }))
+        return QStringLiteral("%1 did not end the tour").arg(how);
+    return unless(becomes([&] { return focusNow(w) == back; }),
+                  QStringLiteral("after a tour started from %1 ended by %2 the keys are on %3, not on %4")
+                      .arg(from, how, focusNow(w), back));
+}
+
+// Ctrl+, opens the settings; Tab from the window's first stop comes to the selected page's row
+// (general on a first start), and the arrows move along the list and show the page they reach.
+QString theSettingsPagesMoveWithTheArrows(const Work& w)
+{
+    if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+        return failed;
+    if (const QString failed = pressKeysIn(QStringLiteral("設定"), {}); !failed.isEmpty())
+        return failed;
+    if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("settings.page.general"), false, 12);
+        !failed.isEmpty())
+        return failed;
+    const auto page = [&] { return preferencesOnDisk(w).value(QStringLiteral("settings.page")).toString(); };
+    struct Step {
+        const char* key;
+        const char* page;
+    };
+    for (const Step& step : {Step{"Down", "ai"}, Step{"Down", "integrations"}, Step{"End", "keys"}, Step{"Up", "editor"},
+                             Step{"Home", "general"}}) {
+        const QString row = QStringLiteral("settings.page.") + QString::fromLatin1(step.page);
+        const QString move = focusAfterKey(w, QString::fromLatin1(step.key));
+        if (focusName(move) != row)
+            return QStringLiteral("%1 on the page list moved the focus to %2, not to %3")
+                .arg(QString::fromLatin1(step.key), focusNow(w), row);
+        if (!becomes([&] { return page() == QString::fromLatin1(step.page); }))
+            return QStringLiteral("%1 came to %2 but the page shown is %3").arg(QString::fromLatin1(step.key), row, page());
+    }
+    return {};
+}
+
+// From the editor's text: Tab and Shift+Tab are the text's (they indent and outdent),
+// Ctrl+Shift+Tab leaves it for the next stop and Tab from there comes back to it.
+QString ctrlShiftTabLeavesTheEditorAndTabComesBack(const Work& w)
+{
+    if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("editor")); }))
+        return "the editor does not have the keys but " + focusNow(w);
+    const QString text = focusNow(w);
+    const qsizetype before = focusMoves(w).size();
+    if (const QString failed = pressKeys(w, {QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"), QStringLiteral("Tab")});
+        !failed.isEmpty())
+        return failed;
+    (void)inputHandled(lastAppWindow);
+    if (focusMoves(w).size() != before)
+        return "Tab and Shift+Tab moved the focus out of the text: " + focusMoves(w).mid(before).join(u", ");
+    const QString out = focusAfterKey(w, QStringLiteral("ctrl+shift+Tab"));
+    if (out.isEmpty() || focusName(out).startsWith(QStringLiteral("editor.text")))
+        return "Ctrl+Shift+Tab left the focus on " + focusNow(w);
+    return unless(focusName(focusAfterKey(w, QStringLiteral("Tab"))) == text,
+                  "Tab from " + focusName(out) + " went to " + focusNow(w) + ", not back to " + text);
+}
+
+// From the editor's text, the export and version history sheets open over the board, and
+// Escape brings back the editor with the keys in its text. The row watches the commands.
+QString theEditorsSheetsGiveTheKeysBack(const Work& w)
+{
+    if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("editor.text")); }))
+        return "the editor does not have the keys but " + focusNow(w);
+    const QString text = focusNow(w);
+    struct Opener {
+        const char* what;
+        QStringList keys;
+        const char* field;
+        const char* closed;
+    };
+    const QList<Opener> openers{
+        {"Ctrl+Alt+E", {QStringLiteral("ctrl+alt+e")}, "export", "none"},
+        {"バージョン履歴…", menuItemKeys(w, boardMenu, QStringLiteral("ボード"), QStringLiteral("バージョン履歴…")), "history", "0"},
+    };
+    for (const Opener& opener : openers) {
+        if (opener.keys.isEmpty())
+            return QStringLiteral("the board menu offers no %1").arg(QString::fromUtf8(opener.what));
+        if (const QString failed = pressKeys(w, opener.keys); !failed.isEmpty())
+            return failed;
+        if (!becomes([&] { return commandFields(w).value(opener.field) != QString::fromLatin1(opener.closed) &&
+                                  commandFields(w).value("surface") == QStringLiteral("board"); }))
+            return QStringLiteral("%1 did not open its sheet over the board: %2").arg(QString::fromUtf8(opener.what), printed(commandFields(w)));
+        if (!becomes([&] { return !focusNow(w).startsWith(QStringLiteral("editor")); }))
+            return QStringLiteral("%1 left the keys in the editor").arg(QString::fromUtf8(opener.what));
+        if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+            return failed;
+        if (!becomes([&] { return commandFields(w).value("surface") == QStringLiteral("editor") && focusNow(w) == text; }))
+            return QStringLiteral("after %1 and Escape the surface is %2 and the keys are on %3, not back in the editor")
+                .arg(QString::fromUtf8(opener.what), commandFields(w).value("surface"), focusNow(w));
+    }
     return {};
 }
 
@@ -461,10 +599,15 @@ QList<Case> keyboardRows()
                                                 commandFields(w).value("surface") == QStringLiteral("editor"); }),
                            "Return on a.md did not open it in the editor: " + printed(commandFields(w)));
          }},
+        // One walk by the keys alone, each place giving the keys back where they came from.
         {"keyboard-walk-from-the-start-tours-exports-shows-a-board-and-opens-a-file",
          [](const Work& w) {
              tourWithoutVoice(w);
-             board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "一"}}}})(w);
+             // A pink note, a thread far from it and a deck of one slide below them.
+             boardWithFarThread({{1, {300, 300, 180, 96}, {{"text", "一"}, {"color", "pink"}}},
+                                 {5, {0, 1800, 1100, 700}, {{"deck", true}, {"title", "資料"}}, "frame"},
+                                 {6, {50, 1880, 960, 540}, {{"slide", "16:9"}, {"title", "表紙"}}, "frame", 5}},
+                                QPointF(700, 500), QStringLiteral("ここを見て"))(w);
              // A second board beside the fixture's.
              const QJsonObject other{{"createdAt", "2026-03-15T09:26:53Z"}, {"edges", QJsonArray{}},
                                      {"id", "B0A4D000-1111-4222-8333-944445555777"}, {"kind", "free"}, {"name", "計画"},
@@ -483,8 +626,10 @@ QList<Case> keyboardRows()
              writeTreeFile(w.project + "/docs/readme.md", "readme\n");
          },
          treeArguments({"agentProbe", "followFocus", "watchCommands", "watchViewport", "where:canvas", "where:board.reviewTour",
-                        "where:navigator.current", "where:navigator.board.確認", "where:navigator.board.計画",
-                        "where:" + treeRow("docs/readme.md")}),
+                        "where:tour.rail.next", "where:swatches", "where:commentPin", "where:commentThread", "where:projectWindowView",
+                        "where:board.present",
+                        "where:presenter.counter", "where:navigator.current", "where:navigator.board.確認",
+                        "where:navigator.board.計画", "where:" + treeRow("docs/readme.md")}),
          [](const Work& w) { return catchUpShown(w); }, 300,
          [](const Work& w) {
              if (!focusProject(w))
@@ -492,24 +637,34 @@ QList<Case> keyboardRows()
              if (!becomes([&] { return focusNow(w) == QStringLiteral("canvas"); }))
                  return "the window's first focus is not the canvas but " + focusNow(w);
              // A tour: Tab to the review bar's キャッチアップ, Space presses it; Space pauses the
-             // tour, Right goes to its second stop and past its last.
-             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("board.reviewTour")); !failed.isEmpty())
+             // tour, Right goes to its second stop and past its last, and the keys go to the top
+             // band's キャッチアップ (the review bar's went with the review).
+             QString before;
+             if (const QString failed = aTourEndsWithTheKeysOn(
+                     w, QStringLiteral("board.reviewTour"),
+                     [&] {
+                         if (!viewportAtRest(w))
+                             return "the camera never came to rest before the tour: " + viewportText(w);
+                         before = viewportText(w);
+                         if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
+                             return failed;
+                         return unless(viewportAtRest(w, [&] { return viewportText(w) != before && probeNotesInView(w); }),
+                                       "Space on キャッチアップ did not fly the camera to the agent's notes: " + viewportText(w));
+                     },
+                     QStringLiteral("Right past its last stop"),
+                     [&] {
+                         if (const QString failed = pressKeys(w, {QStringLiteral("Right")}); !failed.isEmpty())
+                             return failed;
+                         if (!cameraStaysAtTheNotes(w, before))
+                             return "Right did not go to the tour's second stop: " + viewportText(w) + ", the keys on " + focusNow(w);
+                         if (const QString failed = pressKeys(w, {QStringLiteral("Right")}); !failed.isEmpty())
+                             return failed;
+                         return unless(becomes([&] { return viewportText(w) == before; }),
+                                       "Right on the last stop did not end the tour: " + viewportText(w));
+                     },
+                     QStringLiteral("board.tour"));
+                 !failed.isEmpty())
                  return failed;
-             if (!viewportAtRest(w))
-                 return "the camera never came to rest before the tour: " + viewportText(w);
-             const QString before = viewportText(w);
-             if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
-                 return failed;
-             if (!viewportAtRest(w, [&] { return viewportText(w) != before && probeNotesInView(w); }))
-                 return "Space on キャッチアップ did not fly the camera to the agent's notes: " + viewportText(w);
-             if (const QString failed = pressKeys(w, {QStringLiteral("space"), QStringLiteral("Right")}); !failed.isEmpty())
-                 return failed;
-             if (!cameraStaysAtTheNotes(w, before))
-                 return "Right did not go to the tour's second stop: " + viewportText(w) + ", the keys on " + focusNow(w);
-             if (const QString failed = pressKeys(w, {QStringLiteral("Right")}); !failed.isEmpty())
-                 return failed;
-             if (!becomes([&] { return viewportText(w) == before; }))
-                 return "Right on the last stop did not end the tour: " + viewportText(w);
              // The export sheet takes the keys and gives them back where they were.
              const QString had = focusNow(w);
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+e")}); !failed.isEmpty())
@@ -520,6 +675,44 @@ QList<Case> keyboardRows()
                  return failed;
              if (!becomes([&] { return commandFields(w).value("export") == QStringLiteral("none") && focusNow(w) == had; }))
                  return "after the export sheet the keys are on " + focusNow(w) + ", not back on " + had;
+             // On the board, Alt and an arrow choose a note (the one nearest the view's middle,
+             // then the next above: the pink note is the highest), then its colour and the thread.
+             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("canvas")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("alt+Up"), QStringLiteral("alt+Up"), QStringLiteral("alt+Up"),
+                                                      QStringLiteral("alt+Up")});
+                 !failed.isEmpty())
+                 return failed;
+             if (const QString failed = theKeysComeBackAfterAColourAndAThread(w); !failed.isEmpty())
+                 return failed;
+             // The settings: their page list by the arrows, then Ctrl+W gives the keys back
+             // (before the show: its end raises the project window a moment later).
+             if (const QString failed = theSettingsPagesMoveWithTheArrows(w); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeysIn(QStringLiteral("設定"), {QStringLiteral("ctrl+w")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return visibleWindows(QStringLiteral("設定")).isEmpty(); }))
+                 return QStringLiteral("Ctrl+W did not close the settings window");
+             if (const QString failed = pressKeys(w, {}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return focusNow(w) == QStringLiteral("commentPin"); }))
+                 return "after the settings the keys are on " + focusNow(w) + ", not back on the comment pin";
+             // A show from 発表する by Return, ended by Escape: the keys come back to the button,
+             // and the window to its place.
+             const std::optional<QRect> place = whereIs(w, QStringLiteral("projectWindowView"));
+             if (const QString failed = focusOnto(w, QStringLiteral("shift+Tab"), QStringLiteral("board.present")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 1"); }))
+                 return "Return on the present button started no show counting 1 / 1: " +
+                        shownBy(w, QStringLiteral("presenter.counter")).value_or(QString());
+             if (!becomes([&] { return whereIs(w, QStringLiteral("canvas")) == QRect(0, 0, 1600, 1000); }))
+                 return QStringLiteral("the show never took the whole screen");
+             if (const QString failed = escapeEndsTheShowWithTheKeysOnThePresentButton(w); !failed.isEmpty())
+                 return failed;
+             if (!place || !becomes([&] { return whereIs(w, QStringLiteral("projectWindowView")) == place; }))
+                 return QStringLiteral("the show's end did not give the project window back its place");
              // The other board from the boards section, then a file from the tree.
              if (const QString failed = focusOnto(w, QStringLiteral("shift+Tab"), QStringLiteral("navigator.list")); !failed.isEmpty())
                  return failed;
@@ -545,12 +738,16 @@ QList<Case> keyboardRows()
                  return "End, Right, Right did not reach readme.md: the keys' row is " + shownBy(w, QStringLiteral("navigator.current")).value_or(QString());
              if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return rowShows(w, QStringLiteral("docs/readme.md"), QStringLiteral("tab")); }))
-                 return "Return on readme.md did not open it: " + printed(commandFields(w));
-             // The file's keys reach it: the editor has them.
-             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+             if (!becomes([&] { return rowShows(w, QStringLiteral("docs/readme.md"), QStringLiteral("tab")) &&
+                                       commandFields(w).value("surface") == QStringLiteral("editor"); }))
+                 return "Return on readme.md did not open it in the editor: " + printed(commandFields(w));
+             // Into the file's text, out of it by Ctrl+Shift+Tab and back by Tab; the sheets
+             // opened from there give the keys back to it.
+             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("editor.text"), true, 40); !failed.isEmpty())
                  return failed;
-             return unless(commandFields(w).value("surface") == QStringLiteral("editor"), "the file opened elsewhere than the editor");
+             if (const QString failed = ctrlShiftTabLeavesTheEditorAndTabComesBack(w); !failed.isEmpty())
+                 return failed;
+             return theEditorsSheetsGiveTheKeysBack(w);
          }},
         // Read as text: a voice would start a speech service that outlives the row.
         {"keyboard-reaches-the-tour-and-top-band-buttons", tourWithoutVoice,
@@ -687,30 +884,9 @@ QList<Case> keyboardRows()
          [](const Work& w) { return unless(!focusMoves(w).isEmpty(), "no [focus] line"); },
          300,
          [](const Work& w) {
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
-                 return failed;
-             // Tab from the window's first stop comes to the selected page's row (general on a
-             // first start); the arrows move along the list and show the page they reach.
-             if (const QString failed = pressKeysIn(QStringLiteral("設定"), {}); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("settings.page.general"), false, 12);
-                 !failed.isEmpty())
+             if (const QString failed = theSettingsPagesMoveWithTheArrows(w); !failed.isEmpty())
                  return failed;
              const auto page = [&] { return preferencesOnDisk(w).value(QStringLiteral("settings.page")).toString(); };
-             struct Step {
-                 const char* key;
-                 const char* page;
-             };
-             for (const Step& step : {Step{"Down", "ai"}, Step{"Down", "integrations"}, Step{"End", "keys"}, Step{"Up", "editor"},
-                                      Step{"Home", "general"}}) {
-                 const QString row = QStringLiteral("settings.page.") + QString::fromLatin1(step.page);
-                 const QString move = focusAfterKey(w, QString::fromLatin1(step.key));
-                 if (focusName(move) != row)
-                     return QStringLiteral("%1 on the page list moved the focus to %2, not to %3")
-                         .arg(QString::fromLatin1(step.key), focusNow(w), row);
-                 if (!becomes([&] { return page() == QString::fromLatin1(step.page); }))
-                     return QStringLiteral("%1 came to %2 but the page shown is %3").arg(QString::fromLatin1(step.key), row, page());
-             }
              // The about row is the next stop, and Return shows its page.
              if (focusName(focusAfterKey(w, QStringLiteral("Tab"))) != QStringLiteral("settings.page.about"))
                  return "Tab from the page list went to " + focusNow(w) + ", not to the about row";
@@ -763,22 +939,7 @@ QList<Case> keyboardRows()
          [](const Work& w) {
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
-             if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("editor")); }))
-                 return "the editor does not have the keys but " + focusNow(w);
-             const QString text = focusNow(w);
-             // Tab and Shift+Tab are the text's: they indent and outdent.
-             const qsizetype before = focusMoves(w).size();
-             if (const QString failed = pressKeys(w, {QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"), QStringLiteral("Tab")});
-                 !failed.isEmpty())
-                 return failed;
-             (void)inputHandled(lastAppWindow);
-             if (focusMoves(w).size() != before)
-                 return "Tab and Shift+Tab moved the focus out of the text: " + focusMoves(w).mid(before).join(u", ");
-             const QString out = focusAfterKey(w, QStringLiteral("ctrl+shift+Tab"));
-             if (out.isEmpty() || focusName(out).startsWith(QStringLiteral("editor.text")))
-                 return "Ctrl+Shift+Tab left the focus on " + focusNow(w);
-             return unless(focusName(focusAfterKey(w, QStringLiteral("Tab"))) == text,
-                           "Tab from " + focusName(out) + " went to " + focusNow(w) + ", not back to " + text);
+             return ctrlShiftTabLeavesTheEditorAndTabComesBack(w);
          }},
         {"keyboard-tab-into-the-export-scale-lands-on-the-chosen-one-and-the-arrows-choose",
          [](const Work& w) {
@@ -814,24 +975,13 @@ QList<Case> keyboardRows()
         {"keyboard-focus-comes-back-after-a-colour-and-a-thread",
          swatchRowBoard(), swatchRowArguments, swatchRowReady, 300,
          [](const Work& w) {
-             // A colour picked from the keyboard leaves it on the swatches, ringed.
-             if (const QString failed = pickGrayFromTheSwatches(w); !failed.isEmpty())
-                 return failed;
-             if (!becomes([&] { return focusNow(w) == QStringLiteral("swatches"); }))
-                 return "after the pick the keys are on " + focusNow(w) + ", not on the swatches";
-             // A thread opened from its pin and closed by Escape gives the keys back to the pin.
-             if (!tabTo(w, QStringLiteral("commentPin")))
-                 return "Tab never reached the comment pin: " + focusMoves(w).join(u", ");
-             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
-                 return failed;
-             if (!becomes([&] { return whereIs(w, QStringLiteral("commentThread")).has_value(); }))
-                 return QStringLiteral("Return on the comment pin opened no thread");
-             if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("comment")) && focusNow(w) != QStringLiteral("commentPin"); }))
-                 return "the opened thread did not take the keys: they are on " + focusNow(w);
-             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
-                 return failed;
-             return unless(becomes([&] { return focusNow(w) == QStringLiteral("commentPin"); }),
-                           "after Escape closed the thread the keys are on " + focusNow(w) + ", not on its pin");
+             // A colour picked from the keyboard leaves it on the swatches, ringed; a thread
+             // closed by Escape gives the keys back to its pin.
+             const View v = *viewport(w);
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             clickWith(v.at(firstNote.x(), firstNote.y()));
+             return theKeysComeBackAfterAColourAndAThread(w);
          }},
         // Read as text: a voice would start a speech service that outlives the row.
         {"keyboard-a-tour-closed-from-its-rail-gives-the-keys-to-the-catch-up-button", tourWithoutVoice,
@@ -862,36 +1012,7 @@ QList<Case> keyboardRows()
          [](const Work& w) {
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
-             if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("editor.text")); }))
-                 return "the editor does not have the keys but " + focusNow(w);
-             const QString text = focusNow(w);
-             struct Opener {
-                 const char* what;
-                 QStringList keys;
-                 const char* field;
-                 const char* closed;
-             };
-             const QList<Opener> openers{
-                 {"Ctrl+Alt+E", {QStringLiteral("ctrl+alt+e")}, "export", "none"},
-                 {"バージョン履歴…", menuItemKeys(w, boardMenu, QStringLiteral("ボード"), QStringLiteral("バージョン履歴…")), "history", "0"},
-             };
-             for (const Opener& opener : openers) {
-                 if (opener.keys.isEmpty())
-                     return QStringLiteral("the board menu offers no %1").arg(QString::fromUtf8(opener.what));
-                 if (const QString failed = pressKeys(w, opener.keys); !failed.isEmpty())
-                     return failed;
-                 if (!becomes([&] { return commandFields(w).value(opener.field) != QString::fromLatin1(opener.closed) &&
-                                           commandFields(w).value("surface") == QStringLiteral("board"); }))
-                     return QStringLiteral("%1 did not open its sheet over the board: %2").arg(QString::fromUtf8(opener.what), printed(commandFields(w)));
-                 if (!becomes([&] { return !focusNow(w).startsWith(QStringLiteral("editor")); }))
-                     return QStringLiteral("%1 left the keys in the editor").arg(QString::fromUtf8(opener.what));
-                 if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
-                     return failed;
-                 if (!becomes([&] { return commandFields(w).value("surface") == QStringLiteral("editor") && focusNow(w) == text; }))
-                     return QStringLiteral("after %1 and Escape the surface is %2 and the keys are on %3, not back in the editor")
-                         .arg(QString::fromUtf8(opener.what), commandFields(w).value("surface"), focusNow(w));
-             }
-             return QString();
+             return theEditorsSheetsGiveTheKeysBack(w);
          }},
         {"keyboard-the-start-panel-goals-and-buttons-take-tab-and-return", {},
          {"--project", "{project}", "--script", "where:canvas,where:origin.manual.note,followFocus"},
@@ -980,28 +1101,7 @@ QList<Case> keyboardRows()
          [](const Work& w) {
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
-             // Tab to `from`, `start` begins a tour of the agent's changes (two stops), paused so
-             // that only the keys move it on; `end` ends it from wherever the start left the keys,
-             // and they come to `back`.
-             const auto startAndEnd = [&](const QString& from, const std::function<QString()>& start, const QString& how,
-                                          const std::function<QString()>& end, const QString& back) -> QString {
-                 if (!tabTo(w, from))
-                     return "Tab never reached " + from + ": " + focusMoves(w).join(u", ");
-                 const qsizetype rails = logCount(w, "[where] tour.rail.next");
-                 if (const QString failed = start(); !failed.isEmpty())
-                     return failed;
-                 if (!becomes([&] { return logCount(w, "[where] tour.rail.next") > rails; }))
-                     return "the keys on " + from + " started no tour: " + focusMoves(w).join(u", ");
-                 if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
-                     return failed;
-                 if (const QString failed = end(); !failed.isEmpty())
-                     return failed;
-                 if (!becomes([&] { return lastLogLine(w, QStringLiteral("tour.rail.next")).contains(QStringLiteral("[gone]")); }))
-                     return QStringLiteral("%1 did not end the tour").arg(how);
-                 return unless(becomes([&] { return focusNow(w) == back; }),
-                               QStringLiteral("after a tour started from %1 ended by %2 the keys are on %3, not on %4")
-                                   .arg(from, how, focusNow(w), back));
-             };
+             // Each tour is of the agent's changes (two stops).
              const auto press = [&](const QStringList& keys) { return [&w, keys] { return pressKeys(w, keys); }; };
              const auto launcherChanges = [&](const QStringList& opening) {
                  return [&w, opening] {
@@ -1016,19 +1116,19 @@ QList<Case> keyboardRows()
              // The review bar's キャッチアップ, which goes with the review the tour shows: the keys
              // fall to the board, and after next past the last stop (by the arrow there) they
              // go to the top band's キャッチアップ.
-             if (const QString failed = startAndEnd(QStringLiteral("board.reviewTour"), press({QStringLiteral("Return")}),
+             if (const QString failed = aTourEndsWithTheKeysOn(w, QStringLiteral("board.reviewTour"), press({QStringLiteral("Return")}),
                                                     QStringLiteral("Right Right"), press({QStringLiteral("Right"), QStringLiteral("Right")}),
                                                     QStringLiteral("board.tour"));
                  !failed.isEmpty())
                  return failed;
              // The top band's キャッチアップ through its launcher, ended by Escape.
-             if (const QString failed = startAndEnd(QStringLiteral("board.tour"), launcherChanges({QStringLiteral("Return")}),
+             if (const QString failed = aTourEndsWithTheKeysOn(w, QStringLiteral("board.tour"), launcherChanges({QStringLiteral("Return")}),
                                                     QStringLiteral("Escape"), press({QStringLiteral("Escape")}), QStringLiteral("board.tour"));
                  !failed.isEmpty())
                  return failed;
              // The launcher's shortcut pressed on コメント, the tour ended by the rail's next
              // button that Tab took the keys to: back to コメント.
-             return startAndEnd(QStringLiteral("commentsTrayButton"), launcherChanges({QStringLiteral("ctrl+alt+g")}),
+             return aTourEndsWithTheKeysOn(w, QStringLiteral("commentsTrayButton"), launcherChanges({QStringLiteral("ctrl+alt+g")}),
                                 QStringLiteral("the rail's next button"),
                                 [&] {
                                     if (!tabTo(w, QStringLiteral("tour.rail.next")))

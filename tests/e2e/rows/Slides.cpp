@@ -45,17 +45,11 @@ QList<Case> slideRows()
                  return QStringLiteral("the show left the project window as it was");
              if (const QString failed = stepAndJump(QStringLiteral("full screen")); !failed.isEmpty())
                  return failed;
-             if (const QString failed = pressKeysIn(presenter, {QStringLiteral("Escape")}); !failed.isEmpty())
+             // Escape ends it, and the keys come back to the present button.
+             if (const QString failed = escapeEndsTheShowWithTheKeysOnThePresentButton(w); !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return visibleWindows(presenter).isEmpty(); }))
-                 return QStringLiteral("Escape in the presenter's window did not end the show");
              if (!becomes([&] { return whereIs(w, QStringLiteral("projectWindowView")) == before; }))
                  return QStringLiteral("the show's end did not give the project window back its place");
-             // The keys come back to the present button once the window is active again.
-             if (const QString failed = pressKeys(w, {}); !failed.isEmpty())
-                 return failed;
-             if (!becomes([&] { return focusNow(w) == QStringLiteral("board.present"); }))
-                 return "after the show the focus is on " + focusNow(w) + ", not on the present button";
              (void)inputHandledIn(w);
              // "ウィンドウで発表する（画面共有用）" is the board menu's second item from the end.
              if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Up"), QStringLiteral("Up")}));
