@@ -32,6 +32,10 @@
 #include "services/slides/WebSlideRenderer.h"
 #endif
 
+#if defined(WEXLY_TEST_APP_WIDGETS) || defined(WEXLY_TEST_APP_GUI)
+#include <QtGui/QCursor>
+#endif
+
 #if defined(WEXLY_TEST_APP_WIDGETS)
 #include <QtWidgets/QApplication>
 using TestApplication = QApplication;
@@ -47,10 +51,19 @@ namespace {
 
 // CTest runs several suites in one process. What a test leaves queued (a window it activated,
 // objects it deleted later) is delivered as it ends, so it cannot land in the middle of the
-// next test, which would then meet another test's focus changes and closed popups.
+// next test, which would then meet another test's focus changes and closed popups. The pointer
+// goes back to where the run began: one a test moved would lie over the next test's windows (a
+// pin hovered open, a button lit) only when the two run in one process.
 class DeliverWhatATestLeft : public ::testing::EmptyTestEventListener {
+#if defined(WEXLY_TEST_APP_WIDGETS) || defined(WEXLY_TEST_APP_GUI)
+    const QPoint m_pointer = QCursor::pos();
+#endif
     void OnTestEnd(const ::testing::TestInfo&) override
     {
+#if defined(WEXLY_TEST_APP_WIDGETS) || defined(WEXLY_TEST_APP_GUI)
+        if (QCursor::pos() != m_pointer)
+            QCursor::setPos(m_pointer);
+#endif
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QPalette>
+#include <QtWidgets/QApplication>
 
 #include <csignal>
 
@@ -116,6 +118,9 @@ TEST_F(TerminalHostTest, ColoursFollowTheAppearanceOfTheAppAndTheWindowAsItChang
     const EnvScope homeScope("HOME", home.path().toUtf8());
     ProjectModel& model = make();
     const bool wasDark = Appearance::applicationIsDark();
+    // Setting the appearance back sets the theme's palette, not the one the run had: a later
+    // test's picture would show this test's scroll bars.
+    const QPalette palette = QApplication::palette();
     const QColor darkBackground = QColor::fromRgbF(0.07f, 0.07f, 0.07f);
     const QColor lightBackground = QColor::fromRgbF(0.985f, 0.985f, 0.985f);
 
@@ -141,6 +146,7 @@ TEST_F(TerminalHostTest, ColoursFollowTheAppearanceOfTheAppAndTheWindowAsItChang
     QCoreApplication::processEvents();
     EXPECT_EQ(surface.background(), lightBackground);
     Appearance::setApplicationDark(wasDark);
+    QApplication::setPalette(palette);
 }
 
 TEST_F(TerminalHostTest, APlantedLinkInTheStartUpFolderStartsThePlainShellWithANotice)
