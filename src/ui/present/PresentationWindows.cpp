@@ -228,10 +228,16 @@ void PresentationWindows::setFrame(Which which, const Rect& frame)
 
 void PresentationWindows::raise()
 {
-    if (QWidget* w = window()) {
-        w->raise();
-        w->activateWindow();
-    }
+    QWidget* w = window();
+    if (!w)
+        return;
+    // The window comes back a moment after the show ends; a window of the app that the person
+    // opened meanwhile (the settings by their shortcut) keeps the front and the keys.
+    const QWidget* active = QApplication::activeWindow();
+    if (active && active != w && active != m_presenter.data())
+        return;
+    w->raise();
+    w->activateWindow();
 }
 
 void PresentationWindows::openPresenter(const Rect& frame)

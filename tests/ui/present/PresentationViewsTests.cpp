@@ -26,6 +26,7 @@
 #include <QtGui/QPainter>
 #include <QtCore/QScopeGuard>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMainWindow>
@@ -667,6 +668,23 @@ TEST_F(PresentationKeyMonitor, TakesKeysOfTheShowsWindowsOnlyAndGoesWithTheCanva
     EXPECT_EQ(show->windows(), nullptr);
 }
 
+
+// The project window is brought back a moment after a show ends, but not over a window of the
+// app the person opened meanwhile: that one keeps the keys.
+TEST_F(PresentationKeyMonitor, TheWindowComesBackAfterAShowUnlessAnotherWindowTookTheKeys)
+{
+    QLineEdit settings;
+    settings.show();
+    QApplication::setActiveWindow(&settings);
+    ASSERT_EQ(QApplication::activeWindow(), &settings);
+    windows->raise();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &settings);
+    settings.hide();
+    QApplication::setActiveWindow(nullptr);
+    windows->raise();
+    QTRY_COMPARE(QApplication::activeWindow(), window.get());
+}
 
 // The presenter's window opens with its view focused, no button (Space and Return are the
 // show's), and reads to a reader as a window.
