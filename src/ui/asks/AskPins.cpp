@@ -18,14 +18,14 @@ QList<Group> visible(BoardModel& board) { return groups(candidates(board)); }
 QList<Placed> placed(BoardModel& board)
 {
     QList<Placed> out;
-    // Held const: iterating the returned list itself would copy every node out of the cache.
-    const QList<BoardNode> waiting = board.waitingAsks();
+    const QList<QUuid> waiting = board.waitingAskIDs();
     out.reserve(waiting.size());
-    for (const BoardNode& node : waiting) {
-        if (Asks::isComment(node.props))
+    for (const QUuid& id : waiting) {
+        const BoardNode* node = board.board().node(id);
+        if (!node || Asks::isComment(node->props))
             continue;
-        if (const NodeState* state = board.state(node.id))
-            out.append({node.id, state->displayFrame()});
+        if (const NodeState* state = board.state(id))
+            out.append({id, state->displayFrame()});
     }
     return out;
 }
