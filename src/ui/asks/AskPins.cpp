@@ -21,10 +21,8 @@ QList<Placed> placed(BoardModel& board)
     const QList<QUuid> waiting = board.waitingAskIDs();
     out.reserve(waiting.size());
     for (const QUuid& id : waiting) {
-        const BoardNode* node = board.board().node(id);
-        if (!node || Asks::isComment(node->props))
-            continue;
-        if (const NodeState* state = board.state(id))
+        // The state holds the board's node: one lookup an ask, as when the list held the nodes.
+        if (const NodeState* state = board.state(id); state && !Asks::isComment(state->node().props))
             out.append({id, state->displayFrame()});
     }
     return out;
