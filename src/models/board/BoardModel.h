@@ -308,7 +308,7 @@ public:
     QList<QUuid> bandIDs();
     QList<QUuid> modeFrameIDs();
     QList<QUuid> commentAskIDs();
-    QList<BoardNode> waitingAsks();
+    QList<QUuid> waitingAskIDs();
     bool isBackdrop(const QUuid& id);
     // A question is being answered in place.
     bool hasLiveInput();

@@ -140,9 +140,9 @@ void setQuestionDisplay(BoardModel& model, const QUuid& id, bool comment)
 QList<BoardNode> waitingQuestions(BoardModel& model)
 {
     QList<BoardNode> out;
-    for (const BoardNode& node : model.kindIndex().waiting) {
-        if (node.kind == NodeKind::question)
-            out.append(node);
+    for (const QUuid& id : model.kindIndex().waiting) {
+        if (const BoardNode* node = model.board().node(id); node && node->kind == NodeKind::question)
+            out.append(*node);
     }
     return out;
 }

@@ -490,7 +490,7 @@ QList<QUuid> BoardModel::frameIDs() { return kindIndex().orderedFrames; }
 QList<QUuid> BoardModel::bandIDs() { return kindIndex().bands; }
 QList<QUuid> BoardModel::modeFrameIDs() { return kindIndex().modes; }
 QList<QUuid> BoardModel::commentAskIDs() { return kindIndex().commentAsks; }
-QList<BoardNode> BoardModel::waitingAsks() { return kindIndex().waiting; }
+QList<QUuid> BoardModel::waitingAskIDs() { return kindIndex().waiting; }
 bool BoardModel::isBackdrop(const QUuid& id) { return kindIndex().backdrops.contains(id); }
 
 bool BoardModel::hasLiveInput()

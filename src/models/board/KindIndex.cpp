@@ -7,12 +7,16 @@
 #include "domain/board/BoardMode.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace wexly {
 
 KindIndex KindIndex::build(const Board& board, const QList<QUuid>& orderedIDs)
 {
     KindIndex index;
+    // Ids with their creation times, sorted here: a list of node copies would hold each
+    // waiting node's fields a second time for as long as the board version lasts.
+    QList<std::pair<Date, QUuid>> waiting;
     for (const BoardNode& node : board.nodes) {
         switch (node.kind) {
         case NodeKind::frame:
@@ -34,14 +38,16 @@ KindIndex KindIndex::build(const Board& board, const QList<QUuid>& orderedIDs)
             [[fallthrough]];
         case NodeKind::action:
             if (Asks::status(node.props) == Asks::Status::waiting)
-                index.waiting.append(node);
+                waiting.append({node.createdAt, node.id});
             break;
         default:
             break;
         }
     }
-    std::stable_sort(index.waiting.begin(), index.waiting.end(),
-                     [](const BoardNode& a, const BoardNode& b) { return a.createdAt > b.createdAt; });
+    std::stable_sort(waiting.begin(), waiting.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    index.waiting.reserve(waiting.size());
+    for (const auto& [createdAt, id] : std::as_const(waiting))
+        index.waiting.append(id);
     for (const QUuid& id : orderedIDs) {
         if (index.frames.contains(id))
             index.orderedFrames.append(id);

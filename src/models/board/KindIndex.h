@@ -22,7 +22,7 @@ struct KindIndex {
     QList<QUuid> modes;          // frames with a diagram mode, board order
     QList<QUuid> bands;          // swimlane and timeline frames, board order
     QList<QUuid> commentAsks;    // questions shown as comments, board order
-    QList<BoardNode> waiting;    // open questions and actions, newest first, ties in board order
+    QList<QUuid> waiting;        // open questions and actions, newest first, ties in board order
 
     // `orderedIDs` is the drawing order of the board's node ids.
     static KindIndex build(const Board& board, const QList<QUuid>& orderedIDs);

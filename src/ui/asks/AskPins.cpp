@@ -18,14 +18,12 @@ QList<Group> visible(BoardModel& board) { return groups(candidates(board)); }
 QList<Placed> placed(BoardModel& board)
 {
     QList<Placed> out;
-    // Held const: iterating the returned list itself would copy every node out of the cache.
-    const QList<BoardNode> waiting = board.waitingAsks();
+    const QList<QUuid> waiting = board.waitingAskIDs();
     out.reserve(waiting.size());
-    for (const BoardNode& node : waiting) {
-        if (Asks::isComment(node.props))
-            continue;
-        if (const NodeState* state = board.state(node.id))
-            out.append({node.id, state->displayFrame()});
+    for (const QUuid& id : waiting) {
+        // The state holds the board's node: one lookup an ask, as when the list held the nodes.
+        if (const NodeState* state = board.state(id); state && !Asks::isComment(state->node().props))
+            out.append({id, state->displayFrame()});
     }
     return out;
 }

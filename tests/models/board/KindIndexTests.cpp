@@ -55,7 +55,7 @@ TEST(KindIndexTests, SortsNodesByWhatIsDrawnOfThem)
     EXPECT_EQ(index.databases, QList<QUuid>({uid(8), uid(12)}));
     EXPECT_EQ(index.asks, QList<QUuid>({uid(9), uid(10)})) << "actions are not asks";
     EXPECT_EQ(index.commentAsks, QList<QUuid>({uid(10)}));
-    EXPECT_EQ(idsOf(index.waiting), QList<QUuid>({uid(9), uid(10), uid(11)}));
+    EXPECT_EQ(index.waiting, QList<QUuid>({uid(9), uid(10), uid(11)}));
     EXPECT_EQ(KindIndex::build(makeBoard(), {}), KindIndex());
 }
 
@@ -85,7 +85,7 @@ TEST(KindIndexTests, WaitingAsksNewestFirstTiesInBoardOrder)
     // 10:00, then two at 10:05 in board order B, C, and an action at 10:01.
     const Board board = makeBoard({question(0xA, 0), question(0xB, 300), makeNode(uid(0xD), NodeKind::note),
                                    createdAt(makeNode(uid(0xE), NodeKind::action), 60), question(0xC, 300)});
-    EXPECT_EQ(idsOf(KindIndex::build(board, {}).waiting), QList<QUuid>({uid(0xB), uid(0xC), uid(0xE), uid(0xA)}));
+    EXPECT_EQ(KindIndex::build(board, {}).waiting, QList<QUuid>({uid(0xB), uid(0xC), uid(0xE), uid(0xA)}));
 }
 
 } // namespace kind_index_tests
