@@ -718,6 +718,10 @@ QList<Case> keyboardRows()
                  return failed;
              if (const QString failed = pressKeys(w, {QStringLiteral("Home")}); !failed.isEmpty())
                  return failed;
+             // Each Down below counts from the row the last key moved to: Home's first.
+             if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.current")) == u"ボード"; }))
+                 return "Home did not take the keys' row to the boards' heading but to " +
+                        shownBy(w, QStringLiteral("navigator.current")).value_or(QString());
              for (int press = 0; press < 4 && shownBy(w, QStringLiteral("navigator.current")) != u"計画"; ++press) {
                  const std::optional<QString> was = shownBy(w, QStringLiteral("navigator.current"));
                  if (const QString failed = pressKeys(w, {QStringLiteral("Down")}); !failed.isEmpty())
