@@ -328,8 +328,6 @@ def audit(view, root):
 KEYLESS = [
     # The rail's segments are painted on it; Left and Right step the tour along them.
     ("tour", "push button", re.compile(r"\d+：.+")),
-    # The editor's tabs: every open file is reached by the navigator's tree and the palette.
-    ("editor", "page tab", re.compile(r".+")),
 ]
 
 

@@ -20,6 +20,7 @@
 #include <QtGui/QDrag>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QLinearGradient>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -198,6 +199,8 @@ void EditorTabView::show(const EditorTab& tab, const TabTitle& title)
 void EditorTabView::refresh()
 {
     const bool isActive = active();
+    // The strip is one Tab stop, on the active tab; the arrows reach the others.
+    setFocusPolicy(isActive ? Qt::TabFocus : Qt::ClickFocus);
     m_name->setFont(Theme::font(12, isActive ? QFont::Medium : QFont::Normal));
     const std::optional<ThemeColor> git = Theme::gitColor(m_context.gitState ? m_context.gitState(m_tab.path) : std::nullopt);
     QColor colour = git ? Theme::resolve(*git, this) : Theme::resolve(isActive ? Theme::text() : Theme::text2(), this);
@@ -305,6 +308,9 @@ void EditorTabView::mouseMoveEvent(QMouseEvent* event)
     drag->setHotSpot(QPoint(std::min(int(image.deviceIndependentSize().width()) - 1, event->position().toPoint().x()),
                             int(image.deviceIndependentSize().height()) / 2));
     drag->exec(Qt::MoveAction | Qt::CopyAction);
+    // The press focused the tab; a drag leaves the keys in the editor, as a click does.
+    if (hasFocus())
+        m_context.layout.requestEditorFocus();
 }
 
 QPixmap EditorTabView::dragImage(const QString& name, const QWidget& context)
@@ -326,6 +332,46 @@ QPixmap EditorTabView::dragImage(const QString& name, const QWidget& context)
     painter.setPen(Theme::resolve(Theme::text(), &context));
     painter.drawText(QRectF(inset, 0, size.width() - 2 * inset, size.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
     return pixmap;
+}
+
+void EditorTabView::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+    const QList<EditorTab>& tabs = m_context.tabs.list();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < tabs.size(); ++i)
+        if (tabs[i].path == m_tab.path)
+            at = i;
+    if (held != Qt::NoModifier || at < 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    qsizetype to = -1;
+    switch (event->key()) {
+    case Qt::Key_Left: to = std::max<qsizetype>(0, at - 1); break;
+    case Qt::Key_Right: to = std::min<qsizetype>(tabs.size() - 1, at + 1); break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = tabs.size() - 1; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        m_context.tabs.setActiveTabPath(m_tab.path);
+        m_context.layout.requestEditorFocus();
+        event->accept();
+        return;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    event->accept();
+    const QString path = tabs[to].path;
+    if (path == m_tab.path)
+        return;
+    // The neighbour shows its file and the keys stay on the strip, on its tab.
+    m_context.tabs.setActiveTabPath(path);
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+        if (auto* strip = qobject_cast<EditorTabStrip*>(up)) {
+            strip->focusTab(path);
+            break;
+        }
 }
 
 void EditorTabView::mouseReleaseEvent(QMouseEvent* event)
@@ -388,6 +434,8 @@ EditorTabStrip::EditorTabStrip(EditorTabContext context, QWidget* parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The keys go to the tabs; the area around them is no stop of its own.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_scroll->setAutoFillBackground(false);
@@ -417,6 +465,14 @@ EditorTabStrip::EditorTabStrip(EditorTabContext context, QWidget* parent)
 }
 
 EditorTabStrip::~EditorTabStrip() = default;
+
+void EditorTabStrip::focusTab(const QString& path)
+{
+    if (EditorTabView* view = tab(path)) {
+        view->refresh();
+        view->setFocus(Qt::OtherFocusReason);
+    }
+}
 
 EditorTabView* EditorTabStrip::tab(const QString& path) const
 {
@@ -452,8 +508,12 @@ void EditorTabStrip::rebuild()
         m_views.erase(each.path);
         kept[each.path] = view;
     }
-    for (auto& [path, view] : m_views)
+    // The keys on a tab that closes go on to the active one: the strip keeps them.
+    bool focusGoes = false;
+    for (auto& [path, view] : m_views) {
+        focusGoes |= view->hasFocus();
         delete view;
+    }
     m_views = std::move(kept);
     while (m_rowLayout->count() > 0)
         delete m_rowLayout->takeAt(0);
@@ -468,6 +528,8 @@ void EditorTabStrip::rebuild()
     m_rowLayout->addWidget(m_filler, 1);
     if (adds && rowShown)
         m_row->show();
+    if (const std::optional<QString>& active = m_context.tabs.activeTabPath(); focusGoes && active)
+        focusTab(*active);
     QTimer::singleShot(0, this, &EditorTabStrip::reportFrames);
 }
 

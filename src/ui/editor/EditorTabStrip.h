@@ -72,6 +72,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool active() const;
@@ -110,6 +111,8 @@ public:
     static void setFrameReporter(FrameReporter reporter);
 
     EditorTabView* tab(const QString& path) const;
+    // Gives the keys to the tab of that path.
+    void focusTab(const QString& path);
     QList<EditorTabView*> tabViews() const;
     void reportFrames();
     // The strip's scroll, and where it is heading while it moves.

@@ -1179,6 +1179,49 @@ QList<Case> keyboardRows()
              }
              return QString();
          }},
+        // The tab strip is one Tab stop, on the active tab; Right shows the next file with the
+        // keys kept on its tab, and Return puts them into that file's text.
+        {"keyboard-the-editor-tab-strip-is-one-stop-moved-by-the-arrows", projectFiles({{"a.txt", "a\n"}, {"b.txt", "b\n"}}),
+         treeArguments({"editor", "openFile:a.txt", "openFile:b.txt", "openFile:a.txt", "followFocus", "watchCommands"}),
+         [](const Work& w) {
+             return unless(commandFields(w).value("surface") == QStringLiteral("editor") &&
+                               commandFields(w).value("active") == QStringLiteral("a.txt") && !focusMoves(w).isEmpty(),
+                           "the window did not open on the editor showing a.txt");
+         },
+         300,
+         [](const Work& w) {
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("editor.text")); }))
+                 return "the editor's text does not have the keys but " + focusNow(w);
+             // Out of the text to the stop after it (the breadcrumb), and Shift+Tab back past the
+             // top row's buttons to the strip: one stop, on the active tab, the first.
+             if (focusAfterKey(w, QStringLiteral("ctrl+shift+Tab")).isEmpty())
+                 return "Ctrl+Shift+Tab left the keys on " + focusNow(w);
+             const QString after = focusNow(w);
+             if (const QString failed = focusOnto(w, QStringLiteral("shift+Tab"), QStringLiteral("editor.tab."), true, 12); !failed.isEmpty())
+                 return failed;
+             if (focusNow(w) != QStringLiteral("editor.tab.a.txt"))
+                 return "Shift+Tab from " + after + " came to the strip on " + focusNow(w) + ", not on the active tab a.txt";
+             if (const QString move = focusAfterKey(w, QStringLiteral("Right")); focusName(move) != QStringLiteral("editor.tab.b.txt"))
+                 return "Right on the tab a.txt moved the keys to " + focusNow(w) + ", not to the tab b.txt";
+             if (!becomes([&] { return commandFields(w).value("active") == QStringLiteral("b.txt"); }))
+                 return "Right came to the tab b.txt but the editor shows " + commandFields(w).value("active");
+             // Tab goes on past the strip's other tabs (to the active one's close button), and
+             // Shift+Tab comes back on the tab now active.
+             if (const QString move = focusAfterKey(w, QStringLiteral("Tab")); move.isEmpty() || focusName(move).startsWith(QStringLiteral("editor.tab.")))
+                 return "Tab from the tab b.txt went to " + focusNow(w);
+             if (const QString failed = focusOnto(w, QStringLiteral("shift+Tab"), QStringLiteral("editor.tab."), true, 12); !failed.isEmpty())
+                 return failed;
+             if (focusNow(w) != QStringLiteral("editor.tab.b.txt"))
+                 return "Shift+Tab from " + after + " came to the strip on " + focusNow(w) + ", not on the active tab b.txt";
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             return unless(becomes([&] { return focusNow(w).startsWith(QStringLiteral("editor.text")) &&
+                                                commandFields(w).value("active") == QStringLiteral("b.txt"); }),
+                           "Return on the tab b.txt put the keys on " + focusNow(w) + " with " +
+                               commandFields(w).value("active") + " shown, not into b.txt's text");
+         }},
     };
 }
 
