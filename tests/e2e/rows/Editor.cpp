@@ -159,9 +159,12 @@ QList<Case> editorRows()
          [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/app.py"); },
          300,
          [](const Work& w) {
-             // Its Ctrl+Home handled (pressKeys pings after it): the count starts after the click's keys.
+             // The count starts after the click's keys: their Ctrl+Home can reach the editor after
+             // the ping that followed it, since the input method hands keys on over its bus.
              if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
                  return failed;
+             if (!becomes([&] { return logCount(w, "[trace:editor] key 1000010 ") >= 1; }))
+                 return QStringLiteral("the click's Ctrl+Home never reached the editor");
              const int routedBefore = logCount(w, "[trace:editor] key");
              if (!inputMethodOn())
                  return QStringLiteral("the input method never came on for the focused text");

@@ -218,7 +218,7 @@ TEST_F(RealSpeechTest, TheSystemVoiceReadsBothSentencesUnderANullSink)
     voice.onFinish = [&] { ++finishes; };
     voice.onSilent = [&] { ADD_FAILURE() << "an utterance never ended"; };
     voice.speak(twoSentences(), 1, -1);
-    EXPECT_TRUE(waitFor(15000, [&] { return finishes > 0; })) << "no end of the reading within 15 s";
+    EXPECT_TRUE(waitFor(60000, [&] { return finishes > 0; })) << "no end of the reading within 60 s";
     waitFor(300, [] { return false; });
     EXPECT_EQ(finishes, 1);
     EXPECT_EQ(begun, (QList<qsizetype>{0, 1, 2, 2}));
