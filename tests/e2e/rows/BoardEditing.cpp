@@ -763,7 +763,7 @@ QList<Case> boardEditingRows()
          board({{1, {500, 300, 160, 120}, {{"text", "最初の付箋"}}, "note"}}),
          {"--project", "{project}", "--script",
           "closePanels,where:canvas,watchViewport,where:history.name,where:history.row,where:history.restore,"
-          "where:history.confirmRestore,where:history.close"},
+          "where:history.confirmRestore,where:history.close,followFocus"},
          canvasShown, 300,
          [](const Work& w) {
              const View v = *viewport(w);
@@ -774,8 +774,18 @@ QList<Case> boardEditingRows()
              const QStringList fromTheEnd(3, QStringLiteral("Up"));
              if (const QString failed = pressKeys(w, menuKeys(boardMenu, fromTheEnd)); !failed.isEmpty())
                  return failed;
-             if (const QString failed = clickPlace(w, QStringLiteral("history.name")); !failed.isEmpty())
-                 return failed;
+             // The sheet is laid out as it comes; under load its field can hold still long enough to
+             // look placed and then move, and the click lands beside it: it is clicked again until
+             // it has the keys.
+             const auto nameHasKeys = [&] { return focusNow(w) == QLatin1String("history.name"); };
+             for (int attempt = 0;; ++attempt) {
+                 if (const QString failed = clickPlace(w, QStringLiteral("history.name")); !failed.isEmpty())
+                     return failed;
+                 if (becomesWithin(10, nameHasKeys))
+                     break;
+                 if (attempt == 2)
+                     return "the version name field never took the keys: " + focusNow(w);
+             }
              if (const QString failed = typeIntoFocus(QStringLiteral("first")); !failed.isEmpty())
                  return failed;
              if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
