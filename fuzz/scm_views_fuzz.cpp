@@ -17,6 +17,7 @@
 #include "ui/scm/ScmTexts.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QAccessible>
@@ -25,6 +26,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMessageBox>
 
+#include <cstdlib>
 #include <memory>
 
 namespace scm_views_fuzz {
@@ -38,6 +40,7 @@ struct Stage {
     MemoryPreferences preferences;
     std::unique_ptr<AppSettings> settings;
     std::unique_ptr<ProjectModel> model;
+    QString store; // the project's local store, a scratch folder of its own
 };
 Stage* stage = nullptr;
 
@@ -199,7 +202,14 @@ int initialize(int* argc, char*** argv)
     (void)app;
     stage = new Stage;
     Preferences::setStandard(&stage->preferences);
-    ProjectLocalStore::useFreshRootOverride();
+    stage->store = ProjectLocalStore::useFreshRootOverride().value_or(QString());
+    // The scratch folders go with the process. The stage itself is never destroyed: its model
+    // would outlive the application object.
+    std::atexit([] {
+        if (!stage->store.isEmpty())
+            QDir(stage->store).removeRecursively();
+        QDir(stage->folder.path()).removeRecursively();
+    });
     stage->settings = std::make_unique<AppSettings>(stage->preferences);
     Project project;
     project.rootURL = stage->folder.path();

@@ -15,6 +15,7 @@
 #include "services/project/ProjectStore.h"
 #include "services/speech/FakeSpeechSynth.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QPointer>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThreadPool>
@@ -106,6 +107,11 @@ Setup& setup()
 {
     static Setup* made = [] {
         auto* s = new Setup;
+        // The scratch folders go with the process; the setup itself is never destroyed.
+        std::atexit([] {
+            QDir(setup().folder.path()).removeRecursively();
+            QDir(setup().store.path()).removeRecursively();
+        });
         Preferences::setStandard(&s->preferences);
         s->preferences.setBool(QStringLiteral("tour.voice"), false);
         SpeechSynth::setFactory([] { return std::make_unique<FakeSpeechSynth>(); });

@@ -70,6 +70,11 @@ int initialize(int* argc, char*** argv)
     static QCoreApplication* app = new QCoreApplication(*argc, *argv);
     (void)app;
     world = new World;
+    // The scratch folders go with the process; the world itself is never destroyed.
+    std::atexit([] {
+        for (const QTemporaryDir* folder : {&world->project, &world->outside, &world->store})
+            QDir(folder->path()).removeRecursively();
+    });
     const QString root = QDir(world->project.path()).canonicalPath();
     const QString out = QDir(world->outside.path()).canonicalPath();
     QDir().mkpath(root + QStringLiteral("/src/folder"));
