@@ -698,12 +698,17 @@ void CanvasInput::hidden()
 
 // ---- placement of the tool bar and the start panel
 
+namespace {
+// Clear of the panels on either side, and of the zoom chip at the trailing side.
+constexpr double toolsBarMargin = 12;
+constexpr double zoomChipRoom = 80;
+} // namespace
+
 double CanvasInput::toolsBarCenterX(double width, double barWidth, double leading, double trailing,
                                     bool centerInVisible)
 {
-    const double smallest = barWidth / 2 + leading + 12;
-    // 80 points stay free at the trailing side.
-    const double largest = width - trailing - 12 - 80 - barWidth / 2;
+    const double smallest = barWidth / 2 + leading + toolsBarMargin;
+    const double largest = width - trailing - toolsBarMargin - zoomChipRoom - barWidth / 2;
     const double visibleCentre = (width + leading - trailing) / 2;
     if (smallest > largest)
         return visibleCentre;
@@ -712,7 +717,7 @@ double CanvasInput::toolsBarCenterX(double width, double barWidth, double leadin
 
 double CanvasInput::toolsBarRoom(double width, double leading, double trailing)
 {
-    return std::max(width - leading - trailing - 12 - 12 - 80, 0.0);
+    return std::max(width - leading - trailing - 2 * toolsBarMargin - zoomChipRoom, 0.0);
 }
 
 double CanvasInput::originScrollHeight(double visibleHeight) { return std::max(visibleHeight - 44 - 28, 120.0); }
