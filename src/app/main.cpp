@@ -98,6 +98,8 @@ int main(int argc, char* argv[])
     EmmetScriptHost::useInterpreter();
     SharedGLContext sharedGL;
     QApplication app(argc, argv);
+    // What the windows wrote as they went, while the application object stands.
+    const auto flushPreferences = qScopeGuard([] { Preferences::standard().flush(); });
     // After the slide renderer, before the application object.
     const auto dropSharedGL = qScopeGuard([&sharedGL] { sharedGL.drop(); });
     // Warm-ups wait for the first frame.

@@ -94,8 +94,9 @@ std::atomic<Clock*> sharedClock{nullptr};
 
 Clock& Clock::system()
 {
-    static SystemClock clock;
-    return clock;
+    // Never destroyed: stores made before its first use read it as the process exits.
+    static SystemClock* clock = new SystemClock;
+    return *clock;
 }
 
 Clock& Clock::shared()

@@ -233,12 +233,14 @@ Preferences& Preferences::standard()
 {
     if (Preferences* preferences = standardPreferences.load(std::memory_order_acquire))
         return *preferences;
-    // Made on first use, after the application object has its names.
-    static std::unique_ptr<FilePreferences> fileStore;
+    // Made on first use, after the application object has its names, and never destroyed: a
+    // write while the statics go would use file locks and a clock already gone. What is
+    // pending is written at quit and by the program's own flush as it ends.
+    static FilePreferences* fileStore = nullptr;
     static std::once_flag once;
     std::call_once(once, [] {
-        fileStore = std::make_unique<FilePreferences>(
-            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation), AppIdentity::bundleIdentifier());
+        fileStore = new FilePreferences(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation),
+                                        AppIdentity::bundleIdentifier());
     });
     return *fileStore;
 }

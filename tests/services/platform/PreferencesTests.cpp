@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
 #include <QtCore/QFile>
 #include <QtCore/QMap>
 #include <QtCore/QSaveFile>
 #include <QtCore/QTemporaryDir>
 
 #include <algorithm>
+#include <cstdlib>
 #include <csignal>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -478,6 +480,35 @@ TEST(FilePreferencesTest, AWriteTheNextStartCouldNotReadIsRefused)
     FilePreferences next(dir.path(), domain, &clock);
     EXPECT_EQ(next.object("editor.fontSize"), JSONValue(14));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{domain + ".json"});
+}
+
+// The process-wide store outlives the statics of the file locks and the clock it writes with:
+// a change still pending as the process exits must not take it down (a damaged file, moved
+// aside under the clock's time, is the longest path).
+TEST(FilePreferencesTest, AChangeStillPendingAtExitEndsTheProcessCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Preferences::setStandard(nullptr);
+            Clock::setShared(nullptr);
+            Preferences& standard = Preferences::standard();
+            standard.setBool("first", true);
+            standard.flush();
+            const QString path = dynamic_cast<FilePreferences&>(standard).filePath();
+            QFile::remove(path);
+            writeFile(path, "not json");
+            standard.setBool("second", true);
+            // The program's own flush as it ends, then a change after it.
+            standard.flush();
+            const QStringList aside =
+                QFileInfo(path).dir().entryList({QFileInfo(path).fileName() + ".damaged-*"}, QDir::Files | QDir::Hidden);
+            if (fileObject(path) != JSONObject{{"second", true}} || aside.size() != 1)
+                std::exit(3);
+            standard.setBool("third", true);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace preferences_tests
