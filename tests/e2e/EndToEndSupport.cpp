@@ -3375,4 +3375,17 @@ const QString sinceLastVisitScript =
     QStringLiteral("closePanels,where:canvas,where:catchup.sinceLastVisit,where:catchup.detail,where:catchup.showChanges,"
                    "where:tour.rail.counter");
 
+
+// Steps shared by rows (slice B)
+
+std::function<QString(const Work&)> onFocusedCanvas(std::function<QString(const Work&, const View&)> check)
+{
+    return [check = std::move(check)](const Work& w) {
+        const View v = *viewport(w);
+        if (!focusProject(w))
+            return QStringLiteral("xdotool could not focus the window");
+        return check(w, v);
+    };
+}
+
 } // namespace e2e

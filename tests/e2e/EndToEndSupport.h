@@ -1559,4 +1559,12 @@ QList<Case> menuRows(); // the menus, the palette and the help button
 QList<Case> updateRows(); // updates and crash reports
 QList<Case> harnessRows(); // the harness's own steps, probes, watches and snapshots
 
+
+// Steps shared by rows (slice B)
+
+// A row's check on the canvas: the board's viewport read (the row's wait has seen it) and the
+// project window given the keyboard, then `check` with that view; the failure when the window
+// could not be focused.
+std::function<QString(const Work&)> onFocusedCanvas(std::function<QString(const Work&, const View&)> check);
+
 } // namespace e2e

@@ -14,10 +14,7 @@ QList<Case> agentRows()
          {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
           "closePanels,where:canvas,watchViewport,where:commentInput,where:composer.input"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              clickWith(v.at(390, 348));
              (void)inputHandledIn(w);
              // "AI に頼む：要約して": the word goes to the agent and the right panel opens.
@@ -36,7 +33,7 @@ QList<Case> agentRows()
                  return failed;
              return unless(waitForPlace(w, QStringLiteral("commentInput")).has_value(),
                            "the ask row opened no request on the selected note");
-         }},
+         })},
         {"mcp-outside-token-writes-a-note",
          [](const Work& w) { allowOutsideTerminals(w, casePort() = freeServerPort()); },
          {"--project", "{project}"},

@@ -146,10 +146,7 @@ QList<Case> boardEditingRows()
                  QStringLiteral("table")}}),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:bold,where:tableRowGrips"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              // A cell clicked: the table's format bar shows above the table.
              clickWith(v.at(375, 360));
              std::optional<QRect> bold;
@@ -175,7 +172,7 @@ QList<Case> boardEditingRows()
              };
              return unless(becomes([&] { return cells().at(3).toArray().at(0).toString() == QStringLiteral("一"); }),
                            "the row did not move two rows down: " + QString::fromUtf8(QJsonDocument(cells()).toJson()));
-         }},
+         })},
         {"table-cell-size-from-the-bar-while-typing-is-stored-step-by-step",
          board({{1,
                  {300, 300, 300, 160},
@@ -186,10 +183,7 @@ QList<Case> boardEditingRows()
                  QStringLiteral("table")}}),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:sizeMenu,where:larger,where:20"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              // Typing in a cell, the size is chosen from the bar's list, then raised twice by "+":
              // each choice lands in the cell, and the bar stays for the next.
              const QPoint cell = v.at(375, 360);
@@ -218,12 +212,9 @@ QList<Case> boardEditingRows()
                      return QStringLiteral("\"+\" did not raise the cell's size to %1: ").arg(size) + boardText(w);
              }
              return QString();
-         }},
+         })},
         {"er-pasted-schema-shows-every-table-name", board({}), canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              QFile schema(wexly::build::sourceTree("/third_party/debian-schemas/roundcube/mysql.sql"));
              if (!schema.open(QIODevice::ReadOnly))
                  return QStringLiteral("no third_party/debian-schemas/roundcube/mysql.sql");
@@ -274,12 +265,9 @@ QList<Case> boardEditingRows()
              }
              return unless(checked.size() >= 12,
                            QStringLiteral("only %1 pasted tables came on screen: %2").arg(checked.size()).arg(checked.join(u' ')));
-         }},
+         })},
         {"er-column-edit-keeps-the-column", cacheMessagesBoard(), canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              // The name of the column "uid integer", row 1 under the 36-point header.
              xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(360, 300 + 36 + 26 + 13)) +
                      QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
@@ -297,16 +285,13 @@ QList<Case> boardEditingRows()
                  return "the column is not uid_y integer on disk: " + propText(w, 1, "columns");
              return unless(propOnDisk(w, 1, "title").toString() == "cache_messages" && columns().size() == 2,
                            "the table's name or columns changed: " + boardText(w));
-         }},
+         })},
         {"style-icon-picker-stores-star",
          board({{1, {400, 300, 160, 120}, {{"shape", "rect"}, {"text", "形"}}, QStringLiteral("shape")}}),
          {"--project", "{project}", "--script",
           "closePanels,where:canvas,watchViewport,where:iconPicker,where:iconPicker.query,where:iconPicker.grid"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              clickWith(v.at(480, 360));
              const std::optional<QRect> button = waitForPlace(w, QStringLiteral("iconPicker"));
              if (!button || !clickAt(button->center()))
@@ -326,17 +311,14 @@ QList<Case> boardEditingRows()
                  return node ? node->value("props").toObject().value("icon").toString() : QString();
              };
              return unless(becomes([&] { return icon() == u"star"; }), "the shape's icon on disk is \"" + icon() + '"');
-         }},
+         })},
         {"style-arrange-row-previews-then-arranges",
          board({{1, {100, 300, 160, 96}, {{"text", "一"}}}, {2, {600, 500, 160, 96}, {{"text", "二"}}},
                 {3, {1100, 380, 160, 96}, {{"text", "三"}}}}),
          {"--project", "{project}", "--script",
           "closePanels,where:canvas,watchViewport,where:arrangement,where:arrangement.row,where:arrangement.panel"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              pressAndCarry(v.at(60, 250), v.at(1300, 640));
              releaseButton();
              const std::optional<QRect> trigger = waitForPlace(w, QStringLiteral("arrangement"));
@@ -373,16 +355,13 @@ QList<Case> boardEditingRows()
              };
              return unless(becomes(arranged), "the notes were not put in a row: " + text(frameOnDisk(w, 2).value_or(QRectF())) +
                                                   ' ' + text(frameOnDisk(w, 3).value_or(QRectF())));
-         }},
+         })},
 
         {"mode-swimlane-drag-then-add-card", board({{1, {1000, 700, 120, 60}, {{"text", "離れた付箋"}}}}),
          {"--project", "{project}", "--script",
           "closePanels,where:canvas,watchViewport,where:mode.swimlane,where:modeAdd.担当*"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              parkPointer(v);
              if (const QString failed = pressKeys(w, {QStringLiteral("m")}); !failed.isEmpty())
                  return failed;
@@ -425,7 +404,7 @@ QList<Case> boardEditingRows()
                                return boardFileHolds(w, {QStringLiteral("\"lane\": \"担当 "), QStringLiteral("\"step\": \"工程 ")});
                            }),
                            "the plus added no card with a lane and a step: " + boardText(w));
-         }},
+         })},
         {"mode-lane-header-rename-then-undo",
          board({{1, {200, 150, 560, 390},
                  {{"mode", "swimlane"}, {"layout", "lanes"}, {"direction", "right"}, {"lanes", "担当 A|担当 B"},
@@ -433,10 +412,7 @@ QList<Case> boardEditingRows()
                  QStringLiteral("frame")}}),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:mode.headerEditor"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              // The left header of the first lane.
              xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(260, 280)) +
                      QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
@@ -456,17 +432,14 @@ QList<Case> boardEditingRows()
                  return failed;
              return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"担当 A|担当 B\"")}, {QStringLiteral("設計")}); }),
                            "one Ctrl+Z did not bring the old name back: " + boardText(w));
-         }},
+         })},
         {"appearance-shadow-opacity-fill-steps",
          board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {560, 300, 180, 96}, {{"text", "二"}}}}),
          {"--project", "{project}", "--script",
           "closePanels,where:canvas,watchViewport,where:board.appearanceShelf,where:appearance.shadow.strong,"
           "where:appearance.opacity,where:appearance.fill,where:style.colorCode"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              clickWith(v.at(390, 348));
              clickWith(v.at(650, 348), {QStringLiteral("shift")});
              const std::optional<QRect> shelf = waitForPlace(w, QStringLiteral("board.appearanceShelf"));
@@ -519,15 +492,12 @@ QList<Case> boardEditingRows()
                  return failed;
              return unless(becomes([&] { return count("\"shadow\"") == 0; }),
                            "the third Ctrl+Z did not take back both shadows: " + boardText(w));
-         }},
+         })},
         {"database-button-places-another-view-and-a-new-database", structuredBoard,
          {"--project", "{project}", "--script",
           "closePanels,where:canvas,watchViewport,where:database.add,where:tool.11,where:課題,where:新しいデータベース"},
          structuredShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              const auto views = [&] {
                  int count = 0;
                  for (const QJsonValue& node : boardOnDisk(w).value("nodes").toArray())
@@ -550,7 +520,7 @@ QList<Case> boardEditingRows()
              return unless(becomes([&] { return views() == 3 && countOnDisk(w, "databases") == 2 &&
                                                 boardFileHolds(w, {QStringLiteral("無題のデータベース")}); }),
                            QStringLiteral("新しいデータベース and a press left %1 views of %2 databases").arg(views()).arg(countOnDisk(w, "databases")));
-         }},
+         })},
         {"board-with-a-stray-select-value-opens-and-stays-the-last-board",
          [](const Work& w) {
              // The card's database holds a record whose select value names no option.
@@ -612,10 +582,7 @@ QList<Case> boardEditingRows()
              return unless(becomes([&] { return recordsOnDisk(w).size() == 1; }), "Ctrl+Z did not undo the added record");
          }},
         {"database-impossible-date-shows-the-date-message", structuredBoard, structuredArguments, structuredShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              parkPointer(v);
              if (waitingPixels(v) > 0)
                  return QStringLiteral("a banner shows before any edit");
@@ -631,12 +598,9 @@ QList<Case> boardEditingRows()
                  return QStringLiteral("no banner in the colour of waiting after an impossible date");
              return unless(boardFileHolds(w, {QStringLiteral("\"2026-04-01\"")}, {QStringLiteral("2025-02-30")}),
                            "the impossible date reached the board file: " + boardText(w));
-         }},
+         })},
         {"database-refused-date-leaves-no-ghost", structuredBoard, structuredArguments, structuredShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              parkPointer(v);
              // The date column right of where its text ends, over the header and the rows
              // below it; the banner moves the rows down under it.
@@ -664,12 +628,9 @@ QList<Case> boardEditingRows()
                  return QStringLiteral("%1 pixels of an editor's patch stay after the refusal").arg(ink);
              return unless(boardFileHolds(w, {QStringLiteral("\"2026-04-01\"")}, {QStringLiteral("2025-02-30")}),
                            "the impossible date reached the board file: " + boardText(w));
-         }},
+         })},
         {"chart-bar-follows-an-edited-value", structuredBoard, structuredArguments, structuredShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              parkPointer(v);
              // The chart's plot, where the bars stand.
              const QRect plot = v.rect(880, 250, 260, 150);
@@ -686,12 +647,9 @@ QList<Case> boardEditingRows()
              parkPointer(v);
              return unless(becomes([&] { return changedPixels(before, grabScreen(plot)) >= 30; }),
                            "the chart's bars did not change with the value");
-         }},
+         })},
         {"database-title-refused-after-an-outside-rewrite", structuredBoard, structuredArguments, structuredShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              parkPointer(v);
              clickWith(cardCell(v, 0, -1));
              (void)inputHandledIn(w);
@@ -711,12 +669,9 @@ QList<Case> boardEditingRows()
              QThread::msleep(500);
              return unless(boardFileHolds(w, {QStringLiteral("\"外部\"")}, {QStringLiteral("Draft")}),
                            "the outside title did not stay: " + boardText(w));
-         }},
+         })},
         {"relation-end-picker-sets-zero-or-many", structuredBoard, relationArguments, structuredShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              // The relation's line between the two entities, level with their title rows.
              clickWith(v.at(360, 536));
              if (const QString failed = clickPlace(w, QStringLiteral("cardinality.end")); !failed.isEmpty())
@@ -729,12 +684,9 @@ QList<Case> boardEditingRows()
                  return failed;
              return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"toEnd\": \"many\"")}); }),
                            "Ctrl+Z did not bring the end back: " + boardText(w));
-         }},
+         })},
         {"database-lane-drag-moves-a-record-then-undo", structuredBoard, structuredArguments, structuredShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              // The view picker's trailing half, "スイムレーン", beside the view menu.
              clickWith(v.at(40 + 670, 40 + 46));
              if (!becomes([&] { return propOnDisk(w, 1, "view").toString() == "lanes"; }))
@@ -758,17 +710,14 @@ QList<Case> boardEditingRows()
                  return failed;
              return unless(becomes([&] { return propOnDisk(w, 1, "view").toString() == "table"; }),
                            "Ctrl+Z did not switch the view back: " + boardText(w));
-         }},
+         })},
         {"version-history-names-a-version-and-restores-it-undoably",
          board({{1, {500, 300, 160, 120}, {{"text", "最初の付箋"}}, "note"}}),
          {"--project", "{project}", "--script",
           "closePanels,where:canvas,watchViewport,where:history.name,where:history.row,where:history.restore,"
           "where:history.confirmRestore,where:history.close"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              // "バージョン履歴…" is third from the end of the board menu's enabled items, with
              // nothing selected.
              const QStringList fromTheEnd(3, QStringLiteral("Up"));
@@ -804,7 +753,7 @@ QList<Case> boardEditingRows()
                  return QStringLiteral("xdotool could not press Ctrl+Z on the board");
              return unless(becomes([&] { return !readAll(fixturePath(w)).contains("最初の付箋"); }),
                            "Ctrl+Z did not bring back the state before the restore");
-         }},
+         })},
     };
 }
 

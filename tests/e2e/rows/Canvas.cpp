@@ -63,10 +63,7 @@ QList<Case> canvasRows()
         {"canvas-click-and-shift-click",
          board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {640, 300, 180, 96}, {{"text", "二"}}}}),
          canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work&, const View& v) {
              parkPointer(v);
              // Just left of the first note, where its outline runs.
              const QRect edge = v.rect(295, 320, 4, 50);
@@ -81,16 +78,13 @@ QList<Case> canvasRows()
              clickWith(v.at(730, 348), {QStringLiteral("shift")});
              parkPointer(v);
              return unless(changedPixels(single, grabScreen(gap)) >= 15, "a Shift-click drew no bounds around both notes");
-         }},
+         })},
         {"canvas-snap-move-then-undo",
          board({{1, {300, 300, 180, 96}, {{"text", "基準"}}},
                 {2, {640, 420, 180, 96}, {{"text", "動かす"}, {"color", "blue"}}},
                 {3, {300, 520, 180, 120}, {{"text", "左端の基準"}, {"color", "green"}}}}),
          canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              parkPointer(v);
              // Between the two notes along the first one's top edge.
              const QRect guide = v.rect(500, 298, 120, 5);
@@ -106,7 +100,7 @@ QList<Case> canvasRows()
                  return failed;
              return unless(becomes([&] { return frameOnDisk(w, 2) == QRectF(640, 420, 180, 96); }),
                            "Ctrl+Z did not undo the move");
-         }},
+         })},
         // Ctrl+wheel zooms a 10 000-note board with edges out and in by quick steps: the frames
         // of the zoom, as the debug counters time them, stay within three times the benchmark's
         // 1.5 of a pan of the same view (a zoom step stretches the kept pictures; they are drawn
@@ -329,23 +323,17 @@ QList<Case> canvasRows()
         {"canvas-marquee-then-delete",
          board({{1, {300, 300, 160, 96}, {}}, {2, {520, 300, 160, 96}, {}}, {3, {300, 460, 160, 96}, {}}}),
          canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              pressAndCarry(v.at(250, 250), v.at(720, 600));
              releaseButton();
              if (const QString failed = pressKeys(w, {QStringLiteral("Delete")}); !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return countOnDisk(w, "nodes") == 0; }),
                            QStringLiteral("%1 notes left after the marquee and Delete").arg(countOnDisk(w, "nodes")));
-         }},
+         })},
         {"canvas-corner-resize", board({{1, {400, 400, 200, 120}, {{"text", "広げる"}}}}),
          canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              clickWith(v.at(500, 460));
              pressAndCarry(v.at(601, 521), v.at(701, 601));
              releaseButton();
@@ -356,7 +344,7 @@ QList<Case> canvasRows()
              releaseButton();
              return unless(becomes([&] { return frameOnDisk(w, 1) == QRectF(400, 400, 40, 32); }),
                            "the note did not stop at 40 × 32: " + text(frameOnDisk(w, 1).value_or(QRectF())));
-         }},
+         })},
         {"canvas-html-slide-shows-its-picture",
          board({{1,
                  {240, 200, 480, 270},
@@ -365,10 +353,7 @@ QList<Case> canvasRows()
                            "<img src=\"http://127.0.0.1:9/x.png\"></div>"}},
                  QStringLiteral("frame")}}),
          canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work&, const View& v) {
              parkPointer(v);
              // Well inside the slide, clear of its title tab and outline.
              const QRect inside = v.rect(240 + 60, 200 + 60, 360, 150);
@@ -384,14 +369,11 @@ QList<Case> canvasRows()
              };
              return unless(becomes([&] { return green() >= 90; }),
                            QStringLiteral("the slide shows no picture of its HTML (%1% green)").arg(green()));
-         }},
+         })},
         {"canvas-port-drag-connects",
          board({{1, {300, 300, 180, 96}, {{"text", "元"}}}, {2, {640, 300, 180, 96}, {{"text", "先"}}}}),
          canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              parkPointer(v);
              // Just left of the second note, where its outline as a target runs.
              const QRect edge = v.rect(634, 320, 5, 50);
@@ -406,14 +388,11 @@ QList<Case> canvasRows()
                  return QStringLiteral("the note under the connection was not outlined");
              return unless(becomes([&] { return countOnDisk(w, "edges") == 1; }),
                            QStringLiteral("%1 edges on disk after the port drag").arg(countOnDisk(w, "edges")));
-         }},
+         })},
         {"canvas-escape-mid-drag",
          board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {640, 300, 180, 96}, {{"text", "二"}}}}),
          canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              const QByteArray before = readAll(fixturePath(w));
              parkPointer(v);
              // Where the carried note shows while the button is held.
@@ -438,7 +417,7 @@ QList<Case> canvasRows()
              QThread::msleep(2000);
              return unless(countOnDisk(w, "nodes") == 2 && frameOnDisk(w, 1) == QRectF(300, 300, 180, 96),
                            QStringLiteral("%1 notes on disk after Escape during an Alt-drag").arg(countOnDisk(w, "nodes")));
-         }},
+         })},
         {"canvas-drag-into-row", board({}),
          {"--project", "{project}", "--script", "closePanels,demoFrames,where:canvas,watchViewport"},
          [](const Work& w) {
@@ -447,10 +426,7 @@ QList<Case> canvasRows()
              return unless(becomes([&] { return countOnDisk(w, "nodes") == 6; }), "the seeded frames are not on disk");
          },
          300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              parkPointer(v);
              // The row's title and its right edge, away from where the carried note shows.
              const QRect title = v.rect(320, 112, 200, 26), edge = v.rect(925, 150, 45, 160);
@@ -501,7 +477,7 @@ QList<Case> canvasRows()
                      if (frames[i].intersects(frames[j]))
                          return "two cards of the row lie over each other: " + text(frames[i]) + " and " + text(frames[j]);
              return QString();
-         }},
+         })},
         {"canvas-note-held-over-a-row-frame-makes-room-before-it-lands", board({}),
          {"--project", "{project}", "--script", "closePanels,demoFrames,where:canvas,watchViewport"},
          [](const Work& w) {
@@ -543,10 +519,7 @@ QList<Case> canvasRows()
         {"canvas-port-drag-draws-the-line",
          board({{1, {300, 300, 180, 96}, {{"text", "元"}}}, {2, {640, 300, 180, 96}, {{"text", "先"}}}}),
          canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              parkPointer(v);
              // The gap between the notes, where only the connection's line can show.
              const QRect gap = v.rect(500, 336, 120, 24);
@@ -570,12 +543,9 @@ QList<Case> canvasRows()
                  return QStringLiteral("no line ran to the note under the pointer (%1 pixels)").arg(joined);
              return unless(becomes([&] { return countOnDisk(w, "edges") == 1; }),
                            QStringLiteral("%1 edges on disk after the port drag").arg(countOnDisk(w, "edges")));
-         }},
+         })},
         {"canvas-frame-tool-frame-shows-its-tab", board({}), canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              if (const QString failed = dismissStartPanel(w); !failed.isEmpty())
                  return failed;
              parkPointer(v);
@@ -595,7 +565,7 @@ QList<Case> canvasRows()
              parkPointer(v);
              QThread::msleep(600);
              return unless(changedPixels(before, grabScreen(tab)) >= 30, QStringLiteral("the new frame shows no title tab"));
-         }},
+         })},
         {"canvas-auto-text-shows-all-of-itself-at-every-zoom", board({}), canvasArguments, canvasShown, 300,
          [](const Work& w) {
              if (!focusProject(w))
@@ -751,10 +721,7 @@ QList<Case> canvasRows()
          board({{1, {96, 160, 320, 224}, {{"title", "見出しの確認"}}, QStringLiteral("frame")},
                 {2, {608, 160, 320, 224}, {}, QStringLiteral("frame")}}),
          canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work&, const View& v) {
              parkPointer(v);
              // Inside the bodies the titled frame looks like the untitled one; above them it does not.
              const int inside = changedPixels(grabScreen(v.rect(104, 168, 304, 208)), grabScreen(v.rect(616, 168, 304, 208)));
@@ -762,13 +729,10 @@ QList<Case> canvasRows()
                  return QStringLiteral("the titled frame's body differs from the untitled one's in %1 pixels").arg(inside);
              const int tabs = changedPixels(grabScreen(v.rect(96, 132, 200, 28)), grabScreen(v.rect(608, 132, 200, 28)));
              return unless(tabs >= 30, QStringLiteral("the title's tab differs from the untitled frame's in %1 pixels").arg(tabs));
-         }},
+         })},
         {"chrome-tool-pill-lock-and-key-caps", chromeBoard(),
          chromeArguments({QStringLiteral("tool.0"), QStringLiteral("tool.2"), QStringLiteral("toolsBar")}), canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              const std::optional<QRect> select = waitForPlace(w, QStringLiteral("tool.0"));
              const std::optional<QRect> note = waitForPlace(w, QStringLiteral("tool.2"));
              if (!select || !note)
@@ -804,7 +768,7 @@ QList<Case> canvasRows()
              if (const int left = changedRuns(plain, grabScreen(above), 10); left != 0)
                  return QStringLiteral("%1 key caps stayed after Ctrl was let go").arg(left);
              return QString();
-         }},
+         })},
         {"chrome-tool-bar-folds-between-both-panels-in-the-smallest-window", chromeBoard(),
          {"--project", "{project}", "--window-frame", "0,0,960,600", "--script",
           "openPanels,where:canvas,watchViewport,where:toolsBar,where:leftPanel,where:rightPanel,where:zoomChip,"
@@ -895,10 +859,7 @@ QList<Case> canvasRows()
                            "after 拡大 Ctrl++ the chip reads " + shownBy(w, QStringLiteral("zoomChipFace")).value_or("nothing"));
          }},
         {"chrome-note-green-swatch-then-undo", chromeBoard(), chromeArguments({QStringLiteral("swatches")}), canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              clickWith(v.at(firstNote.x(), firstNote.y()));
              const std::optional<QRect> swatches = waitForPlace(w, QStringLiteral("swatches"));
              if (!swatches)
@@ -911,15 +872,12 @@ QList<Case> canvasRows()
                  return failed;
              return unless(becomes([&] { return propOnDisk(w, 1, "color") == QJsonValue("pink"); }),
                            "Ctrl+Z left the note's colour at " + propText(w, 1, "color"));
-         }},
+         })},
         {"chrome-font-size-and-dashed-edge", chromeBoard(),
          chromeArguments({QStringLiteral("board.fontSizeMenu"), QStringLiteral("board.fontSize"), QStringLiteral("edgeStyle"),
                           QStringLiteral("線"), QStringLiteral("破線")}),
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              clickWith(v.at(heading.x(), heading.y()));
              if (const QString failed = clickPlace(w, QStringLiteral("board.fontSizeMenu")); !failed.isEmpty())
                  return failed;
@@ -937,14 +895,11 @@ QList<Case> canvasRows()
              }
              return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"dash\": \"dashed\"")}); }),
                            "破線 did not make the edge dashed: " + QString::fromUtf8(QJsonDocument(boardOnDisk(w).value("edges").toArray()).toJson(QJsonDocument::Compact)));
-         }},
+         })},
         {"chrome-note-font-size-in-the-shelf-leaves-no-stray-window", chromeBoard(),
          chromeArguments({QStringLiteral("textShelf"), QStringLiteral("board.fontSizeMenu"), QStringLiteral("board.fontSize")}),
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              // A note's text controls sit on the "Aa" shelf; its size field commits with Return.
              clickWith(v.at(firstNote.x(), firstNote.y()));
              for (const char* place : {"textShelf", "board.fontSizeMenu", "board.fontSize"}) {
@@ -959,13 +914,10 @@ QList<Case> canvasRows()
              QThread::msleep(800);
              const QStringList tiny = tinyWindows(QSize(40, 20));
              return unless(tiny.isEmpty(), "small windows stayed after the size was set: " + tiny.join(u' '));
-         }},
+         })},
         {"chrome-entities-copy-as-sql", chromeBoard(), chromeArguments({QStringLiteral("moreMenu"), QStringLiteral("SQL としてコピー")}),
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              clickWith(v.at(users.x(), users.y()));
              clickWith(v.at(orders.x(), orders.y()), {QStringLiteral("shift")});
              for (const char* place : {"moreMenu", "SQL としてコピー"}) {
@@ -995,13 +947,10 @@ QList<Case> canvasRows()
              names.sort();
              return unless(names == QStringList{QStringLiteral("orders"), QStringLiteral("users")},
                            "the copied SQL defines " + names.join(", ") + " in place of orders and users:\n" + QString::fromUtf8(sql));
-         }},
+         })},
         {"chrome-other-colour-typed-in-the-panel", chromeBoard(),
          chromeArguments({QStringLiteral("textColorMenu"), QStringLiteral("ほかの色…"), QStringLiteral("HTML")}), canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              clickWith(v.at(heading.x(), heading.y()));
              const int windows = visibleWindowCount();
              for (const char* place : {"textColorMenu", "ほかの色…", "HTML"}) {
@@ -1013,7 +962,7 @@ QList<Case> canvasRows()
                  return "#1A334D typed in the colour panel left the text's colour at " + propText(w, 3, "color");
              QThread::msleep(500);
              return unless(visibleWindowCount() == windows + 1, QStringLiteral("the colour panel did not stay open"));
-         }},
+         })},
         {"canvas-ctrl-wheel-zooms-about-the-pointer", board({{1, {300, 300, 180, 96}, {}}}),
          canvasArguments, canvasShown, 300,
          [](const Work& w) {

@@ -16,10 +16,7 @@ QList<Case> commentRows()
              return arguments;
          }(),
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              const auto thread = [&] { return boardOnDisk(w).value("comments").toArray().at(0).toObject(); };
              const auto messages = [&] { return thread().value("messages").toArray(); };
              if (const QString failed = pressKeys(w, {QStringLiteral("c")}); !failed.isEmpty())
@@ -77,16 +74,13 @@ QList<Case> commentRows()
                  return QStringLiteral("the resolve button did not resolve the thread on disk");
              return unless(messages().size() == 2 && countOnDisk(w, "comments") == 1,
                            "resolving changed the thread's messages");
-         }},
+         })},
         {"comment-sent-with-return-and-the-arrow-or-the-arrow-alone-is-stored-once",
          board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {700, 300, 180, 96}, {{"text", "二"}}}}),
          chromeArguments({QStringLiteral("commentInput"), QStringLiteral("commentIntent"), QStringLiteral("commentSend"),
                           QStringLiteral("AI に依頼")}),
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              const auto texts = [&] {
                  QStringList out;
                  for (const QJsonValue& thread : boardOnDisk(w).value("comments").toArray())
@@ -132,7 +126,7 @@ QList<Case> commentRows()
              QThread::msleep(1000);
              return unless(texts() == QStringList({QStringLiteral("please summarise"), QStringLiteral("and the second")}),
                            "the board file holds the threads " + texts().join(u'|'));
-         }},
+         })},
         // Hundreds of pins over one another, the pointer resting on them: the window
         // does no work at rest, and a Ctrl+wheel step zooms at once.
         {"comments-hundreds-of-pins-under-a-resting-pointer-leave-the-window-idle",
@@ -189,10 +183,7 @@ QList<Case> commentRows()
          board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {700, 300, 180, 96}, {{"text", "二"}}}}),
          chromeArguments({QStringLiteral("commentInput"), QStringLiteral("commentSend")}),
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              const auto texts = [&] {
                  QStringList out;
                  for (const QJsonValue& thread : boardOnDisk(w).value("comments").toArray())
@@ -256,7 +247,7 @@ QList<Case> commentRows()
              if (!becomes([&] { return texts().contains(expected.last()); }))
                  return "the last thread never reached the file: " + texts().join(u'|');
              return unless(texts() == expected, "the board file holds the threads " + texts().join(u'|'));
-         }},
+         })},
         {"comments-tray-reveals-a-far-thread-and-undo-keeps-the-reply",
          boardWithFarThread({{1, {300, 300, 180, 96}, {{"text", "一"}}}}, {3000, 2400}, QStringLiteral("遠くの確認")),
          chromeArguments({QStringLiteral("commentsTrayButton"), QStringLiteral("commentsTrayRow"),

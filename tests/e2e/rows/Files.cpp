@@ -435,10 +435,7 @@ QList<Case> fileRows()
              return unless(viewport(w).has_value() && whereIs(w, treeRow("docs")).has_value(), "no canvas or docs row");
          },
          300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              // The deck's own area beside its slide selects the deck; Ctrl+C copies it.
              if (!clickWith(v.at(720, 460)))
                  return QStringLiteral("xdotool could not click the deck");
@@ -460,7 +457,7 @@ QList<Case> fileRows()
                                       .value_or(QString())
                                       .normalized(QString::NormalizationForm_KC);
              return unless(text.contains(QStringLiteral("売上の見通し")), "the PDF's text lacks the note's words: " + text);
-         }},
+         })},
         {"board-files-a-table-and-a-note-dragged-onto-a-tree-folder-become-csv-and-markdown",
          [](const Work& w) {
              // Right of the open navigator, which floats over the canvas's left side.
@@ -473,10 +470,7 @@ QList<Case> fileRows()
              return unless(viewport(w).has_value() && whereIs(w, treeRow("docs")).has_value(), "no canvas or docs row");
          },
          300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              // A marquee from the bare board around both, then the note carried onto docs.
              if (!pressAndCarry(v.at(460, 60), v.at(760, 460)) || !releaseButton())
                  return QStringLiteral("xdotool could not draw the marquee");
@@ -498,7 +492,7 @@ QList<Case> fileRows()
                  return "the CSV holds " + QString::fromUtf8(readAll(csv));
              return unless(becomes([&] { return rowShows(w, "docs/次回の議題.md", "selected"); }),
                            "the first written file is not selected: " + shownBy(w, treeRow("docs/次回の議題.md")).value_or("nothing"));
-         }},
+         })},
         {"file-picker-over-the-start-panel-and-the-palette-find-a-file-past-the-first-thousands",
          [](const Work& w) {
              // More files than a bounded walk reaches before the one looked for, last in the tree.
