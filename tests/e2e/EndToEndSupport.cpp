@@ -3388,4 +3388,55 @@ std::function<QString(const Work&)> onFocusedCanvas(std::function<QString(const 
     };
 }
 
+QString emptyBoardShown(const Work& w)
+{
+    return unless(emptyBoardOnDisk(w), "no empty first board on disk");
+}
+
+QString emptyBoardOnCanvas(const Work& w)
+{
+    return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk");
+}
+
+QString typeWithTool(const Work& w, const QString& tool, const QStringList& keys, QPoint offset)
+{
+    if (const QString failed = placeWithTool(w, tool, offset); !failed.isEmpty())
+        return failed;
+    (void)inputHandledIn(w);
+    return pressKeys(w, keys);
+}
+
+QString thenBoardHolds(const Work& w, const QString& failed, const QStringList& texts, const QString& message,
+                       const QStringList& absent)
+{
+    if (!failed.isEmpty())
+        return failed;
+    return unless(becomes([&] { return boardFileHolds(w, texts, absent); }), message);
+}
+
+QString thenBoardHoldsElseShow(const Work& w, const QString& failed, const QStringList& texts, const QString& message,
+                               const QStringList& absent)
+{
+    if (!failed.isEmpty())
+        return failed;
+    if (becomes([&] { return boardFileHolds(w, texts, absent); }))
+        return QString();
+    return message + ": " + boardText(w);
+}
+
+QString clickPlaces(const Work& w, const QList<std::pair<QString, QString>>& places,
+                    const std::function<bool(const QPoint&)>& click)
+{
+    for (const auto& [name, message] : places) {
+        const std::optional<QRect> place = waitForPlace(w, name);
+        if (!place)
+            return message;
+        if (click)
+            click(place->center());
+        else
+            clickWith(place->center());
+    }
+    return QString();
+}
+
 } // namespace e2e

@@ -1567,4 +1567,26 @@ QList<Case> harnessRows(); // the harness's own steps, probes, watches and snaps
 // could not be focused.
 std::function<QString(const Work&)> onFocusedCanvas(std::function<QString(const Work&, const View&)> check);
 
+// The wait of a row on a new project: its empty first board on disk (and, for the second, the
+// canvas placed).
+QString emptyBoardShown(const Work& w);
+QString emptyBoardOnCanvas(const Work& w);
+
+// Places with a tool key and a click in the canvas, as placeWithTool does, then, once the
+// click is handled, presses the keys into what it opened.
+QString typeWithTool(const Work& w, const QString& tool, const QStringList& keys, QPoint offset = {});
+
+// After a step (`failed` is its failure, empty when it worked), the wait for some board file to
+// hold every one of `texts` and none of `absent`: the step's failure, or `message` when none did.
+QString thenBoardHolds(const Work& w, const QString& failed, const QStringList& texts, const QString& message,
+                       const QStringList& absent = {});
+// The same, the message followed by the board files as they are then.
+QString thenBoardHoldsElseShow(const Work& w, const QString& failed, const QStringList& texts, const QString& message,
+                               const QStringList& absent = {});
+
+// Clicks the places in turn, each once the harness placed it (name, and the message when it never
+// was), with clickWith's click or `click`: the first place's message that never came, or empty.
+QString clickPlaces(const Work& w, const QList<std::pair<QString, QString>>& places,
+                    const std::function<bool(const QPoint&)>& click = {});
+
 } // namespace e2e

@@ -504,11 +504,11 @@ QList<Case> agentRows()
                  return QStringLiteral("the pin opened no popover");
              (void)inputHandledIn(w);
              // Down twice to the second option, Return answers with it.
-             if (const QString failed = pressKeys(w, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+             if (const QString failed = thenBoardHoldsElseShow(
+                     w, pressKeys(w, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}),
+                     {QStringLiteral("\"answer\": \"青\"")}, "Down, Down and Return in the popover recorded no answer 青");
                  !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"answer\": \"青\"")}); }))
-                 return "Down, Down and Return in the popover recorded no answer 青: " + boardText(w);
              // The asking session got it as the person's message, and its agent answered.
              const bool delivered = becomes([&] {
                  const QString line = lastLogLine(w, QStringLiteral("[sessions] "));

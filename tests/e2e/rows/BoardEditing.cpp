@@ -4,13 +4,28 @@
 
 namespace e2e {
 
+namespace {
+
+// A table of two columns, a header row and the rows 一, 二 and 三, at 300, 300.
+std::function<void(const Work&)> headedTableOfThreeRows()
+{
+    return board({{1,
+                   {300, 300, 300, 160},
+                   {{"cells", QJsonArray{QJsonArray{"見出し", "値"}, QJsonArray{"一", "1"}, QJsonArray{"二", "2"},
+                                         QJsonArray{"三", "3"}}},
+                    {"rowHeight", 40},
+                    {"widths", QJsonArray{150, 150}}},
+                   QStringLiteral("table")}});
+}
+
+} // namespace
+
 QList<Case> boardEditingRows()
 {
     return {
         {"keys-place-note-then-undo", {},
          {"--project", "{project}"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
-         300,
+         emptyBoardShown, 300,
          [](const Work& w) {
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+n")}); !failed.isEmpty())
                  return failed;
@@ -22,27 +37,20 @@ QList<Case> boardEditingRows()
          }},
         {"keys-note-typing-saved-while-editing", {},
          {"--project", "{project}", "--script", "where:canvas"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk"); },
-         300,
+         emptyBoardOnCanvas, 300,
          [](const Work& w) {
-             if (const QString failed = placeWithTool(w, QStringLiteral("n")); !failed.isEmpty())
-                 return failed;
-             (void)inputHandledIn(w);
-             if (const QString failed = pressKeys(w, typing(QStringLiteral("hello"))); !failed.isEmpty())
+             if (const QString failed = typeWithTool(w, QStringLiteral("n"), typing(QStringLiteral("hello")));
+                 !failed.isEmpty())
                  return failed;
              // Saved by the pause in typing, while the edit goes on: the next letters join it.
              if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"hello\"")}); }))
                  return QStringLiteral("the typed note text did not reach the board file while editing");
-             if (const QString failed = pressKeys(w, typing(QStringLiteral(" world")) << QStringLiteral("Escape"));
-                 !failed.isEmpty())
-                 return failed;
-             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"hello world\"")}); }),
-                           "the edit did not go on after the save");
+             return thenBoardHolds(w, pressKeys(w, typing(QStringLiteral(" world")) << QStringLiteral("Escape")),
+                                   {QStringLiteral("\"hello world\"")}, "the edit did not go on after the save");
          }},
         {"keys-typed-text-kept-by-closing-the-window-and-quitting-at-once", {},
          {"--project", "{project}", "--script", "where:canvas"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk"); },
-         300,
+         emptyBoardOnCanvas, 300,
          [](const Work& w) {
              const QStringList arguments{"--project", "{project}", "--script", "where:canvas"};
              // Typed, then the window closes or the application quits a moment later, well
@@ -56,10 +64,8 @@ QList<Case> boardEditingRows()
              const Way ways[] = {{"t", "closedtext", "ctrl+w", {}}, {"n", "quitnote", "ctrl+q", {0, -220}}};
              for (const Way& way : ways) {
                  const int shown = logCount(w, QStringLiteral("[where] canvas "));
-                 if (const QString failed = placeWithTool(w, QLatin1String(way.tool), way.offset); !failed.isEmpty())
-                     return failed;
-                 (void)inputHandledIn(w);
-                 if (const QString failed = pressKeys(w, typing(QLatin1String(way.word)) << QLatin1String(way.chord));
+                 if (const QString failed = typeWithTool(w, QLatin1String(way.tool),
+                                                         typing(QLatin1String(way.word)) << QLatin1String(way.chord), way.offset);
                      !failed.isEmpty())
                      return failed;
                  const QString saved = QStringLiteral("\"%1\"").arg(QLatin1String(way.word));
@@ -86,49 +92,35 @@ QList<Case> boardEditingRows()
          }},
         {"keys-new-note-select-all-and-delete", {},
          {"--project", "{project}"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
-         300,
+         emptyBoardShown, 300,
          [](const Work& w) {
              QStringList keys{QStringLiteral("ctrl+shift+n")};
              keys << typing(QStringLiteral("abc")) << QStringLiteral("ctrl+a") << QStringLiteral("Delete")
                   << QStringLiteral("z") << QStringLiteral("Escape");
-             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
-                 return failed;
-             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"z\"")}, {QStringLiteral("abc")}); }),
-                           "Ctrl+A and Delete did not act in the new note's editor");
+             return thenBoardHolds(w, pressKeys(w, keys), {QStringLiteral("\"z\"")},
+                                   "Ctrl+A and Delete did not act in the new note's editor", {QStringLiteral("abc")});
          }},
         {"keys-typed-list-start-and-tab", {},
          {"--project", "{project}", "--script", "where:canvas"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk"); },
-         300,
+         emptyBoardOnCanvas, 300,
          [](const Work& w) {
-             if (const QString failed = placeWithTool(w, QStringLiteral("t")); !failed.isEmpty())
-                 return failed;
-             (void)inputHandledIn(w);
              QStringList keys = typing(QStringLiteral("- a"));
              keys << QStringLiteral("Tab") << QStringLiteral("Escape");
-             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
-                 return failed;
              // A bullet list whose item went one level in ("◦").
-             return unless(becomes([&] {
-                               return boardFileHolds(w, {QStringLiteral("\"list\": \"bullet\""), QStringLiteral("\\ta")});
-                           }),
-                           "\"- \" and Tab made no indented bullet item");
+             return thenBoardHolds(w, typeWithTool(w, QStringLiteral("t"), keys),
+                                   {QStringLiteral("\"list\": \"bullet\""), QStringLiteral("\\ta")},
+                                   "\"- \" and Tab made no indented bullet item");
          }},
         {"keys-table-cells-and-bold", {},
          {"--project", "{project}", "--script", "where:canvas"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk"); },
-         300,
+         emptyBoardOnCanvas, 300,
          [](const Work& w) {
-             if (const QString failed = placeWithTool(w, QStringLiteral("e")); !failed.isEmpty())
-                 return failed;
-             (void)inputHandledIn(w);
              // A key on the selected cell opens it; Tab and Return move; Escape leaves; a key
              // replaces the selected cell's text; Ctrl+B makes it bold.
              QStringList keys = typing(QStringLiteral("xy"));
              keys << QStringLiteral("Tab") << QStringLiteral("Return") << QStringLiteral("Escape") << QStringLiteral("a")
                   << QStringLiteral("ctrl+b") << QStringLiteral("Escape");
-             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+             if (const QString failed = typeWithTool(w, QStringLiteral("e"), keys); !failed.isEmpty())
                  return failed;
              return unless(becomes([&] {
                                return boardFileHolds(w, {QStringLiteral("\"xy\""), QStringLiteral("\"a\""),
@@ -137,13 +129,7 @@ QList<Case> boardEditingRows()
                            "the table's cells and the bold face are not in the board file: " + boardText(w));
          }},
         {"table-bar-bolds-and-a-row-grip-moves-the-row",
-         board({{1,
-                 {300, 300, 300, 160},
-                 {{"cells", QJsonArray{QJsonArray{"見出し", "値"}, QJsonArray{"一", "1"}, QJsonArray{"二", "2"},
-                                       QJsonArray{"三", "3"}}},
-                  {"rowHeight", 40},
-                  {"widths", QJsonArray{150, 150}}},
-                 QStringLiteral("table")}}),
+         headedTableOfThreeRows(),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:bold,where:tableRowGrips"},
          canvasShown, 300,
          onFocusedCanvas([](const Work& w, const View& v) {
@@ -174,13 +160,7 @@ QList<Case> boardEditingRows()
                            "the row did not move two rows down: " + QString::fromUtf8(QJsonDocument(cells()).toJson()));
          })},
         {"table-cell-size-from-the-bar-while-typing-is-stored-step-by-step",
-         board({{1,
-                 {300, 300, 300, 160},
-                 {{"cells", QJsonArray{QJsonArray{"見出し", "値"}, QJsonArray{"一", "1"}, QJsonArray{"二", "2"},
-                                       QJsonArray{"三", "3"}}},
-                  {"rowHeight", 40},
-                  {"widths", QJsonArray{150, 150}}},
-                 QStringLiteral("table")}}),
+         headedTableOfThreeRows(),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:sizeMenu,where:larger,where:20"},
          canvasShown, 300,
          onFocusedCanvas([](const Work& w, const View& v) {
@@ -396,10 +376,9 @@ QList<Case> boardEditingRows()
              // Inside the first cell, past the lane and step headers.
              moveTo(v.at(380, 240));
              moveTo(v.at(390, 250));
-             const std::optional<QRect> plus = waitForPlace(w, QStringLiteral("modeAdd.担当*"));
-             if (!plus)
-                 return QStringLiteral("the hovered cell showed no plus");
-             clickWith(plus->center());
+             if (const QString failed = clickPlaces(w, {{"modeAdd.担当*", "the hovered cell showed no plus"}});
+                 !failed.isEmpty())
+                 return failed;
              return unless(becomes([&] {
                                return boardFileHolds(w, {QStringLiteral("\"lane\": \"担当 "), QStringLiteral("\"step\": \"工程 ")});
                            }),
@@ -428,10 +407,8 @@ QList<Case> boardEditingRows()
                  return QStringLiteral("xdotool could not type the name");
              if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"設計|担当 B\"")}); }))
                  return "the lane was not renamed on disk: " + boardText(w);
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
-                 return failed;
-             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"担当 A|担当 B\"")}, {QStringLiteral("設計")}); }),
-                           "one Ctrl+Z did not bring the old name back: " + boardText(w));
+             return thenBoardHoldsElseShow(w, pressKeys(w, {QStringLiteral("ctrl+z")}), {QStringLiteral("\"担当 A|担当 B\"")},
+                                           "one Ctrl+Z did not bring the old name back", {QStringLiteral("設計")});
          })},
         {"appearance-shadow-opacity-fill-steps",
          board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {560, 300, 180, 96}, {{"text", "二"}}}}),
@@ -442,14 +419,10 @@ QList<Case> boardEditingRows()
          onFocusedCanvas([](const Work& w, const View& v) {
              clickWith(v.at(390, 348));
              clickWith(v.at(650, 348), {QStringLiteral("shift")});
-             const std::optional<QRect> shelf = waitForPlace(w, QStringLiteral("board.appearanceShelf"));
-             if (!shelf)
-                 return QStringLiteral("two notes showed no appearance shelf");
-             clickWith(shelf->center());
-             const std::optional<QRect> strong = waitForPlace(w, QStringLiteral("appearance.shadow.strong"));
-             if (!strong)
-                 return QStringLiteral("the shelf opened no panel with 強い");
-             clickWith(strong->center());
+             if (const QString failed = clickPlaces(w, {{"board.appearanceShelf", "two notes showed no appearance shelf"},
+                                                        {"appearance.shadow.strong", "the shelf opened no panel with 強い"}});
+                 !failed.isEmpty())
+                 return failed;
              const auto count = [&](const char* text) { return occurrencesOnDisk(w, QString::fromUtf8(text)); };
              if (!becomes([&] { return count("\"shadow\"") == 2; }))
                  return "強い did not shadow both notes: " + boardText(w);
@@ -461,14 +434,10 @@ QList<Case> boardEditingRows()
              releaseButton();
              if (!becomes([&] { return count("\"opacity\"") == 2; }))
                  return "the slider did not set both notes' opacity: " + boardText(w);
-             const std::optional<QRect> fill = waitForPlace(w, QStringLiteral("appearance.fill"));
-             if (!fill)
-                 return QStringLiteral("no fill well");
-             clickWith(fill->center());
-             const std::optional<QRect> code = waitForPlace(w, QStringLiteral("style.colorCode"));
-             if (!code)
-                 return QStringLiteral("the fill well opened no code field");
-             clickWith(code->center());
+             if (const QString failed = clickPlaces(w, {{"appearance.fill", "no fill well"},
+                                                        {"style.colorCode", "the fill well opened no code field"}});
+                 !failed.isEmpty())
+                 return failed;
              xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
              if (!typeLine(QStringLiteral("e5484d")))
                  return QStringLiteral("xdotool could not type the code");
@@ -639,11 +608,11 @@ QList<Case> boardEditingRows()
              clickWith(v.at(1085, 100));
              clickWith(v.at(1085, 100));
              (void)inputHandledIn(w);
-             if (const QString failed = pressKeys(w, {QStringLiteral("9"), QStringLiteral("Return"), QStringLiteral("Escape")});
+             if (const QString failed = thenBoardHoldsElseShow(
+                     w, pressKeys(w, {QStringLiteral("9"), QStringLiteral("Return"), QStringLiteral("Escape")}),
+                     {QStringLiteral("\"9\"")}, "the edited value is not in the board file");
                  !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"9\"")}); }))
-                 return "the edited value is not in the board file: " + boardText(w);
              parkPointer(v);
              return unless(becomes([&] { return changedPixels(before, grabScreen(plot)) >= 30; }),
                            "the chart's bars did not change with the value");
@@ -680,10 +649,8 @@ QList<Case> boardEditingRows()
                  return "the end picker opened no list: " + failed;
              if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"toEnd\": \"zero_or_many\"")}); }))
                  return "0..N did not reach the board file: " + boardText(w);
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
-                 return failed;
-             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"toEnd\": \"many\"")}); }),
-                           "Ctrl+Z did not bring the end back: " + boardText(w));
+             return thenBoardHoldsElseShow(w, pressKeys(w, {QStringLiteral("ctrl+z")}), {QStringLiteral("\"toEnd\": \"many\"")},
+                                           "Ctrl+Z did not bring the end back");
          })},
         {"database-lane-drag-moves-a-record-then-undo", structuredBoard, structuredArguments, structuredShown, 300,
          onFocusedCanvas([](const Work& w, const View& v) {

@@ -66,10 +66,9 @@ QList<Case> commentRows()
                  return "the dragged pin did not move the thread to the second note: " +
                         QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact));
              QThread::msleep(500);
-             const std::optional<QRect> resolve = waitForPlace(w, QStringLiteral("commentResolve"));
-             if (!resolve)
-                 return QStringLiteral("the thread card shows no resolve button");
-             clickAt(resolve->center());
+             if (const QString failed = clickPlaces(w, {{"commentResolve", "the thread card shows no resolve button"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              if (!becomes([&] { return thread().contains("resolved"); }))
                  return QStringLiteral("the resolve button did not resolve the thread on disk");
              return unless(messages().size() == 2 && countOnDisk(w, "comments") == 1,
@@ -265,14 +264,10 @@ QList<Case> commentRows()
              releaseButton();
              if (!becomes([&] { return frameOnDisk(w, 1) && frameOnDisk(w, 1)->y() == 500; }))
                  return QStringLiteral("the note did not move");
-             const std::optional<QRect> tray = waitForPlace(w, QStringLiteral("commentsTrayButton"));
-             if (!tray)
-                 return QStringLiteral("no comments tray in the band");
-             clickAt(tray->center());
-             const std::optional<QRect> row = waitForPlace(w, QStringLiteral("commentsTrayRow"));
-             if (!row)
-                 return QStringLiteral("the tray lists no thread");
-             clickAt(row->center());
+             if (const QString failed = clickPlaces(w, {{"commentsTrayButton", "no comments tray in the band"},
+                                                        {"commentsTrayRow", "the tray lists no thread"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              // The canvas scrolls the far thread into the middle and opens its card.
              if (!becomes([&] {
                      const std::optional<View> now = viewport(w);
