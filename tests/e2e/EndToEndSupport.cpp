@@ -3429,13 +3429,22 @@ QString clickPlaces(const Work& w, const QList<std::pair<QString, QString>>& pla
 {
     for (const auto& [name, message] : places) {
         const std::optional<QRect> place = waitForPlace(w, name);
-        if (!place)
+        if (!place || !(click ? click(place->center()) : clickWith(place->center())))
             return message;
-        if (click)
-            click(place->center());
-        else
-            clickWith(place->center());
     }
+    return QString();
+}
+
+QString commentAt(const Work& w, const QPoint& at, const QString& text)
+{
+    if (const QString failed = pressKeys(w, {QStringLiteral("c")}); !failed.isEmpty())
+        return failed;
+    clickWith(at);
+    if (!waitForPlace(w, QStringLiteral("commentInput")))
+        return QStringLiteral("the comment tool's click opened no composer");
+    (void)inputHandledIn(w);
+    if (!typeText(text))
+        return QStringLiteral("xdotool could not type the comment");
     return QString();
 }
 

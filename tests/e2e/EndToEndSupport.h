@@ -1584,9 +1584,13 @@ QString thenBoardHolds(const Work& w, const QString& failed, const QStringList& 
 QString thenBoardHoldsElseShow(const Work& w, const QString& failed, const QStringList& texts, const QString& message,
                                const QStringList& absent = {});
 
-// Clicks the places in turn, each once the harness placed it (name, and the message when it never
-// was), with clickWith's click or `click`: the first place's message that never came, or empty.
+// Clicks the places in turn, each once the harness placed it (its name, and the message when it
+// never was or the click failed), with clickWith's click or `click`: the first message, or empty.
 QString clickPlaces(const Work& w, const QList<std::pair<QString, QString>>& places,
                     const std::function<bool(const QPoint&)>& click = {});
+
+// The comment tool (C), a click at that screen point, and once its composer shows, the text
+// typed into it: the failure, or empty.
+QString commentAt(const Work& w, const QPoint& at, const QString& text);
 
 } // namespace e2e

@@ -405,9 +405,9 @@ QList<Case> agentRows()
                  return "pressing the action recorded no request: " + boardText(w);
              // The agent's other question stands as a comment pin: its popover holds the question.
              (void)inputHandledIn(w);
-             const std::optional<QRect> commentPin = waitForPlace(w, QStringLiteral("askCommentPin"));
-             if (!commentPin || !clickAt(commentPin->center()))
-                 return QStringLiteral("the agent's comment-style question shows no pin to open");
+             if (const QString failed = clickPlaces(w, {{"askCommentPin", "the agent's comment-style question shows no pin to open"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              const std::optional<QRect> asked = waitForPlace(w, QStringLiteral("askView"));
              if (!asked)
                  return QStringLiteral("the question's pin opened no popover");

@@ -273,9 +273,9 @@ QList<Case> boardEditingRows()
          canvasShown, 300,
          onFocusedCanvas([](const Work& w, const View& v) {
              clickWith(v.at(480, 360));
-             const std::optional<QRect> button = waitForPlace(w, QStringLiteral("iconPicker"));
-             if (!button || !clickAt(button->center()))
-                 return QStringLiteral("no icon button in the shape's bar");
+             if (const QString failed = clickPlaces(w, {{"iconPicker", "no icon button in the shape's bar"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              // The picker opens with the keys in its search field: the word is typed at once.
              if (!waitForPlace(w, QStringLiteral("iconPicker.query")))
                  return QStringLiteral("the icon picker did not open");
@@ -301,9 +301,9 @@ QList<Case> boardEditingRows()
          onFocusedCanvas([](const Work& w, const View& v) {
              pressAndCarry(v.at(60, 250), v.at(1300, 640));
              releaseButton();
-             const std::optional<QRect> trigger = waitForPlace(w, QStringLiteral("arrangement"));
-             if (!trigger || !clickAt(trigger->center()))
-                 return QStringLiteral("no 整列 button for three notes");
+             if (const QString failed = clickPlaces(w, {{"arrangement", "no 整列 button for three notes"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              const std::optional<QRect> row = waitForPlace(w, QStringLiteral("arrangement.row"));
              const std::optional<QRect> panel = waitForPlace(w, QStringLiteral("arrangement.panel"));
              if (!row || !panel)

@@ -794,9 +794,9 @@ QList<Case> canvasRows()
              if (!clear)
                  return "the tool bar runs under the panels or the zoom chip: " + where;
              // A folded tool is chosen from the ellipsis's menu and places its node.
-             const std::optional<QRect> more = waitForPlace(w, QStringLiteral("tool.more"));
-             if (!more || !clickAt(more->center()))
-                 return QStringLiteral("no ellipsis button to click on the tool bar");
+             if (const QString failed = clickPlaces(w, {{"tool.more", "no ellipsis button to click on the tool bar"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              const std::optional<QRect> table = waitForPlace(w, QStringLiteral("表（E）"));
              if (!table || !clickAt(table->center()))
                  return QStringLiteral("the ellipsis opened no menu with 表（E）");

@@ -4,6 +4,19 @@
 
 namespace e2e {
 
+namespace {
+
+// The text of each thread's first message in the board file, in the file's order.
+QStringList firstMessages(const Work& w)
+{
+    QStringList out;
+    for (const QJsonValue& thread : boardOnDisk(w).value("comments").toArray())
+        out << thread.toObject().value("messages").toArray().at(0).toObject().value("text").toString();
+    return out;
+}
+
+} // namespace
+
 QList<Case> commentRows()
 {
     return {
@@ -19,14 +32,8 @@ QList<Case> commentRows()
          onFocusedCanvas([](const Work& w, const View& v) {
              const auto thread = [&] { return boardOnDisk(w).value("comments").toArray().at(0).toObject(); };
              const auto messages = [&] { return thread().value("messages").toArray(); };
-             if (const QString failed = pressKeys(w, {QStringLiteral("c")}); !failed.isEmpty())
+             if (const QString failed = commentAt(w, v.at(390, 348), QStringLiteral("確認して")); !failed.isEmpty())
                  return failed;
-             clickWith(v.at(390, 348));
-             if (!waitForPlace(w, QStringLiteral("commentInput")))
-                 return QStringLiteral("the comment tool's click opened no composer");
-             (void)inputHandledIn(w);
-             if (!typeText(QStringLiteral("確認して")))
-                 return QStringLiteral("xdotool could not type the comment");
              // The field takes the keys it handles before the menus: Ctrl+A selects its text, not the
              // board, and BackSpace deletes a character, not the note.
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
@@ -80,22 +87,11 @@ QList<Case> commentRows()
                           QStringLiteral("AI に依頼")}),
          canvasShown, 300,
          onFocusedCanvas([](const Work& w, const View& v) {
-             const auto texts = [&] {
-                 QStringList out;
-                 for (const QJsonValue& thread : boardOnDisk(w).value("comments").toArray())
-                     out << thread.toObject().value("messages").toArray().at(0).toObject().value("text").toString();
-                 return out;
-             };
+             const auto texts = [&] { return firstMessages(w); };
              // A comment for the AI on a note: the tool, a click, the words and "AI に依頼".
              const auto compose = [&](QPointF at, const QString& text) -> QString {
-                 if (const QString failed = pressKeys(w, {QStringLiteral("c")}); !failed.isEmpty())
+                 if (const QString failed = commentAt(w, v.at(at.x(), at.y()), text); !failed.isEmpty())
                      return failed;
-                 clickWith(v.at(at.x(), at.y()));
-                 if (!waitForPlace(w, QStringLiteral("commentInput")))
-                     return QStringLiteral("the comment tool's click opened no composer");
-                 (void)inputHandledIn(w);
-                 if (!typeText(text))
-                     return QStringLiteral("xdotool could not type the comment");
                  if (const QString failed = clickPlace(w, QStringLiteral("commentIntent")); !failed.isEmpty())
                      return failed;
                  if (const QString failed = clickPlace(w, QStringLiteral("AI に依頼")); !failed.isEmpty())
@@ -183,12 +179,7 @@ QList<Case> commentRows()
          chromeArguments({QStringLiteral("commentInput"), QStringLiteral("commentSend")}),
          canvasShown, 300,
          onFocusedCanvas([](const Work& w, const View& v) {
-             const auto texts = [&] {
-                 QStringList out;
-                 for (const QJsonValue& thread : boardOnDisk(w).value("comments").toArray())
-                     out << thread.toObject().value("messages").toArray().at(0).toObject().value("text").toString();
-                 return out;
-             };
+             const auto texts = [&] { return firstMessages(w); };
              // In small steps, each one handled before the next.
              const auto glide = [](QPoint from, QPoint to, int steps) {
                  for (int i = 1; i <= steps; ++i)
@@ -358,9 +349,9 @@ QList<Case> commentRows()
              if (!focusProject(w))
                  return QStringLiteral("xdotool could not focus the window");
              const auto thread = [&] { return boardOnDisk(w).value("comments").toArray().at(0).toObject(); };
-             const std::optional<QRect> pin = waitForPlace(w, QStringLiteral("commentPin"));
-             if (!pin || !clickAt(pin->center()))
-                 return QStringLiteral("the thread shows no pin to open");
+             if (const QString failed = clickPlaces(w, {{"commentPin", "the thread shows no pin to open"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              const std::optional<QRect> resolve = waitForPlace(w, QStringLiteral("commentResolve"));
              if (!resolve)
                  return QStringLiteral("the pin opened no card with a resolve button");

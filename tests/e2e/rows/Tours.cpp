@@ -307,9 +307,9 @@ QList<Case> tourRows()
                  return "Escape did not end the tour: " + viewportText(w);
              if (const QString failed = openTourLauncher(w); !failed.isEmpty())
                  return failed;
-             const std::optional<QRect> changes = waitForPlace(w, QStringLiteral("tour.pick.changes"));
-             if (!changes || !clickAt(changes->center()))
-                 return QStringLiteral("could not pick the launcher's recent changes");
+             if (const QString failed = clickPlaces(w, {{"tour.pick.changes", "could not pick the launcher's recent changes"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              const qint64 second = sink.mark();
              if (!becomesWithin(60, [&] { return sink.heard(second); }))
                  return "the second tour never sounded: " + lastLogLine(w, QStringLiteral("[tour] "));
@@ -418,14 +418,14 @@ QList<Case> tourRows()
              if (!becomesWithin(20, [&] { return counter().endsWith(" / 4"); }))
                  return "the tour never had its four stops: " + counter();
              // Paused, so that the tour stays on the stop it is asked from.
-             const std::optional<QRect> autoPlay = waitForPlace(w, QStringLiteral("tour.rail.auto"));
-             if (!autoPlay || !clickAt(autoPlay->center()))
-                 return QStringLiteral("could not click the rail's play button");
+             if (const QString failed = clickPlaces(w, {{"tour.rail.auto", "could not click the rail's play button"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              // On a stop with a note behind it (the second or the third).
              if (counter() == QStringLiteral("1 / 4")) {
-                 const std::optional<QRect> next = waitForPlace(w, QStringLiteral("tour.rail.next"));
-                 if (!next || !clickAt(next->center()))
-                     return QStringLiteral("could not click the rail's next button");
+                 if (const QString failed = clickPlaces(w, {{"tour.rail.next", "could not click the rail's next button"}}, clickAt);
+                     !failed.isEmpty())
+                     return failed;
              }
              if (!becomes([&] { return counter() == QStringLiteral("2 / 4") || counter() == QStringLiteral("3 / 4"); }))
                  return "the tour did not reach a stop on a note: " + counter();
@@ -441,15 +441,15 @@ QList<Case> tourRows()
              }
              if (!becomes([&] { return firstLineWith(w, from, QStringLiteral("[where] tour.card.ask ")) >= 0 || whereIs(w, QStringLiteral("tour.card.ask")); }))
                  return QStringLiteral("the stop's card shows no AI に頼む");
-             const std::optional<QRect> ask = waitForPlace(w, QStringLiteral("tour.card.ask"));
-             if (!ask || !clickAt(ask->center()))
-                 return QStringLiteral("could not click the card's AI に頼む");
+             if (const QString failed = clickPlaces(w, {{"tour.card.ask", "could not click the card's AI に頼む"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              if (!becomes([&] { return whereIs(w, QStringLiteral("composer.input")).has_value(); }))
                  return QStringLiteral("AI に頼む opened no AI panel");
              // The request reads 「T」について、: copied out of the composer by hand.
-             const std::optional<QRect> input = waitForPlace(w, QStringLiteral("composer.input"));
-             if (!input || !clickAt(input->center()))
-                 return QStringLiteral("could not click the composer");
+             if (const QString failed = clickPlaces(w, {{"composer.input", "could not click the composer"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")}); !failed.isEmpty())
                  return failed;
              const QString wanted = QStringLiteral("「") + title + QStringLiteral("」について、");
@@ -508,9 +508,9 @@ QList<Case> tourRows()
              const QString path = w.root + QStringLiteral("/config/Wexly/Wexly/io.wexly.Wexly.json");
              if (!becomes([&] { return QJsonDocument::fromJson(readAll(path)).object().value("tour.voice") == QJsonValue(false); }))
                  return QStringLiteral("the switch wrote no tour.voice off to the preferences");
-             const std::optional<QRect> back = waitForPlace(w, QStringLiteral("tour.voiceBack"));
-             if (!back || !clickAt(back->center()))
-                 return QStringLiteral("could not click the voice page's back button");
+             if (const QString failed = clickPlaces(w, {{"tour.voiceBack", "could not click the voice page's back button"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              // The row's detail (after its hover name) reads オフ.
              return unless(becomes([&] { return shownBy(w, QStringLiteral("tour.voice")).value_or(QString()).endsWith(QStringLiteral(" オフ")); }),
                            "the launcher's voice row reads " + shownBy(w, QStringLiteral("tour.voice")).value_or("nothing"));
@@ -543,9 +543,9 @@ QList<Case> tourRows()
                  return QStringLiteral("the reopened board shows no since-last-visit banner");
              if (!becomes([&] { return lastLineFrom(w, from, QStringLiteral("[shows] catchup.detail ")).endsWith(QStringLiteral(" Claude Code の変更")); }))
                  return "the banner does not name the agent: " + lastLineFrom(w, from, QStringLiteral("[shows] catchup.detail "));
-             const std::optional<QRect> show = waitForPlace(w, QStringLiteral("catchup.showChanges"));
-             if (!show || !clickAt(show->center()))
-                 return QStringLiteral("could not click 変更を表示");
+             if (const QString failed = clickPlaces(w, {{"catchup.showChanges", "could not click 変更を表示"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              // The quick tour of the three notes plays at once, written by no model.
              if (!becomes([&] { return lastLineFrom(w, from, QStringLiteral("[shows] tour.rail.counter ")).contains(QStringLiteral(" / ")); }))
                  return QStringLiteral("変更を表示 played no tour");
