@@ -708,9 +708,7 @@ std::optional<QRectF> frameOnDisk(const Work& w, int n)
     const std::optional<QJsonObject> node = nodeOnDisk(w, n);
     if (!node)
         return std::nullopt;
-    const QJsonArray frame = node->value("frame").toArray();
-    const QJsonArray origin = frame.at(0).toArray(), size = frame.at(1).toArray();
-    return QRectF(origin.at(0).toDouble(), origin.at(1).toDouble(), size.at(0).toDouble(), size.at(1).toDouble());
+    return nodeFrame(*node);
 }
 
 qsizetype countOnDisk(const Work& w, const char* list)
@@ -1045,26 +1043,20 @@ std::function<void(const Work&)> agentTurns(QByteArray turns)
 
 void writeAgentScript(const Work& w)
 {
-    QFile file(w.root + QStringLiteral("/agent.json"));
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(R"([
+    agentTurns(R"([
   [{"text": "二つ置きます。"},
    {"tool": "create_nodes", "id": "t1",
     "input": {"items": [{"kind": "note", "x": 40, "y": 40, "props": {"text": "ひとつめの付箋"}}, {"kind": "note", "x": 260, "y": 40, "props": {"text": "ふたつめの付箋"}}]}}],
   [{"text": "置きました。"}]
-])");
+])")(w);
 }
 
 void writeChangingScript(const Work& w)
 {
-    QFile file(w.root + QStringLiteral("/agent.json"));
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QStringLiteral(R"([
+    agentTurns(QStringLiteral(R"([
   [{"tool": "update_nodes", "id": "u1", "input": {"items": [{"id": "%1", "props": {"text": "エージェントが変えた文"}}]}}],
   [{"text": "変えました。"}]
-])").arg(nodeID(1)).toUtf8());
+])").arg(nodeID(1)).toUtf8())(w);
 }
 
 QString sendRequest(const Work& w, const QString& request)
@@ -1269,13 +1261,10 @@ qsizetype firstLineWith(const Work& w, qsizetype from, const QString& text, cons
 
 void writeWaitingScript(const Work& w)
 {
-    QFile file(w.root + QStringLiteral("/agent.json"));
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(R"([
+    agentTurns(R"([
   [{"text": "待ちます。"}, {"tool": "run_command", "id": "c1", "input": {"command": "sleep 40"}}],
   [{"text": "待ちました。"}]
-])");
+])")(w);
 }
 
 const QStringList sessionsArguments{"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
@@ -3446,6 +3435,20 @@ QString commentAt(const Work& w, const QPoint& at, const QString& text)
     if (!typeText(text))
         return QStringLiteral("xdotool could not type the comment");
     return QString();
+}
+
+QString typeIntoPlace(const Work& w, const QString& name, const QString& text)
+{
+    if (const QString failed = clickPlace(w, name); !failed.isEmpty())
+        return failed;
+    return typeIntoFocus(text);
+}
+
+QRectF nodeFrame(const QJsonObject& node)
+{
+    const QJsonArray frame = node.value("frame").toArray();
+    const QJsonArray origin = frame.at(0).toArray(), size = frame.at(1).toArray();
+    return QRectF(origin.at(0).toDouble(), origin.at(1).toDouble(), size.at(0).toDouble(), size.at(1).toDouble());
 }
 
 } // namespace e2e

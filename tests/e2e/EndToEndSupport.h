@@ -1593,4 +1593,10 @@ QString clickPlaces(const Work& w, const QList<std::pair<QString, QString>>& pla
 // typed into it: the failure, or empty.
 QString commentAt(const Work& w, const QPoint& at, const QString& text);
 
+// A click on the control of that name (clickPlace), then the text typed into the focus.
+QString typeIntoPlace(const Work& w, const QString& name, const QString& text);
+
+// A node's frame as a board file holds it: its origin and size.
+QRectF nodeFrame(const QJsonObject& node);
+
 } // namespace e2e

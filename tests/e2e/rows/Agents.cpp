@@ -4,6 +4,42 @@
 
 namespace e2e {
 
+namespace {
+
+// The wait of a row with the AI panel open: its composer placed (on a new project's empty board).
+QString composerPlaced(const Work& w)
+{
+    return unless(whereIs(w, "composer.input").has_value(), "no composer on screen");
+}
+
+QString composerShown(const Work& w)
+{
+    return unless(emptyBoardOnDisk(w) && whereIs(w, "composer.input"), "no composer on screen");
+}
+
+// The request for two notes sent from the composer, the scripted agent's two notes in the board
+// file, then the place that shows for them on screen (`missing` when it never does).
+QString twoNotesRequested(const Work& w, const QString& place, const QString& missing)
+{
+    if (const QString failed = thenBoardHolds(w, sendRequest(w, QStringLiteral("place two notes")),
+                                              {QStringLiteral("ひとつめの付箋"), QStringLiteral("ふたつめの付箋")},
+                                              "the scripted reply put no notes into the board file");
+        !failed.isEmpty())
+        return failed;
+    return unless(waitForPlace(w, place).has_value(), missing);
+}
+
+// The wait of a row whose request was asked at the start: the AI panel's tabs read `tabs` and the
+// place is on screen; `message` followed by the panel's state when not.
+std::function<QString(const Work&)> sessionShowing(const QString& tabs, const QString& place, const QString& message)
+{
+    return [=](const Work& w) {
+        return unless(sessionsState(w).contains(tabs) && whereIs(w, place).has_value(), message + sessionsState(w));
+    };
+}
+
+} // namespace
+
 QList<Case> agentRows()
 {
     return {
@@ -66,8 +102,7 @@ QList<Case> agentRows()
          },
          0, {}, {}, {}, false, true},
         {"agent-panel-long-streamed-reply-finishes", {}, messagesArguments,
-         [](const Work& w) { return unless(whereIs(w, "composer.input").has_value(), "no composer on screen"); },
-         300,
+         composerPlaced, 300,
          [](const Work& w) {
              if (const QString failed = sendRequest(w, QStringLiteral("a long reply")); !failed.isEmpty())
                  return failed;
@@ -98,8 +133,7 @@ QList<Case> agentRows()
              return storeFakeKey(w);
          }},
         {"agent-panel-reply-cut-in-a-tool-call-then-continue", {}, messagesArguments,
-         [](const Work& w) { return unless(whereIs(w, "composer.input").has_value(), "no composer on screen"); },
-         300,
+         composerPlaced, 300,
          [](const Work& w) {
              if (const QString failed = sendRequest(w, QStringLiteral("look at the board")); !failed.isEmpty())
                  return failed;
@@ -209,15 +243,11 @@ QList<Case> agentRows()
                            "typing meeting 437 and Return did not make it the current session: " + current);
          }},
         {"agent-panel-request-reply-and-undo", writeAgentScript, agentArguments,
-         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "composer.input"), "no composer on screen"); },
-         300,
+         composerShown, 300,
          [](const Work& w) {
-             if (const QString failed = sendRequest(w, QStringLiteral("place two notes")); !failed.isEmpty())
+             if (const QString failed = twoNotesRequested(w, QStringLiteral("sessions.tab"), "no session tab for the request");
+                 !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("ひとつめの付箋"), QStringLiteral("ふたつめの付箋")}); }))
-                 return QStringLiteral("the scripted reply put no notes into the board file");
-             if (!waitForPlace(w, QStringLiteral("sessions.tab")))
-                 return QStringLiteral("no session tab for the request");
              const std::optional<QRect> undo = waitForPlace(w, QStringLiteral("sessions.revert"));
              if (!undo || !clickAt(undo->center()))
                  return QStringLiteral("no undo button under the finished reply");
@@ -229,8 +259,7 @@ QList<Case> agentRows()
              writeChangingScript(w);
          },
          agentArguments,
-         [](const Work& w) { return unless(whereIs(w, "composer.input").has_value(), "no composer on screen"); },
-         300,
+         composerPlaced, 300,
          [](const Work& w) {
              if (const QString failed = sendRequest(w, QStringLiteral("change the note")); !failed.isEmpty())
                  return failed;
@@ -264,11 +293,8 @@ QList<Case> agentRows()
              return restartShows(w, {before});
          }},
         {"agent-panel-restart-during-a-run-comes-back-waiting", writeWaitingScript, askedArguments(QStringLiteral("wait a while")),
-         [](const Work& w) {
-             return unless(sessionsState(w).contains(QStringLiteral("tabs=[wait a while · 許可を待っています] ")) &&
-                               whereIs(w, QStringLiteral("permission.allow")).has_value(),
-                           "the command's permission card is not shown: " + sessionsState(w));
-         },
+         sessionShowing(QStringLiteral("tabs=[wait a while · 許可を待っています] "), QStringLiteral("permission.allow"),
+                        "the command's permission card is not shown: "),
          300,
          [](const Work& w) {
              const std::optional<QRect> allow = whereIs(w, QStringLiteral("permission.allow"));
@@ -289,11 +315,8 @@ QList<Case> agentRows()
              return unless(!sessionsState(w).contains(QStringLiteral("[spinner]")), "a mark still spins: " + sessionsState(w));
          }},
         {"agent-panel-new-session-buttons-number-the-default-name", writeAgentScript, askedArguments(QStringLiteral("place two notes")),
-         [](const Work& w) {
-             return unless(sessionsState(w).contains(QStringLiteral("tabs=[place two notes · 終わりました] ")) &&
-                               whereIs(w, QStringLiteral("sessions.new")).has_value(),
-                           "no finished session: " + sessionsState(w));
-         },
+         sessionShowing(QStringLiteral("tabs=[place two notes · 終わりました] "), QStringLiteral("sessions.new"),
+                        "no finished session: "),
          300,
          [](const Work& w) {
              const QStringList tabs{"tabs=[place two notes · 終わりました][新しいセッション] ",
@@ -319,23 +342,17 @@ QList<Case> agentRows()
              return QString();
          }},
         {"agents-question-and-action-answered-from-the-canvas-after-the-pin-brings-them-near",
-         [](const Work& w) {
-             QFile file(w.root + QStringLiteral("/agent.json"));
-             if (!file.open(QIODevice::WriteOnly))
-                 return;
-             file.write(R"([
+         agentTurns(R"([
   [{"text": "聞きます。"},
    {"tool": "create_nodes", "id": "t1",
     "input": {"items": [{"kind": "question", "x": 40, "y": 40, "props": {"text": "進めますか", "form": "yesno", "display": "inline"}},
                         {"kind": "action", "x": 40, "y": 200, "props": {"text": "テストを足す", "prompt": "テストを書いて"}},
                         {"kind": "question", "x": 400, "y": 40, "props": {"text": "どちらの色", "options": "赤|青"}}]}}],
   [{"text": "置きました。"}]
-])");
-         },
+])"),
          {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
           "openPanels,where:canvas,watchViewport,where:composer.input,where:askGroupPin,where:askCommentPin,where:askView"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "composer.input"), "no composer on screen"); },
-         300,
+         composerShown, 300,
          [](const Work& w) {
              if (const QString failed = sendRequest(w, QStringLiteral("ask me")); !failed.isEmpty())
                  return failed;
@@ -348,10 +365,7 @@ QList<Case> agentRows()
                          const QJsonObject node = value.toObject();
                          if (node.value("props").toObject().value("text").toString() != text)
                              continue;
-                         const QJsonArray frame = node.value("frame").toArray();
-                         const QJsonArray origin = frame.at(0).toArray(), size = frame.at(1).toArray();
-                         return QRectF(origin.at(0).toDouble(), origin.at(1).toDouble(), size.at(0).toDouble(),
-                                       size.at(1).toDouble());
+                         return nodeFrame(node);
                      }
                  }
                  return std::nullopt;
@@ -421,15 +435,12 @@ QList<Case> agentRows()
          {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
           "openPanels,where:canvas,watchViewport,where:composer.input,where:board.reviewRevert,"
           "where:board.reviewAcknowledge"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "composer.input"), "no composer on screen"); },
-         300,
+         composerShown, 300,
          [](const Work& w) {
-             if (const QString failed = sendRequest(w, QStringLiteral("place two notes")); !failed.isEmpty())
+             if (const QString failed = twoNotesRequested(w, QStringLiteral("board.reviewRevert"),
+                                                          "the review bar offers no revert for the agent's notes");
+                 !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("ひとつめの付箋"), QStringLiteral("ふたつめの付箋")}); }))
-                 return QStringLiteral("the scripted reply put no notes into the board file");
-             if (!waitForPlace(w, QStringLiteral("board.reviewRevert")))
-                 return QStringLiteral("the review bar offers no revert for the agent's notes");
              const std::optional<QRect> acknowledge = waitForPlace(w, QStringLiteral("board.reviewAcknowledge"));
              const std::optional<View> v = viewport(w);
              if (!acknowledge || !v)
@@ -444,10 +455,7 @@ QList<Case> agentRows()
                      const QJsonObject node = value.toObject();
                      if (node.value("props").toObject().value("text").toString() != QStringLiteral("ひとつめの付箋"))
                          continue;
-                     const QJsonArray frame = node.value("frame").toArray();
-                     const QJsonArray origin = frame.at(0).toArray(), size = frame.at(1).toArray();
-                     return QRectF(origin.at(0).toDouble(), origin.at(1).toDouble(), size.at(0).toDouble(),
-                                   size.at(1).toDouble());
+                     return nodeFrame(node);
                  }
                  return std::nullopt;
              };
@@ -484,8 +492,7 @@ QList<Case> agentRows()
 ])"),
          {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
           "openPanels,where:canvas,watchViewport,where:composer.input,where:askCommentPin,where:askView,watchSessions"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "composer.input"), "no composer on screen"); },
-         300,
+         composerShown, 300,
          [](const Work& w) {
              if (const QString failed = sendRequest(w, QStringLiteral("ask me")); !failed.isEmpty())
                  return failed;

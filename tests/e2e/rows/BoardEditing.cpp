@@ -690,9 +690,7 @@ QList<Case> boardEditingRows()
              const QStringList fromTheEnd(3, QStringLiteral("Up"));
              if (const QString failed = pressKeys(w, menuKeys(boardMenu, fromTheEnd)); !failed.isEmpty())
                  return failed;
-             if (const QString failed = clickPlace(w, QStringLiteral("history.name")); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = typeIntoFocus(QStringLiteral("first")); !failed.isEmpty())
+             if (const QString failed = typeIntoPlace(w, QStringLiteral("history.name"), QStringLiteral("first")); !failed.isEmpty())
                  return failed;
              if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
                  return failed;

@@ -164,9 +164,7 @@ QList<Case> fileRows()
                  return QStringLiteral("xdotool could not focus the window");
              if (const QString failed = clickRow(w, "docs", 3); !failed.isEmpty())
                  return failed;
-             if (const QString failed = clickPlace(w, QStringLiteral("新しいファイル")); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = typeIntoFocus("report.md"); !failed.isEmpty())
+             if (const QString failed = typeIntoPlace(w, QStringLiteral("新しいファイル"), QStringLiteral("report.md")); !failed.isEmpty())
                  return failed;
              xdotool({QStringLiteral("key"), QStringLiteral("Return")});
              if (!becomes([&] { return QFileInfo(w.project + "/docs/report.md").isFile(); }))
@@ -376,9 +374,7 @@ QList<Case> fileRows()
              // The header's button creates in the root although a file in docs is selected.
              if (const QString failed = clickRow(w, "docs/a.md"); !failed.isEmpty())
                  return failed;
-             if (const QString failed = clickPlace(w, QStringLiteral("navigator.newFile")); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = typeIntoFocus("root.md"); !failed.isEmpty())
+             if (const QString failed = typeIntoPlace(w, QStringLiteral("navigator.newFile"), QStringLiteral("root.md")); !failed.isEmpty())
                  return failed;
              xdotool({QStringLiteral("key"), QStringLiteral("Return")});
              if (!becomes([&] { return QFileInfo(w.project + "/root.md").isFile(); }))
