@@ -3451,4 +3451,21 @@ QRectF nodeFrame(const QJsonObject& node)
     return QRectF(origin.at(0).toDouble(), origin.at(1).toDouble(), size.at(0).toDouble(), size.at(1).toDouble());
 }
 
+std::function<QString(const Work&)> editorShowed(const QString& file)
+{
+    return [file](const Work& w) {
+        return unless(whereIs(w, "editor.text").has_value(), "the editor never showed " + file);
+    };
+}
+
+std::function<QString(const Work&)> onEditorText(std::function<QString(const Work&, const QRect& text)> check)
+{
+    return [check = std::move(check)](const Work& w) {
+        const std::optional<QRect> text = waitForPlace(w, QStringLiteral("editor.text"));
+        if (!text)
+            return QStringLiteral("the editor's text view was never placed");
+        return check(w, *text);
+    };
+}
+
 } // namespace e2e

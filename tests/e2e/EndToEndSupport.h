@@ -1599,4 +1599,11 @@ QString typeIntoPlace(const Work& w, const QString& name, const QString& text);
 // A node's frame as a board file holds it: its origin and size.
 QRectF nodeFrame(const QJsonObject& node);
 
+// The wait of a row that opens a file in the editor: its text view placed; the message names the file.
+std::function<QString(const Work&)> editorShowed(const QString& file);
+
+// A row's check on the editor: once its text view is placed, `check` with that place; the
+// failure when it never is.
+std::function<QString(const Work&)> onEditorText(std::function<QString(const Work&, const QRect& text)> check);
+
 } // namespace e2e
