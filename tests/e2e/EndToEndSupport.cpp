@@ -140,26 +140,63 @@ QStringList visibleWindows(const QString& title)
 
 QString lastAppWindow;
 
-bool caughtUp(const QString& id, int timeoutMs)
+namespace {
+
+// The X window of an id as xdotool prints it; none (0) for what is no id.
+xcb_window_t xWindow(const QString& id)
 {
     bool ok = false;
     const xcb_window_t window = id.trimmed().toUInt(&ok);
-    if (!ok)
-        return false;
+    return ok ? window : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+// Pings to the window of an id as a window manager sends them, on a connection of their own,
+// and the window's answers, which go to the root window for its substructure's listeners: the
+// connection becomes one.
+struct Pinger {
     const XConnection x;
-    if (!x.ok())
+    const xcb_window_t window;
+    xcb_atom_t protocols = XCB_ATOM_NONE;
+    xcb_atom_t ping = XCB_ATOM_NONE;
+
+    explicit Pinger(const QString& id) : window(xWindow(id))
+    {
+        if (!ok())
+            return;
+        protocols = x.atom("WM_PROTOCOLS");
+        ping = x.atom("_NET_WM_PING");
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x.connection)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(x.connection, root, XCB_CW_EVENT_MASK, &mask);
+    }
+    bool ok() const { return window != XCB_WINDOW_NONE && x.ok(); }
+    void send(uint32_t stamp) const
+    {
+        x.sendProtocol(window, ping, stamp, window);
+        xcb_flush(x.connection);
+    }
+    // The event is the answer to the ping of that stamp.
+    bool answers(const xcb_generic_event_t* event, uint32_t stamp) const
+    {
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* reply = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        return reply->type == protocols && reply->data.data32[0] == ping && reply->data.data32[1] == stamp;
+    }
+};
+
+} // namespace
+
+bool caughtUp(const QString& id, int timeoutMs)
+{
+    const Pinger pinger(id);
+    if (!pinger.ok())
         return false;
-    xcb_connection_t* connection = x.connection;
-    const xcb_atom_t protocols = x.atom("WM_PROTOCOLS");
-    const xcb_atom_t ping = x.atom("_NET_WM_PING");
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    // The answer goes to the root window for its substructure's listeners.
-    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_connection_t* connection = pinger.x.connection;
+    const xcb_window_t window = pinger.window;
     static uint32_t serial = 1;
     const uint32_t stamp = ++serial;
-    x.sendProtocol(window, ping, stamp, window);
-    xcb_flush(connection);
+    pinger.send(stamp);
     QElapsedTimer elapsed;
     elapsed.start();
     bool answered = false;
@@ -174,8 +211,7 @@ bool caughtUp(const QString& id, int timeoutMs)
         // cost the whole timeout.
         bool gone = false;
         if (type == XCB_CLIENT_MESSAGE) {
-            const auto* reply = reinterpret_cast<const xcb_client_message_event_t*>(event);
-            answered = reply->type == protocols && reply->data.data32[0] == ping && reply->data.data32[1] == stamp;
+            answered = pinger.answers(event, stamp);
         } else if (type == XCB_DESTROY_NOTIFY) {
             gone = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == window;
         } else if (type == XCB_UNMAP_NOTIFY) {
@@ -208,10 +244,9 @@ void inputTaken(int pauseMs)
 
 bool answersPing(const QString& id)
 {
-    bool ok = false;
-    const xcb_window_t window = id.trimmed().toUInt(&ok);
+    const xcb_window_t window = xWindow(id);
     const XConnection x;
-    if (!ok || !x.ok())
+    if (window == XCB_WINDOW_NONE || !x.ok())
         return false;
     const xcb_atom_t ping = x.atom("_NET_WM_PING");
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
@@ -229,24 +264,16 @@ bool answersPing(const QString& id)
 Freeze freezeOf(const QString& id, double slowMs, int quietMs, int timeoutMs)
 {
     Freeze freeze;
-    bool ok = false;
-    const xcb_window_t window = id.trimmed().toUInt(&ok);
-    const XConnection x;
-    if (!ok || !x.ok())
+    const Pinger pinger(id);
+    if (!pinger.ok())
         return freeze;
-    xcb_connection_t* connection = x.connection;
-    const xcb_atom_t protocols = x.atom("WM_PROTOCOLS");
-    const xcb_atom_t ping = x.atom("_NET_WM_PING");
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_connection_t* connection = pinger.x.connection;
     QElapsedTimer clock;
     clock.start();
     uint32_t stamp = 0x40000000;
     while (clock.elapsed() - qint64(freeze.frozenUntilMs) < quietMs) {
         const qint64 sent = clock.nsecsElapsed();
-        x.sendProtocol(window, ping, ++stamp, window);
-        xcb_flush(connection);
+        pinger.send(++stamp);
         bool answered = false;
         while (!answered) {
             if (clock.elapsed() > timeoutMs || xcb_connection_has_error(connection)) {
@@ -258,10 +285,7 @@ Freeze freezeOf(const QString& id, double slowMs, int quietMs, int timeoutMs)
                 QThread::usleep(500);
                 continue;
             }
-            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
-                const auto* reply = reinterpret_cast<const xcb_client_message_event_t*>(event);
-                answered = reply->type == protocols && reply->data.data32[0] == ping && reply->data.data32[1] == stamp;
-            }
+            answered = pinger.answers(event, stamp);
             free(event);
         }
         ++freeze.answers;
@@ -276,7 +300,11 @@ Freeze freezeOf(const QString& id, double slowMs, int quietMs, int timeoutMs)
     return freeze;
 }
 
-QString pressKeysIn(const QString& name, const QStringList& keys)
+namespace {
+
+// Real key presses into the window of this title, one after another, each handled (`handled`
+// answers for the window) and `pauseMs` past before the next.
+QString pressKeysHandled(const QString& name, const QStringList& keys, bool (*handled)(const QString&), int pauseMs)
 {
     // A window written to disk is not yet a window on screen: under load it maps seconds later.
     QStringList windows;
@@ -288,15 +316,24 @@ QString pressKeysIn(const QString& name, const QStringList& keys)
         return QStringLiteral("xdotool could not focus the window");
     // The window's activation must be handled before the first key: arriving between Alt's press
     // and release, it takes the menu bar out of keyboard mode.
-    (void)inputHandled(window);
+    (void)handled(window);
     lastAppWindow = window;
     for (const QString& key : keys) {
         if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key}))
             return "xdotool could not press " + key;
         // The menu it opened or the shortcut it took is done before the next key.
-        (void)inputHandled(window);
+        (void)handled(window);
+        if (pauseMs > 0)
+            QThread::msleep(pauseMs);
     }
     return {};
+}
+
+} // namespace
+
+QString pressKeysIn(const QString& name, const QStringList& keys)
+{
+    return pressKeysHandled(name, keys, [](const QString& window) { return inputHandled(window); }, 0);
 }
 
 QString pressKeys(const Work& w, const QStringList& keys)
@@ -351,22 +388,7 @@ QStringList menuItemKeys(const Work& w, int menu, const QString& title, const QS
 
 QString pressKeysBriskly(const Work& w, const QStringList& keys)
 {
-    QStringList windows;
-    if (!becomesWithin(30, [&] { return !(windows = visibleWindows(QFileInfo(w.project).fileName())).isEmpty(); }))
-        return "xdotool finds no window titled " + QFileInfo(w.project).fileName();
-    const QString window = windows.first().trimmed();
-    if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}))
-        return QStringLiteral("xdotool could not focus the window");
-    (void)caughtUp(window);
-    lastAppWindow = window;
-    for (const QString& key : keys) {
-        // Each key is handled before the next goes: a menu shown by one takes the next.
-        if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key}))
-            return "xdotool could not press " + key;
-        (void)caughtUp(window);
-        QThread::msleep(20);
-    }
-    return {};
+    return pressKeysHandled(QFileInfo(w.project).fileName(), keys, [](const QString& window) { return caughtUp(window); }, 20);
 }
 
 std::optional<QRect> whereIs(const Work& w, const QString& name)
@@ -3139,12 +3161,9 @@ QString escapeEndsTheShowWithTheKeysOnThePresentButton(const Work& w)
 
 bool closeWindow(const QString& id)
 {
-    bool ok = false;
-    const xcb_window_t window = id.toUInt(&ok);
-    if (!ok)
-        return false;
+    const xcb_window_t window = xWindow(id);
     const XConnection x;
-    if (!x.ok())
+    if (window == XCB_WINDOW_NONE || !x.ok())
         return false;
     xcb_connection_t* connection = x.connection;
     x.sendProtocol(window, x.atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME);
@@ -3465,6 +3484,15 @@ std::function<QString(const Work&)> onEditorText(std::function<QString(const Wor
         if (!text)
             return QStringLiteral("the editor's text view was never placed");
         return check(w, *text);
+    };
+}
+
+std::function<QString(const Work&)> onFocusedWindow(std::function<QString(const Work&)> check)
+{
+    return [check = std::move(check)](const Work& w) {
+        if (!focusProject(w))
+            return QStringLiteral("xdotool could not focus the window");
+        return check(w);
     };
 }
 

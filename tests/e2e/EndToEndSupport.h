@@ -1606,4 +1606,7 @@ std::function<QString(const Work&)> editorShowed(const QString& file);
 // failure when it never is.
 std::function<QString(const Work&)> onEditorText(std::function<QString(const Work&, const QRect& text)> check);
 
+// A row's check once the project window has the keyboard; the failure when it could not be focused.
+std::function<QString(const Work&)> onFocusedWindow(std::function<QString(const Work&)> check);
+
 } // namespace e2e

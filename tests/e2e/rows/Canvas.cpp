@@ -4,6 +4,40 @@
 
 namespace e2e {
 
+namespace {
+
+// Ctrl+wheel steps at the pointer, after a pause for it to rest, until the view is at about twice
+// the size: the failure when twelve steps did not get there.
+QString wheelToTwiceTheSize(const Work& w)
+{
+    QThread::msleep(200);
+    for (int i = 0; i < 12 && viewport(w)->scale < 1.9; ++i) {
+        xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("4"),
+                 QStringLiteral("keyup"), QStringLiteral("ctrl")});
+        QThread::msleep(250);
+    }
+    if (viewport(w)->scale < 1.9)
+        return QStringLiteral("Ctrl+wheel did not zoom to twice the size");
+    QThread::msleep(600);
+    return QString();
+}
+
+// The box, in the picture, of its pixels that stand further than `threshold` (the sum of the
+// three channels' differences) from the colour `base`.
+QRect inkBox(const QImage& picture, const QColor& base, int threshold)
+{
+    QRect ink;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - base.red()) + std::abs(c.green() - base.green()) + std::abs(c.blue() - base.blue()) > threshold)
+                ink |= QRect(x, y, 1, 1);
+        }
+    return ink;
+}
+
+} // namespace
+
 QList<Case> canvasRows()
 {
     return {
@@ -168,9 +202,7 @@ QList<Case> canvasRows()
         {"canvas-frames-of-a-large-board-in-use-stay-near-a-small-ones",
          smallAndLargeBoards(0.3), smallAndLargeArguments, smallAndLargeShown,
          300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              // Once no frame has come for a second: the pictures drawn later are in.
              const auto quiet = [&] { return canvasQuiet(w); };
              // The person's use of the board shown; the frames it took.
@@ -226,7 +258,7 @@ QList<Case> canvasRows()
              return unless(longest <= 3 * smallest,
                            QStringLiteral("the large board's longest frame took %1 ms, the small board's %2 ms (%3 frames)")
                                .arg(longest).arg(smallest).arg(large->size()));
-         }},
+         })},
         // The board of 10 000 notes as above, shown far out over its middle, in use with the real
         // Ctrl+wheel and mouse: one notch in, ten in, ten out and a drag with Space held. Each
         // zooms or pans the view, and after each the window answers quickly again (how long it
@@ -567,9 +599,7 @@ QList<Case> canvasRows()
              return unless(changedPixels(before, grabScreen(tab)) >= 30, QStringLiteral("the new frame shows no title tab"));
          })},
         {"canvas-auto-text-shows-all-of-itself-at-every-zoom", board({}), canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              if (const QString failed = dismissStartPanel(w); !failed.isEmpty())
                  return failed;
              // The text tool, a click, the words and Escape: a text sized to what was typed.
@@ -604,15 +634,9 @@ QList<Case> canvasRows()
                      return "nothing drawn at the end of the text's frame at " + zoom;
                  // All of the text lies in its measured frame, give or take the rounding of the view.
                  const QRect around = shown.adjusted(-12, -12, 12, 12);
-                 const QImage picture = grabScreen(around);
-                 const QColor base = screenPixel(ground);
-                 QRect ink;
-                 for (int y = 0; y < picture.height(); ++y)
-                     for (int x = 0; x < picture.width(); ++x) {
-                         const QColor c = picture.pixelColor(x, y);
-                         if (std::abs(c.red() - base.red()) + std::abs(c.green() - base.green()) + std::abs(c.blue() - base.blue()) > 96)
-                             ink |= QRect(around.x() + x, around.y() + y, 1, 1);
-                     }
+                 QRect ink = inkBox(grabScreen(around), screenPixel(ground), 96);
+                 if (!ink.isNull())
+                     ink.translate(around.topLeft());
                  if (!shown.adjusted(-2, -2, 2, 2).contains(ink))
                      return QStringLiteral("the text's ink (%1, %2, %3 × %4) leaves its frame (%5, %6, %7 × %8) at %9")
                          .arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())
@@ -622,15 +646,8 @@ QList<Case> canvasRows()
                      break;
                  // Ctrl+wheel at the text zooms in towards twice the size.
                  moveTo(v.at(frame.x() + frame.width() / 2, frame.y() + frame.height() / 2));
-                 QThread::msleep(200);
-                 for (int i = 0; i < 12 && viewport(w)->scale < 1.9; ++i) {
-                     xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("4"),
-                              QStringLiteral("keyup"), QStringLiteral("ctrl")});
-                     QThread::msleep(250);
-                 }
-                 if (viewport(w)->scale < 1.9)
-                     return QStringLiteral("Ctrl+wheel did not zoom to twice the size");
-                 QThread::msleep(600);
+                 if (const QString failed = wheelToTwiceTheSize(w); !failed.isEmpty())
+                     return failed;
              }
              // Zoomed, the same letters twice as large: none cut off at the bottom or the end.
              const double ratio = viewport(w)->scale;
@@ -638,31 +655,20 @@ QList<Case> canvasRows()
                                std::abs(inks[1].width() - inks[0].width() * ratio) <= 3 + 2 * ratio,
                            QStringLiteral("the text's ink is %1 × %2 at 1 and %3 × %4 at %5")
                                .arg(inks[0].width()).arg(inks[0].height()).arg(inks[1].width()).arg(inks[1].height()).arg(ratio));
-         }},
+         })},
         {"canvas-note-and-shape-text-at-the-measured-size-at-every-zoom",
          board({{1, {200, 200, 140, 50}, {{"text", "HHgg"}, {"fontSize", 32}, {"sizing", "auto"}}, QStringLiteral("text")},
                 {2, {200, 320, 220, 120}, {{"text", "HHgg"}, {"fontSize", 32}, {"color", "white"}}},
                 {3, {480, 320, 220, 120}, {{"text", "HHgg"}, {"fontSize", 32}, {"shape", "rect"}}, QStringLiteral("shape")}}),
          canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              if (const QString failed = dismissStartPanel(w); !failed.isEmpty())
                  return failed;
              // The box of the ink of the board rectangle `area`, against the colour at `ground`.
              const auto inkOf = [&](const QRectF& area, QPointF ground) {
                  const View v = *viewport(w);
                  const QRect shown = v.rect(area.x(), area.y(), area.width(), area.height());
-                 const QImage picture = grabScreen(shown);
-                 const QColor base = screenPixel(v.at(ground.x(), ground.y()));
-                 QRect ink;
-                 for (int y = 0; y < picture.height(); ++y)
-                     for (int x = 0; x < picture.width(); ++x) {
-                         const QColor c = picture.pixelColor(x, y);
-                         if (std::abs(c.red() - base.red()) + std::abs(c.green() - base.green()) + std::abs(c.blue() - base.blue()) > 200)
-                             ink |= QRect(x, y, 1, 1);
-                     }
-                 return ink;
+                 return inkBox(grabScreen(shown), screenPixel(v.at(ground.x(), ground.y())), 200);
              };
              const auto size = [](const QRect& r) { return QStringLiteral("%1 × %2").arg(r.width()).arg(r.height()); };
              QList<int> noteWidths;
@@ -702,20 +708,13 @@ QList<Case> canvasRows()
                      break;
                  // Ctrl+wheel on the empty board beside them zooms in towards twice the size.
                  moveTo(v.at(140, 280));
-                 QThread::msleep(200);
-                 for (int i = 0; i < 12 && viewport(w)->scale < 1.9; ++i) {
-                     xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("4"),
-                              QStringLiteral("keyup"), QStringLiteral("ctrl")});
-                     QThread::msleep(250);
-                 }
-                 if (viewport(w)->scale < 1.9)
-                     return QStringLiteral("Ctrl+wheel did not zoom to twice the size");
-                 QThread::msleep(600);
+                 if (const QString failed = wheelToTwiceTheSize(w); !failed.isEmpty())
+                     return failed;
              }
              const double ratio = viewport(w)->scale;
              return unless(std::abs(noteWidths[1] - noteWidths[0] * ratio) <= 3 + 2 * ratio,
                            QStringLiteral("the note's words are %1 wide at 1 and %2 at %3").arg(noteWidths[0]).arg(noteWidths[1]).arg(ratio));
-         }},
+         })},
         {"canvas-frame-title-only-in-its-tab",
          // 512 points apart, so the grid's dots fall alike in both.
          board({{1, {96, 160, 320, 224}, {{"title", "見出しの確認"}}, QStringLiteral("frame")},
@@ -774,9 +773,7 @@ QList<Case> canvasRows()
           "openPanels,where:canvas,watchViewport,where:toolsBar,where:leftPanel,where:rightPanel,where:zoomChip,"
           "where:tool.more,where:表（E）"},
          canvasShown, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              // The bar keeps to the strip between the open panels, clear of the zoom chip.
              QString where;
              const bool clear = becomes([&] {
@@ -811,12 +808,10 @@ QList<Case> canvasRows()
              clickAt(QPoint(bar->center().x(), bar->top() - 200));
              return unless(becomes([&] { return tables() == before + 1; }),
                            "表（E） from the ellipsis's menu placed no table: " + QString::number(tables()));
-         }},
+         })},
         {"chrome-key-caps-go-when-ctrl-is-let-go-in-another-window", chromeBoard(),
          chromeArguments({QStringLiteral("toolsBar")}), canvasShown, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              const std::optional<QRect> bar = waitForPlace(w, QStringLiteral("toolsBar"));
              if (!bar)
                  return QStringLiteral("no tool bar");
@@ -843,12 +838,10 @@ QList<Case> canvasRows()
              return unless(becomes([&] { return changedRuns(plain, grabScreen(above), 10) == 0; }),
                            QStringLiteral("%1 key caps stayed after Ctrl was let go in the settings window")
                                .arg(changedRuns(plain, grabScreen(above), 10)));
-         }},
+         })},
         {"chrome-zoom-chip-zooms-in", chromeBoard(),
          chromeArguments({QStringLiteral("zoomChipFace"), QStringLiteral("拡大 Ctrl++")}), canvasShown, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              if (shownBy(w, QStringLiteral("zoomChipFace")) != QStringLiteral("100%"))
                  return "the chip reads " + shownBy(w, QStringLiteral("zoomChipFace")).value_or("nothing") + ", not 100%";
              if (const QString failed = clickPlace(w, QStringLiteral("zoomChipFace")); !failed.isEmpty())
@@ -857,7 +850,7 @@ QList<Case> canvasRows()
                  return failed;
              return unless(becomes([&] { return shownBy(w, QStringLiteral("zoomChipFace")) == QStringLiteral("125%"); }),
                            "after 拡大 Ctrl++ the chip reads " + shownBy(w, QStringLiteral("zoomChipFace")).value_or("nothing"));
-         }},
+         })},
         {"chrome-note-green-swatch-then-undo", chromeBoard(), chromeArguments({QStringLiteral("swatches")}), canvasShown, 300,
          onFocusedCanvas([](const Work& w, const View& v) {
              clickWith(v.at(firstNote.x(), firstNote.y()));

@@ -126,9 +126,7 @@ QList<Case> commentRows()
         // does no work at rest, and a Ctrl+wheel step zooms at once.
         {"comments-hundreds-of-pins-under-a-resting-pointer-leave-the-window-idle",
          boardWithThreadsOnNotes(480), chromeArguments({}), canvasShown, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              const std::optional<View> v = viewport(w);
              if (!v)
                  return QStringLiteral("no viewport line");
@@ -169,7 +167,7 @@ QList<Case> commentRows()
                                return now && (now->scale != v->scale || now->offset != v->offset);
                            }),
                            "a Ctrl+wheel step left the view at " + lastLogLine(w, QStringLiteral("[viewport] ")));
-         }},
+         })},
         // A hand that goes on to the send arrow after Return, or clicks the arrow and moves on:
         // the thread's card opens where the composer was, its first row's delete button where
         // the arrow was. Ten threads each way, the pointer gliding from the field, from the
@@ -243,9 +241,7 @@ QList<Case> commentRows()
          chromeArguments({QStringLiteral("commentsTrayButton"), QStringLiteral("commentsTrayRow"),
                           QStringLiteral("commentInput")}),
          canvasShown, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              const View v = *viewport(w);
              const auto messages = [&] {
                  return boardOnDisk(w).value("comments").toArray().at(0).toObject().value("messages").toArray();
@@ -291,7 +287,7 @@ QList<Case> commentRows()
                  return shown.contains(QStringLiteral("コメント 1"));
              });
              return unless(counted && messages().size() == 2, "after reopening the tray shows " + shown);
-         }},
+         })},
         {"comment-pin-opened-keeps-its-whole-count-badge",
          [](const Work& w) {
              boardWithFarThread({{1, {300, 300, 180, 96}, {{"text", "一"}}}}, {560, 320}, QStringLiteral("見直して"))(w);
@@ -314,9 +310,7 @@ QList<Case> commentRows()
                  file.write(QJsonDocument(object).toJson());
          },
          chromeArguments({QStringLiteral("commentPin"), QStringLiteral("commentResolve")}), canvasShown, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              const std::optional<QRect> pin = waitForPlace(w, QStringLiteral("commentPin"));
              if (!pin || !clickAt(pin->center()))
                  return QStringLiteral("the thread shows no pin to open");
@@ -339,15 +333,13 @@ QList<Case> commentRows()
              if (face < 20)
                  return QStringLiteral("the opened pin shows no count badge");
              return unless(cut == 0, QStringLiteral("the pin's edge cuts its count badge (%1 light pixels on it)").arg(cut));
-         }},
+         })},
         {"comment-thread-resolved-and-reopened-from-its-card",
          boardWithFarThread({{1, {300, 300, 180, 96}, {{"text", "一"}}}}, {560, 320}, QStringLiteral("見直して")),
          chromeArguments({QStringLiteral("commentPin"), QStringLiteral("commentResolve"), QStringLiteral("commentsTrayButton"),
                           QStringLiteral("commentsTrayShowResolved")}),
          canvasShown, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              const auto thread = [&] { return boardOnDisk(w).value("comments").toArray().at(0).toObject(); };
              if (const QString failed = clickPlaces(w, {{"commentPin", "the thread shows no pin to open"}}, clickAt);
                  !failed.isEmpty())
@@ -391,7 +383,7 @@ QList<Case> commentRows()
              return unless(!thread().contains("resolved") && thread().value("messages").toArray().size() == 1,
                            "after a restart the thread reads " +
                                QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact)));
-         }},
+         })},
     };
 }
 

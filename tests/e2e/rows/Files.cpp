@@ -11,9 +11,7 @@ QList<Case> fileRows()
          committedFiles({{"a.txt", "a\n"}}),
          treeArguments({"where:" + treeRow("a.txt"), "where:" + treeRow("new.txt"), "where:scm.init", "where:scm.include.new.txt"}),
          [](const Work& w) { return unless(whereIs(w, treeRow("a.txt")).has_value(), "the tree shows no a.txt row"); }, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              // The folder goes, with its repository, and comes back as a copy of itself.
              const QString kept = w.root + QStringLiteral("/kept");
              if (!runs(QStringLiteral("cp"), {QStringLiteral("-a"), w.project, kept}) ||
@@ -36,7 +34,7 @@ QList<Case> fileRows()
              if (logCount(w, QStringLiteral("[where] scm.init ")) > 0 && !lastLogLine(w, QStringLiteral("scm.init")).contains("[gone]"))
                  return QStringLiteral("the page still offers to start git over the repository");
              return unless(gitIn(w.project, {"log", "-1", "--format=%s"}) == QStringLiteral("first\n"), "the repository lost its commit");
-         }},
+         })},
         {"tree-outside-files-dropped-over-xdnd-are-copied-in",
          [](const Work& w) {
              writeTreeFile(w.project + "/docs/keep.md");
@@ -159,9 +157,7 @@ QList<Case> fileRows()
          [](const Work& w) { QDir().mkpath(w.project + "/docs"); },
          treeArguments({"where:" + treeRow("docs"), "where:新しいファイル", "where:" + treeRow("docs/report.md")}),
          [](const Work& w) { return unless(whereIs(w, treeRow("docs")).has_value(), "the tree shows no docs row"); }, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              if (const QString failed = clickRow(w, "docs", 3); !failed.isEmpty())
                  return failed;
              if (const QString failed = typeIntoPlace(w, QStringLiteral("新しいファイル"), QStringLiteral("report.md")); !failed.isEmpty())
@@ -172,7 +168,7 @@ QList<Case> fileRows()
              return unless(becomes([&] { return rowShows(w, "docs/report.md", "selected") && rowShows(w, "docs/report.md", "tab"); }),
                            "the new row shows " + shownBy(w, treeRow("docs/report.md")).value_or("nothing") +
                                ", not selected with its tab");
-         }},
+         })},
         {"tree-rename-inline-then-press-another-row",
          [](const Work& w) {
              writeTreeFile(w.project + "/docs/other.md");
@@ -181,9 +177,7 @@ QList<Case> fileRows()
          treeArguments({"expand:docs", "where:" + treeRow("docs/report.md"), "where:" + treeRow("docs/other.md"),
                         "where:名前を変更"}),
          [](const Work& w) { return unless(whereIs(w, treeRow("docs/report.md")).has_value(), "no report.md row"); }, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              if (const QString failed = clickRow(w, "docs/report.md", 3); !failed.isEmpty())
                  return failed;
              if (const QString failed = clickPlace(w, QStringLiteral("名前を変更")); !failed.isEmpty())
@@ -200,7 +194,7 @@ QList<Case> fileRows()
                  return QStringLiteral("docs/report.md is still there");
              return unless(becomes([&] { return rowShows(w, "docs/other.md", "selected"); }),
                            "the pressed row shows " + shownBy(w, treeRow("docs/other.md")).value_or("nothing"));
-         }},
+         })},
         {"tree-drag-springs-a-folder-open-and-moves-the-file",
          [](const Work& w) {
              writeTreeFile(w.project + "/a.md", "moved\n");
@@ -209,9 +203,7 @@ QList<Case> fileRows()
          treeArguments({"openFile:a.md", "where:" + treeRow("a.md"), "where:" + treeRow("docs"),
                         "where:" + treeRow("docs/sub"), "where:" + treeRow("docs/sub/a.md")}),
          [](const Work& w) { return unless(whereIs(w, treeRow("a.md")).has_value(), "no a.md row"); }, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              // The rows can still move down together as the window settles (a row shown above
              // them); a press at a place they left would drag the folder instead.
              std::optional<QRect> file;
@@ -249,15 +241,13 @@ QList<Case> fileRows()
              return unless(becomes([&] { return rowShows(w, "docs/sub/a.md", "tab"); }),
                            "the open tab did not follow the move: the row shows " +
                                shownBy(w, treeRow("docs/sub/a.md")).value_or("nothing"));
-         }},
+         })},
         {"tree-trash-from-the-row-menu",
          [](const Work& w) { writeTreeFile(w.project + "/docs/gone.md", "bye\n"); },
          treeArguments({"expand:docs", "where:" + treeRow("docs/gone.md"), "where:ゴミ箱に入れる",
                         "where:navigator.trash.confirm"}),
          [](const Work& w) { return unless(whereIs(w, treeRow("docs/gone.md")).has_value(), "no gone.md row"); }, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              if (const QString failed = clickRow(w, "docs/gone.md"); !failed.isEmpty())
                  return failed;
              if (const QString failed = clickRow(w, "docs/gone.md", 3); !failed.isEmpty())
@@ -275,7 +265,7 @@ QList<Case> fileRows()
              if (!inTrash)
                  return "gone.md is not in the test home's trash; gio lists " + listed.value_or("nothing");
              return unless(!rowShows(w, "docs", "selected"), "the folder took the selection");
-         }},
+         })},
         {"tree-copy-and-paste-files-through-the-clipboard",
          [](const Work& w) {
              writeTreeFile(w.project + "/docs/a.md", "a\n");
@@ -284,9 +274,7 @@ QList<Case> fileRows()
          },
          treeArguments({"expand:docs", "where:" + treeRow("docs/a.md"), "where:" + treeRow("in")}),
          [](const Work& w) { return unless(whereIs(w, treeRow("docs/a.md")).has_value(), "no a.md row"); }, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              if (const QString failed = clickRow(w, "docs/a.md"); !failed.isEmpty())
                  return failed;
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+c")}); !failed.isEmpty())
@@ -307,7 +295,7 @@ QList<Case> fileRows()
                  return failed;
              return unless(becomes([&] { return readAll(w.project + "/in/outside.txt") == "outside\n"; }),
                            "the outside file was not pasted into the folder");
-         }},
+         })},
         {"navigator-pills-toggle-pages-and-board-rows-switch-and-rename",
          projectFiles({{"notes.txt", "x\n"}}),
          treeArguments({"watchFocus", "where:" + treeRow("notes.txt"), "where:navigator.switch.search",
@@ -315,9 +303,7 @@ QList<Case> fileRows()
                         "where:navigator.board.計画", "where:navigator.nameEntry.field"}),
          [](const Work& w) { return unless(whereIs(w, treeRow("notes.txt")).has_value(), "the tree shows no notes.txt row"); },
          300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              // The search pill shows the search page with its field focused; a second click returns to the tree.
              if (const QString failed = clickPlace(w, QStringLiteral("navigator.switch.search")); !failed.isEmpty())
                  return failed;
@@ -355,7 +341,7 @@ QList<Case> fileRows()
              if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.board.計画")) == u"selected"; }))
                  return QStringLiteral("the renamed board 計画 is not listed open");
              return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("計画")}); }), "no board file is named 計画");
-         }},
+         })},
         {"tree-headers-and-menus-create-in-the-root-copy-its-path-and-make-a-board",
          [](const Work& w) { writeTreeFile(w.project + "/docs/a.md"); },
          treeArguments({"expand:docs", "where:" + treeRow("docs/a.md"), "where:navigator.newFile", "where:navigator.files",
@@ -363,9 +349,7 @@ QList<Case> fileRows()
                         "where:navigator.board.ボード 2", "where:" + treeRow("root.md"), "where:" + treeRow("made")}),
          [](const Work& w) { return unless(whereIs(w, treeRow("docs/a.md")).has_value(), "the tree shows no docs/a.md row"); },
          300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              const auto rightClick = [&](const QString& name, QPoint at) {
                  return unless(xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                         QStringLiteral("click"), QStringLiteral("3")}),
@@ -418,7 +402,7 @@ QList<Case> fileRows()
              return unless(becomes([&] { return shownBy(w, QStringLiteral("navigator.board.ボード 2")) == u"selected"; }),
                            "the empty area's new board is not listed open: " +
                                shownBy(w, QStringLiteral("navigator.board.ボード 2")).value_or("not listed"));
-         }},
+         })},
         {"board-files-a-copied-deck-pasted-into-a-tree-folder-becomes-its-pdf",
          [](const Work& w) {
              board({{1, {100, 100, 700, 400}, {{"deck", true}}, "frame"},
@@ -501,9 +485,7 @@ QList<Case> fileRows()
           "where:editor.tab.zz/needle-report.md"},
          [](const Work& w) { return unless(lastLogLine(w, "[origin] ").contains("shown=true"), "the start panel never showed"); },
          300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              // The picker opened over the start panel takes the keys typed next and the click on its row.
              if (const QString failed = paletteRun(w, QStringLiteral("道具：ファイル")); !failed.isEmpty())
                  return failed;
@@ -525,7 +507,7 @@ QList<Case> fileRows()
                  return failed;
              return unless(becomes([&] { return whereIs(w, QStringLiteral("editor.tab.zz/needle-report.md")).has_value(); }),
                            QStringLiteral("the palette did not open zz/needle-report.md"));
-         }},
+         })},
         {"file-palette-picks-two-files-and-places-them-as-two-cards",
          [](const Work& w) {
              board({{1, {900, 600, 160, 120}, {{"text", "ここ"}}, "note"}})(w);
