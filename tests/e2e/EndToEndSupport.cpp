@@ -1742,12 +1742,8 @@ QString saveThroughSheet(const Work& w, const QString& path)
 
 QString typeInLiveEditor(const Work& w)
 {
-    if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: caret placed")) > 0; }))
-        return QStringLiteral("the live editor never placed its caret");
-    if (!typeText(QStringLiteral("追記"), 150))
-        return QStringLiteral("xdotool could not type");
-    if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: key 記")) > 0; }))
-        return QStringLiteral("the live editor never took the typed keys");
+    if (const QString failed = typeInLiveEditorAndStay(w); !failed.isEmpty())
+        return failed;
     return pressKeys(w, {QStringLiteral("Escape")});
 }
 
@@ -2913,13 +2909,7 @@ QList<WalkStep> paletteWalk()
 
 void logBrowser(const Work& w, QProcessEnvironment& environment)
 {
-    const QString browser = w.root + QStringLiteral("/logging-browser.sh");
-    QFile script(browser);
-    if (script.open(QIODevice::WriteOnly))
-        script.write("#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/browser.log\"\n");
-    script.close();
-    QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    environment.insert(QStringLiteral("BROWSER"), browser);
+    logBrowserAs(w, QStringLiteral("logging-browser.sh"), environment);
 }
 
 void walkBoard(const Work& w)
@@ -3494,6 +3484,65 @@ std::function<QString(const Work&)> onFocusedWindow(std::function<QString(const 
             return QStringLiteral("xdotool could not focus the window");
         return check(w);
     };
+}
+
+std::function<QString(const Work&)> treeShows(const QString& path)
+{
+    return [path](const Work& w) {
+        return unless(whereIs(w, treeRow(path)).has_value(), "the tree shows no " + path + " row");
+    };
+}
+
+QString typeIntoField(const Work& w, const QString& field, const QString& text, const QString& missing)
+{
+    if (!waitForPlace(w, field))
+        return missing;
+    return typeIntoFocus(text);
+}
+
+QString onePageSlidePdfHolds(const QString& path, const QString& words, const QString& notOne)
+{
+    const QString info = outputOf(QStringLiteral("pdfinfo"), {path}).value_or(QString());
+    if (!info.contains(QStringLiteral("Pages:           1")) || !info.contains(QStringLiteral("480 x 270 pts")))
+        return notOne + info;
+    // Qt's writer names some kanji by their compatibility radicals; the compatible form reads them back.
+    const QString text = outputOf(QStringLiteral("pdftotext"), {path, QStringLiteral("-")})
+                             .value_or(QString())
+                             .normalized(QString::NormalizationForm_KC);
+    return unless(text.contains(words), "the PDF's text lacks the note's words: " + text);
+}
+
+void logBrowserAs(const Work& w, const QString& name, QProcessEnvironment& environment)
+{
+    const QString browser = w.root + u'/' + name;
+    QFile script(browser);
+    if (script.open(QIODevice::WriteOnly))
+        script.write("#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/browser.log\"\n");
+    script.close();
+    QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment.insert(QStringLiteral("BROWSER"), browser);
+}
+
+QString typeInLiveEditorAndStay(const Work& w)
+{
+    if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: caret placed")) > 0; }))
+        return QStringLiteral("the live editor never placed its caret");
+    if (!typeText(QStringLiteral("追記"), 150))
+        return QStringLiteral("xdotool could not type");
+    if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: key 記")) > 0; }))
+        return QStringLiteral("the live editor never took the typed keys");
+    return QString();
+}
+
+QStringList scriptedAgentArguments(const QString& script)
+{
+    return {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script", script};
+}
+
+void personsNoteAndAgentScript(const Work& w)
+{
+    board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "人が書いた文"}}}})(w);
+    writeAgentScript(w);
 }
 
 } // namespace e2e

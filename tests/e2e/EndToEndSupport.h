@@ -1609,4 +1609,26 @@ std::function<QString(const Work&)> onEditorText(std::function<QString(const Wor
 // A row's check once the project window has the keyboard; the failure when it could not be focused.
 std::function<QString(const Work&)> onFocusedWindow(std::function<QString(const Work&)> check);
 
+// The wait of a row on the file tree: it shows the row of that path.
+std::function<QString(const Work&)> treeShows(const QString& path);
+
+// Once the field of that name is placed (`missing` when it never is), the text typed into the focus.
+QString typeIntoField(const Work& w, const QString& field, const QString& text, const QString& missing);
+
+// The PDF at `path` is one page of a slide's size (480 × 270 points), `notOne` followed by what
+// pdfinfo says when not, and its text holds `words`.
+QString onePageSlidePdfHolds(const QString& path, const QString& words, const QString& notOne);
+
+// The desktop's browser as logBrowser makes it, its script under that name in the case's folder.
+void logBrowserAs(const Work& w, const QString& name, QProcessEnvironment& environment);
+
+// "追記" typed into the slide's open live editor, as typeInLiveEditor does, and the edit left open.
+QString typeInLiveEditorAndStay(const Work& w);
+
+// The arguments of a row whose agent is scripted in {work}/agent.json, with the harness's script.
+QStringList scriptedAgentArguments(const QString& script);
+
+// A board of one note the person wrote (人が書いた文), and the scripted agent's two notes.
+void personsNoteAndAgentScript(const Work& w);
+
 } // namespace e2e

@@ -47,8 +47,7 @@ QList<Case> agentRows()
              board({{1, {300, 300, 180, 96}, {{"text", "一"}}}})(w);
              writeAgentScript(w);
          },
-         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
-          "closePanels,where:canvas,watchViewport,where:commentInput,where:composer.input"},
+         scriptedAgentArguments("closePanels,where:canvas,watchViewport,where:commentInput,where:composer.input"),
          canvasShown, 300,
          onFocusedCanvas([](const Work& w, const View& v) {
              clickWith(v.at(390, 348));
@@ -167,12 +166,8 @@ QList<Case> agentRows()
              return storeFakeKey(w);
          }},
         {"composer-tab-from-the-board",
-         [](const Work& w) {
-             board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "人が書いた文"}}}})(w);
-             writeAgentScript(w);
-         },
-         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
-          "openPanels,where:composer.input,watchFocus"},
+         personsNoteAndAgentScript,
+         scriptedAgentArguments("openPanels,where:composer.input,watchFocus"),
          [](const Work& w) {
              return unless(whereIs(w, "composer.input").has_value() && logCount(w, "[focus] ") > 0, "no composer on screen");
          },
@@ -350,8 +345,7 @@ QList<Case> agentRows()
                         {"kind": "question", "x": 400, "y": 40, "props": {"text": "どちらの色", "options": "赤|青"}}]}}],
   [{"text": "置きました。"}]
 ])"),
-         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
-          "openPanels,where:canvas,watchViewport,where:composer.input,where:askGroupPin,where:askCommentPin,where:askView"},
+         scriptedAgentArguments("openPanels,where:canvas,watchViewport,where:composer.input,where:askGroupPin,where:askCommentPin,where:askView"),
          composerShown, 300,
          [](const Work& w) {
              if (const QString failed = sendRequest(w, QStringLiteral("ask me")); !failed.isEmpty())
@@ -432,9 +426,8 @@ QList<Case> agentRows()
                            "赤 in the popover recorded no answer: " + boardText(w));
          }},
         {"review-bar-reverts-the-agents-notes-unless-one-was-dragged", writeAgentScript,
-         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
-          "openPanels,where:canvas,watchViewport,where:composer.input,where:board.reviewRevert,"
-          "where:board.reviewAcknowledge"},
+         scriptedAgentArguments("openPanels,where:canvas,watchViewport,where:composer.input,where:board.reviewRevert,"
+                                "where:board.reviewAcknowledge"),
          composerShown, 300,
          [](const Work& w) {
              if (const QString failed = twoNotesRequested(w, QStringLiteral("board.reviewRevert"),
@@ -490,8 +483,7 @@ QList<Case> agentRows()
   [{"text": "置きました。"}],
   [{"text": "青で進めます。"}]
 ])"),
-         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
-          "openPanels,where:canvas,watchViewport,where:composer.input,where:askCommentPin,where:askView,watchSessions"},
+         scriptedAgentArguments("openPanels,where:canvas,watchViewport,where:composer.input,where:askCommentPin,where:askView,watchSessions"),
          composerShown, 300,
          [](const Work& w) {
              if (const QString failed = sendRequest(w, QStringLiteral("ask me")); !failed.isEmpty())

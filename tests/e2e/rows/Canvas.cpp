@@ -36,6 +36,20 @@ QRect inkBox(const QImage& picture, const QColor& base, int threshold)
     return ink;
 }
 
+// The wait of a row on the demonstration's frames: the canvas shown and its six nodes on disk.
+QString seededFramesShown(const Work& w)
+{
+    if (const QString missing = canvasShown(w); !missing.isEmpty())
+        return missing;
+    return unless(becomes([&] { return countOnDisk(w, "nodes") == 6; }), "the seeded frames are not on disk");
+}
+
+// Two notes side by side, 元 and 先, for a connection from one to the other.
+std::function<void(const Work&)> sourceAndTarget()
+{
+    return board({{1, {300, 300, 180, 96}, {{"text", "元"}}}, {2, {640, 300, 180, 96}, {{"text", "先"}}}});
+}
+
 } // namespace
 
 QList<Case> canvasRows()
@@ -403,7 +417,7 @@ QList<Case> canvasRows()
                            QStringLiteral("the slide shows no picture of its HTML (%1% green)").arg(green()));
          })},
         {"canvas-port-drag-connects",
-         board({{1, {300, 300, 180, 96}, {{"text", "元"}}}, {2, {640, 300, 180, 96}, {{"text", "先"}}}}),
+         sourceAndTarget(),
          canvasArguments, canvasShown, 300,
          onFocusedCanvas([](const Work& w, const View& v) {
              parkPointer(v);
@@ -452,12 +466,7 @@ QList<Case> canvasRows()
          })},
         {"canvas-drag-into-row", board({}),
          {"--project", "{project}", "--script", "closePanels,demoFrames,where:canvas,watchViewport"},
-         [](const Work& w) {
-             if (const QString missing = canvasShown(w); !missing.isEmpty())
-                 return missing;
-             return unless(becomes([&] { return countOnDisk(w, "nodes") == 6; }), "the seeded frames are not on disk");
-         },
-         300,
+         seededFramesShown, 300,
          onFocusedCanvas([](const Work& w, const View& v) {
              parkPointer(v);
              // The row's title and its right edge, away from where the carried note shows.
@@ -512,12 +521,7 @@ QList<Case> canvasRows()
          })},
         {"canvas-note-held-over-a-row-frame-makes-room-before-it-lands", board({}),
          {"--project", "{project}", "--script", "closePanels,demoFrames,where:canvas,watchViewport"},
-         [](const Work& w) {
-             if (const QString missing = canvasShown(w); !missing.isEmpty())
-                 return missing;
-             return unless(becomes([&] { return countOnDisk(w, "nodes") == 6; }), "the seeded frames are not on disk");
-         },
-         300,
+         seededFramesShown, 300,
          [](const Work& w) {
              // Held between the row's first two cards, the note has the cards after it move
              // aside: the last one moves into the empty strip beyond it, away from the note.
@@ -549,7 +553,7 @@ QList<Case> canvasRows()
                                      .arg(changed));
          }},
         {"canvas-port-drag-draws-the-line",
-         board({{1, {300, 300, 180, 96}, {{"text", "元"}}}, {2, {640, 300, 180, 96}, {{"text", "先"}}}}),
+         sourceAndTarget(),
          canvasArguments, canvasShown, 300,
          onFocusedCanvas([](const Work& w, const View& v) {
              parkPointer(v);

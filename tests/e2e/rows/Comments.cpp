@@ -15,13 +15,19 @@ QStringList firstMessages(const Work& w)
     return out;
 }
 
+// Two notes to comment on, 一 and 二.
+std::function<void(const Work&)> twoNotes()
+{
+    return board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {700, 300, 180, 96}, {{"text", "二"}}}});
+}
+
 } // namespace
 
 QList<Case> commentRows()
 {
     return {
         {"comment-tool-posts-replies-moves-and-resolves",
-         board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {700, 300, 180, 96}, {{"text", "二"}}}}),
+         twoNotes(),
          [] {
              // A stand-in window shortcut on the keys the composer posts with.
              QStringList arguments = chromeArguments({QStringLiteral("commentInput"), QStringLiteral("commentResolve")});
@@ -82,7 +88,7 @@ QList<Case> commentRows()
                            "resolving changed the thread's messages");
          })},
         {"comment-sent-with-return-and-the-arrow-or-the-arrow-alone-is-stored-once",
-         board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {700, 300, 180, 96}, {{"text", "二"}}}}),
+         twoNotes(),
          chromeArguments({QStringLiteral("commentInput"), QStringLiteral("commentIntent"), QStringLiteral("commentSend"),
                           QStringLiteral("AI に依頼")}),
          canvasShown, 300,
@@ -173,7 +179,7 @@ QList<Case> commentRows()
         // the arrow was. Ten threads each way, the pointer gliding from the field, from the
         // pin's spot and from the arrow itself; every thread stays, once.
         {"comment-return-then-a-gliding-click-on-the-arrow-keeps-every-thread",
-         board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {700, 300, 180, 96}, {{"text", "二"}}}}),
+         twoNotes(),
          chromeArguments({QStringLiteral("commentInput"), QStringLiteral("commentSend")}),
          canvasShown, 300,
          onFocusedCanvas([](const Work& w, const View& v) {

@@ -4,13 +4,27 @@
 
 namespace e2e {
 
+namespace {
+
+// A click on the control of that name, then a name typed into the field it focused and given
+// with Return.
+QString nameEnteredAt(const Work& w, const QString& place, const QString& name)
+{
+    if (const QString failed = typeIntoPlace(w, place, name); !failed.isEmpty())
+        return failed;
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    return QString();
+}
+
+} // namespace
+
 QList<Case> fileRows()
 {
     return {
         {"tree-and-git-come-back-with-a-project-folder-made-again",
          committedFiles({{"a.txt", "a\n"}}),
          treeArguments({"where:" + treeRow("a.txt"), "where:" + treeRow("new.txt"), "where:scm.init", "where:scm.include.new.txt"}),
-         [](const Work& w) { return unless(whereIs(w, treeRow("a.txt")).has_value(), "the tree shows no a.txt row"); }, 300,
+         treeShows("a.txt"), 300,
          onFocusedWindow([](const Work& w) {
              // The folder goes, with its repository, and comes back as a copy of itself.
              const QString kept = w.root + QStringLiteral("/kept");
@@ -81,7 +95,7 @@ QList<Case> fileRows()
          },
          // In the editor already, where one click on a file row opens it.
          treeArguments({"editor", "openFile:b.txt", "where:" + treeRow("a-first.txt")}) + QStringList{"--trace", "editor"},
-         [](const Work& w) { return unless(whereIs(w, treeRow("a-first.txt")).has_value(), "the tree shows no a-first.txt row"); }, 300,
+         treeShows("a-first.txt"), 300,
          [](const Work& w) {
              if (const QString failed = pressKeys(w, {}); !failed.isEmpty())
                  return failed;
@@ -113,7 +127,7 @@ QList<Case> fileRows()
              }
          },
          treeArguments({"editor", "where:" + treeRow("a.txt"), "where:" + treeRow("c.txt")}),
-         [](const Work& w) { return unless(whereIs(w, treeRow("c.txt")).has_value(), "the tree shows no c.txt row"); }, 300,
+         treeShows("c.txt"), 300,
          [](const Work& w) {
              // The run's folder is removed by names Qt reads as UTF-8: the odd one goes here.
              const auto removeOdd = qScopeGuard([&] { ::unlink((QFile::encodeName(w.project) + "/b\xff.txt").constData()); });
@@ -156,13 +170,12 @@ QList<Case> fileRows()
         {"tree-create-file-from-the-row-menu",
          [](const Work& w) { QDir().mkpath(w.project + "/docs"); },
          treeArguments({"where:" + treeRow("docs"), "where:新しいファイル", "where:" + treeRow("docs/report.md")}),
-         [](const Work& w) { return unless(whereIs(w, treeRow("docs")).has_value(), "the tree shows no docs row"); }, 300,
+         treeShows("docs"), 300,
          onFocusedWindow([](const Work& w) {
              if (const QString failed = clickRow(w, "docs", 3); !failed.isEmpty())
                  return failed;
-             if (const QString failed = typeIntoPlace(w, QStringLiteral("新しいファイル"), QStringLiteral("report.md")); !failed.isEmpty())
+             if (const QString failed = nameEnteredAt(w, QStringLiteral("新しいファイル"), QStringLiteral("report.md")); !failed.isEmpty())
                  return failed;
-             xdotool({QStringLiteral("key"), QStringLiteral("Return")});
              if (!becomes([&] { return QFileInfo(w.project + "/docs/report.md").isFile(); }))
                  return QStringLiteral("no docs/report.md on disk");
              return unless(becomes([&] { return rowShows(w, "docs/report.md", "selected") && rowShows(w, "docs/report.md", "tab"); }),
@@ -301,8 +314,7 @@ QList<Case> fileRows()
          treeArguments({"watchFocus", "where:" + treeRow("notes.txt"), "where:navigator.switch.search",
                         "where:navigator.newBoard", "where:navigator.board.はじめてのボード", "where:navigator.board.ボード 2",
                         "where:navigator.board.計画", "where:navigator.nameEntry.field"}),
-         [](const Work& w) { return unless(whereIs(w, treeRow("notes.txt")).has_value(), "the tree shows no notes.txt row"); },
-         300,
+         treeShows("notes.txt"), 300,
          onFocusedWindow([](const Work& w) {
              // The search pill shows the search page with its field focused; a second click returns to the tree.
              if (const QString failed = clickPlace(w, QStringLiteral("navigator.switch.search")); !failed.isEmpty())
@@ -347,8 +359,7 @@ QList<Case> fileRows()
          treeArguments({"expand:docs", "where:" + treeRow("docs/a.md"), "where:navigator.newFile", "where:navigator.files",
                         "where:navigator.list", "where:新しいフォルダ", "where:パスをコピー", "where:新しいボード",
                         "where:navigator.board.ボード 2", "where:" + treeRow("root.md"), "where:" + treeRow("made")}),
-         [](const Work& w) { return unless(whereIs(w, treeRow("docs/a.md")).has_value(), "the tree shows no docs/a.md row"); },
-         300,
+         treeShows("docs/a.md"), 300,
          onFocusedWindow([](const Work& w) {
              const auto rightClick = [&](const QString& name, QPoint at) {
                  return unless(xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
@@ -358,9 +369,8 @@ QList<Case> fileRows()
              // The header's button creates in the root although a file in docs is selected.
              if (const QString failed = clickRow(w, "docs/a.md"); !failed.isEmpty())
                  return failed;
-             if (const QString failed = typeIntoPlace(w, QStringLiteral("navigator.newFile"), QStringLiteral("root.md")); !failed.isEmpty())
+             if (const QString failed = nameEnteredAt(w, QStringLiteral("navigator.newFile"), QStringLiteral("root.md")); !failed.isEmpty())
                  return failed;
-             xdotool({QStringLiteral("key"), QStringLiteral("Return")});
              if (!becomes([&] { return QFileInfo(w.project + "/root.md").isFile(); }))
                  return QStringLiteral("the header's new-file button made no root.md in the root");
              if (QFileInfo::exists(w.project + "/docs/root.md"))
@@ -430,13 +440,7 @@ QList<Case> fileRows()
              const QString path = w.project + QStringLiteral("/docs/資料.pdf");
              if (!becomesWithin(30, [&] { return outputOf(QStringLiteral("pdfinfo"), {path}).value_or(QString()).contains(QStringLiteral("Pages:")); }))
                  return "docs holds no 資料.pdf: " + QDir(w.project + "/docs").entryList(QDir::Files).join(u',');
-             const QString info = outputOf(QStringLiteral("pdfinfo"), {path}).value_or(QString());
-             if (!info.contains(QStringLiteral("Pages:           1")) || !info.contains(QStringLiteral("480 x 270 pts")))
-                 return "the PDF is not the deck's one slide: " + info;
-             const QString text = outputOf(QStringLiteral("pdftotext"), {path, QStringLiteral("-")})
-                                      .value_or(QString())
-                                      .normalized(QString::NormalizationForm_KC);
-             return unless(text.contains(QStringLiteral("売上の見通し")), "the PDF's text lacks the note's words: " + text);
+             return onePageSlidePdfHolds(path, QStringLiteral("売上の見通し"), "the PDF is not the deck's one slide: ");
          })},
         {"board-files-a-table-and-a-note-dragged-onto-a-tree-folder-become-csv-and-markdown",
          [](const Work& w) {
@@ -489,9 +493,8 @@ QList<Case> fileRows()
              // The picker opened over the start panel takes the keys typed next and the click on its row.
              if (const QString failed = paletteRun(w, QStringLiteral("道具：ファイル")); !failed.isEmpty())
                  return failed;
-             if (!waitForPlace(w, QStringLiteral("filePicker.search")))
-                 return QStringLiteral("「道具：ファイル」 opened no file picker");
-             if (const QString failed = typeIntoFocus(QStringLiteral("needle")); !failed.isEmpty())
+             if (const QString failed = typeIntoField(w, QStringLiteral("filePicker.search"), QStringLiteral("needle"), "「道具：ファイル」 opened no file picker");
+                 !failed.isEmpty())
                  return failed;
              const std::optional<QRect> row = waitForPlace(w, QStringLiteral("filePicker.row.zz/needle-report.md"));
              if (!row)
@@ -525,9 +528,8 @@ QList<Case> fileRows()
                  return QStringLiteral("xdotool could not click the canvas");
              if (const QString failed = pressKeys(w, {QStringLiteral("d")}); !failed.isEmpty())
                  return failed;
-             if (!waitForPlace(w, QStringLiteral("filePicker.search")))
-                 return QStringLiteral("d opened no file palette");
-             if (const QString failed = typeIntoFocus(QStringLiteral("alp")); !failed.isEmpty())
+             if (const QString failed = typeIntoField(w, QStringLiteral("filePicker.search"), QStringLiteral("alp"), "d opened no file palette");
+                 !failed.isEmpty())
                  return failed;
              const std::optional<QRect> alpha = waitForPlace(w, QStringLiteral("filePicker.row.docs/alpha.md"));
              const std::optional<QRect> alpine = waitForPlace(w, QStringLiteral("filePicker.row.docs/alpine.md"));

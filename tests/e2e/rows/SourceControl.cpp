@@ -6,14 +6,6 @@ namespace e2e {
 
 namespace {
 
-// The wait of a row on a repository: the file tree shows the file's row.
-std::function<QString(const Work&)> treeShows(const QString& path)
-{
-    return [path](const Work& w) {
-        return unless(whereIs(w, treeRow(path)).has_value(), "the tree shows no " + path + " row");
-    };
-}
-
 // Clicks the places in turn (clickPlace): the first failure, or empty.
 QString clickEach(const Work& w, const QStringList& names)
 {
