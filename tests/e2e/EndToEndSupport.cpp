@@ -3412,10 +3412,10 @@ QString thenBoardHolds(const Work& w, const QString& failed, const QStringList& 
     return unless(becomes([&] { return boardFileHolds(w, texts, absent); }), message);
 }
 
-QString thenBoardHoldsElseShow(const Work& w, const QString& failed, const QStringList& texts, const QString& message,
-                               const QStringList& absent)
+QString keysSavedElseShow(const Work& w, const QStringList& keys, const QStringList& texts, const QString& message,
+                          const QStringList& absent)
 {
-    if (!failed.isEmpty())
+    if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
         return failed;
     if (becomes([&] { return boardFileHolds(w, texts, absent); }))
         return QString();

@@ -1580,9 +1580,10 @@ QString typeWithTool(const Work& w, const QString& tool, const QStringList& keys
 // hold every one of `texts` and none of `absent`: the step's failure, or `message` when none did.
 QString thenBoardHolds(const Work& w, const QString& failed, const QStringList& texts, const QString& message,
                        const QStringList& absent = {});
-// The same, the message followed by the board files as they are then.
-QString thenBoardHoldsElseShow(const Work& w, const QString& failed, const QStringList& texts, const QString& message,
-                               const QStringList& absent = {});
+// Keys pressed into the project window, then the wait for some board file to hold every one of
+// `texts` and none of `absent`: the keys' failure, or `message` followed by the board files.
+QString keysSavedElseShow(const Work& w, const QStringList& keys, const QStringList& texts, const QString& message,
+                          const QStringList& absent = {});
 
 // Clicks the places in turn, each once the harness placed it (its name, and the message when it
 // never was or the click failed), with clickWith's click or `click`: the first message, or empty.

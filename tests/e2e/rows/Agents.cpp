@@ -348,10 +348,11 @@ QList<Case> agentRows()
          scriptedAgentArguments("openPanels,where:canvas,watchViewport,where:composer.input,where:askGroupPin,where:askCommentPin,where:askView"),
          composerShown, 300,
          [](const Work& w) {
-             if (const QString failed = sendRequest(w, QStringLiteral("ask me")); !failed.isEmpty())
+             if (const QString failed = thenBoardHolds(w, sendRequest(w, QStringLiteral("ask me")),
+                                                       {QStringLiteral("進めますか"), QStringLiteral("テストを足す")},
+                                                       "the scripted reply put no question and action into the board file");
+                 !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("進めますか"), QStringLiteral("テストを足す")}); }))
-                 return QStringLiteral("the scripted reply put no question and action into the board file");
              const auto frameOf = [&](const QString& text) -> std::optional<QRectF> {
                  QDirIterator files(w.project + QStringLiteral("/.tessary/boards"), {QStringLiteral("*.json")}, QDir::Files);
                  while (files.hasNext()) {
@@ -486,10 +487,10 @@ QList<Case> agentRows()
          scriptedAgentArguments("openPanels,where:canvas,watchViewport,where:composer.input,where:askCommentPin,where:askView,watchSessions"),
          composerShown, 300,
          [](const Work& w) {
-             if (const QString failed = sendRequest(w, QStringLiteral("ask me")); !failed.isEmpty())
+             if (const QString failed = thenBoardHolds(w, sendRequest(w, QStringLiteral("ask me")), {QStringLiteral("どちらの色")},
+                                                       "the scripted reply put no question into the board file");
+                 !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("どちらの色")}); }))
-                 return QStringLiteral("the scripted reply put no question into the board file");
              if (!becomes([&] { return lastLogLine(w, QStringLiteral("[sessions] ")).contains(QStringLiteral("置きました。")); }))
                  return "the agent's turn did not end: " + lastLogLine(w, QStringLiteral("[sessions] "));
              // The agent's question stands as a pin; a click opens its popover with the keyboard in it.
@@ -503,9 +504,9 @@ QList<Case> agentRows()
                  return QStringLiteral("the pin opened no popover");
              (void)inputHandledIn(w);
              // Down twice to the second option, Return answers with it.
-             if (const QString failed = thenBoardHoldsElseShow(
-                     w, pressKeys(w, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")}),
-                     {QStringLiteral("\"answer\": \"青\"")}, "Down, Down and Return in the popover recorded no answer 青");
+             if (const QString failed = keysSavedElseShow(w, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")},
+                                                          {QStringLiteral("\"answer\": \"青\"")},
+                                                          "Down, Down and Return in the popover recorded no answer 青");
                  !failed.isEmpty())
                  return failed;
              // The asking session got it as the person's message, and its agent answered.

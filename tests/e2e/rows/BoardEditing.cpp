@@ -407,8 +407,8 @@ QList<Case> boardEditingRows()
                  return QStringLiteral("xdotool could not type the name");
              if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"設計|担当 B\"")}); }))
                  return "the lane was not renamed on disk: " + boardText(w);
-             return thenBoardHoldsElseShow(w, pressKeys(w, {QStringLiteral("ctrl+z")}), {QStringLiteral("\"担当 A|担当 B\"")},
-                                           "one Ctrl+Z did not bring the old name back", {QStringLiteral("設計")});
+             return keysSavedElseShow(w, {QStringLiteral("ctrl+z")}, {QStringLiteral("\"担当 A|担当 B\"")},
+                                      "one Ctrl+Z did not bring the old name back", {QStringLiteral("設計")});
          })},
         {"appearance-shadow-opacity-fill-steps",
          board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {560, 300, 180, 96}, {{"text", "二"}}}}),
@@ -608,9 +608,8 @@ QList<Case> boardEditingRows()
              clickWith(v.at(1085, 100));
              clickWith(v.at(1085, 100));
              (void)inputHandledIn(w);
-             if (const QString failed = thenBoardHoldsElseShow(
-                     w, pressKeys(w, {QStringLiteral("9"), QStringLiteral("Return"), QStringLiteral("Escape")}),
-                     {QStringLiteral("\"9\"")}, "the edited value is not in the board file");
+             if (const QString failed = keysSavedElseShow(w, {QStringLiteral("9"), QStringLiteral("Return"), QStringLiteral("Escape")},
+                                                          {QStringLiteral("\"9\"")}, "the edited value is not in the board file");
                  !failed.isEmpty())
                  return failed;
              parkPointer(v);
@@ -649,8 +648,8 @@ QList<Case> boardEditingRows()
                  return "the end picker opened no list: " + failed;
              if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"toEnd\": \"zero_or_many\"")}); }))
                  return "0..N did not reach the board file: " + boardText(w);
-             return thenBoardHoldsElseShow(w, pressKeys(w, {QStringLiteral("ctrl+z")}), {QStringLiteral("\"toEnd\": \"many\"")},
-                                           "Ctrl+Z did not bring the end back");
+             return keysSavedElseShow(w, {QStringLiteral("ctrl+z")}, {QStringLiteral("\"toEnd\": \"many\"")},
+                                      "Ctrl+Z did not bring the end back");
          })},
         {"database-lane-drag-moves-a-record-then-undo", structuredBoard, structuredArguments, structuredShown, 300,
          onFocusedCanvas([](const Work& w, const View& v) {

@@ -522,12 +522,9 @@ QList<Case> canvasRows()
         {"canvas-note-held-over-a-row-frame-makes-room-before-it-lands", board({}),
          {"--project", "{project}", "--script", "closePanels,demoFrames,where:canvas,watchViewport"},
          seededFramesShown, 300,
-         [](const Work& w) {
+         onFocusedCanvas([](const Work& w, const View& v) {
              // Held between the row's first two cards, the note has the cards after it move
              // aside: the last one moves into the empty strip beyond it, away from the note.
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
              double lastRight = 0, top = 0, bottom = 0;
              for (const QJsonValue& value : boardOnDisk(w).value("nodes").toArray()) {
                  const QJsonObject node = value.toObject();
@@ -551,7 +548,7 @@ QList<Case> canvasRows()
                  return QStringLiteral("xdotool could not let the note go");
              return unless(made, QStringLiteral("the row made no room while the note was held (%1 pixels changed beyond its last card)")
                                      .arg(changed));
-         }},
+         })},
         {"canvas-port-drag-draws-the-line",
          sourceAndTarget(),
          canvasArguments, canvasShown, 300,
