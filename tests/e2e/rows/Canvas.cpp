@@ -50,6 +50,14 @@ std::function<void(const Work&)> sourceAndTarget()
     return board({{1, {300, 300, 180, 96}, {{"text", "元"}}}, {2, {640, 300, 180, 96}, {{"text", "先"}}}});
 }
 
+// The pointer over sourceAndTarget's first note and on to its right edge, where its ports show.
+void showPortsOfTheSource(const View& v)
+{
+    moveTo(v.at(390, 348));
+    moveTo(v.at(470, 348));
+    QThread::msleep(300);
+}
+
 } // namespace
 
 QList<Case> canvasRows()
@@ -424,9 +432,7 @@ QList<Case> canvasRows()
              // Just left of the second note, where its outline as a target runs.
              const QRect edge = v.rect(634, 320, 5, 50);
              const QImage before = grabScreen(edge);
-             moveTo(v.at(390, 348));
-             moveTo(v.at(470, 348));
-             QThread::msleep(300);
+             showPortsOfTheSource(v);
              pressAndCarry(v.at(481, 348), v.at(730, 348));
              const int outlined = changedPixels(before, grabScreen(edge));
              releaseButton();
@@ -558,9 +564,7 @@ QList<Case> canvasRows()
              const QRect gap = v.rect(500, 336, 120, 24);
              const QRect below = v.rect(500, 420, 60, 90);
              const QImage gapBefore = grabScreen(gap), belowBefore = grabScreen(below);
-             moveTo(v.at(390, 348));
-             moveTo(v.at(470, 348));
-             QThread::msleep(300);
+             showPortsOfTheSource(v);
              // From the right port down into the empty canvas: the line follows the pointer.
              pressAndCarry(v.at(481, 348), v.at(530, 500));
              const int loose = changedPixels(belowBefore, grabScreen(below));
