@@ -140,26 +140,63 @@ QStringList visibleWindows(const QString& title)
 
 QString lastAppWindow;
 
-bool caughtUp(const QString& id, int timeoutMs)
+namespace {
+
+// The X window of an id as xdotool prints it; none (0) for what is no id.
+xcb_window_t xWindow(const QString& id)
 {
     bool ok = false;
     const xcb_window_t window = id.trimmed().toUInt(&ok);
-    if (!ok)
-        return false;
+    return ok ? window : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+// Pings to the window of an id as a window manager sends them, on a connection of their own,
+// and the window's answers, which go to the root window for its substructure's listeners: the
+// connection becomes one.
+struct Pinger {
     const XConnection x;
-    if (!x.ok())
+    const xcb_window_t window;
+    xcb_atom_t protocols = XCB_ATOM_NONE;
+    xcb_atom_t ping = XCB_ATOM_NONE;
+
+    explicit Pinger(const QString& id) : window(xWindow(id))
+    {
+        if (!ok())
+            return;
+        protocols = x.atom("WM_PROTOCOLS");
+        ping = x.atom("_NET_WM_PING");
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x.connection)).data->root;
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(x.connection, root, XCB_CW_EVENT_MASK, &mask);
+    }
+    bool ok() const { return window != XCB_WINDOW_NONE && x.ok(); }
+    void send(uint32_t stamp) const
+    {
+        x.sendProtocol(window, ping, stamp, window);
+        xcb_flush(x.connection);
+    }
+    // The event is the answer to the ping of that stamp.
+    bool answers(const xcb_generic_event_t* event, uint32_t stamp) const
+    {
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* reply = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        return reply->type == protocols && reply->data.data32[0] == ping && reply->data.data32[1] == stamp;
+    }
+};
+
+} // namespace
+
+bool caughtUp(const QString& id, int timeoutMs)
+{
+    const Pinger pinger(id);
+    if (!pinger.ok())
         return false;
-    xcb_connection_t* connection = x.connection;
-    const xcb_atom_t protocols = x.atom("WM_PROTOCOLS");
-    const xcb_atom_t ping = x.atom("_NET_WM_PING");
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    // The answer goes to the root window for its substructure's listeners.
-    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_connection_t* connection = pinger.x.connection;
+    const xcb_window_t window = pinger.window;
     static uint32_t serial = 1;
     const uint32_t stamp = ++serial;
-    x.sendProtocol(window, ping, stamp, window);
-    xcb_flush(connection);
+    pinger.send(stamp);
     QElapsedTimer elapsed;
     elapsed.start();
     bool answered = false;
@@ -174,8 +211,7 @@ bool caughtUp(const QString& id, int timeoutMs)
         // cost the whole timeout.
         bool gone = false;
         if (type == XCB_CLIENT_MESSAGE) {
-            const auto* reply = reinterpret_cast<const xcb_client_message_event_t*>(event);
-            answered = reply->type == protocols && reply->data.data32[0] == ping && reply->data.data32[1] == stamp;
+            answered = pinger.answers(event, stamp);
         } else if (type == XCB_DESTROY_NOTIFY) {
             gone = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == window;
         } else if (type == XCB_UNMAP_NOTIFY) {
@@ -208,10 +244,9 @@ void inputTaken(int pauseMs)
 
 bool answersPing(const QString& id)
 {
-    bool ok = false;
-    const xcb_window_t window = id.trimmed().toUInt(&ok);
+    const xcb_window_t window = xWindow(id);
     const XConnection x;
-    if (!ok || !x.ok())
+    if (window == XCB_WINDOW_NONE || !x.ok())
         return false;
     const xcb_atom_t ping = x.atom("_NET_WM_PING");
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
@@ -229,24 +264,16 @@ bool answersPing(const QString& id)
 Freeze freezeOf(const QString& id, double slowMs, int quietMs, int timeoutMs)
 {
     Freeze freeze;
-    bool ok = false;
-    const xcb_window_t window = id.trimmed().toUInt(&ok);
-    const XConnection x;
-    if (!ok || !x.ok())
+    const Pinger pinger(id);
+    if (!pinger.ok())
         return freeze;
-    xcb_connection_t* connection = x.connection;
-    const xcb_atom_t protocols = x.atom("WM_PROTOCOLS");
-    const xcb_atom_t ping = x.atom("_NET_WM_PING");
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_connection_t* connection = pinger.x.connection;
     QElapsedTimer clock;
     clock.start();
     uint32_t stamp = 0x40000000;
     while (clock.elapsed() - qint64(freeze.frozenUntilMs) < quietMs) {
         const qint64 sent = clock.nsecsElapsed();
-        x.sendProtocol(window, ping, ++stamp, window);
-        xcb_flush(connection);
+        pinger.send(++stamp);
         bool answered = false;
         while (!answered) {
             if (clock.elapsed() > timeoutMs || xcb_connection_has_error(connection)) {
@@ -258,10 +285,7 @@ Freeze freezeOf(const QString& id, double slowMs, int quietMs, int timeoutMs)
                 QThread::usleep(500);
                 continue;
             }
-            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
-                const auto* reply = reinterpret_cast<const xcb_client_message_event_t*>(event);
-                answered = reply->type == protocols && reply->data.data32[0] == ping && reply->data.data32[1] == stamp;
-            }
+            answered = pinger.answers(event, stamp);
             free(event);
         }
         ++freeze.answers;
@@ -276,7 +300,11 @@ Freeze freezeOf(const QString& id, double slowMs, int quietMs, int timeoutMs)
     return freeze;
 }
 
-QString pressKeysIn(const QString& name, const QStringList& keys)
+namespace {
+
+// Real key presses into the window of this title, one after another, each handled (`handled`
+// answers for the window) and `pauseMs` past before the next.
+QString pressKeysHandled(const QString& name, const QStringList& keys, bool (*handled)(const QString&), int pauseMs)
 {
     // A window written to disk is not yet a window on screen: under load it maps seconds later.
     QStringList windows;
@@ -288,15 +316,24 @@ QString pressKeysIn(const QString& name, const QStringList& keys)
         return QStringLiteral("xdotool could not focus the window");
     // The window's activation must be handled before the first key: arriving between Alt's press
     // and release, it takes the menu bar out of keyboard mode.
-    (void)inputHandled(window);
+    (void)handled(window);
     lastAppWindow = window;
     for (const QString& key : keys) {
         if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key}))
             return "xdotool could not press " + key;
         // The menu it opened or the shortcut it took is done before the next key.
-        (void)inputHandled(window);
+        (void)handled(window);
+        if (pauseMs > 0)
+            QThread::msleep(pauseMs);
     }
     return {};
+}
+
+} // namespace
+
+QString pressKeysIn(const QString& name, const QStringList& keys)
+{
+    return pressKeysHandled(name, keys, [](const QString& window) { return inputHandled(window); }, 0);
 }
 
 QString pressKeys(const Work& w, const QStringList& keys)
@@ -351,22 +388,7 @@ QStringList menuItemKeys(const Work& w, int menu, const QString& title, const QS
 
 QString pressKeysBriskly(const Work& w, const QStringList& keys)
 {
-    QStringList windows;
-    if (!becomesWithin(30, [&] { return !(windows = visibleWindows(QFileInfo(w.project).fileName())).isEmpty(); }))
-        return "xdotool finds no window titled " + QFileInfo(w.project).fileName();
-    const QString window = windows.first().trimmed();
-    if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}))
-        return QStringLiteral("xdotool could not focus the window");
-    (void)caughtUp(window);
-    lastAppWindow = window;
-    for (const QString& key : keys) {
-        // Each key is handled before the next goes: a menu shown by one takes the next.
-        if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key}))
-            return "xdotool could not press " + key;
-        (void)caughtUp(window);
-        QThread::msleep(20);
-    }
-    return {};
+    return pressKeysHandled(QFileInfo(w.project).fileName(), keys, [](const QString& window) { return caughtUp(window); }, 20);
 }
 
 std::optional<QRect> whereIs(const Work& w, const QString& name)
@@ -708,9 +730,7 @@ std::optional<QRectF> frameOnDisk(const Work& w, int n)
     const std::optional<QJsonObject> node = nodeOnDisk(w, n);
     if (!node)
         return std::nullopt;
-    const QJsonArray frame = node->value("frame").toArray();
-    const QJsonArray origin = frame.at(0).toArray(), size = frame.at(1).toArray();
-    return QRectF(origin.at(0).toDouble(), origin.at(1).toDouble(), size.at(0).toDouble(), size.at(1).toDouble());
+    return nodeFrame(*node);
 }
 
 qsizetype countOnDisk(const Work& w, const char* list)
@@ -1045,26 +1065,20 @@ std::function<void(const Work&)> agentTurns(QByteArray turns)
 
 void writeAgentScript(const Work& w)
 {
-    QFile file(w.root + QStringLiteral("/agent.json"));
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(R"([
+    agentTurns(R"([
   [{"text": "二つ置きます。"},
    {"tool": "create_nodes", "id": "t1",
     "input": {"items": [{"kind": "note", "x": 40, "y": 40, "props": {"text": "ひとつめの付箋"}}, {"kind": "note", "x": 260, "y": 40, "props": {"text": "ふたつめの付箋"}}]}}],
   [{"text": "置きました。"}]
-])");
+])")(w);
 }
 
 void writeChangingScript(const Work& w)
 {
-    QFile file(w.root + QStringLiteral("/agent.json"));
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QStringLiteral(R"([
+    agentTurns(QStringLiteral(R"([
   [{"tool": "update_nodes", "id": "u1", "input": {"items": [{"id": "%1", "props": {"text": "エージェントが変えた文"}}]}}],
   [{"text": "変えました。"}]
-])").arg(nodeID(1)).toUtf8());
+])").arg(nodeID(1)).toUtf8())(w);
 }
 
 QString sendRequest(const Work& w, const QString& request)
@@ -1269,13 +1283,10 @@ qsizetype firstLineWith(const Work& w, qsizetype from, const QString& text, cons
 
 void writeWaitingScript(const Work& w)
 {
-    QFile file(w.root + QStringLiteral("/agent.json"));
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(R"([
+    agentTurns(R"([
   [{"text": "待ちます。"}, {"tool": "run_command", "id": "c1", "input": {"command": "sleep 40"}}],
   [{"text": "待ちました。"}]
-])");
+])")(w);
 }
 
 const QStringList sessionsArguments{"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
@@ -1731,12 +1742,8 @@ QString saveThroughSheet(const Work& w, const QString& path)
 
 QString typeInLiveEditor(const Work& w)
 {
-    if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: caret placed")) > 0; }))
-        return QStringLiteral("the live editor never placed its caret");
-    if (!typeText(QStringLiteral("追記"), 150))
-        return QStringLiteral("xdotool could not type");
-    if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: key 記")) > 0; }))
-        return QStringLiteral("the live editor never took the typed keys");
+    if (const QString failed = typeInLiveEditorAndStay(w); !failed.isEmpty())
+        return failed;
     return pressKeys(w, {QStringLiteral("Escape")});
 }
 
@@ -2902,13 +2909,7 @@ QList<WalkStep> paletteWalk()
 
 void logBrowser(const Work& w, QProcessEnvironment& environment)
 {
-    const QString browser = w.root + QStringLiteral("/logging-browser.sh");
-    QFile script(browser);
-    if (script.open(QIODevice::WriteOnly))
-        script.write("#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/browser.log\"\n");
-    script.close();
-    QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    environment.insert(QStringLiteral("BROWSER"), browser);
+    logBrowserAs(w, QStringLiteral("logging-browser.sh"), environment);
 }
 
 void walkBoard(const Work& w)
@@ -3150,12 +3151,9 @@ QString escapeEndsTheShowWithTheKeysOnThePresentButton(const Work& w)
 
 bool closeWindow(const QString& id)
 {
-    bool ok = false;
-    const xcb_window_t window = id.toUInt(&ok);
-    if (!ok)
-        return false;
+    const xcb_window_t window = xWindow(id);
     const XConnection x;
-    if (!x.ok())
+    if (window == XCB_WINDOW_NONE || !x.ok())
         return false;
     xcb_connection_t* connection = x.connection;
     x.sendProtocol(window, x.atom("WM_DELETE_WINDOW"), XCB_CURRENT_TIME);
@@ -3374,5 +3372,177 @@ bool undoStoreHolds(const Work& w, const QString& text)
 const QString sinceLastVisitScript =
     QStringLiteral("closePanels,where:canvas,where:catchup.sinceLastVisit,where:catchup.detail,where:catchup.showChanges,"
                    "where:tour.rail.counter");
+
+
+// Steps shared by rows (slice B)
+
+std::function<QString(const Work&)> onFocusedCanvas(std::function<QString(const Work&, const View&)> check)
+{
+    return [check = std::move(check)](const Work& w) {
+        const View v = *viewport(w);
+        if (!focusProject(w))
+            return QStringLiteral("xdotool could not focus the window");
+        return check(w, v);
+    };
+}
+
+QString emptyBoardShown(const Work& w)
+{
+    return unless(emptyBoardOnDisk(w), "no empty first board on disk");
+}
+
+QString emptyBoardOnCanvas(const Work& w)
+{
+    return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk");
+}
+
+QString typeWithTool(const Work& w, const QString& tool, const QStringList& keys, QPoint offset)
+{
+    if (const QString failed = placeWithTool(w, tool, offset); !failed.isEmpty())
+        return failed;
+    (void)inputHandledIn(w);
+    return pressKeys(w, keys);
+}
+
+QString thenBoardHolds(const Work& w, const QString& failed, const QStringList& texts, const QString& message,
+                       const QStringList& absent)
+{
+    if (!failed.isEmpty())
+        return failed;
+    return unless(becomes([&] { return boardFileHolds(w, texts, absent); }), message);
+}
+
+QString keysSavedElseShow(const Work& w, const QStringList& keys, const QStringList& texts, const QString& message,
+                          const QStringList& absent)
+{
+    if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+        return failed;
+    if (becomes([&] { return boardFileHolds(w, texts, absent); }))
+        return QString();
+    return message + ": " + boardText(w);
+}
+
+QString clickPlaces(const Work& w, const QList<std::pair<QString, QString>>& places,
+                    const std::function<bool(const QPoint&)>& click)
+{
+    for (const auto& [name, message] : places) {
+        const std::optional<QRect> place = waitForPlace(w, name);
+        if (!place || !(click ? click(place->center()) : clickWith(place->center())))
+            return message;
+    }
+    return QString();
+}
+
+QString commentAt(const Work& w, const QPoint& at, const QString& text)
+{
+    if (const QString failed = pressKeys(w, {QStringLiteral("c")}); !failed.isEmpty())
+        return failed;
+    clickWith(at);
+    if (!waitForPlace(w, QStringLiteral("commentInput")))
+        return QStringLiteral("the comment tool's click opened no composer");
+    (void)inputHandledIn(w);
+    if (!typeText(text))
+        return QStringLiteral("xdotool could not type the comment");
+    return QString();
+}
+
+QString typeIntoPlace(const Work& w, const QString& name, const QString& text)
+{
+    if (const QString failed = clickPlace(w, name); !failed.isEmpty())
+        return failed;
+    return typeIntoFocus(text);
+}
+
+QRectF nodeFrame(const QJsonObject& node)
+{
+    const QJsonArray frame = node.value("frame").toArray();
+    const QJsonArray origin = frame.at(0).toArray(), size = frame.at(1).toArray();
+    return QRectF(origin.at(0).toDouble(), origin.at(1).toDouble(), size.at(0).toDouble(), size.at(1).toDouble());
+}
+
+std::function<QString(const Work&)> editorShowed(const QString& file)
+{
+    return [file](const Work& w) {
+        return unless(whereIs(w, "editor.text").has_value(), "the editor never showed " + file);
+    };
+}
+
+std::function<QString(const Work&)> onEditorText(std::function<QString(const Work&, const QRect& text)> check)
+{
+    return [check = std::move(check)](const Work& w) {
+        const std::optional<QRect> text = waitForPlace(w, QStringLiteral("editor.text"));
+        if (!text)
+            return QStringLiteral("the editor's text view was never placed");
+        return check(w, *text);
+    };
+}
+
+std::function<QString(const Work&)> onFocusedWindow(std::function<QString(const Work&)> check)
+{
+    return [check = std::move(check)](const Work& w) {
+        if (!focusProject(w))
+            return QStringLiteral("xdotool could not focus the window");
+        return check(w);
+    };
+}
+
+std::function<QString(const Work&)> treeShows(const QString& path)
+{
+    return [path](const Work& w) {
+        return unless(whereIs(w, treeRow(path)).has_value(), "the tree shows no " + path + " row");
+    };
+}
+
+QString typeIntoField(const Work& w, const QString& field, const QString& text, const QString& missing)
+{
+    if (!waitForPlace(w, field))
+        return missing;
+    return typeIntoFocus(text);
+}
+
+QString onePageSlidePdfHolds(const QString& path, const QString& words, const QString& notOne)
+{
+    const QString info = outputOf(QStringLiteral("pdfinfo"), {path}).value_or(QString());
+    if (!info.contains(QStringLiteral("Pages:           1")) || !info.contains(QStringLiteral("480 x 270 pts")))
+        return notOne + info;
+    // Qt's writer names some kanji by their compatibility radicals; the compatible form reads them back.
+    const QString text = outputOf(QStringLiteral("pdftotext"), {path, QStringLiteral("-")})
+                             .value_or(QString())
+                             .normalized(QString::NormalizationForm_KC);
+    return unless(text.contains(words), "the PDF's text lacks the note's words: " + text);
+}
+
+void logBrowserAs(const Work& w, const QString& name, QProcessEnvironment& environment)
+{
+    const QString browser = w.root + u'/' + name;
+    QFile script(browser);
+    if (script.open(QIODevice::WriteOnly))
+        script.write("#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/browser.log\"\n");
+    script.close();
+    QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment.insert(QStringLiteral("BROWSER"), browser);
+}
+
+QString typeInLiveEditorAndStay(const Work& w)
+{
+    if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: caret placed")) > 0; }))
+        return QStringLiteral("the live editor never placed its caret");
+    if (!typeText(QStringLiteral("追記"), 150))
+        return QStringLiteral("xdotool could not type");
+    if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: key 記")) > 0; }))
+        return QStringLiteral("the live editor never took the typed keys");
+    return QString();
+}
+
+QStringList scriptedAgentArguments(const QString& script)
+{
+    return {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script", script};
+}
+
+void personsNoteAndAgentScript(const Work& w)
+{
+    board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "人が書いた文"}}}})(w);
+    writeAgentScript(w);
+}
 
 } // namespace e2e

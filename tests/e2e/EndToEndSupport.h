@@ -1559,4 +1559,77 @@ QList<Case> menuRows(); // the menus, the palette and the help button
 QList<Case> updateRows(); // updates and crash reports
 QList<Case> harnessRows(); // the harness's own steps, probes, watches and snapshots
 
+
+// Steps shared by rows (slice B)
+
+// A row's check on the canvas: the board's viewport read (the row's wait has seen it) and the
+// project window given the keyboard, then `check` with that view; the failure when the window
+// could not be focused.
+std::function<QString(const Work&)> onFocusedCanvas(std::function<QString(const Work&, const View&)> check);
+
+// The wait of a row on a new project: its empty first board on disk (and, for the second, the
+// canvas placed).
+QString emptyBoardShown(const Work& w);
+QString emptyBoardOnCanvas(const Work& w);
+
+// Places with a tool key and a click in the canvas, as placeWithTool does, then, once the
+// click is handled, presses the keys into what it opened.
+QString typeWithTool(const Work& w, const QString& tool, const QStringList& keys, QPoint offset = {});
+
+// After a step (`failed` is its failure, empty when it worked), the wait for some board file to
+// hold every one of `texts` and none of `absent`: the step's failure, or `message` when none did.
+QString thenBoardHolds(const Work& w, const QString& failed, const QStringList& texts, const QString& message,
+                       const QStringList& absent = {});
+// Keys pressed into the project window, then the wait for some board file to hold every one of
+// `texts` and none of `absent`: the keys' failure, or `message` followed by the board files.
+QString keysSavedElseShow(const Work& w, const QStringList& keys, const QStringList& texts, const QString& message,
+                          const QStringList& absent = {});
+
+// Clicks the places in turn, each once the harness placed it (its name, and the message when it
+// never was or the click failed), with clickWith's click or `click`: the first message, or empty.
+QString clickPlaces(const Work& w, const QList<std::pair<QString, QString>>& places,
+                    const std::function<bool(const QPoint&)>& click = {});
+
+// The comment tool (C), a click at that screen point, and once its composer shows, the text
+// typed into it: the failure, or empty.
+QString commentAt(const Work& w, const QPoint& at, const QString& text);
+
+// A click on the control of that name (clickPlace), then the text typed into the focus.
+QString typeIntoPlace(const Work& w, const QString& name, const QString& text);
+
+// A node's frame as a board file holds it: its origin and size.
+QRectF nodeFrame(const QJsonObject& node);
+
+// The wait of a row that opens a file in the editor: its text view placed; the message names the file.
+std::function<QString(const Work&)> editorShowed(const QString& file);
+
+// A row's check on the editor: once its text view is placed, `check` with that place; the
+// failure when it never is.
+std::function<QString(const Work&)> onEditorText(std::function<QString(const Work&, const QRect& text)> check);
+
+// A row's check once the project window has the keyboard; the failure when it could not be focused.
+std::function<QString(const Work&)> onFocusedWindow(std::function<QString(const Work&)> check);
+
+// The wait of a row on the file tree: it shows the row of that path.
+std::function<QString(const Work&)> treeShows(const QString& path);
+
+// Once the field of that name is placed (`missing` when it never is), the text typed into the focus.
+QString typeIntoField(const Work& w, const QString& field, const QString& text, const QString& missing);
+
+// The PDF at `path` is one page of a slide's size (480 × 270 points), `notOne` followed by what
+// pdfinfo says when not, and its text holds `words`.
+QString onePageSlidePdfHolds(const QString& path, const QString& words, const QString& notOne);
+
+// The desktop's browser as logBrowser makes it, its script under that name in the case's folder.
+void logBrowserAs(const Work& w, const QString& name, QProcessEnvironment& environment);
+
+// "追記" typed into the slide's open live editor, as typeInLiveEditor does, and the edit left open.
+QString typeInLiveEditorAndStay(const Work& w);
+
+// The arguments of a row whose agent is scripted in {work}/agent.json, with the harness's script.
+QStringList scriptedAgentArguments(const QString& script);
+
+// A board of one note the person wrote (人が書いた文), and the scripted agent's two notes.
+void personsNoteAndAgentScript(const Work& w);
+
 } // namespace e2e

@@ -22,12 +22,12 @@ import importlib
 import importlib.util
 import os
 import re
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
-import time
+
+sys.dont_write_bytecode = True  # nothing written beside the sources
+from atspi_support import Missing, wait_for  # noqa: E402
+import atspi_support as support  # noqa: E402
 
 pyatspi = None  # imported once the accessibility bus runs: importing it would start one
 problems = []
@@ -46,41 +46,6 @@ if importlib.util.find_spec("pyatspi") is None:
 # An object name, such as "terminal.connection": never what a reader should hear. Rows name
 # files ("main.py"), so they are not held to it.
 AUTOMATION_ID = re.compile(r"^[a-z][A-Za-z]*(\.[a-z][A-Za-z]{2,})+$")
-
-
-def launcher_path():
-    for candidate in (shutil.which("at-spi-bus-launcher"), "/usr/libexec/at-spi-bus-launcher",
-                      "/usr/lib/at-spi2-core/at-spi-bus-launcher"):
-        if candidate and os.access(candidate, os.X_OK):
-            return candidate
-    fail("at-spi-bus-launcher is missing (scripts/setup installs at-spi2-core)")
-
-
-class Missing(Exception):
-    """What a view was expected to show did not come: the view's walk ends there."""
-
-
-# What a wait allows: the instrumented application on a busy two-core machine (CI's, its cores
-# shared with other tests) takes several times what it takes on idle cores, and each look walks
-# the whole tree over the bus. A wait only lasts that long when what it waits for never comes.
-SLOW_MACHINE = 3
-
-
-def wait_for(what, probe, seconds=30.0):
-    deadline = time.monotonic() + seconds * SLOW_MACHINE
-    while True:
-        # The last look starts after the deadline: a look that began before it may have taken
-        # long enough to miss what came meanwhile.
-        last = time.monotonic() >= deadline
-        try:
-            found = probe()
-        except Exception:  # the tree changes while it is read
-            found = None
-        if found:
-            return found
-        if last:
-            raise Missing("timed out after %d s waiting for %s" % (seconds * SLOW_MACHINE, what))
-        time.sleep(0.2)
 
 
 class App:
@@ -362,44 +327,7 @@ def key(env, window_name, chord):
 
 
 def main():
-    if len(sys.argv) != 2:
-        fail("usage: accessible_names.py WEXLY")
-    executable = sys.argv[1]
-    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-        fail("no session bus (run under dbus-run-session)")
-    if not os.environ.get("DISPLAY"):
-        fail("no X server (run under xvfb-run)")
-    if not shutil.which("xdotool") or not shutil.which("git"):
-        fail("xdotool and git are needed (scripts/setup installs them)")
-
-    work = tempfile.mkdtemp(prefix="wexly-names-")
-    env = dict(os.environ)
-    for name, folder in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"),
-                         ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "runtime")):
-        path = os.path.join(work, folder)
-        os.makedirs(path, mode=0o700)
-        env[name] = path
-    env.update(GIT_AUTHOR_NAME="Tester", GIT_AUTHOR_EMAIL="tester@example.test", GIT_COMMITTER_NAME="Tester",
-               GIT_COMMITTER_EMAIL="tester@example.test", GIT_CONFIG_NOSYSTEM="1")
-    project = os.path.join(work, "project")
-    os.makedirs(os.path.join(project, "src"))
-    with open(os.path.join(project, "src", "main.py"), "w", encoding="utf-8") as source:
-        source.write("print('hello')\n")
-    with open(os.path.join(project, "README.md"), "w", encoding="utf-8") as readme:
-        readme.write("# hello\n")
-    preferences = os.path.join(work, "config", "Wexly", "Wexly")
-    os.makedirs(preferences)
-    with open(os.path.join(preferences, "io.wexly.Wexly.json"), "w", encoding="utf-8") as stored:
-        stored.write('{"intro.seen": true}\n')
-    env["QT_QPA_PLATFORM"] = "xcb"
-    env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-    # What the bus starts for the app (the desktop's keyring) keeps its files in the work folder
-    # too, not in the HOME the bus was started with.
-    subprocess.run(["dbus-update-activation-environment"] +
-                   [f"{name}={env[name]}" for name in ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR")],
-                   check=True)
-
-    bus = subprocess.Popen([launcher_path(), "--launch-immediately"], env=env)
+    executable, work, env, project, bus = support.begin(sys.argv, "accessible_names.py", fail, "wexly-names-")
     process = None
     try:
         global pyatspi
@@ -432,41 +360,7 @@ def main():
             fail("%d problems:\n  %s" % (len(problems), "\n  ".join(problems)))
         print("accessible-names: every view read, every control named")
     finally:
-        if process is not None:
-            process.send_signal(signal.SIGTERM)
-            try:
-                process.wait(10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-        bus.terminate()
-        try:
-            bus.wait(5)
-        except subprocess.TimeoutExpired:
-            bus.kill()
-        end_speech_service(os.path.join(work, "runtime"))
-        shutil.rmtree(work, ignore_errors=True)
-
-
-def end_speech_service(runtime):
-    # The tour's voice starts a speech service of the case's own, which leaves its session and
-    # would outlive the row: it is ended by the process id it wrote.
-    try:
-        with open(os.path.join(runtime, "speech-dispatcher", "pid", "speech-dispatcher.pid"), encoding="ascii") as file:
-            pid = int(file.read().strip())
-    except (OSError, ValueError):
-        return
-    for wanted in (signal.SIGTERM, signal.SIGKILL):
-        try:
-            os.kill(pid, wanted)
-        except ProcessLookupError:
-            return
-        for _ in range(20):
-            try:
-                os.kill(pid, 0)
-            except ProcessLookupError:
-                return
-            time.sleep(0.1)
+        support.end_all(process, bus, work, speech=True)
 
 
 def walk_tour(window):

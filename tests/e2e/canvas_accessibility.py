@@ -13,13 +13,11 @@ when all of that holds, 1 otherwise (a missing peer fails too).
 
 import importlib
 import importlib.util
-import os
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
-import time
+
+sys.dont_write_bytecode = True  # nothing written beside the sources
+import atspi_support as support  # noqa: E402
 
 BOARD = "はじめてのボード"
 NOTES = [
@@ -40,35 +38,11 @@ if importlib.util.find_spec("pyatspi") is None:
 pyatspi = None  # imported once the accessibility bus runs: importing it would start one
 
 
-def launcher_path():
-    for candidate in (shutil.which("at-spi-bus-launcher"), "/usr/libexec/at-spi-bus-launcher",
-                      "/usr/lib/at-spi2-core/at-spi-bus-launcher"):
-        if candidate and os.access(candidate, os.X_OK):
-            return candidate
-    fail("at-spi-bus-launcher is missing (scripts/setup installs at-spi2-core)")
-
-
-# What a wait allows: the instrumented application on a busy two-core machine (CI's, its cores
-# shared with other tests) takes several times what it takes on idle cores. A wait only lasts
-# that long when what it waits for never comes.
-SLOW_MACHINE = 3
-
-
 def wait_for(what, probe, seconds=20.0):
-    deadline = time.monotonic() + seconds * SLOW_MACHINE
-    while True:
-        # The last look starts after the deadline: one that began before it may have missed
-        # what came meanwhile.
-        last = time.monotonic() >= deadline
-        try:
-            found = probe()
-        except Exception:  # the tree changes while it is read
-            found = None
-        if found:
-            return found
-        if last:
-            fail("timed out after %d s waiting for %s" % (seconds * SLOW_MACHINE, what))
-        time.sleep(0.2)
+    try:
+        return support.wait_for(what, probe, seconds)
+    except support.Missing as missing:
+        fail(str(missing))
 
 
 def find(accessible, wanted, depth=0):
@@ -99,37 +73,9 @@ def selected(element):
 
 
 def main():
-    if len(sys.argv) != 2:
-        fail("usage: canvas_accessibility.py WEXLY")
-    executable = sys.argv[1]
-    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-        fail("no session bus (run under dbus-run-session)")
-    if not os.environ.get("DISPLAY"):
-        fail("no X server (run under xvfb-run)")
-
-    work = tempfile.mkdtemp(prefix="wexly-a11y-")
-    env = dict(os.environ)
-    for name, folder in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"),
-                         ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "runtime")):
-        path = os.path.join(work, folder)
-        os.makedirs(path, mode=0o700)
-        env[name] = path
-    project = os.path.join(work, "project")
-    os.makedirs(project)
-    # A returning user: the first-run intro would cover the board.
-    preferences = os.path.join(work, "config", "Wexly", "Wexly")
-    os.makedirs(preferences)
-    with open(os.path.join(preferences, "io.wexly.Wexly.json"), "w", encoding="utf-8") as stored:
-        stored.write('{"intro.seen": true}\n')
-    env["QT_QPA_PLATFORM"] = "xcb"
-    env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-    # What the bus starts for the app (the desktop's keyring) keeps its files in the work folder
-    # too, not in the HOME the bus was started with.
-    subprocess.run(["dbus-update-activation-environment"] +
-                   [f"{name}={env[name]}" for name in ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR")],
-                   check=True)
-
-    bus = subprocess.Popen([launcher_path(), "--launch-immediately"], env=env)
+    # An empty project, a returning user's: the first-run intro would cover the board.
+    executable, work, env, project, bus = support.begin(sys.argv, "canvas_accessibility.py", fail, "wexly-a11y-",
+                                                        git_project=False)
     app = None
     try:
         global pyatspi
@@ -166,19 +112,7 @@ def main():
         wait_for("Press to select only its node", only_pressed, 10.0)
         print("canvas-accessibility: %d elements %r; Press selected only %r" % (len(names), names, pressed.name))
     finally:
-        if app is not None:
-            app.send_signal(signal.SIGTERM)
-            try:
-                app.wait(10)
-            except subprocess.TimeoutExpired:
-                app.kill()
-                app.wait()
-        bus.terminate()
-        try:
-            bus.wait(5)
-        except subprocess.TimeoutExpired:
-            bus.kill()
-        shutil.rmtree(work, ignore_errors=True)
+        support.end_all(app, bus, work)
 
 
 if __name__ == "__main__":

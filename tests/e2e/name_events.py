@@ -16,15 +16,14 @@ event was a repeat, 1 otherwise (a missing peer fails too).
 import importlib
 import importlib.util
 import os
-import shutil
-import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.dont_write_bytecode = True  # nothing written beside the sources
 import accessible_names as names  # noqa: E402  the walk's helpers: start, windows, waits
+import atspi_support as support  # noqa: E402
 
 pyatspi = None
 
@@ -98,44 +97,9 @@ def centre(node):
 
 
 def main():
-    if len(sys.argv) != 2:
-        fail("usage: name_events.py WEXLY")
-    executable = sys.argv[1]
-    if not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-        fail("no session bus (run under dbus-run-session)")
-    if not os.environ.get("DISPLAY"):
-        fail("no X server (run under xvfb-run)")
-    if not shutil.which("xdotool") or not shutil.which("git"):
-        fail("xdotool and git are needed (scripts/setup installs them)")
     if importlib.util.find_spec("gi") is None:
         fail("python3-gi is missing (scripts/setup installs it)")
-
-    work = tempfile.mkdtemp(prefix="wexly-name-events-")
-    env = dict(os.environ)
-    for name, folder in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"),
-                         ("XDG_CACHE_HOME", "cache"), ("XDG_RUNTIME_DIR", "runtime")):
-        path = os.path.join(work, folder)
-        os.makedirs(path, mode=0o700)
-        env[name] = path
-    env.update(GIT_AUTHOR_NAME="Tester", GIT_AUTHOR_EMAIL="tester@example.test", GIT_COMMITTER_NAME="Tester",
-               GIT_COMMITTER_EMAIL="tester@example.test", GIT_CONFIG_NOSYSTEM="1")
-    project = os.path.join(work, "project")
-    os.makedirs(os.path.join(project, "src"))
-    with open(os.path.join(project, "src", "main.py"), "w", encoding="utf-8") as source:
-        source.write("print('hello')\n")
-    with open(os.path.join(project, "README.md"), "w", encoding="utf-8") as readme:
-        readme.write("# hello\n")
-    preferences = os.path.join(work, "config", "Wexly", "Wexly")
-    os.makedirs(preferences)
-    with open(os.path.join(preferences, "io.wexly.Wexly.json"), "w", encoding="utf-8") as stored:
-        stored.write('{"intro.seen": true}\n')
-    env["QT_QPA_PLATFORM"] = "xcb"
-    env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-    subprocess.run(["dbus-update-activation-environment"] +
-                   [f"{name}={env[name]}" for name in ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR")],
-                   check=True)
-
-    bus = subprocess.Popen([names.launcher_path(), "--launch-immediately"], env=env)
+    executable, work, env, project, bus = support.begin(sys.argv, "name_events.py", fail, "wexly-name-events-")
     process = None
     try:
         global pyatspi
@@ -239,20 +203,7 @@ def main():
                  (sum(heard.repeats.values()), "\n  ".join(lines[:40])))
         print("name-events: no name or description was heard twice")
     finally:
-        if process is not None:
-            process.send_signal(signal.SIGTERM)
-            try:
-                process.wait(10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-        bus.terminate()
-        try:
-            bus.wait(5)
-        except subprocess.TimeoutExpired:
-            bus.kill()
-        names.end_speech_service(os.path.join(work, "runtime"))
-        shutil.rmtree(work, ignore_errors=True)
+        support.end_all(process, bus, work, speech=True)
 
 
 if __name__ == "__main__":

@@ -4,6 +4,42 @@
 
 namespace e2e {
 
+namespace {
+
+// The wait of a row with the AI panel open: its composer placed (on a new project's empty board).
+QString composerPlaced(const Work& w)
+{
+    return unless(whereIs(w, "composer.input").has_value(), "no composer on screen");
+}
+
+QString composerShown(const Work& w)
+{
+    return unless(emptyBoardOnDisk(w) && whereIs(w, "composer.input"), "no composer on screen");
+}
+
+// The request for two notes sent from the composer, the scripted agent's two notes in the board
+// file, then the place that shows for them on screen (`missing` when it never does).
+QString twoNotesRequested(const Work& w, const QString& place, const QString& missing)
+{
+    if (const QString failed = thenBoardHolds(w, sendRequest(w, QStringLiteral("place two notes")),
+                                              {QStringLiteral("ひとつめの付箋"), QStringLiteral("ふたつめの付箋")},
+                                              "the scripted reply put no notes into the board file");
+        !failed.isEmpty())
+        return failed;
+    return unless(waitForPlace(w, place).has_value(), missing);
+}
+
+// The wait of a row whose request was asked at the start: the AI panel's tabs read `tabs` and the
+// place is on screen; `message` followed by the panel's state when not.
+std::function<QString(const Work&)> sessionShowing(const QString& tabs, const QString& place, const QString& message)
+{
+    return [=](const Work& w) {
+        return unless(sessionsState(w).contains(tabs) && whereIs(w, place).has_value(), message + sessionsState(w));
+    };
+}
+
+} // namespace
+
 QList<Case> agentRows()
 {
     return {
@@ -11,13 +47,9 @@ QList<Case> agentRows()
              board({{1, {300, 300, 180, 96}, {{"text", "一"}}}})(w);
              writeAgentScript(w);
          },
-         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
-          "closePanels,where:canvas,watchViewport,where:commentInput,where:composer.input"},
+         scriptedAgentArguments("closePanels,where:canvas,watchViewport,where:commentInput,where:composer.input"),
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              clickWith(v.at(390, 348));
              (void)inputHandledIn(w);
              // "AI に頼む：要約して": the word goes to the agent and the right panel opens.
@@ -36,7 +68,7 @@ QList<Case> agentRows()
                  return failed;
              return unless(waitForPlace(w, QStringLiteral("commentInput")).has_value(),
                            "the ask row opened no request on the selected note");
-         }},
+         })},
         {"mcp-outside-token-writes-a-note",
          [](const Work& w) { allowOutsideTerminals(w, casePort() = freeServerPort()); },
          {"--project", "{project}"},
@@ -69,8 +101,7 @@ QList<Case> agentRows()
          },
          0, {}, {}, {}, false, true},
         {"agent-panel-long-streamed-reply-finishes", {}, messagesArguments,
-         [](const Work& w) { return unless(whereIs(w, "composer.input").has_value(), "no composer on screen"); },
-         300,
+         composerPlaced, 300,
          [](const Work& w) {
              if (const QString failed = sendRequest(w, QStringLiteral("a long reply")); !failed.isEmpty())
                  return failed;
@@ -101,8 +132,7 @@ QList<Case> agentRows()
              return storeFakeKey(w);
          }},
         {"agent-panel-reply-cut-in-a-tool-call-then-continue", {}, messagesArguments,
-         [](const Work& w) { return unless(whereIs(w, "composer.input").has_value(), "no composer on screen"); },
-         300,
+         composerPlaced, 300,
          [](const Work& w) {
              if (const QString failed = sendRequest(w, QStringLiteral("look at the board")); !failed.isEmpty())
                  return failed;
@@ -136,12 +166,8 @@ QList<Case> agentRows()
              return storeFakeKey(w);
          }},
         {"composer-tab-from-the-board",
-         [](const Work& w) {
-             board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "人が書いた文"}}}})(w);
-             writeAgentScript(w);
-         },
-         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
-          "openPanels,where:composer.input,watchFocus"},
+         personsNoteAndAgentScript,
+         scriptedAgentArguments("openPanels,where:composer.input,watchFocus"),
          [](const Work& w) {
              return unless(whereIs(w, "composer.input").has_value() && logCount(w, "[focus] ") > 0, "no composer on screen");
          },
@@ -212,15 +238,11 @@ QList<Case> agentRows()
                            "typing meeting 437 and Return did not make it the current session: " + current);
          }},
         {"agent-panel-request-reply-and-undo", writeAgentScript, agentArguments,
-         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "composer.input"), "no composer on screen"); },
-         300,
+         composerShown, 300,
          [](const Work& w) {
-             if (const QString failed = sendRequest(w, QStringLiteral("place two notes")); !failed.isEmpty())
+             if (const QString failed = twoNotesRequested(w, QStringLiteral("sessions.tab"), "no session tab for the request");
+                 !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("ひとつめの付箋"), QStringLiteral("ふたつめの付箋")}); }))
-                 return QStringLiteral("the scripted reply put no notes into the board file");
-             if (!waitForPlace(w, QStringLiteral("sessions.tab")))
-                 return QStringLiteral("no session tab for the request");
              const std::optional<QRect> undo = waitForPlace(w, QStringLiteral("sessions.revert"));
              if (!undo || !clickAt(undo->center()))
                  return QStringLiteral("no undo button under the finished reply");
@@ -232,8 +254,7 @@ QList<Case> agentRows()
              writeChangingScript(w);
          },
          agentArguments,
-         [](const Work& w) { return unless(whereIs(w, "composer.input").has_value(), "no composer on screen"); },
-         300,
+         composerPlaced, 300,
          [](const Work& w) {
              if (const QString failed = sendRequest(w, QStringLiteral("change the note")); !failed.isEmpty())
                  return failed;
@@ -267,11 +288,8 @@ QList<Case> agentRows()
              return restartShows(w, {before});
          }},
         {"agent-panel-restart-during-a-run-comes-back-waiting", writeWaitingScript, askedArguments(QStringLiteral("wait a while")),
-         [](const Work& w) {
-             return unless(sessionsState(w).contains(QStringLiteral("tabs=[wait a while · 許可を待っています] ")) &&
-                               whereIs(w, QStringLiteral("permission.allow")).has_value(),
-                           "the command's permission card is not shown: " + sessionsState(w));
-         },
+         sessionShowing(QStringLiteral("tabs=[wait a while · 許可を待っています] "), QStringLiteral("permission.allow"),
+                        "the command's permission card is not shown: "),
          300,
          [](const Work& w) {
              const std::optional<QRect> allow = whereIs(w, QStringLiteral("permission.allow"));
@@ -292,11 +310,8 @@ QList<Case> agentRows()
              return unless(!sessionsState(w).contains(QStringLiteral("[spinner]")), "a mark still spins: " + sessionsState(w));
          }},
         {"agent-panel-new-session-buttons-number-the-default-name", writeAgentScript, askedArguments(QStringLiteral("place two notes")),
-         [](const Work& w) {
-             return unless(sessionsState(w).contains(QStringLiteral("tabs=[place two notes · 終わりました] ")) &&
-                               whereIs(w, QStringLiteral("sessions.new")).has_value(),
-                           "no finished session: " + sessionsState(w));
-         },
+         sessionShowing(QStringLiteral("tabs=[place two notes · 終わりました] "), QStringLiteral("sessions.new"),
+                        "no finished session: "),
          300,
          [](const Work& w) {
              const QStringList tabs{"tabs=[place two notes · 終わりました][新しいセッション] ",
@@ -322,28 +337,22 @@ QList<Case> agentRows()
              return QString();
          }},
         {"agents-question-and-action-answered-from-the-canvas-after-the-pin-brings-them-near",
-         [](const Work& w) {
-             QFile file(w.root + QStringLiteral("/agent.json"));
-             if (!file.open(QIODevice::WriteOnly))
-                 return;
-             file.write(R"([
+         agentTurns(R"([
   [{"text": "聞きます。"},
    {"tool": "create_nodes", "id": "t1",
     "input": {"items": [{"kind": "question", "x": 40, "y": 40, "props": {"text": "進めますか", "form": "yesno", "display": "inline"}},
                         {"kind": "action", "x": 40, "y": 200, "props": {"text": "テストを足す", "prompt": "テストを書いて"}},
                         {"kind": "question", "x": 400, "y": 40, "props": {"text": "どちらの色", "options": "赤|青"}}]}}],
   [{"text": "置きました。"}]
-])");
-         },
-         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
-          "openPanels,where:canvas,watchViewport,where:composer.input,where:askGroupPin,where:askCommentPin,where:askView"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "composer.input"), "no composer on screen"); },
-         300,
+])"),
+         scriptedAgentArguments("openPanels,where:canvas,watchViewport,where:composer.input,where:askGroupPin,where:askCommentPin,where:askView"),
+         composerShown, 300,
          [](const Work& w) {
-             if (const QString failed = sendRequest(w, QStringLiteral("ask me")); !failed.isEmpty())
+             if (const QString failed = thenBoardHolds(w, sendRequest(w, QStringLiteral("ask me")),
+                                                       {QStringLiteral("進めますか"), QStringLiteral("テストを足す")},
+                                                       "the scripted reply put no question and action into the board file");
+                 !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("進めますか"), QStringLiteral("テストを足す")}); }))
-                 return QStringLiteral("the scripted reply put no question and action into the board file");
              const auto frameOf = [&](const QString& text) -> std::optional<QRectF> {
                  QDirIterator files(w.project + QStringLiteral("/.tessary/boards"), {QStringLiteral("*.json")}, QDir::Files);
                  while (files.hasNext()) {
@@ -351,10 +360,7 @@ QList<Case> agentRows()
                          const QJsonObject node = value.toObject();
                          if (node.value("props").toObject().value("text").toString() != text)
                              continue;
-                         const QJsonArray frame = node.value("frame").toArray();
-                         const QJsonArray origin = frame.at(0).toArray(), size = frame.at(1).toArray();
-                         return QRectF(origin.at(0).toDouble(), origin.at(1).toDouble(), size.at(0).toDouble(),
-                                       size.at(1).toDouble());
+                         return nodeFrame(node);
                      }
                  }
                  return std::nullopt;
@@ -408,9 +414,9 @@ QList<Case> agentRows()
                  return "pressing the action recorded no request: " + boardText(w);
              // The agent's other question stands as a comment pin: its popover holds the question.
              (void)inputHandledIn(w);
-             const std::optional<QRect> commentPin = waitForPlace(w, QStringLiteral("askCommentPin"));
-             if (!commentPin || !clickAt(commentPin->center()))
-                 return QStringLiteral("the agent's comment-style question shows no pin to open");
+             if (const QString failed = clickPlaces(w, {{"askCommentPin", "the agent's comment-style question shows no pin to open"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              const std::optional<QRect> asked = waitForPlace(w, QStringLiteral("askView"));
              if (!asked)
                  return QStringLiteral("the question's pin opened no popover");
@@ -421,18 +427,14 @@ QList<Case> agentRows()
                            "赤 in the popover recorded no answer: " + boardText(w));
          }},
         {"review-bar-reverts-the-agents-notes-unless-one-was-dragged", writeAgentScript,
-         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
-          "openPanels,where:canvas,watchViewport,where:composer.input,where:board.reviewRevert,"
-          "where:board.reviewAcknowledge"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "composer.input"), "no composer on screen"); },
-         300,
+         scriptedAgentArguments("openPanels,where:canvas,watchViewport,where:composer.input,where:board.reviewRevert,"
+                                "where:board.reviewAcknowledge"),
+         composerShown, 300,
          [](const Work& w) {
-             if (const QString failed = sendRequest(w, QStringLiteral("place two notes")); !failed.isEmpty())
+             if (const QString failed = twoNotesRequested(w, QStringLiteral("board.reviewRevert"),
+                                                          "the review bar offers no revert for the agent's notes");
+                 !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("ひとつめの付箋"), QStringLiteral("ふたつめの付箋")}); }))
-                 return QStringLiteral("the scripted reply put no notes into the board file");
-             if (!waitForPlace(w, QStringLiteral("board.reviewRevert")))
-                 return QStringLiteral("the review bar offers no revert for the agent's notes");
              const std::optional<QRect> acknowledge = waitForPlace(w, QStringLiteral("board.reviewAcknowledge"));
              const std::optional<View> v = viewport(w);
              if (!acknowledge || !v)
@@ -447,10 +449,7 @@ QList<Case> agentRows()
                      const QJsonObject node = value.toObject();
                      if (node.value("props").toObject().value("text").toString() != QStringLiteral("ひとつめの付箋"))
                          continue;
-                     const QJsonArray frame = node.value("frame").toArray();
-                     const QJsonArray origin = frame.at(0).toArray(), size = frame.at(1).toArray();
-                     return QRectF(origin.at(0).toDouble(), origin.at(1).toDouble(), size.at(0).toDouble(),
-                                   size.at(1).toDouble());
+                     return nodeFrame(node);
                  }
                  return std::nullopt;
              };
@@ -485,15 +484,13 @@ QList<Case> agentRows()
   [{"text": "置きました。"}],
   [{"text": "青で進めます。"}]
 ])"),
-         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
-          "openPanels,where:canvas,watchViewport,where:composer.input,where:askCommentPin,where:askView,watchSessions"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "composer.input"), "no composer on screen"); },
-         300,
+         scriptedAgentArguments("openPanels,where:canvas,watchViewport,where:composer.input,where:askCommentPin,where:askView,watchSessions"),
+         composerShown, 300,
          [](const Work& w) {
-             if (const QString failed = sendRequest(w, QStringLiteral("ask me")); !failed.isEmpty())
+             if (const QString failed = thenBoardHolds(w, sendRequest(w, QStringLiteral("ask me")), {QStringLiteral("どちらの色")},
+                                                       "the scripted reply put no question into the board file");
+                 !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("どちらの色")}); }))
-                 return QStringLiteral("the scripted reply put no question into the board file");
              if (!becomes([&] { return lastLogLine(w, QStringLiteral("[sessions] ")).contains(QStringLiteral("置きました。")); }))
                  return "the agent's turn did not end: " + lastLogLine(w, QStringLiteral("[sessions] "));
              // The agent's question stands as a pin; a click opens its popover with the keyboard in it.
@@ -507,11 +504,11 @@ QList<Case> agentRows()
                  return QStringLiteral("the pin opened no popover");
              (void)inputHandledIn(w);
              // Down twice to the second option, Return answers with it.
-             if (const QString failed = pressKeys(w, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+             if (const QString failed = keysSavedElseShow(w, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")},
+                                                          {QStringLiteral("\"answer\": \"青\"")},
+                                                          "Down, Down and Return in the popover recorded no answer 青");
                  !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"answer\": \"青\"")}); }))
-                 return "Down, Down and Return in the popover recorded no answer 青: " + boardText(w);
              // The asking session got it as the person's message, and its agent answered.
              const bool delivered = becomes([&] {
                  const QString line = lastLogLine(w, QStringLiteral("[sessions] "));

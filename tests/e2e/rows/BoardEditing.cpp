@@ -4,13 +4,28 @@
 
 namespace e2e {
 
+namespace {
+
+// A table of two columns, a header row and the rows 一, 二 and 三, at 300, 300.
+std::function<void(const Work&)> headedTableOfThreeRows()
+{
+    return board({{1,
+                   {300, 300, 300, 160},
+                   {{"cells", QJsonArray{QJsonArray{"見出し", "値"}, QJsonArray{"一", "1"}, QJsonArray{"二", "2"},
+                                         QJsonArray{"三", "3"}}},
+                    {"rowHeight", 40},
+                    {"widths", QJsonArray{150, 150}}},
+                   QStringLiteral("table")}});
+}
+
+} // namespace
+
 QList<Case> boardEditingRows()
 {
     return {
         {"keys-place-note-then-undo", {},
          {"--project", "{project}"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
-         300,
+         emptyBoardShown, 300,
          [](const Work& w) {
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+n")}); !failed.isEmpty())
                  return failed;
@@ -22,27 +37,20 @@ QList<Case> boardEditingRows()
          }},
         {"keys-note-typing-saved-while-editing", {},
          {"--project", "{project}", "--script", "where:canvas"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk"); },
-         300,
+         emptyBoardOnCanvas, 300,
          [](const Work& w) {
-             if (const QString failed = placeWithTool(w, QStringLiteral("n")); !failed.isEmpty())
-                 return failed;
-             (void)inputHandledIn(w);
-             if (const QString failed = pressKeys(w, typing(QStringLiteral("hello"))); !failed.isEmpty())
+             if (const QString failed = typeWithTool(w, QStringLiteral("n"), typing(QStringLiteral("hello")));
+                 !failed.isEmpty())
                  return failed;
              // Saved by the pause in typing, while the edit goes on: the next letters join it.
              if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"hello\"")}); }))
                  return QStringLiteral("the typed note text did not reach the board file while editing");
-             if (const QString failed = pressKeys(w, typing(QStringLiteral(" world")) << QStringLiteral("Escape"));
-                 !failed.isEmpty())
-                 return failed;
-             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"hello world\"")}); }),
-                           "the edit did not go on after the save");
+             return thenBoardHolds(w, pressKeys(w, typing(QStringLiteral(" world")) << QStringLiteral("Escape")),
+                                   {QStringLiteral("\"hello world\"")}, "the edit did not go on after the save");
          }},
         {"keys-typed-text-kept-by-closing-the-window-and-quitting-at-once", {},
          {"--project", "{project}", "--script", "where:canvas"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk"); },
-         300,
+         emptyBoardOnCanvas, 300,
          [](const Work& w) {
              const QStringList arguments{"--project", "{project}", "--script", "where:canvas"};
              // Typed, then the window closes or the application quits a moment later, well
@@ -56,10 +64,8 @@ QList<Case> boardEditingRows()
              const Way ways[] = {{"t", "closedtext", "ctrl+w", {}}, {"n", "quitnote", "ctrl+q", {0, -220}}};
              for (const Way& way : ways) {
                  const int shown = logCount(w, QStringLiteral("[where] canvas "));
-                 if (const QString failed = placeWithTool(w, QLatin1String(way.tool), way.offset); !failed.isEmpty())
-                     return failed;
-                 (void)inputHandledIn(w);
-                 if (const QString failed = pressKeys(w, typing(QLatin1String(way.word)) << QLatin1String(way.chord));
+                 if (const QString failed = typeWithTool(w, QLatin1String(way.tool),
+                                                         typing(QLatin1String(way.word)) << QLatin1String(way.chord), way.offset);
                      !failed.isEmpty())
                      return failed;
                  const QString saved = QStringLiteral("\"%1\"").arg(QLatin1String(way.word));
@@ -86,49 +92,35 @@ QList<Case> boardEditingRows()
          }},
         {"keys-new-note-select-all-and-delete", {},
          {"--project", "{project}"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
-         300,
+         emptyBoardShown, 300,
          [](const Work& w) {
              QStringList keys{QStringLiteral("ctrl+shift+n")};
              keys << typing(QStringLiteral("abc")) << QStringLiteral("ctrl+a") << QStringLiteral("Delete")
                   << QStringLiteral("z") << QStringLiteral("Escape");
-             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
-                 return failed;
-             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"z\"")}, {QStringLiteral("abc")}); }),
-                           "Ctrl+A and Delete did not act in the new note's editor");
+             return thenBoardHolds(w, pressKeys(w, keys), {QStringLiteral("\"z\"")},
+                                   "Ctrl+A and Delete did not act in the new note's editor", {QStringLiteral("abc")});
          }},
         {"keys-typed-list-start-and-tab", {},
          {"--project", "{project}", "--script", "where:canvas"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk"); },
-         300,
+         emptyBoardOnCanvas, 300,
          [](const Work& w) {
-             if (const QString failed = placeWithTool(w, QStringLiteral("t")); !failed.isEmpty())
-                 return failed;
-             (void)inputHandledIn(w);
              QStringList keys = typing(QStringLiteral("- a"));
              keys << QStringLiteral("Tab") << QStringLiteral("Escape");
-             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
-                 return failed;
              // A bullet list whose item went one level in ("◦").
-             return unless(becomes([&] {
-                               return boardFileHolds(w, {QStringLiteral("\"list\": \"bullet\""), QStringLiteral("\\ta")});
-                           }),
-                           "\"- \" and Tab made no indented bullet item");
+             return thenBoardHolds(w, typeWithTool(w, QStringLiteral("t"), keys),
+                                   {QStringLiteral("\"list\": \"bullet\""), QStringLiteral("\\ta")},
+                                   "\"- \" and Tab made no indented bullet item");
          }},
         {"keys-table-cells-and-bold", {},
          {"--project", "{project}", "--script", "where:canvas"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk"); },
-         300,
+         emptyBoardOnCanvas, 300,
          [](const Work& w) {
-             if (const QString failed = placeWithTool(w, QStringLiteral("e")); !failed.isEmpty())
-                 return failed;
-             (void)inputHandledIn(w);
              // A key on the selected cell opens it; Tab and Return move; Escape leaves; a key
              // replaces the selected cell's text; Ctrl+B makes it bold.
              QStringList keys = typing(QStringLiteral("xy"));
              keys << QStringLiteral("Tab") << QStringLiteral("Return") << QStringLiteral("Escape") << QStringLiteral("a")
                   << QStringLiteral("ctrl+b") << QStringLiteral("Escape");
-             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+             if (const QString failed = typeWithTool(w, QStringLiteral("e"), keys); !failed.isEmpty())
                  return failed;
              return unless(becomes([&] {
                                return boardFileHolds(w, {QStringLiteral("\"xy\""), QStringLiteral("\"a\""),
@@ -137,19 +129,10 @@ QList<Case> boardEditingRows()
                            "the table's cells and the bold face are not in the board file: " + boardText(w));
          }},
         {"table-bar-bolds-and-a-row-grip-moves-the-row",
-         board({{1,
-                 {300, 300, 300, 160},
-                 {{"cells", QJsonArray{QJsonArray{"見出し", "値"}, QJsonArray{"一", "1"}, QJsonArray{"二", "2"},
-                                       QJsonArray{"三", "3"}}},
-                  {"rowHeight", 40},
-                  {"widths", QJsonArray{150, 150}}},
-                 QStringLiteral("table")}}),
+         headedTableOfThreeRows(),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:bold,where:tableRowGrips"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              // A cell clicked: the table's format bar shows above the table.
              clickWith(v.at(375, 360));
              std::optional<QRect> bold;
@@ -175,21 +158,12 @@ QList<Case> boardEditingRows()
              };
              return unless(becomes([&] { return cells().at(3).toArray().at(0).toString() == QStringLiteral("一"); }),
                            "the row did not move two rows down: " + QString::fromUtf8(QJsonDocument(cells()).toJson()));
-         }},
+         })},
         {"table-cell-size-from-the-bar-while-typing-is-stored-step-by-step",
-         board({{1,
-                 {300, 300, 300, 160},
-                 {{"cells", QJsonArray{QJsonArray{"見出し", "値"}, QJsonArray{"一", "1"}, QJsonArray{"二", "2"},
-                                       QJsonArray{"三", "3"}}},
-                  {"rowHeight", 40},
-                  {"widths", QJsonArray{150, 150}}},
-                 QStringLiteral("table")}}),
+         headedTableOfThreeRows(),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:sizeMenu,where:larger,where:20"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              // Typing in a cell, the size is chosen from the bar's list, then raised twice by "+":
              // each choice lands in the cell, and the bar stays for the next.
              const QPoint cell = v.at(375, 360);
@@ -218,12 +192,9 @@ QList<Case> boardEditingRows()
                      return QStringLiteral("\"+\" did not raise the cell's size to %1: ").arg(size) + boardText(w);
              }
              return QString();
-         }},
+         })},
         {"er-pasted-schema-shows-every-table-name", board({}), canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              QFile schema(wexly::build::sourceTree("/third_party/debian-schemas/roundcube/mysql.sql"));
              if (!schema.open(QIODevice::ReadOnly))
                  return QStringLiteral("no third_party/debian-schemas/roundcube/mysql.sql");
@@ -274,12 +245,9 @@ QList<Case> boardEditingRows()
              }
              return unless(checked.size() >= 12,
                            QStringLiteral("only %1 pasted tables came on screen: %2").arg(checked.size()).arg(checked.join(u' ')));
-         }},
+         })},
         {"er-column-edit-keeps-the-column", cacheMessagesBoard(), canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              // The name of the column "uid integer", row 1 under the 36-point header.
              xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(360, 300 + 36 + 26 + 13)) +
                      QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
@@ -297,20 +265,17 @@ QList<Case> boardEditingRows()
                  return "the column is not uid_y integer on disk: " + propText(w, 1, "columns");
              return unless(propOnDisk(w, 1, "title").toString() == "cache_messages" && columns().size() == 2,
                            "the table's name or columns changed: " + boardText(w));
-         }},
+         })},
         {"style-icon-picker-stores-star",
          board({{1, {400, 300, 160, 120}, {{"shape", "rect"}, {"text", "形"}}, QStringLiteral("shape")}}),
          {"--project", "{project}", "--script",
           "closePanels,where:canvas,watchViewport,where:iconPicker,where:iconPicker.query,where:iconPicker.grid"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              clickWith(v.at(480, 360));
-             const std::optional<QRect> button = waitForPlace(w, QStringLiteral("iconPicker"));
-             if (!button || !clickAt(button->center()))
-                 return QStringLiteral("no icon button in the shape's bar");
+             if (const QString failed = clickPlaces(w, {{"iconPicker", "no icon button in the shape's bar"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              // The picker opens with the keys in its search field: the word is typed at once.
              if (!waitForPlace(w, QStringLiteral("iconPicker.query")))
                  return QStringLiteral("the icon picker did not open");
@@ -326,22 +291,19 @@ QList<Case> boardEditingRows()
                  return node ? node->value("props").toObject().value("icon").toString() : QString();
              };
              return unless(becomes([&] { return icon() == u"star"; }), "the shape's icon on disk is \"" + icon() + '"');
-         }},
+         })},
         {"style-arrange-row-previews-then-arranges",
          board({{1, {100, 300, 160, 96}, {{"text", "一"}}}, {2, {600, 500, 160, 96}, {{"text", "二"}}},
                 {3, {1100, 380, 160, 96}, {{"text", "三"}}}}),
          {"--project", "{project}", "--script",
           "closePanels,where:canvas,watchViewport,where:arrangement,where:arrangement.row,where:arrangement.panel"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              pressAndCarry(v.at(60, 250), v.at(1300, 640));
              releaseButton();
-             const std::optional<QRect> trigger = waitForPlace(w, QStringLiteral("arrangement"));
-             if (!trigger || !clickAt(trigger->center()))
-                 return QStringLiteral("no 整列 button for three notes");
+             if (const QString failed = clickPlaces(w, {{"arrangement", "no 整列 button for three notes"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              const std::optional<QRect> row = waitForPlace(w, QStringLiteral("arrangement.row"));
              const std::optional<QRect> panel = waitForPlace(w, QStringLiteral("arrangement.panel"));
              if (!row || !panel)
@@ -373,16 +335,13 @@ QList<Case> boardEditingRows()
              };
              return unless(becomes(arranged), "the notes were not put in a row: " + text(frameOnDisk(w, 2).value_or(QRectF())) +
                                                   ' ' + text(frameOnDisk(w, 3).value_or(QRectF())));
-         }},
+         })},
 
         {"mode-swimlane-drag-then-add-card", board({{1, {1000, 700, 120, 60}, {{"text", "離れた付箋"}}}}),
          {"--project", "{project}", "--script",
           "closePanels,where:canvas,watchViewport,where:mode.swimlane,where:modeAdd.担当*"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              parkPointer(v);
              if (const QString failed = pressKeys(w, {QStringLiteral("m")}); !failed.isEmpty())
                  return failed;
@@ -417,15 +376,14 @@ QList<Case> boardEditingRows()
              // Inside the first cell, past the lane and step headers.
              moveTo(v.at(380, 240));
              moveTo(v.at(390, 250));
-             const std::optional<QRect> plus = waitForPlace(w, QStringLiteral("modeAdd.担当*"));
-             if (!plus)
-                 return QStringLiteral("the hovered cell showed no plus");
-             clickWith(plus->center());
+             if (const QString failed = clickPlaces(w, {{"modeAdd.担当*", "the hovered cell showed no plus"}});
+                 !failed.isEmpty())
+                 return failed;
              return unless(becomes([&] {
                                return boardFileHolds(w, {QStringLiteral("\"lane\": \"担当 "), QStringLiteral("\"step\": \"工程 ")});
                            }),
                            "the plus added no card with a lane and a step: " + boardText(w));
-         }},
+         })},
         {"mode-lane-header-rename-then-undo",
          board({{1, {200, 150, 560, 390},
                  {{"mode", "swimlane"}, {"layout", "lanes"}, {"direction", "right"}, {"lanes", "担当 A|担当 B"},
@@ -433,10 +391,7 @@ QList<Case> boardEditingRows()
                  QStringLiteral("frame")}}),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:mode.headerEditor"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              // The left header of the first lane.
              xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(260, 280)) +
                      QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
@@ -452,31 +407,22 @@ QList<Case> boardEditingRows()
                  return QStringLiteral("xdotool could not type the name");
              if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"設計|担当 B\"")}); }))
                  return "the lane was not renamed on disk: " + boardText(w);
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
-                 return failed;
-             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"担当 A|担当 B\"")}, {QStringLiteral("設計")}); }),
-                           "one Ctrl+Z did not bring the old name back: " + boardText(w));
-         }},
+             return keysSavedElseShow(w, {QStringLiteral("ctrl+z")}, {QStringLiteral("\"担当 A|担当 B\"")},
+                                      "one Ctrl+Z did not bring the old name back", {QStringLiteral("設計")});
+         })},
         {"appearance-shadow-opacity-fill-steps",
          board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {560, 300, 180, 96}, {{"text", "二"}}}}),
          {"--project", "{project}", "--script",
           "closePanels,where:canvas,watchViewport,where:board.appearanceShelf,where:appearance.shadow.strong,"
           "where:appearance.opacity,where:appearance.fill,where:style.colorCode"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              clickWith(v.at(390, 348));
              clickWith(v.at(650, 348), {QStringLiteral("shift")});
-             const std::optional<QRect> shelf = waitForPlace(w, QStringLiteral("board.appearanceShelf"));
-             if (!shelf)
-                 return QStringLiteral("two notes showed no appearance shelf");
-             clickWith(shelf->center());
-             const std::optional<QRect> strong = waitForPlace(w, QStringLiteral("appearance.shadow.strong"));
-             if (!strong)
-                 return QStringLiteral("the shelf opened no panel with 強い");
-             clickWith(strong->center());
+             if (const QString failed = clickPlaces(w, {{"board.appearanceShelf", "two notes showed no appearance shelf"},
+                                                        {"appearance.shadow.strong", "the shelf opened no panel with 強い"}});
+                 !failed.isEmpty())
+                 return failed;
              const auto count = [&](const char* text) { return occurrencesOnDisk(w, QString::fromUtf8(text)); };
              if (!becomes([&] { return count("\"shadow\"") == 2; }))
                  return "強い did not shadow both notes: " + boardText(w);
@@ -488,14 +434,10 @@ QList<Case> boardEditingRows()
              releaseButton();
              if (!becomes([&] { return count("\"opacity\"") == 2; }))
                  return "the slider did not set both notes' opacity: " + boardText(w);
-             const std::optional<QRect> fill = waitForPlace(w, QStringLiteral("appearance.fill"));
-             if (!fill)
-                 return QStringLiteral("no fill well");
-             clickWith(fill->center());
-             const std::optional<QRect> code = waitForPlace(w, QStringLiteral("style.colorCode"));
-             if (!code)
-                 return QStringLiteral("the fill well opened no code field");
-             clickWith(code->center());
+             if (const QString failed = clickPlaces(w, {{"appearance.fill", "no fill well"},
+                                                        {"style.colorCode", "the fill well opened no code field"}});
+                 !failed.isEmpty())
+                 return failed;
              xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
              if (!typeLine(QStringLiteral("e5484d")))
                  return QStringLiteral("xdotool could not type the code");
@@ -519,15 +461,12 @@ QList<Case> boardEditingRows()
                  return failed;
              return unless(becomes([&] { return count("\"shadow\"") == 0; }),
                            "the third Ctrl+Z did not take back both shadows: " + boardText(w));
-         }},
+         })},
         {"database-button-places-another-view-and-a-new-database", structuredBoard,
          {"--project", "{project}", "--script",
           "closePanels,where:canvas,watchViewport,where:database.add,where:tool.11,where:課題,where:新しいデータベース"},
          structuredShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              const auto views = [&] {
                  int count = 0;
                  for (const QJsonValue& node : boardOnDisk(w).value("nodes").toArray())
@@ -550,7 +489,7 @@ QList<Case> boardEditingRows()
              return unless(becomes([&] { return views() == 3 && countOnDisk(w, "databases") == 2 &&
                                                 boardFileHolds(w, {QStringLiteral("無題のデータベース")}); }),
                            QStringLiteral("新しいデータベース and a press left %1 views of %2 databases").arg(views()).arg(countOnDisk(w, "databases")));
-         }},
+         })},
         {"board-with-a-stray-select-value-opens-and-stays-the-last-board",
          [](const Work& w) {
              // The card's database holds a record whose select value names no option.
@@ -612,10 +551,7 @@ QList<Case> boardEditingRows()
              return unless(becomes([&] { return recordsOnDisk(w).size() == 1; }), "Ctrl+Z did not undo the added record");
          }},
         {"database-impossible-date-shows-the-date-message", structuredBoard, structuredArguments, structuredShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              parkPointer(v);
              if (waitingPixels(v) > 0)
                  return QStringLiteral("a banner shows before any edit");
@@ -631,12 +567,9 @@ QList<Case> boardEditingRows()
                  return QStringLiteral("no banner in the colour of waiting after an impossible date");
              return unless(boardFileHolds(w, {QStringLiteral("\"2026-04-01\"")}, {QStringLiteral("2025-02-30")}),
                            "the impossible date reached the board file: " + boardText(w));
-         }},
+         })},
         {"database-refused-date-leaves-no-ghost", structuredBoard, structuredArguments, structuredShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              parkPointer(v);
              // The date column right of where its text ends, over the header and the rows
              // below it; the banner moves the rows down under it.
@@ -664,12 +597,9 @@ QList<Case> boardEditingRows()
                  return QStringLiteral("%1 pixels of an editor's patch stay after the refusal").arg(ink);
              return unless(boardFileHolds(w, {QStringLiteral("\"2026-04-01\"")}, {QStringLiteral("2025-02-30")}),
                            "the impossible date reached the board file: " + boardText(w));
-         }},
+         })},
         {"chart-bar-follows-an-edited-value", structuredBoard, structuredArguments, structuredShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              parkPointer(v);
              // The chart's plot, where the bars stand.
              const QRect plot = v.rect(880, 250, 260, 150);
@@ -678,20 +608,16 @@ QList<Case> boardEditingRows()
              clickWith(v.at(1085, 100));
              clickWith(v.at(1085, 100));
              (void)inputHandledIn(w);
-             if (const QString failed = pressKeys(w, {QStringLiteral("9"), QStringLiteral("Return"), QStringLiteral("Escape")});
+             if (const QString failed = keysSavedElseShow(w, {QStringLiteral("9"), QStringLiteral("Return"), QStringLiteral("Escape")},
+                                                          {QStringLiteral("\"9\"")}, "the edited value is not in the board file");
                  !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"9\"")}); }))
-                 return "the edited value is not in the board file: " + boardText(w);
              parkPointer(v);
              return unless(becomes([&] { return changedPixels(before, grabScreen(plot)) >= 30; }),
                            "the chart's bars did not change with the value");
-         }},
+         })},
         {"database-title-refused-after-an-outside-rewrite", structuredBoard, structuredArguments, structuredShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              parkPointer(v);
              clickWith(cardCell(v, 0, -1));
              (void)inputHandledIn(w);
@@ -711,12 +637,9 @@ QList<Case> boardEditingRows()
              QThread::msleep(500);
              return unless(boardFileHolds(w, {QStringLiteral("\"外部\"")}, {QStringLiteral("Draft")}),
                            "the outside title did not stay: " + boardText(w));
-         }},
+         })},
         {"relation-end-picker-sets-zero-or-many", structuredBoard, relationArguments, structuredShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              // The relation's line between the two entities, level with their title rows.
              clickWith(v.at(360, 536));
              if (const QString failed = clickPlace(w, QStringLiteral("cardinality.end")); !failed.isEmpty())
@@ -725,16 +648,11 @@ QList<Case> boardEditingRows()
                  return "the end picker opened no list: " + failed;
              if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"toEnd\": \"zero_or_many\"")}); }))
                  return "0..N did not reach the board file: " + boardText(w);
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+z")}); !failed.isEmpty())
-                 return failed;
-             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"toEnd\": \"many\"")}); }),
-                           "Ctrl+Z did not bring the end back: " + boardText(w));
-         }},
+             return keysSavedElseShow(w, {QStringLiteral("ctrl+z")}, {QStringLiteral("\"toEnd\": \"many\"")},
+                                      "Ctrl+Z did not bring the end back");
+         })},
         {"database-lane-drag-moves-a-record-then-undo", structuredBoard, structuredArguments, structuredShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              // The view picker's trailing half, "スイムレーン", beside the view menu.
              clickWith(v.at(40 + 670, 40 + 46));
              if (!becomes([&] { return propOnDisk(w, 1, "view").toString() == "lanes"; }))
@@ -758,17 +676,14 @@ QList<Case> boardEditingRows()
                  return failed;
              return unless(becomes([&] { return propOnDisk(w, 1, "view").toString() == "table"; }),
                            "Ctrl+Z did not switch the view back: " + boardText(w));
-         }},
+         })},
         {"version-history-names-a-version-and-restores-it-undoably",
          board({{1, {500, 300, 160, 120}, {{"text", "最初の付箋"}}, "note"}}),
          {"--project", "{project}", "--script",
           "closePanels,where:canvas,watchViewport,where:history.name,where:history.row,where:history.restore,"
           "where:history.confirmRestore,where:history.close,followFocus"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              // "バージョン履歴…" is third from the end of the board menu's enabled items, with
              // nothing selected.
              const QStringList fromTheEnd(3, QStringLiteral("Up"));
@@ -814,7 +729,7 @@ QList<Case> boardEditingRows()
                  return QStringLiteral("xdotool could not press Ctrl+Z on the board");
              return unless(becomes([&] { return !readAll(fixturePath(w)).contains("最初の付箋"); }),
                            "Ctrl+Z did not bring back the state before the restore");
-         }},
+         })},
     };
 }
 

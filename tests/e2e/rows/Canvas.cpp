@@ -4,6 +4,62 @@
 
 namespace e2e {
 
+namespace {
+
+// Ctrl+wheel steps at the pointer, after a pause for it to rest, until the view is at about twice
+// the size: the failure when twelve steps did not get there.
+QString wheelToTwiceTheSize(const Work& w)
+{
+    QThread::msleep(200);
+    for (int i = 0; i < 12 && viewport(w)->scale < 1.9; ++i) {
+        xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("4"),
+                 QStringLiteral("keyup"), QStringLiteral("ctrl")});
+        QThread::msleep(250);
+    }
+    if (viewport(w)->scale < 1.9)
+        return QStringLiteral("Ctrl+wheel did not zoom to twice the size");
+    QThread::msleep(600);
+    return QString();
+}
+
+// The box, in the picture, of its pixels that stand further than `threshold` (the sum of the
+// three channels' differences) from the colour `base`.
+QRect inkBox(const QImage& picture, const QColor& base, int threshold)
+{
+    QRect ink;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - base.red()) + std::abs(c.green() - base.green()) + std::abs(c.blue() - base.blue()) > threshold)
+                ink |= QRect(x, y, 1, 1);
+        }
+    return ink;
+}
+
+// The wait of a row on the demonstration's frames: the canvas shown and its six nodes on disk.
+QString seededFramesShown(const Work& w)
+{
+    if (const QString missing = canvasShown(w); !missing.isEmpty())
+        return missing;
+    return unless(becomes([&] { return countOnDisk(w, "nodes") == 6; }), "the seeded frames are not on disk");
+}
+
+// Two notes side by side, 元 and 先, for a connection from one to the other.
+std::function<void(const Work&)> sourceAndTarget()
+{
+    return board({{1, {300, 300, 180, 96}, {{"text", "元"}}}, {2, {640, 300, 180, 96}, {{"text", "先"}}}});
+}
+
+// The pointer over sourceAndTarget's first note and on to its right edge, where its ports show.
+void showPortsOfTheSource(const View& v)
+{
+    moveTo(v.at(390, 348));
+    moveTo(v.at(470, 348));
+    QThread::msleep(300);
+}
+
+} // namespace
+
 QList<Case> canvasRows()
 {
     return {
@@ -63,10 +119,7 @@ QList<Case> canvasRows()
         {"canvas-click-and-shift-click",
          board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {640, 300, 180, 96}, {{"text", "二"}}}}),
          canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work&, const View& v) {
              parkPointer(v);
              // Just left of the first note, where its outline runs.
              const QRect edge = v.rect(295, 320, 4, 50);
@@ -81,16 +134,13 @@ QList<Case> canvasRows()
              clickWith(v.at(730, 348), {QStringLiteral("shift")});
              parkPointer(v);
              return unless(changedPixels(single, grabScreen(gap)) >= 15, "a Shift-click drew no bounds around both notes");
-         }},
+         })},
         {"canvas-snap-move-then-undo",
          board({{1, {300, 300, 180, 96}, {{"text", "基準"}}},
                 {2, {640, 420, 180, 96}, {{"text", "動かす"}, {"color", "blue"}}},
                 {3, {300, 520, 180, 120}, {{"text", "左端の基準"}, {"color", "green"}}}}),
          canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              parkPointer(v);
              // Between the two notes along the first one's top edge.
              const QRect guide = v.rect(500, 298, 120, 5);
@@ -106,7 +156,7 @@ QList<Case> canvasRows()
                  return failed;
              return unless(becomes([&] { return frameOnDisk(w, 2) == QRectF(640, 420, 180, 96); }),
                            "Ctrl+Z did not undo the move");
-         }},
+         })},
         // Ctrl+wheel zooms a 10 000-note board with edges out and in by quick steps: the frames
         // of the zoom, as the debug counters time them, stay within three times the benchmark's
         // 1.5 of a pan of the same view (a zoom step stretches the kept pictures; they are drawn
@@ -174,9 +224,7 @@ QList<Case> canvasRows()
         {"canvas-frames-of-a-large-board-in-use-stay-near-a-small-ones",
          smallAndLargeBoards(0.3), smallAndLargeArguments, smallAndLargeShown,
          300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              // Once no frame has come for a second: the pictures drawn later are in.
              const auto quiet = [&] { return canvasQuiet(w); };
              // The person's use of the board shown; the frames it took.
@@ -232,7 +280,7 @@ QList<Case> canvasRows()
              return unless(longest <= 3 * smallest,
                            QStringLiteral("the large board's longest frame took %1 ms, the small board's %2 ms (%3 frames)")
                                .arg(longest).arg(smallest).arg(large->size()));
-         }},
+         })},
         // The board of 10 000 notes as above, shown far out over its middle, in use with the real
         // Ctrl+wheel and mouse: one notch in, ten in, ten out and a drag with Space held. Each
         // zooms or pans the view, and after each the window answers quickly again (how long it
@@ -329,23 +377,17 @@ QList<Case> canvasRows()
         {"canvas-marquee-then-delete",
          board({{1, {300, 300, 160, 96}, {}}, {2, {520, 300, 160, 96}, {}}, {3, {300, 460, 160, 96}, {}}}),
          canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              pressAndCarry(v.at(250, 250), v.at(720, 600));
              releaseButton();
              if (const QString failed = pressKeys(w, {QStringLiteral("Delete")}); !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return countOnDisk(w, "nodes") == 0; }),
                            QStringLiteral("%1 notes left after the marquee and Delete").arg(countOnDisk(w, "nodes")));
-         }},
+         })},
         {"canvas-corner-resize", board({{1, {400, 400, 200, 120}, {{"text", "広げる"}}}}),
          canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              clickWith(v.at(500, 460));
              pressAndCarry(v.at(601, 521), v.at(701, 601));
              releaseButton();
@@ -356,7 +398,7 @@ QList<Case> canvasRows()
              releaseButton();
              return unless(becomes([&] { return frameOnDisk(w, 1) == QRectF(400, 400, 40, 32); }),
                            "the note did not stop at 40 × 32: " + text(frameOnDisk(w, 1).value_or(QRectF())));
-         }},
+         })},
         {"canvas-html-slide-shows-its-picture",
          board({{1,
                  {240, 200, 480, 270},
@@ -365,10 +407,7 @@ QList<Case> canvasRows()
                            "<img src=\"http://127.0.0.1:9/x.png\"></div>"}},
                  QStringLiteral("frame")}}),
          canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work&, const View& v) {
              parkPointer(v);
              // Well inside the slide, clear of its title tab and outline.
              const QRect inside = v.rect(240 + 60, 200 + 60, 360, 150);
@@ -384,21 +423,16 @@ QList<Case> canvasRows()
              };
              return unless(becomes([&] { return green() >= 90; }),
                            QStringLiteral("the slide shows no picture of its HTML (%1% green)").arg(green()));
-         }},
+         })},
         {"canvas-port-drag-connects",
-         board({{1, {300, 300, 180, 96}, {{"text", "元"}}}, {2, {640, 300, 180, 96}, {{"text", "先"}}}}),
+         sourceAndTarget(),
          canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              parkPointer(v);
              // Just left of the second note, where its outline as a target runs.
              const QRect edge = v.rect(634, 320, 5, 50);
              const QImage before = grabScreen(edge);
-             moveTo(v.at(390, 348));
-             moveTo(v.at(470, 348));
-             QThread::msleep(300);
+             showPortsOfTheSource(v);
              pressAndCarry(v.at(481, 348), v.at(730, 348));
              const int outlined = changedPixels(before, grabScreen(edge));
              releaseButton();
@@ -406,14 +440,11 @@ QList<Case> canvasRows()
                  return QStringLiteral("the note under the connection was not outlined");
              return unless(becomes([&] { return countOnDisk(w, "edges") == 1; }),
                            QStringLiteral("%1 edges on disk after the port drag").arg(countOnDisk(w, "edges")));
-         }},
+         })},
         {"canvas-escape-mid-drag",
          board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {640, 300, 180, 96}, {{"text", "二"}}}}),
          canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              const QByteArray before = readAll(fixturePath(w));
              parkPointer(v);
              // Where the carried note shows while the button is held.
@@ -438,19 +469,11 @@ QList<Case> canvasRows()
              QThread::msleep(2000);
              return unless(countOnDisk(w, "nodes") == 2 && frameOnDisk(w, 1) == QRectF(300, 300, 180, 96),
                            QStringLiteral("%1 notes on disk after Escape during an Alt-drag").arg(countOnDisk(w, "nodes")));
-         }},
+         })},
         {"canvas-drag-into-row", board({}),
          {"--project", "{project}", "--script", "closePanels,demoFrames,where:canvas,watchViewport"},
-         [](const Work& w) {
-             if (const QString missing = canvasShown(w); !missing.isEmpty())
-                 return missing;
-             return unless(becomes([&] { return countOnDisk(w, "nodes") == 6; }), "the seeded frames are not on disk");
-         },
-         300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         seededFramesShown, 300,
+         onFocusedCanvas([](const Work& w, const View& v) {
              parkPointer(v);
              // The row's title and its right edge, away from where the carried note shows.
              const QRect title = v.rect(320, 112, 200, 26), edge = v.rect(925, 150, 45, 160);
@@ -501,21 +524,13 @@ QList<Case> canvasRows()
                      if (frames[i].intersects(frames[j]))
                          return "two cards of the row lie over each other: " + text(frames[i]) + " and " + text(frames[j]);
              return QString();
-         }},
+         })},
         {"canvas-note-held-over-a-row-frame-makes-room-before-it-lands", board({}),
          {"--project", "{project}", "--script", "closePanels,demoFrames,where:canvas,watchViewport"},
-         [](const Work& w) {
-             if (const QString missing = canvasShown(w); !missing.isEmpty())
-                 return missing;
-             return unless(becomes([&] { return countOnDisk(w, "nodes") == 6; }), "the seeded frames are not on disk");
-         },
-         300,
-         [](const Work& w) {
+         seededFramesShown, 300,
+         onFocusedCanvas([](const Work& w, const View& v) {
              // Held between the row's first two cards, the note has the cards after it move
              // aside: the last one moves into the empty strip beyond it, away from the note.
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
              double lastRight = 0, top = 0, bottom = 0;
              for (const QJsonValue& value : boardOnDisk(w).value("nodes").toArray()) {
                  const QJsonObject node = value.toObject();
@@ -539,22 +554,17 @@ QList<Case> canvasRows()
                  return QStringLiteral("xdotool could not let the note go");
              return unless(made, QStringLiteral("the row made no room while the note was held (%1 pixels changed beyond its last card)")
                                      .arg(changed));
-         }},
+         })},
         {"canvas-port-drag-draws-the-line",
-         board({{1, {300, 300, 180, 96}, {{"text", "元"}}}, {2, {640, 300, 180, 96}, {{"text", "先"}}}}),
+         sourceAndTarget(),
          canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              parkPointer(v);
              // The gap between the notes, where only the connection's line can show.
              const QRect gap = v.rect(500, 336, 120, 24);
              const QRect below = v.rect(500, 420, 60, 90);
              const QImage gapBefore = grabScreen(gap), belowBefore = grabScreen(below);
-             moveTo(v.at(390, 348));
-             moveTo(v.at(470, 348));
-             QThread::msleep(300);
+             showPortsOfTheSource(v);
              // From the right port down into the empty canvas: the line follows the pointer.
              pressAndCarry(v.at(481, 348), v.at(530, 500));
              const int loose = changedPixels(belowBefore, grabScreen(below));
@@ -570,12 +580,9 @@ QList<Case> canvasRows()
                  return QStringLiteral("no line ran to the note under the pointer (%1 pixels)").arg(joined);
              return unless(becomes([&] { return countOnDisk(w, "edges") == 1; }),
                            QStringLiteral("%1 edges on disk after the port drag").arg(countOnDisk(w, "edges")));
-         }},
+         })},
         {"canvas-frame-tool-frame-shows-its-tab", board({}), canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              if (const QString failed = dismissStartPanel(w); !failed.isEmpty())
                  return failed;
              parkPointer(v);
@@ -595,11 +602,9 @@ QList<Case> canvasRows()
              parkPointer(v);
              QThread::msleep(600);
              return unless(changedPixels(before, grabScreen(tab)) >= 30, QStringLiteral("the new frame shows no title tab"));
-         }},
+         })},
         {"canvas-auto-text-shows-all-of-itself-at-every-zoom", board({}), canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              if (const QString failed = dismissStartPanel(w); !failed.isEmpty())
                  return failed;
              // The text tool, a click, the words and Escape: a text sized to what was typed.
@@ -634,15 +639,9 @@ QList<Case> canvasRows()
                      return "nothing drawn at the end of the text's frame at " + zoom;
                  // All of the text lies in its measured frame, give or take the rounding of the view.
                  const QRect around = shown.adjusted(-12, -12, 12, 12);
-                 const QImage picture = grabScreen(around);
-                 const QColor base = screenPixel(ground);
-                 QRect ink;
-                 for (int y = 0; y < picture.height(); ++y)
-                     for (int x = 0; x < picture.width(); ++x) {
-                         const QColor c = picture.pixelColor(x, y);
-                         if (std::abs(c.red() - base.red()) + std::abs(c.green() - base.green()) + std::abs(c.blue() - base.blue()) > 96)
-                             ink |= QRect(around.x() + x, around.y() + y, 1, 1);
-                     }
+                 QRect ink = inkBox(grabScreen(around), screenPixel(ground), 96);
+                 if (!ink.isNull())
+                     ink.translate(around.topLeft());
                  if (!shown.adjusted(-2, -2, 2, 2).contains(ink))
                      return QStringLiteral("the text's ink (%1, %2, %3 × %4) leaves its frame (%5, %6, %7 × %8) at %9")
                          .arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())
@@ -652,15 +651,8 @@ QList<Case> canvasRows()
                      break;
                  // Ctrl+wheel at the text zooms in towards twice the size.
                  moveTo(v.at(frame.x() + frame.width() / 2, frame.y() + frame.height() / 2));
-                 QThread::msleep(200);
-                 for (int i = 0; i < 12 && viewport(w)->scale < 1.9; ++i) {
-                     xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("4"),
-                              QStringLiteral("keyup"), QStringLiteral("ctrl")});
-                     QThread::msleep(250);
-                 }
-                 if (viewport(w)->scale < 1.9)
-                     return QStringLiteral("Ctrl+wheel did not zoom to twice the size");
-                 QThread::msleep(600);
+                 if (const QString failed = wheelToTwiceTheSize(w); !failed.isEmpty())
+                     return failed;
              }
              // Zoomed, the same letters twice as large: none cut off at the bottom or the end.
              const double ratio = viewport(w)->scale;
@@ -668,31 +660,20 @@ QList<Case> canvasRows()
                                std::abs(inks[1].width() - inks[0].width() * ratio) <= 3 + 2 * ratio,
                            QStringLiteral("the text's ink is %1 × %2 at 1 and %3 × %4 at %5")
                                .arg(inks[0].width()).arg(inks[0].height()).arg(inks[1].width()).arg(inks[1].height()).arg(ratio));
-         }},
+         })},
         {"canvas-note-and-shape-text-at-the-measured-size-at-every-zoom",
          board({{1, {200, 200, 140, 50}, {{"text", "HHgg"}, {"fontSize", 32}, {"sizing", "auto"}}, QStringLiteral("text")},
                 {2, {200, 320, 220, 120}, {{"text", "HHgg"}, {"fontSize", 32}, {"color", "white"}}},
                 {3, {480, 320, 220, 120}, {{"text", "HHgg"}, {"fontSize", 32}, {"shape", "rect"}}, QStringLiteral("shape")}}),
          canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              if (const QString failed = dismissStartPanel(w); !failed.isEmpty())
                  return failed;
              // The box of the ink of the board rectangle `area`, against the colour at `ground`.
              const auto inkOf = [&](const QRectF& area, QPointF ground) {
                  const View v = *viewport(w);
                  const QRect shown = v.rect(area.x(), area.y(), area.width(), area.height());
-                 const QImage picture = grabScreen(shown);
-                 const QColor base = screenPixel(v.at(ground.x(), ground.y()));
-                 QRect ink;
-                 for (int y = 0; y < picture.height(); ++y)
-                     for (int x = 0; x < picture.width(); ++x) {
-                         const QColor c = picture.pixelColor(x, y);
-                         if (std::abs(c.red() - base.red()) + std::abs(c.green() - base.green()) + std::abs(c.blue() - base.blue()) > 200)
-                             ink |= QRect(x, y, 1, 1);
-                     }
-                 return ink;
+                 return inkBox(grabScreen(shown), screenPixel(v.at(ground.x(), ground.y())), 200);
              };
              const auto size = [](const QRect& r) { return QStringLiteral("%1 × %2").arg(r.width()).arg(r.height()); };
              QList<int> noteWidths;
@@ -732,29 +713,19 @@ QList<Case> canvasRows()
                      break;
                  // Ctrl+wheel on the empty board beside them zooms in towards twice the size.
                  moveTo(v.at(140, 280));
-                 QThread::msleep(200);
-                 for (int i = 0; i < 12 && viewport(w)->scale < 1.9; ++i) {
-                     xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("click"), QStringLiteral("4"),
-                              QStringLiteral("keyup"), QStringLiteral("ctrl")});
-                     QThread::msleep(250);
-                 }
-                 if (viewport(w)->scale < 1.9)
-                     return QStringLiteral("Ctrl+wheel did not zoom to twice the size");
-                 QThread::msleep(600);
+                 if (const QString failed = wheelToTwiceTheSize(w); !failed.isEmpty())
+                     return failed;
              }
              const double ratio = viewport(w)->scale;
              return unless(std::abs(noteWidths[1] - noteWidths[0] * ratio) <= 3 + 2 * ratio,
                            QStringLiteral("the note's words are %1 wide at 1 and %2 at %3").arg(noteWidths[0]).arg(noteWidths[1]).arg(ratio));
-         }},
+         })},
         {"canvas-frame-title-only-in-its-tab",
          // 512 points apart, so the grid's dots fall alike in both.
          board({{1, {96, 160, 320, 224}, {{"title", "見出しの確認"}}, QStringLiteral("frame")},
                 {2, {608, 160, 320, 224}, {}, QStringLiteral("frame")}}),
          canvasArguments, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work&, const View& v) {
              parkPointer(v);
              // Inside the bodies the titled frame looks like the untitled one; above them it does not.
              const int inside = changedPixels(grabScreen(v.rect(104, 168, 304, 208)), grabScreen(v.rect(616, 168, 304, 208)));
@@ -762,13 +733,10 @@ QList<Case> canvasRows()
                  return QStringLiteral("the titled frame's body differs from the untitled one's in %1 pixels").arg(inside);
              const int tabs = changedPixels(grabScreen(v.rect(96, 132, 200, 28)), grabScreen(v.rect(608, 132, 200, 28)));
              return unless(tabs >= 30, QStringLiteral("the title's tab differs from the untitled frame's in %1 pixels").arg(tabs));
-         }},
+         })},
         {"chrome-tool-pill-lock-and-key-caps", chromeBoard(),
          chromeArguments({QStringLiteral("tool.0"), QStringLiteral("tool.2"), QStringLiteral("toolsBar")}), canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              const std::optional<QRect> select = waitForPlace(w, QStringLiteral("tool.0"));
              const std::optional<QRect> note = waitForPlace(w, QStringLiteral("tool.2"));
              if (!select || !note)
@@ -804,15 +772,13 @@ QList<Case> canvasRows()
              if (const int left = changedRuns(plain, grabScreen(above), 10); left != 0)
                  return QStringLiteral("%1 key caps stayed after Ctrl was let go").arg(left);
              return QString();
-         }},
+         })},
         {"chrome-tool-bar-folds-between-both-panels-in-the-smallest-window", chromeBoard(),
          {"--project", "{project}", "--window-frame", "0,0,960,600", "--script",
           "openPanels,where:canvas,watchViewport,where:toolsBar,where:leftPanel,where:rightPanel,where:zoomChip,"
           "where:tool.more,where:表（E）"},
          canvasShown, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              // The bar keeps to the strip between the open panels, clear of the zoom chip.
              QString where;
              const bool clear = becomes([&] {
@@ -830,9 +796,9 @@ QList<Case> canvasRows()
              if (!clear)
                  return "the tool bar runs under the panels or the zoom chip: " + where;
              // A folded tool is chosen from the ellipsis's menu and places its node.
-             const std::optional<QRect> more = waitForPlace(w, QStringLiteral("tool.more"));
-             if (!more || !clickAt(more->center()))
-                 return QStringLiteral("no ellipsis button to click on the tool bar");
+             if (const QString failed = clickPlaces(w, {{"tool.more", "no ellipsis button to click on the tool bar"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              const std::optional<QRect> table = waitForPlace(w, QStringLiteral("表（E）"));
              if (!table || !clickAt(table->center()))
                  return QStringLiteral("the ellipsis opened no menu with 表（E）");
@@ -847,12 +813,10 @@ QList<Case> canvasRows()
              clickAt(QPoint(bar->center().x(), bar->top() - 200));
              return unless(becomes([&] { return tables() == before + 1; }),
                            "表（E） from the ellipsis's menu placed no table: " + QString::number(tables()));
-         }},
+         })},
         {"chrome-key-caps-go-when-ctrl-is-let-go-in-another-window", chromeBoard(),
          chromeArguments({QStringLiteral("toolsBar")}), canvasShown, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              const std::optional<QRect> bar = waitForPlace(w, QStringLiteral("toolsBar"));
              if (!bar)
                  return QStringLiteral("no tool bar");
@@ -879,12 +843,10 @@ QList<Case> canvasRows()
              return unless(becomes([&] { return changedRuns(plain, grabScreen(above), 10) == 0; }),
                            QStringLiteral("%1 key caps stayed after Ctrl was let go in the settings window")
                                .arg(changedRuns(plain, grabScreen(above), 10)));
-         }},
+         })},
         {"chrome-zoom-chip-zooms-in", chromeBoard(),
          chromeArguments({QStringLiteral("zoomChipFace"), QStringLiteral("拡大 Ctrl++")}), canvasShown, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              if (shownBy(w, QStringLiteral("zoomChipFace")) != QStringLiteral("100%"))
                  return "the chip reads " + shownBy(w, QStringLiteral("zoomChipFace")).value_or("nothing") + ", not 100%";
              if (const QString failed = clickPlace(w, QStringLiteral("zoomChipFace")); !failed.isEmpty())
@@ -893,12 +855,9 @@ QList<Case> canvasRows()
                  return failed;
              return unless(becomes([&] { return shownBy(w, QStringLiteral("zoomChipFace")) == QStringLiteral("125%"); }),
                            "after 拡大 Ctrl++ the chip reads " + shownBy(w, QStringLiteral("zoomChipFace")).value_or("nothing"));
-         }},
+         })},
         {"chrome-note-green-swatch-then-undo", chromeBoard(), chromeArguments({QStringLiteral("swatches")}), canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              clickWith(v.at(firstNote.x(), firstNote.y()));
              const std::optional<QRect> swatches = waitForPlace(w, QStringLiteral("swatches"));
              if (!swatches)
@@ -911,15 +870,12 @@ QList<Case> canvasRows()
                  return failed;
              return unless(becomes([&] { return propOnDisk(w, 1, "color") == QJsonValue("pink"); }),
                            "Ctrl+Z left the note's colour at " + propText(w, 1, "color"));
-         }},
+         })},
         {"chrome-font-size-and-dashed-edge", chromeBoard(),
          chromeArguments({QStringLiteral("board.fontSizeMenu"), QStringLiteral("board.fontSize"), QStringLiteral("edgeStyle"),
                           QStringLiteral("線"), QStringLiteral("破線")}),
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              clickWith(v.at(heading.x(), heading.y()));
              if (const QString failed = clickPlace(w, QStringLiteral("board.fontSizeMenu")); !failed.isEmpty())
                  return failed;
@@ -937,14 +893,11 @@ QList<Case> canvasRows()
              }
              return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"dash\": \"dashed\"")}); }),
                            "破線 did not make the edge dashed: " + QString::fromUtf8(QJsonDocument(boardOnDisk(w).value("edges").toArray()).toJson(QJsonDocument::Compact)));
-         }},
+         })},
         {"chrome-note-font-size-in-the-shelf-leaves-no-stray-window", chromeBoard(),
          chromeArguments({QStringLiteral("textShelf"), QStringLiteral("board.fontSizeMenu"), QStringLiteral("board.fontSize")}),
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              // A note's text controls sit on the "Aa" shelf; its size field commits with Return.
              clickWith(v.at(firstNote.x(), firstNote.y()));
              for (const char* place : {"textShelf", "board.fontSizeMenu", "board.fontSize"}) {
@@ -959,13 +912,10 @@ QList<Case> canvasRows()
              QThread::msleep(800);
              const QStringList tiny = tinyWindows(QSize(40, 20));
              return unless(tiny.isEmpty(), "small windows stayed after the size was set: " + tiny.join(u' '));
-         }},
+         })},
         {"chrome-entities-copy-as-sql", chromeBoard(), chromeArguments({QStringLiteral("moreMenu"), QStringLiteral("SQL としてコピー")}),
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              clickWith(v.at(users.x(), users.y()));
              clickWith(v.at(orders.x(), orders.y()), {QStringLiteral("shift")});
              for (const char* place : {"moreMenu", "SQL としてコピー"}) {
@@ -995,13 +945,10 @@ QList<Case> canvasRows()
              names.sort();
              return unless(names == QStringList{QStringLiteral("orders"), QStringLiteral("users")},
                            "the copied SQL defines " + names.join(", ") + " in place of orders and users:\n" + QString::fromUtf8(sql));
-         }},
+         })},
         {"chrome-other-colour-typed-in-the-panel", chromeBoard(),
          chromeArguments({QStringLiteral("textColorMenu"), QStringLiteral("ほかの色…"), QStringLiteral("HTML")}), canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              clickWith(v.at(heading.x(), heading.y()));
              const int windows = visibleWindowCount();
              for (const char* place : {"textColorMenu", "ほかの色…", "HTML"}) {
@@ -1013,7 +960,7 @@ QList<Case> canvasRows()
                  return "#1A334D typed in the colour panel left the text's colour at " + propText(w, 3, "color");
              QThread::msleep(500);
              return unless(visibleWindowCount() == windows + 1, QStringLiteral("the colour panel did not stay open"));
-         }},
+         })},
         {"canvas-ctrl-wheel-zooms-about-the-pointer", board({{1, {300, 300, 180, 96}, {}}}),
          canvasArguments, canvasShown, 300,
          [](const Work& w) {

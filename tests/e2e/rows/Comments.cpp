@@ -4,11 +4,30 @@
 
 namespace e2e {
 
+namespace {
+
+// The text of each thread's first message in the board file, in the file's order.
+QStringList firstMessages(const Work& w)
+{
+    QStringList out;
+    for (const QJsonValue& thread : boardOnDisk(w).value("comments").toArray())
+        out << thread.toObject().value("messages").toArray().at(0).toObject().value("text").toString();
+    return out;
+}
+
+// Two notes to comment on, 一 and 二.
+std::function<void(const Work&)> twoNotes()
+{
+    return board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {700, 300, 180, 96}, {{"text", "二"}}}});
+}
+
+} // namespace
+
 QList<Case> commentRows()
 {
     return {
         {"comment-tool-posts-replies-moves-and-resolves",
-         board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {700, 300, 180, 96}, {{"text", "二"}}}}),
+         twoNotes(),
          [] {
              // A stand-in window shortcut on the keys the composer posts with.
              QStringList arguments = chromeArguments({QStringLiteral("commentInput"), QStringLiteral("commentResolve")});
@@ -16,20 +35,11 @@ QList<Case> commentRows()
              return arguments;
          }(),
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              const auto thread = [&] { return boardOnDisk(w).value("comments").toArray().at(0).toObject(); };
              const auto messages = [&] { return thread().value("messages").toArray(); };
-             if (const QString failed = pressKeys(w, {QStringLiteral("c")}); !failed.isEmpty())
+             if (const QString failed = commentAt(w, v.at(390, 348), QStringLiteral("確認して")); !failed.isEmpty())
                  return failed;
-             clickWith(v.at(390, 348));
-             if (!waitForPlace(w, QStringLiteral("commentInput")))
-                 return QStringLiteral("the comment tool's click opened no composer");
-             (void)inputHandledIn(w);
-             if (!typeText(QStringLiteral("確認して")))
-                 return QStringLiteral("xdotool could not type the comment");
              // The field takes the keys it handles before the menus: Ctrl+A selects its text, not the
              // board, and BackSpace deletes a character, not the note.
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
@@ -69,40 +79,25 @@ QList<Case> commentRows()
                  return "the dragged pin did not move the thread to the second note: " +
                         QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact));
              QThread::msleep(500);
-             const std::optional<QRect> resolve = waitForPlace(w, QStringLiteral("commentResolve"));
-             if (!resolve)
-                 return QStringLiteral("the thread card shows no resolve button");
-             clickAt(resolve->center());
+             if (const QString failed = clickPlaces(w, {{"commentResolve", "the thread card shows no resolve button"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              if (!becomes([&] { return thread().contains("resolved"); }))
                  return QStringLiteral("the resolve button did not resolve the thread on disk");
              return unless(messages().size() == 2 && countOnDisk(w, "comments") == 1,
                            "resolving changed the thread's messages");
-         }},
+         })},
         {"comment-sent-with-return-and-the-arrow-or-the-arrow-alone-is-stored-once",
-         board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {700, 300, 180, 96}, {{"text", "二"}}}}),
+         twoNotes(),
          chromeArguments({QStringLiteral("commentInput"), QStringLiteral("commentIntent"), QStringLiteral("commentSend"),
                           QStringLiteral("AI に依頼")}),
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
-             const auto texts = [&] {
-                 QStringList out;
-                 for (const QJsonValue& thread : boardOnDisk(w).value("comments").toArray())
-                     out << thread.toObject().value("messages").toArray().at(0).toObject().value("text").toString();
-                 return out;
-             };
+         onFocusedCanvas([](const Work& w, const View& v) {
+             const auto texts = [&] { return firstMessages(w); };
              // A comment for the AI on a note: the tool, a click, the words and "AI に依頼".
              const auto compose = [&](QPointF at, const QString& text) -> QString {
-                 if (const QString failed = pressKeys(w, {QStringLiteral("c")}); !failed.isEmpty())
+                 if (const QString failed = commentAt(w, v.at(at.x(), at.y()), text); !failed.isEmpty())
                      return failed;
-                 clickWith(v.at(at.x(), at.y()));
-                 if (!waitForPlace(w, QStringLiteral("commentInput")))
-                     return QStringLiteral("the comment tool's click opened no composer");
-                 (void)inputHandledIn(w);
-                 if (!typeText(text))
-                     return QStringLiteral("xdotool could not type the comment");
                  if (const QString failed = clickPlace(w, QStringLiteral("commentIntent")); !failed.isEmpty())
                      return failed;
                  if (const QString failed = clickPlace(w, QStringLiteral("AI に依頼")); !failed.isEmpty())
@@ -132,14 +127,12 @@ QList<Case> commentRows()
              QThread::msleep(1000);
              return unless(texts() == QStringList({QStringLiteral("please summarise"), QStringLiteral("and the second")}),
                            "the board file holds the threads " + texts().join(u'|'));
-         }},
+         })},
         // Hundreds of pins over one another, the pointer resting on them: the window
         // does no work at rest, and a Ctrl+wheel step zooms at once.
         {"comments-hundreds-of-pins-under-a-resting-pointer-leave-the-window-idle",
          boardWithThreadsOnNotes(480), chromeArguments({}), canvasShown, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              const std::optional<View> v = viewport(w);
              if (!v)
                  return QStringLiteral("no viewport line");
@@ -180,25 +173,17 @@ QList<Case> commentRows()
                                return now && (now->scale != v->scale || now->offset != v->offset);
                            }),
                            "a Ctrl+wheel step left the view at " + lastLogLine(w, QStringLiteral("[viewport] ")));
-         }},
+         })},
         // A hand that goes on to the send arrow after Return, or clicks the arrow and moves on:
         // the thread's card opens where the composer was, its first row's delete button where
         // the arrow was. Ten threads each way, the pointer gliding from the field, from the
         // pin's spot and from the arrow itself; every thread stays, once.
         {"comment-return-then-a-gliding-click-on-the-arrow-keeps-every-thread",
-         board({{1, {300, 300, 180, 96}, {{"text", "一"}}}, {2, {700, 300, 180, 96}, {{"text", "二"}}}}),
+         twoNotes(),
          chromeArguments({QStringLiteral("commentInput"), QStringLiteral("commentSend")}),
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
-             const auto texts = [&] {
-                 QStringList out;
-                 for (const QJsonValue& thread : boardOnDisk(w).value("comments").toArray())
-                     out << thread.toObject().value("messages").toArray().at(0).toObject().value("text").toString();
-                 return out;
-             };
+         onFocusedCanvas([](const Work& w, const View& v) {
+             const auto texts = [&] { return firstMessages(w); };
              // In small steps, each one handled before the next.
              const auto glide = [](QPoint from, QPoint to, int steps) {
                  for (int i = 1; i <= steps; ++i)
@@ -256,15 +241,13 @@ QList<Case> commentRows()
              if (!becomes([&] { return texts().contains(expected.last()); }))
                  return "the last thread never reached the file: " + texts().join(u'|');
              return unless(texts() == expected, "the board file holds the threads " + texts().join(u'|'));
-         }},
+         })},
         {"comments-tray-reveals-a-far-thread-and-undo-keeps-the-reply",
          boardWithFarThread({{1, {300, 300, 180, 96}, {{"text", "一"}}}}, {3000, 2400}, QStringLiteral("遠くの確認")),
          chromeArguments({QStringLiteral("commentsTrayButton"), QStringLiteral("commentsTrayRow"),
                           QStringLiteral("commentInput")}),
          canvasShown, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              const View v = *viewport(w);
              const auto messages = [&] {
                  return boardOnDisk(w).value("comments").toArray().at(0).toObject().value("messages").toArray();
@@ -274,14 +257,10 @@ QList<Case> commentRows()
              releaseButton();
              if (!becomes([&] { return frameOnDisk(w, 1) && frameOnDisk(w, 1)->y() == 500; }))
                  return QStringLiteral("the note did not move");
-             const std::optional<QRect> tray = waitForPlace(w, QStringLiteral("commentsTrayButton"));
-             if (!tray)
-                 return QStringLiteral("no comments tray in the band");
-             clickAt(tray->center());
-             const std::optional<QRect> row = waitForPlace(w, QStringLiteral("commentsTrayRow"));
-             if (!row)
-                 return QStringLiteral("the tray lists no thread");
-             clickAt(row->center());
+             if (const QString failed = clickPlaces(w, {{"commentsTrayButton", "no comments tray in the band"},
+                                                        {"commentsTrayRow", "the tray lists no thread"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              // The canvas scrolls the far thread into the middle and opens its card.
              if (!becomes([&] {
                      const std::optional<View> now = viewport(w);
@@ -314,7 +293,7 @@ QList<Case> commentRows()
                  return shown.contains(QStringLiteral("コメント 1"));
              });
              return unless(counted && messages().size() == 2, "after reopening the tray shows " + shown);
-         }},
+         })},
         {"comment-pin-opened-keeps-its-whole-count-badge",
          [](const Work& w) {
              boardWithFarThread({{1, {300, 300, 180, 96}, {{"text", "一"}}}}, {560, 320}, QStringLiteral("見直して"))(w);
@@ -337,9 +316,7 @@ QList<Case> commentRows()
                  file.write(QJsonDocument(object).toJson());
          },
          chromeArguments({QStringLiteral("commentPin"), QStringLiteral("commentResolve")}), canvasShown, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              const std::optional<QRect> pin = waitForPlace(w, QStringLiteral("commentPin"));
              if (!pin || !clickAt(pin->center()))
                  return QStringLiteral("the thread shows no pin to open");
@@ -362,19 +339,17 @@ QList<Case> commentRows()
              if (face < 20)
                  return QStringLiteral("the opened pin shows no count badge");
              return unless(cut == 0, QStringLiteral("the pin's edge cuts its count badge (%1 light pixels on it)").arg(cut));
-         }},
+         })},
         {"comment-thread-resolved-and-reopened-from-its-card",
          boardWithFarThread({{1, {300, 300, 180, 96}, {{"text", "一"}}}}, {560, 320}, QStringLiteral("見直して")),
          chromeArguments({QStringLiteral("commentPin"), QStringLiteral("commentResolve"), QStringLiteral("commentsTrayButton"),
                           QStringLiteral("commentsTrayShowResolved")}),
          canvasShown, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              const auto thread = [&] { return boardOnDisk(w).value("comments").toArray().at(0).toObject(); };
-             const std::optional<QRect> pin = waitForPlace(w, QStringLiteral("commentPin"));
-             if (!pin || !clickAt(pin->center()))
-                 return QStringLiteral("the thread shows no pin to open");
+             if (const QString failed = clickPlaces(w, {{"commentPin", "the thread shows no pin to open"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              const std::optional<QRect> resolve = waitForPlace(w, QStringLiteral("commentResolve"));
              if (!resolve)
                  return QStringLiteral("the pin opened no card with a resolve button");
@@ -414,7 +389,7 @@ QList<Case> commentRows()
              return unless(!thread().contains("resolved") && thread().value("messages").toArray().size() == 1,
                            "after a restart the thread reads " +
                                QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact)));
-         }},
+         })},
     };
 }
 

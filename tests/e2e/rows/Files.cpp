@@ -4,16 +4,28 @@
 
 namespace e2e {
 
+namespace {
+
+// A click on the control of that name, then a name typed into the field it focused and given
+// with Return.
+QString nameEnteredAt(const Work& w, const QString& place, const QString& name)
+{
+    if (const QString failed = typeIntoPlace(w, place, name); !failed.isEmpty())
+        return failed;
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    return QString();
+}
+
+} // namespace
+
 QList<Case> fileRows()
 {
     return {
         {"tree-and-git-come-back-with-a-project-folder-made-again",
          committedFiles({{"a.txt", "a\n"}}),
          treeArguments({"where:" + treeRow("a.txt"), "where:" + treeRow("new.txt"), "where:scm.init", "where:scm.include.new.txt"}),
-         [](const Work& w) { return unless(whereIs(w, treeRow("a.txt")).has_value(), "the tree shows no a.txt row"); }, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         treeShows("a.txt"), 300,
+         onFocusedWindow([](const Work& w) {
              // The folder goes, with its repository, and comes back as a copy of itself.
              const QString kept = w.root + QStringLiteral("/kept");
              if (!runs(QStringLiteral("cp"), {QStringLiteral("-a"), w.project, kept}) ||
@@ -36,7 +48,7 @@ QList<Case> fileRows()
              if (logCount(w, QStringLiteral("[where] scm.init ")) > 0 && !lastLogLine(w, QStringLiteral("scm.init")).contains("[gone]"))
                  return QStringLiteral("the page still offers to start git over the repository");
              return unless(gitIn(w.project, {"log", "-1", "--format=%s"}) == QStringLiteral("first\n"), "the repository lost its commit");
-         }},
+         })},
         {"tree-outside-files-dropped-over-xdnd-are-copied-in",
          [](const Work& w) {
              writeTreeFile(w.project + "/docs/keep.md");
@@ -83,7 +95,7 @@ QList<Case> fileRows()
          },
          // In the editor already, where one click on a file row opens it.
          treeArguments({"editor", "openFile:b.txt", "where:" + treeRow("a-first.txt")}) + QStringList{"--trace", "editor"},
-         [](const Work& w) { return unless(whereIs(w, treeRow("a-first.txt")).has_value(), "the tree shows no a-first.txt row"); }, 300,
+         treeShows("a-first.txt"), 300,
          [](const Work& w) {
              if (const QString failed = pressKeys(w, {}); !failed.isEmpty())
                  return failed;
@@ -115,7 +127,7 @@ QList<Case> fileRows()
              }
          },
          treeArguments({"editor", "where:" + treeRow("a.txt"), "where:" + treeRow("c.txt")}),
-         [](const Work& w) { return unless(whereIs(w, treeRow("c.txt")).has_value(), "the tree shows no c.txt row"); }, 300,
+         treeShows("c.txt"), 300,
          [](const Work& w) {
              // The run's folder is removed by names Qt reads as UTF-8: the odd one goes here.
              const auto removeOdd = qScopeGuard([&] { ::unlink((QFile::encodeName(w.project) + "/b\xff.txt").constData()); });
@@ -158,23 +170,18 @@ QList<Case> fileRows()
         {"tree-create-file-from-the-row-menu",
          [](const Work& w) { QDir().mkpath(w.project + "/docs"); },
          treeArguments({"where:" + treeRow("docs"), "where:新しいファイル", "where:" + treeRow("docs/report.md")}),
-         [](const Work& w) { return unless(whereIs(w, treeRow("docs")).has_value(), "the tree shows no docs row"); }, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         treeShows("docs"), 300,
+         onFocusedWindow([](const Work& w) {
              if (const QString failed = clickRow(w, "docs", 3); !failed.isEmpty())
                  return failed;
-             if (const QString failed = clickPlace(w, QStringLiteral("新しいファイル")); !failed.isEmpty())
+             if (const QString failed = nameEnteredAt(w, QStringLiteral("新しいファイル"), QStringLiteral("report.md")); !failed.isEmpty())
                  return failed;
-             if (const QString failed = typeIntoFocus("report.md"); !failed.isEmpty())
-                 return failed;
-             xdotool({QStringLiteral("key"), QStringLiteral("Return")});
              if (!becomes([&] { return QFileInfo(w.project + "/docs/report.md").isFile(); }))
                  return QStringLiteral("no docs/report.md on disk");
              return unless(becomes([&] { return rowShows(w, "docs/report.md", "selected") && rowShows(w, "docs/report.md", "tab"); }),
                            "the new row shows " + shownBy(w, treeRow("docs/report.md")).value_or("nothing") +
                                ", not selected with its tab");
-         }},
+         })},
         {"tree-rename-inline-then-press-another-row",
          [](const Work& w) {
              writeTreeFile(w.project + "/docs/other.md");
@@ -183,9 +190,7 @@ QList<Case> fileRows()
          treeArguments({"expand:docs", "where:" + treeRow("docs/report.md"), "where:" + treeRow("docs/other.md"),
                         "where:名前を変更"}),
          [](const Work& w) { return unless(whereIs(w, treeRow("docs/report.md")).has_value(), "no report.md row"); }, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              if (const QString failed = clickRow(w, "docs/report.md", 3); !failed.isEmpty())
                  return failed;
              if (const QString failed = clickPlace(w, QStringLiteral("名前を変更")); !failed.isEmpty())
@@ -202,7 +207,7 @@ QList<Case> fileRows()
                  return QStringLiteral("docs/report.md is still there");
              return unless(becomes([&] { return rowShows(w, "docs/other.md", "selected"); }),
                            "the pressed row shows " + shownBy(w, treeRow("docs/other.md")).value_or("nothing"));
-         }},
+         })},
         {"tree-drag-springs-a-folder-open-and-moves-the-file",
          [](const Work& w) {
              writeTreeFile(w.project + "/a.md", "moved\n");
@@ -211,9 +216,7 @@ QList<Case> fileRows()
          treeArguments({"openFile:a.md", "where:" + treeRow("a.md"), "where:" + treeRow("docs"),
                         "where:" + treeRow("docs/sub"), "where:" + treeRow("docs/sub/a.md")}),
          [](const Work& w) { return unless(whereIs(w, treeRow("a.md")).has_value(), "no a.md row"); }, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              // The rows can still move down together as the window settles (a row shown above
              // them); a press at a place they left would drag the folder instead.
              std::optional<QRect> file;
@@ -251,15 +254,13 @@ QList<Case> fileRows()
              return unless(becomes([&] { return rowShows(w, "docs/sub/a.md", "tab"); }),
                            "the open tab did not follow the move: the row shows " +
                                shownBy(w, treeRow("docs/sub/a.md")).value_or("nothing"));
-         }},
+         })},
         {"tree-trash-from-the-row-menu",
          [](const Work& w) { writeTreeFile(w.project + "/docs/gone.md", "bye\n"); },
          treeArguments({"expand:docs", "where:" + treeRow("docs/gone.md"), "where:ゴミ箱に入れる",
                         "where:navigator.trash.confirm"}),
          [](const Work& w) { return unless(whereIs(w, treeRow("docs/gone.md")).has_value(), "no gone.md row"); }, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              if (const QString failed = clickRow(w, "docs/gone.md"); !failed.isEmpty())
                  return failed;
              if (const QString failed = clickRow(w, "docs/gone.md", 3); !failed.isEmpty())
@@ -277,7 +278,7 @@ QList<Case> fileRows()
              if (!inTrash)
                  return "gone.md is not in the test home's trash; gio lists " + listed.value_or("nothing");
              return unless(!rowShows(w, "docs", "selected"), "the folder took the selection");
-         }},
+         })},
         {"tree-copy-and-paste-files-through-the-clipboard",
          [](const Work& w) {
              writeTreeFile(w.project + "/docs/a.md", "a\n");
@@ -286,9 +287,7 @@ QList<Case> fileRows()
          },
          treeArguments({"expand:docs", "where:" + treeRow("docs/a.md"), "where:" + treeRow("in")}),
          [](const Work& w) { return unless(whereIs(w, treeRow("docs/a.md")).has_value(), "no a.md row"); }, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              if (const QString failed = clickRow(w, "docs/a.md"); !failed.isEmpty())
                  return failed;
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+c")}); !failed.isEmpty())
@@ -309,17 +308,14 @@ QList<Case> fileRows()
                  return failed;
              return unless(becomes([&] { return readAll(w.project + "/in/outside.txt") == "outside\n"; }),
                            "the outside file was not pasted into the folder");
-         }},
+         })},
         {"navigator-pills-toggle-pages-and-board-rows-switch-and-rename",
          projectFiles({{"notes.txt", "x\n"}}),
          treeArguments({"watchFocus", "where:" + treeRow("notes.txt"), "where:navigator.switch.search",
                         "where:navigator.newBoard", "where:navigator.board.はじめてのボード", "where:navigator.board.ボード 2",
                         "where:navigator.board.計画", "where:navigator.nameEntry.field"}),
-         [](const Work& w) { return unless(whereIs(w, treeRow("notes.txt")).has_value(), "the tree shows no notes.txt row"); },
-         300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         treeShows("notes.txt"), 300,
+         onFocusedWindow([](const Work& w) {
              // The search pill shows the search page with its field focused; a second click returns to the tree.
              if (const QString failed = clickPlace(w, QStringLiteral("navigator.switch.search")); !failed.isEmpty())
                  return failed;
@@ -357,17 +353,14 @@ QList<Case> fileRows()
              if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.board.計画")) == u"selected"; }))
                  return QStringLiteral("the renamed board 計画 is not listed open");
              return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("計画")}); }), "no board file is named 計画");
-         }},
+         })},
         {"tree-headers-and-menus-create-in-the-root-copy-its-path-and-make-a-board",
          [](const Work& w) { writeTreeFile(w.project + "/docs/a.md"); },
          treeArguments({"expand:docs", "where:" + treeRow("docs/a.md"), "where:navigator.newFile", "where:navigator.files",
                         "where:navigator.list", "where:新しいフォルダ", "where:パスをコピー", "where:新しいボード",
                         "where:navigator.board.ボード 2", "where:" + treeRow("root.md"), "where:" + treeRow("made")}),
-         [](const Work& w) { return unless(whereIs(w, treeRow("docs/a.md")).has_value(), "the tree shows no docs/a.md row"); },
-         300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         treeShows("docs/a.md"), 300,
+         onFocusedWindow([](const Work& w) {
              const auto rightClick = [&](const QString& name, QPoint at) {
                  return unless(xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                         QStringLiteral("click"), QStringLiteral("3")}),
@@ -376,11 +369,8 @@ QList<Case> fileRows()
              // The header's button creates in the root although a file in docs is selected.
              if (const QString failed = clickRow(w, "docs/a.md"); !failed.isEmpty())
                  return failed;
-             if (const QString failed = clickPlace(w, QStringLiteral("navigator.newFile")); !failed.isEmpty())
+             if (const QString failed = nameEnteredAt(w, QStringLiteral("navigator.newFile"), QStringLiteral("root.md")); !failed.isEmpty())
                  return failed;
-             if (const QString failed = typeIntoFocus("root.md"); !failed.isEmpty())
-                 return failed;
-             xdotool({QStringLiteral("key"), QStringLiteral("Return")});
              if (!becomes([&] { return QFileInfo(w.project + "/root.md").isFile(); }))
                  return QStringLiteral("the header's new-file button made no root.md in the root");
              if (QFileInfo::exists(w.project + "/docs/root.md"))
@@ -422,7 +412,7 @@ QList<Case> fileRows()
              return unless(becomes([&] { return shownBy(w, QStringLiteral("navigator.board.ボード 2")) == u"selected"; }),
                            "the empty area's new board is not listed open: " +
                                shownBy(w, QStringLiteral("navigator.board.ボード 2")).value_or("not listed"));
-         }},
+         })},
         {"board-files-a-copied-deck-pasted-into-a-tree-folder-becomes-its-pdf",
          [](const Work& w) {
              board({{1, {100, 100, 700, 400}, {{"deck", true}}, "frame"},
@@ -435,10 +425,7 @@ QList<Case> fileRows()
              return unless(viewport(w).has_value() && whereIs(w, treeRow("docs")).has_value(), "no canvas or docs row");
          },
          300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              // The deck's own area beside its slide selects the deck; Ctrl+C copies it.
              if (!clickWith(v.at(720, 460)))
                  return QStringLiteral("xdotool could not click the deck");
@@ -453,14 +440,8 @@ QList<Case> fileRows()
              const QString path = w.project + QStringLiteral("/docs/資料.pdf");
              if (!becomesWithin(30, [&] { return outputOf(QStringLiteral("pdfinfo"), {path}).value_or(QString()).contains(QStringLiteral("Pages:")); }))
                  return "docs holds no 資料.pdf: " + QDir(w.project + "/docs").entryList(QDir::Files).join(u',');
-             const QString info = outputOf(QStringLiteral("pdfinfo"), {path}).value_or(QString());
-             if (!info.contains(QStringLiteral("Pages:           1")) || !info.contains(QStringLiteral("480 x 270 pts")))
-                 return "the PDF is not the deck's one slide: " + info;
-             const QString text = outputOf(QStringLiteral("pdftotext"), {path, QStringLiteral("-")})
-                                      .value_or(QString())
-                                      .normalized(QString::NormalizationForm_KC);
-             return unless(text.contains(QStringLiteral("売上の見通し")), "the PDF's text lacks the note's words: " + text);
-         }},
+             return onePageSlidePdfHolds(path, QStringLiteral("売上の見通し"), "the PDF is not the deck's one slide: ");
+         })},
         {"board-files-a-table-and-a-note-dragged-onto-a-tree-folder-become-csv-and-markdown",
          [](const Work& w) {
              // Right of the open navigator, which floats over the canvas's left side.
@@ -473,10 +454,7 @@ QList<Case> fileRows()
              return unless(viewport(w).has_value() && whereIs(w, treeRow("docs")).has_value(), "no canvas or docs row");
          },
          300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedCanvas([](const Work& w, const View& v) {
              // A marquee from the bare board around both, then the note carried onto docs.
              if (!pressAndCarry(v.at(460, 60), v.at(760, 460)) || !releaseButton())
                  return QStringLiteral("xdotool could not draw the marquee");
@@ -498,7 +476,7 @@ QList<Case> fileRows()
                  return "the CSV holds " + QString::fromUtf8(readAll(csv));
              return unless(becomes([&] { return rowShows(w, "docs/次回の議題.md", "selected"); }),
                            "the first written file is not selected: " + shownBy(w, treeRow("docs/次回の議題.md")).value_or("nothing"));
-         }},
+         })},
         {"file-picker-over-the-start-panel-and-the-palette-find-a-file-past-the-first-thousands",
          [](const Work& w) {
              // More files than a bounded walk reaches before the one looked for, last in the tree.
@@ -511,15 +489,12 @@ QList<Case> fileRows()
           "where:editor.tab.zz/needle-report.md"},
          [](const Work& w) { return unless(lastLogLine(w, "[origin] ").contains("shown=true"), "the start panel never showed"); },
          300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onFocusedWindow([](const Work& w) {
              // The picker opened over the start panel takes the keys typed next and the click on its row.
              if (const QString failed = paletteRun(w, QStringLiteral("道具：ファイル")); !failed.isEmpty())
                  return failed;
-             if (!waitForPlace(w, QStringLiteral("filePicker.search")))
-                 return QStringLiteral("「道具：ファイル」 opened no file picker");
-             if (const QString failed = typeIntoFocus(QStringLiteral("needle")); !failed.isEmpty())
+             if (const QString failed = typeIntoField(w, QStringLiteral("filePicker.search"), QStringLiteral("needle"), "「道具：ファイル」 opened no file picker");
+                 !failed.isEmpty())
                  return failed;
              const std::optional<QRect> row = waitForPlace(w, QStringLiteral("filePicker.row.zz/needle-report.md"));
              if (!row)
@@ -535,7 +510,7 @@ QList<Case> fileRows()
                  return failed;
              return unless(becomes([&] { return whereIs(w, QStringLiteral("editor.tab.zz/needle-report.md")).has_value(); }),
                            QStringLiteral("the palette did not open zz/needle-report.md"));
-         }},
+         })},
         {"file-palette-picks-two-files-and-places-them-as-two-cards",
          [](const Work& w) {
              board({{1, {900, 600, 160, 120}, {{"text", "ここ"}}, "note"}})(w);
@@ -553,9 +528,8 @@ QList<Case> fileRows()
                  return QStringLiteral("xdotool could not click the canvas");
              if (const QString failed = pressKeys(w, {QStringLiteral("d")}); !failed.isEmpty())
                  return failed;
-             if (!waitForPlace(w, QStringLiteral("filePicker.search")))
-                 return QStringLiteral("d opened no file palette");
-             if (const QString failed = typeIntoFocus(QStringLiteral("alp")); !failed.isEmpty())
+             if (const QString failed = typeIntoField(w, QStringLiteral("filePicker.search"), QStringLiteral("alp"), "d opened no file palette");
+                 !failed.isEmpty())
                  return failed;
              const std::optional<QRect> alpha = waitForPlace(w, QStringLiteral("filePicker.row.docs/alpha.md"));
              const std::optional<QRect> alpine = waitForPlace(w, QStringLiteral("filePicker.row.docs/alpine.md"));

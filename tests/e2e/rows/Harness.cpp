@@ -86,11 +86,8 @@ QList<Case> harnessRows()
          },
          300,
          [](const Work& w) {
-             if (const QString failed = pressKeys(w, typing(QStringLiteral(" world")) << QStringLiteral("Escape"));
-                 !failed.isEmpty())
-                 return failed;
-             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"hello world\"")}); }),
-                           "the board file does not hold \"hello world\"");
+             return thenBoardHolds(w, pressKeys(w, typing(QStringLiteral(" world")) << QStringLiteral("Escape")),
+                                   {QStringLiteral("\"hello world\"")}, "the board file does not hold \"hello world\"");
          }},
         {"update-probe-board-file", {},
          {"--project", "{project}", "--script", "updateProbe"},
@@ -148,11 +145,8 @@ QList<Case> harnessRows()
          },
          300,
          [](const Work& w) {
-             if (const QString failed = pressKeys(w, typing(QStringLiteral("zzcheck")) << QStringLiteral("ctrl+Return"));
-                 !failed.isEmpty())
-                 return failed;
-             return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("\"zzcheck\"")}); }),
-                           "the typed comment is not a thread in the board file");
+             return thenBoardHolds(w, pressKeys(w, typing(QStringLiteral("zzcheck")) << QStringLiteral("ctrl+Return")),
+                                   {QStringLiteral("\"zzcheck\"")}, "the typed comment is not a thread in the board file");
          }},
     };
 }

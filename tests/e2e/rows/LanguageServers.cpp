@@ -4,6 +4,73 @@
 
 namespace e2e {
 
+namespace {
+
+// The settings opened with Ctrl+, beside the editor's text (`text`), and their editor page
+// searched for "npm": the search scrolls the page to the languages section.
+QString languagesSearched(const Work& w, const QRect& text)
+{
+    if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+        return failed;
+    if (const QString failed = moveSettingsWindowRightOf(text.x() + 240); !failed.isEmpty())
+        return failed;
+    if (const QString failed = clickPlace(w, QStringLiteral("settings.page.editor")); !failed.isEmpty())
+        return failed;
+    if (const QString failed = clickPlace(w, QStringLiteral("settings.search")); !failed.isEmpty())
+        return failed;
+    if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("npm")})
+        || !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
+        return QStringLiteral("xdotool could not type the query");
+    QThread::msleep(900);
+    return QString();
+}
+
+// The arguments of a row that reads the language add-ons from the local catalogue in {work}/catalog.
+QStringList catalogArguments(const QString& script)
+{
+    return {"--project", "{project}", "--addon-catalog", "{work}/catalog", "--script", script};
+}
+
+// Every text the status chip showed, in order.
+QStringList chipTexts(const Work& w)
+{
+    QStringList shown;
+    for (const QString& line : logLinesFrom(w, 0))
+        if (const qsizetype at = line.indexOf(QStringLiteral("[shows] languageStatusText ")); at >= 0)
+            shown.append(line.mid(at + 27).trimmed());
+    return shown;
+}
+
+// Once the chip shows the server (chipShows), the texts it showed on the way hold `earlier`: the
+// failure, or `missing` followed by those texts.
+QString chipShowedOnTheWay(const Work& w, const QString& server, const QString& earlier, const QString& missing)
+{
+    if (const QString failed = chipShows(w, server); !failed.isEmpty())
+        return failed;
+    const QStringList shown = chipTexts(w);
+    return unless(shown.contains(earlier), missing + shown.join(QStringLiteral(" → ")));
+}
+
+// The first server.js under the case's folder whose path ends so (an add-on's, once installed), or empty.
+QString installedFile(const Work& w, const QString& ending)
+{
+    QDirIterator files(w.root, {QStringLiteral("server.js")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        if (const QString file = files.next(); file.endsWith(ending))
+            return file;
+    return QString();
+}
+
+// Waits for the project file to hold `content`: `message` followed by what it holds when it never does.
+QString projectFileBecomes(const Work& w, const QString& path, const QByteArray& content, const QString& message)
+{
+    if (becomes([&] { return projectFile(w, path) == content; }))
+        return QString();
+    return message + QString::fromUtf8(projectFile(w, path));
+}
+
+} // namespace
+
 QList<Case> languageServerRows()
 {
     return {
@@ -28,8 +95,7 @@ QList<Case> languageServerRows()
         {"lsp-typed-error-shows-in-the-chip-and-saves", cProject("int main(void)\n{\n    return 0;\n}\n"),
          {"--project", "{project}", "--script",
           "editor,openFile:src/main.c,where:editor.text,where:languageStatusText,where:languageStatusErrors"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/main.c"); },
-         300,
+         editorShowed("src/main.c"), 300,
          [](const Work& w) {
              if (const QString failed = chipShows(w, QStringLiteral("clangd")); !failed.isEmpty())
                  return failed;
@@ -43,38 +109,22 @@ QList<Case> languageServerRows()
                  return QStringLiteral("the typed error never reached the chip");
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+s")}); !failed.isEmpty())
                  return failed;
-             return unless(becomes([&] { return projectFile(w, "src/main.c") == "zz int main(void)\n{\n    return 0;\n}\n"; }),
-                           "Ctrl+S did not write the typed text: " + QString::fromUtf8(projectFile(w, "src/main.c")));
+             return projectFileBecomes(w, "src/main.c", "zz int main(void)\n{\n    return 0;\n}\n",
+                                      "Ctrl+S did not write the typed text: ");
          }},
         {"languages-settings-download-and-remove-reopen-the-open-tab", writeFooAddon,
-         {"--project", "{project}", "--addon-catalog", "{work}/catalog", "--script",
-          "editor,openFile:notes.foo,where:editor.text,where:languageStatusText,where:settings.page.editor,"
-          "where:settings.search,where:settings.languages.expand,where:settings.languages.download.foo,"
-          "where:settings.languages.remove.foo"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed notes.foo"); },
-         300,
-         [](const Work& w) {
-             const std::optional<QRect> text = waitForPlace(w, QStringLiteral("editor.text"));
-             if (!text)
-                 return QStringLiteral("the editor's text view was never placed");
+         catalogArguments("editor,openFile:notes.foo,where:editor.text,where:languageStatusText,where:settings.page.editor,"
+                          "where:settings.search,where:settings.languages.expand,where:settings.languages.download.foo,"
+                          "where:settings.languages.remove.foo"),
+         editorShowed("notes.foo"), 300,
+         onEditorText([](const Work& w, const QRect& text) {
              // The catalogue's language colours the file before its add-on is downloaded.
-             if (!becomes([&] { return firstLineKeywordPixels(*text) >= 5; }))
+             if (!becomes([&] { return firstLineKeywordPixels(text) >= 5; }))
                  return QStringLiteral("notes.foo shows no keyword colour from the catalogue's language");
              if (shownBy(w, "languageStatusText"))
                  return "the chip shows " + *shownBy(w, "languageStatusText") + " before anything was downloaded";
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+             if (const QString failed = languagesSearched(w, text); !failed.isEmpty())
                  return failed;
-             if (const QString failed = moveSettingsWindowRightOf(text->x() + 240); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = clickPlace(w, QStringLiteral("settings.page.editor")); !failed.isEmpty())
-                 return failed;
-             // The search scrolls the page to the languages section.
-             if (const QString failed = clickPlace(w, QStringLiteral("settings.search")); !failed.isEmpty())
-                 return failed;
-             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("npm")})
-                 || !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
-                 return QStringLiteral("xdotool could not type the query");
-             QThread::msleep(900);
              // The add-on is not installed, so its row is under "すべて表示".
              if (const QString failed = clickPlace(w, QStringLiteral("settings.languages.expand")); !failed.isEmpty())
                  return failed;
@@ -86,11 +136,7 @@ QList<Case> languageServerRows()
              if (const QString failed = chipShows(w, QStringLiteral("foo-server")); !failed.isEmpty())
                  return failed;
              // The add-on's folder under the application's own data, not the fixture's package.
-             QString installed;
-             QDirIterator files(w.root, {QStringLiteral("server.js")}, QDir::Files, QDirIterator::Subdirectories);
-             while (files.hasNext() && installed.isEmpty())
-                 if (const QString file = files.next(); file.endsWith(QStringLiteral("/Languages/foo/node_modules/foo-server/server.js")))
-                     installed = file;
+             const QString installed = installedFile(w, QStringLiteral("/Languages/foo/node_modules/foo-server/server.js"));
              if (installed.isEmpty())
                  return QStringLiteral("the installed add-on has no server.js under Languages/foo");
              if (const QString failed = clickPlace(w, QStringLiteral("settings.languages.remove.foo")); !failed.isEmpty())
@@ -100,18 +146,16 @@ QList<Case> languageServerRows()
              // The row offers the download again, and the tab, made again, keeps its colours.
              if (!waitForPlace(w, QStringLiteral("settings.languages.download.foo")))
                  return QStringLiteral("the removed add-on's row offers no ダウンロード");
-             return unless(becomes([&] { return firstLineKeywordPixels(*text) >= 5; }),
+             return unless(becomes([&] { return firstLineKeywordPixels(text) >= 5; }),
                            "the open tab lost its colours with the add-on");
-         }},
+         })},
         {"lsp-typescript-file-shows-starting-then-its-server-in-the-chip",
          projectFiles({{"notes.txt", "notes\n"}, {"start.ts", "export const answer: number = 42;\n"}}),
          // A plain text file first, so that the window is up and watched before the server starts.
          {"--project", "{project}", "--script",
           "editor,openFile:notes.txt,where:editor.text,where:languageStatusText,watchViewport,where:editor.tab.start.ts"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed notes.txt"); }, 300,
-         [](const Work& w) {
-             if (!waitForPlace(w, QStringLiteral("editor.text")))
-                 return QStringLiteral("the editor's text view was never placed");
+         editorShowed("notes.txt"), 300,
+         onEditorText([](const Work& w, const QRect&) {
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+k")}); !failed.isEmpty())
                  return failed;
              // The palette takes the name once it is open; a name typed before would go to the editor.
@@ -134,19 +178,16 @@ QList<Case> languageServerRows()
              }
              if (!becomesWithin(30, opened))
                  return QStringLiteral("Return in the palette did not open start.ts");
-             if (const QString failed = chipShows(w, QStringLiteral("typescript")); !failed.isEmpty())
-                 return failed;
              // Every text the chip showed, in order: "起動中" while the server started, then its name.
-             QStringList shown;
-             for (const QString& line : logLinesFrom(w, 0))
-                 if (const qsizetype at = line.indexOf(QStringLiteral("[shows] languageStatusText ")); at >= 0)
-                     shown.append(line.mid(at + 27).trimmed());
+             if (const QString failed = chipShowedOnTheWay(w, QStringLiteral("typescript"), QStringLiteral("起動中"),
+                                                           "the chip never showed 起動中 while the server started: ");
+                 !failed.isEmpty())
+                 return failed;
+             const QStringList shown = chipTexts(w);
              const qsizetype starting = shown.indexOf(QStringLiteral("起動中"));
-             if (starting < 0)
-                 return "the chip never showed 起動中 while the server started: " + shown.join(QStringLiteral(" → "));
              const qsizetype ready = shown.indexOf(QRegularExpression(QStringLiteral("typescript.*")));
              return unless(ready > starting, "the chip showed the server before 起動中: " + shown.join(QStringLiteral(" → ")));
-         }},
+         })},
         {"lsp-c-file-with-clangd-off-the-search-path-shows-no-server-and-the-hint",
          cProject("int main(void)\n{\n    return 0;\n}\n"),
          {"--project", "{project}", "--script",
@@ -180,33 +221,21 @@ QList<Case> languageServerRows()
              environment.insert("PATH", w.root + "/emptybin");
          }},
         {"lsp-shell-script-downloads-its-addon-by-itself-then-shows-the-server", writeBashAddon,
-         {"--project", "{project}", "--addon-catalog", "{work}/catalog", "--script",
-          "editor,openFile:run.sh,where:editor.text,where:languageStatusText"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed run.sh"); }, 300,
-         [](const Work& w) {
-             if (!waitForPlace(w, QStringLiteral("editor.text")))
-                 return QStringLiteral("the editor's text view was never placed");
+         catalogArguments("editor,openFile:run.sh,where:editor.text,where:languageStatusText"),
+         editorShowed("run.sh"), 300,
+         onEditorText([](const Work& w, const QRect&) {
              // No click on anything: the open itself starts the download, which the chip shows.
-             if (const QString failed = chipShows(w, QStringLiteral("bash-language-server")); !failed.isEmpty())
+             if (const QString failed = chipShowedOnTheWay(w, QStringLiteral("bash-language-server"),
+                                                           QStringLiteral("Bash の言語サポートをダウンロードしています…"),
+                                                           "the chip never showed the download: ");
+                 !failed.isEmpty())
                  return failed;
-             QStringList shown;
-             for (const QString& line : logLinesFrom(w, 0))
-                 if (const qsizetype at = line.indexOf(QStringLiteral("[shows] languageStatusText ")); at >= 0)
-                     shown.append(line.mid(at + 27).trimmed());
-             const qsizetype downloading = shown.indexOf(QStringLiteral("Bash の言語サポートをダウンロードしています…"));
-             if (downloading < 0)
-                 return "the chip never showed the download: " + shown.join(QStringLiteral(" → "));
-             QString installed;
-             QDirIterator files(w.root, {QStringLiteral("server.js")}, QDir::Files, QDirIterator::Subdirectories);
-             while (files.hasNext() && installed.isEmpty())
-                 if (const QString file = files.next(); file.endsWith(QStringLiteral("/Languages/bash/node_modules/bash-language-server/server.js")))
-                     installed = file;
+             const QString installed = installedFile(w, QStringLiteral("/Languages/bash/node_modules/bash-language-server/server.js"));
              return unless(!installed.isEmpty(), "the add-on's server is not under Languages/bash");
-         }},
+         })},
         {"lsp-server-edit-changes-the-open-tab-and-an-unopened-file-until-saved", writeEditingFooAddon,
-         {"--project", "{project}", "--addon-catalog", "{work}/catalog", "--script",
-          "editor,openFile:notes.foo,where:editor.text,where:languageStatusText,where:editor.notice,where:editor.tab.other.foo"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed notes.foo"); }, 300,
+         catalogArguments("editor,openFile:notes.foo,where:editor.text,where:languageStatusText,where:editor.notice,where:editor.tab.other.foo"),
+         editorShowed("notes.foo"), 300,
          [](const Work& w) {
              // The open starts the server, whose first act is the edit.
              if (const QString failed = chipShows(w, QStringLiteral("foo-server")); !failed.isEmpty())
@@ -222,34 +251,20 @@ QList<Case> languageServerRows()
              // Save all writes both as the server changed them.
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+s")}); !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return projectFile(w, "notes.foo") == "def renamed():\n    return 2\n"; }))
-                 return "the open file's buffer was not edited: " + QString::fromUtf8(projectFile(w, "notes.foo"));
-             return unless(becomes([&] { return projectFile(w, "other.foo") == "print(renamed())\n"; }),
-                           "the unopened file was not edited: " + QString::fromUtf8(projectFile(w, "other.foo")));
+             if (const QString failed =
+                     projectFileBecomes(w, "notes.foo", "def renamed():\n    return 2\n", "the open file's buffer was not edited: ");
+                 !failed.isEmpty())
+                 return failed;
+             return projectFileBecomes(w, "other.foo", "print(renamed())\n", "the unopened file was not edited: ");
          }},
         {"languages-settings-php-download-asks-for-the-licence-then-downloads", writePHPAddon,
-         {"--project", "{project}", "--addon-catalog", "{work}/catalog", "--script",
-          "editor,openFile:index.php,where:editor.text,where:settings.page.editor,where:settings.search,"
-          "where:settings.languages.expand,where:settings.languages.download.php,where:settings.languages.consent,"
-          "where:settings.languages.agree,where:settings.languages.downloading.php,where:settings.languages.remove.php"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed index.php"); },
-         300,
-         [](const Work& w) {
-             const std::optional<QRect> text = waitForPlace(w, QStringLiteral("editor.text"));
-             if (!text)
-                 return QStringLiteral("the editor's text view was never placed");
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+         catalogArguments("editor,openFile:index.php,where:editor.text,where:settings.page.editor,where:settings.search,"
+                          "where:settings.languages.expand,where:settings.languages.download.php,where:settings.languages.consent,"
+                          "where:settings.languages.agree,where:settings.languages.downloading.php,where:settings.languages.remove.php"),
+         editorShowed("index.php"), 300,
+         onEditorText([](const Work& w, const QRect& text) {
+             if (const QString failed = languagesSearched(w, text); !failed.isEmpty())
                  return failed;
-             if (const QString failed = moveSettingsWindowRightOf(text->x() + 240); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = clickPlace(w, QStringLiteral("settings.page.editor")); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = clickPlace(w, QStringLiteral("settings.search")); !failed.isEmpty())
-                 return failed;
-             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("npm")})
-                 || !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
-                 return QStringLiteral("xdotool could not type the query");
-             QThread::msleep(900);
              // A row the search names is shown; any other is under "すべて表示".
              if (!whereIs(w, QStringLiteral("settings.languages.download.php")))
                  if (const QString failed = clickPlace(w, QStringLiteral("settings.languages.expand")); !failed.isEmpty())
@@ -269,7 +284,7 @@ QList<Case> languageServerRows()
                  return QStringLiteral("同意してダウンロード showed no ダウンロード中… on the row");
              return unless(becomesWithin(60, [&] { return whereIs(w, QStringLiteral("settings.languages.remove.php")).has_value(); }),
                            "the agreed download never finished: the row offers no 削除");
-         }},
+         })},
     };
 }
 

@@ -4,6 +4,38 @@
 
 namespace e2e {
 
+namespace {
+
+// Clicks the places in turn (clickPlace): the first failure, or empty.
+QString clickEach(const Work& w, const QStringList& names)
+{
+    for (const QString& name : names)
+        if (const QString failed = clickPlace(w, name); !failed.isEmpty())
+            return failed;
+    return QString();
+}
+
+// The source control page opened with Ctrl+Shift+B in the focused project window, then the
+// places clicked in turn.
+QString openSourceControl(const Work& w, const QStringList& clicks = {})
+{
+    if (!focusProject(w))
+        return QStringLiteral("xdotool could not focus the window");
+    if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+b")}); !failed.isEmpty())
+        return failed;
+    return clickEach(w, clicks);
+}
+
+// Waits for the control to show `text`; `what` and what it showed instead when it never did.
+QString showsText(const Work& w, const QString& name, const QString& text, const QString& what)
+{
+    if (becomes([&] { return shownBy(w, name) == text; }))
+        return QString();
+    return what + " " + shownBy(w, name).value_or("nothing");
+}
+
+} // namespace
+
 QList<Case> sourceControlRows()
 {
     return {
@@ -11,11 +43,9 @@ QList<Case> sourceControlRows()
          changedRepository,
          treeArguments({"where:" + treeRow("a.txt"), "where:scm.include.a.txt", "where:scm.include.c.txt",
                         "where:scm.message", "where:scm.commit"}),
-         [](const Work& w) { return unless(whereIs(w, treeRow("a.txt")).has_value(), "the tree shows no a.txt row"); }, 300,
+         treeShows("a.txt"), 300,
          [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+b")}); !failed.isEmpty())
+             if (const QString failed = openSourceControl(w); !failed.isEmpty())
                  return failed;
              for (const QString& path : {QStringLiteral("a.txt"), QStringLiteral("c.txt")}) {
                  if (const QString failed = clickPlace(w, "scm.include." + path); !failed.isEmpty())
@@ -23,11 +53,9 @@ QList<Case> sourceControlRows()
                  if (!becomes([&] { return shownBy(w, "scm.include." + path) == QStringLiteral("included"); }))
                      return "the box of " + path + " shows " + shownBy(w, "scm.include." + path).value_or("nothing");
              }
-             if (!becomes([&] { return shownBy(w, QStringLiteral("scm.commit")) == QStringLiteral("2 件をコミット"); }))
-                 return "the commit button reads " + shownBy(w, QStringLiteral("scm.commit")).value_or("nothing");
-             if (const QString failed = clickPlace(w, QStringLiteral("scm.message")); !failed.isEmpty())
+             if (const QString failed = showsText(w, "scm.commit", "2 件をコミット", "the commit button reads"); !failed.isEmpty())
                  return failed;
-             if (const QString failed = typeIntoFocus("Two of three"); !failed.isEmpty())
+             if (const QString failed = typeIntoPlace(w, QStringLiteral("scm.message"), QStringLiteral("Two of three")); !failed.isEmpty())
                  return failed;
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+Return")}); !failed.isEmpty())
                  return failed;
@@ -45,9 +73,7 @@ QList<Case> sourceControlRows()
          treeArguments({"where:scm.init", "where:scm.rootMissing.title"}),
          [](const Work& w) { return unless(boardFileCount(w) > 0, "no board file"); }, 300,
          [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+b")}); !failed.isEmpty())
+             if (const QString failed = openSourceControl(w); !failed.isEmpty())
                  return failed;
              const std::optional<QRect> start = waitForPlace(w, QStringLiteral("scm.init"));
              if (!start)
@@ -85,13 +111,9 @@ QList<Case> sourceControlRows()
          treeArguments({"where:" + treeRow("f.txt"), "where:scm.item.f.txt", "where:diff.hunk.unstaged.1.toggle",
                         "where:diff.hunk.staged.0.toggle", "where:diff.hunk.unstaged.0.discard", "where:diff.discard.confirm",
                         "where:editor.text"}),
-         [](const Work& w) { return unless(whereIs(w, treeRow("f.txt")).has_value(), "the tree shows no f.txt row"); }, 300,
+         treeShows("f.txt"), 300,
          [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+b")}); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = clickPlace(w, QStringLiteral("scm.item.f.txt")); !failed.isEmpty())
+             if (const QString failed = openSourceControl(w, {QStringLiteral("scm.item.f.txt")}); !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return shownBy(w, QStringLiteral("diff.hunk.unstaged.1.toggle")) == QStringLiteral("入れる"); }))
                  return "the diff shows no second hunk to include: " + shownBy(w, "diff.hunk.unstaged.1.toggle").value_or("nothing");
@@ -125,22 +147,18 @@ QList<Case> sourceControlRows()
          conflictedRepository,
          treeArguments({"where:" + treeRow("f.sh"), "where:scm.change.unstaged.f.sh", "where:conflict.block.0.ours",
                         "where:conflict.block.1.both", "where:conflict.apply", "where:conflict.counter"}),
-         [](const Work& w) { return unless(whereIs(w, treeRow("f.sh")).has_value(), "the tree shows no f.sh row"); }, 300,
+         treeShows("f.sh"), 300,
          [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+b")}); !failed.isEmpty())
+             if (const QString failed = openSourceControl(w, {QStringLiteral("scm.change.unstaged.f.sh")}); !failed.isEmpty())
                  return failed;
-             if (const QString failed = clickPlace(w, QStringLiteral("scm.change.unstaged.f.sh")); !failed.isEmpty())
+             if (const QString failed = showsText(w, "conflict.counter", "ぶつかり 2 か所・選んだ 0", "the counter reads");
+                 !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return shownBy(w, QStringLiteral("conflict.counter")) == QStringLiteral("ぶつかり 2 か所・選んだ 0"); }))
-                 return "the counter reads " + shownBy(w, QStringLiteral("conflict.counter")).value_or("nothing");
-             if (const QString failed = clickPlace(w, QStringLiteral("conflict.block.0.ours")); !failed.isEmpty())
+             if (const QString failed = clickEach(w, {QStringLiteral("conflict.block.0.ours"), QStringLiteral("conflict.block.1.both")}); !failed.isEmpty())
                  return failed;
-             if (const QString failed = clickPlace(w, QStringLiteral("conflict.block.1.both")); !failed.isEmpty())
+             if (const QString failed = showsText(w, "conflict.counter", "ぶつかり 2 か所・選んだ 2", "after two choices the counter reads");
+                 !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return shownBy(w, QStringLiteral("conflict.counter")) == QStringLiteral("ぶつかり 2 か所・選んだ 2"); }))
-                 return "after two choices the counter reads " + shownBy(w, QStringLiteral("conflict.counter")).value_or("nothing");
              if (const QString failed = clickPlace(w, QStringLiteral("conflict.apply")); !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return gitIn(w.project, {"diff", "--name-only", "--diff-filter=U"}) == QString(); }))
@@ -154,13 +172,9 @@ QList<Case> sourceControlRows()
         {"scm-branch-picker-creates-and-switches-to-the-typed-branch",
          changedRepository,
          treeArguments({"where:" + treeRow("a.txt"), "where:scm.branch", "where:scm.branchQuery", "where:scm.bannerText"}),
-         [](const Work& w) { return unless(whereIs(w, treeRow("a.txt")).has_value(), "the tree shows no a.txt row"); }, 300,
+         treeShows("a.txt"), 300,
          [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+b")}); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = clickPlace(w, QStringLiteral("scm.branch")); !failed.isEmpty())
+             if (const QString failed = openSourceControl(w, {QStringLiteral("scm.branch")}); !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return shownOnce(w, QStringLiteral("scm.branchQuery")); }))
                  return QStringLiteral("the branch picker did not open");
@@ -176,14 +190,12 @@ QList<Case> sourceControlRows()
         {"scm-sync-shows-behind-and-ahead-asks-then-pulls-and-pushes",
          divergedRepository,
          treeArguments({"where:" + treeRow("a.txt"), "where:scm.sync", "where:scm.push.confirm"}),
-         [](const Work& w) { return unless(whereIs(w, treeRow("a.txt")).has_value(), "the tree shows no a.txt row"); }, 300,
+         treeShows("a.txt"), 300,
          [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+b")}); !failed.isEmpty())
+             if (const QString failed = openSourceControl(w); !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return shownBy(w, QStringLiteral("scm.sync")) == QStringLiteral("↓3 ↑2"); }))
-                 return "the sync label reads " + shownBy(w, QStringLiteral("scm.sync")).value_or("nothing");
+             if (const QString failed = showsText(w, "scm.sync", "↓3 ↑2", "the sync label reads"); !failed.isEmpty())
+                 return failed;
              if (const QString failed = clickPlace(w, QStringLiteral("scm.sync")); !failed.isEmpty())
                  return failed;
              if (const QString failed = clickPlace(w, QStringLiteral("scm.push.confirm")); !failed.isEmpty())
@@ -202,21 +214,16 @@ QList<Case> sourceControlRows()
          },
          treeArguments({"where:" + treeRow("a.txt"), "where:scm.more", "where:変更をスタッシュ", "where:scm.stashPop.0",
                         "where:scm.bannerText"}),
-         [](const Work& w) { return unless(whereIs(w, treeRow("a.txt")).has_value(), "the tree shows no a.txt row"); }, 300,
+         treeShows("a.txt"), 300,
          [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+b")}); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = clickPlace(w, QStringLiteral("scm.more")); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = clickPlace(w, QStringLiteral("変更をスタッシュ")); !failed.isEmpty())
+             if (const QString failed = openSourceControl(w, {QStringLiteral("scm.more"), QStringLiteral("変更をスタッシュ")}); !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return gitIn(w.project, {"stash", "list"}).value_or(QString()).count(u'\n') == 1; }))
                  return "the stash list holds " + gitIn(w.project, {"stash", "list"}).value_or("?");
              // The row's buttons wait for the stash's own refresh to end.
-             if (!becomes([&] { return shownBy(w, QStringLiteral("scm.bannerText")) == QStringLiteral("変更をスタッシュしました"); }))
-                 return "the banner reads " + shownBy(w, QStringLiteral("scm.bannerText")).value_or("nothing");
+             if (const QString failed = showsText(w, "scm.bannerText", "変更をスタッシュしました", "the banner reads");
+                 !failed.isEmpty())
+                 return failed;
              if (const QString failed = clickPlace(w, QStringLiteral("scm.stashPop.0")); !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return gitIn(w.project, {"stash", "list"}) == QString(); }))

@@ -4,19 +4,34 @@
 
 namespace e2e {
 
+namespace {
+
+// The wait of a row on a new project: its first board written.
+QString firstBoardWritten(const Work& w)
+{
+    return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}), "no board file");
+}
+
+// A line typed into the focused terminal with Return, and the file of the project it writes
+// holding `text`.
+bool lineWrites(const Work& w, const QString& line, const QString& file, const QString& text)
+{
+    return typeLine(line) && becomes([&] { return fileText(w.project + u'/' + file) == text; });
+}
+
+} // namespace
+
 QList<Case> terminalRows()
 {
     return {
         {"terminal-keys-type-paste-and-closed-tab-token", {},
          {"--project", "{project}", "--script",
           "where:canvas,where:terminal.area,where:terminal.focused,where:terminal.tab.close,where:terminal.layoutMenu,where:terminal.divider"},
-         [](const Work& w) { return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}), "no board file"); },
-         300,
+         firstBoardWritten, 300,
          [](const Work& w) {
              if (const QString failed = openTerminal(w); !failed.isEmpty())
                  return failed;
-             if (!typeLine(QStringLiteral("echo hi > out.txt")) ||
-                 !becomes([&] { return fileText(w.project + QStringLiteral("/out.txt")) == QStringLiteral("hi"); }))
+             if (!lineWrites(w, QStringLiteral("echo hi > out.txt"), QStringLiteral("out.txt"), QStringLiteral("hi")))
                  return "typing echo hi > out.txt and Return wrote no out.txt: " + fileText(w.project + QStringLiteral("/out.txt"));
              // Ctrl+Shift+V pastes the clipboard, which this runner holds; no Return is added.
              QGuiApplication::clipboard()->setText(QStringLiteral("echo pasted > pasted.txt"));
@@ -106,8 +121,7 @@ QList<Case> terminalRows()
          }},
         {"terminal-osc-notification-posts-in-the-background", {},
          {"--project", "{project}", "--script", "where:terminal.area,where:terminal.focused"},
-         [](const Work& w) { return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}), "no board file"); },
-         300,
+         firstBoardWritten, 300,
          [](const Work& w) {
              // The case's bus is its own (dbus-run-session): the runner serves notifications on it.
              NotificationServer server;
@@ -152,8 +166,7 @@ QList<Case> terminalRows()
          }},
         {"terminal-ctrl-keys-reach-the-program", [](const Work& w) { bashWithProfile(w, {}); },
          {"--project", "{project}", "--script", "where:terminal.area,where:terminal.focused"},
-         [](const Work& w) { return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}), "no board file"); },
-         300,
+         firstBoardWritten, 300,
          [](const Work& w) {
              if (const QString failed = openTerminal(w); !failed.isEmpty())
                  return failed;
@@ -171,16 +184,14 @@ QList<Case> terminalRows()
              key("ctrl+c");
              if (!becomes([&] { return !programRunsIn(w.project, QByteArray("sleep\0" "100\0", 10)); }))
                  return QStringLiteral("Ctrl+C did not end sleep 100");
-             if (!typeLine(QStringLiteral("echo $? > rc.txt")) ||
-                 !becomes([&] { return fileText(w.project + QStringLiteral("/rc.txt")) == QStringLiteral("130"); }))
+             if (!lineWrites(w, QStringLiteral("echo $? > rc.txt"), QStringLiteral("rc.txt"), QStringLiteral("130")))
                  return "Ctrl+C did not end sleep 100 (rc.txt: " + fileText(w.project + QStringLiteral("/rc.txt")) + ")";
              // The line editor's own chords: Ctrl+W erases a word, Ctrl+T swaps two characters.
              type(QStringLiteral("echo one two"));
              key("ctrl+w");
              type(QStringLiteral("three ab"));
              key("ctrl+t");
-             if (!typeLine(QStringLiteral(" > keys.txt")) ||
-                 !becomes([&] { return fileText(w.project + QStringLiteral("/keys.txt")) == QStringLiteral("one three ba"); }))
+             if (!lineWrites(w, QStringLiteral(" > keys.txt"), QStringLiteral("keys.txt"), QStringLiteral("one three ba")))
                  return "Ctrl+W and Ctrl+T did not edit the line (keys.txt: " + fileText(w.project + QStringLiteral("/keys.txt")) + ")";
              // Ctrl+Q reaches the shell too: it neither quits the app nor closes the window.
              key("ctrl+q");
@@ -189,8 +200,7 @@ QList<Case> terminalRows()
              (void)inputHandled();
              if (visibleWindows(QFileInfo(w.project).fileName()).isEmpty())
                  return QStringLiteral("a Ctrl chord typed into the terminal closed the project window");
-             if (!typeLine(QStringLiteral("echo still > still.txt")) ||
-                 !becomes([&] { return fileText(w.project + QStringLiteral("/still.txt")) == QStringLiteral("still"); }))
+             if (!lineWrites(w, QStringLiteral("echo still > still.txt"), QStringLiteral("still.txt"), QStringLiteral("still")))
                  return QStringLiteral("the shell took no line after Ctrl+Q");
              // Every Ctrl chord of a letter, digit or punctuation key, read raw by od, gives the
              // bytes that xterm gives for the same keys on the same X server.
@@ -240,14 +250,22 @@ QList<Case> terminalRows()
                  each.removeLast(); // what came after the last "x"
                  return each;
              };
+             // Once the capture into `path` has started, every chord pressed and all of them read.
+             const auto captured = [&](const QString& path, const QString& notStarted, const QString& notRead) {
+                 if (!becomes([&] { return QFileInfo::exists(path + QStringLiteral(".ready")); }))
+                     return notStarted;
+                 pressAll();
+                 if (!becomesWithin(60, [&] { return bytesIn(path).size() == chords.size(); }))
+                     return notRead + fileText(path);
+                 return QString();
+             };
              const QString ours = w.project + QStringLiteral("/ctrl-ours.od");
              if (!typeLine(capture.arg(QStringLiteral("ctrl-ours.od"))))
                  return QStringLiteral("xdotool could not type the raw capture");
-             if (!becomes([&] { return QFileInfo::exists(ours + QStringLiteral(".ready")); }))
-                 return QStringLiteral("the raw capture did not start in the terminal");
-             pressAll();
-             if (!becomesWithin(60, [&] { return bytesIn(ours).size() == chords.size(); }))
-                 return "the reader took no " + QString::number(chords.size()) + " chords in the terminal: " + fileText(ours);
+             if (const QString failed = captured(ours, QStringLiteral("the raw capture did not start in the terminal"),
+                                                 "the reader took no " + QString::number(chords.size()) + " chords in the terminal: ");
+                 !failed.isEmpty())
+                 return failed;
              const QString theirs = w.root + QStringLiteral("/ctrl-xterm.od");
              QProcess xterm;
              xterm.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -266,11 +284,10 @@ QList<Case> terminalRows()
                  return QStringLiteral("xterm did not start (scripts/setup installs it)");
              if (!runs(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), xterms.first().trimmed()}))
                  return QStringLiteral("xdotool could not focus xterm");
-             if (!becomes([&] { return QFileInfo::exists(theirs + QStringLiteral(".ready")); }))
-                 return QStringLiteral("the raw capture did not start in xterm");
-             pressAll();
-             if (!becomesWithin(60, [&] { return bytesIn(theirs).size() == chords.size(); }))
-                 return "xterm's reader took no " + QString::number(chords.size()) + " chords: " + fileText(theirs);
+             if (const QString failed = captured(theirs, QStringLiteral("the raw capture did not start in xterm"),
+                                                 "xterm's reader took no " + QString::number(chords.size()) + " chords: ");
+                 !failed.isEmpty())
+                 return failed;
              const QStringList expected = bytesIn(theirs), got = bytesIn(ours);
              QStringList differ;
              for (qsizetype i = 0; i < chords.size(); ++i)
@@ -280,13 +297,11 @@ QList<Case> terminalRows()
          }},
         {"terminal-repeat-as-first-output-keeps-the-app-going", [](const Work& w) { bashWithProfile(w, "\\033[b\\033[5b"); },
          {"--project", "{project}", "--script", "where:terminal.area,where:terminal.focused"},
-         [](const Work& w) { return unless(boardFileHolds(w, {QStringLiteral("はじめてのボード")}), "no board file"); },
-         300,
+         firstBoardWritten, 300,
          [](const Work& w) {
              if (const QString failed = openTerminal(w); !failed.isEmpty())
                  return failed;
-             if (!typeLine(QStringLiteral("echo shown > shown.txt")) ||
-                 !becomes([&] { return fileText(w.project + QStringLiteral("/shown.txt")) == QStringLiteral("shown"); }))
+             if (!lineWrites(w, QStringLiteral("echo shown > shown.txt"), QStringLiteral("shown.txt"), QStringLiteral("shown")))
                  return QStringLiteral("after a repeat as the shell's first output the typed line never ran");
              return unless(!visibleWindows(QFileInfo(w.project).fileName()).isEmpty(), "the project window is gone");
          }},

@@ -4,6 +4,38 @@
 
 namespace e2e {
 
+namespace {
+
+// The wait of a row on a board with its tour button.
+QString tourButtonShown(const Work& w)
+{
+    return unless(whereIs(w, QStringLiteral("board.tour")).has_value(), "no tour button on the board");
+}
+
+// A row's check once the tour of the board's theme was asked for from the launcher.
+std::function<QString(const Work&)> afterAskingForTour(std::function<QString(const Work&)> check)
+{
+    return [check = std::move(check)](const Work& w) {
+        if (const QString failed = askForTour(w, tourTheme); !failed.isEmpty())
+            return failed;
+        return check(w);
+    };
+}
+
+// A row's check once the catch-up was started and the camera has flown to the agent's notes,
+// given the viewport line from before it.
+std::function<QString(const Work&)> afterCatchUp(std::function<QString(const Work&, const QString& before)> check)
+{
+    return [check = std::move(check)](const Work& w) {
+        QString before;
+        if (const QString failed = startCatchUp(w, before); !failed.isEmpty())
+            return failed;
+        return check(w, before);
+    };
+}
+
+} // namespace
+
 QList<Case> tourRows()
 {
     return {
@@ -13,10 +45,7 @@ QList<Case> tourRows()
              return startCatchUp(w, before);
          }},
         {"tour-space-pauses-and-right-goes-to-the-next-stop", tourWithoutVoice, tourArguments(false), catchUpShown, 300,
-         [](const Work& w) {
-             QString before;
-             if (const QString failed = startCatchUp(w, before); !failed.isEmpty())
-                 return failed;
+         afterCatchUp([](const Work& w, const QString& before) {
              if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
                  return failed;
              // Paused, the tour stays on its first stop however long the text-mode wait is.
@@ -30,17 +59,14 @@ QList<Case> tourRows()
                  return failed;
              return unless(becomes([&] { return viewportText(w) == before; }),
                            "Right on the last stop did not end the tour: " + viewportText(w));
-         }},
+         })},
         {"tour-canvas-click-pauses-and-the-composer-keeps-its-keys", tourWithoutVoice, tourArguments(true),
          [](const Work& w) {
              return unless(catchUpShown(w).isEmpty() && whereIs(w, QStringLiteral("composer.input")).has_value(),
                            "no キャッチアップ button or no composer on screen");
          },
          300,
-         [](const Work& w) {
-             QString before;
-             if (const QString failed = startCatchUp(w, before); !failed.isEmpty())
-                 return failed;
+         afterCatchUp([](const Work& w, const QString& before) {
              const std::optional<QRect> canvas = whereIs(w, QStringLiteral("canvas"));
              const std::optional<View> v = viewport(w);
              // An empty spot of the board above the notes.
@@ -59,15 +85,12 @@ QList<Case> tourRows()
                  return failed;
              return unless(cameraStaysAtTheNotes(w, before),
                            "keys typed into the composer moved the tour: " + viewportText(w));
-         }},
+         })},
         {"tour-rail-next-past-the-last-stop-ends-the-tour", tourWithoutVoice,
          QStringList{"--project", "{project}", "--script",
                      "closePanels,agentProbe,where:canvas,watchViewport,where:board.reviewTour,where:tour.rail.next"},
          catchUpShown, 300,
-         [](const Work& w) {
-             QString before;
-             if (const QString failed = startCatchUp(w, before); !failed.isEmpty())
-                 return failed;
+         afterCatchUp([](const Work& w, const QString& before) {
              // Paused, so that only the clicks move the tour on.
              if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
                  return failed;
@@ -86,23 +109,17 @@ QList<Case> tourRows()
                  return failed;
              return unless(becomes([&] { return viewportText(w) == before; }),
                            "next on the last stop did not end the tour and fly back: " + viewportText(w));
-         }},
+         })},
         {"tour-escape-flies-the-camera-back", tourWithoutVoice, tourArguments(false), catchUpShown, 300,
-         [](const Work& w) {
-             QString before;
-             if (const QString failed = startCatchUp(w, before); !failed.isEmpty())
-                 return failed;
+         afterCatchUp([](const Work& w, const QString& before) {
              if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return viewportText(w) == before; }),
                            "Escape did not fly the camera back: " + viewportText(w) +
                                " after " + before);
-         }},
+         })},
         {"tour-voice-reads-the-stop-through-the-speech-service", {}, tourArguments(false), catchUpShown, 300,
-         [](const Work& w) {
-             QString before;
-             if (const QString failed = startCatchUp(w, before); !failed.isEmpty())
-                 return failed;
+         afterCatchUp([](const Work& w, const QString&) {
              // The system voice reads the stop to its end, through the null sink.
              if (!becomesWithin(40, [&] { return logCount(w, "[tour] 読み上げ終わり") >= 1; }))
                  return "the speech service never finished reading the stop: " + QString::number(logCount(w, "[tour] ")) +
@@ -111,17 +128,14 @@ QList<Case> tourRows()
              // starting, never taken for silent and asked again.
              return unless(logCount(w, "[tour] 声が鳴り出さない") == 0,
                            "the voice was taken for silent: " + lastLogLine(w, QStringLiteral("[tour] 声が鳴り出さない")));
-         },
+         }),
          {}, {}, false, false, {}, {}, {}, true},
         {"tour-voice-without-a-speech-service-goes-on-in-text", {}, tourArguments(false), catchUpShown, 300,
-         [](const Work& w) {
-             QString before;
-             if (const QString failed = startCatchUp(w, before); !failed.isEmpty())
-                 return failed;
+         afterCatchUp([](const Work& w, const QString&) {
              // The system voice says nothing: asked once more, then the stop goes on as text.
              return unless(becomesWithin(40, [&] { return logCount(w, "[tour] 声が鳴り出さない（文字で進める）") == 1; }),
                            "no text-mode line in the trace log: " + QString::number(logCount(w, "[tour] ")) + " tour lines");
-         },
+         }),
          {}, {}, false, false, {},
          [](const Work& w, QProcessEnvironment& environment) {
              // No sound server, and a speech service address where none listens: the engine
@@ -134,10 +148,7 @@ QList<Case> tourRows()
           "closePanels,agentProbe,where:canvas,watchViewport,where:board.reviewTour,where:tour.rail,where:tour.rail.counter,"
           "where:tour.rail.voiceNotice"},
          catchUpShown, 300,
-         [](const Work& w) {
-             QString before;
-             if (const QString failed = startCatchUp(w, before); !failed.isEmpty())
-                 return failed;
+         afterCatchUp([](const Work& w, const QString&) {
              if (!becomesWithin(40, [&] { return logCount(w, "[tour] 声が鳴り出さない（文字で進める）") == 1; }))
                  return QStringLiteral("the voice never gave up on the stop");
              // The notice floats above the rail, centred over the counter.
@@ -155,7 +166,7 @@ QList<Case> tourRows()
                                       notice->bottom() < rail->top();
                            }),
                            "the voice notice is not over the counter: " + where);
-         },
+         }),
          {}, {}, false, false, {},
          [](const Work& w, QProcessEnvironment& environment) {
              environment.remove(QStringLiteral("PULSE_SERVER"));
@@ -192,11 +203,8 @@ QList<Case> tourRows()
          {}, {}, false, false, {}, {}, {}, true},
         {"tour-system-voice-reads-a-slow-kanji-title-to-its-end", [](const Work& w) { board(tourBoardNodes)(w); },
          writtenTourArguments,
-         [](const Work& w) { return unless(whereIs(w, QStringLiteral("board.tour")).has_value(), "no tour button on the board"); },
-         300,
-         [](const Work& w) {
-             if (const QString failed = askForTour(w, tourTheme); !failed.isEmpty())
-                 return failed;
+         tourButtonShown, 300,
+         afterAskingForTour([](const Work& w) {
              // espeak-ng takes about half a second a character over kanji, four times the
              // estimate: the voice reads the first stop, title and body, to its end. On a busy
              // machine its first reading begins late, its service having taken it: it is still
@@ -215,12 +223,11 @@ QList<Case> tourRows()
                  return QStringLiteral("the first stop was never read to its end");
              return unless(!cutOff() && logCount(w, "[tour] 声が鳴り出さない") == 0 && logCount(w, "[tour] 読み上げ終わり") >= 1,
                            "the voice was taken for silent and asked again: " + lastLogLine(w, QStringLiteral("[tour] 声が鳴り出さない")));
-         },
-         {}, {}, false, true, [](const Work& w) { return serveWrittenTour(w); }, {}, {}, true},
+         }),
+         {}, {}, false, true, serveWrittenTour, {}, {}, true},
         {"tour-goes-on-in-text-when-its-speech-service-goes-and-the-next-stop-reads-again", [](const Work& w) { board(tourBoardNodes)(w); },
          writtenTourArguments,
-         [](const Work& w) { return unless(whereIs(w, QStringLiteral("board.tour")).has_value(), "no tour button on the board"); },
-         300,
+         tourButtonShown, 300,
          [](const Work& w) {
              if (!w.speech)
                  return QStringLiteral("the case has no speech service");
@@ -246,17 +253,14 @@ QList<Case> tourRows()
                  return QStringLiteral("no later stop was read aloud by the new service");
              return unless(w.app->running(), "the application died after its speech service came back: " + w.app->ending());
          },
-         {}, {}, false, true, [](const Work& w) { return serveWrittenTour(w); },
+         {}, {}, false, true, serveWrittenTour,
          [](const Work& w, QProcessEnvironment& environment) {
              // The engine spawns no service of its own that would outlive the case.
              environment.insert(QStringLiteral("SPEECHD_CMD"), w.root + QStringLiteral("/no-speech-service"));
          },
          {}, true},
         {"tour-paused-while-it-reads-stays-quiet", {}, tourArguments(false), catchUpShown, 300,
-         [](const Work& w) {
-             QString before;
-             if (const QString failed = startCatchUp(w, before); !failed.isEmpty())
-                 return failed;
+         afterCatchUp([](const Work& w, const QString& before) {
              if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
                  return failed;
              const int spoken = logCount(w, "[tour] ");
@@ -265,7 +269,7 @@ QList<Case> tourRows()
              if (logCount(w, "[tour] ") != spoken)
                  return "the paused tour went on by itself: " + lastLogLine(w, QStringLiteral("[tour] "));
              return unless(cameraStaysAtTheNotes(w, before), "the paused tour moved on: " + viewportText(w));
-         },
+         }),
          {}, {}, false, false, {}, {}, {}, true},
         {"tour-voice-paused-and-resumed-reads-on-and-a-second-tour-reads-too", {},
          {"--project", "{project}", "--script",
@@ -307,9 +311,9 @@ QList<Case> tourRows()
                  return "Escape did not end the tour: " + viewportText(w);
              if (const QString failed = openTourLauncher(w); !failed.isEmpty())
                  return failed;
-             const std::optional<QRect> changes = waitForPlace(w, QStringLiteral("tour.pick.changes"));
-             if (!changes || !clickAt(changes->center()))
-                 return QStringLiteral("could not pick the launcher's recent changes");
+             if (const QString failed = clickPlaces(w, {{"tour.pick.changes", "could not pick the launcher's recent changes"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              const qint64 second = sink.mark();
              if (!becomesWithin(60, [&] { return sink.heard(second); }))
                  return "the second tour never sounded: " + lastLogLine(w, QStringLiteral("[tour] "));
@@ -321,10 +325,7 @@ QList<Case> tourRows()
           "closePanels,agentProbe,where:canvas,watchViewport,where:board.reviewTour,where:tour.rail.speed,"
           "where:tour.rail.counter,where:1.5×"},
          catchUpShown, 300,
-         [](const Work& w) {
-             QString before;
-             if (const QString failed = startCatchUp(w, before); !failed.isEmpty())
-                 return failed;
+         afterCatchUp([](const Work& w, const QString&) {
              const std::optional<QRect> speed = waitForPlace(w, QStringLiteral("tour.rail.speed"));
              if (!speed || !clickAt(speed->center()))
                  return QStringLiteral("could not click the rail's speed button");
@@ -343,7 +344,7 @@ QList<Case> tourRows()
              if (!becomes([&] { return chosen() == 1.5; }))
                  return "the speed chosen after the rebuild was not kept: " + QString::number(chosen());
              return unless(w.app->running(), "choosing the speed ended the application with " + w.app->ending());
-         },
+         }),
          {}, {}, false, false, {},
          [](const Work& w, QProcessEnvironment& environment) {
              // Read as text: no speech service, none started by the engine either.
@@ -351,11 +352,8 @@ QList<Case> tourRows()
              environment.insert(QStringLiteral("SPEECHD_ADDRESS"), QStringLiteral("unix_socket:") + w.root + QStringLiteral("/none.sock"));
          }},
         {"tour-launcher-theme-writes-a-tour-that-plays-while-it-streams", tourBoardWithoutVoice, writtenTourArguments,
-         [](const Work& w) { return unless(whereIs(w, QStringLiteral("board.tour")).has_value(), "no tour button on the board"); },
-         300,
-         [](const Work& w) {
-             if (const QString failed = askForTour(w, tourTheme); !failed.isEmpty())
-                 return failed;
+         tourButtonShown, 300,
+         afterAskingForTour([](const Work& w) {
              if (!becomes([&] { return shownBy(w, QStringLiteral("tour.rail.counter")).value_or(QString()).endsWith(" / 4"); }))
                  return "the rail never counted the four stops: " + shownBy(w, QStringLiteral("tour.rail.counter")).value_or("no counter");
              const qsizetype writing = firstLineWith(w, 0, QStringLiteral("[where] tour.rail.writing "));
@@ -375,15 +373,12 @@ QList<Case> tourRows()
                  return QStringLiteral("the rail's segments did not grow with the stops");
              return unless(fakeMessages()->bodies().size() == 1 && fakeMessages()->bodies().first().contains(tourTheme.toUtf8()),
                            "the tour was not asked of the service once with its theme");
-         },
+         }),
          {}, {}, false, true,
-         [](const Work& w) { return serveWrittenTour(w); }},
+         serveWrittenTour},
         {"tour-relaunch-with-the-same-theme-plays-the-saved-tour", tourBoardWithoutVoice, writtenTourArguments,
-         [](const Work& w) { return unless(whereIs(w, QStringLiteral("board.tour")).has_value(), "no tour button on the board"); },
-         300,
-         [](const Work& w) {
-             if (const QString failed = askForTour(w, tourTheme); !failed.isEmpty())
-                 return failed;
+         tourButtonShown, 300,
+         afterAskingForTour([](const Work& w) {
              if (!becomesWithin(20, [&] { return logCount(w, "[where] tour.rail.regenerate ") > 0 || logCount(w, "[shows] tour.rail.counter ") > 0; }))
                  return QStringLiteral("the first tour never played");
              // The tour is whole (and saved) once the rail stops writing.
@@ -405,27 +400,24 @@ QList<Case> tourRows()
              if (firstLineWith(w, from, QStringLiteral("[shows] tour.rail.counter "), QStringLiteral(" / 4")) < 0)
                  return QStringLiteral("the saved tour does not play its four stops");
              return unless(fakeMessages()->bodies().size() == 1, "the relaunch asked the service again");
-         },
+         }),
          {}, {}, false, true,
-         [](const Work& w) { return serveWrittenTour(w); }},
+         serveWrittenTour},
         {"tour-card-ask-ai-opens-the-panel-with-the-stop-and-leaves-the-tour", tourBoardWithoutVoice, writtenTourArguments,
-         [](const Work& w) { return unless(whereIs(w, QStringLiteral("board.tour")).has_value(), "no tour button on the board"); },
-         300,
-         [](const Work& w) {
-             if (const QString failed = askForTour(w, tourTheme); !failed.isEmpty())
-                 return failed;
+         tourButtonShown, 300,
+         afterAskingForTour([](const Work& w) {
              const auto counter = [&] { return shownBy(w, QStringLiteral("tour.rail.counter")).value_or(QString()); };
              if (!becomesWithin(20, [&] { return counter().endsWith(" / 4"); }))
                  return "the tour never had its four stops: " + counter();
              // Paused, so that the tour stays on the stop it is asked from.
-             const std::optional<QRect> autoPlay = waitForPlace(w, QStringLiteral("tour.rail.auto"));
-             if (!autoPlay || !clickAt(autoPlay->center()))
-                 return QStringLiteral("could not click the rail's play button");
+             if (const QString failed = clickPlaces(w, {{"tour.rail.auto", "could not click the rail's play button"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              // On a stop with a note behind it (the second or the third).
              if (counter() == QStringLiteral("1 / 4")) {
-                 const std::optional<QRect> next = waitForPlace(w, QStringLiteral("tour.rail.next"));
-                 if (!next || !clickAt(next->center()))
-                     return QStringLiteral("could not click the rail's next button");
+                 if (const QString failed = clickPlaces(w, {{"tour.rail.next", "could not click the rail's next button"}}, clickAt);
+                     !failed.isEmpty())
+                     return failed;
              }
              if (!becomes([&] { return counter() == QStringLiteral("2 / 4") || counter() == QStringLiteral("3 / 4"); }))
                  return "the tour did not reach a stop on a note: " + counter();
@@ -441,15 +433,15 @@ QList<Case> tourRows()
              }
              if (!becomes([&] { return firstLineWith(w, from, QStringLiteral("[where] tour.card.ask ")) >= 0 || whereIs(w, QStringLiteral("tour.card.ask")); }))
                  return QStringLiteral("the stop's card shows no AI に頼む");
-             const std::optional<QRect> ask = waitForPlace(w, QStringLiteral("tour.card.ask"));
-             if (!ask || !clickAt(ask->center()))
-                 return QStringLiteral("could not click the card's AI に頼む");
+             if (const QString failed = clickPlaces(w, {{"tour.card.ask", "could not click the card's AI に頼む"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              if (!becomes([&] { return whereIs(w, QStringLiteral("composer.input")).has_value(); }))
                  return QStringLiteral("AI に頼む opened no AI panel");
              // The request reads 「T」について、: copied out of the composer by hand.
-             const std::optional<QRect> input = waitForPlace(w, QStringLiteral("composer.input"));
-             if (!input || !clickAt(input->center()))
-                 return QStringLiteral("could not click the composer");
+             if (const QString failed = clickPlaces(w, {{"composer.input", "could not click the composer"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")}); !failed.isEmpty())
                  return failed;
              const QString wanted = QStringLiteral("「") + title + QStringLiteral("」について、");
@@ -470,15 +462,14 @@ QList<Case> tourRows()
              return unless(becomes([&] { return lastLineFrom(w, left, QStringLiteral("[shows] tour.rail.counter ")).endsWith(" " + stop); }),
                            "the resume row did not play the tour from " + stop + ": " +
                                lastLineFrom(w, left, QStringLiteral("[shows] tour.rail.counter ")));
-         },
+         }),
          {}, {}, false, true,
-         [](const Work& w) { return serveWrittenTour(w); }},
+         serveWrittenTour},
         {"tour-launcher-voice-switch-dims-the-lists-and-the-row-reads-off", board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "認証の合言葉"}}}}),
          QStringList{"--project", "{project}", "--script",
                      "closePanels,where:board.tour,where:tour.theme,where:tour.voice,where:tour.voicePageSwitch,where:tour.voices,"
                      "where:tour.speed,where:tour.voiceBack"},
-         [](const Work& w) { return unless(whereIs(w, QStringLiteral("board.tour")).has_value(), "no tour button on the board"); },
-         300,
+         tourButtonShown, 300,
          [](const Work& w) {
              if (const QString failed = openTourLauncher(w); !failed.isEmpty())
                  return failed;
@@ -508,9 +499,9 @@ QList<Case> tourRows()
              const QString path = w.root + QStringLiteral("/config/Wexly/Wexly/io.wexly.Wexly.json");
              if (!becomes([&] { return QJsonDocument::fromJson(readAll(path)).object().value("tour.voice") == QJsonValue(false); }))
                  return QStringLiteral("the switch wrote no tour.voice off to the preferences");
-             const std::optional<QRect> back = waitForPlace(w, QStringLiteral("tour.voiceBack"));
-             if (!back || !clickAt(back->center()))
-                 return QStringLiteral("could not click the voice page's back button");
+             if (const QString failed = clickPlaces(w, {{"tour.voiceBack", "could not click the voice page's back button"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              // The row's detail (after its hover name) reads オフ.
              return unless(becomes([&] { return shownBy(w, QStringLiteral("tour.voice")).value_or(QString()).endsWith(QStringLiteral(" オフ")); }),
                            "the launcher's voice row reads " + shownBy(w, QStringLiteral("tour.voice")).value_or("nothing"));
@@ -543,9 +534,9 @@ QList<Case> tourRows()
                  return QStringLiteral("the reopened board shows no since-last-visit banner");
              if (!becomes([&] { return lastLineFrom(w, from, QStringLiteral("[shows] catchup.detail ")).endsWith(QStringLiteral(" Claude Code の変更")); }))
                  return "the banner does not name the agent: " + lastLineFrom(w, from, QStringLiteral("[shows] catchup.detail "));
-             const std::optional<QRect> show = waitForPlace(w, QStringLiteral("catchup.showChanges"));
-             if (!show || !clickAt(show->center()))
-                 return QStringLiteral("could not click 変更を表示");
+             if (const QString failed = clickPlaces(w, {{"catchup.showChanges", "could not click 変更を表示"}}, clickAt);
+                 !failed.isEmpty())
+                 return failed;
              // The quick tour of the three notes plays at once, written by no model.
              if (!becomes([&] { return lastLineFrom(w, from, QStringLiteral("[shows] tour.rail.counter ")).contains(QStringLiteral(" / ")); }))
                  return QStringLiteral("変更を表示 played no tour");
