@@ -33,6 +33,8 @@ void EdgeAreaIndex::update(const BoardModel& board)
     NodeStateSignals& relay = stateSignals(const_cast<BoardModel&>(board));
     const Key key{edges.constData(), edges.size(), board.board().version, relay.liveGeneration};
     if (!m_key || !(*m_key == key)) {
+        m_lastPlaced.reset();
+        const bool sameEdges = m_key && edges.constData() == m_edges.constData() && edges.size() == m_edges.size();
         const bool followed = m_key && follow(board);
         m_key = key;
         m_shown = relay.shownGeneration;
@@ -40,6 +42,9 @@ void EdgeAreaIndex::update(const BoardModel& board)
         if (!followed) {
             m_edges = edges;
             build(board);
+            m_lastPlaced.reset();
+        } else if (!sameEdges) {
+            m_lastPlaced.reset();
         }
         ++m_version;
         return;
@@ -49,6 +54,7 @@ void EdgeAreaIndex::update(const BoardModel& board)
         return;
     }
     m_shown = relay.shownGeneration;
+    m_lastPlaced.reset();
     if (m_touched.isEmpty()) {
         // Shown frames changed without a word of which: everything anew.
         build(board);
@@ -72,6 +78,7 @@ void EdgeAreaIndex::update(const BoardModel& board)
         if (const auto row = m_nodeRows.constFind(node); row != m_nodeRows.cend() && *row < m_nodes.size())
             placeNode(board, *row);
     }
+    m_lastPlaced = std::move(m_touched);
     m_touched.clear();
     ++m_version;
 }
@@ -97,6 +104,7 @@ bool EdgeAreaIndex::follow(const BoardModel& board)
                                                          m_nodes.at(*row).id == node)
             placeNode(board, *row);
     }
+    m_lastPlaced = std::move(moved);
     return true;
 }
 

@@ -59,6 +59,9 @@ public:
     const QList<Node>& nodes() const { return m_nodes; }
     // Changes with every update that changed something.
     quint64 version() const { return m_version; }
+    // The nodes whose edges the last update that changed something placed again, when it
+    // changed no edge and built nothing anew.
+    const std::optional<IdSet>& lastPlaced() const { return m_lastPlaced; }
 
     // Board units per cell of the grid.
     static constexpr double cellSize = 1024;
@@ -110,6 +113,7 @@ private:
     // The most a grid or large box reaches past its frames, canvas points.
     double m_reach = 0;
     IdSet m_touched;
+    std::optional<IdSet> m_lastPlaced;
     QList<qsizetype> m_labelled;
     QList<Node> m_nodes;
     IdMap<qsizetype> m_nodeRows;

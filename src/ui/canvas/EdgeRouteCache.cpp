@@ -295,7 +295,19 @@ bool EdgeRouteCache::updateNear(BoardModel& board, const EdgeAreaIndex& index, c
     }
     const double scale = board.viewport().scale;
     const Near near{scale, interaction, &index, index.version()};
-    if (!m_near || !(*m_near == near)) {
+    // One step of the index that moved only some nodes: only the routes near them are
+    // made again.
+    // (The board may hold its edges in another list of the same edges.)
+    const bool stepped = m_near && !(*m_near == near) && m_near->scale == scale &&
+                         m_near->interaction == interaction && m_near->index == &index &&
+                         m_near->version + 1 == near.version && index.lastPlaced() &&
+                         m_routed.size() == edges.size() && edges.size() == m_edges.size() &&
+                         (edges.constData() == m_edges.constData() || edges == m_edges);
+    if (stepped) {
+        m_near = near;
+        m_edges = edges;
+        forgetAround(*index.lastPlaced(), index);
+    } else if (!m_near || !(*m_near == near)) {
         // Another zoom or another board: nothing routed is kept.
         m_near = near;
         m_valid = false;
@@ -459,6 +471,40 @@ bool EdgeRouteCache::updateNear(BoardModel& board, const EdgeAreaIndex& index, c
     return m_todoAt >= m_todo.size();
 }
 
+void EdgeRouteCache::forgetAround(const IdSet& placed, const EdgeAreaIndex& index)
+{
+    if (placed.isEmpty())
+        return;
+    // A node's spread reads the frames at the other ends of its edges: the spread at the
+    // placed nodes and at their neighbours is worked out again, and every route at them made again.
+    IdSet around = placed;
+    for (const QUuid& node : placed) {
+        for (qsizetype j : index.at(node)) {
+            around.insert(m_edges[j].from);
+            around.insert(m_edges[j].to);
+        }
+    }
+    for (const QUuid& node : std::as_const(around)) {
+        m_spreadAt.remove(node);
+        for (qsizetype j : index.at(node)) {
+            if (j < 0 || j >= m_routed.size())
+                continue;
+            if (m_routed[j]) {
+                m_routed[j] = false;
+                --m_routedCount;
+            }
+            m_entries[j] = Entry{};
+            m_anchors.remove(m_edges[j].id);
+            // The end at this node is spread afresh, as at a node never seen.
+            if (m_edges[j].from == node)
+                m_spread[j].start = 0;
+            if (m_edges[j].to == node)
+                m_spread[j].end = 0;
+        }
+    }
+    m_todoFor.reset();
+}
+
 void EdgeRouteCache::addToIndex(qsizetype i)
 {
     const Entry& entry = m_entries[i];
@@ -499,13 +545,14 @@ QList<qsizetype> EdgeRouteCache::meeting(const Rect& area) const
         const auto cell = m_cells.constFind(key);
         if (cell == m_cells.cend())
             continue;
+        // (A route made again leaves its position in the cells it lay in.)
         for (qsizetype i : *cell) {
-            if (boxesMeet(m_entries[i].box, area))
+            if (m_entries[i].shown && boxesMeet(m_entries[i].box, area))
                 out.append(i);
         }
     }
     for (qsizetype i : m_large) {
-        if (boxesMeet(m_entries[i].box, area))
+        if (m_entries[i].shown && boxesMeet(m_entries[i].box, area))
             out.append(i);
     }
     std::sort(out.begin(), out.end());

@@ -171,6 +171,9 @@ private:
     qsizetype m_todoAt = 0;
     std::optional<std::pair<Rect, bool>> m_todoFor;
     void addToIndex(qsizetype i);
+    // Drops the routes and spreads at `placed` and at the nodes next to them, for updateNear
+    // to make again.
+    void forgetAround(const IdSet& placed, const EdgeAreaIndex& index);
 };
 
 } // namespace wexly

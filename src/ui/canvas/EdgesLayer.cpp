@@ -689,7 +689,10 @@ Rect atZoom(const Rect& b, double z) { return Rect(b.minX() * z, b.minY() * z, b
 
 } // namespace
 
-bool EdgesLayer::working() const { return m_picture.hasPending() || m_next.has_value() || m_owedOnWorker; }
+bool EdgesLayer::working() const
+{
+    return m_picture.hasPending() || m_next.has_value() || m_owedOnWorker || m_routingNear;
+}
 
 EdgesLayer::Labels EdgesLayer::labels() const
 {
@@ -715,6 +718,8 @@ void EdgesLayer::restart()
     ++m_generation;
     m_next.reset();
     m_owedOnWorker = false;
+    m_routingNear = false;
+    m_routedNear = false;
 }
 
 void EdgesLayer::paint(QPainter& painter)
@@ -762,7 +767,8 @@ void EdgesLayer::paint(QPainter& painter)
         a.area = b.area;
         return a == b;
     };
-    const bool awaited = fresh && !m_stale && m_next && sameButArea(*m_next, key);
+    // A pan meanwhile keeps it: the picture that comes is moved as the kept one is.
+    const bool awaited = !m_stale && m_next && sameButArea(*m_next, key);
     // The view went elsewhere (back to the kept picture's zoom, or on zooming): that picture
     // is not wanted any more.
     if (m_next && !awaited)
@@ -826,29 +832,27 @@ void EdgesLayer::paint(QPainter& painter)
         if (!m_next && !m_routes.complete() && m_scene && key.scale == s && m_scene->scale == s) {
             m_areas.update(board);
             const double z = key.scale;
-            const Rect reach = atZoom(*area, z).insetBy(-reachPast(z), -reachPast(z));
-            const qsizetype before = m_routes.routedCount();
-            (void)m_routes.updateNear(board, m_areas, reach, z >= labelScale, 0);
-            if (m_routes.routedCount() != before) {
-                // The labels stay those placed so far: new routes are of unlabelled edges.
-                const std::shared_ptr<Labelling> labelling = m_scene->labelling;
-                m_scene = sceneOf(board, m_routes, dark, ratio, z, m_covered, false);
-                m_scene->labelling = labelling;
+            m_nearReach = atZoom(*area, z).insetBy(-reachPast(z), -reachPast(z));
+            // A frame's part of the routes; the rest over the next turns, the tiles owed till then.
+            if (!m_routingNear && !routeNear(panFrameNs)) {
+                m_routingNear = true;
+                routeNearLater();
             }
         }
-        if (m_routes.meeting(all).isEmpty()) {
+        if (m_routes.meeting(all).isEmpty() && !m_routingNear) {
             m_picture.clear();
         } else {
             // A picture of many edges leaves the tiles a pan brings into view to the worker:
             // drawn in the frame, they held a drag's frames for hundreds of milliseconds.
-            const bool later = m_heavy && !board.exporting() && !m_picture.image().isNull();
+            // Tiles are owed too while the routes near them are still to come.
+            const bool later = (m_heavy || m_routingNear) && !board.exporting() && !m_picture.image().isNull();
             m_picture.update(layout, m_picture.image().isNull(), tileDraw(m_scene),
                              TilePicture::firstArea(board, layout), later ? TilePicture::oweAll : 0);
         }
         m_key = key;
         ++m_redraws;
     }
-    if (m_picture.hasPending() && m_scene) {
+    if (m_picture.hasPending() && m_scene && !m_routingNear) {
         // Tiles that a move within the picture brought on screen are drawn now, the rest of
         // the margin once the frame is shown; all of them on the worker for a picture of many
         // edges, the frame showing them once they come.
@@ -873,6 +877,48 @@ void EdgesLayer::paint(QPainter& painter)
     }
     // The line being drawn follows the pointer: over the kept picture, never in it.
     drawConnection(painter, board, dark, pendingConnection(board));
+}
+
+bool EdgesLayer::routeNear(qint64 budgetNs)
+{
+    BoardModel& board = m_context.board;
+    const double z = m_scene->scale;
+    const qsizetype before = m_routes.routedCount();
+    const bool done = m_routes.updateNear(board, m_areas, *m_nearReach, z >= labelScale, budgetNs);
+    m_routedNear = m_routedNear || m_routes.routedCount() != before;
+    if (done && m_routedNear) {
+        // The labels stay those placed so far: new routes are of unlabelled edges.
+        m_routedNear = false;
+        const std::shared_ptr<Labelling> labelling = m_scene->labelling;
+        m_scene = sceneOf(board, m_routes, m_scene->dark, m_scene->ratio, z, m_covered, false);
+        m_scene->labelling = labelling;
+    }
+    return done;
+}
+
+void EdgesLayer::routeNearLater()
+{
+    const quint64 generation = m_generation;
+    QTimer::singleShot(0, this, [this, generation] {
+        if (m_generation != generation || !m_routingNear)
+            return;
+        BoardModel& board = m_context.board;
+        // A zoom or a new picture since asks for its own routes.
+        if (m_next || !m_scene || !m_nearReach || board.viewport().scale != m_scene->scale) {
+            m_routingNear = false;
+            m_routedNear = false;
+            changed();
+            return;
+        }
+        m_areas.update(board);
+        if (!routeNear(board.board().edges.size() > 20000 ? 30'000'000 : 12'000'000)) {
+            routeNearLater();
+            return;
+        }
+        // The tiles owed meanwhile are drawn from the routes now.
+        m_routingNear = false;
+        changed();
+    });
 }
 
 void EdgesLayer::routeInParts(const TilePicture::Layout& layout, const Key& key)
@@ -995,7 +1041,7 @@ void EdgesLayer::drawOnWorker(const TilePicture::Layout& layout, const Key& key,
 
 void EdgesLayer::oweToWorker()
 {
-    if (m_owedOnWorker || m_next || !m_picture.hasPending() || !m_picture.layout() || !m_scene)
+    if (m_owedOnWorker || m_next || m_routingNear || !m_picture.hasPending() || !m_picture.layout() || !m_scene)
         return;
     m_owedOnWorker = true;
     const QList<TilePicture::Tile> tiles = m_picture.pending();
@@ -1056,7 +1102,7 @@ void EdgesLayer::owePending()
 {
     m_picture.drawPendingLater(*this, [this]() -> std::optional<TilePicture::Draw> {
         // A change since the frame redraws the picture anyway.
-        if (m_stale || !m_key || !m_scene)
+        if (m_stale || !m_key || !m_scene || m_routingNear)
             return std::nullopt;
         return tileDraw(m_scene);
     });

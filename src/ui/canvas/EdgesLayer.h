@@ -158,6 +158,13 @@ private:
     static std::shared_ptr<Scene> sceneOf(BoardModel& board, const EdgeRouteCache& routes, bool dark, double ratio,
                                           double scale, const IdSet& covered, bool withLabels = true,
                                           const EdgeAreaIndex* areas = nullptr);
+    // Routes the edges near m_nearReach not routed yet, until `budgetNs` has passed; true once
+    // all are, the scene then taking the new routes.
+    bool routeNear(qint64 budgetNs);
+    // The same a part a turn, the tiles owed meanwhile drawn once the routes are there.
+    void routeNearLater();
+    // What a pan's frame spends on routes before it leaves the rest to later turns.
+    static constexpr qint64 panFrameNs = 8'000'000;
     // Routes the edges for the picture of `layout` a part a turn, then draws it on the worker.
     void routeInParts(const TilePicture::Layout& layout, const Key& key);
     // Draws the picture of `layout` anew on the worker; the kept one is shown until it comes.
@@ -216,6 +223,11 @@ private:
     // The picture being drawn on the worker (its key), and the owed tiles being drawn there.
     std::optional<Key> m_next;
     bool m_owedOnWorker = false;
+    // After a pan: the area of the routes still to come a part a turn, and whether any came
+    // that the scene does not hold yet.
+    std::optional<Rect> m_nearReach;
+    bool m_routingNear = false;
+    bool m_routedNear = false;
     // The kept picture has so many edges that what it owes is drawn on the worker.
     bool m_heavy = false;
     // Counts the pictures asked of the worker: one that comes after a newer ask is dropped.

@@ -178,6 +178,65 @@ TEST(EdgeAreaIndexTests, PartsAndDragsRouteWhatTheWholeBoardRoutes)
         EXPECT_EQ(index.near(board, 0.6), fresh.near(board, 0.6)) << board.minX();
 }
 
+// A text fitted to its text resizes its node while the view moves: the routes away from it
+// stay those made before, those at it and at its neighbours are made again, and all of them
+// are those of a pass over every edge; a second change before the routes look builds anew.
+TEST(EdgeAreaIndexTests, AStepOfTheIndexMakesAgainOnlyTheRoutesNearWhatChanged)
+{
+    const auto model = view_test::openModel(scattered());
+    model->setCanvasSize(Size{1000, 700});
+    model->setViewport(CanvasViewport(Size{0, 0}, 0.6));
+    const Rect area(-1e6, -1e6, 2e6, 2e6);
+    EdgeAreaIndex index;
+    QObject::connect(&stateSignals(*model), &NodeStateSignals::stateChanged,
+                     [&index](NodeState* state, int) { index.touch(state->id()); });
+    EdgeRouteCache near;
+    index.update(*model);
+    ASSERT_TRUE(near.updateNear(*model, index, area, false, 0));
+    const QList<BoardEdge>& edges = model->board().edges;
+    const auto routeOf = [&](qsizetype i) { return near.entries()[i].route.operator->(); };
+    QList<const EdgeRoute*> before;
+    for (qsizetype i = 0; i < edges.size(); ++i)
+        before.append(routeOf(i));
+
+    // The hub and its neighbours: their routes are made again.
+    const QUuid hub = test::uid(5);
+    IdSet around{hub};
+    for (qsizetype j : index.at(hub)) {
+        around.insert(edges[j].from);
+        around.insert(edges[j].to);
+    }
+    const Rect frame = model->board().node(hub)->frame;
+    ASSERT_TRUE(model->applyUnrecorded(
+        {BoardCommand::update(hub, std::nullopt, Rect(frame.origin, Size{frame.size.width + 90, frame.size.height + 40}))},
+        QStringLiteral("fit")));
+    index.update(*model);
+    ASSERT_TRUE(index.lastPlaced().has_value());
+    ASSERT_TRUE(near.updateNear(*model, index, area, false, 0));
+    expectSameNear(near, Whole(*model), area, "after a resize");
+    int kept = 0;
+    for (qsizetype i = 0; i < edges.size(); ++i) {
+        if (!before[i])
+            continue;
+        const bool nearHub = around.contains(edges[i].from) || around.contains(edges[i].to);
+        if (nearHub)
+            EXPECT_NE(routeOf(i), before[i]) << "edge " << i << " is made again";
+        else
+            kept += routeOf(i) == before[i] ? 1 : 0;
+    }
+    EXPECT_GT(kept, edges.size() / 2) << "the routes away from the hub are kept";
+
+    // Two changes between looks: everything is made again, alike.
+    for (const unsigned n : {301u, 302u}) {
+        const Rect r = model->board().node(test::uid(n))->frame;
+        ASSERT_TRUE(model->applyUnrecorded({BoardCommand::update(test::uid(n), std::nullopt, r.offsetBy(40, 30))},
+                                           QStringLiteral("fit")));
+        index.update(*model);
+    }
+    ASSERT_TRUE(near.updateNear(*model, index, area, false, 0));
+    expectSameNear(near, Whole(*model), area, "after two moves");
+}
+
 TEST(EdgeAreaIndexTests, LabelsFromRoutesNearTheViewLieWhereAPassOverEveryRoutePutsThem)
 {
     // Labels crowd here: a plate in view may have moved for one whose edge lies out of view.
