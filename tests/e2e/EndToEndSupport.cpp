@@ -3375,4 +3375,24 @@ const QString sinceLastVisitScript =
     QStringLiteral("closePanels,where:canvas,where:catchup.sinceLastVisit,where:catchup.detail,where:catchup.showChanges,"
                    "where:tour.rail.counter");
 
+// Steps shared by rows (slice A)
+
+std::function<QString(const Work&)> editorShows(const QString& path)
+{
+    return [path](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed " + path); };
+}
+
+QString composeThrough(const Work& w, const QStringList& keys, const QString& field)
+{
+    if (!inputMethodOn())
+        return "the input method never came on for " + field;
+    QThread::msleep(300);
+    return pressKeys(w, keys);
+}
+
+QString composeNihongo(const Work& w)
+{
+    return composeThrough(w, typing(QStringLiteral("nihongo")) << QStringLiteral("space") << QStringLiteral("Return"));
+}
+
 } // namespace e2e

@@ -1559,4 +1559,16 @@ QList<Case> menuRows(); // the menus, the palette and the help button
 QList<Case> updateRows(); // updates and crash reports
 QList<Case> harnessRows(); // the harness's own steps, probes, watches and snapshots
 
+// Steps shared by rows (slice A)
+
+// The missing check of a row that opens `path` in the editor: its text view is on the screen.
+std::function<QString(const Work&)> editorShows(const QString& path);
+
+// Waits for the input method to come on for the focused field (`field` names it in the
+// message), then composes `keys` through it; empty once they were pressed.
+QString composeThrough(const Work& w, const QStringList& keys, const QString& field = QStringLiteral("the focused text"));
+
+// Composes "nihongo" through the input method, Space converting it and Return committing 日本語.
+QString composeNihongo(const Work& w);
+
 } // namespace e2e

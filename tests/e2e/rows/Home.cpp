@@ -111,11 +111,8 @@ QList<Case> homeRows()
              if (!prompt || !clickAt(prompt->center()))
                  return QStringLiteral("could not click the prompt");
              QThread::msleep(300);
-             if (!inputMethodOn())
-                 return QStringLiteral("the input method never came on for the focused text");
-             QThread::msleep(300);
              // Anthy composes the romaji as hiragana; Return commits it unconverted.
-             if (const QString failed = pressKeys(w, typing(QStringLiteral("furikaeri")) << QStringLiteral("Return"));
+             if (const QString failed = composeThrough(w, typing(QStringLiteral("furikaeri")) << QStringLiteral("Return"));
                  !failed.isEmpty())
                  return failed;
              if (!originBecomes(w, QStringLiteral("shown=true text=ふりかえり lit=0 chip=↩ 札を使う")))

@@ -208,13 +208,8 @@ QList<Case> keyboardRows()
              if (const QString failed = placeWithTool(w, QStringLiteral("n")); !failed.isEmpty())
                  return failed;
              QThread::msleep(300);
-             if (!inputMethodOn())
-                 return QStringLiteral("the input method never came on for the focused text");
-             QThread::msleep(300);
              // Anthy: romaji, Space converts, Return commits; the edit stays open.
-             QStringList keys = typing(QStringLiteral("nihongo"));
-             keys << QStringLiteral("space") << QStringLiteral("Return");
-             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+             if (const QString failed = composeNihongo(w); !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"日本語\"")}); }))
                  return "the converted text did not reach the note: " + boardText(w);
@@ -241,10 +236,7 @@ QList<Case> keyboardRows()
              const PreeditLine before = preeditLine(line);
              if (before.inkRight < 0 || before.caretRight < 0)
                  return QStringLiteral("the double-click opened no edit with a blinking caret after abc");
-             if (!inputMethodOn())
-                 return QStringLiteral("the input method never came on for the focused text");
-             QThread::msleep(300);
-             if (const QString failed = pressKeys(w, typing(QStringLiteral("nihongo"))); !failed.isEmpty())
+             if (const QString failed = composeThrough(w, typing(QStringLiteral("nihongo"))); !failed.isEmpty())
                  return failed;
              QThread::msleep(800);
              const PreeditLine composing = preeditLine(line, before.inkRight + 3);
@@ -277,12 +269,7 @@ QList<Case> keyboardRows()
              if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
                  return failed;
              QThread::msleep(300);
-             if (!inputMethodOn())
-                 return QStringLiteral("the input method never came on for the focused text");
-             QThread::msleep(300);
-             QStringList keys = typing(QStringLiteral("nihongo"));
-             keys << QStringLiteral("space") << QStringLiteral("Return");
-             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+             if (const QString failed = composeNihongo(w); !failed.isEmpty())
                  return failed;
              if (!inputMethodOff())
                  return QStringLiteral("the input method did not turn off");

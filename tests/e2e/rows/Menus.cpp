@@ -416,13 +416,12 @@ QList<Case> menuRows()
              const int before = boardShown();
              if (!focusProject(w))
                  return QStringLiteral("no project window to focus");
-             if (!inputMethodOn())
-                 return QStringLiteral("the input method never came on for the palette's field");
-             QThread::msleep(300);
              // Anthy composes the romaji as hiragana, F7 turns it to katakana, Return commits.
-             if (const QString failed = pressKeys(w, {QStringLiteral("b"), QStringLiteral("o"), QStringLiteral("minus"),
-                                                      QStringLiteral("d"), QStringLiteral("o"), QStringLiteral("F7"),
-                                                      QStringLiteral("Return")});
+             if (const QString failed = composeThrough(w,
+                                                       {QStringLiteral("b"), QStringLiteral("o"), QStringLiteral("minus"),
+                                                        QStringLiteral("d"), QStringLiteral("o"), QStringLiteral("F7"),
+                                                        QStringLiteral("Return")},
+                                                       QStringLiteral("the palette's field"));
                  !failed.isEmpty())
                  return failed;
              QThread::msleep(300);

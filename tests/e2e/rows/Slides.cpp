@@ -668,13 +668,8 @@ QList<Case> slideRows()
              const QString met = QStringLiteral("[trace:slides] live editor: the input method meets the text");
              if (!becomes([&] { return logCount(w, met) > 0; }))
                  return QStringLiteral("the input method never met the page's text after the double-click");
-             if (!inputMethodOn())
-                 return QStringLiteral("the input method never came on for the focused text");
-             QThread::msleep(300);
              // Space converts and Return takes the conversion; neither ends the edit.
-             QStringList keys = typing(QStringLiteral("nihongo"));
-             keys << QStringLiteral("space") << QStringLiteral("Return");
-             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+             if (const QString failed = composeNihongo(w); !failed.isEmpty())
                  return failed;
              QThread::msleep(800);
              if (!inputMethodOff())
