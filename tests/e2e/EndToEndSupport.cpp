@@ -3395,4 +3395,20 @@ QString composeNihongo(const Work& w)
     return composeThrough(w, typing(QStringLiteral("nihongo")) << QStringLiteral("space") << QStringLiteral("Return"));
 }
 
+std::function<QString(const Work&)> focusedFirst(const std::function<QString(const Work&)>& steps)
+{
+    return [steps](const Work& w) {
+        if (!focusProject(w))
+            return QStringLiteral("xdotool could not focus the window");
+        return steps(w);
+    };
+}
+
+const QStringList emptyBoardArguments{"--project", "{project}", "--script", "where:canvas"};
+
+QString emptyBoardShown(const Work& w)
+{
+    return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk");
+}
+
 } // namespace e2e

@@ -1571,4 +1571,11 @@ QString composeThrough(const Work& w, const QStringList& keys, const QString& fi
 // Composes "nihongo" through the input method, Space converting it and Return committing 日本語.
 QString composeNihongo(const Work& w);
 
+// Steps that begin by focusing the project window.
+std::function<QString(const Work&)> focusedFirst(const std::function<QString(const Work&)>& steps);
+
+// The arguments of a row on the empty first board, its canvas placed, and the check that it shows.
+extern const QStringList emptyBoardArguments;
+QString emptyBoardShown(const Work& w);
+
 } // namespace e2e
