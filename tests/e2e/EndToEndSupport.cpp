@@ -3411,4 +3411,15 @@ QString emptyBoardShown(const Work& w)
     return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk");
 }
 
+QString commentAt(const Work& w, const View& v, const QString& text)
+{
+    if (const QString failed = pressKeys(w, {QStringLiteral("c")}); !failed.isEmpty())
+        return failed;
+    clickWith(v.at(390, 348));
+    if (!waitForPlace(w, QStringLiteral("commentInput")))
+        return QStringLiteral("the comment tool's click opened no composer");
+    (void)inputHandledIn(w);
+    return unless(typeText(text), QStringLiteral("xdotool could not type the comment"));
+}
+
 } // namespace e2e

@@ -1578,4 +1578,8 @@ std::function<QString(const Work&)> focusedFirst(const std::function<QString(con
 extern const QStringList emptyBoardArguments;
 QString emptyBoardShown(const Work& w);
 
+// The comment tool (C), a click at board (390, 348) and `text` typed into the composer that
+// opens there.
+QString commentAt(const Work& w, const View& v, const QString& text);
+
 } // namespace e2e

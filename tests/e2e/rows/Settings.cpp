@@ -4,6 +4,30 @@
 
 namespace e2e {
 
+namespace {
+
+// A request typed into the composer and sent: with no provider it brings the sign-in notice.
+QString askInTheComposer(const Work& w)
+{
+    if (const QString failed = clickPlace(w, QStringLiteral("composer.input")); !failed.isEmpty())
+        return failed;
+    if (const QString failed = typeIntoFocus("hello"); !failed.isEmpty())
+        return failed;
+    return pressKeys(w, {QStringLiteral("Return")});
+}
+
+// A comment for the AI beside the note, sent by Ctrl+Return: with no provider it fails.
+QString askTheAIInAComment(const Work& w)
+{
+    const View v = *viewport(w);
+    clickWith(v.at(700, 200));
+    if (const QString failed = commentAt(w, v, QStringLiteral("please summarise")); !failed.isEmpty())
+        return failed;
+    return pressKeys(w, {QStringLiteral("ctrl+Return")});
+}
+
+} // namespace
+
 QList<Case> settingsRows()
 {
     return {
@@ -246,15 +270,9 @@ QList<Case> settingsRows()
           "where:account.signInWaitingText,where:account.reopenSignIn,where:account.cancelSignIn,where:commentInput,"
           "where:commentAIError,where:account.signIn,where:commentAIRetry"},
          canvasShown, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         focusedFirst([](const Work& w) {
              // A request without a provider brings the composer's notice with its sign-in.
-             if (const QString failed = clickPlace(w, QStringLiteral("composer.input")); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = typeIntoFocus("hello"); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+             if (const QString failed = askInTheComposer(w); !failed.isEmpty())
                  return failed;
              if (const QString failed = clickPlace(w, QStringLiteral("composer.noticeSignIn")); !failed.isEmpty())
                  return failed;
@@ -269,17 +287,7 @@ QList<Case> settingsRows()
                                        lastLogLine(w, QStringLiteral("account.signInWaitingText")).contains(u"[gone]"); }))
                  return QStringLiteral("キャンセル left the waiting view in the composer");
              // A comment for the AI fails for want of a provider; its strip offers the sign-in.
-             const View v = *viewport(w);
-             clickWith(v.at(700, 200));
-             if (const QString failed = pressKeys(w, {QStringLiteral("c")}); !failed.isEmpty())
-                 return failed;
-             clickWith(v.at(390, 348));
-             if (!waitForPlace(w, QStringLiteral("commentInput")))
-                 return QStringLiteral("the comment tool's click opened no composer");
-             (void)inputHandledIn(w);
-             if (!typeText(QStringLiteral("please summarise")))
-                 return QStringLiteral("xdotool could not type the comment");
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+Return")}); !failed.isEmpty())
+             if (const QString failed = askTheAIInAComment(w); !failed.isEmpty())
                  return failed;
              const std::optional<QRect> error = waitForPlace(w, QStringLiteral("commentAIError"));
              const std::optional<QRect> link = waitForPlace(w, QStringLiteral("account.signIn"));
@@ -296,16 +304,14 @@ QList<Case> settingsRows()
              if (const QString failed = clickPlace(w, QStringLiteral("account.signIn")); !failed.isEmpty())
                  return failed;
              return signInRowReadable(w, QStringLiteral("commentAIError"), card ? card->width() : 0);
-         },
+         }),
          {}, {}, false, false, {}, cloudEnvironment},
         {"sign-in-that-cannot-store-its-token-leaves-the-notices-as-they-were", cloudWithANote,
          {"--project", "{project}", "--script",
           "openPanels,where:canvas,watchViewport,where:composer.input,where:composer.noticeText,where:composer.noticeSignIn,"
           "where:sessions.keyNoticeText,where:commentInput,where:commentAIError,where:account.signIn"},
          canvasShown, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         focusedFirst([](const Work& w) {
              const QString keyNotice = QStringLiteral("API キーが入っていません（設定 Ctrl+,）");
              const QString stored = QStringLiteral("サインインの情報を保存できませんでした");
              const auto logLines = [&] { return readAll(w.logPath()).split('\n'); };
@@ -327,11 +333,7 @@ QList<Case> settingsRows()
              // The cloud offered or not, the empty panel asks for a key.
              if (!becomes([&] { return shownBy(w, QStringLiteral("sessions.keyNoticeText")) == keyNotice; }))
                  return "the empty AI panel's notice says " + shownBy(w, QStringLiteral("sessions.keyNoticeText")).value_or("nothing");
-             if (const QString failed = clickPlace(w, QStringLiteral("composer.input")); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = typeIntoFocus("hello"); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+             if (const QString failed = askInTheComposer(w); !failed.isEmpty())
                  return failed;
              if (!waitForPlace(w, QStringLiteral("composer.noticeSignIn")))
                  return QStringLiteral("the request without a provider brought no sign-in");
@@ -355,17 +357,7 @@ QList<Case> settingsRows()
                  lastLogLine(w, QStringLiteral("sessions.keyNoticeText")).contains(u"[gone]"))
                  return QStringLiteral("the empty panel's key notice went with the sign-in");
              // Started again from a comment's strip: the link is idle again and adds nothing.
-             const View v = *viewport(w);
-             clickWith(v.at(700, 200));
-             if (const QString failed = pressKeys(w, {QStringLiteral("c")}); !failed.isEmpty())
-                 return failed;
-             clickWith(v.at(390, 348));
-             if (!waitForPlace(w, QStringLiteral("commentInput")))
-                 return QStringLiteral("the comment tool's click opened no composer");
-             (void)inputHandledIn(w);
-             if (!typeText(QStringLiteral("please summarise")))
-                 return QStringLiteral("xdotool could not type the comment");
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+Return")}); !failed.isEmpty())
+             if (const QString failed = askTheAIInAComment(w); !failed.isEmpty())
                  return failed;
              if (!waitForPlace(w, QStringLiteral("account.signIn")))
                  return QStringLiteral("the comment's failed answer offers no sign-in");
@@ -383,7 +375,7 @@ QList<Case> settingsRows()
                      return "a failed sign-in was reported on the screen: " + QString::fromUtf8(line);
              return unless(shownBy(w, QStringLiteral("commentAIError")) == answer,
                            "the comment's failed sign-in says " + shownBy(w, QStringLiteral("commentAIError")).value_or("nothing"));
-         },
+         }),
          {}, {}, false, false, {}, withoutSecretService},
     };
 }
