@@ -3422,4 +3422,15 @@ QString commentAt(const Work& w, const View& v, const QString& text)
     return unless(typeText(text), QStringLiteral("xdotool could not type the comment"));
 }
 
+QString clickShown(const Work& w, const QString& name, const QString& message)
+{
+    const std::optional<QRect> place = waitForPlace(w, name);
+    return unless(place && clickAt(place->center()), message);
+}
+
+QString emptyBoardWritten(const Work& w)
+{
+    return unless(emptyBoardOnDisk(w), "no empty first board on disk");
+}
+
 } // namespace e2e

@@ -1582,4 +1582,11 @@ QString emptyBoardShown(const Work& w);
 // opens there.
 QString commentAt(const Work& w, const View& v, const QString& text);
 
+// Waits for the control the where: step finds by that name and clicks its middle; `message`
+// when it never shows or the click fails.
+QString clickShown(const Work& w, const QString& name, const QString& message);
+
+// The check of a row that needs only the empty first board on disk.
+QString emptyBoardWritten(const Work& w);
+
 } // namespace e2e

@@ -9,7 +9,7 @@ QList<Case> menuRows()
     return {
         {"menu-place-text-edits-it-and-escape-leaves-none", {},
          {"--project", "{project}"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         emptyBoardWritten,
          300,
          [](const Work& w) {
              // "テキストを置く" is the board menu's second item.
@@ -37,7 +37,7 @@ QList<Case> menuRows()
          }},
         {"menu-place-database-puts-a-selected-database", {},
          {"--project", "{project}"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         emptyBoardWritten,
          300,
          [](const Work& w) {
              // "データベースを置く" is the board menu's fourth item.
@@ -54,7 +54,7 @@ QList<Case> menuRows()
          }},
         {"menu-place-note-then-undo", {},
          {"--project", "{project}"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         emptyBoardWritten,
          300,
          [](const Work& w) {
              // "付箋を置く" is the board menu's first item, "取り消す" the edit menu's.
@@ -329,7 +329,7 @@ QList<Case> menuRows()
          [](const Work& w) { return walkCommands(w, paletteWalk()); }},
         {"menu-items-not-built-do-nothing", {},
          {"--project", "{project}"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         emptyBoardWritten,
          300,
          [](const Work& w) {
              // "バージョン履歴…" is the board menu's third enabled item from the end on an empty
@@ -447,9 +447,10 @@ QList<Case> menuRows()
              const std::optional<QRect> button = whereIs(w, QStringLiteral("help.menu"));
              if (!focusProject(w) || !button || !clickAt(button->center()))
                  return QStringLiteral("no click on the Help button");
-             const std::optional<QRect> item = waitForPlace(w, QStringLiteral("Wexly のドキュメント"));
-             if (!item || !clickAt(item->center()))
-                 return QStringLiteral("the Help button's menu shows no \"Wexly のドキュメント\"");
+             if (const QString failed = clickShown(w, QStringLiteral("Wexly のドキュメント"),
+                                                   QStringLiteral("the Help button's menu shows no \"Wexly のドキュメント\""));
+                 !failed.isEmpty())
+                 return failed;
              QString opened;
              if (!becomes([&] { return (opened = fileText(w.root + QStringLiteral("/browser.log"))).contains(QStringLiteral("/docs/")); }))
                  return "the test's BROWSER was not run with the /docs/ address: " + opened;

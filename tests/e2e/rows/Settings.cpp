@@ -35,7 +35,7 @@ QList<Case> settingsRows()
          {"--project", "{project}", "--script",
           "where:settings.page.editor,where:settings.search,where:settings.editor.fontSize,where:settings.page.about,"
           "where:settings.licenses.アイコン,where:settings.licenses.ライブラリ"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         emptyBoardWritten,
          300,
          [](const Work& w) {
              // Ctrl+, opens the settings window on the last page (general on a first start).
@@ -43,9 +43,10 @@ QList<Case> settingsRows()
                  return failed;
              if (!becomes([] { return !visibleWindows(QStringLiteral("設定")).isEmpty(); }))
                  return QStringLiteral("Ctrl+, opened no settings window");
-             const std::optional<QRect> editorRow = waitForPlace(w, QStringLiteral("settings.page.editor"));
-             if (!editorRow || !clickAt(editorRow->center()))
-                 return QStringLiteral("no editor row to click");
+             if (const QString failed = clickShown(w, QStringLiteral("settings.page.editor"),
+                                                   QStringLiteral("no editor row to click"));
+                 !failed.isEmpty())
+                 return failed;
              const std::optional<QRect> slider = waitForPlace(w, QStringLiteral("settings.editor.fontSize"));
              if (!slider)
                  return QStringLiteral("the click showed no editor page");
@@ -139,9 +140,10 @@ QList<Case> settingsRows()
              // Ctrl+, opens the general page on a first start; English is the picker's last entry.
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
                  return failed;
-             const std::optional<QRect> picker = waitForPlace(w, QStringLiteral("settings.general.language"));
-             if (!picker || !clickAt(picker->center()))
-                 return QStringLiteral("no language picker to click");
+             if (const QString failed = clickShown(w, QStringLiteral("settings.general.language"),
+                                                   QStringLiteral("no language picker to click"));
+                 !failed.isEmpty())
+                 return failed;
              (void)inputHandledIn(w);
              if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("End")})
                  || !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
@@ -176,9 +178,10 @@ QList<Case> settingsRows()
          [](const Work& w) { return unless(viewport(w) && whereIs(w, "board.present"), "no canvas or present button"); },
          300,
          [](const Work& w) {
-             const std::optional<QRect> present = waitForPlace(w, QStringLiteral("board.present"));
-             if (!present || !clickAt(present->center()))
-                 return QStringLiteral("no present button to click");
+             if (const QString failed = clickShown(w, QStringLiteral("board.present"),
+                                                   QStringLiteral("no present button to click"));
+                 !failed.isEmpty())
+                 return failed;
              if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"); }))
                  return QStringLiteral("no show counting 1 / 5");
              // The show's window has the whole screen (and so the keys) before the settings
@@ -211,7 +214,7 @@ QList<Case> settingsRows()
          {"--project", "{project}", "--script",
           "where:settings.account,where:settings.signIn,where:account.signInWaiting,where:account.reopenSignIn,"
           "where:account.cancelSignIn,where:settings.signOut,where:report.text,where:report.send,where:report.sent"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); }, 300,
+         emptyBoardWritten, 300,
          [](const Work& w) {
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
                  return failed;

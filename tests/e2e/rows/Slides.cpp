@@ -583,9 +583,10 @@ QList<Case> slideRows()
              const std::optional<QRect> windowed = waitForPlace(w, QStringLiteral("ウィンドウで発表（画面共有用）"));
              if (!windowed || !clickAt(windowed->center()))
                  return QStringLiteral("the present menu offers no windowed show");
-             const std::optional<QRect> deck = waitForPlace(w, QStringLiteral("資料"));
-             if (!deck || !clickAt(deck->center()))
-                 return QStringLiteral("the windowed show's menu names no deck 資料");
+             if (const QString failed = clickShown(w, QStringLiteral("資料"),
+                                                   QStringLiteral("the windowed show's menu names no deck 資料"));
+                 !failed.isEmpty())
+                 return failed;
              if (!counterReads(w, QStringLiteral("1 / 5")))
                  return QStringLiteral("no presenter's window counting 1 / 5");
              // 520 wide, at the window's right edge; the window keeps its frame.
