@@ -3433,4 +3433,36 @@ QString emptyBoardWritten(const Work& w)
     return unless(emptyBoardOnDisk(w), "no empty first board on disk");
 }
 
+QString startShowByKeys(const Work& w, std::optional<QRect>* before)
+{
+    const std::optional<QRect> frame = whereIs(w, QStringLiteral("projectWindowView"));
+    if (before)
+        *before = frame;
+    if (!frame || !focusProject(w))
+        return QStringLiteral("no project window to focus");
+    if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+p")}); !failed.isEmpty())
+        return failed;
+    return unless(becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"); }),
+                  QStringLiteral("Ctrl+Alt+P started no show counting 1 / 5"));
+}
+
+QString presenterDocked(const Work& w, const QRect& before, const QString& message)
+{
+    const auto docked = [&] {
+        const QRect p = whereIs(w, QStringLiteral("presenterView")).value_or(QRect());
+        return p.x() == before.x() + before.width() && p.width() == 520;
+    };
+    if (!becomes(docked))
+        return message + ": " + text(QRectF(whereIs(w, QStringLiteral("presenterView")).value_or(QRect())));
+    return unless(whereIs(w, QStringLiteral("projectWindowView")) == before,
+                  QStringLiteral("the windowed show moved or resized the project window"));
+}
+
+QString closeThePresentersWindow()
+{
+    const QStringList presenters = visibleWindows(QStringLiteral("発表者の画面"));
+    return unless(!presenters.isEmpty() && closeWindow(presenters.first().trimmed()),
+                  QStringLiteral("could not ask the presenter's window to close"));
+}
+
 } // namespace e2e

@@ -1589,4 +1589,16 @@ QString clickShown(const Work& w, const QString& name, const QString& message);
 // The check of a row that needs only the empty first board on disk.
 QString emptyBoardWritten(const Work& w);
 
+// Focuses the project window (its frame before the show into `before`, when given) and starts
+// the show by Ctrl+Alt+P: empty once the presenter counts 1 / 5.
+QString startShowByKeys(const Work& w, std::optional<QRect>* before = nullptr);
+
+// A windowed show's presenter's window docked at the right edge of the project window, 520
+// wide, the project window keeping its frame `before`; `message` and where the presenter's window
+// is when it is not docked.
+QString presenterDocked(const Work& w, const QRect& before, const QString& message);
+
+// Asks the presenter's window to close, as its window manager would.
+QString closeThePresentersWindow();
+
 } // namespace e2e

@@ -4,6 +4,40 @@
 
 namespace e2e {
 
+namespace {
+
+// "選んだ物を書き出す…", second from the end of the board menu's enabled items with a selection,
+// opens the export sheet.
+QString exportSheetFromTheMenu(const Work& w)
+{
+    if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Up"), QStringLiteral("Up")})); !failed.isEmpty())
+        return failed;
+    return unless(waitForPlace(w, QStringLiteral("export.scope")).has_value(), QStringLiteral("the menu item opened no export sheet"));
+}
+
+// b.py, then a.py opened in the editor, its text placed, and `places`.
+QStringList abArguments(const QStringList& places = {})
+{
+    return {"--project", "{project}", "--script",
+            (QStringList{"editor", "openFile:b.py", "openFile:a.py", "where:editor.text"} + places).join(u',')};
+}
+
+// Clicks into the editor and types w there, saving: the reopened a.py takes it (or `message`,
+// what a.py holds and, with `sayB`, what b.py holds), and b.py stays as it was.
+QString theReopenedAPyTakesTheKeys(const Work& w, const QString& message, bool sayB)
+{
+    if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+        return failed;
+    if (const QString failed = pressIntoFocus({"w", "ctrl+s"}); !failed.isEmpty())
+        return failed;
+    if (!becomes([&] { return projectFile(w, "a.py") == "wa = 1\n"; }))
+        return message + ": a.py is " + QString::fromUtf8(projectFile(w, "a.py")) +
+               (sayB ? ", b.py is " + QString::fromUtf8(projectFile(w, "b.py")) : QString());
+    return unless(projectFile(w, "b.py") == "b = 2\n", "b.py changed: " + QString::fromUtf8(projectFile(w, "b.py")));
+}
+
+} // namespace
+
 QList<Case> menuRows()
 {
     return {
@@ -78,8 +112,8 @@ QList<Case> menuRows()
              return unless(becomes([&] { return boardFileCount(w) == 2; }), "新しいボード from the menu wrote no second board file");
          }},
         {"menu-discard-changes-then-reopen-the-closed-tab", projectFiles({{"a.py", "a = 1\n"}, {"b.py", "b = 2\n"}}),
-         {"--project", "{project}", "--script", "editor,openFile:b.py,openFile:a.py,where:editor.text,where:qt_msgbox_label"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed a.py"); },
+         abArguments({"where:qt_msgbox_label"}),
+         editorShows("a.py"),
          300,
          [](const Work& w) {
              if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
@@ -99,13 +133,7 @@ QList<Case> menuRows()
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+t")}); !failed.isEmpty())
                  return failed;
              (void)inputHandledIn(w);
-             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = pressIntoFocus({"w", "ctrl+s"}); !failed.isEmpty())
-                 return failed;
-             if (!becomes([&] { return projectFile(w, "a.py") == "wa = 1\n"; }))
-                 return "Ctrl+Shift+T did not bring back a.py as it was: a.py is " + QString::fromUtf8(projectFile(w, "a.py"));
-             return unless(projectFile(w, "b.py") == "b = 2\n", "b.py changed: " + QString::fromUtf8(projectFile(w, "b.py")));
+             return theReopenedAPyTakesTheKeys(w, QStringLiteral("Ctrl+Shift+T did not bring back a.py as it was"), false);
          }},
         {"menu-agent-terminals-start-claude-and-codex-on-the-boards-server",
          [](const Work& w) {
@@ -169,13 +197,9 @@ QList<Case> menuRows()
           "closePanels,where:canvas,watchViewport,where:projectWindowView,where:presenterView,where:presenter.counter"},
          canvasShown, 300,
          [](const Work& w) {
-             const std::optional<QRect> before = whereIs(w, QStringLiteral("projectWindowView"));
-             if (!before || !focusProject(w))
-                 return QStringLiteral("no project window to focus");
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+p")}); !failed.isEmpty())
+             std::optional<QRect> before;
+             if (const QString failed = startShowByKeys(w, &before); !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"); }))
-                 return QStringLiteral("Ctrl+Alt+P started no show counting 1 / 5");
              // The show folds the menu bar away and fills the screen.
              if (!becomes([&] { return whereIs(w, QStringLiteral("projectWindowView")) != before; }))
                  return QStringLiteral("the show left the project window as it was");
@@ -193,22 +217,15 @@ QList<Case> menuRows()
              if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Up"), QStringLiteral("Up")}));
                  !failed.isEmpty())
                  return failed;
-             const auto docked = [&] {
-                 const QRect p = whereIs(w, QStringLiteral("presenterView")).value_or(QRect());
-                 return p.x() == before->x() + before->width() && p.width() == 520;
-             };
-             if (!becomes(docked))
-                 return "the windowed item docked no presenter's window beside the window: " +
-                        text(QRectF(whereIs(w, QStringLiteral("presenterView")).value_or(QRect())));
-             if (whereIs(w, QStringLiteral("projectWindowView")) != before)
-                 return QStringLiteral("the windowed show moved or resized the project window");
-             const QStringList presenters = visibleWindows(QStringLiteral("発表者の画面"));
-             return unless(!presenters.isEmpty() && closeWindow(presenters.first().trimmed()),
-                           "could not ask the presenter's window to close");
+             if (const QString failed = presenterDocked(
+                     w, *before, QStringLiteral("the windowed item docked no presenter's window beside the window"));
+                 !failed.isEmpty())
+                 return failed;
+             return closeThePresentersWindow();
          }},
         {"menu-file-reopen-closed-tab-walked-with-the-keys", projectFiles({{"a.py", "a = 1\n"}, {"b.py", "b = 2\n"}}),
-         {"--project", "{project}", "--script", "editor,openFile:b.py,openFile:a.py,where:editor.text"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed a.py"); },
+         abArguments(),
+         editorShows("a.py"),
          300,
          [](const Work& w) {
              if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
@@ -221,14 +238,7 @@ QList<Case> menuRows()
              if (const QString failed = pressKeys(w, menuKeys(fileMenu, {QStringLiteral("Down")})); !failed.isEmpty())
                  return failed;
              (void)inputHandledIn(w);
-             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = pressIntoFocus({"w", "ctrl+s"}); !failed.isEmpty())
-                 return failed;
-             if (!becomes([&] { return projectFile(w, "a.py") == "wa = 1\n"; }))
-                 return "the menu's item did not bring back a.py: a.py is " + QString::fromUtf8(projectFile(w, "a.py")) +
-                        ", b.py is " + QString::fromUtf8(projectFile(w, "b.py"));
-             return unless(projectFile(w, "b.py") == "b = 2\n", "b.py changed: " + QString::fromUtf8(projectFile(w, "b.py")));
+             return theReopenedAPyTakesTheKeys(w, QStringLiteral("the menu's item did not bring back a.py"), true);
          }},
         {"menu-board-present-walked-with-the-keys-starts-the-show", showDeck(1),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:presenter.counter"},
@@ -358,11 +368,8 @@ QList<Case> menuRows()
              if (!pressAndCarry(v.at(460, 160), v.at(900, 360)) || !releaseButton())
                  return QStringLiteral("xdotool could not draw the marquee");
              // "選んだ物を書き出す…" is second from the end of the board menu's enabled items.
-             if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Up"), QStringLiteral("Up")}));
-                 !failed.isEmpty())
+             if (const QString failed = exportSheetFromTheMenu(w); !failed.isEmpty())
                  return failed;
-             if (!waitForPlace(w, QStringLiteral("export.scope")))
-                 return QStringLiteral("the menu item opened no export sheet");
              const QString path = w.root + QStringLiteral("/selection.png");
              if (const QString failed = saveThroughSheet(w, path); !failed.isEmpty())
                  return failed;
@@ -379,11 +386,8 @@ QList<Case> menuRows()
              const View v = *viewport(w);
              if (!focusProject(w) || !clickWith(v.at(580, 260)))
                  return QStringLiteral("xdotool could not select the note");
-             if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Up"), QStringLiteral("Up")}));
-                 !failed.isEmpty())
+             if (const QString failed = exportSheetFromTheMenu(w); !failed.isEmpty())
                  return failed;
-             if (!waitForPlace(w, QStringLiteral("export.scope")))
-                 return QStringLiteral("the menu item opened no export sheet");
              // The palette's shade and panel cover the sheet's buttons once it is in front.
              const std::optional<QRect> run = waitForPlace(w, QStringLiteral("export.run"));
              if (!run)
@@ -457,16 +461,8 @@ QList<Case> menuRows()
              return QString();
          },
          {}, {}, false, false, {},
-         [](const Work& w, QProcessEnvironment& environment) {
-             // The address the application hands the desktop's browser, and nothing opened.
-             const QString browser = w.root + QStringLiteral("/docs-browser.sh");
-             QFile script(browser);
-             if (script.open(QIODevice::WriteOnly))
-                 script.write("#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/browser.log\"\n");
-             script.close();
-             QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-             environment.insert(QStringLiteral("BROWSER"), browser);
-         }},
+         // The address the application hands the desktop's browser, and nothing opened.
+         logBrowser},
     };
 }
 

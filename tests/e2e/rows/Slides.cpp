@@ -81,20 +81,6 @@ QString keysReach(const Work& w, const QStringList& keys, const QString& counter
     return unless(counterReads(w, counter), message + ": " + counterNow(w));
 }
 
-// Focuses the project window (its frame before the show into `before`, when given) and starts
-// the show by Ctrl+Alt+P.
-QString startShowByKeys(const Work& w, std::optional<QRect>* before = nullptr)
-{
-    const std::optional<QRect> frame = whereIs(w, QStringLiteral("projectWindowView"));
-    if (before)
-        *before = frame;
-    if (!frame || !focusProject(w))
-        return QStringLiteral("no project window to focus");
-    if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+p")}); !failed.isEmpty())
-        return failed;
-    return unless(counterReads(w, QStringLiteral("1 / 5")), QStringLiteral("Ctrl+Alt+P started no show counting 1 / 5"));
-}
-
 // The arguments of a row that exports the deck, with the export sheet's controls placed.
 QStringList exportArguments(const QString& more = {})
 {
@@ -590,18 +576,12 @@ QList<Case> slideRows()
              if (!counterReads(w, QStringLiteral("1 / 5")))
                  return QStringLiteral("no presenter's window counting 1 / 5");
              // 520 wide, at the window's right edge; the window keeps its frame.
-             const auto docked = [&] {
-                 const QRect p = whereIs(w, QStringLiteral("presenterView")).value_or(QRect());
-                 return p.x() == before->x() + before->width() && p.width() == 520;
-             };
-             if (!becomes(docked))
-                 return "the presenter's window is not docked right of the window: " +
-                        text(QRectF(whereIs(w, QStringLiteral("presenterView")).value_or(QRect())));
-             if (whereIs(w, QStringLiteral("projectWindowView")) != before)
-                 return QStringLiteral("the windowed show moved or resized the project window");
-             const QStringList presenters = visibleWindows(QStringLiteral("発表者の画面"));
-             if (presenters.isEmpty() || !closeWindow(presenters.first().trimmed()))
-                 return QStringLiteral("could not ask the presenter's window to close");
+             if (const QString failed =
+                     presenterDocked(w, *before, QStringLiteral("the presenter's window is not docked right of the window"));
+                 !failed.isEmpty())
+                 return failed;
+             if (const QString failed = closeThePresentersWindow(); !failed.isEmpty())
+                 return failed;
              if (!becomes([&] { return visibleWindows(QStringLiteral("発表者の画面")).isEmpty(); }))
                  return QStringLiteral("the presenter's window did not close");
              // The show is over: the board's keys are the board's again (Right pans nothing, Escape
