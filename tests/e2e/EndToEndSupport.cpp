@@ -3465,4 +3465,14 @@ QString closeThePresentersWindow()
                   QStringLiteral("could not ask the presenter's window to close"));
 }
 
+QString escapeEndsTheShow(const Work& w, const std::optional<QRect>& before, const QString& goneMessage, const QString& backMessage)
+{
+    if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+        return failed;
+    if (!becomes([&] { return visibleWindows(QStringLiteral("発表者の画面")).isEmpty(); }))
+        return goneMessage;
+    return unless(becomes([&] { return whereIs(w, QStringLiteral("projectWindowView")) == before; }),
+                  backMessage + ": " + text(QRectF(whereIs(w, QStringLiteral("projectWindowView")).value_or(QRect()))));
+}
+
 } // namespace e2e

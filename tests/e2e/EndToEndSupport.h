@@ -1601,4 +1601,8 @@ QString presenterDocked(const Work& w, const QRect& before, const QString& messa
 // Asks the presenter's window to close, as its window manager would.
 QString closeThePresentersWindow();
 
+// Escape ends the show: the presenter's window goes (or `goneMessage`), and the project window
+// comes back to its frame `before` (or `backMessage` and where it is).
+QString escapeEndsTheShow(const Work& w, const std::optional<QRect>& before, const QString& goneMessage, const QString& backMessage);
+
 } // namespace e2e

@@ -140,19 +140,20 @@ QList<Case> homeRows()
                  return "the typed word did not light the first card: " + originState(w);
              if (!inputMethodOff())
                  return QStringLiteral("the input method did not turn off");
-             if (const QString failed = keysMakeTheOrigin(w, {QStringLiteral("Down")}, QStringLiteral("shown=true text=ふりかえり lit=1 chip=↩ 札を使う"), QStringLiteral("Down did not light the second card"));
-                 !failed.isEmpty())
-                 return failed;
-             if (const QString failed = keysMakeTheOrigin(w, {QStringLiteral("Up")}, QStringLiteral("shown=true text=ふりかえり lit=0 chip=↩ 札を使う"), QStringLiteral("Up did not light the first card again"));
-                 !failed.isEmpty())
-                 return failed;
-             // Escape clears the prompt, a second one dismisses the panel.
-             if (const QString failed = keysMakeTheOrigin(w, {QStringLiteral("Escape")}, QStringLiteral("shown=true text= lit=none chip="), QStringLiteral("the first Escape did not clear the prompt"));
-                 !failed.isEmpty())
-                 return failed;
-             if (const QString failed = keysMakeTheOrigin(w, {QStringLiteral("Escape")}, QStringLiteral("shown=false"), QStringLiteral("the second Escape did not dismiss the panel"));
-                 !failed.isEmpty())
-                 return failed;
+             // Down and Up move the lit card; Escape clears the prompt, a second one dismisses the panel.
+             struct Step {
+                 const char* key;
+                 QString state;
+                 const char* message;
+             };
+             for (const Step& step :
+                  {Step{"Down", QStringLiteral("shown=true text=ふりかえり lit=1 chip=↩ 札を使う"), "Down did not light the second card"},
+                   Step{"Up", QStringLiteral("shown=true text=ふりかえり lit=0 chip=↩ 札を使う"), "Up did not light the first card again"},
+                   Step{"Escape", QStringLiteral("shown=true text= lit=none chip="), "the first Escape did not clear the prompt"},
+                   Step{"Escape", QStringLiteral("shown=false"), "the second Escape did not dismiss the panel"}})
+                 if (const QString failed = keysMakeTheOrigin(w, {QString::fromLatin1(step.key)}, step.state, QString::fromUtf8(step.message));
+                     !failed.isEmpty())
+                     return failed;
              // "クイックスタートを表示" follows the enabled items of the board menu on an empty board.
              if (const QString failed = pressKeys(w, menuKeys(boardMenu, QStringList(7, QStringLiteral("Down"))));
                  !failed.isEmpty())

@@ -146,7 +146,8 @@ QString theKeysComeBackAfterAColourAndAThread(const Work& w)
         return failed;
     if (!becomes([&] { return focusNow(w) == QStringLiteral("swatches"); }))
         return "after the pick the keys are on " + focusNow(w) + ", not on the swatches";
-    if (const QString failed = tabToAndPress(w, QStringLiteral("commentPin"), QStringLiteral("the comment pin"), QStringLiteral("Return"));
+    if (const QString failed = tabToAndPress(w, QStringLiteral("commentPin"), QStringLiteral("the comment pin"),
+                                             QStringLiteral("Return"));
         !failed.isEmpty())
         return failed;
     if (!becomes([&] { return whereIs(w, QStringLiteral("commentThread")).has_value(); }))
@@ -438,7 +439,8 @@ QList<Case> keyboardRows()
                            "F10 opened no menu under the menu bar");
          })},
         {"keyboard-tab-reads-the-window-left-top-board-right-then-the-terminal",
-         boardWithAgent, withAgentArguments("where:composer.input,where:navigator.list,where:terminal.tabBar,followFocus"),
+         boardWithAgent,
+         withAgentArguments("where:composer.input,where:navigator.list,where:terminal.tabBar,followFocus"),
          [](const Work& w) {
              return unless(whereIs(w, "composer.input") && whereIs(w, "navigator.list") && !focusMoves(w).isEmpty(),
                            "no composer or no file list on screen");
@@ -780,7 +782,8 @@ QList<Case> keyboardRows()
          })},
         // Read as text: a voice would start a speech service that outlives the row.
         {"keyboard-reaches-the-tour-and-top-band-buttons", tourWithoutVoice,
-         tourTextArguments("where:tour.rail.next,where:tour.compactCard,where:tourLauncherPopover"), railShows(QStringLiteral("tour.rail.next")), 300,
+         tourTextArguments("where:tour.rail.next,where:tour.compactCard,where:tourLauncherPopover"),
+         railShows(QStringLiteral("tour.rail.next")), 300,
          focusedFirst([](const Work& w) {
              // Paused (Space on the board), the tour stays where it is however long the walk
              // takes: read as text it moves on by itself, and on busy cores it had passed its
@@ -861,7 +864,8 @@ QList<Case> keyboardRows()
              if (const QString failed = pickGrayFromTheSwatches(w); !failed.isEmpty())
                  return failed;
              // The thread's pin is a stop too, and Return opens its thread.
-             if (const QString failed = tabToAndPress(w, QStringLiteral("commentPin"), QStringLiteral("the comment pin"), QStringLiteral("Return"));
+             if (const QString failed = tabToAndPress(w, QStringLiteral("commentPin"), QStringLiteral("the comment pin"),
+                                                      QStringLiteral("Return"));
                  !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return whereIs(w, QStringLiteral("commentThread")).has_value(); }),
@@ -921,7 +925,8 @@ QList<Case> keyboardRows()
          commandsAndFocusLogged, 300,
          focusedFirst([](const Work& w) {
              // ヘルプ opens its menu on Return.
-             if (const QString failed = tabToAndPress(w, QStringLiteral("help.menu"), QStringLiteral("the help button"), QStringLiteral("Return"));
+             if (const QString failed = tabToAndPress(w, QStringLiteral("help.menu"), QStringLiteral("the help button"),
+                                                      QStringLiteral("Return"));
                  !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return whereIs(w, QStringLiteral("helpMenu")).has_value(); }))
@@ -929,7 +934,8 @@ QList<Case> keyboardRows()
              if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
                  return failed;
              // The terminal's button opens it on the keypad's Enter.
-             if (const QString failed = tabToAndPress(w, QStringLiteral("terminal.toggle"), QStringLiteral("the terminal's button"), QStringLiteral("KP_Enter"));
+             if (const QString failed = tabToAndPress(w, QStringLiteral("terminal.toggle"), QStringLiteral("the terminal's button"),
+                                                      QStringLiteral("KP_Enter"));
                  !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return whereIs(w, QStringLiteral("terminal.tabBar")).has_value(); }))
@@ -994,7 +1000,8 @@ QList<Case> keyboardRows()
          focusedFirst([](const Work& w) {
              if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
                  return failed;
-             if (const QString failed = tabToAndPress(w, QStringLiteral("tour.rail.close"), QStringLiteral("the rail's close button"), QStringLiteral("Return"));
+             if (const QString failed = tabToAndPress(w, QStringLiteral("tour.rail.close"), QStringLiteral("the rail's close button"),
+                                                      QStringLiteral("Return"));
                  !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return focusNow(w) == QStringLiteral("board.tour"); }),

@@ -203,15 +203,13 @@ QList<Case> menuRows()
              // The show folds the menu bar away and fills the screen.
              if (!becomes([&] { return whereIs(w, QStringLiteral("projectWindowView")) != before; }))
                  return QStringLiteral("the show left the project window as it was");
-             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
-                 return failed;
-             if (!becomes([&] { return visibleWindows(QStringLiteral("発表者の画面")).isEmpty(); }))
-                 return QStringLiteral("Escape did not end the show");
              // The window leaves full screen after the presenter's window goes, on a busy machine
              // a second later: menu keys sent before then reach a window changing its size.
-             if (!becomes([&] { return whereIs(w, QStringLiteral("projectWindowView")) == before; }))
-                 return "the show's end did not give the project window back its place: " +
-                        text(QRectF(whereIs(w, QStringLiteral("projectWindowView")).value_or(QRect())));
+             if (const QString failed =
+                     escapeEndsTheShow(w, before, QStringLiteral("Escape did not end the show"),
+                                       QStringLiteral("the show's end did not give the project window back its place"));
+                 !failed.isEmpty())
+                 return failed;
              (void)inputHandledIn(w);
              // "ウィンドウで発表する（画面共有用）" is the board menu's second item from the end.
              if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Up"), QStringLiteral("Up")}));

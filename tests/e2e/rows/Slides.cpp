@@ -545,13 +545,10 @@ QList<Case> slideRows()
                  return "N showed no overlay with the fourth slide's notes: " +
                         shownBy(w, QStringLiteral("presentationNotes.text")).value_or(QString());
              // Escape: the window, its viewport and the presenter are as before.
-             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+             if (const QString failed = escapeEndsTheShow(w, before, QStringLiteral("the presenter's window stayed open after Escape"),
+                                                          QStringLiteral("the project window did not get its frame back"));
+                 !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return visibleWindows(QStringLiteral("発表者の画面")).isEmpty(); }))
-                 return QStringLiteral("the presenter's window stayed open after Escape");
-             if (!becomes([&] { return whereIs(w, QStringLiteral("projectWindowView")) == before; }))
-                 return "the project window did not get its frame back: " +
-                        text(QRectF(whereIs(w, QStringLiteral("projectWindowView")).value_or(QRect())));
              return unless(becomes([&] {
                                return lastLogLine(w, QStringLiteral("[viewport] ")).section("] ", 1) == viewportBefore;
                            }),
