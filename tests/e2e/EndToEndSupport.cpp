@@ -3475,4 +3475,14 @@ QString escapeEndsTheShow(const Work& w, const std::optional<QRect>& before, con
                   backMessage + ": " + text(QRectF(whereIs(w, QStringLiteral("projectWindowView")).value_or(QRect()))));
 }
 
+QString doubleClickOnTheBoard(const Work& w, QPointF at)
+{
+    const View v = *viewport(w);
+    if (!focusProject(w))
+        return QStringLiteral("xdotool could not focus the window");
+    xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(at.x(), at.y())) +
+            QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+    return {};
+}
+
 } // namespace e2e

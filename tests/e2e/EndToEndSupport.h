@@ -1605,4 +1605,7 @@ QString closeThePresentersWindow();
 // comes back to its frame `before` (or `backMessage` and where it is).
 QString escapeEndsTheShow(const Work& w, const std::optional<QRect>& before, const QString& goneMessage, const QString& backMessage);
 
+// Focuses the window and double-clicks the board at the board point `at`.
+QString doubleClickOnTheBoard(const Work& w, QPointF at);
+
 } // namespace e2e

@@ -99,18 +99,22 @@ QString swatchRowReady(const Work& w)
 }
 
 // Focuses the window once the start panel shows `shown`, then Tabs on to the panel's 付箋 (at
-// most 40 presses): the names of the stops passed into `passed`; empty once the panel showed.
-QString tabToTheStartPanelsNote(const Work& w, const QString& shown, QStringList& passed)
+// most 40 presses); the steps then take the names of the stops passed.
+std::function<QString(const Work&)> afterTheStartPanelsWalk(const QString& shown,
+                                                            const std::function<QString(const Work&, const QStringList&)>& steps)
 {
-    if (!focusProject(w) || !waitForPlace(w, shown))
-        return QStringLiteral("no start panel to walk");
-    for (int press = 0; press < 40 && focusNow(w) != QStringLiteral("origin.manual.note"); ++press) {
-        const QString move = focusAfterKey(w, QStringLiteral("Tab"));
-        if (move.isEmpty())
-            break;
-        passed << focusName(move);
-    }
-    return {};
+    return [shown, steps](const Work& w) {
+        if (!focusProject(w) || !waitForPlace(w, shown))
+            return QStringLiteral("no start panel to walk");
+        QStringList passed;
+        for (int press = 0; press < 40 && focusNow(w) != QStringLiteral("origin.manual.note"); ++press) {
+            const QString move = focusAfterKey(w, QStringLiteral("Tab"));
+            if (move.isEmpty())
+                break;
+            passed << focusName(move);
+        }
+        return steps(w, passed);
+    };
 }
 
 // With the pink note 1 chosen, Tabs to its swatches and picks gray (the next after pink) with
@@ -294,10 +298,8 @@ QList<Case> keyboardRows()
          canvasArguments, canvasShown, 300,
          [](const Work& w) {
              const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
-             xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(420, 360)) +
-                     QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+             if (const QString failed = doubleClickOnTheBoard(w, {420, 360}); !failed.isEmpty())
+                 return failed;
              QThread::msleep(600);
              // The text's line and the room below it; its right end is the note's fill.
              const QRect line = v.rect(306, 306, 220, 40);
@@ -1014,12 +1016,9 @@ QList<Case> keyboardRows()
         {"keyboard-the-start-panel-goals-and-buttons-take-tab-and-return", {},
          {"--project", "{project}", "--script", "where:canvas,where:origin.manual.note,followFocus"},
          startPanelShows(QStringLiteral("origin.manual.note")), 300,
-         [](const Work& w) {
+         afterTheStartPanelsWalk(QStringLiteral("origin.manual.note"), [](const Work& w, const QStringList& passed) {
              // The goals are one stop, on the chosen one (おすすめ, the first); then the tool
              // buttons, of which Return on 付箋 takes the note tool.
-             QStringList passed;
-             if (const QString failed = tabToTheStartPanelsNote(w, QStringLiteral("origin.manual.note"), passed); !failed.isEmpty())
-                 return failed;
              if (passed.count(QStringLiteral("origin.goal.0")) != 1 ||
                  std::any_of(passed.cbegin(), passed.cend(), [](const QString& n) { return n.startsWith(u"origin.goal.") && n != u"origin.goal.0"; }))
                  return "Tab through the start panel went " + passed.join(u", ") + ": not once to its chosen goal alone";
@@ -1032,16 +1031,13 @@ QList<Case> keyboardRows()
              if (!canvas || !clickAt(canvas->center()))
                  return QStringLiteral("xdotool could not click the canvas");
              return unless(becomes([&] { return noteOnDisk(w); }), "Return on 付箋 did not take the note tool");
-         }},
+         })},
         {"keyboard-the-start-panel-cards-take-tab-in-order-and-return", {},
          {"--project", "{project}", "--script", "where:canvas,where:origin.manual.note,where:origin.blueprint,followFocus,where:origin.frameOnly"},
          startPanelShows(QStringLiteral("origin.blueprint")), 300,
-         [](const Work& w) {
+         afterTheStartPanelsWalk(QStringLiteral("origin.blueprint"), [](const Work& w, const QStringList& passed) {
              // From the goals, Tab takes the cards one by one in the grid's order, before the
              // tools below them; a card of the second row scrolls into view as it is reached.
-             QStringList passed;
-             if (const QString failed = tabToTheStartPanelsNote(w, QStringLiteral("origin.blueprint"), passed); !failed.isEmpty())
-                 return failed;
              const qsizetype goal = passed.indexOf(QStringLiteral("origin.goal.0"));
              const qsizetype tool = passed.indexOf(QStringLiteral("origin.manual.note"));
              QStringList cards;
@@ -1078,7 +1074,7 @@ QList<Case> keyboardRows()
                  return failed;
              return unless(becomes([&] { return whereIs(w, QStringLiteral("origin.frameOnly")).has_value(); }),
                            "Return on the blueprint's card did not open its brief");
-         }},
+         })},
         // Read as text: a voice would start a speech service that outlives the row.
         {"keyboard-a-tour-that-ends-gives-the-keys-back-to-what-started-it", tourWithoutVoice,
          {"--project", "{project}", "--script",

@@ -19,11 +19,8 @@ const QStringList liveEditorArguments{"--project", "{project}", "--script",
 // editor is placed over it (where, into `editor` when given).
 QString doubleClickIntoSlide(const Work& w, std::optional<QRect>* editor = nullptr)
 {
-    const View v = *viewport(w);
-    if (!focusProject(w))
-        return QStringLiteral("xdotool could not focus the window");
-    xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(600, 400)) +
-            QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+    if (const QString failed = doubleClickOnTheBoard(w, {600, 400}); !failed.isEmpty())
+        return failed;
     const std::optional<QRect> placed = waitForPlace(w, QStringLiteral("slide.liveEditor"));
     if (editor)
         *editor = placed;
