@@ -3485,4 +3485,13 @@ QString doubleClickOnTheBoard(const Work& w, QPointF at)
     return {};
 }
 
+QString pdfText(const QString& path, int first, int last)
+{
+    QStringList arguments;
+    if (first > 0)
+        arguments << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l") << QString::number(last);
+    arguments << path << QStringLiteral("-");
+    return outputOf(QStringLiteral("pdftotext"), arguments).value_or(QString()).normalized(QString::NormalizationForm_KC);
+}
+
 } // namespace e2e

@@ -1608,4 +1608,8 @@ QString escapeEndsTheShow(const Work& w, const std::optional<QRect>& before, con
 // Focuses the window and double-clicks the board at the board point `at`.
 QString doubleClickOnTheBoard(const Work& w, QPointF at);
 
+// What pdftotext reads of the PDF at `path` (its pages `first` to `last` when given), in the
+// compatible form: Qt's writer names some kanji by their compatibility radicals.
+QString pdfText(const QString& path, int first = 0, int last = 0);
+
 } // namespace e2e

@@ -647,9 +647,7 @@ QList<Case> slideRows()
              if (!info.contains(QStringLiteral("Pages:           1")) || !info.contains(QStringLiteral("480 x 270 pts")))
                  return "the PDF is not one page of the slide's size: " + info;
              // Qt's writer names some kanji by their compatibility radicals; the compatible form reads them back.
-             const QString text = outputOf(QStringLiteral("pdftotext"), {path, QStringLiteral("-")})
-                                      .value_or(QString())
-                                      .normalized(QString::NormalizationForm_KC);
+             const QString text = pdfText(path);
              return unless(text.contains(QStringLiteral("売上の見通し")), "the PDF's text lacks the note's words: " + text);
          }},
         {"deck-export-keeps-the-text-of-a-shown-page-from-a-pdf-with-object-streams",
@@ -718,11 +716,7 @@ QList<Case> slideRows()
              if (!info.contains(QStringLiteral("Pages:           2")))
                  return "the PDF is not a page per slide: " + info;
              // The HTML slide's page is the web engine's PDF of it, its words kept as text.
-             const QString text = outputOf(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"),
-                                                                         QStringLiteral("-l"), QStringLiteral("2"), path,
-                                                                         QStringLiteral("-")})
-                                      .value_or(QString())
-                                      .normalized(QString::NormalizationForm_KC);
+             const QString text = pdfText(path, 2, 2);
              return unless(text.contains(QStringLiteral("四半期の売上")) && text.contains(QStringLiteral("前年より伸びた")),
                            "the HTML slide's page lacks its words as text: " + text);
          }},
