@@ -3494,4 +3494,11 @@ QString pdfText(const QString& path, int first, int last)
     return outputOf(QStringLiteral("pdftotext"), arguments).value_or(QString()).normalized(QString::NormalizationForm_KC);
 }
 
+QString keysShow(const Work& w, const QStringList& keys, const QString& name, const QString& shown, const QString& message)
+{
+    if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+        return failed;
+    return unless(becomes([&] { return shownBy(w, name) == shown; }), message + ": " + shownBy(w, name).value_or(QString()));
+}
+
 } // namespace e2e

@@ -1612,4 +1612,8 @@ QString doubleClickOnTheBoard(const Work& w, QPointF at);
 // compatible form: Qt's writer names some kanji by their compatibility radicals.
 QString pdfText(const QString& path, int first = 0, int last = 0);
 
+// Presses `keys`, then the control the where: step finds by `name` comes to show `shown`; else
+// `message` and what it shows.
+QString keysShow(const Work& w, const QStringList& keys, const QString& name, const QString& shown, const QString& message);
+
 } // namespace e2e

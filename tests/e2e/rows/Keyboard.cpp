@@ -731,11 +731,10 @@ QList<Case> keyboardRows()
              const std::optional<QRect> place = whereIs(w, QStringLiteral("projectWindowView"));
              if (const QString failed = focusOnto(w, QStringLiteral("shift+Tab"), QStringLiteral("board.present")); !failed.isEmpty())
                  return failed;
-             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+             if (const QString failed = keysShow(w, {QStringLiteral("Return")}, QStringLiteral("presenter.counter"), QStringLiteral("1 / 1"),
+                                                 QStringLiteral("Return on the present button started no show counting 1 / 1"));
+                 !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 1"); }))
-                 return "Return on the present button started no show counting 1 / 1: " +
-                        shownBy(w, QStringLiteral("presenter.counter")).value_or(QString());
              if (!becomes([&] { return whereIs(w, QStringLiteral("canvas")) == QRect(0, 0, 1600, 1000); }))
                  return QStringLiteral("the show never took the whole screen");
              if (const QString failed = escapeEndsTheShowWithTheKeysOnThePresentButton(w); !failed.isEmpty())

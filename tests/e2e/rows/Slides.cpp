@@ -73,9 +73,7 @@ bool counterReads(const Work& w, const QString& counter)
 // Presses `keys` in the show: the counter comes to read `counter`, or `message` and what it reads.
 QString keysReach(const Work& w, const QStringList& keys, const QString& counter, const QString& message)
 {
-    if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
-        return failed;
-    return unless(counterReads(w, counter), message + ": " + counterNow(w));
+    return keysShow(w, keys, QStringLiteral("presenter.counter"), counter, message);
 }
 
 // The arguments of a row that exports the deck, with the export sheet's controls placed.
@@ -536,11 +534,10 @@ QList<Case> slideRows()
                                                   QStringLiteral("4 and Return did not reach 4 / 5"));
                  !failed.isEmpty())
                  return failed;
-             if (const QString failed = pressKeys(w, {QStringLiteral("n")}); !failed.isEmpty())
+             if (const QString failed = keysShow(w, {QStringLiteral("n")}, QStringLiteral("presentationNotes.text"), QStringLiteral("4 枚目のカンペ"),
+                                                 QStringLiteral("N showed no overlay with the fourth slide's notes"));
+                 !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return shownBy(w, QStringLiteral("presentationNotes.text")) == QStringLiteral("4 枚目のカンペ"); }))
-                 return "N showed no overlay with the fourth slide's notes: " +
-                        shownBy(w, QStringLiteral("presentationNotes.text")).value_or(QString());
              // Escape: the window, its viewport and the presenter are as before.
              if (const QString failed = escapeEndsTheShow(w, before, QStringLiteral("the presenter's window stayed open after Escape"),
                                                           QStringLiteral("the project window did not get its frame back"));
