@@ -3501,4 +3501,14 @@ QString keysShow(const Work& w, const QStringList& keys, const QString& name, co
     return unless(becomes([&] { return shownBy(w, name) == shown; }), message + ": " + shownBy(w, name).value_or(QString()));
 }
 
+std::function<QString(const Work&)> onTheBoard(const std::function<QString(const Work&, const View&)>& steps)
+{
+    return [steps](const Work& w) {
+        const View v = *viewport(w);
+        if (!focusProject(w))
+            return QStringLiteral("xdotool could not focus the window");
+        return steps(w, v);
+    };
+}
+
 } // namespace e2e

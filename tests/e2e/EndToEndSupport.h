@@ -1616,4 +1616,7 @@ QString pdfText(const QString& path, int first = 0, int last = 0);
 // `message` and what it shows.
 QString keysShow(const Work& w, const QStringList& keys, const QString& name, const QString& shown, const QString& message);
 
+// Steps on the board: the window focused, they take the board's view as it was before.
+std::function<QString(const Work&)> onTheBoard(const std::function<QString(const Work&, const View&)>& steps);
+
 } // namespace e2e

@@ -986,15 +986,12 @@ QList<Case> keyboardRows()
          })},
         {"keyboard-focus-comes-back-after-a-colour-and-a-thread",
          swatchRowBoard(), swatchRowArguments, swatchRowReady, 300,
-         [](const Work& w) {
-             // A colour picked from the keyboard leaves it on the swatches, ringed; a thread
-             // closed by Escape gives the keys back to its pin.
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         // A colour picked from the keyboard leaves it on the swatches, ringed; a thread closed by
+         // Escape gives the keys back to its pin.
+         onTheBoard([](const Work& w, const View& v) {
              clickWith(v.at(firstNote.x(), firstNote.y()));
              return theKeysComeBackAfterAColourAndAThread(w);
-         }},
+         })},
         // Read as text: a voice would start a speech service that outlives the row.
         {"keyboard-a-tour-closed-from-its-rail-gives-the-keys-to-the-catch-up-button", tourWithoutVoice,
          tourTextArguments("where:tour.rail.close"), railShows(QStringLiteral("tour.rail.close")), 300,

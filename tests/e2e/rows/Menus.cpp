@@ -167,10 +167,7 @@ QList<Case> menuRows()
          }},
         {"menu-ask-ai-on-the-selection-opens-a-request-to-write", board({{1, {300, 300, 180, 96}, {{"text", "一"}}}}),
          chromeArguments({QStringLiteral("commentInput")}), canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onTheBoard([](const Work& w, const View& v) {
              clickWith(v.at(390, 348));
              (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+i")}); !failed.isEmpty())
@@ -191,7 +188,7 @@ QList<Case> menuRows()
                                QJsonDocument(thread()).toJson().contains(nodeID(1).toUtf8()),
                            "the request is not a task on the note: " +
                                QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact)));
-         }},
+         })},
         {"menu-present-keys-show-the-deck-and-the-windowed-item-docks-the-presenter", showDeck(1),
          {"--project", "{project}", "--window-frame", "40,30,900,700", "--script",
           "closePanels,where:canvas,watchViewport,where:projectWindowView,where:presenterView,where:presenter.counter"},
@@ -275,10 +272,7 @@ QList<Case> menuRows()
          {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
           "closePanels,where:canvas,watchViewport,where:composer.input,watchSessions"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onTheBoard([](const Work& w, const View& v) {
              // "道具：付箋" from the editor surface: the board comes back with the note tool, so a
              // click places a note.
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+2")}); !failed.isEmpty())
@@ -305,7 +299,7 @@ QList<Case> menuRows()
                  return failed;
              return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("顧客の行動")}); }),
                            "the starter's row placed no blueprint: " + boardText(w));
-         }},
+         })},
         {"menu-walk-on-the-board-every-item-changes-what-it-names", walkBoard,
          {"--project", "{project}", "--script", "closePanels,watchCommands"},
          [](const Work& w) { return unless(!commandFields(w).isEmpty(), "no [commands] line"); },
@@ -359,10 +353,7 @@ QList<Case> menuRows()
          {"--project", "{project}", "--script",
           "closePanels,where:canvas,watchViewport,where:export.scope,where:export.run,where:export.saved"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onTheBoard([](const Work& w, const View& v) {
              if (!pressAndCarry(v.at(460, 160), v.at(900, 360)) || !releaseButton())
                  return QStringLiteral("xdotool could not draw the marquee");
              // "選んだ物を書き出す…" is second from the end of the board menu's enabled items.
@@ -375,7 +366,7 @@ QList<Case> menuRows()
              const QSize size = QImage(path).size();
              return unless(size == QSize((360 + 64) * 2, (120 + 64) * 2),
                            QStringLiteral("the picture is %1 × %2, not the selection's").arg(size.width()).arg(size.height()));
-         }},
+         })},
         {"palette-opened-over-the-export-sheet-comes-in-front-and-takes-the-keys",
          board({{1, {500, 200, 160, 120}, {{"text", "一"}}, "note"}}),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:export.scope,where:export.run"},

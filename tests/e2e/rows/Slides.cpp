@@ -250,10 +250,7 @@ QList<Case> slideRows()
          board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"surface", true}}, "frame"}}),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.addNext"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onTheBoard([](const Work& w, const View& v) {
              if (!clickWith(v.at(300, 300)))
                  return QStringLiteral("xdotool could not click the slide");
              const std::optional<QRect> plus = waitForPlace(w, QStringLiteral("slide.addNext"));
@@ -275,7 +272,7 @@ QList<Case> slideRows()
                  return false;
              };
              return unless(becomes(titled), "the board file holds no slide titled スライド 2");
-         },
+         }),
          {}, {}, false, false, {}, {}, quitByKeys},
         {"slide-text-typed-in-place-is-saved-in-one-step-and-undone",
          headedSlide(),
@@ -361,10 +358,7 @@ QList<Case> slideRows()
          headedSlide(),
          liveEditorArguments,
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onTheBoard([](const Work& w, const View& v) {
              // The double-click's second press stays down while the editor would open, and the
              // button comes up outside the window: a release the window never sees.
              xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(600, 400)) +
@@ -380,7 +374,7 @@ QList<Case> slideRows()
              const auto html = [&] { return propOnDisk(w, 1, "html").toString(); };
              return unless(becomes([&] { return html().contains(QStringLiteral("追記")); }),
                            QStringLiteral("the board file does not hold the typed text: ") + html());
-         },
+         }),
          {}, {}, false, false, {},
          // Freed memory zeroed: the platform layer reading a native window that is gone, as the
          // window closes at the end, then crashes every time instead of reading what was left.
@@ -394,10 +388,7 @@ QList<Case> slideRows()
                 {2, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"surface", true}}, "frame", 1}}),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:frameNotesButton"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onTheBoard([](const Work& w, const View& v) {
              // The band starts 12 points under the slide.
              if (!clickWith(v.at(300, 200 + 270 + 30)))
                  return QStringLiteral("xdotool could not click the notes band");
@@ -419,7 +410,7 @@ QList<Case> slideRows()
                  return QStringLiteral("could not click the deck's notes button again");
              return unless(becomes([&] { return propOnDisk(w, 1, "hidesNotes").isUndefined(); }),
                            "the deck's notes button did not show the notes again");
-         }},
+         })},
         {"slide-element-resized-by-its-handle-then-deleted",
          board({{1,
                  {240, 200, 480, 270},
@@ -429,10 +420,7 @@ QList<Case> slideRows()
                            "background:#0a0\">消す</div>"}},
                  "frame"}}),
          canvasArguments + QStringList{"--trace", "slides"}, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onTheBoard([](const Work& w, const View& v) {
              // The slide is drawn at half its design size: the box lies at board (290, 350) 200 × 50.
              if (!clickWith(v.at(600, 260)))
                  return QStringLiteral("xdotool could not select the slide");
@@ -458,7 +446,7 @@ QList<Case> slideRows()
                  return failed;
              return unless(becomes([&] { return !html().contains(QStringLiteral("消す")) && html().contains(QStringLiteral("題")); }),
                            QStringLiteral("Delete did not remove the element: ") + html());
-         }},
+         })},
         {"slide-edited-in-place-refuses-an-outside-agents-update",
          [](const Work& w) {
              headedSlide()(w);
