@@ -3386,16 +3386,6 @@ std::function<QString(const Work&)> onFocusedCanvas(std::function<QString(const 
     };
 }
 
-QString emptyBoardShown(const Work& w)
-{
-    return unless(emptyBoardOnDisk(w), "no empty first board on disk");
-}
-
-QString emptyBoardOnCanvas(const Work& w)
-{
-    return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk");
-}
-
 QString typeWithTool(const Work& w, const QString& tool, const QStringList& keys, QPoint offset)
 {
     if (const QString failed = placeWithTool(w, tool, offset); !failed.isEmpty())
@@ -3543,6 +3533,136 @@ void personsNoteAndAgentScript(const Work& w)
 {
     board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "人が書いた文"}}}})(w);
     writeAgentScript(w);
+}
+
+// Steps shared by rows (slice A)
+
+std::function<QString(const Work&)> editorShows(const QString& path)
+{
+    return [path](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed " + path); };
+}
+
+QString composeThrough(const Work& w, const QStringList& keys, const QString& field)
+{
+    if (!inputMethodOn())
+        return "the input method never came on for " + field;
+    QThread::msleep(300);
+    return pressKeys(w, keys);
+}
+
+QString composeNihongo(const Work& w)
+{
+    return composeThrough(w, typing(QStringLiteral("nihongo")) << QStringLiteral("space") << QStringLiteral("Return"));
+}
+
+std::function<QString(const Work&)> focusedFirst(const std::function<QString(const Work&)>& steps)
+{
+    return [steps](const Work& w) {
+        if (!focusProject(w))
+            return QStringLiteral("xdotool could not focus the window");
+        return steps(w);
+    };
+}
+
+const QStringList emptyBoardArguments{"--project", "{project}", "--script", "where:canvas"};
+
+QString emptyBoardShown(const Work& w)
+{
+    return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk");
+}
+
+QString commentAt(const Work& w, const View& v, const QString& text)
+{
+    return commentAt(w, v.at(390, 348), text);
+}
+
+QString clickShown(const Work& w, const QString& name, const QString& message)
+{
+    const std::optional<QRect> place = waitForPlace(w, name);
+    return unless(place && clickAt(place->center()), message);
+}
+
+QString emptyBoardWritten(const Work& w)
+{
+    return unless(emptyBoardOnDisk(w), "no empty first board on disk");
+}
+
+QString startShowByKeys(const Work& w, std::optional<QRect>* before)
+{
+    const std::optional<QRect> frame = whereIs(w, QStringLiteral("projectWindowView"));
+    if (before)
+        *before = frame;
+    if (!frame || !focusProject(w))
+        return QStringLiteral("no project window to focus");
+    if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+p")}); !failed.isEmpty())
+        return failed;
+    return unless(becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"); }),
+                  QStringLiteral("Ctrl+Alt+P started no show counting 1 / 5"));
+}
+
+QString presenterDocked(const Work& w, const QRect& before, const QString& message)
+{
+    const auto docked = [&] {
+        const QRect p = whereIs(w, QStringLiteral("presenterView")).value_or(QRect());
+        return p.x() == before.x() + before.width() && p.width() == 520;
+    };
+    if (!becomes(docked))
+        return message + ": " + text(QRectF(whereIs(w, QStringLiteral("presenterView")).value_or(QRect())));
+    return unless(whereIs(w, QStringLiteral("projectWindowView")) == before,
+                  QStringLiteral("the windowed show moved or resized the project window"));
+}
+
+QString closeThePresentersWindow()
+{
+    const QStringList presenters = visibleWindows(QStringLiteral("発表者の画面"));
+    return unless(!presenters.isEmpty() && closeWindow(presenters.first().trimmed()),
+                  QStringLiteral("could not ask the presenter's window to close"));
+}
+
+QString escapeEndsTheShow(const Work& w, const std::optional<QRect>& before, const QString& goneMessage, const QString& backMessage)
+{
+    if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+        return failed;
+    if (!becomes([&] { return visibleWindows(QStringLiteral("発表者の画面")).isEmpty(); }))
+        return goneMessage;
+    return unless(becomes([&] { return whereIs(w, QStringLiteral("projectWindowView")) == before; }),
+                  backMessage + ": " + text(QRectF(whereIs(w, QStringLiteral("projectWindowView")).value_or(QRect()))));
+}
+
+QString doubleClickOnTheBoard(const Work& w, QPointF at)
+{
+    const View v = *viewport(w);
+    if (!focusProject(w))
+        return QStringLiteral("xdotool could not focus the window");
+    xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(at.x(), at.y())) +
+            QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+    return {};
+}
+
+QString pdfText(const QString& path, int first, int last)
+{
+    QStringList arguments;
+    if (first > 0)
+        arguments << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l") << QString::number(last);
+    arguments << path << QStringLiteral("-");
+    return outputOf(QStringLiteral("pdftotext"), arguments).value_or(QString()).normalized(QString::NormalizationForm_KC);
+}
+
+QString keysShow(const Work& w, const QStringList& keys, const QString& name, const QString& shown, const QString& message)
+{
+    if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+        return failed;
+    return unless(becomes([&] { return shownBy(w, name) == shown; }), message + ": " + shownBy(w, name).value_or(QString()));
+}
+
+std::function<QString(const Work&)> onTheBoard(const std::function<QString(const Work&, const View&)>& steps)
+{
+    return [steps](const Work& w) {
+        const View v = *viewport(w);
+        if (!focusProject(w))
+            return QStringLiteral("xdotool could not focus the window");
+        return steps(w, v);
+    };
 }
 
 } // namespace e2e

@@ -1567,11 +1567,6 @@ QList<Case> harnessRows(); // the harness's own steps, probes, watches and snaps
 // could not be focused.
 std::function<QString(const Work&)> onFocusedCanvas(std::function<QString(const Work&, const View&)> check);
 
-// The wait of a row on a new project: its empty first board on disk (and, for the second, the
-// canvas placed).
-QString emptyBoardShown(const Work& w);
-QString emptyBoardOnCanvas(const Work& w);
-
 // Places with a tool key and a click in the canvas, as placeWithTool does, then, once the
 // click is handled, presses the keys into what it opened.
 QString typeWithTool(const Work& w, const QString& tool, const QStringList& keys, QPoint offset = {});
@@ -1631,5 +1626,65 @@ QStringList scriptedAgentArguments(const QString& script);
 
 // A board of one note the person wrote (人が書いた文), and the scripted agent's two notes.
 void personsNoteAndAgentScript(const Work& w);
+
+// Steps shared by rows (slice A)
+
+// The missing check of a row that opens `path` in the editor: its text view is on the screen.
+std::function<QString(const Work&)> editorShows(const QString& path);
+
+// Waits for the input method to come on for the focused field (`field` names it in the
+// message), then composes `keys` through it; empty once they were pressed.
+QString composeThrough(const Work& w, const QStringList& keys, const QString& field = QStringLiteral("the focused text"));
+
+// Composes "nihongo" through the input method, Space converting it and Return committing 日本語.
+QString composeNihongo(const Work& w);
+
+// Steps that begin by focusing the project window.
+std::function<QString(const Work&)> focusedFirst(const std::function<QString(const Work&)>& steps);
+
+// The arguments of a row on the empty first board, its canvas placed, and the check that it shows.
+extern const QStringList emptyBoardArguments;
+QString emptyBoardShown(const Work& w);
+
+// The comment tool (C), a click at board (390, 348) and `text` typed into the composer that
+// opens there.
+QString commentAt(const Work& w, const View& v, const QString& text);
+
+// Waits for the control the where: step finds by that name and clicks its middle; `message`
+// when it never shows or the click fails.
+QString clickShown(const Work& w, const QString& name, const QString& message);
+
+// The check of a row that needs only the empty first board on disk.
+QString emptyBoardWritten(const Work& w);
+
+// Focuses the project window (its frame before the show into `before`, when given) and starts
+// the show by Ctrl+Alt+P: empty once the presenter counts 1 / 5.
+QString startShowByKeys(const Work& w, std::optional<QRect>* before = nullptr);
+
+// A windowed show's presenter's window docked at the right edge of the project window, 520
+// wide, the project window keeping its frame `before`; `message` and where the presenter's window
+// is when it is not docked.
+QString presenterDocked(const Work& w, const QRect& before, const QString& message);
+
+// Asks the presenter's window to close, as its window manager would.
+QString closeThePresentersWindow();
+
+// Escape ends the show: the presenter's window goes (or `goneMessage`), and the project window
+// comes back to its frame `before` (or `backMessage` and where it is).
+QString escapeEndsTheShow(const Work& w, const std::optional<QRect>& before, const QString& goneMessage, const QString& backMessage);
+
+// Focuses the window and double-clicks the board at the board point `at`.
+QString doubleClickOnTheBoard(const Work& w, QPointF at);
+
+// What pdftotext reads of the PDF at `path` (its pages `first` to `last` when given), in the
+// compatible form: Qt's writer names some kanji by their compatibility radicals.
+QString pdfText(const QString& path, int first = 0, int last = 0);
+
+// Presses `keys`, then the control the where: step finds by `name` comes to show `shown`; else
+// `message` and what it shows.
+QString keysShow(const Work& w, const QStringList& keys, const QString& name, const QString& shown, const QString& message);
+
+// Steps on the board: the window focused, they take the board's view as it was before.
+std::function<QString(const Work&)> onTheBoard(const std::function<QString(const Work&, const View&)>& steps);
 
 } // namespace e2e

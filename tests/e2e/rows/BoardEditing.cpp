@@ -25,7 +25,7 @@ QList<Case> boardEditingRows()
     return {
         {"keys-place-note-then-undo", {},
          {"--project", "{project}"},
-         emptyBoardShown, 300,
+         emptyBoardWritten, 300,
          [](const Work& w) {
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+n")}); !failed.isEmpty())
                  return failed;
@@ -37,7 +37,7 @@ QList<Case> boardEditingRows()
          }},
         {"keys-note-typing-saved-while-editing", {},
          {"--project", "{project}", "--script", "where:canvas"},
-         emptyBoardOnCanvas, 300,
+         emptyBoardShown, 300,
          [](const Work& w) {
              if (const QString failed = typeWithTool(w, QStringLiteral("n"), typing(QStringLiteral("hello")));
                  !failed.isEmpty())
@@ -50,7 +50,7 @@ QList<Case> boardEditingRows()
          }},
         {"keys-typed-text-kept-by-closing-the-window-and-quitting-at-once", {},
          {"--project", "{project}", "--script", "where:canvas"},
-         emptyBoardOnCanvas, 300,
+         emptyBoardShown, 300,
          [](const Work& w) {
              const QStringList arguments{"--project", "{project}", "--script", "where:canvas"};
              // Typed, then the window closes or the application quits a moment later, well
@@ -92,7 +92,7 @@ QList<Case> boardEditingRows()
          }},
         {"keys-new-note-select-all-and-delete", {},
          {"--project", "{project}"},
-         emptyBoardShown, 300,
+         emptyBoardWritten, 300,
          [](const Work& w) {
              QStringList keys{QStringLiteral("ctrl+shift+n")};
              keys << typing(QStringLiteral("abc")) << QStringLiteral("ctrl+a") << QStringLiteral("Delete")
@@ -102,7 +102,7 @@ QList<Case> boardEditingRows()
          }},
         {"keys-typed-list-start-and-tab", {},
          {"--project", "{project}", "--script", "where:canvas"},
-         emptyBoardOnCanvas, 300,
+         emptyBoardShown, 300,
          [](const Work& w) {
              QStringList keys = typing(QStringLiteral("- a"));
              keys << QStringLiteral("Tab") << QStringLiteral("Escape");
@@ -113,7 +113,7 @@ QList<Case> boardEditingRows()
          }},
         {"keys-table-cells-and-bold", {},
          {"--project", "{project}", "--script", "where:canvas"},
-         emptyBoardOnCanvas, 300,
+         emptyBoardShown, 300,
          [](const Work& w) {
              // A key on the selected cell opens it; Tab and Return move; Escape leaves; a key
              // replaces the selected cell's text; Ctrl+B makes it bold.

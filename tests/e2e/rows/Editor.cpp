@@ -4,6 +4,142 @@
 
 namespace e2e {
 
+namespace {
+
+// Opens `path` in the editor and places its text view, then the further steps.
+QStringList editorArguments(const QString& path, const QStringList& steps = {})
+{
+    return {"--project", "{project}", "--script", (QStringList{"editor", "openFile:" + path, "where:editor.text"} + steps).join(u',')};
+}
+
+// Waits for the language server to be ready for the open file, then clicks into its text.
+QString readyToType(const Work& w, const QString& server)
+{
+    if (const QString failed = serverReady(w, server); !failed.isEmpty())
+        return failed;
+    return clickIntoEditor(w);
+}
+
+// A band of the editor on the screen, and what it showed before the keys typed there.
+struct Band {
+    QRect area;
+    QImage before;
+};
+
+Band bandNow(const QRect& area)
+{
+    return {area, grabScreen(area)};
+}
+
+// Presses `keys`, then waits for the band to show something over what it showed before.
+QString keysChangeBand(const Work& w, const QStringList& keys, const Band& band, const QString& message)
+{
+    if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+        return failed;
+    return unless(bandChanges(band.area, band.before), message);
+}
+
+// Presses `keys`, then waits for the band to show what it showed before again.
+QString keysSettleBand(const Work& w, const QStringList& keys, const Band& band, const QString& message)
+{
+    if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+        return failed;
+    return unless(bandSettlesBack(band.area, band.before), message);
+}
+
+// Keys typed on the editor's empty first line, and whether the completion list below it opens or
+// closes after them (or `message`).
+struct ListStep {
+    QStringList keys;
+    bool opens;
+    QString message;
+};
+
+// Clicks into the editor (once `server`, when named, is ready for the file), takes the band below
+// the empty first line (into `band`, when given) and types each step's keys on that line.
+QString typedOnFirstLine(const Work& w, const QString& server, const QList<ListStep>& steps, Band* band = nullptr)
+{
+    if (const QString failed = server.isEmpty() ? clickIntoEditor(w) : readyToType(w, server); !failed.isEmpty())
+        return failed;
+    const Band below = bandNow(editorBand(w, 34, 200));
+    if (band)
+        *band = below;
+    for (const ListStep& step : steps)
+        if (const QString failed = step.opens ? keysChangeBand(w, step.keys, below, step.message)
+                                              : keysSettleBand(w, step.keys, below, step.message);
+            !failed.isEmpty())
+            return failed;
+    return {};
+}
+
+// Clicks into the HTML file's text once its server is ready and rests the caret after "<div":
+// the linked ranges of the tag names come a moment after it rests there.
+QString caretInOpeningTag(const Work& w)
+{
+    if (const QString failed = readyToType(w, QStringLiteral("html-language-server")); !failed.isEmpty())
+        return failed;
+    if (const QString failed = pressKeys(w, {"Right", "Right", "Right", "Right"}); !failed.isEmpty())
+        return failed;
+    QThread::msleep(800);
+    return {};
+}
+
+// Presses `keys` (the last of them saving), then waits for the file to read `expected`; the
+// message is followed by what it reads.
+QString savedAs(const Work& w, const QStringList& keys, const QString& path, const QByteArray& expected, const QString& message)
+{
+    if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+        return failed;
+    return unless(becomes([&] { return projectFile(w, path) == expected; }), message + ": " + QString::fromUtf8(projectFile(w, path)));
+}
+
+// A completion row's steps: the typed steps on the first line, then `save`'s keys, and the file at
+// `path` reads `expected` (or `message` and what it reads).
+std::function<QString(const Work&)> completionSaves(const QString& server, const QList<ListStep>& steps, const QStringList& save,
+                                                    const QString& path, const QByteArray& expected, const QString& message)
+{
+    return [=](const Work& w) {
+        if (const QString failed = typedOnFirstLine(w, server, steps); !failed.isEmpty())
+            return failed;
+        return savedAs(w, save, path, expected, message);
+    };
+}
+
+// Steps that begin with a click into the editor's text, its caret at the start.
+std::function<QString(const Work&)> inEditor(const std::function<QString(const Work&)>& steps)
+{
+    return [steps](const Work& w) {
+        if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+            return failed;
+        return steps(w);
+    };
+}
+
+// Focuses the window, opens the search page by Ctrl+Shift+F (its field focused) and types `query`.
+QString searchFor(const Work& w, const QString& query)
+{
+    if (!focusProject(w))
+        return QStringLiteral("xdotool could not focus the window");
+    if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+f")}); !failed.isEmpty())
+        return failed;
+    if (!waitForPlace(w, QStringLiteral("navigator.search.field")))
+        return QStringLiteral("Ctrl+Shift+F showed no search field");
+    return typeIntoFocus(query);
+}
+
+// Down three rows into the search's list of matches and Return there: an editor opens on the match.
+QString openSecondMatch(const Work& w)
+{
+    if (const QString failed = pressKeys(w, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                                             QStringLiteral("Return")});
+        !failed.isEmpty())
+        return failed;
+    return unless(becomes([&] { return whereIs(w, QStringLiteral("editor.text")).has_value(); }),
+                  QStringLiteral("Return on the match opened no editor"));
+}
+
+} // namespace
+
 QList<Case> editorRows()
 {
     return {
@@ -15,14 +151,8 @@ QList<Case> editorRows()
                         "where:editor.text"}),
          [](const Work& w) { return unless(whereIs(w, treeRow("src")).has_value(), "the tree shows no src row"); }, 300,
          [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
              // Ctrl+Shift+F shows the search page with its field focused: the typed query goes there.
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+f")}); !failed.isEmpty())
-                 return failed;
-             if (!waitForPlace(w, QStringLiteral("navigator.search.field")))
-                 return QStringLiteral("Ctrl+Shift+F showed no search field");
-             if (const QString failed = typeIntoFocus(QStringLiteral("compute")); !failed.isEmpty())
+             if (const QString failed = searchFor(w, QStringLiteral("compute")); !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.search.field")) == u"compute"; }))
                  return "the search field shows " + shownBy(w, QStringLiteral("navigator.search.field")).value_or("nothing");
@@ -30,12 +160,8 @@ QList<Case> editorRows()
                  return "the status reads " + shownBy(w, QStringLiteral("navigator.search.status")).value_or("nothing") +
                         ", not 2 件 / 2 ファイル";
              // Down into the list (lib/util.py's match), past src/calc.py's file row to its match.
-             if (const QString failed = pressKeys(w, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
-                                                      QStringLiteral("Return")});
-                 !failed.isEmpty())
+             if (const QString failed = openSecondMatch(w); !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return whereIs(w, QStringLiteral("editor.text")).has_value(); }))
-                 return QStringLiteral("Return on the match opened no editor");
              // The editor holds the matched span selected: typing replaces it on its line.
              (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, {QStringLiteral("s"), QStringLiteral("u"), QStringLiteral("m"),
@@ -48,12 +174,10 @@ QList<Case> editorRows()
              return unless(projectFile(w, "lib/util.py") == "x = 1\nresult = compute(2)\n", "lib/util.py changed");
          }},
         {"editor-typing-shows-the-keyword-colour-and-saves", projectFiles({{"src/app.py", "x = 1\n"}}),
-         {"--project", "{project}", "--script", "editor,openFile:src/app.py,where:editor.text"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/app.py"); },
+         editorArguments("src/app.py"),
+         editorShows("src/app.py"),
          300,
-         [](const Work& w) {
-             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
-                 return failed;
+         inEditor([](const Work& w) {
              const QRect text = *whereIs(w, QStringLiteral("editor.text"));
              // The first line, from the margin to a few characters in.
              const QRect typedPlace(text.x(), text.y(), 160, 26);
@@ -63,38 +187,33 @@ QList<Case> editorRows()
                  return failed;
              if (!becomes([&] { return pixelsNear(typedPlace, keywordColours()) >= 5; }))
                  return QStringLiteral("the typed def shows no keyword colour");
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+s")}); !failed.isEmpty())
-                 return failed;
-             return unless(becomes([&] { return projectFile(w, "src/app.py") == "def f(): x = 1\n"; }),
-                           "Ctrl+S did not write the typed text: " + QString::fromUtf8(projectFile(w, "src/app.py")));
-         },
+             return savedAs(w, {QStringLiteral("ctrl+s")}, "src/app.py", "def f(): x = 1\n",
+                            "Ctrl+S did not write the typed text");
+         }),
          {}, {}, false, false, {}, {}, quitByKeys},
         {"editor-takes-its-keys-before-the-menus", projectFiles({{"src/app.py", "x = 1\n"}}),
-         {"--project", "{project}", "--script", "editor,openFile:src/app.py,where:editor.text,where:editor.empty,where:qt_msgbox_label"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/app.py"); },
+         editorArguments("src/app.py", {"where:editor.empty", "where:qt_msgbox_label"}),
+         editorShows("src/app.py"),
          300,
-         [](const Work& w) {
-             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
-                 return failed;
+         inEditor([](const Work& w) {
              // Ctrl+Z undoes the typing in the editor, not on the board; Ctrl+A selects the text.
              QStringList keys = keysOf(QStringLiteral("abc"));
              keys << QStringLiteral("ctrl+z") << QStringLiteral("q") << QStringLiteral("ctrl+s");
-             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
-                 return failed;
-             if (!becomes([&] { return projectFile(w, "src/app.py") == "qx = 1\n"; }))
-                 return "Ctrl+Z did not undo the typing in the editor: " + QString::fromUtf8(projectFile(w, "src/app.py"));
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+a"), QStringLiteral("z"), QStringLiteral("ctrl+s")});
+             if (const QString failed = savedAs(w, keys, "src/app.py", "qx = 1\n",
+                                                "Ctrl+Z did not undo the typing in the editor");
                  !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return projectFile(w, "src/app.py") == "z"; }))
-                 return "Ctrl+A did not select the editor's text: " + QString::fromUtf8(projectFile(w, "src/app.py"));
+             if (const QString failed = savedAs(w, {QStringLiteral("ctrl+a"), QStringLiteral("z"), QStringLiteral("ctrl+s")}, "src/app.py", "z",
+                                                "Ctrl+A did not select the editor's text");
+                 !failed.isEmpty())
+                 return failed;
              // Ctrl+W closes the tab and leaves the window with the empty editor.
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+w")}); !failed.isEmpty())
                  return failed;
              return unless(becomesWithin(30, [&] { return whereIs(w, "editor.empty").has_value(); }),
                            "Ctrl+W did not close the tab into the empty editor; asked: " +
                                shownBy(w, "qt_msgbox_label").value_or("nothing"));
-         }},
+         })},
         {"editor-tabs-keep-caret-and-scroll",
          [](const Work& w) {
              QByteArray lines;
@@ -156,7 +275,7 @@ QList<Case> editorRows()
          }},
         {"editor-input-method-composes-japanese", projectFiles({{"src/app.py", "x = 1\n"}}),
          {"--project", "{project}", "--script", "editor,openFile:src/app.py,where:editor.text,watchCommands", "--trace", "editor"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/app.py"); },
+         editorShows("src/app.py"),
          300,
          [](const Work& w) {
              // The count starts after the click's keys: their Ctrl+Home can reach the editor after
@@ -179,23 +298,21 @@ QList<Case> editorRows()
              const int routedDuring = logCount(w, "[trace:editor] key") - routedBefore;
              if (!inputMethodOff())
                  return QStringLiteral("the input method did not turn off");
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+s")}); !failed.isEmpty())
+             if (const QString failed = savedAs(w, {QStringLiteral("ctrl+s")}, "src/app.py", QByteArray("日本語x = 1\n"),
+                                                "the converted text did not reach the file");
+                 !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return projectFile(w, "src/app.py") == QByteArray("日本語x = 1\n"); }))
-                 return "the converted text did not reach the file: " + QString::fromUtf8(projectFile(w, "src/app.py"));
              return unless(routedDuring == 0, QStringLiteral("%1 keys reached the routing while composing").arg(routedDuring));
          },
          {}, {}, true},
         {"editor-unreadable-file-stays-unchanged", projectFiles({{"blob.txt", QByteArray("\xff\xfe\x00\x41 bytes\x80\n", 11)}}),
-         {"--project", "{project}", "--script", "editor,openFile:blob.txt,where:editor.text,where:editor.notice"},
+         editorArguments("blob.txt", {"where:editor.notice"}),
          [](const Work& w) {
              return unless(shownBy(w, "editor.notice") == QStringLiteral("テキストのファイルではないため、表示も編集もできません"),
                            "the editor never showed the notice of a file that is no text");
          },
          300,
-         [](const Work& w) {
-             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
-                 return failed;
+         inEditor([](const Work& w) {
              QStringList keys = keysOf(QStringLiteral("abc"));
              keys << QStringLiteral("ctrl+s");
              if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
@@ -203,7 +320,7 @@ QList<Case> editorRows()
              QThread::msleep(1000);
              return unless(projectFile(w, "blob.txt") == QByteArray("\xff\xfe\x00\x41 bytes\x80\n", 11),
                            "the file that is no text was written");
-         }},
+         })},
         {"editor-reason-a-file-is-not-shown-stays-with-its-tab",
          [](const Work& w) {
              projectFiles({{"a.txt", "a\n"},
@@ -271,12 +388,10 @@ QList<Case> editorRows()
              return unless(projectFile(w, "src/app.py") == "\n// typed\nfirst\n", "the typed text was not saved");
          }},
         {"editor-closes-a-typed-opening-tag", projectFiles({{"index.html", "\n"}}),
-         {"--project", "{project}", "--script", "editor,openFile:index.html,where:editor.text"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed index.html"); },
+         editorArguments("index.html"),
+         editorShows("index.html"),
          300,
-         [](const Work& w) {
-             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
-                 return failed;
+         inEditor([](const Work& w) {
              // The closing tag is waited for before the next key, as a person sees it come (saving
              // until the file has it): a key typed before the server's answer leaves the tag open
              // by design.
@@ -289,19 +404,14 @@ QList<Case> editorRows()
                             projectFile(w, "index.html") == "<div class=\"a\"></div>\n";
                  }))
                  return "typing the opening tag did not close it: " + QString::fromUtf8(projectFile(w, "index.html"));
-             if (const QString failed = pressKeys(w, {"x", "ctrl+s"}); !failed.isEmpty())
-                 return failed;
-             return unless(becomes([&] { return projectFile(w, "index.html") == "<div class=\"a\">x</div>\n"; }),
-                           "the text typed after the closed tag is not inside it: " +
-                               QString::fromUtf8(projectFile(w, "index.html")));
-         }},
+             return savedAs(w, {"x", "ctrl+s"}, "index.html", "<div class=\"a\">x</div>\n",
+                            "the text typed after the closed tag is not inside it");
+         })},
         {"editor-expands-emmet-and-tabs-through-its-fields", projectFiles({{"list.html", "\n"}}),
-         {"--project", "{project}", "--script", "editor,openFile:list.html,where:editor.text"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed list.html"); },
+         editorArguments("list.html"),
+         editorShows("list.html"),
          300,
-         [](const Work& w) {
-             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
-                 return failed;
+         inEditor([](const Work& w) {
              const QStringList keys = {"u", "l", "greater", "l", "i", "asterisk", "3", "Tab", "x", "Tab", "y", "ctrl+s"};
              if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
                  return failed;
@@ -312,14 +422,12 @@ QList<Case> editorRows()
              };
              return unless(becomes(expanded), "ul>li*3 and Tab did not expand into three items filled field by field: " +
                                                   QString::fromUtf8(projectFile(w, "list.html")));
-         }},
+         })},
         {"editor-stays-responsive-after-a-huge-emmet-repeat", projectFiles({{"huge.html", "\n"}}),
-         {"--project", "{project}", "--script", "editor,openFile:huge.html,where:editor.text"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed huge.html"); },
+         editorArguments("huge.html"),
+         editorShows("huge.html"),
          300,
-         [](const Work& w) {
-             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
-                 return failed;
+         inEditor([](const Work& w) {
              if (const QString failed = pressKeys(w, {"l", "i", "asterisk", "1", "0", "0", "0", "0", "0"}); !failed.isEmpty())
                  return failed;
              // The expansion runs out of its time and answers nothing: Tab is typed as usual,
@@ -334,7 +442,7 @@ QList<Case> editorRows()
              return unless(clock.elapsed() < 600 + 3 * 500 && projectFile(w, "huge.html").startsWith("li*100000"),
                            QStringLiteral("the window answered the keys after Tab only after %1 ms: ").arg(clock.elapsed()) +
                                QString::fromUtf8(projectFile(w, "huge.html")));
-         }},
+         })},
         {"search-replace-all-edits-the-tabs-and-saves-only-on-ctrl-s",
          projectFiles({{"src/calc.py", "def total(xs):\n    return compute(xs)\n"},
                        {"lib/util.py", "x = 1\nresult = compute(2)\n"},
@@ -347,23 +455,13 @@ QList<Case> editorRows()
          [](const Work& w) {
              const QByteArray calc = "def total(xs):\n    return compute(xs)\n";
              const QByteArray util = "x = 1\nresult = compute(2)\n";
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+f")}); !failed.isEmpty())
-                 return failed;
-             if (!waitForPlace(w, QStringLiteral("navigator.search.field")))
-                 return QStringLiteral("Ctrl+Shift+F showed no search field");
-             if (const QString failed = typeIntoFocus(QStringLiteral("compute")); !failed.isEmpty())
+             if (const QString failed = searchFor(w, QStringLiteral("compute")); !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return shownBy(w, QStringLiteral("navigator.search.status")) == u"2 件 / 2 ファイル"; }))
                  return "the status reads " + shownBy(w, QStringLiteral("navigator.search.status")).value_or("nothing");
              // src/calc.py open in an editor before the replace: its edit is one undo step there.
-             if (const QString failed = pressKeys(w, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
-                                                      QStringLiteral("Return")});
-                 !failed.isEmpty())
+             if (const QString failed = openSecondMatch(w); !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return whereIs(w, QStringLiteral("editor.text")).has_value(); }))
-                 return QStringLiteral("Return on the match opened no editor");
              // Ctrl+Shift+H shows the replace row.
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+h")}); !failed.isEmpty())
                  return failed;
@@ -401,10 +499,10 @@ QList<Case> editorRows()
              if (!becomes([&] { return projectFile(w, "src/calc.py") == calc; }))
                  return "Ctrl+Z did not undo the replace: src/calc.py is " + QString::fromUtf8(projectFile(w, "src/calc.py"));
              // "すべて保存" writes the tab the replace opened.
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+s")}); !failed.isEmpty())
+             if (const QString failed = savedAs(w, {QStringLiteral("ctrl+alt+s")}, "lib/util.py", "x = 1\nresult = sum(2)\n",
+                                                "Ctrl+Alt+S did not write lib/util.py");
+                 !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return projectFile(w, "lib/util.py") == "x = 1\nresult = sum(2)\n"; }))
-                 return "Ctrl+Alt+S did not write lib/util.py: " + QString::fromUtf8(projectFile(w, "lib/util.py"));
              if (projectFile(w, "notes.txt") != "nothing here\n")
                  return QStringLiteral("notes.txt changed");
              // Escape in the search field returns to the tree.
@@ -421,7 +519,7 @@ QList<Case> editorRows()
          cProject("int helper(int x)\n{\n    return x;\n}\n\nint main(void)\n{\n    return helper(1);\n}\n"),
          {"--project", "{project}", "--script", "editor,openFile:src/main.c,where:editor.text,where:languageStatusText",
           "--trace", "palette"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/main.c"); },
+         editorShows("src/main.c"),
          300,
          [](const Work& w) {
              // The symbols come from clangd.
@@ -461,7 +559,7 @@ QList<Case> editorRows()
         {"editor-ctrl-click-opens-the-definition-in-the-other-file-and-back-returns", twoFileC(),
          {"--project", "{project}", "--script", "editor,openFile:src/main.c,lspStatus,where:editor.text,where:editor.tab.src/util.c",
           "--trace", "lsp"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/main.c"); },
+         editorShows("src/main.c"),
          300,
          [](const Work& w) {
              if (const QString failed = clangdIndexed(w, {"main.c", "util.c", "util.h"}); !failed.isEmpty())
@@ -509,7 +607,7 @@ QList<Case> editorRows()
         {"editor-rename-field-takes-a-new-name-and-both-tabs-read-dirty", twoFileC(),
          {"--project", "{project}", "--script",
           "editor,openFile:src/util.c,openFile:src/main.c,lspStatus,where:editor.text,where:editor.renameField,where:editor.notice"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/main.c"); },
+         editorShows("src/main.c"),
          300,
          [](const Work& w) {
              if (const QString failed = clangdIndexed(w, {"main.c", "util.c", "util.h"}); !failed.isEmpty())
@@ -554,7 +652,7 @@ QList<Case> editorRows()
          projectFiles({{"src/main.c", "struct s { int v; };\nint get(struct s *p) { return p.v; }\n"},
                        {"compile_flags.txt", "-std=c11\n"}}),
          {"--project", "{project}", "--script", "editor,openFile:src/main.c,lspStatus,where:editor.text"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/main.c"); },
+         editorShows("src/main.c"),
          300,
          [](const Work& w) {
              if (const QString failed = clangdIndexed(w); !failed.isEmpty())
@@ -581,12 +679,10 @@ QList<Case> editorRows()
          }},
         {"editor-typed-line-shows-the-added-bar-in-the-gutter-within-a-second",
          committedFiles({{"src/app.py", "x = 1\ny = 2\n"}}),
-         {"--project", "{project}", "--script", "editor,openFile:src/app.py,where:editor.text,gitProbe"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/app.py"); },
+         editorArguments("src/app.py", {"gitProbe"}),
+         editorShows("src/app.py"),
          1000,
-         [](const Work& w) {
-             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
-                 return failed;
+         inEditor([](const Work& w) {
              if (const int before = addedBarPixels(w, 0); before > 0)
                  return QStringLiteral("the unchanged first line has %1 pixels of the added bar").arg(before);
              // A comment line above the first (no completion opens for it).
@@ -600,16 +696,14 @@ QList<Case> editorRows()
              if (drawn < 20)
                  return QStringLiteral("the typed line showed no added bar within 1 s (%1 pixels)").arg(drawn);
              return unless(addedBarPixels(w, 1) == 0, QStringLiteral("the unchanged second line shows the added bar"));
-         }},
+         })},
         {"editor-diff-toggle-shows-the-counts-and-a-click-returns-to-the-added-line",
          committedFiles({{"notes.txt", "one\ntwo\nthree\nfour\nfive\n"}}),
          {"--project", "{project}", "--script",
           "editor,openFile:notes.txt,where:editor.text,where:diff.added,where:diff.removed,where:diff.line.unstaged.0.1,gitProbe"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed notes.txt"); },
+         editorShows("notes.txt"),
          1000,
-         [](const Work& w) {
-             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
-                 return failed;
+         inEditor([](const Work& w) {
              // The second line changed and saved: in a repository the toggle shows the file against HEAD.
              if (const QString failed = pressIntoFocus({"Down", "End", "X", "Escape", "ctrl+s"}); !failed.isEmpty())
                  return failed;
@@ -632,14 +726,12 @@ QList<Case> editorRows()
                  return failed;
              return unless(becomes([&] { return projectFile(w, "notes.txt") == "one\nYtwoX\nthree\nfour\nfive\n"; }),
                            "the click did not return to the added line: " + QString::fromUtf8(projectFile(w, "notes.txt")));
-         }},
+         })},
         {"editor-closing-a-dirty-tab-asks-and-ctrl-d-discards", projectFiles({{"a.py", "a = 1\n"}, {"b.py", "b = 2\n"}}),
          {"--project", "{project}", "--script", "editor,openFile:b.py,openFile:a.py,where:editor.text,where:editor.tab.a.py,where:qt_msgbox_label"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed a.py"); },
+         editorShows("a.py"),
          300,
-         [](const Work& w) {
-             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
-                 return failed;
+         inEditor([](const Work& w) {
              if (const QString failed = pressIntoFocus({"z", "z", "ctrl+w"}); !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return shownBy(w, "qt_msgbox_label") == QStringLiteral("「a.py」への変更を保存しますか？"); }))
@@ -657,14 +749,12 @@ QList<Case> editorRows()
              if (!becomes([&] { return projectFile(w, "b.py") == "wb = 2\n"; }))
                  return "after Ctrl+D the editor does not show b.py: b.py is " + QString::fromUtf8(projectFile(w, "b.py"));
              return unless(projectFile(w, "a.py") == "a = 1\n", "a.py changed after Ctrl+D");
-         }},
+         })},
         {"editor-kill-9-then-relaunch-restores-the-typed-text-dirty-with-the-notice", projectFiles({{"a.py", "a = 1\n"}}),
-         {"--project", "{project}", "--script", "editor,openFile:a.py,where:editor.text,where:restoredBand"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed a.py"); },
+         editorArguments("a.py", {"where:restoredBand"}),
+         editorShows("a.py"),
          300,
-         [](const Work& w) {
-             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
-                 return failed;
+         inEditor([](const Work& w) {
              if (const QString failed = typeIntoFocus(QStringLiteral("typed ")); !failed.isEmpty())
                  return failed;
              // The backup is written a second after the last key: it is on disk before the kill.
@@ -700,11 +790,11 @@ QList<Case> editorRows()
                  return failed;
              return unless(becomes([&] { return projectFile(w, "a.py") == "typed a = 1\n"; }),
                            "the restored tab did not hold the typed text: " + QString::fromUtf8(projectFile(w, "a.py")));
-         }},
+         })},
         {"editor-resting-on-a-typescript-symbol-shows-its-hover-and-moving-off-hides-it",
          // One long name, so the middle of the first line lies on it whatever the font's width.
          projectFiles({{"hover.ts", "const " + QByteArray(160, 'q') + " = 42;\n"}}), featureArguments("hover.ts"),
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed hover.ts"); }, 300,
+         editorShows("hover.ts"), 300,
          [](const Work& w) {
              if (const QString failed = serverReady(w, QStringLiteral("typescript")); !failed.isEmpty())
                  return failed;
@@ -735,29 +825,26 @@ QList<Case> editorRows()
          }},
         {"editor-typed-call-shows-its-signature-and-a-comma-moves-the-bold",
          projectFiles({{"call.ts", "function f(first: number, second: string): void {}\n\n\n\n\n"}}), featureArguments("call.ts"),
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed call.ts"); }, 300,
+         editorShows("call.ts"), 300,
          [](const Work& w) {
-             if (const QString failed = serverReady(w, QStringLiteral("typescript")); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+             if (const QString failed = readyToType(w, QStringLiteral("typescript")); !failed.isEmpty())
                  return failed;
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+End")}); !failed.isEmpty())
                  return failed;
              // The call is typed on the sixth line: the bubble sits above it, over the empty lines
              // (lines of 25 pixels; the band leaves out the first and the sixth).
-             const QRect band = editorBand(w, 30, 90);
-             const QImage before = grabScreen(band);
-             if (const QString failed = pressKeys(w, {QStringLiteral("f"), QStringLiteral("parenleft")}); !failed.isEmpty())
+             const Band band = bandNow(editorBand(w, 30, 90));
+             if (const QString failed = keysChangeBand(w, {QStringLiteral("f"), QStringLiteral("parenleft")}, band,
+                                                       QStringLiteral("typing f( showed no signature above the line"));
+                 !failed.isEmpty())
                  return failed;
-             if (!bandChanges(band, before))
-                 return QStringLiteral("typing f( showed no signature above the line");
-             const QImage first = bandAtRest(band);
+             const QImage first = bandAtRest(band.area);
              if (const QString failed = pressKeys(w, {QStringLiteral("1"), QStringLiteral("comma")}); !failed.isEmpty())
                  return failed;
              // The bold moves to the second parameter: the bubble's letters change, the bubble stays.
              if (!becomes([&] {
-                     const QImage now = grabScreen(band);
-                     return changedPixels(first, now) >= 10 && changedPixels(before, now) >= 400;
+                     const QImage now = grabScreen(band.area);
+                     return changedPixels(first, now) >= 10 && changedPixels(band.before, now) >= 400;
                  }))
                  return QStringLiteral("the comma did not move the bold to the second parameter");
              if (const QString failed = pressKeys(w, {QStringLiteral("Escape"), QStringLiteral("ctrl+s")}); !failed.isEmpty())
@@ -767,24 +854,16 @@ QList<Case> editorRows()
          }},
         {"editor-typing-in-an-opening-tag-name-renames-the-closing-one", projectFiles({{"tags.html", "<div></div>\n"}}),
          featureArguments("tags.html"),
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed tags.html"); }, 300,
+         editorShows("tags.html"), 300,
          [](const Work& w) {
-             if (const QString failed = serverReady(w, QStringLiteral("html-language-server")); !failed.isEmpty())
+             if (const QString failed = caretInOpeningTag(w); !failed.isEmpty())
                  return failed;
-             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
-                 return failed;
-             // The caret after "<div"; the linked ranges come a moment after it rests there.
-             if (const QString failed = pressKeys(w, {"Right", "Right", "Right", "Right"}); !failed.isEmpty())
-                 return failed;
-             QThread::msleep(800);
-             if (const QString failed = pressKeys(w, {"x", "y", "ctrl+s"}); !failed.isEmpty())
-                 return failed;
-             return unless(becomes([&] { return projectFile(w, "tags.html") == "<divxy></divxy>\n"; }),
-                           "the closing tag did not follow the typed name: " + QString::fromUtf8(projectFile(w, "tags.html")));
+             return savedAs(w, {"x", "y", "ctrl+s"}, "tags.html", "<divxy></divxy>\n",
+                            "the closing tag did not follow the typed name");
          }},
         {"editor-ctrl-period-opens-the-fixes-and-return-applies-the-first",
          cProject("int value = 1;\nint main(void)\n{\n    return valeu;\n}\n"), featureArguments("src/main.c"),
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed src/main.c"); }, 300,
+         editorShows("src/main.c"), 300,
          [](const Work& w) {
              if (const QString failed = serverReady(w, QStringLiteral("clangd")); !failed.isEmpty())
                  return failed;
@@ -798,107 +877,55 @@ QList<Case> editorRows()
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+period")}); !failed.isEmpty())
                  return failed;
              QThread::msleep(2000);
-             if (const QString failed = pressKeys(w, {QStringLiteral("Return"), QStringLiteral("ctrl+s")}); !failed.isEmpty())
-                 return failed;
-             return unless(becomes([&] {
-                               return projectFile(w, "src/main.c") == "int value = 1;\nint main(void)\n{\n    return value;\n}\n";
-                           }),
-                           "Return in the fix menu did not apply clangd's fix: " + QString::fromUtf8(projectFile(w, "src/main.c")));
+             return savedAs(w, {QStringLiteral("Return"), QStringLiteral("ctrl+s")},
+                            "src/main.c", "int value = 1;\nint main(void)\n{\n    return value;\n}\n",
+                            "Return in the fix menu did not apply clangd's fix");
          }},
         {"completion-typed-prefix-shows-the-list-and-return-or-tab-accepts",
          projectFiles({{"words.ts", "\nconst alphaBetaGamma = 1;\nconst alphaDelta = 2;\n"}}), featureArguments("words.ts"),
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed words.ts"); }, 300,
-         [](const Work& w) {
-             if (const QString failed = serverReady(w, QStringLiteral("typescript")); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
-                 return failed;
-             // Typed on the empty first line: the list opens below it, over the lines that do not change.
-             const QRect band = editorBand(w, 34, 200);
-             const QImage before = grabScreen(band);
-             if (const QString failed = pressKeys(w, typing(QStringLiteral("alphaB"))); !failed.isEmpty())
-                 return failed;
-             if (!bandChanges(band, before))
-                 return QStringLiteral("typing alphaB showed no completion list below the line");
-             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
-                 return failed;
-             if (!bandSettlesBack(band, before))
-                 return QStringLiteral("the list stayed open after Return accepted its row");
-             // A space, then a second prefix taken with Tab.
-             if (const QString failed = pressKeys(w, QStringList{QStringLiteral("space")} + typing(QStringLiteral("alphaD"))); !failed.isEmpty())
-                 return failed;
-             if (!bandChanges(band, before))
-                 return QStringLiteral("typing alphaD showed no completion list");
-             if (const QString failed = pressKeys(w, {QStringLiteral("Tab"), QStringLiteral("ctrl+s")}); !failed.isEmpty())
-                 return failed;
-             return unless(becomes([&] {
-                               return projectFile(w, "words.ts") ==
-                                      "alphaBetaGamma alphaDelta\nconst alphaBetaGamma = 1;\nconst alphaDelta = 2;\n";
-                           }),
-                           "Return and Tab did not insert the listed names: " + QString::fromUtf8(projectFile(w, "words.ts")));
-         }},
+         editorShows("words.ts"), 300,
+         // Typed on the empty first line: the list opens below it, over the lines that do not
+         // change. A space, then a second prefix taken with Tab.
+         completionSaves(QStringLiteral("typescript"),
+                         {{typing(QStringLiteral("alphaB")), true, QStringLiteral("typing alphaB showed no completion list below the line")},
+                          {{QStringLiteral("Return")}, false, QStringLiteral("the list stayed open after Return accepted its row")},
+                          {QStringList{QStringLiteral("space")} + typing(QStringLiteral("alphaD")), true,
+                           QStringLiteral("typing alphaD showed no completion list")}},
+                         {QStringLiteral("Tab"), QStringLiteral("ctrl+s")}, "words.ts",
+                         "alphaBetaGamma alphaDelta\nconst alphaBetaGamma = 1;\nconst alphaDelta = 2;\n",
+                         "Return and Tab did not insert the listed names")},
         {"completion-escape-closes-the-list-and-the-next-return-is-the-editors",
          projectFiles({{"escape.ts", "\nconst alphaBetaGamma = 1;\n"}}), featureArguments("escape.ts"),
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed escape.ts"); }, 300,
-         [](const Work& w) {
-             if (const QString failed = serverReady(w, QStringLiteral("typescript")); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
-                 return failed;
-             const QRect band = editorBand(w, 34, 200);
-             const QImage before = grabScreen(band);
-             if (const QString failed = pressKeys(w, typing(QStringLiteral("alph"))); !failed.isEmpty())
-                 return failed;
-             if (!bandChanges(band, before))
-                 return QStringLiteral("typing alph showed no completion list below the line");
-             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
-                 return failed;
-             // The list is gone but the lines below moved down by none: the band is as before.
-             if (!bandSettlesBack(band, before))
-                 return QStringLiteral("Escape did not close the completion list");
-             if (const QString failed = pressKeys(w, {QStringLiteral("Return"), QStringLiteral("z"), QStringLiteral("ctrl+s")});
-                 !failed.isEmpty())
-                 return failed;
-             return unless(becomes([&] { return projectFile(w, "escape.ts") == "alph\nz\nconst alphaBetaGamma = 1;\n"; }),
-                           "Return after Escape did not start a new line: " + QString::fromUtf8(projectFile(w, "escape.ts")));
-         }},
+         editorShows("escape.ts"), 300,
+         // The list is gone after Escape but the lines below moved down by none: the band is as before.
+         completionSaves(QStringLiteral("typescript"),
+                         {{typing(QStringLiteral("alph")), true, QStringLiteral("typing alph showed no completion list below the line")},
+                          {{QStringLiteral("Escape")}, false, QStringLiteral("Escape did not close the completion list")}},
+                         {QStringLiteral("Return"), QStringLiteral("z"), QStringLiteral("ctrl+s")}, "escape.ts",
+                         "alph\nz\nconst alphaBetaGamma = 1;\n", "Return after Escape did not start a new line")},
         {"completion-project-snippet-expands-and-tab-walks-its-fields",
          projectFiles({{".vscode/pairs.code-snippets",
                         "{\n  // A call of two arguments.\n"
                         "  \"Pair\": { \"prefix\": \"zqpair\", \"body\": \"pair(${1:first}, ${2:second})$0\" },\n}\n"},
                        {"notes.txt", "\n"}}),
-         {"--project", "{project}", "--script", "editor,openFile:notes.txt,where:editor.text"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed notes.txt"); }, 300,
-         [](const Work& w) {
-             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
-                 return failed;
-             const QRect band = editorBand(w, 34, 200);
-             const QImage before = grabScreen(band);
-             if (const QString failed = pressKeys(w, typing(QStringLiteral("zqp"))); !failed.isEmpty())
-                 return failed;
-             if (!bandChanges(band, before))
-                 return QStringLiteral("typing zqp showed no completion list with the project's snippet");
-             // Return expands it with its first field selected; digits match no row, so Tab
-             // walks the fields, the last Tab to the end.
-             if (const QString failed = pressKeys(w, {"Return", "7", "Tab", "8", "Tab", "exclam", "ctrl+s"}); !failed.isEmpty())
-                 return failed;
-             return unless(becomes([&] { return projectFile(w, "notes.txt") == "pair(7, 8)!\n"; }),
-                           "the snippet did not expand into its fields: " + QString::fromUtf8(projectFile(w, "notes.txt")));
-         }},
+         editorArguments("notes.txt"),
+         editorShows("notes.txt"), 300,
+         // Return expands it with its first field selected; digits match no row, so Tab walks the
+         // fields, the last Tab to the end.
+         completionSaves({},
+                         {{typing(QStringLiteral("zqp")), true,
+                           QStringLiteral("typing zqp showed no completion list with the project's snippet")}},
+                         {"Return", "7", "Tab", "8", "Tab", "exclam", "ctrl+s"}, "notes.txt", "pair(7, 8)!\n",
+                         "the snippet did not expand into its fields")},
         {"completion-emmet-abbreviation-is-offered-as-a-row-and-return-expands-it",
          projectFiles({{"page.html", "\n"}}), featureArguments("page.html"),
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed page.html"); }, 300,
+         editorShows("page.html"), 300,
          [](const Work& w) {
-             if (const QString failed = serverReady(w, QStringLiteral("html-language-server")); !failed.isEmpty())
+             if (const QString failed = typedOnFirstLine(w, QStringLiteral("html-language-server"),
+                                                         {{{"u", "l", "greater", "l", "i", "asterisk", "3"}, true,
+                                                           QStringLiteral("typing ul>li*3 showed no completion list")}});
+                 !failed.isEmpty())
                  return failed;
-             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
-                 return failed;
-             const QRect band = editorBand(w, 34, 200);
-             const QImage before = grabScreen(band);
-             if (const QString failed = pressKeys(w, {"u", "l", "greater", "l", "i", "asterisk", "3"}); !failed.isEmpty())
-                 return failed;
-             if (!bandChanges(band, before))
-                 return QStringLiteral("typing ul>li*3 showed no completion list");
              if (const QString failed = pressKeys(w, {"Return", "ctrl+s"}); !failed.isEmpty())
                  return failed;
              const auto expanded = [&] {
@@ -909,91 +936,55 @@ QList<Case> editorRows()
          }},
         {"completion-period-after-an-object-lists-its-members",
          projectFiles({{"members.ts", "\nvar point = { alpha: 1, beta: 2 };\n"}}), featureArguments("members.ts"),
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed members.ts"); }, 300,
-         [](const Work& w) {
-             if (const QString failed = serverReady(w, QStringLiteral("typescript")); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
-                 return failed;
-             const QRect band = editorBand(w, 34, 200);
-             const QImage before = grabScreen(band);
-             // The name's own list closed first, so what opens after "." is the members'.
-             if (const QString failed = pressKeys(w, typing(QStringLiteral("point")) + QStringList{QStringLiteral("Escape")});
-                 !failed.isEmpty())
-                 return failed;
-             if (!bandSettlesBack(band, before))
-                 return QStringLiteral("the list of the typed name did not close");
-             if (const QString failed = pressKeys(w, {QStringLiteral("period")}); !failed.isEmpty())
-                 return failed;
-             if (!bandChanges(band, before))
-                 return QStringLiteral("typing . after the object showed no list of its members");
-             // alpha, then beta.
-             if (const QString failed = pressKeys(w, {"Down", "Return", "ctrl+s"}); !failed.isEmpty())
-                 return failed;
-             return unless(becomes([&] { return projectFile(w, "members.ts") == "point.beta\nvar point = { alpha: 1, beta: 2 };\n"; }),
-                           "Down and Return did not insert the second member: " + QString::fromUtf8(projectFile(w, "members.ts")));
-         }},
+         editorShows("members.ts"), 300,
+         // The name's own list closed first, so what opens after "." is the members': alpha, then beta.
+         completionSaves(QStringLiteral("typescript"),
+                         {{typing(QStringLiteral("point")) + QStringList{QStringLiteral("Escape")}, false,
+                           QStringLiteral("the list of the typed name did not close")},
+                          {{QStringLiteral("period")}, true, QStringLiteral("typing . after the object showed no list of its members")}},
+                         {"Down", "Return", "ctrl+s"}, "members.ts", "point.beta\nvar point = { alpha: 1, beta: 2 };\n",
+                         "Down and Return did not insert the second member")},
         {"editor-composing-in-an-opening-tag-name-renames-the-closing-one-once", projectFiles({{"tags.html", "<div></div>\n"}}),
          featureArguments("tags.html"),
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed tags.html"); }, 300,
+         editorShows("tags.html"), 300,
          [](const Work& w) {
-             if (const QString failed = serverReady(w, QStringLiteral("html-language-server")); !failed.isEmpty())
+             if (const QString failed = caretInOpeningTag(w); !failed.isEmpty())
                  return failed;
-             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = pressKeys(w, {"Right", "Right", "Right", "Right"}); !failed.isEmpty())
-                 return failed;
-             QThread::msleep(800);
-             if (!inputMethodOn())
-                 return QStringLiteral("the input method never came on for the focused text");
-             QThread::msleep(300);
              // The reading and its conversion stay in the opening name until Return commits them.
-             QStringList keys = typing(QStringLiteral("nihongo"));
-             keys << QStringLiteral("space") << QStringLiteral("Return");
-             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+             if (const QString failed = composeNihongo(w); !failed.isEmpty())
                  return failed;
              QThread::msleep(500);
              if (!inputMethodOff())
                  return QStringLiteral("the input method did not turn off");
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+s")}); !failed.isEmpty())
-                 return failed;
-             return unless(becomes([&] { return projectFile(w, "tags.html") == QByteArray("<div日本語></div日本語>\n"); }),
-                           "the closing tag did not take the committed name once: " +
-                               QString::fromUtf8(projectFile(w, "tags.html")));
+             return savedAs(w, {QStringLiteral("ctrl+s")}, "tags.html", QByteArray("<div日本語></div日本語>\n"),
+                            "the closing tag did not take the committed name once");
          },
          {}, {}, true},
         {"completion-composing-closes-the-list-and-return-commits-only-the-composition",
          // A name that the reading itself matches, so only the composition closes the list.
          projectFiles({{"compose.ts", "\nconst alphにほんごX = 1;\nconst alphaBetaGamma = 2;\n"}}), featureArguments("compose.ts"),
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed compose.ts"); }, 300,
+         editorShows("compose.ts"), 300,
          [](const Work& w) {
-             if (const QString failed = serverReady(w, QStringLiteral("typescript")); !failed.isEmpty())
+             Band band;
+             if (const QString failed = typedOnFirstLine(w, QStringLiteral("typescript"),
+                                                         {{typing(QStringLiteral("alph")), true,
+                                                           QStringLiteral("typing alph showed no completion list below the line")}},
+                                                         &band);
+                 !failed.isEmpty())
                  return failed;
-             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
-                 return failed;
-             const QRect band = editorBand(w, 34, 200);
-             const QImage before = grabScreen(band);
-             if (const QString failed = pressKeys(w, typing(QStringLiteral("alph"))); !failed.isEmpty())
-                 return failed;
-             if (!bandChanges(band, before))
-                 return QStringLiteral("typing alph showed no completion list below the line");
-             if (!inputMethodOn())
-                 return QStringLiteral("the input method never came on for the focused text");
-             QThread::msleep(300);
              // The reading stays on the first line; the list below it must go.
-             if (const QString failed = pressKeys(w, typing(QStringLiteral("nihongo"))); !failed.isEmpty())
+             if (const QString failed = composeThrough(w, typing(QStringLiteral("nihongo"))); !failed.isEmpty())
                  return failed;
-             if (!bandSettlesBack(band, before))
+             if (!bandSettlesBack(band.area, band.before))
                  return QStringLiteral("composing did not close the completion list");
              if (const QString failed = pressKeys(w, {QStringLiteral("space"), QStringLiteral("Return")}); !failed.isEmpty())
                  return failed;
              QThread::msleep(500);
              if (!inputMethodOff())
                  return QStringLiteral("the input method did not turn off");
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+s")}); !failed.isEmpty())
-                 return failed;
-             return unless(becomes([&] { return projectFile(w, "compose.ts") == "alph日本語\nconst alphにほんごX = 1;\nconst alphaBetaGamma = 2;\n"; }),
-                           "Return did not commit the composition alone: " + QString::fromUtf8(projectFile(w, "compose.ts")));
+             return savedAs(w, {QStringLiteral("ctrl+s")},
+                            "compose.ts", "alph日本語\nconst alphにほんごX = 1;\nconst alphaBetaGamma = 2;\n",
+                            "Return did not commit the composition alone");
          },
          {}, {}, true},
     };

@@ -4,6 +4,37 @@
 
 namespace e2e {
 
+namespace {
+
+QString starterTileShown(const Work& w)
+{
+    return unless(emptyBoardOnDisk(w) && whereIs(w, "origin.blueprint"), "no starter tile on the start panel");
+}
+
+// Clicks the start panel's starter tile, then the `what` button of the brief it opens, once the
+// brief has come to rest.
+QString pressInTheStartersBrief(const Work& w, const QString& button, const QString& what)
+{
+    if (const QString failed = clickShown(w, QStringLiteral("origin.blueprint"), QStringLiteral("could not click the starter tile"));
+        !failed.isEmpty())
+        return failed;
+    if (!waitForPlace(w, button))
+        return "the starter's brief shows no " + what + " button";
+    QThread::msleep(800);
+    const std::optional<QRect> settled = whereIs(w, button);
+    return unless(settled && clickAt(settled->center()), "could not click the " + what + " button");
+}
+
+// Presses `keys` on the start panel: its state comes to read `state`, or `message` and what it reads.
+QString keysMakeTheOrigin(const Work& w, const QStringList& keys, const QString& state, const QString& message)
+{
+    if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+        return failed;
+    return unless(originBecomes(w, state), message + ": " + originState(w));
+}
+
+} // namespace
+
 QList<Case> homeRows()
 {
     return {
@@ -55,21 +86,11 @@ QList<Case> homeRows()
          }},
         {"start-panel-frame-only-then-undo", {},
          {"--project", "{project}", "--script", "where:canvas,watchViewport,where:origin.blueprint,where:origin.frameOnly"},
+         starterTileShown, 300,
          [](const Work& w) {
-             return unless(emptyBoardOnDisk(w) && whereIs(w, "origin.blueprint"), "no starter tile on the start panel");
-         },
-         300,
-         [](const Work& w) {
-             const std::optional<QRect> tile = waitForPlace(w, QStringLiteral("origin.blueprint"));
-             if (!tile || !clickAt(tile->center()))
-                 return QStringLiteral("could not click the starter tile");
-             const std::optional<QRect> frameOnly = waitForPlace(w, QStringLiteral("origin.frameOnly"));
-             if (!frameOnly)
-                 return QStringLiteral("the starter's brief shows no frame-only button");
-             QThread::msleep(800);
-             const std::optional<QRect> settled = whereIs(w, QStringLiteral("origin.frameOnly"));
-             if (!settled || !clickAt(settled->center()))
-                 return QStringLiteral("could not click the frame-only button");
+             if (const QString failed = pressInTheStartersBrief(w, QStringLiteral("origin.frameOnly"), QStringLiteral("frame-only"));
+                 !failed.isEmpty())
+                 return failed;
              if (!becomes([&] {
                      return boardFileHolds(w, {QStringLiteral("\"kind\": \"frame\""), QStringLiteral("サービスブループリント")});
                  }))
@@ -111,34 +132,28 @@ QList<Case> homeRows()
              if (!prompt || !clickAt(prompt->center()))
                  return QStringLiteral("could not click the prompt");
              QThread::msleep(300);
-             if (!inputMethodOn())
-                 return QStringLiteral("the input method never came on for the focused text");
-             QThread::msleep(300);
              // Anthy composes the romaji as hiragana; Return commits it unconverted.
-             if (const QString failed = pressKeys(w, typing(QStringLiteral("furikaeri")) << QStringLiteral("Return"));
+             if (const QString failed = composeThrough(w, typing(QStringLiteral("furikaeri")) << QStringLiteral("Return"));
                  !failed.isEmpty())
                  return failed;
              if (!originBecomes(w, QStringLiteral("shown=true text=ふりかえり lit=0 chip=↩ 札を使う")))
                  return "the typed word did not light the first card: " + originState(w);
              if (!inputMethodOff())
                  return QStringLiteral("the input method did not turn off");
-             if (const QString failed = pressKeys(w, {QStringLiteral("Down")}); !failed.isEmpty())
-                 return failed;
-             if (!originBecomes(w, QStringLiteral("shown=true text=ふりかえり lit=1 chip=↩ 札を使う")))
-                 return "Down did not light the second card: " + originState(w);
-             if (const QString failed = pressKeys(w, {QStringLiteral("Up")}); !failed.isEmpty())
-                 return failed;
-             if (!originBecomes(w, QStringLiteral("shown=true text=ふりかえり lit=0 chip=↩ 札を使う")))
-                 return "Up did not light the first card again: " + originState(w);
-             // Escape clears the prompt, a second one dismisses the panel.
-             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
-                 return failed;
-             if (!originBecomes(w, QStringLiteral("shown=true text= lit=none chip=")))
-                 return "the first Escape did not clear the prompt: " + originState(w);
-             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
-                 return failed;
-             if (!originBecomes(w, QStringLiteral("shown=false")))
-                 return "the second Escape did not dismiss the panel: " + originState(w);
+             // Down and Up move the lit card; Escape clears the prompt, a second one dismisses the panel.
+             struct Step {
+                 const char* key;
+                 QString state;
+                 const char* message;
+             };
+             for (const Step& step :
+                  {Step{"Down", QStringLiteral("shown=true text=ふりかえり lit=1 chip=↩ 札を使う"), "Down did not light the second card"},
+                   Step{"Up", QStringLiteral("shown=true text=ふりかえり lit=0 chip=↩ 札を使う"), "Up did not light the first card again"},
+                   Step{"Escape", QStringLiteral("shown=true text= lit=none chip="), "the first Escape did not clear the prompt"},
+                   Step{"Escape", QStringLiteral("shown=false"), "the second Escape did not dismiss the panel"}})
+                 if (const QString failed = keysMakeTheOrigin(w, {QString::fromLatin1(step.key)}, step.state, QString::fromUtf8(step.message));
+                     !failed.isEmpty())
+                     return failed;
              // "クイックスタートを表示" follows the enabled items of the board menu on an empty board.
              if (const QString failed = pressKeys(w, menuKeys(boardMenu, QStringList(7, QStringLiteral("Down"))));
                  !failed.isEmpty())
@@ -192,20 +207,11 @@ QList<Case> homeRows()
         {"start-panel-starter-starts-the-agent", writeAgentScript,
          {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
           "where:origin.blueprint,where:origin.start,where:composer.input"},
+         starterTileShown, 300,
          [](const Work& w) {
-             return unless(emptyBoardOnDisk(w) && whereIs(w, "origin.blueprint"), "no starter tile on the start panel");
-         },
-         300,
-         [](const Work& w) {
-             const std::optional<QRect> tile = waitForPlace(w, QStringLiteral("origin.blueprint"));
-             if (!tile || !clickAt(tile->center()))
-                 return QStringLiteral("could not click the starter tile");
-             if (!waitForPlace(w, QStringLiteral("origin.start")))
-                 return QStringLiteral("the starter's brief shows no start button");
-             QThread::msleep(800);
-             const std::optional<QRect> start = whereIs(w, QStringLiteral("origin.start"));
-             if (!start || !clickAt(start->center()))
-                 return QStringLiteral("could not click the start button");
+             if (const QString failed = pressInTheStartersBrief(w, QStringLiteral("origin.start"), QStringLiteral("start"));
+                 !failed.isEmpty())
+                 return failed;
              // The AI panel opens, the agent's request begins from the starter, and its notes arrive.
              if (!waitForPlace(w, QStringLiteral("composer.input")))
                  return QStringLiteral("the start opened no AI panel");
@@ -217,7 +223,7 @@ QList<Case> homeRows()
          {}, {}, false, true, storeFakeKey},
         {"second-start-hands-over", {},
          {"--project", "{project}"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         emptyBoardWritten,
          0, {}, {},
          [](const Work&, const QString& executable, const QProcessEnvironment& environment) {
              QProcess second;
@@ -231,7 +237,7 @@ QList<Case> homeRows()
          }},
         {"keys-close-last-window-shows-home", {},
          {"--project", "{project}"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         emptyBoardWritten,
          300,
          [](const Work& w) {
              // The project window is the only one shown; the home window comes back after it,
@@ -283,7 +289,7 @@ QList<Case> homeRows()
         {"second-start-opens-its-project",
          [](const Work& w) { QDir().mkpath(w.root + QStringLiteral("/other")); },
          {"--project", "{project}"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         emptyBoardWritten,
          0, {}, {},
          [](const Work& w, const QString& executable, const QProcessEnvironment& environment) {
              // Relative to the second start's own folder.
@@ -390,9 +396,10 @@ QList<Case> homeRows()
              const QRegularExpression missing(QStringLiteral("^made 見つかりません \\d+ (秒|分)前$"));
              if (!becomes([&] { return missing.match(row = shownBy(w, QStringLiteral("recent.made")).value_or(QString())).hasMatch(); }))
                  return "the row of the deleted folder reads \"" + row + "\"";
-             const std::optional<QRect> place = waitForPlace(w, QStringLiteral("recent.made"));
-             if (!place || !clickAt(place->center()))
-                 return QStringLiteral("could not click the row");
+             if (const QString failed = clickShown(w, QStringLiteral("recent.made"),
+                                                   QStringLiteral("could not click the row"));
+                 !failed.isEmpty())
+                 return failed;
              const std::optional<QRect> remove = waitForPlace(w, QStringLiteral("missing.remove"));
              if (!remove)
                  return QStringLiteral("a click on the missing folder's row brought no alert with \"一覧から取り除く\"");

@@ -6,6 +6,82 @@ namespace e2e {
 
 namespace {
 
+// A note a person wrote, and the agent's script.
+void boardWithAgent(const Work& w)
+{
+    board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "人が書いた文"}}}})(w);
+    writeAgentScript(w);
+}
+
+QStringList withAgentArguments(const QString& places)
+{
+    return {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script", "openPanels," + places};
+}
+
+// The start panel over the empty first board, with `place` on it.
+std::function<QString(const Work&)> startPanelShows(const QString& place)
+{
+    return [place](const Work& w) {
+        return unless(emptyBoardOnDisk(w) && whereIs(w, place) && !focusMoves(w).isEmpty(),
+                      "no start panel over the empty first board");
+    };
+}
+
+// A tour read as text, the focus followed, and `places`.
+QStringList tourTextArguments(const QString& places)
+{
+    return {"--project", "{project}", "--script", "tourProbe:narration,followFocus," + places};
+}
+
+// The tour's rail shows `place`, and the focus is followed.
+std::function<QString(const Work&)> railShows(const QString& place)
+{
+    return [place](const Work& w) {
+        return unless(whereIs(w, place).has_value() && !focusMoves(w).isEmpty(), "the tour's rail never showed");
+    };
+}
+
+QString editorHasTheWindow(const Work& w)
+{
+    return unless(commandFields(w).value("surface") == QStringLiteral("editor") && !focusMoves(w).isEmpty(),
+                  "the window did not open on the editor");
+}
+
+QString commandsAndFocusLogged(const Work& w)
+{
+    return unless(!commandFields(w).isEmpty() && !focusMoves(w).isEmpty(), "no [commands] or [focus] line");
+}
+
+// The project with a.txt open in the editor, the focus and the commands followed, and `more`.
+QStringList aTxtArguments(const QStringList& more = {})
+{
+    return treeArguments(QStringList{"editor", "openFile:a.txt", "followFocus", "watchCommands"} + more);
+}
+
+QString firstFocusOnTheCanvas(const Work& w)
+{
+    return unless(becomes([&] { return focusNow(w) == QStringLiteral("canvas"); }),
+                  "the window's first focus is not the canvas but " + focusNow(w));
+}
+
+// Tab to `name` (`what` names it in the message), then `key` there.
+QString tabToAndPress(const Work& w, const QString& name, const QString& what, const QString& key)
+{
+    if (!tabTo(w, name))
+        return "Tab never reached " + what + ": " + focusMoves(w).join(u", ");
+    return pressKeys(w, {key});
+}
+
+// Ctrl+, opens the settings; Tab from the window's first stop comes to `name`.
+QString settingsWithTheKeysOn(const Work& w, const QString& name)
+{
+    if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+        return failed;
+    if (const QString failed = pressKeysIn(QStringLiteral("設定"), {}); !failed.isEmpty())
+        return failed;
+    return focusOnto(w, QStringLiteral("Tab"), name, false, 12);
+}
+
 // The swatch rows' board: a pink note, and a thread pinned far from it.
 std::function<void(const Work&)> swatchRowBoard()
 {
@@ -23,19 +99,22 @@ QString swatchRowReady(const Work& w)
 }
 
 // Focuses the window once the start panel shows `shown`, then Tabs on to the panel's 付箋 (at
-// most 40 presses): the names of the stops passed, or nothing when the panel never showed.
-std::optional<QStringList> tabsToTheStartPanelsNote(const Work& w, const QString& shown)
+// most 40 presses); the steps then take the names of the stops passed.
+std::function<QString(const Work&)> afterTheStartPanelsWalk(const QString& shown,
+                                                            const std::function<QString(const Work&, const QStringList&)>& steps)
 {
-    if (!focusProject(w) || !waitForPlace(w, shown))
-        return std::nullopt;
-    QStringList passed;
-    for (int press = 0; press < 40 && focusNow(w) != QStringLiteral("origin.manual.note"); ++press) {
-        const QString move = focusAfterKey(w, QStringLiteral("Tab"));
-        if (move.isEmpty())
-            break;
-        passed << focusName(move);
-    }
-    return passed;
+    return [shown, steps](const Work& w) {
+        if (!focusProject(w) || !waitForPlace(w, shown))
+            return QStringLiteral("no start panel to walk");
+        QStringList passed;
+        for (int press = 0; press < 40 && focusNow(w) != QStringLiteral("origin.manual.note"); ++press) {
+            const QString move = focusAfterKey(w, QStringLiteral("Tab"));
+            if (move.isEmpty())
+                break;
+            passed << focusName(move);
+        }
+        return steps(w, passed);
+    };
 }
 
 // With the pink note 1 chosen, Tabs to its swatches and picks gray (the next after pink) with
@@ -71,9 +150,9 @@ QString theKeysComeBackAfterAColourAndAThread(const Work& w)
         return failed;
     if (!becomes([&] { return focusNow(w) == QStringLiteral("swatches"); }))
         return "after the pick the keys are on " + focusNow(w) + ", not on the swatches";
-    if (!tabTo(w, QStringLiteral("commentPin")))
-        return "Tab never reached the comment pin: " + focusMoves(w).join(u", ");
-    if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+    if (const QString failed = tabToAndPress(w, QStringLiteral("commentPin"), QStringLiteral("the comment pin"),
+                                             QStringLiteral("Return"));
+        !failed.isEmpty())
         return failed;
     if (!becomes([&] { return whereIs(w, QStringLiteral("commentThread")).has_value(); }))
         return QStringLiteral("Return on the comment pin opened no thread");
@@ -113,12 +192,7 @@ QString aTourEndsWithTheKeysOn(const Work& w, const QString& from, const std::fu
 // (general on a first start), and the arrows move along the list and show the page they reach.
 QString theSettingsPagesMoveWithTheArrows(const Work& w)
 {
-    if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
-        return failed;
-    if (const QString failed = pressKeysIn(QStringLiteral("設定"), {}); !failed.isEmpty())
-        return failed;
-    if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("settings.page.general"), false, 12);
-        !failed.isEmpty())
+    if (const QString failed = settingsWithTheKeysOn(w, QStringLiteral("settings.page.general")); !failed.isEmpty())
         return failed;
     const auto page = [&] { return preferencesOnDisk(w).value(QStringLiteral("settings.page")).toString(); };
     struct Step {
@@ -201,20 +275,13 @@ QList<Case> keyboardRows()
 {
     return {
         {"input-method-composes-in-a-note", {},
-         {"--project", "{project}", "--script", "where:canvas"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk"); },
-         300,
+         emptyBoardArguments, emptyBoardShown, 300,
          [](const Work& w) {
              if (const QString failed = placeWithTool(w, QStringLiteral("n")); !failed.isEmpty())
                  return failed;
              QThread::msleep(300);
-             if (!inputMethodOn())
-                 return QStringLiteral("the input method never came on for the focused text");
-             QThread::msleep(300);
              // Anthy: romaji, Space converts, Return commits; the edit stays open.
-             QStringList keys = typing(QStringLiteral("nihongo"));
-             keys << QStringLiteral("space") << QStringLiteral("Return");
-             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+             if (const QString failed = composeNihongo(w); !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return boardFileHolds(w, {QStringLiteral("\"日本語\"")}); }))
                  return "the converted text did not reach the note: " + boardText(w);
@@ -231,20 +298,15 @@ QList<Case> keyboardRows()
          canvasArguments, canvasShown, 300,
          [](const Work& w) {
              const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
-             xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(420, 360)) +
-                     QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
+             if (const QString failed = doubleClickOnTheBoard(w, {420, 360}); !failed.isEmpty())
+                 return failed;
              QThread::msleep(600);
              // The text's line and the room below it; its right end is the note's fill.
              const QRect line = v.rect(306, 306, 220, 40);
              const PreeditLine before = preeditLine(line);
              if (before.inkRight < 0 || before.caretRight < 0)
                  return QStringLiteral("the double-click opened no edit with a blinking caret after abc");
-             if (!inputMethodOn())
-                 return QStringLiteral("the input method never came on for the focused text");
-             QThread::msleep(300);
-             if (const QString failed = pressKeys(w, typing(QStringLiteral("nihongo"))); !failed.isEmpty())
+             if (const QString failed = composeThrough(w, typing(QStringLiteral("nihongo"))); !failed.isEmpty())
                  return failed;
              QThread::msleep(800);
              const PreeditLine composing = preeditLine(line, before.inkRight + 3);
@@ -265,9 +327,7 @@ QList<Case> keyboardRows()
          },
          {}, {}, true},
         {"input-method-composes-in-a-cell", {},
-         {"--project", "{project}", "--script", "where:canvas"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w) && whereIs(w, "canvas"), "no empty first board on disk"); },
-         300,
+         emptyBoardArguments, emptyBoardShown, 300,
          [](const Work& w) {
              if (const QString failed = placeWithTool(w, QStringLiteral("e")); !failed.isEmpty())
                  return failed;
@@ -277,12 +337,7 @@ QList<Case> keyboardRows()
              if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
                  return failed;
              QThread::msleep(300);
-             if (!inputMethodOn())
-                 return QStringLiteral("the input method never came on for the focused text");
-             QThread::msleep(300);
-             QStringList keys = typing(QStringLiteral("nihongo"));
-             keys << QStringLiteral("space") << QStringLiteral("Return");
-             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+             if (const QString failed = composeNihongo(w); !failed.isEmpty())
                  return failed;
              if (!inputMethodOff())
                  return QStringLiteral("the input method did not turn off");
@@ -297,19 +352,12 @@ QList<Case> keyboardRows()
          },
          {}, {}, true},
         {"keyboard-walks-the-project-window-and-leaves-the-terminal",
-         [](const Work& w) {
-             board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "人が書いた文"}}}})(w);
-             writeAgentScript(w);
-         },
-         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
-          "openPanels,where:composer.input,followFocus"},
+         boardWithAgent, withAgentArguments("where:composer.input,followFocus"),
          [](const Work& w) {
              return unless(whereIs(w, "composer.input").has_value() && !focusMoves(w).isEmpty(), "no composer on screen");
          },
          600,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         focusedFirst([](const Work& w) {
              const auto now = [&] { return focusName(focusMoves(w).value(focusMoves(w).size() - 1)); };
              if (!becomes([&] { return now() == QStringLiteral("canvas"); }))
                  return "the window's first focus is not the canvas but " + now();
@@ -391,24 +439,18 @@ QList<Case> keyboardRows()
                  return failed;
              return unless(becomes([&] { return changedPixels(closed, grabScreen(underMenuBar)) > 200; }),
                            "F10 opened no menu under the menu bar");
-         }},
+         })},
         {"keyboard-tab-reads-the-window-left-top-board-right-then-the-terminal",
-         [](const Work& w) {
-             board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "人が書いた文"}}}})(w);
-             writeAgentScript(w);
-         },
-         {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
-          "openPanels,where:composer.input,where:navigator.list,where:terminal.tabBar,followFocus"},
+         boardWithAgent,
+         withAgentArguments("where:composer.input,where:navigator.list,where:terminal.tabBar,followFocus"),
          [](const Work& w) {
              return unless(whereIs(w, "composer.input") && whereIs(w, "navigator.list") && !focusMoves(w).isEmpty(),
                            "no composer or no file list on screen");
          },
          600,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
-             if (!becomes([&] { return focusNow(w) == QStringLiteral("canvas"); }))
-                 return "the window's first focus is not the canvas but " + focusNow(w);
+         focusedFirst([](const Work& w) {
+             if (const QString failed = firstFocusOnTheCanvas(w); !failed.isEmpty())
+                 return failed;
              // Once round from the board: its own stops, the right panel, then from the top
              // left the left panel and the top band, back to the board.
              QStringList stops;
@@ -456,18 +498,15 @@ QList<Case> keyboardRows()
                                int(std::find_if(stops.cbegin(), stops.cend(), [&](const QString& s) { return areaOf(w, s) == QStringLiteral("left"); }) -
                                    stops.cbegin()) - 1)),
                            "Shift+Tab out of the terminal went " + back.join(u", ") + " after Tab went " + named.join(u", "));
-         }},
+         })},
         {"keyboard-sheets-and-the-palette-give-the-keys-back",
          [](const Work& w) {
              board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "一"}}}})(w);
              writeTreeFile(w.project + "/a.txt");
          },
          treeArguments({"followFocus", "watchCommands"}),
-         [](const Work& w) { return unless(!commandFields(w).isEmpty() && !focusMoves(w).isEmpty(), "no [commands] or [focus] line"); },
-         300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         commandsAndFocusLogged, 300,
+         focusedFirst([](const Work& w) {
              if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("navigator.list")); !failed.isEmpty())
                  return failed;
              struct Opener {
@@ -496,17 +535,11 @@ QList<Case> keyboardRows()
              // And the list still takes them.
              return unless(focusAfterKey(w, QStringLiteral("Tab")).startsWith(QStringLiteral("navigator.settings")),
                            "Tab from the list after the sheets went to " + focusNow(w));
-         }},
+         })},
         {"keyboard-export-from-the-editor-over-the-start-panel-takes-the-keys", projectFiles({{"a.txt", "a\n"}}),
-         treeArguments({"editor", "openFile:a.txt", "followFocus", "watchCommands", "watchOrigin"}),
-         [](const Work& w) {
-             return unless(commandFields(w).value("surface") == QStringLiteral("editor") && !focusMoves(w).isEmpty(),
-                           "the window did not open on the editor");
-         },
-         300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         aTxtArguments({"watchOrigin"}),
+         editorHasTheWindow, 300,
+         focusedFirst([](const Work& w) {
              if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("editor")); }))
                  return "the editor does not have the keys but " + focusNow(w);
              // The board comes forward with its start panel, and the sheet over it has the keys.
@@ -533,7 +566,7 @@ QList<Case> keyboardRows()
              QThread::msleep(500);
              return unless(lastLogLine(w, QStringLiteral("[origin] ")).contains(QStringLiteral("shown=true")),
                            "the Escape that closed the sheet closed the start panel too: " + lastLogLine(w, QStringLiteral("[origin] ")));
-         }},
+         })},
         {"keyboard-tree-rows-move-open-close-and-act",
          [](const Work& w) {
              board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "一"}}}})(w);
@@ -544,9 +577,7 @@ QList<Case> keyboardRows()
          treeArguments({"followFocus", "watchCommands", "where:navigator.current", "where:" + treeRow("docs"),
                         "where:" + treeRow("docs/a.md"), "where:相対パスをコピー"}),
          [](const Work& w) { return unless(whereIs(w, treeRow("docs")).has_value(), "the tree shows no docs row"); }, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         focusedFirst([](const Work& w) {
              if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("navigator.list")); !failed.isEmpty())
                  return failed;
              const auto current = [&] { return shownBy(w, QStringLiteral("navigator.current")).value_or(QString()); };
@@ -598,7 +629,7 @@ QList<Case> keyboardRows()
              return unless(becomes([&] { return rowShows(w, QStringLiteral("docs/a.md"), QStringLiteral("tab")) &&
                                                 commandFields(w).value("surface") == QStringLiteral("editor"); }),
                            "Return on a.md did not open it in the editor: " + printed(commandFields(w)));
-         }},
+         })},
         // One walk by the keys alone, each place giving the keys back where they came from.
         {"keyboard-walk-from-the-start-tours-exports-shows-a-board-and-opens-a-file",
          [](const Work& w) {
@@ -631,11 +662,9 @@ QList<Case> keyboardRows()
                         "where:presenter.counter", "where:navigator.current", "where:navigator.board.確認",
                         "where:navigator.board.計画", "where:" + treeRow("docs/readme.md")}),
          [](const Work& w) { return catchUpShown(w); }, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
-             if (!becomes([&] { return focusNow(w) == QStringLiteral("canvas"); }))
-                 return "the window's first focus is not the canvas but " + focusNow(w);
+         focusedFirst([](const Work& w) {
+             if (const QString failed = firstFocusOnTheCanvas(w); !failed.isEmpty())
+                 return failed;
              // A tour: Tab to the review bar's キャッチアップ, Space presses it; Space pauses the
              // tour, Right goes to its second stop and past its last, and the keys go to the top
              // band's キャッチアップ (the review bar's went with the review).
@@ -702,11 +731,10 @@ QList<Case> keyboardRows()
              const std::optional<QRect> place = whereIs(w, QStringLiteral("projectWindowView"));
              if (const QString failed = focusOnto(w, QStringLiteral("shift+Tab"), QStringLiteral("board.present")); !failed.isEmpty())
                  return failed;
-             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+             if (const QString failed = keysShow(w, {QStringLiteral("Return")}, QStringLiteral("presenter.counter"), QStringLiteral("1 / 1"),
+                                                 QStringLiteral("Return on the present button started no show counting 1 / 1"));
+                 !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 1"); }))
-                 return "Return on the present button started no show counting 1 / 1: " +
-                        shownBy(w, QStringLiteral("presenter.counter")).value_or(QString());
              if (!becomes([&] { return whereIs(w, QStringLiteral("canvas")) == QRect(0, 0, 1600, 1000); }))
                  return QStringLiteral("the show never took the whole screen");
              if (const QString failed = escapeEndsTheShowWithTheKeysOnThePresentButton(w); !failed.isEmpty())
@@ -752,18 +780,12 @@ QList<Case> keyboardRows()
              if (const QString failed = ctrlShiftTabLeavesTheEditorAndTabComesBack(w); !failed.isEmpty())
                  return failed;
              return theEditorsSheetsGiveTheKeysBack(w);
-         }},
+         })},
         // Read as text: a voice would start a speech service that outlives the row.
         {"keyboard-reaches-the-tour-and-top-band-buttons", tourWithoutVoice,
-         {"--project", "{project}", "--script",
-          "tourProbe:narration,followFocus,where:tour.rail.next,where:tour.compactCard,where:tourLauncherPopover"},
-         [](const Work& w) {
-             return unless(whereIs(w, "tour.rail.next").has_value() && !focusMoves(w).isEmpty(), "the tour's rail never showed");
-         },
-         300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         tourTextArguments("where:tour.rail.next,where:tour.compactCard,where:tourLauncherPopover"),
+         railShows(QStringLiteral("tour.rail.next")), 300,
+         focusedFirst([](const Work& w) {
              // Paused (Space on the board), the tour stays where it is however long the walk
              // takes: read as text it moves on by itself, and on busy cores it had passed its
              // last stop, rail and all, before Return came to the next button.
@@ -834,7 +856,7 @@ QList<Case> keyboardRows()
                  return failed;
              return unless(becomes([&] { return whereIs(w, QStringLiteral("tourLauncherPopover")).has_value(); }),
                            "Return on the catch-up button opened no launcher");
-         }},
+         })},
         {"keyboard-picks-a-swatch-and-opens-a-comment-pin",
          swatchRowBoard(), swatchRowArguments, swatchRowReady, 300,
          [](const Work& w) {
@@ -843,9 +865,9 @@ QList<Case> keyboardRows()
              if (const QString failed = pickGrayFromTheSwatches(w); !failed.isEmpty())
                  return failed;
              // The thread's pin is a stop too, and Return opens its thread.
-             if (!tabTo(w, QStringLiteral("commentPin")))
-                 return "Tab never reached the comment pin: " + focusMoves(w).join(u", ");
-             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+             if (const QString failed = tabToAndPress(w, QStringLiteral("commentPin"), QStringLiteral("the comment pin"),
+                                                      QStringLiteral("Return"));
+                 !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return whereIs(w, QStringLiteral("commentThread")).has_value(); }),
                            "Return on the comment pin opened no thread");
@@ -901,24 +923,21 @@ QList<Case> keyboardRows()
         {"keyboard-return-and-keypad-enter-press-the-top-band-buttons",
          [](const Work& w) { board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "一"}}}})(w); },
          {"--project", "{project}", "--script", "closePanels,followFocus,watchCommands,where:helpMenu,where:terminal.tabBar"},
-         [](const Work& w) { return unless(!commandFields(w).isEmpty() && !focusMoves(w).isEmpty(), "no [commands] or [focus] line"); },
-         300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         commandsAndFocusLogged, 300,
+         focusedFirst([](const Work& w) {
              // ヘルプ opens its menu on Return.
-             if (!tabTo(w, QStringLiteral("help.menu")))
-                 return "Tab never reached the help button: " + focusMoves(w).join(u", ");
-             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+             if (const QString failed = tabToAndPress(w, QStringLiteral("help.menu"), QStringLiteral("the help button"),
+                                                      QStringLiteral("Return"));
+                 !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return whereIs(w, QStringLiteral("helpMenu")).has_value(); }))
                  return QStringLiteral("Return on the help button opened no menu");
              if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
                  return failed;
              // The terminal's button opens it on the keypad's Enter.
-             if (!tabTo(w, QStringLiteral("terminal.toggle")))
-                 return "Tab never reached the terminal's button: " + focusMoves(w).join(u", ");
-             if (const QString failed = pressKeys(w, {QStringLiteral("KP_Enter")}); !failed.isEmpty())
+             if (const QString failed = tabToAndPress(w, QStringLiteral("terminal.toggle"), QStringLiteral("the terminal's button"),
+                                                      QStringLiteral("KP_Enter"));
+                 !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return whereIs(w, QStringLiteral("terminal.tabBar")).has_value(); }))
                  return QStringLiteral("the keypad's Enter on the terminal's button opened no terminal");
@@ -932,30 +951,19 @@ QList<Case> keyboardRows()
                  return failed;
              return unless(becomes([&] { return commandFields(w).value("surface") == QStringLiteral("editor"); }),
                            "Return on the editor's segment left the surface at " + commandFields(w).value("surface"));
-         }},
+         })},
         {"keyboard-ctrl-shift-tab-leaves-the-editor-and-tab-comes-back", projectFiles({{"a.txt", "a\n"}}),
-         treeArguments({"editor", "openFile:a.txt", "followFocus", "watchCommands"}),
-         [](const Work& w) {
-             return unless(commandFields(w).value("surface") == QStringLiteral("editor") && !focusMoves(w).isEmpty(),
-                           "the window did not open on the editor");
-         },
-         300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
-             return ctrlShiftTabLeavesTheEditorAndTabComesBack(w);
-         }},
+         aTxtArguments(),
+         editorHasTheWindow, 300,
+         focusedFirst(ctrlShiftTabLeavesTheEditorAndTabComesBack)},
         {"keyboard-tab-into-the-export-scale-lands-on-the-chosen-one-and-the-arrows-choose",
          [](const Work& w) {
              board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "一"}}}})(w);
              writePreferences(w, {{"export.scale", 2.0}, {"export.format", "png"}});
          },
          {"--project", "{project}", "--script", "closePanels,followFocus,watchCommands,where:export.scale"},
-         [](const Work& w) { return unless(!commandFields(w).isEmpty() && !focusMoves(w).isEmpty(), "no [commands] or [focus] line"); },
-         300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         commandsAndFocusLogged, 300,
+         focusedFirst([](const Work& w) {
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+e")}); !failed.isEmpty())
                  return failed;
              if (!waitForPlace(w, QStringLiteral("export.scale")))
@@ -975,63 +983,38 @@ QList<Case> keyboardRows()
                  return "Right in the scale stored " + QString::number(preferencesOnDisk(w).value(QStringLiteral("export.scale")).toDouble());
              return unless(!focusName(focusAfterKey(w, QStringLiteral("Tab"))).startsWith(QStringLiteral("export.scale")),
                            "Tab from the scale's chosen segment went on inside it");
-         }},
+         })},
         {"keyboard-focus-comes-back-after-a-colour-and-a-thread",
          swatchRowBoard(), swatchRowArguments, swatchRowReady, 300,
-         [](const Work& w) {
-             // A colour picked from the keyboard leaves it on the swatches, ringed; a thread
-             // closed by Escape gives the keys back to its pin.
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         // A colour picked from the keyboard leaves it on the swatches, ringed; a thread closed by
+         // Escape gives the keys back to its pin.
+         onTheBoard([](const Work& w, const View& v) {
              clickWith(v.at(firstNote.x(), firstNote.y()));
              return theKeysComeBackAfterAColourAndAThread(w);
-         }},
+         })},
         // Read as text: a voice would start a speech service that outlives the row.
         {"keyboard-a-tour-closed-from-its-rail-gives-the-keys-to-the-catch-up-button", tourWithoutVoice,
-         {"--project", "{project}", "--script", "tourProbe:narration,followFocus,where:tour.rail.close"},
-         [](const Work& w) {
-             return unless(whereIs(w, "tour.rail.close").has_value() && !focusMoves(w).isEmpty(), "the tour's rail never showed");
-         },
-         300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         tourTextArguments("where:tour.rail.close"), railShows(QStringLiteral("tour.rail.close")), 300,
+         focusedFirst([](const Work& w) {
              if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
                  return failed;
-             if (!tabTo(w, QStringLiteral("tour.rail.close")))
-                 return "Tab never reached the rail's close button: " + focusMoves(w).join(u", ");
-             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+             if (const QString failed = tabToAndPress(w, QStringLiteral("tour.rail.close"), QStringLiteral("the rail's close button"),
+                                                      QStringLiteral("Return"));
+                 !failed.isEmpty())
                  return failed;
              return unless(becomes([&] { return focusNow(w) == QStringLiteral("board.tour"); }),
                            "after the tour ended the keys are on " + focusNow(w) + ", not on the catch-up button");
-         }},
+         })},
         {"keyboard-sheets-opened-from-the-editor-give-the-keys-back-to-it", projectFiles({{"a.txt", "a\n"}}),
-         treeArguments({"editor", "openFile:a.txt", "followFocus", "watchCommands"}),
-         [](const Work& w) {
-             return unless(commandFields(w).value("surface") == QStringLiteral("editor") && !focusMoves(w).isEmpty(),
-                           "the window did not open on the editor");
-         },
-         300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
-             return theEditorsSheetsGiveTheKeysBack(w);
-         }},
+         aTxtArguments(),
+         editorHasTheWindow, 300,
+         focusedFirst(theEditorsSheetsGiveTheKeysBack)},
         {"keyboard-the-start-panel-goals-and-buttons-take-tab-and-return", {},
          {"--project", "{project}", "--script", "where:canvas,where:origin.manual.note,followFocus"},
-         [](const Work& w) {
-             return unless(emptyBoardOnDisk(w) && whereIs(w, "origin.manual.note") && !focusMoves(w).isEmpty(),
-                           "no start panel over the empty first board");
-         },
-         300,
-         [](const Work& w) {
+         startPanelShows(QStringLiteral("origin.manual.note")), 300,
+         afterTheStartPanelsWalk(QStringLiteral("origin.manual.note"), [](const Work& w, const QStringList& passed) {
              // The goals are one stop, on the chosen one (おすすめ, the first); then the tool
              // buttons, of which Return on 付箋 takes the note tool.
-             const std::optional<QStringList> walked = tabsToTheStartPanelsNote(w, QStringLiteral("origin.manual.note"));
-             if (!walked)
-                 return QStringLiteral("no start panel to walk");
-             const QStringList& passed = *walked;
              if (passed.count(QStringLiteral("origin.goal.0")) != 1 ||
                  std::any_of(passed.cbegin(), passed.cend(), [](const QString& n) { return n.startsWith(u"origin.goal.") && n != u"origin.goal.0"; }))
                  return "Tab through the start panel went " + passed.join(u", ") + ": not once to its chosen goal alone";
@@ -1044,21 +1027,13 @@ QList<Case> keyboardRows()
              if (!canvas || !clickAt(canvas->center()))
                  return QStringLiteral("xdotool could not click the canvas");
              return unless(becomes([&] { return noteOnDisk(w); }), "Return on 付箋 did not take the note tool");
-         }},
+         })},
         {"keyboard-the-start-panel-cards-take-tab-in-order-and-return", {},
          {"--project", "{project}", "--script", "where:canvas,where:origin.manual.note,where:origin.blueprint,followFocus,where:origin.frameOnly"},
-         [](const Work& w) {
-             return unless(emptyBoardOnDisk(w) && whereIs(w, "origin.blueprint") && !focusMoves(w).isEmpty(),
-                           "no start panel over the empty first board");
-         },
-         300,
-         [](const Work& w) {
+         startPanelShows(QStringLiteral("origin.blueprint")), 300,
+         afterTheStartPanelsWalk(QStringLiteral("origin.blueprint"), [](const Work& w, const QStringList& passed) {
              // From the goals, Tab takes the cards one by one in the grid's order, before the
              // tools below them; a card of the second row scrolls into view as it is reached.
-             const std::optional<QStringList> walked = tabsToTheStartPanelsNote(w, QStringLiteral("origin.blueprint"));
-             if (!walked)
-                 return QStringLiteral("no start panel to walk");
-             const QStringList& passed = *walked;
              const qsizetype goal = passed.indexOf(QStringLiteral("origin.goal.0"));
              const qsizetype tool = passed.indexOf(QStringLiteral("origin.manual.note"));
              QStringList cards;
@@ -1095,16 +1070,14 @@ QList<Case> keyboardRows()
                  return failed;
              return unless(becomes([&] { return whereIs(w, QStringLiteral("origin.frameOnly")).has_value(); }),
                            "Return on the blueprint's card did not open its brief");
-         }},
+         })},
         // Read as text: a voice would start a speech service that outlives the row.
         {"keyboard-a-tour-that-ends-gives-the-keys-back-to-what-started-it", tourWithoutVoice,
          {"--project", "{project}", "--script",
           "closePanels,agentProbe,where:canvas,watchViewport,where:board.reviewTour,where:tour.pick.changes,"
           "where:tour.rail.next,followFocus"},
          [](const Work& w) { return unless(catchUpShown(w).isEmpty() && !focusMoves(w).isEmpty(), "no review bar"); }, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         focusedFirst([](const Work& w) {
              // Each tour is of the agent's changes (two stops).
              const auto press = [&](const QStringList& keys) { return [&w, keys] { return pressKeys(w, keys); }; };
              const auto launcherChanges = [&](const QStringList& opening) {
@@ -1147,18 +1120,13 @@ QList<Case> keyboardRows()
                                     return pressKeys(w, {QStringLiteral("Return")});
                                 },
                                 QStringLiteral("commentsTrayButton"));
-         }},
+         })},
         {"keyboard-the-settings-search-clears-from-its-clear-button", {},
          {"--project", "{project}", "--script", "followFocus,where:settings.search"},
          [](const Work& w) { return unless(!focusMoves(w).isEmpty(), "no [focus] line"); },
          300,
          [](const Work& w) {
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = pressKeysIn(QStringLiteral("設定"), {}); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("settings.search"), false, 12);
-                 !failed.isEmpty())
+             if (const QString failed = settingsWithTheKeysOn(w, QStringLiteral("settings.search")); !failed.isEmpty())
                  return failed;
              const auto query = [&] { return shownBy(w, QStringLiteral("settings.search")).value_or(QStringLiteral("(none)")); };
              // A query shows the clear button, the next stop after the field; Return or Space
@@ -1189,9 +1157,7 @@ QList<Case> keyboardRows()
                            "the window did not open on the editor showing a.txt");
          },
          300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         focusedFirst([](const Work& w) {
              if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("editor.text")); }))
                  return "the editor's text does not have the keys but " + focusNow(w);
              // Out of the text to the stop after it (the breadcrumb), and Shift+Tab back past the
@@ -1221,7 +1187,7 @@ QList<Case> keyboardRows()
                                                 commandFields(w).value("active") == QStringLiteral("b.txt"); }),
                            "Return on the tab b.txt put the keys on " + focusNow(w) + " with " +
                                commandFields(w).value("active") + " shown, not into b.txt's text");
-         }},
+         })},
     };
 }
 

@@ -4,12 +4,46 @@
 
 namespace e2e {
 
+namespace {
+
+// "選んだ物を書き出す…", second from the end of the board menu's enabled items with a selection,
+// opens the export sheet.
+QString exportSheetFromTheMenu(const Work& w)
+{
+    if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Up"), QStringLiteral("Up")})); !failed.isEmpty())
+        return failed;
+    return unless(waitForPlace(w, QStringLiteral("export.scope")).has_value(), QStringLiteral("the menu item opened no export sheet"));
+}
+
+// b.py, then a.py opened in the editor, its text placed, and `places`.
+QStringList abArguments(const QStringList& places = {})
+{
+    return {"--project", "{project}", "--script",
+            (QStringList{"editor", "openFile:b.py", "openFile:a.py", "where:editor.text"} + places).join(u',')};
+}
+
+// Clicks into the editor and types w there, saving: the reopened a.py takes it (or `message`,
+// what a.py holds and, with `sayB`, what b.py holds), and b.py stays as it was.
+QString theReopenedAPyTakesTheKeys(const Work& w, const QString& message, bool sayB)
+{
+    if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
+        return failed;
+    if (const QString failed = pressIntoFocus({"w", "ctrl+s"}); !failed.isEmpty())
+        return failed;
+    if (!becomes([&] { return projectFile(w, "a.py") == "wa = 1\n"; }))
+        return message + ": a.py is " + QString::fromUtf8(projectFile(w, "a.py")) +
+               (sayB ? ", b.py is " + QString::fromUtf8(projectFile(w, "b.py")) : QString());
+    return unless(projectFile(w, "b.py") == "b = 2\n", "b.py changed: " + QString::fromUtf8(projectFile(w, "b.py")));
+}
+
+} // namespace
+
 QList<Case> menuRows()
 {
     return {
         {"menu-place-text-edits-it-and-escape-leaves-none", {},
          {"--project", "{project}"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         emptyBoardWritten,
          300,
          [](const Work& w) {
              // "テキストを置く" is the board menu's second item.
@@ -37,7 +71,7 @@ QList<Case> menuRows()
          }},
         {"menu-place-database-puts-a-selected-database", {},
          {"--project", "{project}"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         emptyBoardWritten,
          300,
          [](const Work& w) {
              // "データベースを置く" is the board menu's fourth item.
@@ -54,7 +88,7 @@ QList<Case> menuRows()
          }},
         {"menu-place-note-then-undo", {},
          {"--project", "{project}"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         emptyBoardWritten,
          300,
          [](const Work& w) {
              // "付箋を置く" is the board menu's first item, "取り消す" the edit menu's.
@@ -78,8 +112,8 @@ QList<Case> menuRows()
              return unless(becomes([&] { return boardFileCount(w) == 2; }), "新しいボード from the menu wrote no second board file");
          }},
         {"menu-discard-changes-then-reopen-the-closed-tab", projectFiles({{"a.py", "a = 1\n"}, {"b.py", "b = 2\n"}}),
-         {"--project", "{project}", "--script", "editor,openFile:b.py,openFile:a.py,where:editor.text,where:qt_msgbox_label"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed a.py"); },
+         abArguments({"where:qt_msgbox_label"}),
+         editorShows("a.py"),
          300,
          [](const Work& w) {
              if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
@@ -99,13 +133,7 @@ QList<Case> menuRows()
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+t")}); !failed.isEmpty())
                  return failed;
              (void)inputHandledIn(w);
-             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = pressIntoFocus({"w", "ctrl+s"}); !failed.isEmpty())
-                 return failed;
-             if (!becomes([&] { return projectFile(w, "a.py") == "wa = 1\n"; }))
-                 return "Ctrl+Shift+T did not bring back a.py as it was: a.py is " + QString::fromUtf8(projectFile(w, "a.py"));
-             return unless(projectFile(w, "b.py") == "b = 2\n", "b.py changed: " + QString::fromUtf8(projectFile(w, "b.py")));
+             return theReopenedAPyTakesTheKeys(w, QStringLiteral("Ctrl+Shift+T did not bring back a.py as it was"), false);
          }},
         {"menu-agent-terminals-start-claude-and-codex-on-the-boards-server",
          [](const Work& w) {
@@ -139,10 +167,7 @@ QList<Case> menuRows()
          }},
         {"menu-ask-ai-on-the-selection-opens-a-request-to-write", board({{1, {300, 300, 180, 96}, {{"text", "一"}}}}),
          chromeArguments({QStringLiteral("commentInput")}), canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onTheBoard([](const Work& w, const View& v) {
              clickWith(v.at(390, 348));
              (void)inputHandledIn(w);
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+i")}); !failed.isEmpty())
@@ -163,52 +188,39 @@ QList<Case> menuRows()
                                QJsonDocument(thread()).toJson().contains(nodeID(1).toUtf8()),
                            "the request is not a task on the note: " +
                                QString::fromUtf8(QJsonDocument(thread()).toJson(QJsonDocument::Compact)));
-         }},
+         })},
         {"menu-present-keys-show-the-deck-and-the-windowed-item-docks-the-presenter", showDeck(1),
          {"--project", "{project}", "--window-frame", "40,30,900,700", "--script",
           "closePanels,where:canvas,watchViewport,where:projectWindowView,where:presenterView,where:presenter.counter"},
          canvasShown, 300,
          [](const Work& w) {
-             const std::optional<QRect> before = whereIs(w, QStringLiteral("projectWindowView"));
-             if (!before || !focusProject(w))
-                 return QStringLiteral("no project window to focus");
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+p")}); !failed.isEmpty())
+             std::optional<QRect> before;
+             if (const QString failed = startShowByKeys(w, &before); !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"); }))
-                 return QStringLiteral("Ctrl+Alt+P started no show counting 1 / 5");
              // The show folds the menu bar away and fills the screen.
              if (!becomes([&] { return whereIs(w, QStringLiteral("projectWindowView")) != before; }))
                  return QStringLiteral("the show left the project window as it was");
-             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
-                 return failed;
-             if (!becomes([&] { return visibleWindows(QStringLiteral("発表者の画面")).isEmpty(); }))
-                 return QStringLiteral("Escape did not end the show");
              // The window leaves full screen after the presenter's window goes, on a busy machine
              // a second later: menu keys sent before then reach a window changing its size.
-             if (!becomes([&] { return whereIs(w, QStringLiteral("projectWindowView")) == before; }))
-                 return "the show's end did not give the project window back its place: " +
-                        text(QRectF(whereIs(w, QStringLiteral("projectWindowView")).value_or(QRect())));
+             if (const QString failed =
+                     escapeEndsTheShow(w, before, QStringLiteral("Escape did not end the show"),
+                                       QStringLiteral("the show's end did not give the project window back its place"));
+                 !failed.isEmpty())
+                 return failed;
              (void)inputHandledIn(w);
              // "ウィンドウで発表する（画面共有用）" is the board menu's second item from the end.
              if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Up"), QStringLiteral("Up")}));
                  !failed.isEmpty())
                  return failed;
-             const auto docked = [&] {
-                 const QRect p = whereIs(w, QStringLiteral("presenterView")).value_or(QRect());
-                 return p.x() == before->x() + before->width() && p.width() == 520;
-             };
-             if (!becomes(docked))
-                 return "the windowed item docked no presenter's window beside the window: " +
-                        text(QRectF(whereIs(w, QStringLiteral("presenterView")).value_or(QRect())));
-             if (whereIs(w, QStringLiteral("projectWindowView")) != before)
-                 return QStringLiteral("the windowed show moved or resized the project window");
-             const QStringList presenters = visibleWindows(QStringLiteral("発表者の画面"));
-             return unless(!presenters.isEmpty() && closeWindow(presenters.first().trimmed()),
-                           "could not ask the presenter's window to close");
+             if (const QString failed = presenterDocked(
+                     w, *before, QStringLiteral("the windowed item docked no presenter's window beside the window"));
+                 !failed.isEmpty())
+                 return failed;
+             return closeThePresentersWindow();
          }},
         {"menu-file-reopen-closed-tab-walked-with-the-keys", projectFiles({{"a.py", "a = 1\n"}, {"b.py", "b = 2\n"}}),
-         {"--project", "{project}", "--script", "editor,openFile:b.py,openFile:a.py,where:editor.text"},
-         [](const Work& w) { return unless(whereIs(w, "editor.text").has_value(), "the editor never showed a.py"); },
+         abArguments(),
+         editorShows("a.py"),
          300,
          [](const Work& w) {
              if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
@@ -221,14 +233,7 @@ QList<Case> menuRows()
              if (const QString failed = pressKeys(w, menuKeys(fileMenu, {QStringLiteral("Down")})); !failed.isEmpty())
                  return failed;
              (void)inputHandledIn(w);
-             if (const QString failed = clickIntoEditor(w); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = pressIntoFocus({"w", "ctrl+s"}); !failed.isEmpty())
-                 return failed;
-             if (!becomes([&] { return projectFile(w, "a.py") == "wa = 1\n"; }))
-                 return "the menu's item did not bring back a.py: a.py is " + QString::fromUtf8(projectFile(w, "a.py")) +
-                        ", b.py is " + QString::fromUtf8(projectFile(w, "b.py"));
-             return unless(projectFile(w, "b.py") == "b = 2\n", "b.py changed: " + QString::fromUtf8(projectFile(w, "b.py")));
+             return theReopenedAPyTakesTheKeys(w, QStringLiteral("the menu's item did not bring back a.py"), true);
          }},
         {"menu-board-present-walked-with-the-keys-starts-the-show", showDeck(1),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:presenter.counter"},
@@ -267,10 +272,7 @@ QList<Case> menuRows()
          {"--project", "{project}", "--agent-script", "{work}/agent.json", "--script",
           "closePanels,where:canvas,watchViewport,where:composer.input,watchSessions"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onTheBoard([](const Work& w, const View& v) {
              // "道具：付箋" from the editor surface: the board comes back with the note tool, so a
              // click places a note.
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+2")}); !failed.isEmpty())
@@ -297,7 +299,7 @@ QList<Case> menuRows()
                  return failed;
              return unless(becomes([&] { return boardFileHolds(w, {QStringLiteral("顧客の行動")}); }),
                            "the starter's row placed no blueprint: " + boardText(w));
-         }},
+         })},
         {"menu-walk-on-the-board-every-item-changes-what-it-names", walkBoard,
          {"--project", "{project}", "--script", "closePanels,watchCommands"},
          [](const Work& w) { return unless(!commandFields(w).isEmpty(), "no [commands] line"); },
@@ -329,7 +331,7 @@ QList<Case> menuRows()
          [](const Work& w) { return walkCommands(w, paletteWalk()); }},
         {"menu-items-not-built-do-nothing", {},
          {"--project", "{project}"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         emptyBoardWritten,
          300,
          [](const Work& w) {
              // "バージョン履歴…" is the board menu's third enabled item from the end on an empty
@@ -351,18 +353,12 @@ QList<Case> menuRows()
          {"--project", "{project}", "--script",
           "closePanels,where:canvas,watchViewport,where:export.scope,where:export.run,where:export.saved"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onTheBoard([](const Work& w, const View& v) {
              if (!pressAndCarry(v.at(460, 160), v.at(900, 360)) || !releaseButton())
                  return QStringLiteral("xdotool could not draw the marquee");
              // "選んだ物を書き出す…" is second from the end of the board menu's enabled items.
-             if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Up"), QStringLiteral("Up")}));
-                 !failed.isEmpty())
+             if (const QString failed = exportSheetFromTheMenu(w); !failed.isEmpty())
                  return failed;
-             if (!waitForPlace(w, QStringLiteral("export.scope")))
-                 return QStringLiteral("the menu item opened no export sheet");
              const QString path = w.root + QStringLiteral("/selection.png");
              if (const QString failed = saveThroughSheet(w, path); !failed.isEmpty())
                  return failed;
@@ -370,7 +366,7 @@ QList<Case> menuRows()
              const QSize size = QImage(path).size();
              return unless(size == QSize((360 + 64) * 2, (120 + 64) * 2),
                            QStringLiteral("the picture is %1 × %2, not the selection's").arg(size.width()).arg(size.height()));
-         }},
+         })},
         {"palette-opened-over-the-export-sheet-comes-in-front-and-takes-the-keys",
          board({{1, {500, 200, 160, 120}, {{"text", "一"}}, "note"}}),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:export.scope,where:export.run"},
@@ -379,11 +375,8 @@ QList<Case> menuRows()
              const View v = *viewport(w);
              if (!focusProject(w) || !clickWith(v.at(580, 260)))
                  return QStringLiteral("xdotool could not select the note");
-             if (const QString failed = pressKeys(w, menuKeys(boardMenu, {QStringLiteral("Up"), QStringLiteral("Up")}));
-                 !failed.isEmpty())
+             if (const QString failed = exportSheetFromTheMenu(w); !failed.isEmpty())
                  return failed;
-             if (!waitForPlace(w, QStringLiteral("export.scope")))
-                 return QStringLiteral("the menu item opened no export sheet");
              // The palette's shade and panel cover the sheet's buttons once it is in front.
              const std::optional<QRect> run = waitForPlace(w, QStringLiteral("export.run"));
              if (!run)
@@ -416,13 +409,12 @@ QList<Case> menuRows()
              const int before = boardShown();
              if (!focusProject(w))
                  return QStringLiteral("no project window to focus");
-             if (!inputMethodOn())
-                 return QStringLiteral("the input method never came on for the palette's field");
-             QThread::msleep(300);
              // Anthy composes the romaji as hiragana, F7 turns it to katakana, Return commits.
-             if (const QString failed = pressKeys(w, {QStringLiteral("b"), QStringLiteral("o"), QStringLiteral("minus"),
-                                                      QStringLiteral("d"), QStringLiteral("o"), QStringLiteral("F7"),
-                                                      QStringLiteral("Return")});
+             if (const QString failed = composeThrough(w,
+                                                       {QStringLiteral("b"), QStringLiteral("o"), QStringLiteral("minus"),
+                                                        QStringLiteral("d"), QStringLiteral("o"), QStringLiteral("F7"),
+                                                        QStringLiteral("Return")},
+                                                       QStringLiteral("the palette's field"));
                  !failed.isEmpty())
                  return failed;
              QThread::msleep(300);
@@ -448,25 +440,18 @@ QList<Case> menuRows()
              const std::optional<QRect> button = whereIs(w, QStringLiteral("help.menu"));
              if (!focusProject(w) || !button || !clickAt(button->center()))
                  return QStringLiteral("no click on the Help button");
-             const std::optional<QRect> item = waitForPlace(w, QStringLiteral("Wexly のドキュメント"));
-             if (!item || !clickAt(item->center()))
-                 return QStringLiteral("the Help button's menu shows no \"Wexly のドキュメント\"");
+             if (const QString failed = clickShown(w, QStringLiteral("Wexly のドキュメント"),
+                                                   QStringLiteral("the Help button's menu shows no \"Wexly のドキュメント\""));
+                 !failed.isEmpty())
+                 return failed;
              QString opened;
              if (!becomes([&] { return (opened = fileText(w.root + QStringLiteral("/browser.log"))).contains(QStringLiteral("/docs/")); }))
                  return "the test's BROWSER was not run with the /docs/ address: " + opened;
              return QString();
          },
          {}, {}, false, false, {},
-         [](const Work& w, QProcessEnvironment& environment) {
-             // The address the application hands the desktop's browser, and nothing opened.
-             const QString browser = w.root + QStringLiteral("/docs-browser.sh");
-             QFile script(browser);
-             if (script.open(QIODevice::WriteOnly))
-                 script.write("#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/browser.log\"\n");
-             script.close();
-             QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-             environment.insert(QStringLiteral("BROWSER"), browser);
-         }},
+         // The address the application hands the desktop's browser, and nothing opened.
+         logBrowser},
     };
 }
 

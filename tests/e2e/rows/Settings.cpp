@@ -4,6 +4,30 @@
 
 namespace e2e {
 
+namespace {
+
+// A request typed into the composer and sent: with no provider it brings the sign-in notice.
+QString askInTheComposer(const Work& w)
+{
+    if (const QString failed = clickPlace(w, QStringLiteral("composer.input")); !failed.isEmpty())
+        return failed;
+    if (const QString failed = typeIntoFocus("hello"); !failed.isEmpty())
+        return failed;
+    return pressKeys(w, {QStringLiteral("Return")});
+}
+
+// A comment for the AI beside the note, sent by Ctrl+Return: with no provider it fails.
+QString askTheAIInAComment(const Work& w)
+{
+    const View v = *viewport(w);
+    clickWith(v.at(700, 200));
+    if (const QString failed = commentAt(w, v, QStringLiteral("please summarise")); !failed.isEmpty())
+        return failed;
+    return pressKeys(w, {QStringLiteral("ctrl+Return")});
+}
+
+} // namespace
+
 QList<Case> settingsRows()
 {
     return {
@@ -11,7 +35,7 @@ QList<Case> settingsRows()
          {"--project", "{project}", "--script",
           "where:settings.page.editor,where:settings.search,where:settings.editor.fontSize,where:settings.page.about,"
           "where:settings.licenses.アイコン,where:settings.licenses.ライブラリ"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); },
+         emptyBoardWritten,
          300,
          [](const Work& w) {
              // Ctrl+, opens the settings window on the last page (general on a first start).
@@ -19,9 +43,10 @@ QList<Case> settingsRows()
                  return failed;
              if (!becomes([] { return !visibleWindows(QStringLiteral("設定")).isEmpty(); }))
                  return QStringLiteral("Ctrl+, opened no settings window");
-             const std::optional<QRect> editorRow = waitForPlace(w, QStringLiteral("settings.page.editor"));
-             if (!editorRow || !clickAt(editorRow->center()))
-                 return QStringLiteral("no editor row to click");
+             if (const QString failed = clickShown(w, QStringLiteral("settings.page.editor"),
+                                                   QStringLiteral("no editor row to click"));
+                 !failed.isEmpty())
+                 return failed;
              const std::optional<QRect> slider = waitForPlace(w, QStringLiteral("settings.editor.fontSize"));
              if (!slider)
                  return QStringLiteral("the click showed no editor page");
@@ -115,9 +140,10 @@ QList<Case> settingsRows()
              // Ctrl+, opens the general page on a first start; English is the picker's last entry.
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
                  return failed;
-             const std::optional<QRect> picker = waitForPlace(w, QStringLiteral("settings.general.language"));
-             if (!picker || !clickAt(picker->center()))
-                 return QStringLiteral("no language picker to click");
+             if (const QString failed = clickShown(w, QStringLiteral("settings.general.language"),
+                                                   QStringLiteral("no language picker to click"));
+                 !failed.isEmpty())
+                 return failed;
              (void)inputHandledIn(w);
              if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("End")})
                  || !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
@@ -152,9 +178,10 @@ QList<Case> settingsRows()
          [](const Work& w) { return unless(viewport(w) && whereIs(w, "board.present"), "no canvas or present button"); },
          300,
          [](const Work& w) {
-             const std::optional<QRect> present = waitForPlace(w, QStringLiteral("board.present"));
-             if (!present || !clickAt(present->center()))
-                 return QStringLiteral("no present button to click");
+             if (const QString failed = clickShown(w, QStringLiteral("board.present"),
+                                                   QStringLiteral("no present button to click"));
+                 !failed.isEmpty())
+                 return failed;
              if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"); }))
                  return QStringLiteral("no show counting 1 / 5");
              // The show's window has the whole screen (and so the keys) before the settings
@@ -187,7 +214,7 @@ QList<Case> settingsRows()
          {"--project", "{project}", "--script",
           "where:settings.account,where:settings.signIn,where:account.signInWaiting,where:account.reopenSignIn,"
           "where:account.cancelSignIn,where:settings.signOut,where:report.text,where:report.send,where:report.sent"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); }, 300,
+         emptyBoardWritten, 300,
          [](const Work& w) {
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
                  return failed;
@@ -246,15 +273,9 @@ QList<Case> settingsRows()
           "where:account.signInWaitingText,where:account.reopenSignIn,where:account.cancelSignIn,where:commentInput,"
           "where:commentAIError,where:account.signIn,where:commentAIRetry"},
          canvasShown, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         focusedFirst([](const Work& w) {
              // A request without a provider brings the composer's notice with its sign-in.
-             if (const QString failed = clickPlace(w, QStringLiteral("composer.input")); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = typeIntoFocus("hello"); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+             if (const QString failed = askInTheComposer(w); !failed.isEmpty())
                  return failed;
              if (const QString failed = clickPlace(w, QStringLiteral("composer.noticeSignIn")); !failed.isEmpty())
                  return failed;
@@ -269,17 +290,7 @@ QList<Case> settingsRows()
                                        lastLogLine(w, QStringLiteral("account.signInWaitingText")).contains(u"[gone]"); }))
                  return QStringLiteral("キャンセル left the waiting view in the composer");
              // A comment for the AI fails for want of a provider; its strip offers the sign-in.
-             const View v = *viewport(w);
-             clickWith(v.at(700, 200));
-             if (const QString failed = pressKeys(w, {QStringLiteral("c")}); !failed.isEmpty())
-                 return failed;
-             clickWith(v.at(390, 348));
-             if (!waitForPlace(w, QStringLiteral("commentInput")))
-                 return QStringLiteral("the comment tool's click opened no composer");
-             (void)inputHandledIn(w);
-             if (!typeText(QStringLiteral("please summarise")))
-                 return QStringLiteral("xdotool could not type the comment");
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+Return")}); !failed.isEmpty())
+             if (const QString failed = askTheAIInAComment(w); !failed.isEmpty())
                  return failed;
              const std::optional<QRect> error = waitForPlace(w, QStringLiteral("commentAIError"));
              const std::optional<QRect> link = waitForPlace(w, QStringLiteral("account.signIn"));
@@ -296,16 +307,14 @@ QList<Case> settingsRows()
              if (const QString failed = clickPlace(w, QStringLiteral("account.signIn")); !failed.isEmpty())
                  return failed;
              return signInRowReadable(w, QStringLiteral("commentAIError"), card ? card->width() : 0);
-         },
+         }),
          {}, {}, false, false, {}, cloudEnvironment},
         {"sign-in-that-cannot-store-its-token-leaves-the-notices-as-they-were", cloudWithANote,
          {"--project", "{project}", "--script",
           "openPanels,where:canvas,watchViewport,where:composer.input,where:composer.noticeText,where:composer.noticeSignIn,"
           "where:sessions.keyNoticeText,where:commentInput,where:commentAIError,where:account.signIn"},
          canvasShown, 300,
-         [](const Work& w) {
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         focusedFirst([](const Work& w) {
              const QString keyNotice = QStringLiteral("API キーが入っていません（設定 Ctrl+,）");
              const QString stored = QStringLiteral("サインインの情報を保存できませんでした");
              const auto logLines = [&] { return readAll(w.logPath()).split('\n'); };
@@ -327,11 +336,7 @@ QList<Case> settingsRows()
              // The cloud offered or not, the empty panel asks for a key.
              if (!becomes([&] { return shownBy(w, QStringLiteral("sessions.keyNoticeText")) == keyNotice; }))
                  return "the empty AI panel's notice says " + shownBy(w, QStringLiteral("sessions.keyNoticeText")).value_or("nothing");
-             if (const QString failed = clickPlace(w, QStringLiteral("composer.input")); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = typeIntoFocus("hello"); !failed.isEmpty())
-                 return failed;
-             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+             if (const QString failed = askInTheComposer(w); !failed.isEmpty())
                  return failed;
              if (!waitForPlace(w, QStringLiteral("composer.noticeSignIn")))
                  return QStringLiteral("the request without a provider brought no sign-in");
@@ -355,17 +360,7 @@ QList<Case> settingsRows()
                  lastLogLine(w, QStringLiteral("sessions.keyNoticeText")).contains(u"[gone]"))
                  return QStringLiteral("the empty panel's key notice went with the sign-in");
              // Started again from a comment's strip: the link is idle again and adds nothing.
-             const View v = *viewport(w);
-             clickWith(v.at(700, 200));
-             if (const QString failed = pressKeys(w, {QStringLiteral("c")}); !failed.isEmpty())
-                 return failed;
-             clickWith(v.at(390, 348));
-             if (!waitForPlace(w, QStringLiteral("commentInput")))
-                 return QStringLiteral("the comment tool's click opened no composer");
-             (void)inputHandledIn(w);
-             if (!typeText(QStringLiteral("please summarise")))
-                 return QStringLiteral("xdotool could not type the comment");
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+Return")}); !failed.isEmpty())
+             if (const QString failed = askTheAIInAComment(w); !failed.isEmpty())
                  return failed;
              if (!waitForPlace(w, QStringLiteral("account.signIn")))
                  return QStringLiteral("the comment's failed answer offers no sign-in");
@@ -383,7 +378,7 @@ QList<Case> settingsRows()
                      return "a failed sign-in was reported on the screen: " + QString::fromUtf8(line);
              return unless(shownBy(w, QStringLiteral("commentAIError")) == answer,
                            "the comment's failed sign-in says " + shownBy(w, QStringLiteral("commentAIError")).value_or("nothing"));
-         },
+         }),
          {}, {}, false, false, {}, withoutSecretService},
     };
 }

@@ -4,43 +4,129 @@
 
 namespace e2e {
 
+namespace {
+
+// A slide with a heading, its text ready to edit in place.
+std::function<void(const Work&)> headedSlide()
+{
+    return board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}});
+}
+
+const QStringList liveEditorArguments{"--project", "{project}", "--script",
+                                      "closePanels,where:canvas,watchViewport,where:slide.liveEditor", "--trace", "slides"};
+
+// Focuses the window and double-clicks inside the slide of headedSlide(): empty once the live
+// editor is placed over it (where, into `editor` when given).
+QString doubleClickIntoSlide(const Work& w, std::optional<QRect>* editor = nullptr)
+{
+    if (const QString failed = doubleClickOnTheBoard(w, {600, 400}); !failed.isEmpty())
+        return failed;
+    const std::optional<QRect> placed = waitForPlace(w, QStringLiteral("slide.liveEditor"));
+    if (editor)
+        *editor = placed;
+    return unless(placed.has_value(), QStringLiteral("no live editor over the double-clicked slide"));
+}
+
+// Steps that begin with the double-click into the slide: a double-click inside the slide opens its
+// text in place.
+std::function<QString(const Work&)> inSlideEditor(const std::function<QString(const Work&)>& steps)
+{
+    return [steps](const Work& w) {
+        if (const QString failed = doubleClickIntoSlide(w); !failed.isEmpty())
+            return failed;
+        return steps(w);
+    };
+}
+
+QString caretPlaced(const Work& w)
+{
+    return unless(becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: caret placed")) > 0; }),
+                  QStringLiteral("the live editor never placed its caret"));
+}
+
+// Focuses the window and exports the deck whose own area is at board (720, 460) through the sheet
+// to `path`.
+QString exportTheDeck(const Work& w, const QString& path)
+{
+    const View v = *viewport(w);
+    if (!focusProject(w))
+        return QStringLiteral("xdotool could not focus the window");
+    return exportDeckThroughSheet(w, v.at(720, 460), path);
+}
+
+QString presentShown(const Work& w)
+{
+    return unless(viewport(w) && whereIs(w, "board.present"), "no canvas or present button");
+}
+
+QString counterNow(const Work& w)
+{
+    return shownBy(w, QStringLiteral("presenter.counter")).value_or(QString());
+}
+
+// The presenter's counter reads `counter`, or comes to.
+bool counterReads(const Work& w, const QString& counter)
+{
+    return becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == counter; });
+}
+
+// Presses `keys` in the show: the counter comes to read `counter`, or `message` and what it reads.
+QString keysReach(const Work& w, const QStringList& keys, const QString& counter, const QString& message)
+{
+    return keysShow(w, keys, QStringLiteral("presenter.counter"), counter, message);
+}
+
+// The arguments of a row that exports the deck, with the export sheet's controls placed.
+QStringList exportArguments(const QString& more = {})
+{
+    return {"--project", "{project}", "--script",
+            "closePanels,where:canvas,watchViewport,where:exportDeck,where:export.run,where:export.saved" + more};
+}
+
+// The arguments of a show's row: the window's frame, and what is placed after the canvas.
+QStringList showArguments(const QString& frame, const QString& places)
+{
+    return {"--project", "{project}", "--window-frame", frame, "--script", "closePanels,where:canvas,watchViewport," + places};
+}
+
+// Clicks the board's present button; the project window's frame before it into `before`.
+QString clickPresent(const Work& w, std::optional<QRect>& before)
+{
+    before = whereIs(w, QStringLiteral("projectWindowView"));
+    const std::optional<QRect> present = waitForPlace(w, QStringLiteral("board.present"));
+    return unless(before && present && clickAt(present->center()), QStringLiteral("no present button to click"));
+}
+
+} // namespace
+
 QList<Case> slideRows()
 {
     return {
         // The presenter's window active, its keys step the show in either style: it opens
         // with no button focused, so Space and Return are the show's.
         {"show-keys-from-the-presenters-window-step-and-jump-in-both-styles", showDeck(1),
-         {"--project", "{project}", "--window-frame", "40,30,900,700", "--script",
-          "closePanels,where:canvas,watchViewport,where:projectWindowView,where:presenterView,where:presenter.counter,"
-          "followFocus"},
+         showArguments("40,30,900,700", "where:projectWindowView,where:presenterView,where:presenter.counter,"
+                       "followFocus"),
          canvasShown, 300,
          [](const Work& w) {
-             const std::optional<QRect> before = whereIs(w, QStringLiteral("projectWindowView"));
-             if (!before || !focusProject(w))
-                 return QStringLiteral("no project window to focus");
+             std::optional<QRect> before;
+             if (const QString failed = startShowByKeys(w, &before); !failed.isEmpty())
+                 return failed;
              const QString presenter = QStringLiteral("発表者の画面");
-             const auto counts = [&](const QString& counter) {
-                 return becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == counter; });
-             };
+             const auto counts = [&](const QString& counter) { return counterReads(w, counter); };
              const auto stepAndJump = [&](const QString& style) -> QString {
                  if (const QString failed = pressKeysIn(presenter, {QStringLiteral("space")}); !failed.isEmpty())
                      return failed;
                  if (!counts(QStringLiteral("2 / 5")))
-                     return style + ": Space in the presenter's window did not step to 2 / 5: " +
-                            shownBy(w, QStringLiteral("presenter.counter")).value_or(QString()) +
+                     return style + ": Space in the presenter's window did not step to 2 / 5: " + counterNow(w) +
                             (visibleWindows(presenter).isEmpty() ? QStringLiteral(" (the show ended)") : QString());
                  if (const QString failed = pressKeysIn(presenter, {QStringLiteral("1"), QStringLiteral("Return")}); !failed.isEmpty())
                      return failed;
                  if (!counts(QStringLiteral("1 / 5")))
-                     return style + ": 1 and Return in the presenter's window did not go back to 1 / 5: " +
-                            shownBy(w, QStringLiteral("presenter.counter")).value_or(QString()) +
+                     return style + ": 1 and Return in the presenter's window did not go back to 1 / 5: " + counterNow(w) +
                             (visibleWindows(presenter).isEmpty() ? QStringLiteral(" (the show ended)") : QString());
                  return {};
              };
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+p")}); !failed.isEmpty())
-                 return failed;
-             if (!counts(QStringLiteral("1 / 5")))
-                 return QStringLiteral("Ctrl+Alt+P started no show counting 1 / 5");
              if (!becomes([&] { return whereIs(w, QStringLiteral("projectWindowView")) != before; }))
                  return QStringLiteral("the show left the project window as it was");
              if (const QString failed = stepAndJump(QStringLiteral("full screen")); !failed.isEmpty())
@@ -72,20 +158,14 @@ QList<Case> slideRows()
         // Space, a button Tab reached takes Return, and once the show ends the keys are on the
         // present button, ringed.
         {"show-presenters-tab-reaches-thumbnails-and-buttons-and-the-end-rings-the-present-button", showDeck(1),
-         {"--project", "{project}", "--window-frame", "40,30,900,700", "--script",
-          "closePanels,where:canvas,watchViewport,where:projectWindowView,where:board.present,where:presenter.counter,"
-          "where:focusRing,followFocus"},
+         showArguments("40,30,900,700", "where:projectWindowView,where:board.present,where:presenter.counter,"
+                       "where:focusRing,followFocus"),
          canvasShown, 300,
          [](const Work& w) {
-             const std::optional<QRect> before = whereIs(w, QStringLiteral("projectWindowView"));
-             if (!before || !focusProject(w))
-                 return QStringLiteral("no project window to focus");
-             const QString presenter = QStringLiteral("発表者の画面");
-             const auto counter = [&] { return shownBy(w, QStringLiteral("presenter.counter")).value_or(QString()); };
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+p")}); !failed.isEmpty())
+             if (const QString failed = startShowByKeys(w); !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return counter() == QStringLiteral("1 / 5"); }))
-                 return QStringLiteral("Ctrl+Alt+P started no show counting 1 / 5");
+             const QString presenter = QStringLiteral("発表者の画面");
+             const auto counter = [&] { return counterNow(w); };
              // The project window fills the screen before the presenter's window takes the keys.
              if (!becomes([&] { return whereIs(w, QStringLiteral("projectWindowView")).value_or(QRect()).width() == 1600; }))
                  return QStringLiteral("the show did not fill the screen");
@@ -170,10 +250,7 @@ QList<Case> slideRows()
          board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"surface", true}}, "frame"}}),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.addNext"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onTheBoard([](const Work& w, const View& v) {
              if (!clickWith(v.at(300, 300)))
                  return QStringLiteral("xdotool could not click the slide");
              const std::optional<QRect> plus = waitForPlace(w, QStringLiteral("slide.addNext"));
@@ -195,23 +272,13 @@ QList<Case> slideRows()
                  return false;
              };
              return unless(becomes(titled), "the board file holds no slide titled スライド 2");
-         },
+         }),
          {}, {}, false, false, {}, {}, quitByKeys},
         {"slide-text-typed-in-place-is-saved-in-one-step-and-undone",
-         board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
-         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor", "--trace",
-          "slides"},
+         headedSlide(),
+         liveEditorArguments,
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
-             // A double-click inside the slide opens its text in place.
-             xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(600, 400)) +
-                     QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
-             const std::optional<QRect> editor = waitForPlace(w, QStringLiteral("slide.liveEditor"));
-             if (!editor)
-                 return QStringLiteral("no live editor over the double-clicked slide");
+         inSlideEditor([](const Work& w) {
              if (const QString failed = typeInLiveEditor(w); !failed.isEmpty())
                  return failed;
              const auto html = [&] { return propOnDisk(w, 1, "html").toString(); };
@@ -224,22 +291,14 @@ QList<Case> slideRows()
                  return failed;
              return unless(becomes([&] { return html() == QStringLiteral("<h1>題</h1>"); }),
                            QStringLiteral("Ctrl+Z did not bring the slide's text back: ") + html());
-         }},
+         })},
         {"slide-text-typed-in-place-survives-ctrl-q",
-         board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
-         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor", "--trace",
-          "slides"},
+         headedSlide(),
+         liveEditorArguments,
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
-             xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(600, 400)) +
-                     QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
-             if (!waitForPlace(w, QStringLiteral("slide.liveEditor")))
-                 return QStringLiteral("no live editor over the double-clicked slide");
-             if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: caret placed")) > 0; }))
-                 return QStringLiteral("the live editor never placed its caret");
+         inSlideEditor([](const Work& w) {
+             if (const QString failed = caretPlaced(w); !failed.isEmpty())
+                 return failed;
              if (!typeText(QStringLiteral("追記"), 150))
                  return QStringLiteral("xdotool could not type");
              if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: key 記")) > 0; }))
@@ -247,7 +306,7 @@ QList<Case> slideRows()
              // The page has shown what was typed; nothing ends the edit before Ctrl+Q.
              return unless(becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: text read")) > 0; }),
                            QStringLiteral("the live editor never read its text back"));
-         },
+         }),
          // Ctrl+Q with the editor still open: the typed text is in the board file.
          [](const Work& w) {
              const QString html = propOnDisk(w, 1, "html").toString();
@@ -256,21 +315,16 @@ QList<Case> slideRows()
          },
          {}, false, false, {}, {}, quitByKeys},
         {"slide-live-editor-shows-the-typed-text-and-the-selection",
-         board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
-         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor", "--trace",
-          "slides"},
+         headedSlide(),
+         liveEditorArguments,
          canvasShown, 300,
          [](const Work& w) {
              const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
-             xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(600, 400)) +
-                     QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
-             const std::optional<QRect> editor = waitForPlace(w, QStringLiteral("slide.liveEditor"));
-             if (!editor)
-                 return QStringLiteral("no live editor over the double-clicked slide");
-             if (!becomes([&] { return logCount(w, QStringLiteral("[trace:slides] live editor: caret placed")) > 0; }))
-                 return QStringLiteral("the live editor never placed its caret");
+             std::optional<QRect> editor;
+             if (const QString failed = doubleClickIntoSlide(w, &editor); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = caretPlaced(w); !failed.isEmpty())
+                 return failed;
              // What the person sees of the page while typing, on this software-drawn screen: the
              // typed letters, then the selection of Ctrl+A, each a plain change of the picture.
              parkPointer(v);
@@ -301,14 +355,10 @@ QList<Case> slideRows()
              return unless(closed, QStringLiteral("Ctrl+W during the edit did not leave just the home window"));
          }},
         {"slide-editor-opened-under-a-held-button-lets-the-window-close",
-         board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
-         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor", "--trace",
-          "slides"},
+         headedSlide(),
+         liveEditorArguments,
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onTheBoard([](const Work& w, const View& v) {
              // The double-click's second press stays down while the editor would open, and the
              // button comes up outside the window: a release the window never sees.
              xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(600, 400)) +
@@ -324,7 +374,7 @@ QList<Case> slideRows()
              const auto html = [&] { return propOnDisk(w, 1, "html").toString(); };
              return unless(becomes([&] { return html().contains(QStringLiteral("追記")); }),
                            QStringLiteral("the board file does not hold the typed text: ") + html());
-         },
+         }),
          {}, {}, false, false, {},
          // Freed memory zeroed: the platform layer reading a native window that is gone, as the
          // window closes at the end, then crashes every time instead of reading what was left.
@@ -338,10 +388,7 @@ QList<Case> slideRows()
                 {2, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"surface", true}}, "frame", 1}}),
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:frameNotesButton"},
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onTheBoard([](const Work& w, const View& v) {
              // The band starts 12 points under the slide.
              if (!clickWith(v.at(300, 200 + 270 + 30)))
                  return QStringLiteral("xdotool could not click the notes band");
@@ -363,7 +410,7 @@ QList<Case> slideRows()
                  return QStringLiteral("could not click the deck's notes button again");
              return unless(becomes([&] { return propOnDisk(w, 1, "hidesNotes").isUndefined(); }),
                            "the deck's notes button did not show the notes again");
-         }},
+         })},
         {"slide-element-resized-by-its-handle-then-deleted",
          board({{1,
                  {240, 200, 480, 270},
@@ -373,10 +420,7 @@ QList<Case> slideRows()
                            "background:#0a0\">消す</div>"}},
                  "frame"}}),
          canvasArguments + QStringList{"--trace", "slides"}, canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
+         onTheBoard([](const Work& w, const View& v) {
              // The slide is drawn at half its design size: the box lies at board (290, 350) 200 × 50.
              if (!clickWith(v.at(600, 260)))
                  return QStringLiteral("xdotool could not select the slide");
@@ -402,16 +446,15 @@ QList<Case> slideRows()
                  return failed;
              return unless(becomes([&] { return !html().contains(QStringLiteral("消す")) && html().contains(QStringLiteral("題")); }),
                            QStringLiteral("Delete did not remove the element: ") + html());
-         }},
+         })},
         {"slide-edited-in-place-refuses-an-outside-agents-update",
          [](const Work& w) {
-             board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}})(w);
+             headedSlide()(w);
              allowOutsideTerminals(w, casePort() = freeServerPort());
          },
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor"},
          canvasShown, 300,
          [](const Work& w) {
-             const View v = *viewport(w);
              if (!casePort() || !listensOn(casePort()))
                  return QStringLiteral("the board's server does not listen on the stored port");
              const auto token = outputOf(QStringLiteral("secret-tool"),
@@ -419,12 +462,8 @@ QList<Case> slideRows()
                                           QStringLiteral("user"), QStringLiteral("mcp-external-") + w.project});
              if (!token || token->trimmed().isEmpty())
                  return QStringLiteral("secret-tool finds no outside token for the project");
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
-             xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(600, 400)) +
-                     QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
-             if (!waitForPlace(w, QStringLiteral("slide.liveEditor")))
-                 return QStringLiteral("no live editor over the double-clicked slide");
+             if (const QString failed = doubleClickIntoSlide(w); !failed.isEmpty())
+                 return failed;
              QThread::msleep(800);
              const QJsonObject report = mcpClient({{QStringLiteral("url"), QStringLiteral("http://127.0.0.1:%1/mcp").arg(casePort())},
                                                    {QStringLiteral("token"), token->trimmed()},
@@ -445,17 +484,14 @@ QList<Case> slideRows()
          {}, {}, false, true},
         {"present-button-shows-the-deck-and-escape-ends-it",
          showDeck(1),
-         {"--project", "{project}", "--window-frame", "40,30,1200,800", "--script",
-          "closePanels,where:canvas,watchViewport,where:board.present,where:projectWindowView,where:presenter.counter,"
-          "where:presentationNotes.text"},
-         [](const Work& w) { return unless(viewport(w) && whereIs(w, "board.present"), "no canvas or present button"); },
-         300,
+         showArguments("40,30,1200,800", "where:board.present,where:projectWindowView,where:presenter.counter,"
+                       "where:presentationNotes.text"),
+         presentShown, 300,
          [](const Work& w) {
-             const std::optional<QRect> before = whereIs(w, QStringLiteral("projectWindowView"));
              const QString viewportBefore = lastLogLine(w, QStringLiteral("[viewport] ")).section("] ", 1);
-             const std::optional<QRect> present = waitForPlace(w, QStringLiteral("board.present"));
-             if (!before || !present || !clickAt(present->center()))
-                 return QStringLiteral("no present button to click");
+             std::optional<QRect> before;
+             if (const QString failed = clickPresent(w, before); !failed.isEmpty())
+                 return failed;
              // Full screen on the one screen, with the presenter's window open.
              // The whole screen under the window's menu bar.
              const auto fullScreen = [&] {
@@ -467,9 +503,8 @@ QList<Case> slideRows()
                         text(QRectF(whereIs(w, QStringLiteral("projectWindowView")).value_or(QRect())));
              if (!becomes([&] { return !visibleWindows(QStringLiteral("発表者の画面")).isEmpty(); }))
                  return QStringLiteral("no window titled 発表者の画面 opened");
-             if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"); }))
-                 return "the presenter's counter does not read 1 / 5: " +
-                        shownBy(w, QStringLiteral("presenter.counter")).value_or(QString());
+             if (!counterReads(w, QStringLiteral("1 / 5")))
+                 return "the presenter's counter does not read 1 / 5: " + counterNow(w);
              // Black around the fitted slide, the slide's own red inside: 16:9 on the wider
              // canvas leaves black bands above and below.
              const auto reddish = [](const QColor& c) { return c.red() > 150 && c.green() < 60 && c.blue() < 60; };
@@ -479,27 +514,23 @@ QList<Case> slideRows()
                  return QStringLiteral("the show is not black around a red first slide (%1 above, %2 inside)")
                      .arg(screenPixel(above).name(), screenPixel(inside).name());
              // Right, Right; then 4 and Return; then N.
-             if (const QString failed = pressKeys(w, {QStringLiteral("Right"), QStringLiteral("Right")}); !failed.isEmpty())
+             if (const QString failed = keysReach(w, {QStringLiteral("Right"), QStringLiteral("Right")}, QStringLiteral("3 / 5"),
+                                                  QStringLiteral("Right, Right did not reach 3 / 5"));
+                 !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("3 / 5"); }))
-                 return "Right, Right did not reach 3 / 5: " + shownBy(w, QStringLiteral("presenter.counter")).value_or(QString());
-             if (const QString failed = pressKeys(w, {QStringLiteral("4"), QStringLiteral("Return")}); !failed.isEmpty())
+             if (const QString failed = keysReach(w, {QStringLiteral("4"), QStringLiteral("Return")}, QStringLiteral("4 / 5"),
+                                                  QStringLiteral("4 and Return did not reach 4 / 5"));
+                 !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("4 / 5"); }))
-                 return "4 and Return did not reach 4 / 5: " + shownBy(w, QStringLiteral("presenter.counter")).value_or(QString());
-             if (const QString failed = pressKeys(w, {QStringLiteral("n")}); !failed.isEmpty())
+             if (const QString failed = keysShow(w, {QStringLiteral("n")}, QStringLiteral("presentationNotes.text"), QStringLiteral("4 枚目のカンペ"),
+                                                 QStringLiteral("N showed no overlay with the fourth slide's notes"));
+                 !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return shownBy(w, QStringLiteral("presentationNotes.text")) == QStringLiteral("4 枚目のカンペ"); }))
-                 return "N showed no overlay with the fourth slide's notes: " +
-                        shownBy(w, QStringLiteral("presentationNotes.text")).value_or(QString());
              // Escape: the window, its viewport and the presenter are as before.
-             if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+             if (const QString failed = escapeEndsTheShow(w, before, QStringLiteral("the presenter's window stayed open after Escape"),
+                                                          QStringLiteral("the project window did not get its frame back"));
+                 !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return visibleWindows(QStringLiteral("発表者の画面")).isEmpty(); }))
-                 return QStringLiteral("the presenter's window stayed open after Escape");
-             if (!becomes([&] { return whereIs(w, QStringLiteral("projectWindowView")) == before; }))
-                 return "the project window did not get its frame back: " +
-                        text(QRectF(whereIs(w, QStringLiteral("projectWindowView")).value_or(QRect())));
              return unless(becomes([&] {
                                return lastLogLine(w, QStringLiteral("[viewport] ")).section("] ", 1) == viewportBefore;
                            }),
@@ -507,37 +538,29 @@ QList<Case> slideRows()
                                " instead of " + viewportBefore);
          }},
         {"windowed-show-docks-the-presenter-and-closing-it-ends-the-show", showDeck(2),
-         {"--project", "{project}", "--window-frame", "40,30,900,700", "--script",
-          "closePanels,where:canvas,watchViewport,where:board.present,where:ウィンドウで発表（画面共有用）,where:資料,"
-          "where:projectWindowView,where:presenterView,where:presenter.counter"},
-         [](const Work& w) { return unless(viewport(w) && whereIs(w, "board.present"), "no canvas or present button"); },
-         300,
+         showArguments("40,30,900,700", "where:board.present,where:ウィンドウで発表（画面共有用）,where:資料,"
+                       "where:projectWindowView,where:presenterView,where:presenter.counter"),
+         presentShown, 300,
          [](const Work& w) {
-             const std::optional<QRect> before = whereIs(w, QStringLiteral("projectWindowView"));
-             const std::optional<QRect> present = waitForPlace(w, QStringLiteral("board.present"));
-             if (!before || !present || !clickAt(present->center()))
-                 return QStringLiteral("no present button to click");
+             std::optional<QRect> before;
+             if (const QString failed = clickPresent(w, before); !failed.isEmpty())
+                 return failed;
              const std::optional<QRect> windowed = waitForPlace(w, QStringLiteral("ウィンドウで発表（画面共有用）"));
              if (!windowed || !clickAt(windowed->center()))
                  return QStringLiteral("the present menu offers no windowed show");
-             const std::optional<QRect> deck = waitForPlace(w, QStringLiteral("資料"));
-             if (!deck || !clickAt(deck->center()))
-                 return QStringLiteral("the windowed show's menu names no deck 資料");
-             if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"); }))
+             if (const QString failed = clickShown(w, QStringLiteral("資料"),
+                                                   QStringLiteral("the windowed show's menu names no deck 資料"));
+                 !failed.isEmpty())
+                 return failed;
+             if (!counterReads(w, QStringLiteral("1 / 5")))
                  return QStringLiteral("no presenter's window counting 1 / 5");
              // 520 wide, at the window's right edge; the window keeps its frame.
-             const auto docked = [&] {
-                 const QRect p = whereIs(w, QStringLiteral("presenterView")).value_or(QRect());
-                 return p.x() == before->x() + before->width() && p.width() == 520;
-             };
-             if (!becomes(docked))
-                 return "the presenter's window is not docked right of the window: " +
-                        text(QRectF(whereIs(w, QStringLiteral("presenterView")).value_or(QRect())));
-             if (whereIs(w, QStringLiteral("projectWindowView")) != before)
-                 return QStringLiteral("the windowed show moved or resized the project window");
-             const QStringList presenters = visibleWindows(QStringLiteral("発表者の画面"));
-             if (presenters.isEmpty() || !closeWindow(presenters.first().trimmed()))
-                 return QStringLiteral("could not ask the presenter's window to close");
+             if (const QString failed =
+                     presenterDocked(w, *before, QStringLiteral("the presenter's window is not docked right of the window"));
+                 !failed.isEmpty())
+                 return failed;
+             if (const QString failed = closeThePresentersWindow(); !failed.isEmpty())
+                 return failed;
              if (!becomes([&] { return visibleWindows(QStringLiteral("発表者の画面")).isEmpty(); }))
                  return QStringLiteral("the presenter's window did not close");
              // The show is over: the board's keys are the board's again (Right pans nothing, Escape
@@ -548,10 +571,8 @@ QList<Case> slideRows()
                            "the canvas stayed black after the presenter's window closed");
          }},
         {"show-with-a-slide-or-the-deck-selected-ends-as-ctrl-w-closes-its-window", showDeck(1),
-         {"--project", "{project}", "--window-frame", "40,30,1200,800", "--script",
-          "closePanels,where:canvas,watchViewport,where:board.present,where:presenter.counter"},
-         [](const Work& w) { return unless(viewport(w) && whereIs(w, "board.present"), "no canvas or present button"); },
-         300,
+         showArguments("40,30,1200,800", "where:board.present,where:presenter.counter"),
+         presentShown, 300,
          [](const Work& w) {
              // The show's end puts the selection back, which the window's views follow: closing the
              // window must end it before they go.
@@ -568,11 +589,11 @@ QList<Case> slideRows()
                  const std::optional<QRect> present = waitForPlace(w, QStringLiteral("board.present"));
                  if (!present || !clickAt(present->center()))
                      return QStringLiteral("no present button to click");
-                 if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"); }))
+                 if (!counterReads(w, QStringLiteral("1 / 5")))
                      return QStringLiteral("no show began with %1 selected").arg(QLatin1String(pick.what));
                  if (const QString failed = pressKeys(w, {QStringLiteral("Right")}); !failed.isEmpty())
                      return failed;
-                 if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("2 / 5"); }))
+                 if (!counterReads(w, QStringLiteral("2 / 5")))
                      return QStringLiteral("Right did not reach 2 / 5");
                  if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+w")}); !failed.isEmpty())
                      return failed;
@@ -598,15 +619,11 @@ QList<Case> slideRows()
          board({{1, {100, 100, 700, 400}, {{"deck", true}, {"title", "四半期の資料"}}, "frame"},
                 {2, {140, 160, 480, 270}, {{"slide", "16:9"}}, "frame", 1},
                 {21, {180, 200, 200, 100}, {{"text", "売上の見通し"}}, "note", 2}}),
-         {"--project", "{project}", "--script",
-          "closePanels,where:canvas,watchViewport,where:exportDeck,where:export.run,where:export.saved,where:export.file"},
+         exportArguments(",where:export.file"),
          canvasShown, 300,
          [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
              const QString path = w.root + QStringLiteral("/deck.pdf");
-             if (const QString failed = exportDeckThroughSheet(w, v.at(720, 460), path); !failed.isEmpty())
+             if (const QString failed = exportTheDeck(w, path); !failed.isEmpty())
                  return failed;
              // The sheet names the file once its line is logged after the save.
              if (!becomes([&] { return shownBy(w, QStringLiteral("export.file")) == QStringLiteral("deck.pdf"); }))
@@ -615,9 +632,7 @@ QList<Case> slideRows()
              if (!info.contains(QStringLiteral("Pages:           1")) || !info.contains(QStringLiteral("480 x 270 pts")))
                  return "the PDF is not one page of the slide's size: " + info;
              // Qt's writer names some kanji by their compatibility radicals; the compatible form reads them back.
-             const QString text = outputOf(QStringLiteral("pdftotext"), {path, QStringLiteral("-")})
-                                      .value_or(QString())
-                                      .normalized(QString::NormalizationForm_KC);
+             const QString text = pdfText(path);
              return unless(text.contains(QStringLiteral("売上の見通し")), "the PDF's text lacks the note's words: " + text);
          }},
         {"deck-export-keeps-the-text-of-a-shown-page-from-a-pdf-with-object-streams",
@@ -631,17 +646,13 @@ QList<Case> slideRows()
                                                  w.project + QStringLiteral("/handout.pdf")});
              qpdf.waitForFinished(20000);
          },
-         {"--project", "{project}", "--script",
-          "closePanels,where:canvas,watchViewport,where:exportDeck,where:export.run,where:export.saved"},
+         exportArguments(),
          canvasShown, 300,
          [](const Work& w) {
              if (!readAll(w.project + QStringLiteral("/handout.pdf")).contains("/ObjStm"))
                  return QStringLiteral("qpdf wrote no handout with object streams");
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
              const QString path = w.root + QStringLiteral("/deck.pdf");
-             if (const QString failed = exportDeckThroughSheet(w, v.at(720, 460), path); !failed.isEmpty())
+             if (const QString failed = exportTheDeck(w, path); !failed.isEmpty())
                  return failed;
              const QString text = outputOf(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).value_or(QString());
              if (!text.contains(QStringLiteral("Tall")))
@@ -652,29 +663,16 @@ QList<Case> slideRows()
              return unless(images.size() == 2, "the page holds a picture: " + images.join(u'\n'));
          }},
         {"slide-text-composed-with-the-input-method-is-kept-in-the-edit",
-         board({{1, {240, 200, 480, 270}, {{"slide", "16:9"}, {"title", "スライド 1"}, {"html", "<h1>題</h1>"}}, "frame"}}),
-         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:slide.liveEditor", "--trace",
-          "slides"},
+         headedSlide(),
+         liveEditorArguments,
          canvasShown, 300,
-         [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
-             xdotool(QStringList{QStringLiteral("mousemove")} + point(v.at(600, 400)) +
-                     QStringList{QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("1")});
-             if (!waitForPlace(w, QStringLiteral("slide.liveEditor")))
-                 return QStringLiteral("no live editor over the double-clicked slide");
+         inSlideEditor([](const Work& w) {
              // No click after the double-click: the input method meets the page's text on its own.
              const QString met = QStringLiteral("[trace:slides] live editor: the input method meets the text");
              if (!becomes([&] { return logCount(w, met) > 0; }))
                  return QStringLiteral("the input method never met the page's text after the double-click");
-             if (!inputMethodOn())
-                 return QStringLiteral("the input method never came on for the focused text");
-             QThread::msleep(300);
              // Space converts and Return takes the conversion; neither ends the edit.
-             QStringList keys = typing(QStringLiteral("nihongo"));
-             keys << QStringLiteral("space") << QStringLiteral("Return");
-             if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+             if (const QString failed = composeNihongo(w); !failed.isEmpty())
                  return failed;
              QThread::msleep(800);
              if (!inputMethodOff())
@@ -686,32 +684,24 @@ QList<Case> slideRows()
              const auto html = [&] { return propOnDisk(w, 1, "html").toString(); };
              return unless(becomes([&] { return html().contains(QStringLiteral("日本語")) && html().contains(QStringLiteral("題")); }),
                            QStringLiteral("the board file does not hold the composed 日本語: ") + html());
-         },
+         }),
          {}, {}, true},
         {"deck-export-keeps-the-text-of-an-html-slide-from-the-web-engine",
          board({{1, {100, 100, 700, 460}, {{"deck", true}, {"title", "四半期の資料"}}, "frame"},
                 {2, {140, 140, 320, 180}, {{"slide", "16:9"}}, "frame", 1},
                 {21, {160, 160, 200, 100}, {{"text", "売上の見通し"}}, "note", 2},
                 {3, {140, 340, 320, 180}, {{"slide", "16:9"}, {"html", "<h1>四半期の売上</h1><p>前年より伸びた</p>"}}, "frame", 1}}),
-         {"--project", "{project}", "--script",
-          "closePanels,where:canvas,watchViewport,where:exportDeck,where:export.run,where:export.saved"},
+         exportArguments(),
          canvasShown, 300,
          [](const Work& w) {
-             const View v = *viewport(w);
-             if (!focusProject(w))
-                 return QStringLiteral("xdotool could not focus the window");
              const QString path = w.root + QStringLiteral("/deck.pdf");
-             if (const QString failed = exportDeckThroughSheet(w, v.at(720, 460), path); !failed.isEmpty())
+             if (const QString failed = exportTheDeck(w, path); !failed.isEmpty())
                  return failed;
              const QString info = outputOf(QStringLiteral("pdfinfo"), {path}).value_or(QString());
              if (!info.contains(QStringLiteral("Pages:           2")))
                  return "the PDF is not a page per slide: " + info;
              // The HTML slide's page is the web engine's PDF of it, its words kept as text.
-             const QString text = outputOf(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"),
-                                                                         QStringLiteral("-l"), QStringLiteral("2"), path,
-                                                                         QStringLiteral("-")})
-                                      .value_or(QString())
-                                      .normalized(QString::NormalizationForm_KC);
+             const QString text = pdfText(path, 2, 2);
              return unless(text.contains(QStringLiteral("四半期の売上")) && text.contains(QStringLiteral("前年より伸びた")),
                            "the HTML slide's page lacks its words as text: " + text);
          }},
@@ -727,7 +717,7 @@ QList<Case> slideRows()
                  return QStringLiteral("no project window to focus");
              if (const QString failed = pressKeys(w, {QStringLiteral("Right")}); !failed.isEmpty())
                  return failed;
-             return unless(becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("2 / 3"); }),
+             return unless(counterReads(w, QStringLiteral("2 / 3")),
                            "Right did not bring the show to \"2 / 3\"");
          }},
     };

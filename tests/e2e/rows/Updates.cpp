@@ -9,7 +9,7 @@ QList<Case> updateRows()
     return {
         {"crash-of-the-last-run-is-offered-and-sent", cloudFixture,
          {"--project", "{project}", "--script", "where:crash.send,where:crash.details"},
-         [](const Work& w) { return unless(emptyBoardOnDisk(w), "no empty first board on disk"); }, 300,
+         emptyBoardWritten, 300,
          [](const Work& w) {
              w.app->signal(SIGSEGV);
              if (!w.app->waitFor(20000))
@@ -76,9 +76,10 @@ QList<Case> updateRows()
                  return "the restart with a terminal open did not warn of it: \"" + warning + "\"";
              // Cancelled, the update stays ready: the application menu's first item now restarts
              // into it, asking the same.
-             const std::optional<QRect> cancel = waitForPlace(w, QStringLiteral("update.cancel"));
-             if (!cancel || !clickAt(cancel->center()))
-                 return QStringLiteral("the restart alert has no \"キャンセル\"");
+             if (const QString failed = clickShown(w, QStringLiteral("update.cancel"),
+                                                   QStringLiteral("the restart alert has no \"キャンセル\""));
+                 !failed.isEmpty())
+                 return failed;
              if (!becomes([&] { return lastLogLine(w, QStringLiteral(" qt_msgbox_informativelabel")).contains(QStringLiteral("[gone] ")); }))
                  return QStringLiteral("\"キャンセル\" left the restart alert up");
              const int alerts = logCount(w, QStringLiteral("[where] qt_msgbox_informativelabel "));
@@ -88,9 +89,10 @@ QList<Case> updateRows()
                  return failed;
              if (!becomes([&] { return logCount(w, QStringLiteral("[where] qt_msgbox_informativelabel ")) > alerts; }) || !warned())
                  return "the menu's \"再起動して 0.3.0 に更新\" did not ask about the open terminal: \"" + warning + "\"";
-             const std::optional<QRect> confirm = waitForPlace(w, QStringLiteral("update.restart"));
-             if (!confirm || !clickAt(confirm->center()))
-                 return QStringLiteral("the restart alert has no \"再起動\"");
+             if (const QString failed = clickShown(w, QStringLiteral("update.restart"),
+                                                   QStringLiteral("the restart alert has no \"再起動\""));
+                 !failed.isEmpty())
+                 return failed;
              if (const QString failed = w.app->followRelaunch(); !failed.isEmpty())
                  return failed;
              const QFileInfo current(prefix + QStringLiteral("/current"));
