@@ -67,6 +67,8 @@ struct CanvasHitBuckets {
 // What the elbows of relationships look at: the edges at each node, by their place in the
 // board's edges, and the shown frames of the entities (board points) in board cells.
 struct CanvasEntityBuckets {
+    // Positions of the edges at each end of an edge with an entity end, ascending; none at
+    // other nodes.
     IdMap<QList<qsizetype>> edgesAt;
     IdMap<QStringList> columns; // the column names of each entity, read once
     QList<QUuid> ids;

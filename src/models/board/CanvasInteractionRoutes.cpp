@@ -3,6 +3,7 @@
 #include "domain/board/EdgeStyle.h"
 #include "domain/content/EntityMetrics.h"
 #include "domain/content/NoteMetrics.h"
+#include "domain/core/IdHash.h"
 #include "domain/entity/Cardinality.h"
 #include "domain/entity/EntityColumn.h"
 #include "models/board/BoardModel.h"
@@ -115,11 +116,28 @@ const CanvasEntityBuckets& CanvasInteraction::entityBuckets() const
         return *m_entityBuckets;
     auto buckets = std::make_unique<CanvasEntityBuckets>();
     const Board& board = m_board.board();
-    for (qsizetype i = 0; i < board.edges.size(); ++i) {
-        const BoardEdge& e = board.edges.at(i);
-        buckets->edgesAt[e.from].append(i);
-        if (e.to != e.from)
-            buckets->edgesAt[e.to].append(i);
+    // Only an entity route reads the edges at a node, at the ends of an edge with an entity
+    // end: the other nodes, most of a large board's, get no list.
+    IdSet entities;
+    for (const BoardNode& node : board.nodes) {
+        if (node.kind == NodeKind::entity)
+            entities.insert(node.id);
+    }
+    if (!entities.isEmpty()) {
+        IdSet ends;
+        for (const BoardEdge& e : board.edges) {
+            if (entities.contains(e.from) || entities.contains(e.to)) {
+                ends.insert(e.from);
+                ends.insert(e.to);
+            }
+        }
+        for (qsizetype i = 0; i < board.edges.size(); ++i) {
+            const BoardEdge& e = board.edges.at(i);
+            if (ends.contains(e.from))
+                buckets->edgesAt[e.from].append(i);
+            if (e.to != e.from && ends.contains(e.to))
+                buckets->edgesAt[e.to].append(i);
+        }
     }
     for (const BoardNode& node : board.nodes) {
         if (node.kind != NodeKind::entity)

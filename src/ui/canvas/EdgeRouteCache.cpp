@@ -45,6 +45,29 @@ struct EdgeRouteCache::Pending {
     qsizetype routed = 0;
 };
 
+void EdgeRouteCache::Entry::readEnds(const BoardModel& board, const BoardEdge& edge)
+{
+    from = board.state(edge.from);
+    to = board.state(edge.to);
+    if (from)
+        fromFrame = from->displayFrame();
+    if (to)
+        toFrame = to->displayFrame();
+    const bool fromShape = from && from->node().kind == NodeKind::shape;
+    const bool toShape = to && to->node().kind == NodeKind::shape;
+    if (fromShape || toShape)
+        shapes = std::make_shared<const Shapes>(
+            Shapes{fromShape ? from->node().props : JSONObject{}, toShape ? to->node().props : JSONObject{}});
+    else
+        shapes.reset();
+}
+
+bool EdgeRouteCache::Entry::sameEnds(const Entry& other) const
+{
+    return from == other.from && to == other.to && fromFrame == other.fromFrame && toFrame == other.toFrame &&
+           (shapes == other.shapes || (shapes && other.shapes && *shapes == *other.shapes));
+}
+
 EdgeRouteCache::EdgeRouteCache() = default;
 EdgeRouteCache::~EdgeRouteCache() = default;
 
@@ -156,28 +179,16 @@ std::unique_ptr<EdgeRouteCache::Pending> EdgeRouteCache::begin(BoardModel& board
     for (qsizetype i = 0; i < edges.size(); ++i) {
         const BoardEdge& edge = edges[i];
         Entry entry;
-        entry.from = board.state(edge.from);
-        entry.to = board.state(edge.to);
-        if (entry.from) {
-            entry.fromFrame = entry.from->displayFrame();
-            if (entry.from->node().kind == NodeKind::shape)
-                entry.fromShape = entry.from->node().props;
-        }
-        if (entry.to) {
-            entry.toFrame = entry.to->displayFrame();
-            if (entry.to->node().kind == NodeKind::shape)
-                entry.toShape = entry.to->node().props;
-        }
+        entry.readEnds(board, edge);
         positions.insert(edge.id, i);
         if (!all) {
             const auto old = m_positions.constFind(edge.id);
             bool same = old != m_positions.cend() && *old < m_entries.size();
             if (same) {
                 const Entry& was = m_entries[*old];
-                same = ((sameList && *old == i) || m_edges[*old] == edge) && was.from == entry.from &&
-                       was.to == entry.to && was.fromFrame == entry.fromFrame && was.toFrame == entry.toFrame &&
-                       was.fromShape == entry.fromShape && was.toShape == entry.toShape;
+                same = ((sameList && *old == i) || m_edges[*old] == edge) && was.sameEnds(entry);
                 if (same) {
+                    entry.shapes = was.shapes;
                     entry.offsets = was.offsets;
                     entry.route = was.route;
                     entry.box = was.box;
@@ -436,18 +447,7 @@ bool EdgeRouteCache::updateNear(BoardModel& board, const EdgeAreaIndex& index, c
             const BoardEdge& edge = edges[i];
             Entry& entry = m_entries[i];
             entry = Entry{};
-            entry.from = board.state(edge.from);
-            entry.to = board.state(edge.to);
-            if (entry.from) {
-                entry.fromFrame = entry.from->displayFrame();
-                if (entry.from->node().kind == NodeKind::shape)
-                    entry.fromShape = entry.from->node().props;
-            }
-            if (entry.to) {
-                entry.toFrame = entry.to->displayFrame();
-                if (entry.to->node().kind == NodeKind::shape)
-                    entry.toShape = entry.to->node().props;
-            }
+            entry.readEnds(board, edge);
             entry.offsets = m_spread[i];
             const bool orthogonal = edge.routeStyle() == EdgeRouteStyle::orthogonal;
             QList<const BoardEdge*> siblings;

@@ -72,13 +72,24 @@ public:
         const NodeState* to = nullptr;
         Rect fromFrame;
         Rect toFrame;
-        // A shape's caption moves its connection points: the props of shape ends, empty otherwise.
-        JSONObject fromShape;
-        JSONObject toShape;
+        // A shape's caption moves its connection points: the props of shape ends, empty
+        // otherwise; none when neither end is a shape (most edges: held apart, the two were a
+        // quarter of an entry).
+        struct Shapes {
+            JSONObject from;
+            JSONObject to;
+            friend bool operator==(const Shapes&, const Shapes&) = default;
+        };
+        std::shared_ptr<const Shapes> shapes;
         EdgeAnchors::Offsets offsets;
         Route route;
         Rect box;          // the route's box, in the routes' coordinates
         bool shown = false; // a route whose box can be drawn
+
+        // Reads the ends' states, frames and shapes for `edge`.
+        void readEnds(const BoardModel& board, const BoardEdge& edge);
+        // The same ends, frames and shapes as `other`.
+        bool sameEnds(const Entry& other) const;
     };
 
     // Brings every route up to the board, its states and its viewport, and hands the spread

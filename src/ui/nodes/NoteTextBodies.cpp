@@ -156,15 +156,23 @@ void NodeBodies::note(const NodeBody& body)
                 return qHashMulti(0, k.size.width(), k.size.height(), k.fill, k.shade, k.ratio, k.scale);
             }
         };
-        // A zoom step or an animation brings new scales: a few pictures are kept, not all.
+        // A zoom step or an animation brings new scales, a board of many note sizes many
+        // pictures: a few are kept, not all, and at most 2 MB of them on each drawing thread
+        // (48 large notes' pictures on each thread were a large board's first frames' peak).
         thread_local std::unordered_map<Key, QPixmap, KeyHash> papers;
+        thread_local qint64 paperBytes = 0;
+        constexpr qint64 paperBudget = qint64(2) << 20;
         const Key key{body.rect.size(), fill.rgba(), shade.rgba(), ratio, scale};
         auto found = papers.find(key);
         if (found == papers.end()) {
-            if (papers.size() >= 48)
-                papers.clear();
             const QSize pixels(int(std::ceil((body.rect.width() + 2 * pad) * scale * ratio)),
                                int(std::ceil((body.rect.height() + 2 * pad) * scale * ratio)));
+            const qint64 bytes = qint64(std::max(pixels.width(), 1)) * std::max(pixels.height(), 1) * 4;
+            if (papers.size() >= 48 || paperBytes + bytes > paperBudget) {
+                papers.clear();
+                paperBytes = 0;
+            }
+            paperBytes += bytes;
             QImage image(pixels.isEmpty() ? QSize(1, 1) : pixels.boundedTo(QSize(8192, 8192)),
                          QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);

@@ -166,4 +166,29 @@ TEST(CanvasInteractionRouteTests, RelationshipsRouteOrthogonallyWithoutGaps)
     EXPECT_EQ(r->control2, (Point{200, 140}));
 }
 
+TEST(CanvasInteractionRouteTests, RelationshipsFanAtBothEndsAsAPassOverEveryEdgeFinds)
+{
+    // Entity 1 and note 2 meet by two relationships with other marks; the note's plain edge
+    // to note 3 is a third mark at its side, and notes 4 and 5, far from any entity, have an
+    // edge of their own.
+    BoardNode entity = makeNode(uid(1), NodeKind::entity, std::nullopt, Rect(0, 0, 200, 120));
+    BoardEdge many = makeEdge(uid(50), uid(1), uid(2));
+    many.toEnd = Cardinality::many;
+    BoardEdge one = makeEdge(uid(51), uid(1), uid(2));
+    one.toEnd = Cardinality::one;
+    const BoardEdge plain = makeEdge(uid(52), uid(2), uid(3));
+    const BoardEdge apart = makeEdge(uid(53), uid(4), uid(5));
+    const QList<BoardEdge> edges{many, one, plain, apart};
+    const auto model = openModel(
+        boardWith({entity, at(2, 500, 200), at(3, 900, 200), at(4, 0, 900), at(5, 400, 900)}, edges));
+    const CanvasInteraction& interaction = *model->interaction();
+    for (const BoardEdge& edge : edges) {
+        const auto indexed = interaction.route(edge);
+        ASSERT_TRUE(indexed) << edge.id.toString().toStdString();
+        EXPECT_EQ(indexed, interaction.routeByPass(edge)) << edge.id.toString().toStdString();
+    }
+    // The marks at the note spread the two relationships apart there.
+    EXPECT_NE(interaction.route(many)->end, interaction.route(one)->end);
+}
+
 } // namespace canvas_interaction_route_tests
