@@ -11,6 +11,7 @@
 #include "ui/canvas/StageLayout.h"
 
 #include <QtCore/QMetaObject>
+#include <QtCore/QTimer>
 #include <QtGui/QPainter>
 
 #include <algorithm>
@@ -406,6 +407,24 @@ void FrameLabelsLayer::paintAtRest(QPainter& painter, const FrameLabelView::Look
     painter.drawImage(QPointF(0, 0), m_rest->image);
 }
 
+void FrameLabelsLayer::redrawLater()
+{
+    if (m_redrawOwed)
+        return;
+    m_redrawOwed = true;
+    QTimer::singleShot(0, this, [this] {
+        m_redrawOwed = false;
+        // Settled meanwhile: the rest draws the tabs as they are.
+        if (!m_kept || m_shown.isEmpty())
+            return;
+        const double ratio = m_kept->image.devicePixelRatio();
+        const QSize pixels = m_kept->image.size();
+        m_kept = wholePicture(FrameLabelView::Look::of(&m_context.view), m_context.board.board().version, ratio, pixels);
+        ++m_pictureDraws;
+        changed();
+    });
+}
+
 void FrameLabelsLayer::paint(QPainter& painter)
 {
     if (m_shown.isEmpty()) {
@@ -430,8 +449,10 @@ void FrameLabelsLayer::paint(QPainter& painter)
                           std::all_of(m_restless.cbegin(), m_restless.cend(),
                                       [](const FrameLabelView* view) { return view->still(); });
     // A zoom that comes back to where it began is still moving until the view says it settled.
+    // Few tabs zoomed out past the node pictures' margin are drawn as they are; many come from
+    // the kept picture, whatever the zoom.
     const bool zooming = pictured && (s != settled || m_kept) && settled > 0 && std::isfinite(settled) &&
-                         s >= settled / keptZoomOut && std::isfinite(s);
+                         (s >= settled / keptZoomOut || m_shown.size() >= restPictureTabs) && std::isfinite(s);
     if (!zooming) {
         m_kept.reset();
         // Many tabs at rest come from a kept picture: a pan draws only those coming into view.
@@ -444,9 +465,24 @@ void FrameLabelsLayer::paint(QPainter& painter)
                   version);
         return;
     }
+    // The picture of the tabs at rest is where the zoom begins.
+    if (!m_kept && m_rest && m_rest->generation == m_generation && m_rest->version == version &&
+        m_rest->look == look && m_rest->image.size() == pixels && m_rest->image.devicePixelRatio() == ratio) {
+        m_kept = std::move(m_rest);
+        m_rest.reset();
+    }
     if (!keptFits(viewport, look, version, pixels)) {
-        m_kept = wholePicture(look, version, ratio, pixels);
-        ++m_pictureDraws;
+        // Many tabs that only moved with the zoom are stretched as they were in this frame and
+        // drawn anew after it: drawn in the frame, they were most of every step's frame.
+        const bool later = m_shown.size() >= restPictureTabs && m_kept && m_kept->generation == m_generation &&
+                           m_kept->version == version && m_kept->look == look && m_kept->image.size() == pixels &&
+                           m_kept->image.devicePixelRatio() == ratio;
+        if (later) {
+            redrawLater();
+        } else {
+            m_kept = wholePicture(look, version, ratio, pixels);
+            ++m_pictureDraws;
+        }
     }
     const double k = s / m_kept->viewport.scale;
     painter.save();

@@ -42,8 +42,9 @@ public:
 
     // Between two rests of a zoom the tabs are stretched as last drawn, as the pictures of the
     // nodes and edges are, so that thousands of titles are not drawn again on every step; at
-    // rest, and once anything a tab shows changes, they are drawn anew. How often the kept
-    // picture was drawn:
+    // rest, and once anything a tab shows changes, they are drawn anew; many tabs that a step
+    // stretched too far are shown stretched in its frame and drawn anew in a later turn. How
+    // often the kept picture was drawn:
     int pictureDraws() const { return m_pictureDraws; }
     // At rest over many tabs, they come from a picture of the canvas kept while nothing they
     // show changes: a pan by whole points shifts it and draws only the tabs meeting what came
@@ -54,6 +55,8 @@ public:
 
 private:
     void schedule();
+    // Draws the zoom's kept picture anew at the viewport in a later turn, once.
+    void redrawLater();
     void paintTabs(QPainter& painter, const std::optional<QRectF>& area, const FrameLabelView::Look& look,
                    qint64 version) const;
     // The tabs at rest from the kept picture of the canvas, brought up to the viewport.
@@ -126,6 +129,7 @@ private:
     // Moves whenever something other than the viewport reaches the tabs.
     quint64 m_generation = 0;
     int m_pictureDraws = 0;
+    bool m_redrawOwed = false;
 };
 
 } // namespace wexly

@@ -342,15 +342,23 @@ void NodesLayer::paintLayer(QPainter& painter)
     };
     const CanvasViewport& viewport = board.viewport();
     const double s = viewport.scale;
-    // A zoom step within one level of detail stretches the kept picture.
-    const LevelOfDetail detailNow = levelOfDetail(s, board.exporting(), view.off());
-    const double r = keptRenderScale(s, view.renderScale(),
-                                     m_key && m_key->detail == detailNow ? std::optional<double>(m_key->renderScale)
-                                                                         : std::nullopt);
     const double ratio = pixelRatio(painter);
+    const LevelOfDetail detailNow = levelOfDetail(s, board.exporting(), view.off());
+    const double r = renderScaleAt(detailNow);
     const std::optional<Rect> area = nodeLayerArea(board.canvasSize(), board.canvasBoardRect(), r, ratio);
     if (!area)
         return;
+    // A zoom step that leaves the kept picture's scale shows the kept one stretched and starts
+    // the new one in a later turn: its ids, sheet and follows over a fitted board of many
+    // nodes were most of the frame, paid again at every step.
+    if (view.renderScale() != s && startsLater(r, *area, detailNow, ratio)) {
+        if (!m_startOwed) {
+            m_startOwed = true;
+            QTimer::singleShot(0, this, [this] { startNext(); });
+        }
+        paintKept(painter);
+        return;
+    }
     const bool backdrop = m_kind == Kind::backdrop;
     Key key{view.layerIDs(*area, backdrop, s, r), *area, r, detailNow};
     watch(key.ids);
@@ -358,17 +366,8 @@ void NodesLayer::paintLayer(QPainter& painter)
     // picture, which has nothing to show meanwhile.
     m_bounded = key.ids.size() >= laterNodes && m_key && !m_picture.image().isNull();
 
-    const bool dark = Appearance::isDark(&view);
-    RenderContext detail;
-    detail.boardSimple = key.detail.simple;
-    detail.boardPictures = key.detail.pictures;
-    detail.boardPixelScale = r * ratio;
-    detail.boardOffscreen = board.exporting();
-    detail.dark = dark;
-    detail.exporting = board.exporting();
-    detail.visible = *area;
-    detail.board = &board;
-    addFiles(detail, m_context.view);
+    const RenderContext detail = renderContext(key.detail, r, ratio, *area);
+    const bool dark = detail.dark;
 
     const TilePicture::Layout layout{*area, nodeLayerTile(board.canvasSize(), r, ratio), r, ratio};
     const QSize pixels = TilePicture::pixels(layout);
@@ -490,6 +489,86 @@ void NodesLayer::paintLayer(QPainter& painter)
         owePending();
     }
     paintKept(painter);
+}
+
+double NodesLayer::renderScaleAt(const LevelOfDetail& detailNow) const
+{
+    // A zoom step within one level of detail stretches the kept picture.
+    const double s = m_context.board.viewport().scale, settled = m_context.view.renderScale();
+    const double r = keptRenderScale(s, settled,
+                                     m_key && m_key->detail == detailNow ? std::optional<double>(m_key->renderScale)
+                                                                         : std::nullopt);
+    // Past what the kept picture covers, the one on its way is kept while it covers the zoom:
+    // a zoom out that started a picture at every step finished none of them.
+    if (m_nextKey && m_key && settled != s && r != m_key->renderScale && m_nextKey->detail == detailNow &&
+        keptRenderScale(s, settled, m_nextKey->renderScale) == m_nextKey->renderScale)
+        return m_nextKey->renderScale;
+    return r;
+}
+
+bool NodesLayer::startsLater(double r, const Rect& area, const LevelOfDetail& detailNow, double ratio) const
+{
+    const BoardModel& board = m_context.board;
+    if (!m_key || m_key->renderScale == r || !detailNow.sharp || m_stale || m_picturesStale || m_picture.image().isNull() ||
+        board.exporting() || m_key->ids.size() < laterNodes || ratio != m_pixelRatio ||
+        Appearance::isDark(&m_context.view) != m_dark)
+        return false;
+    // The picture on its way is this one: the frame goes on with it as usual.
+    return !(m_nextKey && m_nextKey->renderScale == r && m_nextKey->area == area && m_nextKey->detail == detailNow);
+}
+
+void NodesLayer::startNext()
+{
+    m_startOwed = false;
+    BoardModel& board = m_context.board;
+    BoardCanvasView& view = m_context.view;
+    const double s = board.viewport().scale;
+    const LevelOfDetail detailNow = levelOfDetail(s, board.exporting(), view.off());
+    const double r = renderScaleAt(detailNow);
+    const double ratio = m_pixelRatio;
+    const std::optional<Rect> area = nodeLayerArea(board.canvasSize(), board.canvasBoardRect(), r, ratio);
+    // Anything else than a picture of many nodes at a new scale is the next frame's to draw.
+    if (!area || !startsLater(r, *area, detailNow, ratio)) {
+        changed();
+        return;
+    }
+    const TilePicture::Layout layout{*area, nodeLayerTile(board.canvasSize(), r, ratio), r, ratio};
+    const QSize pixels = TilePicture::pixels(layout);
+    Key key{view.layerIDs(*area, m_kind == Kind::backdrop, s, r), *area, r, detailNow};
+    if (key.ids.size() < laterNodes || pixels.width() < 1 || pixels.height() < 1 || pixels.width() > largestPicture ||
+        pixels.height() > largestPicture) {
+        changed();
+        return;
+    }
+    watch(key.ids);
+    dropNext();
+    m_nextDetail = renderContext(detailNow, r, ratio, *area);
+    if (!m_next.owe(layout, TilePicture::firstArea(board, layout))) {
+        changed();
+        return;
+    }
+    m_nextDraw = tileDraw(sheetFor(key.ids, m_nextDetail), *area, m_nextDetail);
+    m_nextKey = std::move(key);
+    if (!m_nextOwing) {
+        m_nextOwing = true;
+        QTimer::singleShot(0, this, [this] { nextTurn(); });
+    }
+}
+
+RenderContext NodesLayer::renderContext(const LevelOfDetail& detailNow, double r, double ratio, const Rect& area)
+{
+    BoardModel& board = m_context.board;
+    RenderContext detail;
+    detail.boardSimple = detailNow.simple;
+    detail.boardPictures = detailNow.pictures;
+    detail.boardPixelScale = r * ratio;
+    detail.boardOffscreen = board.exporting();
+    detail.dark = Appearance::isDark(&m_context.view);
+    detail.exporting = board.exporting();
+    detail.visible = area;
+    detail.board = &board;
+    addFiles(detail, m_context.view);
+    return detail;
 }
 
 void NodesLayer::paintAgainWhileOwing(const Rect& shown)

@@ -57,9 +57,11 @@ public:
     const TilePicture& picture() const { return m_picture; }
     // The inputs of the last picture; none before the first.
     const std::optional<Key>& key() const { return m_key; }
+    // The inputs of the picture on its way at a new render scale; none without one.
+    const std::optional<Key>& nextKey() const { return m_nextKey; }
     // Whether tiles are still to be drawn in later turns: the picture at a new render scale
     // (the kept one shown stretched meanwhile) or the margin of the shown one.
-    bool working() const { return m_nextKey.has_value() || m_picture.hasPending(); }
+    bool working() const { return m_startOwed || m_nextKey.has_value() || m_picture.hasPending(); }
     // The live layer's in-place editor of the edited node; none for the other layers.
     InPlaceEditorHost* editors() const { return m_editors.get(); }
 
@@ -121,6 +123,13 @@ private:
     // One turn of the picture at a new render scale; swapped in once what the canvas shows is drawn.
     void nextTurn();
     void dropNext();
+    // The render scale of the picture to show at the zoom, with `detailNow` its level of detail.
+    double renderScaleAt(const LevelOfDetail& detailNow) const;
+    // Whether a zoom's frame shows the kept picture and leaves the picture at `r` over `area`
+    // to a later turn's startNext: only a new scale over many nodes, with a picture to show.
+    bool startsLater(double r, const Rect& area, const LevelOfDetail& detailNow, double ratio) const;
+    void startNext();
+    RenderContext renderContext(const LevelOfDetail& detailNow, double r, double ratio, const Rect& area);
     // Paints the canvas again at the next turn while tiles meeting `shown` are owed.
     void paintAgainWhileOwing(const Rect& shown);
     // The kept picture, stretched from its render scale to the zoom.
@@ -154,6 +163,7 @@ private:
     std::optional<TilePicture::Draw> m_nextDraw;
     bool m_nextOwing = false;
     bool m_paintAgain = false;
+    bool m_startOwed = false; // a zoom's frame left the next picture's start to a later turn
     bool m_bounded = false; // whether a frame draws its tiles within a budget
     QList<QUuid> m_watched;
     // Per followed state: its address (compared only), the bits of the signals followed and

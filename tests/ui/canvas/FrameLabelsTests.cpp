@@ -583,6 +583,43 @@ TEST_F(FrameLabelsTest, ManyTabsAtRestAreKeptThroughPansAndDrawnAgainOnAChange)
     EXPECT_EQ(painted(kept, clip).copy(clip), paint(kept).copy(clip));
 }
 
+// A zoom over many tabs begins from the picture kept at rest; a step that stretches the kept
+// picture too far shows it stretched in its frame and draws it anew after it, as a fresh
+// layer draws it; at rest the tabs show what a fresh layer shows.
+TEST_F(FrameLabelsTest, AZoomOverManyTabsStretchesInItsFramesAndDrawsAnewAfterThem)
+{
+    test::ClockScope time;
+    QList<BoardNode> nodes;
+    for (unsigned i = 0; i < 1200; ++i)
+        nodes.append(titled(1 + i, QStringLiteral("枠%1").arg(i), {}, {double(i % 40) * 45, double(i / 40) * 45, 40, 40}));
+    show(nodes, 1, {3, 20});
+    view->setRenderScale(1);
+    FrameLabelsLayer& kept = makeLayer();
+    ASSERT_GE(kept.tabs().size(), FrameLabelsLayer::restPictureTabs);
+    const auto paint = [](FrameLabelsLayer& labels) { return painted(labels, QRect(0, 0, 800, 600)); };
+    const auto fresh = [&] { return paint(*std::make_unique<FrameLabelsLayer>(*context)); };
+    const QImage rest = paint(kept);
+    ASSERT_EQ(kept.restDraws(), 1);
+    setScale(1.04, {-10, 10});
+    settleEvents();
+    const QImage first = paint(kept);
+    EXPECT_EQ(kept.pictureDraws(), 0) << "the first step stretches the picture kept at rest";
+    EXPECT_NE(first, rest);
+    // A notch of the wheel past the stretch a picture is kept for, and out past its edges.
+    for (const auto& [scale, offset] : {std::pair{1.2, Size{-40, -20}}, std::pair{0.7, Size{60, 80}}}) {
+        SCOPED_TRACE(scale);
+        const int draws = kept.pictureDraws();
+        setScale(scale, offset);
+        (void)paint(kept);
+        EXPECT_EQ(kept.pictureDraws(), draws) << "stretched in the step's frame";
+        settleEvents();
+        EXPECT_EQ(kept.pictureDraws(), draws + 1) << "drawn anew after it";
+        EXPECT_EQ(paint(kept), fresh());
+    }
+    view->setRenderScale(0.7);
+    EXPECT_EQ(paint(kept), fresh());
+}
+
 // A layer kept through pans, zooms and edits, whose tabs leave the screen and come back, places
 // the tabs a fresh layer places.
 TEST_F(FrameLabelsTest, TabsKeptThroughPansZoomsAndEditsAreTheOnesAFreshLayerPlaces)

@@ -693,6 +693,56 @@ TEST_F(NodesLayerTest, ASettledZoomOverManyNodesShowsTheKeptPictureUntilTheNewOn
     EXPECT_EQ(differing(grabAtRest(), fresh()), 0) << "an edit while the new picture is on its way";
 }
 
+// A zoom out over many nodes past what the kept picture covers: each step's frame shows the
+// kept picture stretched and the new one is started after it, kept through the steps it covers;
+// at rest the canvas shows what a fresh one shows.
+TEST_F(NodesLayerTest, AZoomOutPastTheKeptPictureStartsTheNewOneAfterItsFrame)
+{
+    prepare(farOutBoard());
+    viewport(160, 120, 0.1);
+    view->setRenderScale(0.1);
+    (void)grab();
+    awaitRest();
+    ASSERT_TRUE(front() && front()->key());
+    ASSERT_GE(front()->key()->ids.size(), 200);
+    const double kept = front()->key()->renderScale;
+    const int drawn = front()->redraws();
+    const auto step = [this](double factor) {
+        CanvasViewport v = shown().viewport();
+        v.zoomBy(factor, Point{200, 150});
+        shown().setViewport(v);
+        return v.scale;
+    };
+    // Past the kept picture's margin.
+    const double first = step(1 / 1.3);
+    const QImage stretched = grab();
+    EXPECT_FALSE(front()->nextKey()) << "no new picture begun in the step's frame";
+    EXPECT_TRUE(front()->working());
+    EXPECT_EQ(front()->key()->renderScale, kept);
+    // The picture on its way, or swapped in once drawn.
+    const auto latest = [this] { return (front()->nextKey() ? front()->nextKey() : front()->key())->renderScale; };
+    wexly::test::awaitEvents(0);
+    EXPECT_DOUBLE_EQ(latest(), first) << "begun in the turn after the frame";
+    // A step it still covers goes on with it.
+    (void)step(1 / 1.1);
+    (void)grab();
+    EXPECT_DOUBLE_EQ(latest(), first);
+    wexly::test::awaitEvents(0);
+    EXPECT_DOUBLE_EQ(latest(), first);
+    EXPECT_LE(front()->redraws(), drawn + 1);
+
+    view->setRenderScale(shown().viewport().scale);
+    const QImage rest = grabAtRest();
+    EXPECT_FALSE(front()->working());
+    EXPECT_DOUBLE_EQ(front()->key()->renderScale, shown().viewport().scale);
+    BoardCanvasView other(*model, stageLayers());
+    Appearance::set(&other, false);
+    other.resize(view->size());
+    other.setRenderScale(shown().viewport().scale);
+    EXPECT_EQ(differing(rest, test::grabImage(&other)), 0) << "at rest";
+    EXPECT_GT(differing(stretched, rest), 0);
+}
+
 // A zoom over many nodes into full detail or back out of it: until the new picture is drawn
 // over later turns the kept one is shown stretched, as after a settled zoom; at rest the
 // canvas shows what a fresh one shows.
