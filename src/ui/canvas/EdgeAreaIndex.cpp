@@ -42,7 +42,6 @@ void EdgeAreaIndex::update(const BoardModel& board)
         if (!followed) {
             m_edges = edges;
             build(board);
-            m_lastPlaced.reset();
         } else if (!sameEdges) {
             m_lastPlaced.reset();
         }

@@ -343,9 +343,8 @@ void FrameLabelsLayer::paintAtRest(QPainter& painter, const FrameLabelView::Look
                                    QSize pixels)
 {
     const CanvasViewport viewport = m_context.board.viewport();
-    const bool same = m_rest && m_rest->generation == m_generation && m_rest->version == version &&
-                      m_rest->look == look && m_rest->image.size() == pixels &&
-                      m_rest->image.devicePixelRatio() == ratio && m_rest->viewport.scale == viewport.scale;
+    const bool same = m_rest && m_rest->drawnFor(m_generation, look, version, pixels, ratio) &&
+                      m_rest->viewport.scale == viewport.scale;
     // The move in whole points, which are whole pixels at a whole pixel ratio; a sum of
     // offsets may miss a whole number by its last bits.
     const double dx = same ? viewport.offset.width - m_rest->viewport.offset.width : 0;
@@ -466,17 +465,15 @@ void FrameLabelsLayer::paint(QPainter& painter)
         return;
     }
     // The picture of the tabs at rest is where the zoom begins.
-    if (!m_kept && m_rest && m_rest->generation == m_generation && m_rest->version == version &&
-        m_rest->look == look && m_rest->image.size() == pixels && m_rest->image.devicePixelRatio() == ratio) {
+    if (!m_kept && m_rest && m_rest->drawnFor(m_generation, look, version, pixels, ratio)) {
         m_kept = std::move(m_rest);
         m_rest.reset();
     }
     if (!keptFits(viewport, look, version, pixels)) {
         // Many tabs that only moved with the zoom are stretched as they were in this frame and
         // drawn anew after it: drawn in the frame, they were most of every step's frame.
-        const bool later = m_shown.size() >= restPictureTabs && m_kept && m_kept->generation == m_generation &&
-                           m_kept->version == version && m_kept->look == look && m_kept->image.size() == pixels &&
-                           m_kept->image.devicePixelRatio() == ratio;
+        const bool later = m_shown.size() >= restPictureTabs && m_kept &&
+                           m_kept->drawnFor(m_generation, look, version, pixels, ratio);
         if (later) {
             redrawLater();
         } else {

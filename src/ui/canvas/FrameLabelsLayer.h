@@ -120,6 +120,14 @@ private:
         FrameLabelView::Look look;
         qint64 version = 0;
         quint64 generation = 0;
+
+        // Drawn of these tabs, in this look, into a picture of this size.
+        bool drawnFor(quint64 generation, const FrameLabelView::Look& look, qint64 version, QSize pixels,
+                      double ratio) const
+        {
+            return this->generation == generation && this->version == version && this->look == look &&
+                   image.size() == pixels && image.devicePixelRatio() == ratio;
+        }
     };
     // Every tab drawn into a picture of the canvas at the viewport.
     Kept wholePicture(const FrameLabelView::Look& look, qint64 version, double ratio, QSize pixels) const;

@@ -406,11 +406,7 @@ void NodesLayer::paintLayer(QPainter& painter)
         dropNext();
     } else if (!m_nextKey || !(*m_nextKey == key)) {
         dropNext();
-        if (m_next.owe(layout, TilePicture::firstArea(board, layout))) {
-            m_nextDetail = detail;
-            m_nextDraw = tileDraw(sheetFor(key.ids, m_nextDetail), *area, m_nextDetail);
-            m_nextKey = std::move(key);
-        }
+        (void)beginNext(layout, std::move(key), detail);
     }
     if (m_nextKey) {
         // The kept picture's owed tiles where the canvas shows them, as below.
@@ -419,10 +415,7 @@ void NodesLayer::paintLayer(QPainter& painter)
                 m_picture.drawPending(tileDraw(sheetFor(m_key->ids, m_detail), m_key->area, m_detail), part, budget());
                 paintAgainWhileOwing(*part);
             }
-        if (!m_nextOwing) {
-            m_nextOwing = true;
-            QTimer::singleShot(0, this, [this] { nextTurn(); });
-        }
+        nextTurnLater();
         paintKept(painter);
         return;
     }
@@ -542,17 +535,29 @@ void NodesLayer::startNext()
     }
     watch(key.ids);
     dropNext();
-    m_nextDetail = renderContext(detailNow, r, ratio, *area);
-    if (!m_next.owe(layout, TilePicture::firstArea(board, layout))) {
+    if (!beginNext(layout, std::move(key), renderContext(detailNow, r, ratio, *area))) {
         changed();
         return;
     }
-    m_nextDraw = tileDraw(sheetFor(key.ids, m_nextDetail), *area, m_nextDetail);
+    nextTurnLater();
+}
+
+bool NodesLayer::beginNext(const TilePicture::Layout& layout, Key key, const RenderContext& detail)
+{
+    if (!m_next.owe(layout, TilePicture::firstArea(m_context.board, layout)))
+        return false;
+    m_nextDetail = detail;
+    m_nextDraw = tileDraw(sheetFor(key.ids, m_nextDetail), key.area, m_nextDetail);
     m_nextKey = std::move(key);
-    if (!m_nextOwing) {
-        m_nextOwing = true;
-        QTimer::singleShot(0, this, [this] { nextTurn(); });
-    }
+    return true;
+}
+
+void NodesLayer::nextTurnLater()
+{
+    if (m_nextOwing)
+        return;
+    m_nextOwing = true;
+    QTimer::singleShot(0, this, [this] { nextTurn(); });
 }
 
 RenderContext NodesLayer::renderContext(const LevelOfDetail& detailNow, double r, double ratio, const Rect& area)
@@ -612,8 +617,7 @@ void NodesLayer::nextTurn()
     const std::optional<TilePicture::Layout>& layout = m_next.layout();
     const std::optional<Rect> first = layout ? TilePicture::firstArea(m_context.board, *layout) : std::nullopt;
     if (first && m_next.owes(*first)) {
-        m_nextOwing = true;
-        QTimer::singleShot(0, this, [this] { nextTurn(); });
+        nextTurnLater();
         return;
     }
     // What the canvas shows is drawn: the new picture takes the kept one's place, its margin

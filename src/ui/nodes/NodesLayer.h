@@ -122,6 +122,10 @@ private:
     void owePending();
     // One turn of the picture at a new render scale; swapped in once what the canvas shows is drawn.
     void nextTurn();
+    // Owes the picture of `layout` for `key` in `detail` as the next one: false when it cannot be.
+    bool beginNext(const TilePicture::Layout& layout, Key key, const RenderContext& detail);
+    // The next turn of that picture, unless one is already asked for.
+    void nextTurnLater();
     void dropNext();
     // The render scale of the picture to show at the zoom, with `detailNow` its level of detail.
     double renderScaleAt(const LevelOfDetail& detailNow) const;
