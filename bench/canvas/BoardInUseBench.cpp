@@ -18,7 +18,9 @@
 // the view is sharp (goal at 100 000: 1 s), and "ready_max_ms"; both of each step
 // ("ten_in_turn_ms", "ten_in_ready_ms", ... the worst over the cycles); the canvas's own frame times
 // by kind ("zoom_ms" while the zoom differs from the render scale, "rest_ms" after it,
-// "drag_ms"). Each beside the same figure at 1 000 nodes earlier in the run ("<figure>_vs1k";
+// "drag_ms"), of the frames that paint the whole view: a repaint of a strip under the chrome
+// costs a tenth of one and comes between them only while frames are fast, so a median over
+// both would compare unlike frames ("part_frames", how many such repaints per cycle). Each beside the same figure at 1 000 nodes earlier in the run ("<figure>_vs1k";
 // for the frames 10 000 within 2×, 100 000 within 4×).
 //
 // BM_BoardInUseByHand: the board as the app opens it, then one notch in, ten notches in, ten
@@ -81,6 +83,9 @@
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
+#include <QtGui/QPaintEvent>
+#include <QtGui/QRegion>
+#include <QtWidgets/QWidget>
 
 #include <algorithm>
 #include <csignal>
@@ -142,10 +147,12 @@ public:
         // After each turn: the frame it painted, if any, by what the view showed.
         m_afterTurn = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                                        [this] { noteFrame(); });
+        m_opened.view().installEventFilter(&m_painted);
     }
     ~Session()
     {
         QObject::disconnect(m_afterTurn);
+        m_opened.view().removeEventFilter(&m_painted);
         DebugCounters::setCountingForTesting(false);
     }
     Session(const Session&) = delete;
@@ -233,9 +240,24 @@ public:
     }
 
     std::map<std::string, std::vector<double>> frames;
+    // Repaints of a part of the view.
+    int partFrames = 0;
     static constexpr double slowMs = 50;
 
 private:
+    // Whether the view's last paint covered all of it.
+    struct PaintedArea : QObject {
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                whole = QRegion(static_cast<QWidget*>(watched)->rect())
+                            .subtracted(static_cast<QPaintEvent*>(event)->region())
+                            .isEmpty();
+            return false;
+        }
+        bool whole = true;
+    };
+
     void noteFrame()
     {
         const qint64 now = DebugCounters::frames();
@@ -243,6 +265,10 @@ private:
             return;
         m_seenFrames = now;
         const double ms = double(DebugCounters::lastFrameNs()) / 1e6;
+        if (!m_painted.whole) {
+            ++partFrames;
+            return;
+        }
         const bool zooming = m_opened.view().renderScale() != m_opened.board().viewport().scale;
         frames[m_dragging ? "drag" : zooming ? "zoom" : "rest"].push_back(ms);
     }
@@ -252,6 +278,7 @@ private:
     // pass of the loop that kept input waiting.
     bench::LoopProbe m_probe;
     QMetaObject::Connection m_afterTurn;
+    PaintedArea m_painted;
     qint64 m_seenFrames = 0;
     bool m_dragging = false;
 };
@@ -288,6 +315,7 @@ void BM_BoardInUse(benchmark::State& state)
     session.untilSharp();
     state.counters["zoom_percent"] = board.viewport().scale * 100;
     session.frames.clear();
+    session.partFrames = 0;
 
     double longest = 0;
     int over = 0;
@@ -340,6 +368,7 @@ void BM_BoardInUse(benchmark::State& state)
     figures.insert(steps.begin(), steps.end());
     report(state, atFull ? "100" : "fit", figures);
     state.counters["turns_over_50"] = double(over) / double(state.iterations());
+    state.counters["part_frames"] = double(session.partFrames) / double(state.iterations());
 }
 BENCHMARK(BM_BoardInUse)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
