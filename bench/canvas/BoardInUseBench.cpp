@@ -20,8 +20,9 @@
 // by kind ("zoom_ms" while the zoom differs from the render scale, "rest_ms" after it,
 // "drag_ms"), of the frames that paint the whole view: a repaint of a strip under the chrome
 // costs a tenth of one and comes between them only while frames are fast, so a median over
-// both would compare unlike frames ("part_frames", how many such repaints per cycle). Each beside the same figure at 1 000 nodes earlier in the run ("<figure>_vs1k";
-// for the frames 10 000 within 2×, 100 000 within 4×).
+// both would compare unlike frames ("part_frames", how many such repaints per cycle). Each
+// beside the same figure at 1 000 nodes earlier in the run ("<figure>_vs1k"; for the frames
+// 10 000 within 2×, 100 000 within 4×).
 //
 // BM_BoardInUseByHand: the board as the app opens it, then one notch in, ten notches in, ten
 // out and a drag of 400 points, each followed by the rest until no answer of the probe has
