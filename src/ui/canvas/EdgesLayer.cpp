@@ -14,6 +14,7 @@
 #include "ui/canvas/EdgeAreaIndex.h"
 #include "ui/canvas/EdgeRoutePath.h"
 #include "ui/canvas/StageLayout.h"
+#include "ui/canvas/TurnShare.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/Theme.h"
 
@@ -911,7 +912,7 @@ void EdgesLayer::routeNearLater()
             return;
         }
         m_areas.update(board);
-        if (!routeNear(board.board().edges.size() > 20000 ? 30'000'000 : 12'000'000)) {
+        if (!routeNear(TurnShare::leftNs())) {
             routeNearLater();
             return;
         }
@@ -927,11 +928,9 @@ void EdgesLayer::routeInParts(const TilePicture::Layout& layout, const Key& key)
     QTimer::singleShot(0, this, [this, generation, layout, key] {
         if (m_generation != generation || !m_next)
             return;
-        // About a frame's worth of routes a turn, a few frames' on the largest boards (where
-        // other layers' turns between the parts would hold the picture back for seconds); the
-        // index, when the board changed, in a turn of its own.
+        // What is left of the turn's share for the routes; the index, when the board changed,
+        // in a turn of its own.
         BoardModel& board = m_context.board;
-        const qint64 turnNs = board.board().edges.size() > 20000 ? 30'000'000 : 12'000'000;
         const quint64 indexed = m_areas.version();
         m_areas.update(board);
         if (m_areas.version() != indexed) {
@@ -945,7 +944,7 @@ void EdgesLayer::routeInParts(const TilePicture::Layout& layout, const Key& key)
             return;
         }
         const Rect reach = atZoom(layout.area, z).insetBy(-reachPast(z), -reachPast(z));
-        if (!m_routes.updateNear(board, m_areas, reach, z >= labelScale, turnNs)) {
+        if (!m_routes.updateNear(board, m_areas, reach, z >= labelScale, TurnShare::leftNs())) {
             routeInParts(layout, key);
             return;
         }
