@@ -621,16 +621,21 @@ std::shared_ptr<EdgesLayer::Scene> EdgesLayer::sceneOf(BoardModel& board, const 
     return scene;
 }
 
-EdgesLayer::EdgesLayer(const CanvasContext& context) : CanvasLayer(context)
+EdgesLayer::EdgesLayer(const CanvasContext& context) : CanvasLayer(context), m_content(context.board.board())
 {
     BoardModel& board = m_context.board;
     // The viewport and the canvas size are part of the picture's key.
     for (auto signal : {&BoardModel::viewportChanged, &BoardModel::canvasSizeChanged})
         connect(&board, signal, this, &EdgesLayer::changed);
     connect(&m_context.view, &BoardCanvasView::renderScaleChanged, this, &EdgesLayer::changed);
-    for (auto signal : {&BoardModel::boardChanged, &BoardModel::selectedEdgeIDChanged, &BoardModel::reviewChanged,
-                        &BoardModel::exportingChanged, &BoardModel::statesChanged})
+    for (auto signal : {&BoardModel::selectedEdgeIDChanged, &BoardModel::reviewChanged, &BoardModel::exportingChanged,
+                        &BoardModel::statesChanged})
         connect(&board, signal, this, &EdgesLayer::invalidate);
+    // The view a zoom settled at, stored with the board, leaves the routes and the picture as they are.
+    connect(&board, &BoardModel::boardChanged, this, [this] {
+        if (m_content.changed(m_context.board.board()))
+            invalidate();
+    });
     // The interaction lives exactly as long as the board model.
     for (auto signal : {&CanvasInteraction::hoveredEdgeIDChanged, &CanvasInteraction::litEdgesChanged})
         connect(board.interaction(), signal, this, &EdgesLayer::invalidate);
