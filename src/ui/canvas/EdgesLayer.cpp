@@ -33,6 +33,7 @@
 #include <array>
 #include <mutex>
 #include <queue>
+#include <utility>
 #include <vector>
 #include <cmath>
 
@@ -1033,7 +1034,9 @@ void EdgesLayer::drawOnWorker(const TilePicture::Layout& layout, const Key& key,
                     return;
                 self->m_next.reset();
                 self->m_picture = std::move(*picture);
-                self->m_scene = scene;
+                // The routes of the zoom before, a hundred thousand on the largest boards, are
+                // let go on the worker: freeing them was a turn's share of its own.
+                picturePool().start([old = std::exchange(self->m_scene, scene)]() mutable { old.reset(); });
                 self->m_key = key;
                 self->m_heavy = true;
                 ++self->m_redraws;

@@ -12,7 +12,7 @@
 namespace wexly::TurnShare {
 
 // What the later parts of one turn spend together.
-inline constexpr qint64 turnNs = 16'000'000;
+inline constexpr qint64 turnNs = 12'000'000;
 // What a part gets however much of the turn is spent, so that every owed piece of work goes on.
 inline constexpr qint64 leastNs = 2'000'000;
 
