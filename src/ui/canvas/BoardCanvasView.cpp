@@ -31,6 +31,7 @@
 #include "ui/canvas/SelectionOverlay.h"
 #include "ui/canvas/RipplesLayer.h"
 #include "ui/canvas/StageLayout.h"
+#include "ui/canvas/TurnShare.h"
 #include "ui/design/PerfFlags.h"
 #include "ui/platform/ReduceMotion.h"
 
@@ -344,6 +345,8 @@ void BoardCanvasView::paintEvent(QPaintEvent*)
 {
     const bool timed = DebugCounters::counting();
     m_frameClock.start();
+    // Later parts of this turn count what the frame spends.
+    TurnShare::frameBegins();
     QPainter painter(this);
     painter.setClipRect(rect());
     for (const std::unique_ptr<CanvasLayer>& held : m_layers) {

@@ -14,6 +14,7 @@
 #include "ui/canvas/EdgeAreaIndex.h"
 #include "ui/canvas/EdgeRoutePath.h"
 #include "ui/canvas/StageLayout.h"
+#include "ui/canvas/TurnShare.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/Theme.h"
 
@@ -32,6 +33,7 @@
 #include <array>
 #include <mutex>
 #include <queue>
+#include <utility>
 #include <vector>
 #include <cmath>
 
@@ -620,16 +622,21 @@ std::shared_ptr<EdgesLayer::Scene> EdgesLayer::sceneOf(BoardModel& board, const 
     return scene;
 }
 
-EdgesLayer::EdgesLayer(const CanvasContext& context) : CanvasLayer(context)
+EdgesLayer::EdgesLayer(const CanvasContext& context) : CanvasLayer(context), m_content(context.board.board())
 {
     BoardModel& board = m_context.board;
     // The viewport and the canvas size are part of the picture's key.
     for (auto signal : {&BoardModel::viewportChanged, &BoardModel::canvasSizeChanged})
         connect(&board, signal, this, &EdgesLayer::changed);
     connect(&m_context.view, &BoardCanvasView::renderScaleChanged, this, &EdgesLayer::changed);
-    for (auto signal : {&BoardModel::boardChanged, &BoardModel::selectedEdgeIDChanged, &BoardModel::reviewChanged,
-                        &BoardModel::exportingChanged, &BoardModel::statesChanged})
+    for (auto signal : {&BoardModel::selectedEdgeIDChanged, &BoardModel::reviewChanged, &BoardModel::exportingChanged,
+                        &BoardModel::statesChanged})
         connect(&board, signal, this, &EdgesLayer::invalidate);
+    // The view a zoom settled at, stored with the board, leaves the routes and the picture as they are.
+    connect(&board, &BoardModel::boardChanged, this, [this] {
+        if (m_content.changed(m_context.board.board()))
+            invalidate();
+    });
     // The interaction lives exactly as long as the board model.
     for (auto signal : {&CanvasInteraction::hoveredEdgeIDChanged, &CanvasInteraction::litEdgesChanged})
         connect(board.interaction(), signal, this, &EdgesLayer::invalidate);
@@ -911,7 +918,7 @@ void EdgesLayer::routeNearLater()
             return;
         }
         m_areas.update(board);
-        if (!routeNear(board.board().edges.size() > 20000 ? 30'000'000 : 12'000'000)) {
+        if (!routeNear(TurnShare::leftNs())) {
             routeNearLater();
             return;
         }
@@ -927,11 +934,9 @@ void EdgesLayer::routeInParts(const TilePicture::Layout& layout, const Key& key)
     QTimer::singleShot(0, this, [this, generation, layout, key] {
         if (m_generation != generation || !m_next)
             return;
-        // About a frame's worth of routes a turn, a few frames' on the largest boards (where
-        // other layers' turns between the parts would hold the picture back for seconds); the
-        // index, when the board changed, in a turn of its own.
+        // What is left of the turn's share for the routes; the index, when the board changed,
+        // in a turn of its own.
         BoardModel& board = m_context.board;
-        const qint64 turnNs = board.board().edges.size() > 20000 ? 30'000'000 : 12'000'000;
         const quint64 indexed = m_areas.version();
         m_areas.update(board);
         if (m_areas.version() != indexed) {
@@ -945,7 +950,7 @@ void EdgesLayer::routeInParts(const TilePicture::Layout& layout, const Key& key)
             return;
         }
         const Rect reach = atZoom(layout.area, z).insetBy(-reachPast(z), -reachPast(z));
-        if (!m_routes.updateNear(board, m_areas, reach, z >= labelScale, turnNs)) {
+        if (!m_routes.updateNear(board, m_areas, reach, z >= labelScale, TurnShare::leftNs())) {
             routeInParts(layout, key);
             return;
         }
@@ -1029,7 +1034,9 @@ void EdgesLayer::drawOnWorker(const TilePicture::Layout& layout, const Key& key,
                     return;
                 self->m_next.reset();
                 self->m_picture = std::move(*picture);
-                self->m_scene = scene;
+                // The routes of the zoom before, a hundred thousand on the largest boards, are
+                // let go on the worker: freeing them was a turn's share of its own.
+                picturePool().start([old = std::exchange(self->m_scene, scene)]() mutable { old.reset(); });
                 self->m_key = key;
                 self->m_heavy = true;
                 ++self->m_redraws;

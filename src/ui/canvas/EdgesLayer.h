@@ -14,6 +14,7 @@
 // for that, label plates are placed as a pass over every edge places them, each as its tile needs it. Thin edges, and at low zoom edges of
 // two device pixels, are drawn unsmoothed, with the ink thinned by the width they stand for.
 
+#include "ui/canvas/BoardContentSeen.h"
 #include "ui/canvas/CanvasLayer.h"
 #include "ui/canvas/EdgeAreaIndex.h"
 #include "ui/canvas/EdgeRouteCache.h"
@@ -212,6 +213,7 @@ private:
     class LabelPlaces;
     struct Labelling;
 
+    BoardContentSeen m_content;
     EdgeRouteCache m_routes;
     // The edges by area, for boards of so many edges that only those near the picture are routed.
     EdgeAreaIndex m_areas;

@@ -53,7 +53,8 @@ FrameFilesLayer::FrameFilesLayer(const CanvasContext& context)
               [this](const QUuid&) {
                   m_places.reset();
                   syncLater();
-              })
+              }),
+      m_content(context.board.board())
 {
     BoardModel& board = m_context.board;
     const auto rewatch = [this] {
@@ -61,7 +62,11 @@ FrameFilesLayer::FrameFilesLayer(const CanvasContext& context)
         m_watch.watch(m_context.board, m_context.board.frameIDs());
         syncLater();
     };
-    connect(&board, &BoardModel::boardChanged, this, rewatch);
+    // The view a zoom settled at, stored with the board, moves no frame.
+    connect(&board, &BoardModel::boardChanged, this, [this, rewatch] {
+        if (m_content.changed(m_context.board.board()))
+            rewatch();
+    });
     connect(&board, &BoardModel::statesChanged, this, rewatch);
     connect(&board, &BoardModel::orderedIDsChanged, this, rewatch);
     connect(&board, &BoardModel::viewportChanged, this, [this] { sync(); });

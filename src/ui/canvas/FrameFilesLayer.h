@@ -7,6 +7,7 @@
 // shown while the board is zoomed out to its group titles.
 
 #include "domain/core/IdHash.h"
+#include "ui/canvas/BoardContentSeen.h"
 #include "ui/canvas/CanvasLayer.h"
 #include "ui/canvas/FileChip.h"
 #include "ui/canvas/FramePlaces.h"
@@ -67,6 +68,7 @@ private:
     static void dropRow(Row& row);
 
     FrameStateWatch m_watch;
+    BoardContentSeen m_content;
     FramePlaces m_places;
     IdMap<Row> m_rows;
     QList<QUuid> m_order;

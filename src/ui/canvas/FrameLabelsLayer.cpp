@@ -31,7 +31,8 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
                       shown->forget();
                   schedule();
               }),
-      m_editWatch(*this, {&NodeState::isEditingChanged}, [this](const QUuid& id) { editingChanged(id); })
+      m_editWatch(*this, {&NodeState::isEditingChanged}, [this](const QUuid& id) { editingChanged(id); }),
+      m_content(context.board.board())
 {
     BoardModel& board = m_context.board;
     const auto rewatch = [this] {
@@ -41,7 +42,11 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
         m_editWatch.watch(m_context.board, frames);
         schedule();
     };
-    connect(&board, &BoardModel::boardChanged, this, rewatch);
+    // The view a zoom settled at, stored with the board, moves no frame.
+    connect(&board, &BoardModel::boardChanged, this, [this, rewatch] {
+        if (m_content.changed(m_context.board.board()))
+            rewatch();
+    });
     connect(&board, &BoardModel::statesChanged, this, rewatch);
     connect(&board, &BoardModel::orderedIDsChanged, this, rewatch);
     connect(&board, &BoardModel::viewportChanged, this, [this] { sync(); });

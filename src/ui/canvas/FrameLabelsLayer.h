@@ -5,6 +5,7 @@
 
 #include "domain/core/IdHash.h"
 #include "models/board/CanvasViewport.h"
+#include "ui/canvas/BoardContentSeen.h"
 #include "ui/canvas/CanvasLayer.h"
 #include "ui/canvas/FrameLabelView.h"
 #include "ui/canvas/FramePlaces.h"
@@ -69,6 +70,7 @@ private:
 
     FrameStateWatch m_watch;
     FrameStateWatch m_editWatch;
+    BoardContentSeen m_content;
     FramePlaces m_places;
     IdMap<std::shared_ptr<FrameLabelView>> m_tabs;
     // The tabs shown, in drawing order.

@@ -2,6 +2,7 @@
 #include "ui/canvas/TilePicture.h"
 
 #include "models/board/BoardModel.h"
+#include "ui/canvas/TurnShare.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
@@ -232,8 +233,9 @@ void TilePicture::drawPendingTurn(QObject& owner, const std::function<std::optio
     const std::optional<Draw> draw = current();
     if (!draw || m_pending.isEmpty() || !m_layout || m_image.isNull())
         return;
-    // About a frame's worth of tiles a turn: a large board's tile can take longer than that.
-    constexpr qint64 turnNs = 8'000'000;
+    // About half a frame's worth of tiles a turn, within the turn's share: a large board's
+    // tile can take longer than that.
+    const qint64 turnNs = TurnShare::leftNs(8'000'000);
     QElapsedTimer clock;
     clock.start();
     qsizetype done = 0;

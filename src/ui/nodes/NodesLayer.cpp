@@ -17,6 +17,7 @@
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/CanvasInput.h"
 #include "ui/canvas/DebugCounters.h"
+#include "ui/canvas/TurnShare.h"
 #include "services/localization/UIText.h"
 #include "services/project/ProjectPaths.h"
 #include "ui/design/Appearance.h"
@@ -613,7 +614,7 @@ void NodesLayer::nextTurn()
         changed();
         return;
     }
-    m_next.drawPendingFor(nextTurnNs, *m_nextDraw);
+    m_next.drawPendingFor(TurnShare::leftNs(nextTurnNs), *m_nextDraw);
     const std::optional<TilePicture::Layout>& layout = m_next.layout();
     const std::optional<Rect> first = layout ? TilePicture::firstArea(m_context.board, *layout) : std::nullopt;
     if (first && m_next.owes(*first)) {

@@ -9,6 +9,7 @@
 #include "domain/geometry/EdgeAnchors.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/CanvasViewport.h"
+#include "ui/canvas/BoardContentSeen.h"
 #include "ui/canvas/EdgeRouteCache.h"
 #include "ui/canvas/EdgesLayer.h"
 #include "ui/design/Theme.h"
@@ -288,6 +289,43 @@ TEST_F(EdgesLayerPictureTest, PansWithinATileDrawNothingAndAZoomDrawsOnceSettled
     const CanvasViewport shownViewport = shown().viewport();
     shown().setViewport(CanvasViewport(Size{0, 0}, shownViewport.scale));
     EXPECT_EQ(edges()->routes().entries()[0].route, shown().interaction()->route(shown().board().edges[0]));
+}
+
+TEST_F(EdgesLayerPictureTest, TheViewStoredWithTheBoardDrawsNoEdgeAgain)
+{
+    prepare();
+    viewport(-30, -20, 0.8);
+    view->setRenderScale(0.8);
+    (void)grab();
+    ASSERT_TRUE(edges());
+    const int drawn = edges()->redraws();
+    const QImage before = grab();
+    // A zoom settles by writing its view into the board, a change of the board of its own.
+    shown().persistViewport();
+    EXPECT_EQ(grab(), before);
+    EXPECT_EQ(edges()->redraws(), drawn) << "nothing drawn changed";
+
+    // Which changes count: anything but the stored viewport alone.
+    Board b = shown().board();
+    BoardContentSeen seen(b);
+    struct Case {
+        const char* name;
+        std::function<void(Board&)> change;
+        bool counts;
+    };
+    const QList<Case> cases{
+        {"the stored viewport", [](Board& x) { x.viewport.scale *= 2; }, false},
+        {"nothing", [](Board&) {}, true},
+        {"a new version", [](Board& x) { x.version += 1; }, true},
+        {"the viewport and a new version", [](Board& x) { x.viewport.offsetX += 5; x.version += 1; }, true},
+        {"a node fewer", [](Board& x) { x.viewport.offsetX += 5; x.nodes.removeAt(x.nodes.size() - 1); }, true},
+        {"an edge fewer", [](Board& x) { x.viewport.offsetX += 5; x.edges.removeLast(); }, true},
+        {"another board", [](Board& x) { x.viewport.offsetX += 5; x.id = test::uid(999); }, true},
+    };
+    for (const Case& c : cases) {
+        c.change(b);
+        EXPECT_EQ(seen.changed(b), c.counts) << c.name;
+    }
 }
 
 namespace {

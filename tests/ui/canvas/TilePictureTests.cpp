@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -436,6 +438,49 @@ TEST(TilePictureOwingTest, OwedTilesAreDrawnATileOrAFewATurnUntilThePictureIsWho
     TilePicture whole;
     whole.update(layout, true, drawShapes);
     EXPECT_EQ(differing(owing.image(), whole.image()), 0);
+}
+
+TEST(TilePictureOwingTest, PicturesOwingTilesInOneTurnShareItsBudget)
+{
+    // Three pictures owe tiles of 3 ms each, each drawing its own share of a turn: the first
+    // two spend the turn's budget, so that the third draws only the one tile every turn allows.
+    const TilePicture::Layout layout{{-200, -150, 600, 450}, {100, 75}, 1, 1};
+    std::array<TilePicture, 3> pictures;
+    std::array<int, 3> calls{};
+    std::array<TilePicture::Draw, 3> draws;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        pictures[i].update(layout, true, drawShapes, Rect{-100, -75, 400, 300});
+        ASSERT_EQ(pictures[i].partsOwed(), 20);
+        draws[i] = [&calls, i](QPainter& painter, const Rect& part) {
+            ++calls[i];
+            QElapsedTimer spent;
+            spent.start();
+            while (spent.nsecsElapsed() < 3'000'000) {
+            }
+            drawShapes(painter, part);
+        };
+    }
+    // What an earlier test left posted is delivered first.
+    QCoreApplication::processEvents();
+    QObject owner;
+    for (size_t i = 0; i < pictures.size(); ++i)
+        pictures[i].drawPendingLater(owner, [&draws, i]() -> std::optional<TilePicture::Draw> { return draws[i]; });
+    QCoreApplication::processEvents();
+    EXPECT_GE(calls[0], 1);
+    EXPECT_GE(calls[1], 1);
+    EXPECT_EQ(calls[2], 1) << "the turn's budget was spent before the third picture's part";
+    for (int i = 0; i < 2000 && std::any_of(pictures.cbegin(), pictures.cend(), [](const TilePicture& p) {
+                        return p.hasPending();
+                    });
+         ++i)
+        QCoreApplication::processEvents();
+    TilePicture whole;
+    whole.update(layout, true, drawShapes);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        EXPECT_FALSE(pictures[i].hasPending()) << i;
+        EXPECT_EQ(calls[i], 20) << i;
+        EXPECT_EQ(differing(pictures[i].image(), whole.image()), 0) << i;
+    }
 }
 
 } // namespace tile_picture_tests
