@@ -2,6 +2,7 @@
 #include "app/LateSlideRenderer.h"
 #include "app/SlideWebModule.h"
 #include "services/platform/StartupWork.h"
+#include "support/EventWait.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,7 @@ bool turnsUntil(Done done)
 {
     const QDeadlineTimer deadline(10000);
     while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        wexly::test::awaitEvents(50);
     return done();
 }
 

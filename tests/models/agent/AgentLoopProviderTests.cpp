@@ -5,6 +5,7 @@
 #include "services/ai/LoopbackHTTPServer.h"
 #include "services/ai/MockProvider.h"
 #include "services/ai/UsageLedger.h"
+#include "support/EventWait.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ TEST(AgentLoopProvider, theSecondRequestCarriesTheToolResultAndTheReasoningUncha
     QElapsedTimer clock;
     clock.start();
     while (runner.isRunning() && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        wexly::test::awaitEvents(10);
     ASSERT_FALSE(runner.isRunning());
     EXPECT_EQ(states, (QList<SessionState>{SessionState::running, SessionState::done}));
     ASSERT_EQ(server.requests().size(), 2);
@@ -146,7 +147,7 @@ TEST(AgentLoopProvider, aReplyCutInsideAToolCallFailsAndTheNextRequestIsWhole)
             QElapsedTimer clock;
             clock.start();
             while (runner.isRunning() && clock.elapsed() < 10000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+                wexly::test::awaitEvents(10);
             ASSERT_FALSE(runner.isRunning());
         };
         send(QStringLiteral("ボードを見て"));
@@ -188,7 +189,7 @@ TEST(AgentLoopProvider, aTurnHoldingACallThatNeverCompletedKeepsNoCall)
     QElapsedTimer clock;
     clock.start();
     while (runner.isRunning() && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        wexly::test::awaitEvents(10);
     ASSERT_EQ(runner.turns.size(), 2);
     EXPECT_EQ(runner.turns[1].content, QList<ContentBlock>{ContentBlock::text(QStringLiteral("見ます"))});
 }

@@ -6,6 +6,7 @@
 #include "services/platform/Clock.h"
 #include "services/platform/ProcessTree.h"
 #include "support/ShellScope.h"
+#include "support/EventWait.h"
 
 #include <gtest/gtest.h>
 
@@ -443,7 +444,7 @@ TEST(AgentLoop, aProviderErrorEndsTheRunWithItsText)
     QElapsedTimer clock;
     clock.start();
     while (runner.isRunning() && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        wexly::test::awaitEvents(10);
     EXPECT_EQ(states, (QList<SessionState>{SessionState::running, SessionState::error}));
     ASSERT_EQ(runner.turns.size(), 1);
     EXPECT_EQ(runner.turns[0].content[0].as<ContentBlock::Text>()->text, QStringLiteral("x\n\n[文脈] a / b"));

@@ -6,6 +6,7 @@
 #include "services/git/GitTestSupport.h"
 #include "services/platform/FakeClock.h"
 #include "services/platform/Trash.h"
+#include "support/EventWait.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -560,7 +561,7 @@ TEST(SourceControlModelTest, OneStatusRunServesTheMarksAndThePage)
         };
         model.refresh(false, one);
         while (read(runs).count("status --porcelain") == seen)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            wexly::test::awaitEvents(5);
         write(dir + QStringLiteral("/late.txt"), "n\n");
         status.refresh(one);
     });

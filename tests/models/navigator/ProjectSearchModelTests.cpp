@@ -3,6 +3,7 @@
 
 #include "services/platform/BlockingWork.h"
 #include "services/platform/FakeClock.h"
+#include "support/EventWait.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
@@ -52,13 +53,13 @@ protected:
     {
         const QDeadlineTimer deadline(10000);
         while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents();
+            wexly::test::awaitEvents(5);
             std::lock_guard lock(mutex);
             if (queries.size() >= runs)
                 break;
         }
         while (untilIdle && model.isSearching() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            wexly::test::awaitEvents(5);
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents();
     }
@@ -209,7 +210,7 @@ TEST(ProjectSearchModelRun, FindsTheFilesOfTheRootWithTheUnsavedText)
     clock.advance(ProjectSearchModel::pauseMs);
     const QDeadlineTimer deadline(10000);
     while (model.isSearching() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        wexly::test::awaitEvents(10);
     ASSERT_EQ(model.results().size(), 2);
     EXPECT_EQ(model.total(), 2);
     EXPECT_EQ(model.results()[0].matches.first().id(), QStringLiteral("a.txt:1:13"));

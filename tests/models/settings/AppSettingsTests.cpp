@@ -8,6 +8,7 @@
 #include "services/platform/NotificationCenter.h"
 #include "services/platform/Preferences.h"
 #include "services/platform/SystemUser.h"
+#include "support/EventWait.h"
 
 #include <gtest/gtest.h>
 
@@ -374,7 +375,7 @@ TEST_F(AppSettingsTest, TheAPIKeyCheckRunsOffTheMainThread)
     QElapsedTimer waited;
     waited.start();
     while (!settings.hasAPIKey() && waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        wexly::test::awaitEvents(10);
     EXPECT_TRUE(settings.hasAPIKey());
     EXPECT_EQ(keyChanges.count, 1);
     Keychain::setStore(&secrets);

@@ -3,6 +3,7 @@
 #include "services/platform/BlockingWork.h"
 #include "services/platform/FakeClock.h"
 #include "services/platform/Preferences.h"
+#include "support/EventWait.h"
 
 #include <gtest/gtest.h>
 
@@ -202,7 +203,7 @@ TEST(TerminalsAgents, ASlowProbeLeavesTheGlobalPoolFree)
     // The probe starts once the start-up work runs.
     QDeadlineTimer started(10'000);
     while (BlockingWork::pool().activeThreadCount() == 0 && !started.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        wexly::test::awaitEvents(20);
     ASSERT_GT(BlockingWork::pool().activeThreadCount(), 0) << "the probe did not start";
     std::atomic<bool> ran{false};
     global->start([&ran] { ran = true; });

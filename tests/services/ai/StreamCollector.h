@@ -4,6 +4,7 @@
 // Runs one model call to its end in the test's event loop and keeps what it delivered.
 
 #include "services/ai/ModelProvider.h"
+#include "support/EventWait.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QElapsedTimer>
@@ -41,7 +42,7 @@ inline bool spinUntil(const std::function<bool()>& done, int timeoutMs = 20000)
     while (!done()) {
         if (clock.elapsed() > timeoutMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        wexly::test::awaitEvents(10);
     }
     return true;
 }

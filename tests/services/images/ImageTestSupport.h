@@ -4,6 +4,7 @@
 // Fixtures, real peers and event-loop waiting for the picture and PDF services tests.
 
 #include "support/BuildPaths.h"
+#include "support/EventWait.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
@@ -38,8 +39,7 @@ bool waitUntil(Condition done)
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::yieldCurrentThread();
+        wexly::test::awaitEvents(20);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "services/mcp/MCPExternalAccess.h"
 #include "services/platform/Keychain.h"
 #include "services/platform/Preferences.h"
+#include "support/EventWait.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,7 @@ TEST(OutsideAccess, theTokenLoadsOffTheMainThread)
     MCPExternalAccess::loadToken(a, &receiver, [&](const QString& token) { loaded = token; });
     QDeadlineTimer deadline(5000);
     while (!loaded && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        wexly::test::awaitEvents(10);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(MCPExternalAccess::knownToken(a), loaded);
 }

@@ -5,6 +5,7 @@
 #include "services/mcp/MCPServer.h"
 #include "services/mcp/MCPService.h"
 #include "services/platform/FakeClock.h"
+#include "support/EventWait.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ struct Client {
     {
         QDeadlineTimer deadline(ms);
         while (!done() && !deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            wexly::test::awaitEvents(10);
             pending += socket.readAll();
         }
         pending += socket.readAll();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/platform/AppNotifier.h"
 #include "services/platform/Preferences.h"
+#include "support/EventWait.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,7 @@ TEST(AppNotifier, DeliveryHandsTheServiceCleanTextsWithTheBodysMarkupEscaped)
         AppNotifier::deliver(QString(300, QLatin1Char('t')), QStringLiteral("second"), client);
         QDeadlineTimer wait(10000);
         while (service.calls.size() < 2 && !wait.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            wexly::test::awaitEvents(20);
         ASSERT_EQ(service.calls.size(), 2);
         EXPECT_EQ(service.calls[0], (QStringList{QStringLiteral("Wexly"), QStringLiteral("0"), QString(),
                                                  QStringLiteral("Build"),

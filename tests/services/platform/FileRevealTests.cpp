@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The reveal call against a file manager on a private message bus of the test's own.
 #include "services/platform/FileReveal.h"
+#include "support/EventWait.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
@@ -67,7 +68,7 @@ protected:
     {
         QDeadlineTimer deadline(10000);
         while (!done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            wexly::test::awaitEvents(20);
     }
 
     QTemporaryDir dir;

@@ -443,7 +443,7 @@ TEST_F(EdgesLayerPictureTest, AtRestAfterZoomsAndADragThePictureIsAFreshCanvasPi
         QElapsedTimer still;
         still.start();
         while (still.elapsed() < 500 && waited.elapsed() < 240000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            wexly::test::awaitEvents(10);
             QImage next = grab();
             if (next != shownNow) {
                 shownNow = std::move(next);

@@ -13,6 +13,7 @@
 #include "services/platform/FakeClock.h"
 #include "ui/design/HoverName.h"
 #include "ui/navigator/SearchResultsView.h"
+#include "support/EventWait.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtTest/QTest>
@@ -44,7 +45,7 @@ void runOut(FakeClock& clock, ProjectSearchModel& search)
     clock.advance(ProjectSearchModel::pauseMs);
     const QDeadlineTimer deadline(10000);
     while (search.isSearching() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        wexly::test::awaitEvents(10);
     QCoreApplication::processEvents();
 }
 

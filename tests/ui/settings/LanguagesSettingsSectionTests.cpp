@@ -7,6 +7,7 @@
 #include "ui/settings/LanguagesSettingsSection.h"
 #include "ui/settings/SettingsRow.h"
 #include "ui/settings/SettingsSection.h"
+#include "support/EventWait.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -159,7 +160,7 @@ TEST_F(LanguagesSectionTest, TheCollapsedListShowsOnlyAddOnsInUseAndExpandsToThe
     QElapsedTimer waited;
     waited.start();
     while (!store->fetching().isEmpty() && waited.elapsed() < 5000)
-        QCoreApplication::processEvents();
+        wexly::test::awaitEvents(10);
     EXPECT_TRUE(store->fetching().isEmpty());
     EXPECT_FALSE(row(section, "bash") && store->failures().isEmpty());
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "services/terminal/TerminalScreen.h"
 #include "ui/terminal/TerminalSurface.h"
+#include "support/EventWait.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ TEST(TerminalSurfaceFrames, AFloodShowsItsLastOutputAndKeepsTheScrollBackOfSmall
     still.start();
     QImage drawn = picture(surface);
     while (still.elapsed() < 1000 && clock.elapsed() < 60000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        wexly::test::awaitEvents(50);
         const QImage now = picture(surface);
         if (now != drawn) {
             drawn = now;
