@@ -27,6 +27,7 @@ struct BoardModelCaches {
     struct KindIndexCache {
         SlideIndexKey key;
         KindIndex index;
+        quint64 generation = 0;
     };
     // The static layer's last query and its answer.
     struct LayerCache {
@@ -50,6 +51,7 @@ struct BoardModelCaches {
     // and emptied whenever a state leaves the model.
     QList<NodeState*> statesAt;
     std::optional<KindIndexCache> kindIndexCache;
+    quint64 kindIndexBuilds = 0;
     std::optional<LayerCache> layerCache;
     // Every node's grown display frame in drawing order at a board version and a generation
     // of what the states show, outside gestures.

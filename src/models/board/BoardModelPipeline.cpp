@@ -5,6 +5,7 @@
 #include "domain/core/Overloaded.h"
 #include "domain/table/TableSizing.h"
 #include "models/board/AgentPresence.h"
+#include "models/board/BoardModelSlides.h"
 #include "models/board/BoardModelTableMeasures.h"
 #include "models/board/SlideIndexKey.h"
 #include "services/platform/Clock.h"
@@ -111,6 +112,7 @@ Expected<Activity, BoardError> BoardModel::apply(const QList<BoardCommand>& comm
     if (!result)
         return result;
     keepKindIndexThrough(before, result->nodesBefore, result->nodesAfter);
+    keepSlideIndexThrough(*this, before, result->nodesBefore, result->nodesAfter);
     if (!deferral.deferred().isEmpty())
         measureTablesAside(*this, deferral.deferred(), *result);
     emit boardChanged();
@@ -144,15 +146,13 @@ Expected<Activity, BoardError> BoardModel::apply(const QList<BoardCommand>& comm
 bool BoardModel::applyUnrecorded(const QList<BoardCommand>& commands, const QString& summary)
 {
     const SlideIndexKey before{m_board.id, m_board.version, m_board.nodes.size()};
-    // The lookups an edit kept go on to the next edit; those the fits had to build are not
-    // kept (on a large board, tens of MB), as a board opened and fitted before holds none.
-    const bool lookupsKept = m_board.editMemo.cache != nullptr;
+    // The lookups the first fits build are kept and patched by every later edit: built
+    // again for each flush, they cost a large board tens of ms a pan step.
     const auto result = m_board.apply(commands, m_humanAuthor, summary);
-    if (!lookupsKept)
-        m_board.editMemo = {};
     if (!result)
         return false;
     keepKindIndexThrough(before, result->nodesBefore, result->nodesAfter);
+    keepSlideIndexThrough(*this, before, result->nodesBefore, result->nodesAfter);
     emit boardChanged();
     IdSet touched;
     touched.reserve(result->nodesAfter.size());

@@ -56,6 +56,24 @@ const SlideIndex& slideIndex(BoardModel& model)
     return cache->index;
 }
 
+void keepSlideIndexThrough(BoardModel& model, const SlideIndexKey& before,
+                           const IdMap<std::optional<BoardNode>>& nodesBefore,
+                           const IdMap<std::optional<BoardNode>>& nodesAfter)
+{
+    std::optional<BoardModelCaches::SlideIndexCache>& cache = model.caches().slideIndexCache;
+    if (!cache || !(cache->key == before))
+        return;
+    for (const IdMap<std::optional<BoardNode>>* nodes : {&nodesBefore, &nodesAfter}) {
+        for (auto it = nodes->cbegin(); it != nodes->cend(); ++it) {
+            if (*it && (*it)->kind == NodeKind::frame) {
+                cache.reset();
+                return;
+            }
+        }
+    }
+    cache->key = indexKey(model.board());
+}
+
 QList<QUuid> slideIDs(BoardModel& model) { return slideIndex(model).ids; }
 
 namespace {

@@ -226,8 +226,8 @@ AskPinsLayer::AskPinsLayer(const CanvasContext& context)
                         &BoardModel::canvasSizeChanged, &BoardModel::contentInsetsChanged, &BoardModel::selectionChanged,
                         &BoardModel::openAskIDChanged})
         QObject::connect(&board, signal, this, [this] { syncLater(); });
-    for (auto signal : {&BoardModel::boardChanged, &BoardModel::statesChanged})
-        QObject::connect(&board, signal, this, [this] { m_placedStale = true; });
+    QObject::connect(&board, &BoardModel::boardChanged, this, [this] { m_placedBoardChanged = true; });
+    QObject::connect(&board, &BoardModel::statesChanged, this, [this] { m_placedStale = true; });
     // A hovered ask shows its close button: its name comes with it, once the node's state
     // has its hover too.
     if (CanvasInteraction* interaction = board.interaction())
@@ -342,9 +342,14 @@ void AskPinsLayer::sync()
     }
     // The asks' frames are read again only when the board or a state moved them; a pan keeps
     // the grouping too: only the pins move.
+    if (m_placedBoardChanged) {
+        m_placedBoardChanged = false;
+        m_placedStale = m_placedStale || board.kindsGeneration() != m_placedKinds;
+    }
     if (m_placedStale) {
         m_placed = AskPins::placed(board);
         m_placedStale = false;
+        m_placedKinds = board.kindsGeneration();
         QList<QUuid> ids;
         ids.reserve(m_placed.size());
         for (const AskPins::Placed& ask : std::as_const(m_placed))
