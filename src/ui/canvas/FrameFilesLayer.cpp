@@ -61,7 +61,12 @@ FrameFilesLayer::FrameFilesLayer(const CanvasContext& context)
         m_watch.watch(m_context.board, m_context.board.frameIDs());
         syncLater();
     };
-    connect(&board, &BoardModel::boardChanged, this, rewatch);
+    // An edit that touched no frame keeps the places.
+    connect(&board, &BoardModel::boardChanged, this, [this] {
+        m_places.boardChanged();
+        m_watch.watch(m_context.board, m_context.board.frameIDs());
+        syncLater();
+    });
     connect(&board, &BoardModel::statesChanged, this, rewatch);
     connect(&board, &BoardModel::orderedIDsChanged, this, rewatch);
     connect(&board, &BoardModel::viewportChanged, this, [this] { sync(); });

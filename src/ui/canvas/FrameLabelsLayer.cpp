@@ -41,7 +41,14 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
         m_editWatch.watch(m_context.board, frames);
         schedule();
     };
-    connect(&board, &BoardModel::boardChanged, this, rewatch);
+    // An edit that touched no frame keeps the places and what is known of each.
+    connect(&board, &BoardModel::boardChanged, this, [this] {
+        m_places.boardChanged();
+        const QList<QUuid> frames = m_context.board.frameIDs();
+        m_watch.watch(m_context.board, frames);
+        m_editWatch.watch(m_context.board, frames);
+        schedule();
+    });
     connect(&board, &BoardModel::statesChanged, this, rewatch);
     connect(&board, &BoardModel::orderedIDsChanged, this, rewatch);
     connect(&board, &BoardModel::viewportChanged, this, [this] { sync(); });
@@ -159,7 +166,8 @@ void FrameLabelsLayer::sync()
     if (usable) {
         const QList<qsizetype> positions = m_places.positions(board, visible);
         const QList<QUuid>& frames = m_places.frames();
-        if (m_known.size() != frames.size()) {
+        if (m_known.size() != frames.size() || m_knownBuild != m_places.builds()) {
+            m_knownBuild = m_places.builds();
             m_known = QList<Known>(frames.size());
             m_holding.clear();
             m_firstPlaces.clear();

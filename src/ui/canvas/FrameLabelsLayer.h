@@ -94,6 +94,7 @@ private:
         quint64 slidesRead = 0; // the slide cache's serial they were read at
     };
     QList<Known> m_known;
+    quint64 m_knownBuild = 0; // the places' reading it was filled from
     // The places whose Known holds a tab, to let go of those that leave m_tabs.
     QList<qsizetype> m_holding;
     // The first place of each frame read, to tell a frame listed twice.
