@@ -681,8 +681,7 @@ void BoardModel::refreshSlideSlots(const QString& html)
     m_caches->layerCache.reset();
     m_caches->layerFrames.reset();
     syncStates(touched);
-    if (m_onChange)
-        m_onChange(m_board);
+    reportChange();
 }
 
 } // namespace wexly
