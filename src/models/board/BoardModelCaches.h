@@ -39,6 +39,7 @@ struct BoardModelCaches {
     struct SlideIndexCache {
         SlideIndexKey key;
         SlideIndex index;
+        quint64 generation = 0;
     };
 
     // Where every node state of the model also tells of shown changes.
@@ -65,6 +66,7 @@ struct BoardModelCaches {
     };
     std::optional<LayerFrames> layerFrames;
     std::optional<SlideIndexCache> slideIndexCache;
+    quint64 slideIndexBuilds = 0;
     // Slide signatures, computed one slide at a time while the board and the review's
     // highlighted edges stay.
     struct SlideSignatureCache {

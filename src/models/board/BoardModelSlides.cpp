@@ -32,7 +32,7 @@ const SlideIndex& slideIndex(BoardModel& model)
     const SlideIndexKey key = indexKey(board);
     std::optional<BoardModelCaches::SlideIndexCache>& cache = model.caches().slideIndexCache;
     if (!cache || !(cache->key == key)) {
-        BoardModelCaches::SlideIndexCache fresh{key, {}};
+        BoardModelCaches::SlideIndexCache fresh{key, {}, ++model.caches().slideIndexBuilds};
         SlideIndex& index = fresh.index;
         for (const BoardNode& deckNode : decks(board)) {
             const QList<BoardNode> inDeck = slides(board, deckNode.id);
@@ -72,6 +72,12 @@ void keepSlideIndexThrough(BoardModel& model, const SlideIndexKey& before,
         }
     }
     cache->key = indexKey(model.board());
+}
+
+quint64 slideIndexGeneration(BoardModel& model)
+{
+    slideIndex(model);
+    return model.caches().slideIndexCache->generation;
 }
 
 QList<QUuid> slideIDs(BoardModel& model) { return slideIndex(model).ids; }

@@ -32,6 +32,8 @@ const SlideIndex& slideIndex(BoardModel& model);
 void keepSlideIndexThrough(BoardModel& model, const SlideIndexKey& before,
                            const IdMap<std::optional<BoardNode>>& nodesBefore,
                            const IdMap<std::optional<BoardNode>>& nodesAfter);
+// Changes whenever the slide index is made again: while it stays, no edit touched a frame.
+quint64 slideIndexGeneration(BoardModel& model);
 QList<QUuid> slideIDs(BoardModel& model);
 
 // What a picture of the slide was drawn from: equal values show the same content. A slide

@@ -70,8 +70,9 @@ bool AskGroupPin::isAction(const BoardModel& board, const AskPins::Group& group)
 {
     if (group.ids.size() != 1)
         return false;
-    const BoardNode* node = board.board().node(group.ids.constFirst());
-    return node && node->kind == NodeKind::action;
+    // Through the state: a lookup in the board's list indexes the whole list again after each edit.
+    const NodeState* state = board.state(group.ids.constFirst());
+    return state && state->node().kind == NodeKind::action;
 }
 
 QString AskGroupPin::hoverText(qsizetype count, bool action)

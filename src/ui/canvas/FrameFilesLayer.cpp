@@ -56,22 +56,27 @@ FrameFilesLayer::FrameFilesLayer(const CanvasContext& context)
               })
 {
     BoardModel& board = m_context.board;
-    const auto rewatch = [this] {
-        m_places.reset();
+    const auto watchFrames = [this] {
+        m_watchedKinds = m_context.board.kindsGeneration();
         m_watch.watch(m_context.board, m_context.board.frameIDs());
+    };
+    const auto rewatch = [this, watchFrames] {
+        m_places.reset();
+        watchFrames();
         syncLater();
     };
-    // An edit that touched no frame keeps the places.
-    connect(&board, &BoardModel::boardChanged, this, [this] {
+    // An edit that touched no frame keeps the places and the watch.
+    connect(&board, &BoardModel::boardChanged, this, [this, watchFrames] {
         m_places.boardChanged();
-        m_watch.watch(m_context.board, m_context.board.frameIDs());
+        if (m_context.board.kindsGeneration() != m_watchedKinds)
+            watchFrames();
         syncLater();
     });
     connect(&board, &BoardModel::statesChanged, this, rewatch);
     connect(&board, &BoardModel::orderedIDsChanged, this, rewatch);
     connect(&board, &BoardModel::viewportChanged, this, [this] { sync(); });
     connect(&board, &BoardModel::canvasSizeChanged, this, [this] { sync(); });
-    m_watch.watch(board, board.frameIDs());
+    watchFrames();
     sync();
 }
 

@@ -67,6 +67,7 @@ private:
     static void dropRow(Row& row);
 
     FrameStateWatch m_watch;
+    quint64 m_watchedKinds = 0; // the model's kind index the watched frames came from
     FramePlaces m_places;
     IdMap<Row> m_rows;
     QList<QUuid> m_order;

@@ -6,6 +6,7 @@
 #include "domain/layout/LayoutEngine.h"
 #include "domain/slides/BoardSlides.h"
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelSlides.h"
 #include "models/board/NodeState.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/StageLayout.h"
@@ -34,19 +35,22 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
       m_editWatch(*this, {&NodeState::isEditingChanged}, [this](const QUuid& id) { editingChanged(id); })
 {
     BoardModel& board = m_context.board;
-    const auto rewatch = [this] {
-        forgetPlaces();
+    const auto watchFrames = [this] {
+        m_watchedKinds = m_context.board.kindsGeneration();
         const QList<QUuid> frames = m_context.board.frameIDs();
         m_watch.watch(m_context.board, frames);
         m_editWatch.watch(m_context.board, frames);
+    };
+    const auto rewatch = [this, watchFrames] {
+        forgetPlaces();
+        watchFrames();
         schedule();
     };
-    // An edit that touched no frame keeps the places and what is known of each.
-    connect(&board, &BoardModel::boardChanged, this, [this] {
+    // An edit that touched no frame keeps the places, what is known of each and the watch.
+    connect(&board, &BoardModel::boardChanged, this, [this, watchFrames] {
         m_places.boardChanged();
-        const QList<QUuid> frames = m_context.board.frameIDs();
-        m_watch.watch(m_context.board, frames);
-        m_editWatch.watch(m_context.board, frames);
+        if (m_context.board.kindsGeneration() != m_watchedKinds)
+            watchFrames();
         schedule();
     });
     connect(&board, &BoardModel::statesChanged, this, rewatch);
@@ -59,9 +63,7 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
             changed();
         }
     });
-    const QList<QUuid> frames = board.frameIDs();
-    m_watch.watch(board, frames);
-    m_editWatch.watch(board, frames);
+    watchFrames();
     sync();
 }
 
@@ -125,9 +127,17 @@ void FrameLabelsLayer::editingChanged(const QUuid& id)
 const FrameLabelsLayer::SlideCache& FrameLabelsLayer::slideCache()
 {
     const Board& board = m_context.board.board();
+    // Slides are frames: an edit that touched none keeps the model's slide index, and this.
+    if (m_slides && m_slides->board == board.id && (m_slides->version != board.version ||
+                                                    m_slides->count != board.nodes.size()) &&
+        m_slides->index == slideIndexGeneration(m_context.board)) {
+        m_slides->version = board.version;
+        m_slides->count = board.nodes.size();
+    }
     if (!m_slides || m_slides->board != board.id || m_slides->version != board.version ||
         m_slides->count != board.nodes.size()) {
-        SlideCache cache{board.id, board.version, board.nodes.size(), ++m_slideSerial, {}, {}};
+        SlideCache cache{board.id, board.version, board.nodes.size(), ++m_slideSerial, {}, {},
+                         slideIndexGeneration(m_context.board)};
         const auto number = [&](const QList<BoardNode>& list) {
             for (qsizetype i = 0; i < list.size(); ++i)
                 cache.numbers.insert(list[i].id, int(i + 1));
