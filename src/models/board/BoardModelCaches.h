@@ -102,6 +102,8 @@ struct BoardModelCaches {
     std::optional<LiveCache> liveCache;
     // The sizes node contents asked for, applied together once per turn (BoardModelPlacement.h).
     IdMap<Size> pendingFits;
+    // The flushes of fits so far; the first is the opened view's.
+    qint64 fitFlushes = 0;
 };
 
 } // namespace wexly

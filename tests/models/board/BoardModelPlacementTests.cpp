@@ -305,10 +305,11 @@ TEST(BoardModelPlacementTests, SizeFitsWriteTheBoardInPlaceAndHandOnNoKeptLookup
     EXPECT_TRUE(kept.edges.isSharedWith(model->board().edges));
 }
 
-// The lookups the first fits of a board build are kept, and every edit and fit after them
-// patches them: after each step they equal a fresh index of the board as it stands, edge ends
-// included, so that no flush indexes the whole board again.
-TEST(BoardModelPlacementTests, SizeFitsKeepTheLookupsAndLaterEditsPatchThem)
+// The fits of the opened view keep none of the lookups they build, as a board opened and
+// fitted holds none; the fits after them keep theirs, and every edit and fit patches them:
+// after each step they equal a fresh index of the board as it stands, edge ends included, so
+// that no flush indexes the whole board again.
+TEST(BoardModelPlacementTests, SizeFitsAfterTheOpenedViewsKeepTheLookupsAndEditsPatchThem)
 {
     QList<BoardNode> nodes{frame(1, {}, {0, 0, 900, 300})};
     for (unsigned n = 2; n <= 6; ++n) {
@@ -331,6 +332,10 @@ TEST(BoardModelPlacementTests, SizeFitsKeepTheLookupsAndLaterEditsPatchThem)
         IdMap<Size> fits; // none: `commands` as an edit
         QList<BoardCommand> commands;
     };
+    fitSize(*model, id(2), Size{200, 60});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(only(*model, id(2)).frame.size, (Size{200, 60}));
+    EXPECT_EQ(model->board().editMemo.cache, nullptr);
     const Step steps[] = {
         {"a fit in a frame", {{id(2), Size{200, 70}}}, {}},
         {"fits inside and outside the frame", {{id(3), Size{200, 80}}, {id(5), Size{240, 40}}}, {}},
