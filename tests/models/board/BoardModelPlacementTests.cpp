@@ -363,8 +363,9 @@ TEST(BoardModelPlacementTests, SizeFitsAfterTheOpenedViewsKeepTheLookupsAndEdits
         EXPECT_EQ(kept->position, fresh.position) << step.name;
         EXPECT_EQ(kept->childIDs, fresh.childIDs) << step.name;
         const BoardEditCache& cache = *model->board().editMemo.cache;
-        if (cache.edgesIndexed && cache.edges.constData() == model->board().edges.constData())
+        if (cache.edgesIndexed && cache.edges.constData() == model->board().edges.constData()) {
             EXPECT_EQ(cache.edgesAt, fresh.edgesAt) << step.name;
+        }
         if (HasFailure())
             return;
     }
