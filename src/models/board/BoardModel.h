@@ -305,6 +305,9 @@ public:
     void keepKindIndexThrough(const SlideIndexKey& before, const IdMap<std::optional<BoardNode>>& nodesBefore,
                               const IdMap<std::optional<BoardNode>>& nodesAfter);
     QList<QUuid> frameIDs(); // in drawing order
+    // Changes whenever the kind index is made again: while it stays, no edit touched a frame,
+    // database, question or action, and the drawing order of frames held.
+    quint64 kindsGeneration();
     QList<QUuid> bandIDs();
     QList<QUuid> modeFrameIDs();
     QList<QUuid> commentAskIDs();

@@ -27,6 +27,7 @@ struct BoardModelCaches {
     struct KindIndexCache {
         SlideIndexKey key;
         KindIndex index;
+        quint64 generation = 0;
     };
     // The static layer's last query and its answer.
     struct LayerCache {
@@ -38,6 +39,7 @@ struct BoardModelCaches {
     struct SlideIndexCache {
         SlideIndexKey key;
         SlideIndex index;
+        quint64 generation = 0;
     };
 
     // Where every node state of the model also tells of shown changes.
@@ -50,6 +52,7 @@ struct BoardModelCaches {
     // and emptied whenever a state leaves the model.
     QList<NodeState*> statesAt;
     std::optional<KindIndexCache> kindIndexCache;
+    quint64 kindIndexBuilds = 0;
     std::optional<LayerCache> layerCache;
     // Every node's grown display frame in drawing order at a board version and a generation
     // of what the states show, outside gestures.
@@ -63,6 +66,7 @@ struct BoardModelCaches {
     };
     std::optional<LayerFrames> layerFrames;
     std::optional<SlideIndexCache> slideIndexCache;
+    quint64 slideIndexBuilds = 0;
     // Slide signatures, computed one slide at a time while the board and the review's
     // highlighted edges stay.
     struct SlideSignatureCache {
@@ -98,6 +102,8 @@ struct BoardModelCaches {
     std::optional<LiveCache> liveCache;
     // The sizes node contents asked for, applied together once per turn (BoardModelPlacement.h).
     IdMap<Size> pendingFits;
+    // The flushes of fits so far; the first is the opened view's.
+    qint64 fitFlushes = 0;
 };
 
 } // namespace wexly

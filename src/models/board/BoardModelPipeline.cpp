@@ -5,6 +5,8 @@
 #include "domain/core/Overloaded.h"
 #include "domain/table/TableSizing.h"
 #include "models/board/AgentPresence.h"
+#include "models/board/BoardModelCaches.h"
+#include "models/board/BoardModelSlides.h"
 #include "models/board/BoardModelTableMeasures.h"
 #include "models/board/SlideIndexKey.h"
 #include "services/platform/Clock.h"
@@ -111,6 +113,7 @@ Expected<Activity, BoardError> BoardModel::apply(const QList<BoardCommand>& comm
     if (!result)
         return result;
     keepKindIndexThrough(before, result->nodesBefore, result->nodesAfter);
+    keepSlideIndexThrough(*this, before, result->nodesBefore, result->nodesAfter);
     if (!deferral.deferred().isEmpty())
         measureTablesAside(*this, deferral.deferred(), *result);
     emit boardChanged();
@@ -144,15 +147,19 @@ Expected<Activity, BoardError> BoardModel::apply(const QList<BoardCommand>& comm
 bool BoardModel::applyUnrecorded(const QList<BoardCommand>& commands, const QString& summary)
 {
     const SlideIndexKey before{m_board.id, m_board.version, m_board.nodes.size()};
-    // The lookups an edit kept go on to the next edit; those the fits had to build are not
-    // kept (on a large board, tens of MB), as a board opened and fitted before holds none.
+    // The fits of the opened view, which come in one flush, keep none of the lookups they
+    // build (on a large board, tens of MB), as a board opened and fitted holds none. Later
+    // fits come with each move of the view: built again for each, the lookups cost a large
+    // board tens of ms a step, so they are kept and patched as an edit's are.
     const bool lookupsKept = m_board.editMemo.cache != nullptr;
+    const bool opening = m_caches->fitFlushes++ == 0;
     const auto result = m_board.apply(commands, m_humanAuthor, summary);
-    if (!lookupsKept)
+    if (!lookupsKept && opening)
         m_board.editMemo = {};
     if (!result)
         return false;
     keepKindIndexThrough(before, result->nodesBefore, result->nodesAfter);
+    keepSlideIndexThrough(*this, before, result->nodesBefore, result->nodesAfter);
     emit boardChanged();
     IdSet touched;
     touched.reserve(result->nodesAfter.size());

@@ -263,8 +263,12 @@ void rename(BoardModel& model, const QString& name)
     Board b = model.board();
     b.name = name;
     model.setBoard(b);
-    if (model.onChange())
-        model.onChange()(model.board());
+    if (model.onChange()) {
+        // The copy handed on keeps none of the edit path's lookups, as every reported change.
+        Board reported = model.board();
+        reported.editMemo = {};
+        model.onChange()(reported);
+    }
 }
 
 } // namespace wexly

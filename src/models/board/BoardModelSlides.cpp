@@ -32,7 +32,7 @@ const SlideIndex& slideIndex(BoardModel& model)
     const SlideIndexKey key = indexKey(board);
     std::optional<BoardModelCaches::SlideIndexCache>& cache = model.caches().slideIndexCache;
     if (!cache || !(cache->key == key)) {
-        BoardModelCaches::SlideIndexCache fresh{key, {}};
+        BoardModelCaches::SlideIndexCache fresh{key, {}, ++model.caches().slideIndexBuilds};
         SlideIndex& index = fresh.index;
         for (const BoardNode& deckNode : decks(board)) {
             const QList<BoardNode> inDeck = slides(board, deckNode.id);
@@ -54,6 +54,30 @@ const SlideIndex& slideIndex(BoardModel& model)
         cache = std::move(fresh);
     }
     return cache->index;
+}
+
+void keepSlideIndexThrough(BoardModel& model, const SlideIndexKey& before,
+                           const IdMap<std::optional<BoardNode>>& nodesBefore,
+                           const IdMap<std::optional<BoardNode>>& nodesAfter)
+{
+    std::optional<BoardModelCaches::SlideIndexCache>& cache = model.caches().slideIndexCache;
+    if (!cache || !(cache->key == before))
+        return;
+    for (const IdMap<std::optional<BoardNode>>* nodes : {&nodesBefore, &nodesAfter}) {
+        for (auto it = nodes->cbegin(); it != nodes->cend(); ++it) {
+            if (*it && (*it)->kind == NodeKind::frame) {
+                cache.reset();
+                return;
+            }
+        }
+    }
+    cache->key = indexKey(model.board());
+}
+
+quint64 slideIndexGeneration(BoardModel& model)
+{
+    slideIndex(model);
+    return model.caches().slideIndexCache->generation;
 }
 
 QList<QUuid> slideIDs(BoardModel& model) { return slideIndex(model).ids; }

@@ -5,7 +5,9 @@
 // index, a slide's content signature and the slides the person is working inside. Each
 // answer is cached while the board stays the same.
 
+#include "domain/board/BoardNode.h"
 #include "domain/core/IdHash.h"
+#include "models/board/SlideIndexKey.h"
 
 #include <QtCore/QList>
 #include <QtCore/QString>
@@ -25,6 +27,13 @@ struct SlideIndex {
 };
 
 const SlideIndex& slideIndex(BoardModel& model);
+// After a batch from the board as `before` keys the kept index to the board when no node the
+// batch touched is, or was, a frame: slides and decks are frames, and the index reads no other node.
+void keepSlideIndexThrough(BoardModel& model, const SlideIndexKey& before,
+                           const IdMap<std::optional<BoardNode>>& nodesBefore,
+                           const IdMap<std::optional<BoardNode>>& nodesAfter);
+// Changes whenever the slide index is made again: while it stays, no edit touched a frame.
+quint64 slideIndexGeneration(BoardModel& model);
 QList<QUuid> slideIDs(BoardModel& model);
 
 // What a picture of the slide was drawn from: equal values show the same content. A slide

@@ -451,8 +451,15 @@ const KindIndex& BoardModel::kindIndex()
     const SlideIndexKey key{m_board.id, m_board.version, m_board.nodes.size()};
     std::optional<BoardModelCaches::KindIndexCache>& cache = m_caches->kindIndexCache;
     if (!cache || !(cache->key == key))
-        cache = BoardModelCaches::KindIndexCache{key, KindIndex::build(m_board, m_orderedIDs)};
+        cache = BoardModelCaches::KindIndexCache{key, KindIndex::build(m_board, m_orderedIDs),
+                                                 ++m_caches->kindIndexBuilds};
     return cache->index;
+}
+
+quint64 BoardModel::kindsGeneration()
+{
+    kindIndex();
+    return m_caches->kindIndexCache->generation;
 }
 
 void BoardModel::keepKindIndexThrough(const SlideIndexKey& before, const IdMap<std::optional<BoardNode>>& nodesBefore,
@@ -674,8 +681,7 @@ void BoardModel::refreshSlideSlots(const QString& html)
     m_caches->layerCache.reset();
     m_caches->layerFrames.reset();
     syncStates(touched);
-    if (m_onChange)
-        m_onChange(m_board);
+    reportChange();
 }
 
 } // namespace wexly

@@ -20,8 +20,7 @@ bool BoardModel::changeComments(const std::function<bool(Board&)>& edit)
     if (!edit(board))
         return false;
     setBoard(board);
-    if (m_onChange)
-        m_onChange(m_board);
+    reportChange();
     return true;
 }
 

@@ -100,8 +100,7 @@ void BoardModel::persistViewport()
         m_board.viewport = stored;
         emit boardChanged();
     }
-    if (m_onChange)
-        m_onChange(m_board);
+    reportChange();
 }
 
 void BoardModel::keepContentInReach()

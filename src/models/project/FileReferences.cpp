@@ -263,23 +263,57 @@ void FileReferences::invalidate(const QStringList& absolutePaths)
         emit previewsChanged();
 }
 
+FileReferences::BoardCounts FileReferences::counted(const NodeList& nodes, const BoardCounts* kept)
+{
+    BoardCounts entry;
+    const qsizetype count = nodes.chunkCount();
+    entry.chunks.reserve(count);
+    entry.chunkCounts.reserve(count);
+    // Kept counts hold a share of each chunk, so a chunk with the same data is the same chunk.
+    const auto same = [&](qsizetype c) {
+        return kept && c < kept->chunks.size() && kept->chunks.at(c).constData() == nodes.chunk(c).constData() &&
+               kept->chunks.at(c).size() == nodes.chunk(c).size();
+    };
+    // With as many chunks as before, the totals follow the chunks that changed.
+    const bool adjust = kept && kept->chunks.size() == count;
+    if (adjust)
+        entry.counts = kept->counts;
+    for (qsizetype c = 0; c < count; ++c) {
+        const NodeList::Chunk& chunk = nodes.chunk(c);
+        entry.chunks.append(chunk);
+        if (same(c)) {
+            entry.chunkCounts.append(kept->chunkCounts.at(c));
+            if (!adjust)
+                for (auto it = kept->chunkCounts.at(c).cbegin(); it != kept->chunkCounts.at(c).cend(); ++it)
+                    entry.counts[it.key()] += it.value();
+            continue;
+        }
+        QHash<QString, int> counts;
+        for (const BoardNode& node : chunk)
+            for (const QString& path : node.referencedPaths())
+                ++counts[path];
+        if (adjust) {
+            for (auto it = kept->chunkCounts.at(c).cbegin(); it != kept->chunkCounts.at(c).cend(); ++it) {
+                const auto total = entry.counts.find(it.key());
+                if (total != entry.counts.end() && (*total -= it.value()) <= 0)
+                    entry.counts.erase(total);
+            }
+        }
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            entry.counts[it.key()] += it.value();
+        entry.chunkCounts.append(std::move(counts));
+    }
+    return entry;
+}
+
 void FileReferences::rebuildPresence(const QList<Board>& boards)
 {
     IdMap<BoardCounts> byBoard;
     byBoard.reserve(boards.size());
     QHash<QString, IdMap<int>> presence;
     for (const Board& board : boards) {
-        BoardCounts entry;
         const auto cached = m_byBoard.constFind(board.id);
-        // The cache holds a share of its list, so a list shared with it is the same list.
-        if (cached != m_byBoard.cend() && cached->nodes.isSharedWith(board.nodes)) {
-            entry = *cached;
-        } else {
-            entry.nodes = board.nodes;
-            for (const BoardNode& node : board.nodes)
-                for (const QString& path : node.referencedPaths())
-                    ++entry.counts[path];
-        }
+        BoardCounts entry = counted(board.nodes, cached == m_byBoard.cend() ? nullptr : &*cached);
         for (auto it = entry.counts.cbegin(); it != entry.counts.cend(); ++it)
             presence[it.key()][board.id] += it.value();
         byBoard.insert(board.id, std::move(entry));

@@ -63,12 +63,15 @@ private:
     QString m_root;
     QHash<QString, Preview> m_previews;
     QHash<QString, IdMap<int>> m_presence;
-    // Each board's own counts, kept with the node list they came from: a board whose list
-    // is still the same shared list is not walked again, so a change costs one board.
+    // Each board's own counts, kept with the chunks of the node list they came from: a chunk
+    // still shared with the board's list is not walked again, so an edit costs the chunks it
+    // wrote rather than the board.
     struct BoardCounts {
-        NodeList nodes;
+        QList<NodeList::Chunk> chunks;
+        QList<QHash<QString, int>> chunkCounts;
         QHash<QString, int> counts;
     };
+    static BoardCounts counted(const NodeList& nodes, const BoardCounts* kept);
     IdMap<BoardCounts> m_byBoard;
 };
 

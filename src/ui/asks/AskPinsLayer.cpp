@@ -70,8 +70,9 @@ bool AskGroupPin::isAction(const BoardModel& board, const AskPins::Group& group)
 {
     if (group.ids.size() != 1)
         return false;
-    const BoardNode* node = board.board().node(group.ids.constFirst());
-    return node && node->kind == NodeKind::action;
+    // Through the state: a lookup in the board's list indexes the whole list again after each edit.
+    const NodeState* state = board.state(group.ids.constFirst());
+    return state && state->node().kind == NodeKind::action;
 }
 
 QString AskGroupPin::hoverText(qsizetype count, bool action)
@@ -226,8 +227,8 @@ AskPinsLayer::AskPinsLayer(const CanvasContext& context)
                         &BoardModel::canvasSizeChanged, &BoardModel::contentInsetsChanged, &BoardModel::selectionChanged,
                         &BoardModel::openAskIDChanged})
         QObject::connect(&board, signal, this, [this] { syncLater(); });
-    for (auto signal : {&BoardModel::boardChanged, &BoardModel::statesChanged})
-        QObject::connect(&board, signal, this, [this] { m_placedStale = true; });
+    QObject::connect(&board, &BoardModel::boardChanged, this, [this] { m_placedBoardChanged = true; });
+    QObject::connect(&board, &BoardModel::statesChanged, this, [this] { m_placedStale = true; });
     // A hovered ask shows its close button: its name comes with it, once the node's state
     // has its hover too.
     if (CanvasInteraction* interaction = board.interaction())
@@ -342,9 +343,14 @@ void AskPinsLayer::sync()
     }
     // The asks' frames are read again only when the board or a state moved them; a pan keeps
     // the grouping too: only the pins move.
+    if (m_placedBoardChanged) {
+        m_placedBoardChanged = false;
+        m_placedStale = m_placedStale || board.kindsGeneration() != m_placedKinds;
+    }
     if (m_placedStale) {
         m_placed = AskPins::placed(board);
         m_placedStale = false;
+        m_placedKinds = board.kindsGeneration();
         QList<QUuid> ids;
         ids.reserve(m_placed.size());
         for (const AskPins::Placed& ask : std::as_const(m_placed))

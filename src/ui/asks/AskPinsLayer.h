@@ -132,6 +132,10 @@ private:
     // The waiting asks' frames, read again after the board or one of their states changed.
     QList<AskPins::Placed> m_placed;
     bool m_placedStale = true;
+    // A board change voids the asks' frames only when it touched an ask: the model's kind
+    // index, which lists them, is then made again.
+    bool m_placedBoardChanged = false;
+    quint64 m_placedKinds = 0;
     // Their states' moves and previews mark them stale.
     FrameStateWatch m_placedWatch;
     // The last grouping and what it was made from.

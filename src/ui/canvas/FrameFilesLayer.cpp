@@ -57,21 +57,30 @@ FrameFilesLayer::FrameFilesLayer(const CanvasContext& context)
       m_content(context.board.board())
 {
     BoardModel& board = m_context.board;
-    const auto rewatch = [this] {
-        m_places.reset();
+    const auto watchFrames = [this] {
+        m_watchedKinds = m_context.board.kindsGeneration();
         m_watch.watch(m_context.board, m_context.board.frameIDs());
+    };
+    const auto rewatch = [this, watchFrames] {
+        m_places.reset();
+        watchFrames();
         syncLater();
     };
-    // The view a zoom settled at, stored with the board, moves no frame.
-    connect(&board, &BoardModel::boardChanged, this, [this, rewatch] {
-        if (m_content.changed(m_context.board.board()))
-            rewatch();
+    // The view a zoom settled at, stored with the board, moves no frame; an edit that touched no
+    // frame keeps the places and the watch.
+    connect(&board, &BoardModel::boardChanged, this, [this, watchFrames] {
+        if (!m_content.changed(m_context.board.board()))
+            return;
+        m_places.boardChanged();
+        if (m_context.board.kindsGeneration() != m_watchedKinds)
+            watchFrames();
+        syncLater();
     });
     connect(&board, &BoardModel::statesChanged, this, rewatch);
     connect(&board, &BoardModel::orderedIDsChanged, this, rewatch);
     connect(&board, &BoardModel::viewportChanged, this, [this] { sync(); });
     connect(&board, &BoardModel::canvasSizeChanged, this, [this] { sync(); });
-    m_watch.watch(board, board.frameIDs());
+    watchFrames();
     sync();
 }
 

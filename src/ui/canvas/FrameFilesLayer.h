@@ -69,6 +69,7 @@ private:
 
     FrameStateWatch m_watch;
     BoardContentSeen m_content;
+    quint64 m_watchedKinds = 0; // the model's kind index the watched frames came from
     FramePlaces m_places;
     IdMap<Row> m_rows;
     QList<QUuid> m_order;

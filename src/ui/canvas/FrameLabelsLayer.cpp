@@ -6,6 +6,7 @@
 #include "domain/layout/LayoutEngine.h"
 #include "domain/slides/BoardSlides.h"
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelSlides.h"
 #include "models/board/NodeState.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/StageLayout.h"
@@ -35,17 +36,26 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
       m_content(context.board.board())
 {
     BoardModel& board = m_context.board;
-    const auto rewatch = [this] {
-        forgetPlaces();
+    const auto watchFrames = [this] {
+        m_watchedKinds = m_context.board.kindsGeneration();
         const QList<QUuid> frames = m_context.board.frameIDs();
         m_watch.watch(m_context.board, frames);
         m_editWatch.watch(m_context.board, frames);
+    };
+    const auto rewatch = [this, watchFrames] {
+        forgetPlaces();
+        watchFrames();
         schedule();
     };
-    // The view a zoom settled at, stored with the board, moves no frame.
-    connect(&board, &BoardModel::boardChanged, this, [this, rewatch] {
-        if (m_content.changed(m_context.board.board()))
-            rewatch();
+    // The view a zoom settled at, stored with the board, moves no frame; an edit that touched no
+    // frame keeps the places, what is known of each and the watch.
+    connect(&board, &BoardModel::boardChanged, this, [this, watchFrames] {
+        if (!m_content.changed(m_context.board.board()))
+            return;
+        m_places.boardChanged();
+        if (m_context.board.kindsGeneration() != m_watchedKinds)
+            watchFrames();
+        schedule();
     });
     connect(&board, &BoardModel::statesChanged, this, rewatch);
     connect(&board, &BoardModel::orderedIDsChanged, this, rewatch);
@@ -57,9 +67,7 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
             changed();
         }
     });
-    const QList<QUuid> frames = board.frameIDs();
-    m_watch.watch(board, frames);
-    m_editWatch.watch(board, frames);
+    watchFrames();
     sync();
 }
 
@@ -123,9 +131,17 @@ void FrameLabelsLayer::editingChanged(const QUuid& id)
 const FrameLabelsLayer::SlideCache& FrameLabelsLayer::slideCache()
 {
     const Board& board = m_context.board.board();
+    // Slides are frames: an edit that touched none keeps the model's slide index, and this.
+    if (m_slides && m_slides->board == board.id && (m_slides->version != board.version ||
+                                                    m_slides->count != board.nodes.size()) &&
+        m_slides->index == slideIndexGeneration(m_context.board)) {
+        m_slides->version = board.version;
+        m_slides->count = board.nodes.size();
+    }
     if (!m_slides || m_slides->board != board.id || m_slides->version != board.version ||
         m_slides->count != board.nodes.size()) {
-        SlideCache cache{board.id, board.version, board.nodes.size(), ++m_slideSerial, {}, {}};
+        SlideCache cache{board.id, board.version, board.nodes.size(), ++m_slideSerial, {}, {},
+                         slideIndexGeneration(m_context.board)};
         const auto number = [&](const QList<BoardNode>& list) {
             for (qsizetype i = 0; i < list.size(); ++i)
                 cache.numbers.insert(list[i].id, int(i + 1));
@@ -164,7 +180,8 @@ void FrameLabelsLayer::sync()
     if (usable) {
         const QList<qsizetype> positions = m_places.positions(board, visible);
         const QList<QUuid>& frames = m_places.frames();
-        if (m_known.size() != frames.size()) {
+        if (m_known.size() != frames.size() || m_knownBuild != m_places.builds()) {
+            m_knownBuild = m_places.builds();
             m_known = QList<Known>(frames.size());
             m_holding.clear();
             m_firstPlaces.clear();

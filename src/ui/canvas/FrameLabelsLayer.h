@@ -96,6 +96,8 @@ private:
         quint64 slidesRead = 0; // the slide cache's serial they were read at
     };
     QList<Known> m_known;
+    quint64 m_knownBuild = 0; // the places' reading it was filled from
+    quint64 m_watchedKinds = 0; // the model's kind index the watched frames came from
     // The places whose Known holds a tab, to let go of those that leave m_tabs.
     QList<qsizetype> m_holding;
     // The first place of each frame read, to tell a frame listed twice.
@@ -111,6 +113,7 @@ private:
         quint64 serial = 0;
         IdMap<int> numbers;
         IdMap<int> counts;
+        quint64 index = 0; // the model's slide index it agrees with
     };
     std::optional<SlideCache> m_slides;
     quint64 m_slideSerial = 0;

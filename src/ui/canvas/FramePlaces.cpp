@@ -19,6 +19,9 @@ constexpr double wideFrame = 4000;
 
 void FramePlaces::build(BoardModel& board)
 {
+    ++m_builds;
+    m_boardChanged = false;
+    m_kinds = board.kindsGeneration();
     m_frames = board.frameIDs();
     m_byLeft.clear();
     m_wide.clear();
@@ -45,6 +48,10 @@ void FramePlaces::build(BoardModel& board)
 
 QList<qsizetype> FramePlaces::positions(BoardModel& board, const Rect& area)
 {
+    if (m_valid && m_boardChanged) {
+        m_boardChanged = false;
+        m_valid = board.kindsGeneration() == m_kinds;
+    }
     if (!m_valid)
         build(board);
     QList<qsizetype> found;

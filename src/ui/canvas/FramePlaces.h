@@ -10,6 +10,7 @@
 
 #include <QtCore/QList>
 #include <QtCore/QUuid>
+#include <QtCore/QtGlobal>
 
 namespace wexly {
 
@@ -19,6 +20,13 @@ class FramePlaces {
 public:
     // Forgets the kept places; the next query reads every frame again.
     void reset() { m_valid = false; }
+    // The board changed: the next query reads every frame again only when the change
+    // touched a frame (the model's kind index was made again). A frame's drag offset or
+    // preview is no board change: its owner resets.
+    void boardChanged() { m_boardChanged = true; }
+    // Counts the readings of every frame, so that what an owner knows by position is
+    // dropped with the positions.
+    quint64 builds() const { return m_builds; }
     // The board's frame ids in its frame order (repeats kept) whose shown frame is finite and
     // meets `area` as Rect::intersects has it.
     QList<QUuid> meeting(BoardModel& board, const Rect& area);
@@ -36,6 +44,9 @@ private:
     void build(BoardModel& board);
 
     bool m_valid = false;
+    bool m_boardChanged = false;
+    quint64 m_kinds = 0;
+    quint64 m_builds = 0;
     QList<QUuid> m_frames;
     QList<Place> m_byLeft; // by left edge
     double m_widest = 0;

@@ -305,31 +305,70 @@ TEST(BoardModelPlacementTests, SizeFitsWriteTheBoardInPlaceAndHandOnNoKeptLookup
     EXPECT_TRUE(kept.edges.isSharedWith(model->board().edges));
 }
 
-// Fits on a board no edit has touched (the first frames of an open) build the lookups for their
-// batch and keep none: on a large board they are tens of MB, which the board opened without fits
-// does not hold. The next edit finds its own, and fits after it go on with them.
-TEST(BoardModelPlacementTests, SizeFitsKeepOnlyTheLookupsAnEditKept)
+// The fits of the opened view keep none of the lookups they build, as a board opened and
+// fitted holds none; the fits after them keep theirs, and every edit and fit patches them:
+// after each step they equal a fresh index of the board as it stands, edge ends included, so
+// that no flush indexes the whole board again.
+TEST(BoardModelPlacementTests, SizeFitsAfterTheOpenedViewsKeepTheLookupsAndEditsPatchThem)
 {
     QList<BoardNode> nodes{frame(1, {}, {0, 0, 900, 300})};
-    for (unsigned n = 2; n <= 4; ++n) {
+    for (unsigned n = 2; n <= 6; ++n) {
         BoardNode text = textNode(n, QStringLiteral("文字 %1").arg(n));
         text.frame = Rect(250.0 * (n - 2) + 10, 10, 200, 40);
-        text.parent = id(1);
+        if (n <= 4)
+            text.parent = id(1);
         nodes.append(text);
     }
-    auto model = makeModel(board(nodes, {edge(9000, 2, 3)}));
+    auto model = makeModel(board(nodes, {edge(9000, 2, 3), edge(9001, 5, 6)}));
     ASSERT_EQ(model->board().editMemo.cache, nullptr);
-    fitSize(*model, id(2), Size{200, 70});
+    BoardNode added = textNode(20, QStringLiteral("足した"));
+    added.frame = Rect(2000, 0, 200, 40);
+    BoardEdge joined;
+    joined.id = id(9002);
+    joined.from = id(5);
+    joined.to = id(20);
+    struct Step {
+        const char* name;
+        IdMap<Size> fits; // none: `commands` as an edit
+        QList<BoardCommand> commands;
+    };
+    fitSize(*model, id(2), Size{200, 60});
     QCoreApplication::processEvents();
-    EXPECT_EQ(only(*model, id(2)).frame.size, (Size{200, 70}));
+    EXPECT_EQ(only(*model, id(2)).frame.size, (Size{200, 60}));
     EXPECT_EQ(model->board().editMemo.cache, nullptr);
-
-    model->act({BoardCommand::update(id(4), std::nullopt, Rect(520, 10, 200, 40))}, QStringLiteral("動かす"));
-    ASSERT_NE(edit::keptNodeIndex(model->board()), nullptr);
-    fitSize(*model, id(3), Size{200, 80});
-    QCoreApplication::processEvents();
-    EXPECT_EQ(only(*model, id(3)).frame.size, (Size{200, 80}));
-    EXPECT_NE(edit::keptNodeIndex(model->board()), nullptr);
+    const Step steps[] = {
+        {"a fit in a frame", {{id(2), Size{200, 70}}}, {}},
+        {"fits inside and outside the frame", {{id(3), Size{200, 80}}, {id(5), Size{240, 40}}}, {}},
+        {"a node added", {}, {BoardCommand::create(added)}},
+        {"a fit of the added node", {{id(20), Size{260, 60}}}, {}},
+        {"an edge added", {}, {BoardCommand::connect(joined)}},
+        {"a node moved into the frame", {}, {BoardCommand::update(id(6), std::nullopt, std::nullopt, id(1))}},
+        {"a fit of the moved node", {{id(6), Size{220, 50}}}, {}},
+        {"a node with its edges deleted", {}, {BoardCommand::delete_({id(5)})}},
+        {"a fit after the deletion", {{id(20), Size{280, 60}}, {id(4), Size{200, 90}}}, {}},
+    };
+    for (const Step& step : steps) {
+        if (step.fits.isEmpty()) {
+            EXPECT_EQ(model->act(step.commands, QStringLiteral("Edit"), false), std::nullopt) << step.name;
+        } else {
+            for (auto it = step.fits.cbegin(); it != step.fits.cend(); ++it)
+                fitSize(*model, it.key(), it.value());
+            QCoreApplication::processEvents();
+            for (auto it = step.fits.cbegin(); it != step.fits.cend(); ++it)
+                EXPECT_EQ(only(*model, it.key()).frame.size, it.value()) << step.name;
+        }
+        const Board::Index* kept = edit::keptNodeIndex(model->board());
+        ASSERT_NE(kept, nullptr) << step.name;
+        const Board::Index fresh = model->board().makeIndex();
+        EXPECT_EQ(kept->position, fresh.position) << step.name;
+        EXPECT_EQ(kept->childIDs, fresh.childIDs) << step.name;
+        const BoardEditCache& cache = *model->board().editMemo.cache;
+        if (cache.edgesIndexed && cache.edges.constData() == model->board().edges.constData()) {
+            EXPECT_EQ(cache.edgesAt, fresh.edgesAt) << step.name;
+        }
+        if (HasFailure())
+            return;
+    }
 }
 
 TEST(BoardModelPlacementTests, PropsResizeAndRenameSkipWhatChangesNothing)

@@ -2,6 +2,7 @@
 #include "models/board/BoardModelSlides.h"
 
 #include "models/board/AIReview.h"
+#include "models/board/BoardModelCaches.h"
 #include "models/board/BoardModelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,46 @@ TEST(BoardModelSlideIndex, NumbersCountDeckSlidesAndLooseSlidesApartInBoardOrder
                              person)
                     .hasValue());
     EXPECT_EQ(slideIDs(*model).size(), 5);
+}
+
+// The index kept through edits that touch no frame is the one a fresh build makes of the
+// board after them; an edit of a slide, a deck or any other frame makes it again.
+TEST(BoardModelSlideIndex, AKeptIndexEqualsAFreshOneThroughEdits)
+{
+    auto model = makeModel(deckBoard());
+    struct Step {
+        const char* name;
+        QList<BoardCommand> commands; // none: an undo
+    };
+    const Step steps[] = {
+        {"a note in a slide moved", {C::update(id(21), std::nullopt, Rect(90, 130, 120, 96))}},
+        {"a note added", {C::create(node(60, NodeKind::note, std::nullopt, Rect(0, 3000, 120, 96)))}},
+        {"a note deleted", {C::delete_({id(22)})}},
+        {"a slide moved out of its deck", {C::update(id(3), std::nullopt, std::nullopt, std::optional<QUuid>())}},
+        {"an undo", {}},
+        {"a frame made a slide", {C::create(frameWithProps(7, std::nullopt, Rect(0, 4000, 800, 600), {})),
+                                  C::update(id(7), JSONObject{{"slide", "4:3"}})}},
+        {"a deck that shows notes", {C::update(id(1), JSONObject{{"hidesNotes", false}})}},
+        {"a slide deleted", {C::delete_({id(4)})}},
+        {"an undo", {}},
+        {"a note brought to the front", {C::bringToFront(id(51))}},
+    };
+    (void)slideIndex(*model);
+    for (const Step& step : steps) {
+        if (step.commands.isEmpty())
+            model->undo();
+        else
+            ASSERT_TRUE(model->apply(step.commands, person).hasValue()) << step.name;
+        const SlideIndex kept = slideIndex(*model);
+        model->caches().slideIndexCache.reset();
+        const SlideIndex& fresh = slideIndex(*model);
+        EXPECT_EQ(kept.ids, fresh.ids) << step.name;
+        EXPECT_EQ(kept.numbers, fresh.numbers) << step.name;
+        EXPECT_EQ(kept.counts, fresh.counts) << step.name;
+        EXPECT_EQ(kept.hiddenNotes, fresh.hiddenNotes) << step.name;
+        if (HasFailure())
+            return;
+    }
 }
 
 TEST(BoardModelSlideSignature, TheSlideFrameDeckAndWhatItHoldsCountButNotItsOwnProps)

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <fcntl.h>
+#include <functional>
 #include <future>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -219,6 +220,44 @@ TEST(FileReferences, presenceFollowsChangedBoardsOnly)
     references.rebuildPresence(boards);
     EXPECT_EQ(references.count(QStringLiteral("b.txt"), two), 2);
     EXPECT_EQ(references.count(QStringLiteral("c.txt"), one), 1);
+}
+
+// A board of several chunks, edited as boards are (a write in place, an append, a removal
+// that shifts the chunks after it, a copy kept aside): after each edit the presence equals
+// what a fresh count of the board gives.
+TEST(FileReferences, presenceFollowsTheChunksAnEditWrote)
+{
+    const QUuid one = QUuid::createUuid();
+    QStringList paths;
+    for (qsizetype i = 0; i < 3 * NodeList::chunkSize + 5; ++i)
+        paths.append(QStringLiteral("f%1.txt").arg(i % 7));
+    Board board = boardWith(one, paths);
+    FileReferences references(QStringLiteral("/nowhere"));
+    references.rebuildPresence({board});
+    const auto path = [](const QString& to) {
+        return JSONObject{{QStringLiteral("path"), JSONValue(to)}};
+    };
+    struct Step {
+        const char* name;
+        std::function<void(Board&)> edit;
+    };
+    const Board aside = board;
+    const Step steps[] = {
+        {"a path changed in place", [&](Board& b) { b.nodes[NodeList::chunkSize + 3].props = path(QStringLiteral("new.txt")); }},
+        {"the same path elsewhere", [&](Board& b) { b.nodes[2].props = path(QStringLiteral("new.txt")); }},
+        {"a card appended", [&](Board& b) { b.nodes.append(boardWith(one, {QStringLiteral("tail.txt")}).nodes); }},
+        {"a path taken away", [&](Board& b) { b.nodes[NodeList::chunkSize + 3].props = JSONObject{}; }},
+        {"cards removed from the second chunk", [&](Board& b) { b.nodes.removePositions({NodeList::chunkSize + 1, NodeList::chunkSize + 4}); }},
+        {"the board as it was", [&](Board& b) { b = aside; }},
+        {"every card gone", [&](Board& b) { b.nodes = NodeList(); }},
+    };
+    for (const Step& step : steps) {
+        step.edit(board);
+        references.rebuildPresence({board});
+        FileReferences fresh(QStringLiteral("/nowhere"));
+        fresh.rebuildPresence({board});
+        EXPECT_EQ(references.presence(), fresh.presence()) << step.name;
+    }
 }
 
 TEST(FileReferences, liveTextsAndInvalidation)

@@ -298,6 +298,9 @@ TEST_F(AskPinsLayerTest, APinFollowsItsAskWhileItIsDraggedOrResizedAndAfterAPan)
         {"dropped back", [&] { state->setDragOffset(Size{0, 0}); }, {0, 0}},
         {"resized from its corner", [&] { state->setPreviewFrame(Rect{100, 150, 300, 120}); }, {20, 30}},
         {"resize ended", [&] { state->setPreviewFrame(std::nullopt); }, {0, 0}},
+        {"moved by an edit", [&] { shown().act({BoardCommand::update(id(1), std::nullopt, Rect{250, 100, 340, 120})}, QStringLiteral("Edit"), false); }, {50, 20}},
+        {"another node placed", [&] { shown().act({BoardCommand::create(node(9, NodeKind::note, {}, Rect{0, 0, 120, 80}))}, QStringLiteral("Edit"), false); }, {50, 20}},
+        {"moved back by an edit", [&] { shown().act({BoardCommand::update(id(1), std::nullopt, Rect{0, 0, 340, 120})}, QStringLiteral("Edit"), false); }, {0, 0}},
         {"panned", [&] { shown().setViewport(CanvasViewport({30, 40}, 0.2)); }, {30, 40}},
     };
     for (const Step& step : steps) {

@@ -63,6 +63,25 @@ TEST(FramePlacesTests, FindWhatAPassOverEveryFrameFinds)
     replaceBoard(*model, b, IdSet{uid(1), uid(103)});
     places.reset();
     check("a moved and a new frame");
+
+    // A board change, as the layers pass it on: an edit of a note keeps the places, one of a
+    // frame, however small, reads them again.
+    const quint64 read = places.builds();
+    ASSERT_EQ(model->act({BoardCommand::update(uid(200), std::nullopt, Rect(50, 50, 100, 80))}, QStringLiteral("Edit"), false),
+              std::nullopt);
+    places.boardChanged();
+    check("a note moved");
+    EXPECT_EQ(places.builds(), read);
+    ASSERT_EQ(model->act({BoardCommand::update(uid(3), std::nullopt, Rect(-1000, 1, 300, 200))}, QStringLiteral("Edit"), false),
+              std::nullopt);
+    places.boardChanged();
+    check("a frame moved by an edit");
+    ASSERT_EQ(model->act({BoardCommand::update(uid(101), JSONObject{{QStringLiteral("title"), JSONValue(QStringLiteral("名"))}},
+                                                Rect(-1980, 20, 100, 80))},
+                         QStringLiteral("Edit"), false),
+              std::nullopt);
+    places.boardChanged();
+    check("a nested frame moved by an edit");
 }
 
 } // namespace frame_places_tests
