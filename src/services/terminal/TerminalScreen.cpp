@@ -369,7 +369,51 @@ void TerminalScreen::repeat(QByteArrayView sequence)
         vterm_input_write(m_impl->vt, m_lastGraphic.repeated(more).constData(), size_t(m_lastGraphic.size()) * size_t(more));
 }
 
+namespace {
+
+// The bytes of a UTF-8 sequence its first byte starts, 0 for any other byte.
+int sequenceLength(uchar lead)
+{
+    return lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3 : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+}
+
+bool continues(char byte) { return (uchar(byte) & 0xc0) == 0x80; }
+
+// How many bytes at the end of `bytes` begin a character that needs more.
+qsizetype unfinishedTail(const char* bytes, qsizetype size)
+{
+    for (qsizetype back = 1; back <= std::min<qsizetype>(3, size); ++back) {
+        const char b = bytes[size - back];
+        if (continues(b))
+            continue;
+        return sequenceLength(uchar(b)) > back ? back : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
 void TerminalScreen::feed(const char* bytes, qsizetype size)
+{
+    // A read can end inside a character, and libvterm loses one whose bytes come in two
+    // writes: the start of it waits for the next feed.
+    qsizetype at = 0;
+    if (!m_partial.isEmpty()) {
+        const qsizetype needed = sequenceLength(uchar(m_partial.front()));
+        while (m_partial.size() < needed && at < size && continues(bytes[at]))
+            m_partial.append(bytes[at++]);
+        if (m_partial.size() < needed && at == size)
+            return;
+        const QByteArray held = std::exchange(m_partial, {});
+        feedWhole(held.constData(), held.size());
+    }
+    const qsizetype held = unfinishedTail(bytes + at, size - at);
+    if (size - at - held > 0)
+        feedWhole(bytes + at, size - at - held);
+    m_partial = QByteArray(bytes + size - held, held);
+}
+
+void TerminalScreen::feedWhole(const char* bytes, qsizetype size)
 {
     // A line pushed into the scroll-back is copied cell by cell; one that more than a whole
     // scroll-back of later lines pushes out again need not be. In a stretch of plain lines from

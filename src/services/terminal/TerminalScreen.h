@@ -110,6 +110,8 @@ public:
 private:
     struct Impl;
     friend struct Impl;
+    // Output that ends on a character's end.
+    void feedWhole(const char* bytes, qsizetype size);
     void scan(const char* bytes, qsizetype size);
     // Where a stretch of nothing but text, tabs, line ends and colour sequences begins that runs
     // to the end of bytes; -1 when something in them leaves the scanner unsure of its state.
@@ -145,6 +147,7 @@ private:
     QByteArray m_escape;      // an escape begun in an earlier chunk, or set aside
     QByteArray m_csi;         // a control sequence begun in an earlier chunk
     QByteArray m_lastGraphic; // the last character printed, for a repeat
+    QByteArray m_partial;     // the start of a character the last feed ended inside
     QByteArray m_osc;
     bool m_oscTruncated = false;
     bool m_escapePending = false;

@@ -481,4 +481,19 @@ TEST(TerminalScreen, LongFeedsKeepWhatShortFeedsKeep)
     }
 }
 
+TEST(TerminalScreen, ACharacterCutAcrossTwoReadsIsShownWhole)
+{
+    // Two, three and four bytes, at the line's start, in it and after a control sequence.
+    const QByteArray text = "a\xc3\xa9" "b\xe8\xaa\x9e" "c\xf0\x9f\x98\x80" "\x1b[1m\xe6\x97\xa5" "d";
+    Term whole;
+    whole.screen.feed(text);
+    for (qsizetype cut = 1; cut < text.size(); ++cut) {
+        Term cutTerm;
+        cutTerm.screen.feed(text.left(cut));
+        cutTerm.screen.feed(text.mid(cut));
+        EXPECT_EQ(cutTerm.screen.line(0), whole.screen.line(0)) << "cut after byte " << cut;
+        EXPECT_EQ(cutTerm.screen.cursorColumn(), whole.screen.cursorColumn()) << "cut after byte " << cut;
+    }
+}
+
 } // namespace terminal_screen_tests
