@@ -2,6 +2,9 @@
 // The end-to-end rows of tours, catch-ups and the voice.
 #include "../EndToEndSupport.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QDirIterator>
+
 namespace e2e {
 
 namespace {
@@ -384,7 +387,17 @@ QList<Case> tourRows()
              // The tour is whole (and saved) once the rail stops writing.
              if (!becomesWithin(20, [&] { return shownBy(w, QStringLiteral("tour.rail.counter")).value_or(QString()).endsWith(" / 4"); }))
                  return QStringLiteral("the first tour never had its four stops");
-             QThread::msleep(1500);
+             // It is saved once the service's stream has ended: a file among the project's tours.
+             const auto saved = [&] {
+                 QDirIterator files(w.root + QStringLiteral("/data"), {QStringLiteral("*.json")}, QDir::Files,
+                                    QDirIterator::Subdirectories);
+                 while (files.hasNext())
+                     if (files.next().contains(QStringLiteral("/tours/")))
+                         return true;
+                 return false;
+             };
+             if (!becomesWithin(20, saved))
+                 return QStringLiteral("the first tour was not saved");
              const qsizetype from = logLineCount(w);
              if (const QString failed = w.app->restart(); !failed.isEmpty())
                  return failed;
