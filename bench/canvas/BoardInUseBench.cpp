@@ -54,6 +54,7 @@
 #include "domain/table/TableSizing.h"
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
+#include "models/board/EdgeAreaIndex.h"
 #include "models/board/NodeState.h"
 #include "models/board/NodeStateSignals.h"
 #include "support/AppEnvironment.h"
@@ -66,7 +67,6 @@
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/CanvasLayer.h"
 #include "ui/canvas/DebugCounters.h"
-#include "ui/canvas/EdgeAreaIndex.h"
 #include "ui/canvas/EdgesLayer.h"
 #include "ui/nodes/NodesLayer.h"
 

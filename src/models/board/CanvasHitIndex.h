@@ -47,18 +47,12 @@ private:
     QList<qsizetype> m_large;
 };
 
-// What a hover looks at: nodes in board cells, edge routes in cells of the canvas without its
-// offset (routes move with the offset), and the frames in drawing order; kept until the
-// board, its states, a frame or an offset, the zoom or the spreading of edge ends changes.
+// What a hover looks at: nodes in board cells and the frames in drawing order, kept until the
+// board, its states or a frame changes (a zoom or pan leaves them; edges are found by the
+// interaction's edge area index).
 struct CanvasHitBuckets {
     CanvasHitIndex nodes{256};
-    // Routed and indexed only once a hit test gets past the nodes: a pointer over a node of a
-    // large board asks nothing of its edges.
-    CanvasHitIndex edges{128};
-    bool edgesIndexed = false;
     QList<QUuid> frames;
-    double scale = 0;
-    quint64 anchors = 0;
 };
 
 // What a marquee looks at: the stored frames of the board's nodes by their place in the

@@ -5,6 +5,7 @@
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasHitIndex.h"
 #include "models/board/CommentState.h"
+#include "models/board/EdgeAreaIndex.h"
 #include "models/board/KindIndex.h"
 #include "models/board/NodeState.h"
 #include "models/board/NodeStateSignals.h"
@@ -33,8 +34,13 @@ struct CanvasInteraction::Previews {
 };
 
 CanvasInteraction::CanvasInteraction(BoardModel& board)
-    : m_board(board), m_boardSlideElements(SlideElementSource::of(board))
+    : m_board(board), m_boardSlideElements(SlideElementSource::of(board)),
+      m_edgeAreas(std::make_unique<EdgeAreaIndex>())
 {
+    // New state objects: every edge is placed anew; a moved state places its own edges again.
+    connect(&board, &BoardModel::statesChanged, this, [this] { m_edgeAreas->reset(); });
+    connect(&stateSignals(board), &NodeStateSignals::stateChanged, this,
+            [this](NodeState* state, int) { m_edgeAreas->touch(state->id()); });
     // The sources of isEditing that live outside the interaction.
     connect(&board, &BoardModel::databaseFocusedChanged, this, &CanvasInteraction::refreshIsEditing);
     connect(&board.comments(), &CommentState::commentTypingChanged, this, &CanvasInteraction::refreshIsEditing);

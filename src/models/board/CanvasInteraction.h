@@ -49,6 +49,7 @@ struct CanvasBrushBuckets;
 struct CanvasEntityBuckets;
 struct CanvasHitBuckets;
 class CanvasHitIndex;
+class EdgeAreaIndex;
 class NodeState;
 class Timer;
 
@@ -471,6 +472,10 @@ public:
     // The displayed route of an edge; none when an end has no view state, so a dangling edge
     // is neither drawn nor hit.
     std::optional<EdgeRoute> route(const BoardEdge& edge) const;
+    // The board's edges by the board area they may cover at any zoom, followed through edits
+    // and moves: the hover's edge hits and the edges layer read the one index. Brought up to
+    // the board by its update().
+    EdgeAreaIndex& edgeAreas() const { return *m_edgeAreas; }
     // The same route with every edge and entity looked at, which `route` answers exactly as.
     std::optional<EdgeRoute> routeByPass(const BoardEdge& edge) const;
     // The elbow of a relationship between two entities, in canvas points (of `at`, or the
@@ -559,8 +564,8 @@ private:
     void glideBack(const IdSet& ids);
     Hit hitTest(Point p, bool indexed) const;
     const CanvasHitBuckets& hitBuckets() const;
-    // The edges of the current buckets, indexed when a hit test first gets past the nodes.
-    const CanvasHitIndex& hitEdges() const;
+    // The topmost edge within the hit reach of `screen` (the board point `p` on screen).
+    std::optional<QUuid> edgeHit(Point p, Point screen, bool indexed) const;
     const CanvasBrushBuckets& brushBuckets() const;
     const CanvasEntityBuckets& entityBuckets() const;
     std::optional<EdgeRoute> routeWith(const BoardEdge& edge, const QList<const BoardEdge*>& sameSource,
@@ -581,11 +586,11 @@ private:
     std::vector<std::unique_ptr<Timer>> m_resignChecks;
     bool m_watchingCommand = false;
     mutable std::unique_ptr<CanvasHitBuckets> m_hitBuckets;
+    std::unique_ptr<EdgeAreaIndex> m_edgeAreas;
     mutable std::unique_ptr<CanvasBrushBuckets> m_brushBuckets;
     mutable std::unique_ptr<CanvasEntityBuckets> m_entityBuckets;
     // The quick-add sides of nodes, for a board version and edge count.
     mutable std::pair<std::pair<qint64, qsizetype>, IdMap<QList<EdgeRoute::Side>>> m_quickAddMemo{{-1, -1}, {}};
-    quint64 m_anchorsGeneration = 0;
     // The places of the frames in the board's nodes, for the board version and node count.
     std::pair<std::pair<qint64, qsizetype>, QList<qsizetype>> m_dropFrames{{-1, -1}, {}};
     bool m_diagramEdges = false; // the board has flow or hierarchy edges

@@ -16,6 +16,7 @@
 #include "models/board/BoardModelSlots.h"
 #include "models/board/CanvasHitIndex.h"
 #include "models/board/CanvasInteraction.h"
+#include "models/board/EdgeAreaIndex.h"
 #include "models/board/KindIndex.h"
 #include "models/board/NodeState.h"
 
@@ -86,17 +87,13 @@ void CanvasInteraction::setEdgeAnchors(IdMap<EdgeAnchors::Offsets> value)
     if (value == m_edgeAnchors)
         return;
     m_edgeAnchors = std::move(value);
-    ++m_anchorsGeneration;
 }
 
 const CanvasHitBuckets& CanvasInteraction::hitBuckets() const
 {
-    const CanvasViewport& viewport = m_board.viewport();
-    if (m_hitBuckets && m_hitBuckets->scale == viewport.scale && m_hitBuckets->anchors == m_anchorsGeneration)
+    if (m_hitBuckets)
         return *m_hitBuckets;
     auto buckets = std::make_unique<CanvasHitBuckets>();
-    buckets->scale = viewport.scale;
-    buckets->anchors = m_anchorsGeneration;
     const QList<QUuid>& ordered = m_board.orderedIDs();
     for (qsizetype i = 0; i < ordered.size(); ++i) {
         const NodeState* state = m_board.state(ordered.at(i));
@@ -111,43 +108,44 @@ const CanvasHitBuckets& CanvasInteraction::hitBuckets() const
     return *m_hitBuckets;
 }
 
-const CanvasHitIndex& CanvasInteraction::hitEdges() const
+std::optional<QUuid> CanvasInteraction::edgeHit(Point p, Point screen, bool indexed) const
 {
-    (void)hitBuckets();
-    CanvasHitBuckets* buckets = m_hitBuckets.get();
-    if (buckets->edgesIndexed)
-        return buckets->edges;
-    buckets->edgesIndexed = true;
-    const CanvasViewport& viewport = m_board.viewport();
     const QList<BoardEdge>& edges = m_board.board().edges;
-    // The edges leaving each source, gathered once: a right-angled route reads its siblings.
-    IdMap<QList<const BoardEdge*>> bySource;
-    for (const BoardEdge& edge : edges) {
-        if (edge.routeStyle() == EdgeRouteStyle::orthogonal)
-            bySource[edge.from];
-    }
-    if (!bySource.isEmpty()) {
-        for (const BoardEdge& edge : edges) {
-            if (const auto found = bySource.find(edge.from); found != bySource.end())
-                found->append(&edge);
+    if (!indexed) {
+        for (qsizetype i = edges.size() - 1; i >= 0; --i) {
+            const std::optional<EdgeRoute> r = route(edges.at(i));
+            if (r && r->distance(screen) <= edgeReach)
+                return edges.at(i).id;
         }
+        return std::nullopt;
     }
-    for (qsizetype i = 0; i < edges.size(); ++i) {
-        const BoardEdge& edge = edges.at(i);
-        const auto siblings =
-            edge.routeStyle() == EdgeRouteStyle::orthogonal ? bySource.constFind(edge.from) : bySource.constEnd();
-        const std::optional<EdgeRoute> r =
-            route(edge, siblings != bySource.constEnd() ? *siblings : QList<const BoardEdge*>{});
-        if (!r)
+    // The index is in board points and holds at every zoom: the reach is grown in screen points
+    // at the query, and only the few edges that may pass that near are routed.
+    EdgeAreaIndex& areas = *m_edgeAreas;
+    areas.update(m_board);
+    const double s = m_board.viewport().scale;
+    const double reach = (edgeReach + 1) / s;
+    const QList<qsizetype> near = areas.near(Rect{p.x - reach, p.y - reach, 2 * reach, 2 * reach}, s);
+    for (qsizetype k = near.size() - 1; k >= 0; --k) {
+        const qsizetype i = near.at(k);
+        if (i >= edges.size())
             continue;
-        // The chords the hit test measures, each in the cells it crosses: a long edge's box
-        // would span hundreds of cells.
-        QList<Point> chords = r->sampled(EdgeRoute::distanceChords);
-        for (Point& q : chords)
-            q = Point{q.x - viewport.offset.width, q.y - viewport.offset.height};
-        buckets->edges.addPath(i, chords, edgeReach + 1);
+        const BoardEdge& edge = edges.at(i);
+        // A right-angled route reads the edges leaving its source, in the board's order.
+        QList<const BoardEdge*> siblings;
+        if (edge.routeStyle() == EdgeRouteStyle::orthogonal) {
+            for (qsizetype j : areas.at(edge.from)) {
+                const BoardEdge* sibling = j < edges.size() ? &edges.at(j) : nullptr;
+                // A loop is listed at its node twice, side by side.
+                if (sibling && sibling->from == edge.from && (siblings.isEmpty() || siblings.last() != sibling))
+                    siblings.append(sibling);
+            }
+        }
+        const std::optional<EdgeRoute> r = route(edge, siblings);
+        if (r && r->distance(screen) <= edgeReach)
+            return edge.id;
     }
-    return buckets->edges;
+    return std::nullopt;
 }
 
 const CanvasBrushBuckets& CanvasInteraction::brushBuckets() const
@@ -404,26 +402,8 @@ Hit CanvasInteraction::hitTest(Point p, bool indexed) const
 
     // 6. Edges.
     if (m_tool == CanvasTool::select) {
-        const QList<BoardEdge>& edges = m_board.board().edges;
-        const auto edgeAt = [&](qsizetype i) {
-            const std::optional<EdgeRoute> r = route(edges.at(i));
-            return r && r->distance(P) <= edgeReach;
-        };
-        if (buckets) {
-            const Point unshifted{P.x - m_board.viewport().offset.width, P.y - m_board.viewport().offset.height};
-            qsizetype last = -1;
-            for (qsizetype i : hitEdges().near(unshifted)) {
-                if (i > last && i < edges.size() && edgeAt(i))
-                    last = i;
-            }
-            if (last >= 0)
-                return Hit::edge(edges.at(last).id);
-        } else {
-            for (qsizetype i = edges.size() - 1; i >= 0; --i) {
-                if (edgeAt(i))
-                    return Hit::edge(edges.at(i).id);
-            }
-        }
+        if (const std::optional<QUuid> edge = edgeHit(p, P, indexed))
+            return Hit::edge(*edge);
     }
 
     // 7. Frame titles.

@@ -5,8 +5,8 @@
 #include "domain/board/EdgeStyle.h"
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
+#include "models/board/EdgeAreaIndex.h"
 #include "models/board/NodeState.h"
-#include "ui/canvas/EdgeAreaIndex.h"
 #include "ui/canvas/EdgesLayer.h"
 
 #include <QtCore/QElapsedTimer>

@@ -8,10 +8,10 @@
 #include "domain/geometry/ScreenRectIndex.h"
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
+#include "models/board/EdgeAreaIndex.h"
 #include "models/board/NodeState.h"
 #include "models/board/NodeStateSignals.h"
 #include "ui/canvas/BoardCanvasView.h"
-#include "ui/canvas/EdgeAreaIndex.h"
 #include "ui/canvas/EdgeRoutePath.h"
 #include "ui/canvas/StageLayout.h"
 #include "ui/canvas/TurnShare.h"
@@ -622,7 +622,8 @@ std::shared_ptr<EdgesLayer::Scene> EdgesLayer::sceneOf(BoardModel& board, const 
     return scene;
 }
 
-EdgesLayer::EdgesLayer(const CanvasContext& context) : CanvasLayer(context), m_content(context.board.board())
+EdgesLayer::EdgesLayer(const CanvasContext& context)
+    : CanvasLayer(context), m_content(context.board.board()), m_areas(context.board.interaction()->edgeAreas())
 {
     BoardModel& board = m_context.board;
     // The viewport and the canvas size are part of the picture's key.
@@ -644,14 +645,8 @@ EdgesLayer::EdgesLayer(const CanvasContext& context) : CanvasLayer(context), m_c
     // picture shows (a pan's press and release draw no edge again).
     for (auto signal : {&CanvasInteraction::connectingChanged, &CanvasInteraction::phaseChanged})
         connect(board.interaction(), signal, this, &EdgesLayer::changed);
-    // New state objects: every route read the old ones.
-    connect(&board, &BoardModel::statesChanged, this, [this] {
-        m_routes.reset();
-        m_areas.reset();
-    });
-    // The states that moved, so that the area index places only their edges again.
-    connect(&stateSignals(board), &NodeStateSignals::stateChanged, this,
-            [this](NodeState* state, int) { m_areas.touch(state->id()); });
+    // New state objects: every route read the old ones (the interaction places the edges anew).
+    connect(&board, &BoardModel::statesChanged, this, [this] { m_routes.reset(); });
     // Display frames follow drags and resize previews: one connection for every state.
     connect(&stateSignals(board), &NodeStateSignals::shownChanged, this, &EdgesLayer::invalidate);
 }

@@ -14,9 +14,9 @@
 // for that, label plates are placed as a pass over every edge places them, each as its tile needs it. Thin edges, and at low zoom edges of
 // two device pixels, are drawn unsmoothed, with the ink thinned by the width they stand for.
 
+#include "models/board/EdgeAreaIndex.h"
 #include "ui/canvas/BoardContentSeen.h"
 #include "ui/canvas/CanvasLayer.h"
-#include "ui/canvas/EdgeAreaIndex.h"
 #include "ui/canvas/EdgeRouteCache.h"
 #include "ui/canvas/TilePicture.h"
 
@@ -215,8 +215,9 @@ private:
 
     BoardContentSeen m_content;
     EdgeRouteCache m_routes;
-    // The edges by area, for boards of so many edges that only those near the picture are routed.
-    EdgeAreaIndex m_areas;
+    // The edges by area, for boards of so many edges that only those near the picture are routed;
+    // the interaction's, whose hover finds edges with it too.
+    EdgeAreaIndex& m_areas;
     IdSet m_covered;
     std::optional<Key> m_key;
     TilePicture m_picture;

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace wexly {
 
@@ -59,6 +61,27 @@ uchar* clearTile(QImage& image, const TileSpan& span, qint64 x, qint64 y, int tw
     for (int row = 0; row < th; ++row)
         std::memset(first + qsizetype(row) * image.bytesPerLine(), 0, size_t(tw) * size_t(bytes));
     return first;
+}
+
+// A transparent picture of `size` whose pixels come from the allocator already zeroed (fresh
+// pages of a large block are): a picture of many megabytes costs no pass to clear it, and its
+// pages are faulted in by the tiles that draw into them.
+QImage transparentImage(const QSize& size)
+{
+    constexpr QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+    if (size.width() <= 0 || size.height() <= 0)
+        return {};
+    const qint64 line = qint64(size.width()) * 4;
+    if (line > std::numeric_limits<int>::max() / size.height())
+        return {};
+    void* pixels = std::calloc(size_t(line) * size_t(size.height()), 1);
+    if (!pixels)
+        return {};
+    QImage image(static_cast<uchar*>(pixels), size.width(), size.height(), qsizetype(line), format,
+                 [](void* data) { std::free(data); }, pixels);
+    if (image.isNull())
+        std::free(pixels);
+    return image;
 }
 
 } // namespace
@@ -273,10 +296,9 @@ bool TilePicture::owe(const Layout& layout, const std::optional<Rect>& first)
     const std::optional<TileSpan> span = spanOf(layout);
     if (!tile || !span)
         return false;
-    QImage image(pixels(layout), QImage::Format_ARGB32_Premultiplied);
+    QImage image = transparentImage(pixels(layout));
     if (image.isNull())
         return false;
-    image.fill(Qt::transparent);
     image.setDevicePixelRatio(layout.pixelRatio);
     QList<Tile> later;
     for (qint64 y = span->y0; y < span->y1; ++y) {

@@ -348,6 +348,84 @@ TEST(CanvasHitTests, TheBucketsAnswerAsTheChainDoes)
     compare("with a selection and the connect tool");
 }
 
+TEST(CanvasHitTests, EdgeHitsNearTheirRoutesAnswerAsThePassAtEveryZoomAndAfterEdits)
+{
+    // Edges of every route style and arrow, siblings leaving one node (right-angled trunks),
+    // a loop, long edges across the board and a relationship between entities, probed just
+    // inside and just outside the six-point reach across each route, zoomed far out and in,
+    // then after edits that add, move and remove: the index of board areas kept through the
+    // zooms and edits finds exactly the edge a pass over every edge finds.
+    const QStringList columns{QStringLiteral("id int pk"), QStringLiteral("ref int")};
+    QList<BoardNode> nodes{entity(700, columns, {2600, 0, 200, 100}), entity(701, columns, {3200, 600, 200, 100})};
+    QList<BoardEdge> edges;
+    for (unsigned n = 0; n < 40; ++n)
+        nodes.append(note(n + 1, {double(n % 8) * 300, double(n / 8) * 250, 80.0 + n % 3 * 30, 50}));
+    const EdgeRouteStyle styles[] = {EdgeRouteStyle::curve, EdgeRouteStyle::orthogonal, EdgeRouteStyle::straight};
+    const EdgeArrow arrows[] = {EdgeArrow::none, EdgeArrow::end, EdgeArrow::start, EdgeArrow::both};
+    for (unsigned n = 0; n < 60; ++n) {
+        BoardEdge edge = makeEdge(uid(1000 + n), uid(n % 40 + 1), uid(n < 12 ? 20 + n : (n * 13 + 7) % 40 + 1));
+        // The first twelve leave note 1 by right angles: siblings sharing a trunk.
+        edge.route = n < 12 ? EdgeRouteStyle::orthogonal : styles[n % 3];
+        if (n < 12)
+            edge.from = uid(1);
+        edge.arrow = arrows[n % 4];
+        edges.append(edge);
+    }
+    edges.append(makeEdge(uid(1100), uid(7), uid(7)));
+    edges.append(relation(1101, 700, QStringLiteral("id"), 701, QStringLiteral("ref")));
+    auto model = canvas(nodes, 1, edges);
+    CanvasInteraction& i = *model->interaction();
+    const auto compare = [&](const std::string& when) {
+        int edgeHits = 0, differences = 0;
+        for (const BoardEdge& edge : model->board().edges) {
+            const std::optional<EdgeRoute> r = i.routeByPass(edge);
+            if (!r)
+                continue;
+            const QList<Point> samples = r->sampled(4);
+            for (qsizetype k = 0; k + 1 < samples.size(); ++k) {
+                const Point a = samples[k], b = samples[k + 1];
+                const double len = std::hypot(b.x - a.x, b.y - a.y);
+                if (!(len > 0))
+                    continue;
+                const Point across{-(b.y - a.y) / len, (b.x - a.x) / len};
+                for (double d : {0.0, 5.5, -5.9, 6.3, -12.0}) {
+                    const Point screen{(a.x + b.x) / 2 + across.x * d, (a.y + b.y) / 2 + across.y * d};
+                    const Point p = model->viewport().toBoard(screen);
+                    const Hit indexed = i.hitTest(p), pass = i.hitTestChain(p);
+                    edgeHits += pass.as<Hit::Edge>() != nullptr;
+                    differences += indexed != pass;
+                }
+            }
+        }
+        EXPECT_GT(edgeHits, 60) << when;
+        EXPECT_EQ(differences, 0) << when;
+    };
+    const auto atZooms = [&](const std::string& when) {
+        for (const CanvasViewport& v :
+             {CanvasViewport({-200, 50}, 0.05), CanvasViewport({40, -90}, 0.3), CanvasViewport({-900, -300}, 4)}) {
+            model->setViewport(v);
+            compare(when + " at " + std::to_string(v.scale));
+        }
+    };
+    atZooms("as opened");
+    // A drag's offset and a resize preview move the routes without an edit.
+    model->state(uid(1))->setDragOffset({120, 300});
+    model->state(uid(20))->setPreviewFrame(Rect(900, 900, 300, 200));
+    atZooms("while a node is dragged and another previewed");
+    model->state(uid(1))->setDragOffset({0, 0});
+    model->state(uid(20))->setPreviewFrame(std::nullopt);
+    // Edits: a note moved far, an edge added across the board, an edge removed, a node removed.
+    Board board = model->board();
+    board.nodes[2].frame = Rect(4000, 2000, 100, 60);
+    board.edges.append(makeEdge(uid(1200), uid(40), uid(3)));
+    board.edges.removeAt(5);
+    board.edges.removeIf([](const BoardEdge& e) { return e.from == uid(9) || e.to == uid(9); });
+    board.nodes.removeIf([](const BoardNode& n) { return n.id == uid(9); });
+    ++board.version;
+    replaceBoard(*model, board, {uid(3), uid(9), uid(40)});
+    atZooms("after edits");
+}
+
 TEST(CanvasHitTests, TheMarqueeAnswersAsThePassOverTheBoard)
 {
     // Loose notes; a frame with notes and a frame inside it; a preset card with a part; a

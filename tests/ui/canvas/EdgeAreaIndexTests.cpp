@@ -8,9 +8,9 @@
 #include "domain/geometry/EdgeAnchors.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/CanvasViewport.h"
+#include "models/board/EdgeAreaIndex.h"
 #include "models/board/NodeState.h"
 #include "models/board/NodeStateSignals.h"
-#include "ui/canvas/EdgeAreaIndex.h"
 #include "ui/canvas/EdgeRouteCache.h"
 #include "ui/canvas/EdgesLayer.h"
 

@@ -13,6 +13,9 @@
 // at the nodes it added, removed or touched (touch() names the nodes whose states changed,
 // the edit's among them); when only node states moved (a drag, a resize preview), only the
 // edges at those nodes are placed again.
+//
+// The board's interaction keeps the one index: its hover finds the few edges near the pointer
+// by it at any zoom, and the edges layer the edges a picture shows.
 
 #include "domain/core/Geometry.h"
 #include "domain/core/IdHash.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/canvas/EdgeAreaIndex.h"
+#include "models/board/EdgeAreaIndex.h"
 
 #include "domain/board/BoardEdge.h"
 #include "domain/board/BoardNode.h"
