@@ -296,6 +296,9 @@ public:
     // Points the states of nodes in board chunks that changed since the last pass at the
     // board's chunks, so that no state keeps an old chunk alive.
     void followChunks();
+    // Brings the static layer's kept frames to the touched states after an edit that kept the
+    // drawing order and every other state.
+    void patchLayerFrames(const IdSet& touched);
     // Drops from the selection, the selected edge and the open ask what no longer exists.
     void pruneSelection();
     // The board by node kind, kept until the board's id, version or node count changes.

@@ -60,6 +60,9 @@ struct BoardModelCaches {
         qint64 version = 0;
         qsizetype count = 0;
         quint64 shown = 0;
+        // The drawing order read, shared with the model's while it stays: an edit that keeps
+        // the order and the states patches the entries of the nodes it touched.
+        QList<QUuid> order;
         std::vector<QUuid> ids;
         std::vector<Rect> grown;
         std::vector<bool> frames; // whether each is a frame

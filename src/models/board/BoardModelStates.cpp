@@ -55,6 +55,8 @@ void showAt(NodeState& state, const NodeList& nodes, qsizetype position)
 
 // A node is drawn in the static layer when its frame grown by this much meets the area.
 constexpr double layerMargin = 24;
+
+Rect layerGrown(const NodeState& state) { return state.displayFrame().insetBy(-layerMargin, -layerMargin); }
 // Up to this many ids are looked up one by one; more build an index first.
 constexpr qsizetype directLookups = 8;
 
@@ -196,6 +198,11 @@ void BoardModel::syncStates(const IdSet& touched)
     bool orderHolds = positionsHold || appendOnly;
     bool paperHolds = positionsHold || appendOnly;
     bool mapChanged = false;
+    // The static layer's frames as read: still what every state shows while no state told of a
+    // shown change since and the drawing order is the one they were read in.
+    std::optional<BoardModelCaches::LayerFrames>& layerFrames = m_caches->layerFrames;
+    const bool framesHeld = layerFrames && layerFrames->shown == m_caches->stateSignals.shownGeneration
+        && layerFrames->count == m_orderedIDs.size() && layerFrames->order == m_orderedIDs;
     for (const IdKey& key : touched) {
         const QUuid& id = key;
         const qsizetype position = positionOf(id);
@@ -257,8 +264,32 @@ void BoardModel::syncStates(const IdSet& touched)
     else if (!appendedAt.isEmpty())
         extendOrder(known);
     followChunks();
+    if (framesHeld && !mapChanged && orderHolds && appendedAt.isEmpty())
+        patchLayerFrames(touched);
     if (!paperHolds)
         syncPaper();
+}
+
+void BoardModel::patchLayerFrames(const IdSet& touched)
+{
+    // Only the touched states showed anything new: their entries are read again, the others
+    // stay, rather than reading every state after each edit.
+    BoardModelCaches::LayerFrames& frames = *m_caches->layerFrames;
+    qsizetype left = touched.size();
+    for (size_t i = 0; i < frames.ids.size() && left > 0; ++i) {
+        if (!touched.contains(frames.ids[i]))
+            continue;
+        --left;
+        const NodeState* s = state(frames.ids[i]);
+        if (!s) {
+            m_caches->layerFrames.reset();
+            return;
+        }
+        frames.grown[i] = layerGrown(*s);
+        frames.frames[i] = s->node().kind == NodeKind::frame;
+    }
+    frames.version = m_board.version;
+    frames.shown = m_caches->stateSignals.shownGeneration;
 }
 
 void BoardModel::followChunks()
@@ -475,6 +506,7 @@ void BoardModel::keepKindIndexThrough(const SlideIndexKey& before, const IdMap<s
             switch ((*it)->kind) {
             case NodeKind::frame:
             case NodeKind::database:
+            case NodeKind::entity:
             case NodeKind::question:
             case NodeKind::action:
                 return true;
@@ -594,7 +626,7 @@ QList<QUuid> BoardModel::layerIDs(const Rect& area)
     if (key.moving) {
         for (const QUuid& id : std::as_const(m_orderedIDs)) {
             if (const NodeState* s = state(id))
-                take(id, s->displayFrame().insetBy(-layerMargin, -layerMargin), s->node().kind == NodeKind::frame);
+                take(id, layerGrown(*s), s->node().kind == NodeKind::frame);
         }
     } else {
         // The grown frames in drawing order, read from the states once while the board and what
@@ -602,15 +634,16 @@ QList<QUuid> BoardModel::layerIDs(const Rect& area)
         // a zoom or a pan asks again with another area, and reaching every state was most of it.
         std::optional<BoardModelCaches::LayerFrames>& frames = m_caches->layerFrames;
         const quint64 shown = m_caches->stateSignals.shownGeneration;
-        if (!frames || frames->version != key.version || frames->count != key.count || frames->shown != shown) {
-            BoardModelCaches::LayerFrames read{key.version, key.count, shown, {}, {}, {}};
+        if (!frames || frames->version != key.version || frames->count != key.count || frames->shown != shown
+            || frames->order != m_orderedIDs) {
+            BoardModelCaches::LayerFrames read{key.version, key.count, shown, m_orderedIDs, {}, {}, {}};
             read.ids.reserve(size_t(m_orderedIDs.size()));
             read.grown.reserve(size_t(m_orderedIDs.size()));
             read.frames.reserve(size_t(m_orderedIDs.size()));
             for (const QUuid& id : std::as_const(m_orderedIDs)) {
                 if (const NodeState* s = state(id)) {
                     read.ids.push_back(id);
-                    read.grown.push_back(s->displayFrame().insetBy(-layerMargin, -layerMargin));
+                    read.grown.push_back(layerGrown(*s));
                     read.frames.push_back(s->node().kind == NodeKind::frame);
                 }
             }

@@ -7,8 +7,10 @@
 // bucket are kept apart and always looked at. Answers are checked against the real frames
 // and routes by the caller, so the buckets only have to hold every item that could match.
 
+#include "domain/board/BoardEdge.h"
 #include "domain/core/Geometry.h"
 #include "domain/core/IdHash.h"
+#include "domain/json/JSONValue.h"
 #include "models/board/EntityAreaIndex.h"
 
 #include <QtCore/QHash>
@@ -69,6 +71,16 @@ struct CanvasEntityBuckets {
     // The frames by area, their items the places in `ids`.
     EntityAreaIndex area;
     std::optional<Rect> extent; // the box of all the frames
+    // What they were read from, kept while it holds: the board's edges (shared, so that a
+    // change of any edge gives another list), its entities, and each one's shown frame and
+    // props. Other edits, a size fit or a moved note, keep the buckets. Checked once per board
+    // version and generation of what the states show, not at each route.
+    qint64 version = 0;
+    quint64 shownGeneration = 0;
+    QList<BoardEdge> edges;
+    QList<QUuid> entities;
+    QList<Rect> shown;
+    QList<JSONObject> props;
 };
 
 struct CanvasBrushBuckets {

@@ -79,7 +79,7 @@ void CanvasInteraction::dropHitBuckets()
 {
     m_hitBuckets.reset();
     m_brushBuckets.reset();
-    m_entityBuckets.reset();
+    // The entity buckets check what they were read from themselves.
 }
 
 void CanvasInteraction::setEdgeAnchors(IdMap<EdgeAnchors::Offsets> value)

@@ -10,6 +10,7 @@
 #include "models/board/BoardModelER.h"
 #include "models/board/CanvasHitIndex.h"
 #include "models/board/CanvasInteraction.h"
+#include "models/board/KindIndex.h"
 #include "models/board/NodeState.h"
 
 #include <algorithm>
@@ -112,21 +113,49 @@ std::optional<EdgeRoute> CanvasInteraction::route(const BoardEdge& edge, const Q
 
 const CanvasEntityBuckets& CanvasInteraction::entityBuckets() const
 {
-    if (m_entityBuckets)
-        return *m_entityBuckets;
-    auto buckets = std::make_unique<CanvasEntityBuckets>();
     const Board& board = m_board.board();
+    const quint64 shown = stateSignals(m_board).shownGeneration;
+    if (m_entityBuckets && m_entityBuckets->version == board.version && m_entityBuckets->shownGeneration == shown)
+        return *m_entityBuckets;
+    const QList<QUuid>& entities = m_board.kindIndex().entities;
+    const auto holds = [&](const CanvasEntityBuckets& kept) {
+        if (kept.edges.constData() != board.edges.constData() || kept.edges.size() != board.edges.size()
+            || kept.entities != entities)
+            return false;
+        for (qsizetype i = 0; i < entities.size(); ++i) {
+            const NodeState* state = m_board.state(entities.at(i));
+            if (!state || !(state->displayFrame() == kept.shown.at(i)))
+                return false;
+            const JSONObject& props = state->node().props;
+            if (!props.members().isSharedWith(kept.props.at(i).members()) && !(props == kept.props.at(i)))
+                return false;
+        }
+        return true;
+    };
+    if (m_entityBuckets && holds(*m_entityBuckets)) {
+        m_entityBuckets->version = board.version;
+        m_entityBuckets->shownGeneration = shown;
+        return *m_entityBuckets;
+    }
+    auto buckets = std::make_unique<CanvasEntityBuckets>();
+    buckets->version = board.version;
+    buckets->shownGeneration = shown;
+    buckets->edges = board.edges;
+    buckets->entities = entities;
+    for (const QUuid& id : entities) {
+        const NodeState* state = m_board.state(id);
+        buckets->shown.append(state ? state->displayFrame() : Rect{});
+        buckets->props.append(state ? state->node().props : JSONObject());
+    }
     // Only an entity route reads the edges at a node, at the ends of an edge with an entity
     // end: the other nodes, most of a large board's, get no list.
-    IdSet entities;
-    for (const BoardNode& node : board.nodes) {
-        if (node.kind == NodeKind::entity)
-            entities.insert(node.id);
-    }
-    if (!entities.isEmpty()) {
+    IdSet entitySet;
+    for (const QUuid& id : entities)
+        entitySet.insert(id);
+    if (!entitySet.isEmpty()) {
         IdSet ends;
         for (const BoardEdge& e : board.edges) {
-            if (entities.contains(e.from) || entities.contains(e.to)) {
+            if (entitySet.contains(e.from) || entitySet.contains(e.to)) {
                 ends.insert(e.from);
                 ends.insert(e.to);
             }

@@ -31,6 +31,9 @@ KindIndex KindIndex::build(const Board& board, const QList<QUuid>& orderedIDs)
         case NodeKind::database:
             index.databases.append(node.id);
             break;
+        case NodeKind::entity:
+            index.entities.append(node.id);
+            break;
         case NodeKind::question:
             index.asks.append(node.id);
             if (Asks::isComment(node.props))

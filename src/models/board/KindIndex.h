@@ -18,6 +18,7 @@ struct KindIndex {
     IdSet backdrops;             // frames with neither a string "preset" nor a string "role"
     QList<QUuid> asks;           // questions, board order (actions are not listed)
     QList<QUuid> databases;      // board order
+    QList<QUuid> entities;       // board order
     QList<QUuid> orderedFrames;  // frames in drawing order
     QList<QUuid> modes;          // frames with a diagram mode, board order
     QList<QUuid> bands;          // swimlane and timeline frames, board order

@@ -553,6 +553,59 @@ TEST(BoardModelStatesTests, LiveNodesAndTheStaticLayer)
     EXPECT_EQ(model->liveIDs(), idSet({3, 4}));
 }
 
+// The static layer's frames kept through edits (patched where an edit kept the drawing order)
+// answer as a fresh model of the board after each, for areas the edits move nodes into and
+// out of.
+TEST(BoardModelStatesTests, StaticLayerFollowsEditsAsAFreshOne)
+{
+    const auto model = openModel(makeBoard({
+        makeFrame(uid(1), std::nullopt, Rect(0, 0, 800, 600)),
+        note(3, QStringLiteral("一"), uid(1)),
+        note(4, QStringLiteral("二")),
+        note(5, QStringLiteral("三")),
+        makeNode(uid(6), NodeKind::question, std::nullopt, Rect(0, 900, 200, 120)),
+    }));
+    BoardNode added = note(20, QStringLiteral("足した"));
+    added.frame = Rect(3000, 0, 120, 80);
+    struct Step {
+        const char* name;
+        QList<BoardCommand> commands; // none: an undo
+    };
+    const Step steps[] = {
+        {"a note moved into the small area", {BoardCommand::update(uid(4), std::nullopt, Rect(2000, 2000, 120, 80))}},
+        {"a note resized out of it", {BoardCommand::update(uid(4), std::nullopt, Rect(2200, 2000, 40, 30))}},
+        {"two notes moved together", {BoardCommand::update(uid(4), std::nullopt, Rect(10, 10, 120, 80)),
+                                      BoardCommand::update(uid(5), std::nullopt, Rect(2050, 2050, 120, 80))}},
+        {"the frame moved", {BoardCommand::update(uid(1), std::nullopt, Rect(1900, 1900, 800, 600))}},
+        {"an undo", {}},
+        {"a note added", {BoardCommand::create(added)}},
+        {"the added note moved", {BoardCommand::update(uid(20), std::nullopt, Rect(2100, 2100, 120, 80))}},
+        {"a note brought to the front", {BoardCommand::bringToFront(uid(3))}},
+        {"a note deleted", {BoardCommand::delete_({uid(5)})}},
+        {"an undo", {}},
+        {"an undo", {}},
+    };
+    const Rect areas[] = {{1950, 1950, 300, 300}, {-100, -100, 5000, 5000}, {0, 850, 100, 100}};
+    const auto same = [&](const char* name) {
+        const auto fresh = openModel(model->board());
+        for (const Rect& area : areas)
+            EXPECT_EQ(model->layerIDs(area), fresh->layerIDs(area)) << name << " " << area.origin.x;
+    };
+    same("as opened");
+    for (const Step& step : steps) {
+        if (step.commands.isEmpty())
+            model->undo();
+        else
+            EXPECT_EQ(model->act(step.commands, QStringLiteral("Edit"), false), std::nullopt) << step.name;
+        same(step.name);
+        if (HasFailure())
+            return;
+    }
+    // A state showing a drag offset outside an edit is read again, not patched.
+    model->state(uid(6))->setDragOffset({2000, 1100});
+    EXPECT_TRUE(model->layerIDs(areas[0]).contains(uid(6)));
+}
+
 TEST(BoardModelStatesTests, StaticLayerMarginAndCache)
 {
     const auto model = openModel(makeBoard({makeNode(uid(1), NodeKind::note, {}, {0, 0, 100, 80})}));

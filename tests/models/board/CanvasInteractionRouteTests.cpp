@@ -3,6 +3,8 @@
 // the shared turning line of orthogonal siblings and spread offsets.
 #include "BoardViewTestSupport.h"
 
+#include "domain/content/EntityMetrics.h"
+#include "domain/entity/EntityColumn.h"
 #include "models/board/CanvasInteraction.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +191,56 @@ TEST(CanvasInteractionRouteTests, RelationshipsFanAtBothEndsAsAPassOverEveryEdge
     }
     // The marks at the note spread the two relationships apart there.
     EXPECT_NE(interaction.route(many)->end, interaction.route(one)->end);
+}
+
+// The table of entities an elbow reads is kept through edits that keep the edges and the
+// entities; each edit below leaves every route as a pass over the board finds it.
+TEST(CanvasInteractionRouteTests, RelationshipsFollowEditsAsAPassOverEveryEdgeFinds)
+{
+    const auto columns = [](const QStringList& lines) {
+        QList<EntityColumn> out;
+        for (const QString& line : lines)
+            out.append(*EntityColumn::fromLine(line));
+        return JSONObject{{QStringLiteral("columns"), EntityMetrics::encode(out)}};
+    };
+    BoardNode entity = makeNode(uid(1), NodeKind::entity, std::nullopt, Rect(0, 0, 200, 120));
+    entity.props = columns({QStringLiteral("id int"), QStringLiteral("name text")});
+    BoardNode other = makeNode(uid(6), NodeKind::entity, std::nullopt, Rect(1200, 0, 200, 120));
+    BoardEdge many = makeEdge(uid(50), uid(1), uid(2));
+    many.toEnd = Cardinality::many;
+    many.fromColumn = QStringLiteral("name");
+    BoardEdge one = makeEdge(uid(51), uid(1), uid(2));
+    one.toEnd = Cardinality::one;
+    BoardEdge far = makeEdge(uid(52), uid(6), uid(3));
+    far.fromEnd = Cardinality::one;
+    const auto model = openModel(boardWith({entity, at(2, 500, 200), at(3, 900, 200), other}, {many, one, far}));
+    BoardEdge added = makeEdge(uid(53), uid(6), uid(2));
+    added.toEnd = Cardinality::many;
+    struct Step {
+        const char* name;
+        QList<BoardCommand> commands;
+    };
+    const Step steps[] = {
+        {"a note moved", {BoardCommand::update(uid(3), std::nullopt, Rect(900, 400, 100, 80))}},
+        {"an entity moved into the way", {BoardCommand::update(uid(6), std::nullopt, Rect(300, 100, 120, 200))}},
+        {"an edge added", {BoardCommand::connect(added)}},
+        {"an entity's columns changed", {BoardCommand::update(uid(1), columns({QStringLiteral("name text"), QStringLiteral("id int"), QStringLiteral("at date")}))}},
+        {"an entity deleted with its edges", {BoardCommand::delete_({uid(6)})}},
+    };
+    const CanvasInteraction& interaction = *model->interaction();
+    const auto same = [&](const char* name) {
+        for (const BoardEdge& edge : model->board().edges)
+            EXPECT_EQ(interaction.route(edge), interaction.routeByPass(edge)) << name << " " << edge.id.toString().toStdString();
+    };
+    same("as opened");
+    for (const Step& step : steps) {
+        EXPECT_EQ(model->act(step.commands, QStringLiteral("Edit"), false), std::nullopt) << step.name;
+        same(step.name);
+        if (HasFailure())
+            return;
+    }
+    model->state(uid(2))->setDragOffset({0, 300});
+    same("a drag offset");
 }
 
 } // namespace canvas_interaction_route_tests
