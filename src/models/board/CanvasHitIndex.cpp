@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/board/CanvasHitIndex.h"
 
-#include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace wexly {
 
@@ -29,49 +27,6 @@ void CanvasHitIndex::add(qsizetype index, const Rect& box)
         for (qint64 y = qint64(y0); y <= qint64(y1); ++y)
             m_cells[key(x, y)].append(index);
     }
-}
-
-void CanvasHitIndex::addPath(qsizetype index, const QList<Point>& points, double reach)
-{
-    if (points.isEmpty())
-        return;
-    std::vector<quint64> keys;
-    const auto cover = [&](Point a, Point b) {
-        const double x0 = std::floor((std::min(a.x, b.x) - reach) / m_cell);
-        const double x1 = std::floor((std::max(a.x, b.x) + reach) / m_cell);
-        const double y0 = std::floor((std::min(a.y, b.y) - reach) / m_cell);
-        const double y1 = std::floor((std::max(a.y, b.y) + reach) / m_cell);
-        if (!(std::abs(x0) <= 1e9 && std::abs(x1) <= 1e9 && std::abs(y0) <= 1e9 && std::abs(y1) <= 1e9))
-            return false;
-        for (qint64 x = qint64(x0); x <= qint64(x1); ++x) {
-            for (qint64 y = qint64(y0); y <= qint64(y1); ++y)
-                keys.push_back(key(x, y));
-        }
-        return double(keys.size()) <= 4 * largeCells;
-    };
-    // Pieces no longer than a cell, so that each covers a few cells about the line.
-    bool bucketed = points.size() == 1 ? cover(points.first(), points.first()) : true;
-    for (qsizetype i = 1; i < points.size() && bucketed; ++i) {
-        const Point a = points.at(i - 1), b = points.at(i);
-        const double length = std::hypot(b.x - a.x, b.y - a.y);
-        if (!std::isfinite(length)) {
-            bucketed = false;
-            break;
-        }
-        const qint64 pieces = std::max<qint64>(1, qint64(std::ceil(length / m_cell)));
-        for (qint64 k = 0; k < pieces && bucketed; ++k) {
-            const double t0 = double(k) / double(pieces), t1 = double(k + 1) / double(pieces);
-            bucketed = cover(a + (b - a) * t0, k + 1 == pieces ? b : a + (b - a) * t1);
-        }
-    }
-    if (!bucketed) {
-        m_large.append(index);
-        return;
-    }
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    for (quint64 k : keys)
-        m_cells[k].append(index);
 }
 
 QList<qsizetype> CanvasHitIndex::near(Point p) const

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Buckets of a board's nodes and edge routes by the cells of a coarse grid, so that a hover
-// looks at the few items near the pointer. Each item is listed under every cell its box
-// touches, by its place in the drawing (nodes) or in the board's edges; items too large to
-// bucket are kept apart and always looked at. Answers are checked against the real frames
-// and routes by the caller, so the buckets only have to hold every item that could match.
+// Buckets of a board's nodes by the cells of a coarse grid, so that a hover or a marquee
+// looks at the few nodes near it. Each node is listed under every cell its box touches, by its
+// place in the drawing; boxes too large to bucket are kept apart and always looked at. Answers
+// are checked against the real frames by the caller, so the buckets only have to hold every
+// node that could match.
 
 #include "domain/board/BoardEdge.h"
 #include "domain/core/Geometry.h"
@@ -29,9 +29,6 @@ public:
 
     // Lists item `index` under the cells `box` touches; a box that is not finite is left out.
     void add(qsizetype index, const Rect& box);
-    // Lists item `index` under the cells within `reach` of the polyline through `points`: a
-    // long edge sits in the cells it crosses, not in every cell of its box.
-    void addPath(qsizetype index, const QList<Point>& points, double reach);
     // The items whose boxes may hold the point, in no order, possibly twice.
     QList<qsizetype> near(Point p) const;
     // The items whose boxes may meet `box`, in no order, possibly twice; none when the box
