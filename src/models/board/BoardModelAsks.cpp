@@ -140,11 +140,13 @@ void setQuestionDisplay(BoardModel& model, const QUuid& id, bool comment)
 QList<BoardNode> waitingQuestions(BoardModel& model)
 {
     QList<BoardNode> out;
-    for (const QUuid& id : model.kindIndex().waiting) {
-        if (const BoardNode* node = model.board().node(id); node && node->kind == NodeKind::question)
+    for (const QUuid& id : model.kindIndex().waitingQuestions) {
+        if (const BoardNode* node = model.board().node(id))
             out.append(*node);
     }
     return out;
 }
+
+qsizetype waitingQuestionCount(BoardModel& model) { return model.kindIndex().waitingQuestions.size(); }
 
 } // namespace wexly
