@@ -49,12 +49,8 @@ KindIndex KindIndex::build(const Board& board, const QList<QUuid>& orderedIDs)
     }
     std::stable_sort(waiting.begin(), waiting.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     index.waiting.reserve(waiting.size());
-    for (const auto& [createdAt, id] : std::as_const(waiting)) {
+    for (const auto& [createdAt, id] : std::as_const(waiting))
         index.waiting.append(id);
-        // As the comments tray counts them, which it does after every board change.
-        if (const BoardNode* node = board.node(id); node && node->kind == NodeKind::question)
-            index.waitingQuestions.append(id);
-    }
     for (const QUuid& id : orderedIDs) {
         if (index.frames.contains(id))
             index.orderedFrames.append(id);

@@ -24,7 +24,6 @@ struct KindIndex {
     QList<QUuid> bands;          // swimlane and timeline frames, board order
     QList<QUuid> commentAsks;    // questions shown as comments, board order
     QList<QUuid> waiting;        // open questions and actions, newest first, ties in board order
-    QList<QUuid> waitingQuestions; // those of `waiting` whose first node of the id is a question
 
     // `orderedIDs` is the drawing order of the board's node ids.
     static KindIndex build(const Board& board, const QList<QUuid>& orderedIDs);
