@@ -10,6 +10,7 @@
 #include "models/board/BoardModelDatabases.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/BoardModelRestructure.h"
+#include "models/board/BoardModelSlides.h"
 #include "models/board/BoardModelStyles.h"
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
@@ -488,7 +489,7 @@ bool AppCommands::enabled(CommandCondition condition, const CommandContext& c)
     case Condition::hasNodes:
         return board && !board->board().nodes.isEmpty();
     case Condition::canPresent:
-        return board && !slides(board->board()).isEmpty() && !m->presentation().isActive();
+        return board && slideIndex(*board).presented > 0 && !m->presentation().isActive();
     case Condition::anyDirty:
         return m && m->tabs().hasDirtyTab();
     case Condition::updateItem:

@@ -4,6 +4,7 @@
 #include "domain/board/AskContext.h"
 #include "domain/core/Uuid.h"
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelCaches.h"
 #include "models/board/BoardModelHost.h"
 #include "models/board/BoardModelMoves.h"
 #include "models/board/BoardModelPlacement.h"
@@ -137,14 +138,37 @@ void setQuestionDisplay(BoardModel& model, const QUuid& id, bool comment)
               comment ? QStringLiteral("問いをコメント表示にする") : QStringLiteral("問いを展開する"));
 }
 
+namespace {
+
+// Looked up once for each kind index: the tray counts them after every board change, and a
+// lookup after a change may index the whole node list again.
+const QList<QUuid>& waitingQuestionIDs(BoardModel& model)
+{
+    const quint64 kinds = model.kindsGeneration();
+    std::optional<BoardModelCaches::WaitingQuestionsCache>& cache = model.caches().waitingQuestionsCache;
+    if (!cache || cache->kinds != kinds) {
+        BoardModelCaches::WaitingQuestionsCache fresh{kinds, {}};
+        for (const QUuid& id : model.kindIndex().waiting) {
+            if (const BoardNode* node = model.board().node(id); node && node->kind == NodeKind::question)
+                fresh.ids.append(id);
+        }
+        cache = std::move(fresh);
+    }
+    return cache->ids;
+}
+
+} // namespace
+
 QList<BoardNode> waitingQuestions(BoardModel& model)
 {
     QList<BoardNode> out;
-    for (const QUuid& id : model.kindIndex().waiting) {
-        if (const BoardNode* node = model.board().node(id); node && node->kind == NodeKind::question)
+    for (const QUuid& id : waitingQuestionIDs(model)) {
+        if (const BoardNode* node = model.board().node(id))
             out.append(*node);
     }
     return out;
 }
+
+qsizetype waitingQuestionCount(BoardModel& model) { return waitingQuestionIDs(model).size(); }
 
 } // namespace wexly

@@ -33,5 +33,7 @@ void dismissAsk(BoardModel& model, const QUuid& id);
 void setQuestionDisplay(BoardModel& model, const QUuid& id, bool comment);
 // Newest first.
 QList<BoardNode> waitingQuestions(BoardModel& model);
+// How many `waitingQuestions` gives, from the kept index without copying a node.
+qsizetype waitingQuestionCount(BoardModel& model);
 
 } // namespace wexly

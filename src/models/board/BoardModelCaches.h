@@ -53,6 +53,12 @@ struct BoardModelCaches {
     QList<NodeState*> statesAt;
     std::optional<KindIndexCache> kindIndexCache;
     quint64 kindIndexBuilds = 0;
+    // The waiting questions among the kind index's waiting asks, for the index they were read from.
+    struct WaitingQuestionsCache {
+        quint64 kinds = 0;
+        QList<QUuid> ids;
+    };
+    std::optional<WaitingQuestionsCache> waitingQuestionsCache;
     std::optional<LayerCache> layerCache;
     // Every node's grown display frame in drawing order at a board version and a generation
     // of what the states show, outside gestures.

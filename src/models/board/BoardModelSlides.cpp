@@ -37,6 +37,8 @@ const SlideIndex& slideIndex(BoardModel& model)
         for (const BoardNode& deckNode : decks(board)) {
             const QList<BoardNode> inDeck = slides(board, deckNode.id);
             index.counts.insert(deckNode.id, inDeck.size());
+            index.presented += inDeck.size();
+            index.decksWithSlides += inDeck.isEmpty() ? 0 : 1;
             const bool hides = hidesNotes(deckNode);
             for (qsizetype i = 0; i < inDeck.size(); ++i) {
                 index.numbers.insert(inDeck[i].id, i + 1);
@@ -45,6 +47,7 @@ const SlideIndex& slideIndex(BoardModel& model)
             }
         }
         const QList<BoardNode> loose = looseSlides(board);
+        index.presented += loose.size();
         for (qsizetype i = 0; i < loose.size(); ++i)
             index.numbers.insert(loose[i].id, i + 1);
         for (const BoardNode& n : board.nodes) {

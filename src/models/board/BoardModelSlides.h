@@ -24,6 +24,8 @@ struct SlideIndex {
     IdMap<qint64> numbers; // 1-based, within its deck or among the loose slides
     IdMap<qint64> counts;  // slides per deck
     IdSet hiddenNotes;     // slides whose deck hides notes
+    qsizetype presented = 0;      // what a show of every slide shows: the decks' slides, then the loose ones
+    qsizetype decksWithSlides = 0; // decks holding a slide
 };
 
 const SlideIndex& slideIndex(BoardModel& model);

@@ -161,7 +161,7 @@ void CommentsTray::refresh()
         }
     }
     const qsizetype count =
-        shown ? openComments(shown->board()).size() + waitingQuestions(*shown).size() : 0;
+        shown ? openComments(shown->board()).size() + waitingQuestionCount(*shown) : 0;
     m_button->setText(CommentPlacement::trayLabel(count, m_compact));
     // The compact form may show the icon alone: readers hear the full label.
     m_button->setAccessibleName(CommentPlacement::trayLabel(count, false));

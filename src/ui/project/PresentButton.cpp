@@ -4,6 +4,7 @@
 #include "domain/content/FrameLabel.h"
 #include "domain/slides/BoardSlides.h"
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelSlides.h"
 #include "models/project/ProjectBoards.h"
 #include "models/project/WindowLayout.h"
 #include "services/localization/UIText.h"
@@ -40,12 +41,10 @@ void PresentButton::setCompact(bool compact)
 
 void PresentButton::refresh()
 {
+    // From the kept slide index: every board change refreshes the button.
     m_deckCount = 0;
-    if (const BoardModel* boardModel = m_boards.boardModel()) {
-        const Board& board = boardModel->board();
-        for (const BoardNode& deck : decks(board))
-            m_deckCount += slides(board, deck.id).isEmpty() ? 0 : 1;
-    }
+    if (BoardModel* boardModel = m_boards.boardModel())
+        m_deckCount = int(slideIndex(*boardModel).decksWithSlides);
     const QString help =
         m_deckCount == 0 ? QStringLiteral("発表する（資料を作ると、ここから発表できます）")
         : m_deckCount == 1 ? QStringLiteral("発表する（⌥⌘P）")

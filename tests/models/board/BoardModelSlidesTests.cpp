@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/board/BoardModelSlides.h"
 
+#include "domain/slides/BoardSlides.h"
+
 #include "models/board/AIReview.h"
 #include "models/board/BoardModelCaches.h"
 #include "models/board/BoardModelTestSupport.h"
@@ -62,6 +64,7 @@ TEST(BoardModelSlideIndex, AKeptIndexEqualsAFreshOneThroughEdits)
     struct Step {
         const char* name;
         QList<BoardCommand> commands; // none: an undo
+        bool unrecorded = false;      // as a text fit stores its size
     };
     const Step steps[] = {
         {"a note in a slide moved", {C::update(id(21), std::nullopt, Rect(90, 130, 120, 96))}},
@@ -75,11 +78,29 @@ TEST(BoardModelSlideIndex, AKeptIndexEqualsAFreshOneThroughEdits)
         {"a slide deleted", {C::delete_({id(4)})}},
         {"an undo", {}},
         {"a note brought to the front", {C::bringToFront(id(51))}},
+        {"a note's size fitted", {C::update(id(51), std::nullopt, Rect(1140, 1040, 130, 110))}, true},
+        {"a second deck with a slide", {C::create(frameWithProps(8, std::nullopt, Rect(0, 5000, 2200, 700), {{"deck", true}})),
+                                        C::create(frameWithProps(9, 8, Rect(40, 5080, 960, 540), {{"slide", "16:9"}}))}},
+        {"the first deck's slides deleted", {C::delete_({id(2), id(3)})}},
+        {"a loose slide made a plain frame", {C::update(id(5), JSONObject{{"slide", JSONValue(nullptr)}})}},
+        {"a deck made a plain frame", {C::update(id(8), JSONObject{{"deck", JSONValue(nullptr)}})}},
+        {"an undo", {}},
+        {"an undo", {}},
+        {"an undo", {}},
+    };
+    // What the present button and the menus counted over the board itself.
+    const auto decksWithSlides = [](const Board& b) {
+        qsizetype count = 0;
+        for (const BoardNode& deckNode : decks(b))
+            count += slides(b, deckNode.id).isEmpty() ? 0 : 1;
+        return count;
     };
     (void)slideIndex(*model);
     for (const Step& step : steps) {
         if (step.commands.isEmpty())
             model->undo();
+        else if (step.unrecorded)
+            ASSERT_TRUE(model->applyUnrecorded(step.commands, QStringLiteral("fit"))) << step.name;
         else
             ASSERT_TRUE(model->apply(step.commands, person).hasValue()) << step.name;
         const SlideIndex kept = slideIndex(*model);
@@ -89,6 +110,8 @@ TEST(BoardModelSlideIndex, AKeptIndexEqualsAFreshOneThroughEdits)
         EXPECT_EQ(kept.numbers, fresh.numbers) << step.name;
         EXPECT_EQ(kept.counts, fresh.counts) << step.name;
         EXPECT_EQ(kept.hiddenNotes, fresh.hiddenNotes) << step.name;
+        EXPECT_EQ(kept.presented, slides(model->board()).size()) << step.name;
+        EXPECT_EQ(kept.decksWithSlides, decksWithSlides(model->board())) << step.name;
         if (HasFailure())
             return;
     }

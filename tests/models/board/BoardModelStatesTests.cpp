@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BoardViewTestSupport.h"
 
+#include "domain/asks/Asks.h"
 #include "domain/board/BoardCommand.h"
 #include "domain/slides/SlideSlotCache.h"
 #include "models/board/CanvasInteraction.h"
+#include "models/board/BoardModelAsks.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/KindIndex.h"
 
@@ -491,6 +493,12 @@ TEST(BoardModelStatesTests, KindIndexFollowsEditsAsAFreshOne)
             EXPECT_EQ(model->act(step.commands, QStringLiteral("Edit"), false), std::nullopt) << step.name;
         EXPECT_GT(model->board().version, version) << step.name;
         EXPECT_EQ(model->kindIndex(), KindIndex::build(model->board(), model->orderedIDs())) << step.name;
+        // The comments tray's count, as it was counted over the board.
+        qsizetype waiting = 0;
+        for (const BoardNode& node : model->board().nodes)
+            waiting += node.kind == NodeKind::question && Asks::status(node.props) == Asks::Status::waiting ? 1 : 0;
+        EXPECT_EQ(waitingQuestionCount(*model), waiting) << step.name;
+        EXPECT_EQ(waitingQuestions(*model).size(), waiting) << step.name;
         if (HasFailure())
             return;
     }
