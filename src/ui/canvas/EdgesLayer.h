@@ -166,8 +166,11 @@ private:
     void routeNearLater();
     // What a pan's frame spends on routes before it leaves the rest to later turns.
     static constexpr qint64 panFrameNs = 8'000'000;
-    // Routes the edges for the picture of `layout` a part a turn, then draws it on the worker.
-    void routeInParts(const TilePicture::Layout& layout, const Key& key);
+    // Routes the edges for the picture of `layout` a part a turn, then draws it on the worker;
+    // the first part `delayMs` from now.
+    void routeInParts(const TilePicture::Layout& layout, const Key& key, int delayMs = 0);
+    // How often a picture's routing looks whether the texts measured on workers have landed.
+    static constexpr int measuringLookMs = 16;
     // Draws the picture of `layout` anew on the worker; the kept one is shown until it comes.
     // What the canvas shows (`first`) is drawn before the picture comes, the rest owed.
     void drawOnWorker(const TilePicture::Layout& layout, const Key& key, const std::shared_ptr<Scene>& scene,
