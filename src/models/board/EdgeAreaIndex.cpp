@@ -95,10 +95,17 @@ bool EdgeAreaIndex::follow(const BoardModel& board)
     }
     if (!followEdges(board.board().edges, moved))
         return false;
+    // An edge between two moved nodes is placed once: a fit of thousands of texts moves both
+    // ends of many.
+    QList<qsizetype> edgesAt;
+    for (const IdKey& key : std::as_const(moved))
+        edgesAt.append(m_at.value(key));
+    std::sort(edgesAt.begin(), edgesAt.end());
+    edgesAt.erase(std::unique(edgesAt.begin(), edgesAt.end()), edgesAt.end());
+    for (qsizetype i : std::as_const(edgesAt))
+        place(board, i);
     for (const IdKey& key : std::as_const(moved)) {
         const QUuid& node = key;
-        for (qsizetype i : m_at.value(node))
-            place(board, i);
         if (const auto row = m_nodeRows.constFind(node); row != m_nodeRows.cend() && *row < m_nodes.size() &&
                                                          m_nodes.at(*row).id == node)
             placeNode(board, *row);
