@@ -720,6 +720,7 @@ void EdgesLayer::restart()
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     ++m_generation;
     m_next.reset();
+    m_measuringLooks = 0;
     m_owedOnWorker = false;
     m_routingNear = false;
     m_routedNear = false;
@@ -933,7 +934,8 @@ void EdgesLayer::routeInParts(const TilePicture::Layout& layout, const Key& key,
         // What is left of the turn's share for the routes; the index, when the board changed,
         // in a turn of its own.
         BoardModel& board = m_context.board;
-        if (TextsMeasuring::underWay(board)) {
+        if (TextsMeasuring::underWay(board) && m_measuringLooks < measuringLooks) {
+            ++m_measuringLooks;
             routeInParts(layout, key, measuringLookMs);
             return;
         }

@@ -10,6 +10,7 @@
 #include "models/board/NodeState.h"
 #include "ui/canvas/TextsMeasuring.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
@@ -43,6 +44,20 @@ bool fitsAlready(const Rect& fitted, const BoardNode& node)
 
 // Texts per worker part: a part measures for some milliseconds, so a few parts share the cores.
 constexpr qsizetype asidePart = 512;
+
+// Threads of their own: behind the shared pool's other work (a large board's tables measured
+// aside at its open), the texts landed seconds late, the edges waiting for them.
+QThreadPool& measuringPool()
+{
+    static QThreadPool* made = [] {
+        auto* pool = new QThreadPool;
+        pool->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 3));
+        pool->setObjectName(QStringLiteral("io.wexly.textfits"));
+        qAddPostRoutine([] { measuringPool().waitForDone(); });
+        return pool;
+    }();
+    return *made;
+}
 
 } // namespace
 
@@ -195,11 +210,11 @@ void TextFitter::fitShown()
         m_aside.append(aside);
         TextsMeasuring::begin(m_board);
         const qsizetype count = qsizetype(aside->items.size());
-        const qsizetype parts = std::clamp<qsizetype>(
-            (count + asidePart - 1) / asidePart, 1, std::max(1, QThread::idealThreadCount() - 1));
+        const qsizetype parts =
+            std::clamp<qsizetype>((count + asidePart - 1) / asidePart, 1, measuringPool().maxThreadCount());
         aside->partsLeft = parts;
         for (qsizetype p = 0; p < parts; ++p) {
-            QThreadPool::globalInstance()->start([aside, from = count * p / parts, to = count * (p + 1) / parts] {
+            measuringPool().start([aside, from = count * p / parts, to = count * (p + 1) / parts] {
                 for (qsizetype i = from; i < to && !aside->stop; ++i) {
                     Aside::Item& item = aside->items[size_t(i)];
                     item.fitted = fitted(item.node, item.node.text());
