@@ -200,7 +200,11 @@ void TextFitter::fitShown()
             continue;
         measure.append({place, seen});
     }
-    if (measure.size() > asideFrom) {
+    // The first look measures in its turn, however many: the canvas's first picture at rest
+    // is the fitted one.
+    const bool first = !m_lookedOnce;
+    m_lookedOnce = true;
+    if (!first && measure.size() > asideFrom) {
         // Measured on the main thread, thousands of texts held it for a second and more.
         auto aside = std::make_shared<Aside>();
         aside->items.reserve(size_t(measure.size()));

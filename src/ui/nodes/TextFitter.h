@@ -43,7 +43,8 @@ public:
     static void followCell(NodeState& state, const QString& draft);
     // The shown text nodes that changed since the last look are fitted. When a look finds
     // more than `asideFrom` to measure (a fit of a large board shows thousands at once), they
-    // are measured on worker threads and fitted together when all are measured.
+    // are measured on worker threads and fitted together when all are measured (but in the
+    // first look, which the canvas's first picture shows).
     void fitShown();
     static constexpr qsizetype asideFrom = 256;
     // Texts measured on workers whose fits have not landed yet.
@@ -59,6 +60,7 @@ private:
     QList<qsizetype> m_texts;  // the text nodes' places in the board
     std::vector<bool> m_looked; // per text node: looked at for this board version
     QList<std::shared_ptr<Aside>> m_aside;
+    bool m_lookedOnce = false;
 };
 
 } // namespace wexly

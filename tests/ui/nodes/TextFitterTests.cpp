@@ -75,8 +75,10 @@ TEST(TextFitterTests, TextsMeasuredOnWorkersFitAsTheLookWouldHaveFittedThem)
     for (const Case& c : cases) {
         const auto model = view_test::openModel(manyTexts(count));
         model->setCanvasSize(Size{1000, 700});
-        model->setViewport(CanvasViewport({0, 0}, 1));
+        // Away from the texts at first: the view's first look measures in its turn.
+        model->setViewport(CanvasViewport({20000, 0}, 1));
         TextFitter fitter(*model);
+        model->setViewport(CanvasViewport({0, 0}, 1));
         ASSERT_TRUE(fitter.measuring()) << c.name;
         c.meanwhile(*model);
         settleFits(*model, fitter);
@@ -92,6 +94,19 @@ TEST(TextFitterTests, TextsMeasuredOnWorkersFitAsTheLookWouldHaveFittedThem)
         }
         EXPECT_GT(resized, TextFitter::asideFrom) << c.name << ": the texts measured on workers were fitted";
     }
+}
+
+TEST(TextFitterTests, TheFirstLookFitsEveryTextItShowsInItsTurn)
+{
+    // The canvas's first picture at rest is the fitted one, however many texts it shows.
+    const auto model = view_test::openModel(manyTexts(TextFitter::asideFrom + 60));
+    model->setCanvasSize(Size{1000, 700});
+    model->setViewport(CanvasViewport({0, 0}, 1));
+    TextFitter fitter(*model);
+    EXPECT_FALSE(fitter.measuring());
+    flushFits(*model);
+    for (const BoardNode& node : model->board().nodes)
+        EXPECT_NEAR(node.frame.size.height, TextFitter::fitted(node, node.text()).height(), 0.5);
 }
 
 } // namespace text_fitter_tests
