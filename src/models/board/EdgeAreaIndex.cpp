@@ -95,10 +95,17 @@ bool EdgeAreaIndex::follow(const BoardModel& board)
     }
     if (!followEdges(board.board().edges, moved))
         return false;
+    // An edge between two moved nodes is placed once: a fit of thousands of texts moves both
+    // ends of many.
+    QList<qsizetype> edgesAt;
+    for (const IdKey& key : std::as_const(moved))
+        edgesAt.append(m_at.value(key));
+    std::sort(edgesAt.begin(), edgesAt.end());
+    edgesAt.erase(std::unique(edgesAt.begin(), edgesAt.end()), edgesAt.end());
+    for (qsizetype i : std::as_const(edgesAt))
+        place(board, i);
     for (const IdKey& key : std::as_const(moved)) {
         const QUuid& node = key;
-        for (qsizetype i : m_at.value(node))
-            place(board, i);
         if (const auto row = m_nodeRows.constFind(node); row != m_nodeRows.cend() && *row < m_nodes.size() &&
                                                          m_nodes.at(*row).id == node)
             placeNode(board, *row);
@@ -331,6 +338,7 @@ namespace {
 
 struct Cells {
     qint64 c0, c1, r0, r1;
+    friend bool operator==(const Cells&, const Cells&) = default;
 };
 
 // Of a grid box: a few cells, so their numbers fit.
@@ -375,44 +383,61 @@ void EdgeAreaIndex::forget(qsizetype i)
 
 void EdgeAreaIndex::place(const BoardModel& board, qsizetype i)
 {
-    forget(i);
     const BoardEdge& edge = m_edges.at(i);
-    Box& box = m_boxes[i];
+    Box box;
     const NodeState* from = board.state(edge.from);
     const NodeState* to = board.state(edge.to);
-    if (!from || !to)
-        return;
-    Rect frames = from->displayFrame().standardized().united(to->displayFrame().standardized());
-    if (!frames.isFinite())
-        return;
-    if (from->node().kind == NodeKind::entity || to->node().kind == NodeKind::entity) {
-        // A relation may pass above or below every entity between its ends, and its stubs
-        // and fanned ends reach some board points out.
-        if (!m_entities || !m_entities->isFinite()) {
-            box.kind = Kind::always;
-            m_always.insert(std::lower_bound(m_always.begin(), m_always.end(), i) - m_always.begin(), i);
-            return;
+    Rect frames = from && to ? from->displayFrame().standardized().united(to->displayFrame().standardized()) : Rect{};
+    if (from && to && frames.isFinite()) {
+        if (from->node().kind == NodeKind::entity || to->node().kind == NodeKind::entity) {
+            // A relation may pass above or below every entity between its ends, and its stubs
+            // and fanned ends reach some board points out.
+            if (!m_entities || !m_entities->isFinite()) {
+                box.kind = Kind::always;
+            } else {
+                const double top = std::min(frames.minY(), m_entities->minY()),
+                             bottom = std::max(frames.maxY(), m_entities->maxY());
+                frames = Rect(frames.minX(), top, frames.width(), bottom - top).insetBy(-entityGrowth, -entityGrowth);
+            }
         }
-        const double top = std::min(frames.minY(), m_entities->minY()), bottom = std::max(frames.maxY(), m_entities->maxY());
-        frames = Rect(frames.minX(), top, frames.width(), bottom - top).insetBy(-entityGrowth, -entityGrowth);
+        if (box.kind != Kind::always) {
+            box.frames = frames.insetBy(-frameGrowth, -frameGrowth);
+            const qsizetype ends = std::max(m_at.value(edge.from).size(), m_at.value(edge.to).size());
+            box.reach = routeReach + spreadPerEnd * 2 * double(ends);
+            const double columns = std::floor(box.frames.maxX() / cellSize) - std::floor(box.frames.minX() / cellSize) + 1;
+            const double rows = std::floor(box.frames.maxY() / cellSize) - std::floor(box.frames.minY() / cellSize) + 1;
+            box.kind = box.reach > gridReach || !(columns * rows <= double(largeCells)) ? Kind::large : Kind::grid;
+        }
     }
-    box.frames = frames.insetBy(-frameGrowth, -frameGrowth);
-    const qsizetype ends = std::max(m_at.value(edge.from).size(), m_at.value(edge.to).size());
-    box.reach = routeReach + spreadPerEnd * 2 * double(ends);
-    const double columns = std::floor(box.frames.maxX() / cellSize) - std::floor(box.frames.minX() / cellSize) + 1;
-    const double rows = std::floor(box.frames.maxY() / cellSize) - std::floor(box.frames.minY() / cellSize) + 1;
-    if (box.reach > gridReach || !(columns * rows <= double(largeCells))) {
-        box.kind = Kind::large;
-        m_large.append(i);
-        return;
+    Box& kept = m_boxes[i];
+    // A box that stays in the lists it was in (a text fitted, a node nudged) is only rewritten:
+    // taken out of its cells and put back, each of a fit's thousands of edges searched a cell.
+    const bool same = kept.kind == box.kind &&
+                      (box.kind != Kind::grid || cellsOf(kept.frames) == cellsOf(box.frames));
+    if (!same) {
+        forget(i);
+        switch (box.kind) {
+        case Kind::always:
+            m_always.insert(std::lower_bound(m_always.begin(), m_always.end(), i) - m_always.begin(), i);
+            break;
+        case Kind::large:
+            m_large.append(i);
+            break;
+        case Kind::grid: {
+            const Cells cells = cellsOf(box.frames);
+            for (qint64 c = cells.c0; c <= cells.c1; ++c) {
+                for (qint64 r = cells.r0; r <= cells.r1; ++r)
+                    m_cells[cellKey(c, r)].append(Cell::value_type(i));
+            }
+            break;
+        }
+        case Kind::none:
+            break;
+        }
     }
-    box.kind = Kind::grid;
-    const Cells cells = cellsOf(box.frames);
-    m_reach = std::max(m_reach, box.reach);
-    for (qint64 c = cells.c0; c <= cells.c1; ++c) {
-        for (qint64 r = cells.r0; r <= cells.r1; ++r)
-            m_cells[cellKey(c, r)].append(Cell::value_type(i));
-    }
+    if (box.kind == Kind::grid)
+        m_reach = std::max(m_reach, box.reach);
+    kept = box;
 }
 
 bool EdgeAreaIndex::meets(const Box& box, const Rect& area, double scale) const

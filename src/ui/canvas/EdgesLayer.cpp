@@ -14,6 +14,7 @@
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/EdgeRoutePath.h"
 #include "ui/canvas/StageLayout.h"
+#include "ui/canvas/TextsMeasuring.h"
 #include "ui/canvas/TurnShare.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/Theme.h"
@@ -719,6 +720,7 @@ void EdgesLayer::restart()
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     ++m_generation;
     m_next.reset();
+    m_measuringLooks = 0;
     m_owedOnWorker = false;
     m_routingNear = false;
     m_routedNear = false;
@@ -923,15 +925,20 @@ void EdgesLayer::routeNearLater()
     });
 }
 
-void EdgesLayer::routeInParts(const TilePicture::Layout& layout, const Key& key)
+void EdgesLayer::routeInParts(const TilePicture::Layout& layout, const Key& key, int delayMs)
 {
     const quint64 generation = m_generation;
-    QTimer::singleShot(0, this, [this, generation, layout, key] {
+    QTimer::singleShot(delayMs, this, [this, generation, layout, key] {
         if (m_generation != generation || !m_next)
             return;
         // What is left of the turn's share for the routes; the index, when the board changed,
         // in a turn of its own.
         BoardModel& board = m_context.board;
+        if (TextsMeasuring::underWay(board) && m_measuringLooks < measuringLooks) {
+            ++m_measuringLooks;
+            routeInParts(layout, key, measuringLookMs);
+            return;
+        }
         const quint64 indexed = m_areas.version();
         m_areas.update(board);
         if (m_areas.version() != indexed) {

@@ -166,8 +166,13 @@ private:
     void routeNearLater();
     // What a pan's frame spends on routes before it leaves the rest to later turns.
     static constexpr qint64 panFrameNs = 8'000'000;
-    // Routes the edges for the picture of `layout` a part a turn, then draws it on the worker.
-    void routeInParts(const TilePicture::Layout& layout, const Key& key);
+    // Routes the edges for the picture of `layout` a part a turn, then draws it on the worker;
+    // the first part `delayMs` from now.
+    void routeInParts(const TilePicture::Layout& layout, const Key& key, int delayMs = 0);
+    // How often a picture's routing looks whether the texts measured on workers have landed,
+    // and how many looks it waits at most.
+    static constexpr int measuringLookMs = 16;
+    static constexpr int measuringLooks = 125;
     // Draws the picture of `layout` anew on the worker; the kept one is shown until it comes.
     // What the canvas shows (`first`) is drawn before the picture comes, the rest owed.
     void drawOnWorker(const TilePicture::Layout& layout, const Key& key, const std::shared_ptr<Scene>& scene,
@@ -238,6 +243,7 @@ private:
     std::shared_ptr<std::atomic<bool>> m_cancel;
     bool m_stale = true;
     int m_redraws = 0;
+    int m_measuringLooks = 0;
 };
 
 } // namespace wexly

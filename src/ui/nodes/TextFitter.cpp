@@ -8,9 +8,17 @@
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/NodeState.h"
+#include "ui/canvas/TextsMeasuring.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMetaObject>
+#include <QtCore/QThread>
+#include <QtCore/QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 namespace wexly {
 
@@ -21,7 +29,64 @@ double insetOf(const BoardNode& node)
     return node.role() == QLatin1String("item") ? 12 : 0;
 }
 
+// What a fit read of a node: a node whose value is the same fits as it did.
+size_t seenOf(const BoardNode& node)
+{
+    return qHashMulti(0, node.text(), qHash(node.props, 0), node.frame.size.width);
+}
+
+// The node's frame is as the text needs it.
+bool fitsAlready(const Rect& fitted, const BoardNode& node)
+{
+    return std::abs(fitted.width() - node.frame.size.width) <= 0.5 &&
+           std::abs(fitted.height() - node.frame.size.height) <= 0.5;
+}
+
+// Texts per worker part: a part measures for some milliseconds, so a few parts share the cores.
+constexpr qsizetype asidePart = 512;
+
+// Threads of their own: behind the shared pool's other work (a large board's tables measured
+// aside at its open), the texts landed seconds late, the edges waiting for them.
+QThreadPool& measuringPool()
+{
+    static QThreadPool* made = [] {
+        auto* pool = new QThreadPool;
+        pool->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 3));
+        pool->setObjectName(QStringLiteral("io.wexly.textfits"));
+        qAddPostRoutine([] { measuringPool().waitForDone(); });
+        return pool;
+    }();
+    return *made;
+}
+
 } // namespace
+
+// Texts measured on workers, from copies of their nodes taken at the look. The workers hold it
+// too: the fitter's end stops them and clears `receiver` under the lock, so that no worker posts
+// to a fitter that is gone.
+struct TextFitter::Aside {
+    struct Item {
+        qsizetype place = 0; // in the board's nodes at the look
+        size_t seen = 0;
+        BoardNode node;
+        Rect fitted;
+    };
+    std::vector<Item> items;
+    std::atomic<qsizetype> partsLeft{0};
+    std::atomic<bool> stop{false};
+    std::mutex lock;
+    TextFitter* receiver = nullptr;
+};
+
+TextFitter::~TextFitter()
+{
+    for (const std::shared_ptr<Aside>& aside : std::as_const(m_aside)) {
+        aside->stop = true;
+        const std::lock_guard guard(aside->lock);
+        aside->receiver = nullptr;
+        TextsMeasuring::end(m_board);
+    }
+}
 
 TextFitter::TextFitter(BoardModel& board, QObject* parent) : QObject(parent), m_board(board)
 {
@@ -115,32 +180,110 @@ void TextFitter::fitShown()
         }
         m_looked.assign(size_t(m_texts.size()), false);
     }
-    QList<std::pair<QUuid, Size>> fits;
+    // The places of the texts to measure, and what each was when looked at.
+    QList<std::pair<qsizetype, size_t>> measure;
     for (qsizetype k = 0; k < m_texts.size(); ++k) {
         if (m_looked[size_t(k)])
             continue;
-        const BoardNode& node = board.nodes.at(m_texts.at(k));
+        const qsizetype place = m_texts.at(k);
+        const BoardNode& node = board.nodes.at(place);
         if (!node.frame.isFinite() || !node.frame.intersects(shown))
             continue;
         m_looked[size_t(k)] = true;
-        const size_t seen = qHashMulti(0, node.text(), qHash(node.props, 0), node.frame.size.width);
+        const size_t seen = seenOf(node);
         const auto found = m_seen.constFind(node.id);
         if (found != m_seen.constEnd() && *found == seen)
             continue;
         m_seen.insert(node.id, seen);
+        // An empty text keeps its frame.
+        if (node.text().isEmpty())
+            continue;
+        measure.append({place, seen});
+    }
+    // The first look measures in its turn, however many: the canvas's first picture at rest
+    // is the fitted one.
+    const bool first = !m_lookedOnce;
+    m_lookedOnce = true;
+    if (!first && measure.size() > asideFrom) {
+        // Measured on the main thread, thousands of texts held it for a second and more.
+        auto aside = std::make_shared<Aside>();
+        aside->items.reserve(size_t(measure.size()));
+        for (const auto& [place, seen] : std::as_const(measure))
+            aside->items.push_back(Aside::Item{place, seen, board.nodes.at(place), {}});
+        aside->receiver = this;
+        m_aside.append(aside);
+        TextsMeasuring::begin(m_board);
+        const qsizetype count = qsizetype(aside->items.size());
+        const qsizetype parts =
+            std::clamp<qsizetype>((count + asidePart - 1) / asidePart, 1, measuringPool().maxThreadCount());
+        aside->partsLeft = parts;
+        for (qsizetype p = 0; p < parts; ++p) {
+            measuringPool().start([aside, from = count * p / parts, to = count * (p + 1) / parts] {
+                for (qsizetype i = from; i < to && !aside->stop; ++i) {
+                    Aside::Item& item = aside->items[size_t(i)];
+                    item.fitted = fitted(item.node, item.node.text());
+                }
+                if (--aside->partsLeft > 0)
+                    return;
+                const std::lock_guard guard(aside->lock);
+                if (TextFitter* receiver = aside->receiver)
+                    QMetaObject::invokeMethod(receiver, [receiver, aside] { receiver->landed(aside); },
+                                              Qt::QueuedConnection);
+            });
+        }
+        return;
+    }
+    QList<std::pair<QUuid, Size>> fits;
+    for (const auto& [place, seen] : std::as_const(measure)) {
+        const BoardNode& node = board.nodes.at(place);
+        // An edited node follows its draft instead.
         const NodeState* state = m_board.state(node.id);
-        // An edited node follows its draft instead; an empty text keeps its frame.
-        if (!state || state->isEditing() || node.text().isEmpty())
+        if (!state || state->isEditing())
             continue;
         const Rect frame = fitted(node, node.text());
-        if (std::abs(frame.width() - node.frame.size.width) <= 0.5 &&
-            std::abs(frame.height() - node.frame.size.height) <= 0.5)
+        if (fitsAlready(frame, node))
             continue;
         fits.append({node.id, frame.size});
     }
     // Resized after the pass: each resize changes the board the pass reads.
     for (const auto& [id, size] : std::as_const(fits))
         fitSize(m_board, id, size);
+}
+
+void TextFitter::landed(const std::shared_ptr<Aside>& aside)
+{
+    m_aside.removeOne(aside);
+    TextsMeasuring::end(m_board);
+    const Board& board = m_board.board();
+    QList<std::pair<QUuid, Size>> fitting;
+    bool again = false;
+    for (const Aside::Item& item : aside->items) {
+        const QUuid& id = item.node.id;
+        const BoardNode* node = item.place < board.nodes.size() && board.nodes.at(item.place).id == id
+                                    ? &board.nodes.at(item.place)
+                                    : board.node(id);
+        // A node changed since is looked at again with its change, and measured then.
+        if (!node || seenOf(*node) != item.seen)
+            continue;
+        if (node->frame.size != item.node.frame.size) {
+            // Only its height changed, which a box text's fit reads: measured again.
+            if (m_seen.value(id) == item.seen) {
+                m_seen.remove(id);
+                again = true;
+            }
+            continue;
+        }
+        const NodeState* state = m_board.state(id);
+        if (!state || state->isEditing() || fitsAlready(item.fitted, *node))
+            continue;
+        fitting.append({id, item.fitted.size});
+    }
+    for (const auto& [id, size] : std::as_const(fitting))
+        fitSize(m_board, id, size);
+    if (again) {
+        m_textsKey = SlideIndexKey{QUuid(), -1, -1};
+        fitShown();
+    }
 }
 
 } // namespace wexly

@@ -14,6 +14,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,7 @@ class TextFitter final : public QObject {
 
 public:
     explicit TextFitter(BoardModel& board, QObject* parent = nullptr);
+    ~TextFitter() override;
 
     // The frame a text node takes for a text: auto-sized nodes follow it in both directions
     // (at least 8 wide, 14 high), box texts only grow, others keep their width.
@@ -39,15 +41,26 @@ public:
     // While a table cell is edited: the preview frame grows with the cell's draft (never
     // narrower than the stored frame), so the table grows while the text is typed.
     static void followCell(NodeState& state, const QString& draft);
-    // The shown text nodes that changed since the last look are fitted.
+    // The shown text nodes that changed since the last look are fitted. When a look finds
+    // more than `asideFrom` to measure (a fit of a large board shows thousands at once), they
+    // are measured on worker threads and fitted together when all are measured (but in the
+    // first look, which the canvas's first picture shows).
     void fitShown();
+    static constexpr qsizetype asideFrom = 256;
+    // Texts measured on workers whose fits have not landed yet.
+    bool measuring() const { return !m_aside.isEmpty(); }
 
 private:
+    struct Aside;
+    void landed(const std::shared_ptr<Aside>& aside);
+
     BoardModel& m_board;
     IdMap<size_t> m_seen; // node → what its text, props and width were when last fitted
     SlideIndexKey m_textsKey{QUuid(), -1, -1};
     QList<qsizetype> m_texts;  // the text nodes' places in the board
     std::vector<bool> m_looked; // per text node: looked at for this board version
+    QList<std::shared_ptr<Aside>> m_aside;
+    bool m_lookedOnce = false;
 };
 
 } // namespace wexly

@@ -291,6 +291,18 @@ TEST(EdgeAreaIndexTests, AnIndexKeptThroughEditsAnswersAsOneBuiltAfresh)
     BoardEdge rewired = edgeAt(150);
     rewired.to = test::uid(333);
     const QList<QUuid> middle{edgeAt(10).id, edgeAt(11).id, edgeAt(12).id, edgeAt(300).id};
+    const auto grown = [&](unsigned id, double by) {
+        Rect frame = model->board().node(test::uid(id))->frame;
+        frame.size.height += by;
+        return BoardCommand::update(test::uid(id), {}, frame);
+    };
+    // As texts fitted together: many nodes a few points taller, most boxes within the cells
+    // they lay in, some across a cell's border (entities left alone: one builds anew).
+    QList<BoardCommand> fitted;
+    for (unsigned id = 100; id < 220; ++id) {
+        if ((id - 1) % 23 != 0)
+            fitted.append(grown(id, double(id % 7) * 3 + 1));
+    }
     struct Edit {
         const char* what;
         QList<BoardCommand> commands;
@@ -298,6 +310,8 @@ TEST(EdgeAreaIndexTests, AnIndexKeptThroughEditsAnswersAsOneBuiltAfresh)
     };
     const QList<Edit> edits{
         {"a note moved far", {BoardCommand::update(test::uid(7), {}, Rect(2800, -400, 100, 80))}, {}},
+        {"a note a little taller", {grown(8, 2)}, {}},
+        {"many notes a little taller", fitted, {}},
         {"the hub moved and grew", {BoardCommand::update(test::uid(5), {}, Rect(-2900, 1800, 400, 300))}, {}},
         {"an edge added at the end", {BoardCommand::connect(edge(0x20000001, 7, 250))}, {}},
         {"edges removed from the middle", {BoardCommand::disconnect(middle)}, {}},
