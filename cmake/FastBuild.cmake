@@ -46,3 +46,35 @@ function(wexly_build_paths target)
     add_dependencies(${target} ${program})
   endforeach()
 endfunction()
+
+# moc through a cache every clone shares (cmake/moc_cache.py says how an entry is kept): a fresh
+# clone's moc runs took a third of a warm build's wall time. Set on every target that runs
+# moc, once all of them are made.
+option(WEXLY_MOC_CACHE "Run moc through the shared moc cache" ON)
+# The distribution's interpreter: a version manager's shim costs more than moc's start.
+find_program(WEXLY_MOC_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+function(wexly_moc_through_cache)
+  if(NOT TARGET Qt6::moc)
+    return()
+  endif()
+  set(wrapper ${CMAKE_BINARY_DIR}/moc-cached)
+  file(GENERATE OUTPUT ${wrapper}
+       CONTENT "#!/bin/sh\nexec \"${WEXLY_MOC_PYTHON}\" -S \"${PROJECT_SOURCE_DIR}/cmake/moc_cache.py\" \"$<TARGET_FILE:Qt6::moc>\" \"${PROJECT_SOURCE_DIR}\" -- \"$@\"\n"
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  set(folders ${CMAKE_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(automoc ${target} AUTOMOC)
+      if(automoc)
+        set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${wrapper})
+      endif()
+    endforeach()
+    get_property(below DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${below})
+  endwhile()
+endfunction()
+if(WEXLY_MOC_CACHE AND WEXLY_MOC_PYTHON)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL wexly_moc_through_cache)
+endif()
