@@ -15,16 +15,6 @@ if(WEXLY_CCACHE AND WEXLY_CCACHE_PROGRAM)
 endif()
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
-# Static libraries as thin archives, which name their objects instead of holding copies: the
-# instrumented views' library alone was half a gigabyte written again on every build.
-option(WEXLY_THIN_ARCHIVES "Make static libraries thin archives" ON)
-if(WEXLY_THIN_ARCHIVES)
-  foreach(language C CXX)
-    set(CMAKE_${language}_ARCHIVE_CREATE "<CMAKE_AR> qc --thin <TARGET> <LINK_FLAGS> <OBJECTS>")
-    set(CMAKE_${language}_ARCHIVE_APPEND "<CMAKE_AR> q --thin <TARGET> <LINK_FLAGS> <OBJECTS>")
-  endforeach()
-endif()
-
 option(WEXLY_MOLD "Link with mold when it is installed" ON)
 find_program(WEXLY_MOLD_PROGRAM mold)
 if(WEXLY_MOLD AND WEXLY_MOLD_PROGRAM)
