@@ -8,9 +8,9 @@ if(NOT suites_an_entry)
   set(suites_an_entry 8)
 endif()
 # What each slow suite took in a run on two cores (tests/TestCosts.txt): CTest starts the
-# costliest entries first, and the tests of a suite of 30 s or more are entries of their own,
-# so that no long suite starts last and keeps the run waiting for it alone. A clean clone has
-# no timings of its own runs, which is where this matters.
+# costliest entries first, and the tests of a suite of 30 s or more run apart (its slow tests
+# alone, the rest a few to an entry), so that no long suite starts last and keeps the run
+# waiting for it alone. A clean clone has no timings of its own runs, which is where this matters.
 set(long_suite 30)
 include("${CMAKE_CURRENT_LIST_DIR}/TestCosts.cmake")
 if(costs_file)
@@ -47,21 +47,53 @@ function(wexly_suite_cost suite out)
   endif()
 endfunction()
 
-# A long suite's tests, each an entry of its own, once all of them are listed.
+# A long suite's tests once all of them are listed: each test with a line in the table an entry
+# of its own, the others (under 3 s each, which the table leaves out) eight to an entry, since
+# every entry starts the binary again and a start costs as much as most of those tests.
 function(wexly_add_long_suite)
   if(NOT long_name)
     return()
   endif()
-  list(LENGTH long_tests tests)
+  set(rest_names "")
+  set(rest_filters "")
+  set(listed_cost 0)
   foreach(test IN LISTS long_tests)
-    set(group_names "${long_name}.${test}")
-    set(group_filters "${long_suite_filter}.${test}")
     if(DEFINED "cost_of_${long_suite_filter}.${test}")
+      set(group_names "${long_name}.${test}")
+      set(group_filters "${long_suite_filter}.${test}")
       set(group_cost "${cost_of_${long_suite_filter}.${test}}")
+      math(EXPR listed_cost "${listed_cost} + ${group_cost}")
+      wexly_add_suites_entry()
     else()
-      math(EXPR group_cost "${long_cost} / ${tests} + 1")
+      list(APPEND rest_names "${long_name}.${test}")
+      list(APPEND rest_filters "${long_suite_filter}.${test}")
     endif()
-    wexly_add_suites_entry()
+  endforeach()
+  list(LENGTH rest_names rest)
+  if(rest EQUAL 0)
+    return()
+  endif()
+  # What the suite took beyond its listed tests, shared out over the others.
+  math(EXPR rest_cost "${long_cost} - ${listed_cost}")
+  if(rest_cost LESS rest)
+    set(rest_cost ${rest})
+  endif()
+  set(group_names "")
+  set(group_filters "")
+  set(in_group 0)
+  foreach(index RANGE 1 ${rest})
+    list(POP_FRONT rest_names name)
+    list(POP_FRONT rest_filters filter)
+    list(APPEND group_names "${name}")
+    list(APPEND group_filters "${filter}")
+    math(EXPR in_group "${in_group} + 1")
+    if(in_group EQUAL 8 OR index EQUAL rest)
+      math(EXPR group_cost "${rest_cost} * ${in_group} / ${rest} + 1")
+      wexly_add_suites_entry()
+      set(group_names "")
+      set(group_filters "")
+      set(in_group 0)
+    endif()
   endforeach()
 endfunction()
 
