@@ -12,21 +12,47 @@ constexpr double largeCells = 4096;
 
 } // namespace
 
-void CanvasHitIndex::add(qsizetype index, const Rect& box)
+template <typename Take> void CanvasHitIndex::forCells(const Rect& box, Take take) const
 {
-    if (!box.isFinite())
-        return;
     const double x0 = std::floor(box.minX() / m_cell), x1 = std::floor(box.maxX() / m_cell);
     const double y0 = std::floor(box.minY() / m_cell), y1 = std::floor(box.maxY() / m_cell);
     if ((x1 - x0 + 1) * (y1 - y0 + 1) > largeCells || std::abs(x0) > 1e9 || std::abs(y0) > 1e9 ||
         std::abs(x1) > 1e9 || std::abs(y1) > 1e9) {
-        m_large.append(index);
+        take(true, 0);
         return;
     }
     for (qint64 x = qint64(x0); x <= qint64(x1); ++x) {
         for (qint64 y = qint64(y0); y <= qint64(y1); ++y)
-            m_cells[key(x, y)].append(index);
+            take(false, key(x, y));
     }
+}
+
+void CanvasHitIndex::add(qsizetype index, const Rect& box)
+{
+    if (!box.isFinite())
+        return;
+    forCells(box, [&](bool large, quint64 cell) {
+        if (large)
+            m_large.append(index);
+        else
+            m_cells[cell].append(index);
+    });
+}
+
+void CanvasHitIndex::remove(qsizetype index, const Rect& box)
+{
+    if (!box.isFinite())
+        return;
+    forCells(box, [&](bool large, quint64 cell) {
+        if (large) {
+            m_large.removeOne(index);
+            return;
+        }
+        // An emptied cell goes, so that a long drag leaves no trail of empty lists.
+        const auto found = m_cells.find(cell);
+        if (found != m_cells.end() && found->removeOne(index) && found->isEmpty())
+            m_cells.erase(found);
+    });
 }
 
 QList<qsizetype> CanvasHitIndex::near(Point p) const

@@ -29,6 +29,8 @@ public:
 
     // Lists item `index` under the cells `box` touches; a box that is not finite is left out.
     void add(qsizetype index, const Rect& box);
+    // Takes item `index` out of the cells `box` touches: the box it was added with.
+    void remove(qsizetype index, const Rect& box);
     // The items whose boxes may hold the point, in no order, possibly twice.
     QList<qsizetype> near(Point p) const;
     // The items whose boxes may meet `box`, in no order, possibly twice; none when the box
@@ -39,6 +41,9 @@ public:
     bool visit(const Rect& box, double cells, const std::function<bool(qsizetype)>& take) const;
 
 private:
+    // Hands `take` (false, key) for each cell the finite `box` touches, or (true, 0) when it
+    // goes in the large list.
+    template <typename Take> void forCells(const Rect& box, Take take) const;
     static quint64 key(qint64 x, qint64 y) { return (quint64(quint32(x)) << 32) | quint32(y); }
 
     double m_cell;
@@ -46,12 +51,27 @@ private:
     QList<qsizetype> m_large;
 };
 
-// What a hover looks at: nodes in board cells and the frames in drawing order, kept until the
-// board, its states or a frame changes (a zoom or pan leaves them; edges are found by the
-// interaction's edge area index).
+// What a hover looks at: nodes in board cells and the frames in drawing order, kept through
+// edits, zooms and pans. The cells list slots: a node keeps its slot while it is drawn, beside
+// its place in the drawing order and the box it is listed under, so that an edit or a drag
+// moves only what it changed. States tell of a change of their shown frame or kind (`touched`,
+// read at the next look); a new drawing order moves the places of the stretch between what it
+// kept at its start and its end.
 struct CanvasHitBuckets {
-    CanvasHitIndex nodes{256};
+    CanvasHitIndex nodes{256}; // items are slots
+    QList<QUuid> order;        // the drawing order the places are in
+    QList<qint32> places;      // by slot: its place in `order`, -1 when free
+    QList<Rect> boxes;         // by slot: the box it is listed under; not finite when unlisted
+    QList<bool> isFrame;       // by slot: a frame, listed among the frames and not in the cells
+    IdMap<qint32> slotOf;
+    QList<qint32> free;
     QList<QUuid> frames;
+    bool framesStale = false;
+    IdSet touched;
+    // States were made or dropped and no new order said which: the next look builds anew.
+    bool statesChanged = false;
+    // An id is in the order twice: slots by id cannot follow it, so any change builds anew.
+    bool followable = true;
 };
 
 // What a marquee looks at: the stored frames of the board's nodes by their place in the

@@ -39,14 +39,24 @@ CanvasInteraction::CanvasInteraction(BoardModel& board)
 {
     // New state objects: every edge is placed anew; a moved state places its own edges again.
     connect(&board, &BoardModel::statesChanged, this, [this] { m_edgeAreas->reset(); });
-    connect(&stateSignals(board), &NodeStateSignals::stateChanged, this,
-            [this](NodeState* state, int) { m_edgeAreas->touch(state->id()); });
+    connect(&stateSignals(board), &NodeStateSignals::stateChanged, this, [this](NodeState* state, int signal) {
+        m_edgeAreas->touch(state->id());
+        touchHitState(state->id(), signal);
+    });
     // The sources of isEditing that live outside the interaction.
     connect(&board, &BoardModel::databaseFocusedChanged, this, &CanvasInteraction::refreshIsEditing);
     connect(&board.comments(), &CommentState::commentTypingChanged, this, &CanvasInteraction::refreshIsEditing);
-    // What the hit buckets hold goes stale with the board, its states and their order.
-    for (auto signal : {&BoardModel::boardChanged, &BoardModel::statesChanged, &BoardModel::orderedIDsChanged})
-        connect(&board, signal, this, &CanvasInteraction::dropHitBuckets);
+    // The hit buckets follow the states that tell of a change and the drawing order; states made
+    // or dropped with no new order after them build them anew. The marquee's go with any change.
+    connect(&board, &BoardModel::boardChanged, this, [this] { m_brushBuckets.reset(); });
+    connect(&board, &BoardModel::statesChanged, this, [this] {
+        m_brushBuckets.reset();
+        if (m_hitBuckets)
+            m_hitBuckets->statesChanged = true;
+    });
+    // At once rather than at the next look: a node dropped and made again between two looks
+    // has a new state that told nothing.
+    connect(&board, &BoardModel::orderedIDsChanged, this, &CanvasInteraction::followHitOrder);
     // An edit whose node went (taken out of its frame, deleted, undone) ends with it: nothing
     // shows it any more, and a stale edit would keep the board "editing" (the start panel
     // and the menus' board items stepping aside for an editor that is gone).
@@ -56,8 +66,7 @@ CanvasInteraction::CanvasInteraction(BoardModel& board)
             setEditingID(std::nullopt);
         }
     });
-    // A moved or previewed node is put in its new place at the next look.
-    connect(&stateSignals(board), &NodeStateSignals::shownChanged, this, &CanvasInteraction::dropHitBuckets);
+    connect(&stateSignals(board), &NodeStateSignals::shownChanged, this, [this] { m_brushBuckets.reset(); });
     connect(&board, &BoardModel::statesChanged, this, [this] {
         for (const QUuid& id : m_board.kindIndex().asks) {
             if (NodeState* state = m_board.state(id))

@@ -564,13 +564,18 @@ private:
     void glideBack(const IdSet& ids);
     Hit hitTest(Point p, bool indexed) const;
     const CanvasHitBuckets& hitBuckets() const;
+    // Lists the states told of since the last look where they show now.
+    void followHitStates() const;
+    // A state's `signal` fired: a change of what it shows is listed at the next look.
+    void touchHitState(const QUuid& id, int signal);
+    // Moves the kept places to a new drawing order, and the nodes it added or dropped.
+    void followHitOrder();
     // The topmost edge within the hit reach of `screen` (the board point `p` on screen).
     std::optional<QUuid> edgeHit(Point p, Point screen, bool indexed) const;
     const CanvasBrushBuckets& brushBuckets() const;
     const CanvasEntityBuckets& entityBuckets() const;
     std::optional<EdgeRoute> routeWith(const BoardEdge& edge, const QList<const BoardEdge*>& sameSource,
                                        bool indexed, const CanvasViewport& viewport) const;
-    void dropHitBuckets();
 
     BoardModel& m_board;
     Phase m_phase;

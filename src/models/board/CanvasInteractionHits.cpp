@@ -20,6 +20,9 @@
 #include "models/board/KindIndex.h"
 #include "models/board/NodeState.h"
 
+#include <QtCore/QMetaMethod>
+
+#include <algorithm>
 #include <cmath>
 
 namespace wexly {
@@ -75,13 +78,6 @@ std::optional<qint64> bandIndex(const QList<double>& sizes, double offset)
 
 // ---- the hit chain
 
-void CanvasInteraction::dropHitBuckets()
-{
-    m_hitBuckets.reset();
-    m_brushBuckets.reset();
-    // The entity buckets check what they were read from themselves.
-}
-
 void CanvasInteraction::setEdgeAnchors(IdMap<EdgeAnchors::Offsets> value)
 {
     if (value == m_edgeAnchors)
@@ -89,23 +85,176 @@ void CanvasInteraction::setEdgeAnchors(IdMap<EdgeAnchors::Offsets> value)
     m_edgeAnchors = std::move(value);
 }
 
+namespace {
+
+// The box of a slot not listed in the cells: a frame, or an id without a state.
+const Rect unlisted{std::nan(""), std::nan(""), 0, 0};
+
+} // namespace
+
 const CanvasHitBuckets& CanvasInteraction::hitBuckets() const
 {
-    if (m_hitBuckets)
+    if (m_hitBuckets && m_hitBuckets->statesChanged)
+        m_hitBuckets.reset();
+    if (m_hitBuckets) {
+        followHitStates();
         return *m_hitBuckets;
+    }
     auto buckets = std::make_unique<CanvasHitBuckets>();
-    const QList<QUuid>& ordered = m_board.orderedIDs();
-    for (qsizetype i = 0; i < ordered.size(); ++i) {
-        const NodeState* state = m_board.state(ordered.at(i));
-        if (!state)
-            continue;
-        if (state->node().kind == NodeKind::frame)
-            buckets->frames.append(ordered.at(i));
+    CanvasHitBuckets& b = *buckets;
+    b.order = m_board.orderedIDs();
+    const qsizetype count = b.order.size();
+    b.places.reserve(count);
+    b.boxes.reserve(count);
+    b.isFrame.reserve(count);
+    b.slotOf.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QUuid& id = b.order.at(i);
+        const NodeState* state = m_board.state(id);
+        const bool frame = state && state->node().kind == NodeKind::frame;
+        const Rect box = state && !frame ? state->displayFrame() : unlisted;
+        if (frame)
+            b.frames.append(id);
         else
-            buckets->nodes.add(i, state->displayFrame());
+            b.nodes.add(i, box);
+        b.places.append(qint32(i));
+        b.boxes.append(box);
+        b.isFrame.append(frame);
+        // The topmost copy answers a hover; a repeated id cannot be followed by id.
+        if (b.slotOf.contains(id))
+            b.followable = false;
+        b.slotOf.insert(id, qint32(i));
     }
     m_hitBuckets = std::move(buckets);
     return *m_hitBuckets;
+}
+
+void CanvasInteraction::followHitStates() const
+{
+    CanvasHitBuckets& b = *m_hitBuckets;
+    for (const IdKey& key : std::as_const(b.touched)) {
+        const qint32 slot = b.slotOf.value(key, -1);
+        if (slot < 0)
+            continue; // not drawn: no hover finds it
+        const NodeState* state = m_board.state(key);
+        const bool frame = state && state->node().kind == NodeKind::frame;
+        const Rect box = state && !frame ? state->displayFrame() : unlisted;
+        if (frame != b.isFrame.at(slot)) {
+            b.isFrame[slot] = frame;
+            b.framesStale = true;
+        }
+        if (box == b.boxes.at(slot))
+            continue;
+        b.nodes.remove(slot, b.boxes.at(slot));
+        b.nodes.add(slot, box);
+        b.boxes[slot] = box;
+    }
+    b.touched.clear();
+    if (!b.framesStale)
+        return;
+    // The frames' places after an edit that moved one among them or made one.
+    QList<qint32> places;
+    for (qsizetype slot = 0; slot < b.places.size(); ++slot) {
+        if (b.isFrame.at(slot) && b.places.at(slot) >= 0)
+            places.append(b.places.at(slot));
+    }
+    std::sort(places.begin(), places.end());
+    b.frames.clear();
+    b.frames.reserve(places.size());
+    for (qint32 place : std::as_const(places))
+        b.frames.append(b.order.at(place));
+    b.framesStale = false;
+}
+
+void CanvasInteraction::touchHitState(const QUuid& id, int signal)
+{
+    static const int shown[] = {QMetaMethod::fromSignal(&NodeState::nodeChanged).methodIndex(),
+                                QMetaMethod::fromSignal(&NodeState::dragOffsetChanged).methodIndex(),
+                                QMetaMethod::fromSignal(&NodeState::previewFrameChanged).methodIndex()};
+    if (m_hitBuckets && std::find(std::begin(shown), std::end(shown), signal) != std::end(shown))
+        m_hitBuckets->touched.insert(id);
+}
+
+void CanvasInteraction::followHitOrder()
+{
+    m_brushBuckets.reset();
+    if (!m_hitBuckets)
+        return;
+    CanvasHitBuckets& b = *m_hitBuckets;
+    const QList<QUuid>& now = m_board.orderedIDs();
+    const QList<QUuid> old = b.order;
+    if (!b.followable) {
+        m_hitBuckets.reset();
+        return;
+    }
+    // The stretch that changed, between what the order kept at its start and its end.
+    const qsizetype common = std::min(old.size(), now.size());
+    qsizetype start = 0;
+    while (start < common && old.at(start) == now.at(start))
+        ++start;
+    qsizetype kept = 0;
+    while (kept < common - start && old.at(old.size() - 1 - kept) == now.at(now.size() - 1 - kept))
+        ++kept;
+    const qsizetype oldEnd = old.size() - kept, newEnd = now.size() - kept;
+    IdSet entering;
+    entering.reserve(newEnd - start);
+    for (qsizetype j = start; j < newEnd; ++j)
+        entering.insert(now.at(j));
+    if (entering.size() != newEnd - start) {
+        m_hitBuckets.reset(); // an id twice in the new order
+        return;
+    }
+    for (qsizetype i = start; i < oldEnd; ++i) {
+        const QUuid& id = old.at(i);
+        if (entering.contains(id))
+            continue;
+        const qint32 slot = b.slotOf.value(id, -1);
+        if (slot < 0) {
+            m_hitBuckets.reset();
+            return;
+        }
+        b.slotOf.remove(id);
+        b.nodes.remove(slot, b.boxes.at(slot));
+        b.framesStale = b.framesStale || b.isFrame.at(slot);
+        b.places[slot] = -1;
+        b.boxes[slot] = unlisted;
+        b.isFrame[slot] = false;
+        b.free.append(slot);
+    }
+    // What follows the stretch moves with its change of length, and what stays in it is
+    // placed again below; a pass over the places, not a lookup of every id.
+    constexpr qint32 inStretch = -2;
+    const qint32 shift = qint32(newEnd - oldEnd);
+    for (qint32& place : b.places) {
+        if (place >= oldEnd)
+            place += shift;
+        else if (place >= start)
+            place = inStretch;
+    }
+    for (qsizetype j = start; j < newEnd; ++j) {
+        const QUuid& id = now.at(j);
+        qint32 slot = b.slotOf.value(id, -1);
+        if (slot < 0) {
+            // A new node: listed from its state at the next look.
+            if (b.free.isEmpty()) {
+                slot = qint32(b.places.size());
+                b.places.append(-1);
+                b.boxes.append(unlisted);
+                b.isFrame.append(false);
+            } else {
+                slot = b.free.takeLast();
+            }
+            b.slotOf.insert(id, slot);
+            b.touched.insert(id);
+        } else if (b.places.at(slot) != inStretch) {
+            m_hitBuckets.reset(); // it was also outside the stretch: twice in the new order
+            return;
+        }
+        b.places[slot] = qint32(j);
+        b.framesStale = b.framesStale || b.isFrame.at(slot);
+    }
+    b.order = now;
+    b.statesChanged = false;
 }
 
 std::optional<QUuid> CanvasInteraction::edgeHit(Point p, Point screen, bool indexed) const
@@ -387,7 +536,8 @@ Hit CanvasInteraction::hitTest(Point p, bool indexed) const
     };
     if (buckets) {
         qsizetype top = -1;
-        for (qsizetype i : buckets->nodes.near(p)) {
+        for (qsizetype slot : buckets->nodes.near(p)) {
+            const qsizetype i = buckets->places.at(slot);
             if (i > top && i < ordered.size() && nodeAt(i))
                 top = i;
         }
@@ -604,7 +754,8 @@ std::optional<CanvasInteraction::EntityHover> CanvasInteraction::entityHit(Point
     const CanvasHitBuckets& buckets = hitBuckets();
     qsizetype top = -1;
     for (double x = p.x - side;; x = std::min(x + 128, p.x + side)) {
-        for (qsizetype i : buckets.nodes.near({x, p.y})) {
+        for (qsizetype slot : buckets.nodes.near({x, p.y})) {
+            const qsizetype i = buckets.places.at(slot);
             if (i > top && i < ordered.size() && entityAt(i))
                 top = i;
         }

@@ -8,6 +8,7 @@
 #include "domain/entity/Cardinality.h"
 #include "domain/entity/EntityColumn.h"
 #include "domain/table/TableSizing.h"
+#include "models/board/BoardModelPlacement.h"
 #include "models/board/CanvasInteraction.h"
 
 #include <gtest/gtest.h>
@@ -346,6 +347,94 @@ TEST(CanvasHitTests, TheBucketsAnswerAsTheChainDoes)
     model->select(QList<QUuid>{uid(9)});
     i.setTool(CanvasTool::connect);
     compare("with a selection and the connect tool");
+}
+
+// The buckets are kept through edits and drags: after each edit below the hover answers as a
+// fresh model of the board does, at three zooms, and as the pass over every node does; edits
+// that go by with no look between them (a node dropped and another made with its id) too.
+TEST(CanvasHitTests, TheBucketsFollowEditsAsAFreshBuild)
+{
+    QList<BoardNode> nodes{makeFrame(uid(900), {}, {-200, -200, 1700, 1300}), makeFrame(uid(901), uid(900), {100, 100, 500, 400})};
+    for (unsigned n = 0; n < 60; ++n)
+        nodes.append(note(n + 1, {double(n * 97 % 1300), double(n * 61 % 900), 60.0 + n % 5 * 40, 40.0 + n % 3 * 30}));
+    auto model = canvas(nodes);
+    CanvasInteraction& i = *model->interaction();
+    const CanvasViewport views[] = {CanvasViewport({0, 0}, 1), CanvasViewport({-200, 50}, 0.4), CanvasViewport({30, -70}, 2.5)};
+    const auto compare = [&](const std::string& when) {
+        const auto fresh = openModel(model->board());
+        fresh->setCanvasSize({1000, 800});
+        fresh->select(model->selection());
+        int differences = 0;
+        for (const CanvasViewport& v : views) {
+            model->setViewport(v);
+            fresh->setViewport(v);
+            for (int k = 0; k < 600; ++k) {
+                const Point p{double(k * 131 % 1700) - 200, double(k * 71 % 1300) - 200};
+                const Hit kept = i.hitTest(p);
+                differences += kept != fresh->interaction()->hitTest(p) || kept != i.hitTestChain(p);
+            }
+        }
+        EXPECT_EQ(differences, 0) << when;
+    };
+    const auto act = [&](QList<BoardCommand> commands) {
+        EXPECT_EQ(model->act(commands, QStringLiteral("Edit"), false), std::nullopt);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> edit;
+        bool look = true; // whether the hover looks before the next edit
+    };
+    const Step steps[] = {
+        {"a note moved onto others", [&] { act({BoardCommand::update(uid(3), std::nullopt, Rect(200, 150, 300, 200))}); }},
+        {"a note resized", [&] { act({BoardCommand::update(uid(4), std::nullopt, Rect(10, 10, 700, 40))}); }},
+        {"a note added over others", [&] { act({BoardCommand::create(note(70, {250, 250, 400, 300}))}); }},
+        {"a note brought to the front", [&] { act({BoardCommand::bringToFront(uid(5))}); }},
+        {"a note taken into a frame", [&] { act({BoardCommand::update(uid(7), std::nullopt, std::nullopt, uid(901))}); }},
+        {"a text fit", [&] {
+             fitSize(*model, uid(8), Size{420, 260});
+             flushFits(*model);
+         }},
+        {"a note deleted", [&] { act({BoardCommand::delete_({uid(9)})}); }, false},
+        {"another made with its id elsewhere", [&] { act({BoardCommand::create(note(9, {900, 700, 300, 200}))}); }},
+        {"a frame added", [&] { act({BoardCommand::create(makeFrame(uid(902), std::nullopt, {800, 500, 500, 400}))}); }},
+        {"a frame moved and another deleted", [&] {
+             act({BoardCommand::update(uid(902), std::nullopt, Rect(0, 0, 300, 300))});
+             act({BoardCommand::delete_({uid(901)})});
+         }},
+        {"an undo", [&] { model->undo(); }},
+        {"a selection", [&] { model->select(QList<QUuid>{uid(10)}); }},
+    };
+    compare("as opened");
+    for (const Step& step : steps) {
+        step.edit();
+        if (!step.look)
+            continue;
+        compare(step.name);
+        if (HasFailure())
+            return;
+    }
+    // During a drag of the selected note and a resize preview of another, beside the pass.
+    model->setViewport(views[0]);
+    const Point from = model->state(uid(10))->displayFrame().center();
+    i.mouseDown(from, from, 1, false, false);
+    for (int k = 1; k <= 4; ++k) {
+        const Point to{from.x + 90.0 * k, from.y + 40.0 * k};
+        i.mouseDragged(to, to, false);
+        int differences = 0;
+        for (int n = 0; n < 400; ++n) {
+            const Point p{double(n * 131 % 1700) - 200, double(n * 71 % 1300) - 200};
+            differences += i.hitTest(p) != i.hitTestChain(p);
+        }
+        EXPECT_EQ(differences, 0) << "drag step " << k;
+    }
+    i.cancel();
+    model->state(uid(11))->setPreviewFrame(Rect(-100, -100, 900, 700));
+    int differences = 0;
+    for (int n = 0; n < 400; ++n) {
+        const Point p{double(n * 131 % 1700) - 200, double(n * 71 % 1300) - 200};
+        differences += i.hitTest(p) != i.hitTestChain(p);
+    }
+    EXPECT_EQ(differences, 0) << "a preview";
 }
 
 TEST(CanvasHitTests, EdgeHitsNearTheirRoutesAnswerAsThePassAtEveryZoomAndAfterEdits)
