@@ -317,7 +317,8 @@ void CanvasInput::mousePress(QMouseEvent& event, bool doubleClick)
         m_view.update();
         return;
     }
-    if (m_target->tool() == CanvasTool::select && !doubleClick && !m_modifiers.shift()) {
+    // Space holds the hand: its press pans wherever it lands, a pin's or a checkbox's place too.
+    if (m_target->tool() == CanvasTool::select && !doubleClick && !m_modifiers.shift() && !m_spaceDown) {
         // A taker may add or drop takers.
         const auto takers = m_pressTakers;
         for (const auto& [owner, taker] : takers)
@@ -507,6 +508,7 @@ void CanvasInput::keyPress(QKeyEvent& event)
     if (key == Qt::Key_Space) {
         if (event.isAutoRepeat() || editing || model.layout().askingInline() || textHasFocus())
             return;
+        m_spaceDown = true;
         m_target->setSpaceDown(true);
         m_target->refreshCursor();
         take(true);
@@ -585,6 +587,7 @@ void CanvasInput::keyRelease(QKeyEvent& event)
         return;
     if (m_target->isEditing() || m_view.model().layout().askingInline() || textHasFocus())
         return;
+    m_spaceDown = false;
     m_target->setSpaceDown(false);
     m_target->refreshCursor();
     event.accept();

@@ -139,6 +139,7 @@ private:
     double m_seenScale = 1;
 
     bool m_pressed = false;
+    bool m_spaceDown = false;
     bool m_databasePointer = false;
     bool m_editorPointer = false;
     std::optional<double> m_magnifyStart;

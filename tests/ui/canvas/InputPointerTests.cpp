@@ -5,6 +5,7 @@
 #include "domain/board/BoardFile.h"
 #include "models/project/WindowLayout.h"
 
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QNativeGestureEvent>
 #include <QtGui/QWheelEvent>
@@ -58,6 +59,43 @@ TEST_F(InputPointerTest, PressDragReleaseReachTheControllerWithBoardPointsAndMod
                               }));
     EXPECT_FALSE(input().pressed());
     EXPECT_TRUE(view->hasFocus());
+}
+
+TEST_F(InputPointerTest, APressWithSpaceHeldPansEvenWhereALayerWouldTakeIt)
+{
+    setViewport({0, 0}, 1);
+    QObject owner;
+    int taken = 0;
+    input().addPressTaker(&owner, [&](Point) {
+        ++taken;
+        return true;
+    });
+    struct Case {
+        bool space;
+        int taken;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {false, 1, {}},
+        {true, 0, {"space down", "refreshCursor", "down 40,30 40,30 n1", "drag 40,30 40,30", "up 40,30 40,30"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.space ? "space held" : "no space");
+        recorder.calls.clear();
+        taken = 0;
+        if (c.space) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, {}, QStringLiteral(" "));
+            QApplication::sendEvent(view.get(), &down);
+        }
+        sendMouse(QEvent::MouseButtonPress, {40, 30}, 300000 + (c.space ? 5000 : 0));
+        sendMouse(QEvent::MouseButtonRelease, {40, 30}, 300010 + (c.space ? 5000 : 0));
+        EXPECT_EQ(taken, c.taken);
+        EXPECT_EQ(recorder.calls, c.calls);
+        if (c.space) {
+            QKeyEvent up(QEvent::KeyRelease, Qt::Key_Space, {});
+            QApplication::sendEvent(view.get(), &up);
+        }
+    }
 }
 
 TEST_F(InputPointerTest, APressWhoseReleaseWentElsewhereEndsBeforeTheNext)
