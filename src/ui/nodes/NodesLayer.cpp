@@ -376,19 +376,33 @@ void NodesLayer::paintLayer(QPainter& painter)
     const std::optional<Rect> area = nodeLayerArea(board.canvasSize(), board.canvasBoardRect(), r, ratio);
     if (!area)
         return;
-    // A zoom step, or its rest, that leaves the kept picture's scale shows the kept one
-    // stretched and starts the new one in later turns: its ids, sheet and follows over a
-    // fitted board of many nodes were most of the frame, paid again at every step.
-    if (startsLater(r, *area, detailNow, ratio)) {
+    // A zoom step that leaves the kept picture's scale shows the kept one stretched and starts
+    // the new one in later turns: its ids, sheet and follows over a fitted board of many
+    // nodes were most of the frame, paid again at every step.
+    const auto startLater = [&] {
         if (!m_startOwed) {
             m_startOwed = true;
             QTimer::singleShot(0, this, [this] { startNext(); });
         }
         paintKept(painter);
+    };
+    if (view.renderScale() != s && startsLater(r, *area, detailNow, ratio)) {
+        startLater();
         return;
     }
     const bool backdrop = m_kind == Kind::backdrop;
     Key key{view.layerIDs(*area, backdrop, s, r), *area, r, detailNow};
+    const TilePicture::Layout layout{*area, nodeLayerTile(board.canvasSize(), r, ratio), r, ratio};
+    const QSize pixels = TilePicture::pixels(layout);
+    const bool cached = key.detail.sharp && pixels.width() >= 1 && pixels.height() >= 1 &&
+                        pixels.width() <= largestPicture && pixels.height() <= largestPicture;
+    // So does its rest over many nodes, as startNext begins it: the new sheet is fetched
+    // within the turns' share.
+    if (cached && key.ids.size() >= laterNodes && TilePicture::tilePixels(layout) &&
+        startsLater(r, *area, detailNow, ratio)) {
+        startLater();
+        return;
+    }
     const RenderContext detail = renderContext(key.detail, r, ratio, *area);
     watch(key.ids, [&] { return sheetFor(key.ids, detail); });
     // A few nodes are drawn whole in the frame, as quick as owing them; so is the first
@@ -396,11 +410,6 @@ void NodesLayer::paintLayer(QPainter& painter)
     m_bounded = key.ids.size() >= laterNodes && m_key && !m_picture.image().isNull();
 
     const bool dark = detail.dark;
-
-    const TilePicture::Layout layout{*area, nodeLayerTile(board.canvasSize(), r, ratio), r, ratio};
-    const QSize pixels = TilePicture::pixels(layout);
-    const bool cached = key.detail.sharp && pixels.width() >= 1 && pixels.height() >= 1 &&
-                        pixels.width() <= largestPicture && pixels.height() <= largestPicture;
     if (!cached) {
         m_picture.clear();
         m_key.reset();
