@@ -666,7 +666,7 @@ TEST_F(FrameLabelsTest, TabsKeptThroughPansZoomsAndEditsAreTheOnesAFreshLayerPla
         {"a pan away from every frame", 1, {-100000, 0}, {}},
         {"renamed while away", 1, {-100000, 0}, [&] { updateProps(*boardModel, id(12), JSONObject{{QStringLiteral("title"), QStringLiteral("戻り")}}); }},
         {"back", 1, {}, {}},
-        {"selected while away", 1, {-100000, 0}, [&] { state(14).setIsSelected(true); }},
+        {"selected while away", 1, {-100000, 0}, [&] { state(11).setIsSelected(true); }},
         {"back, lit", 1, {}, {}},
         {"zoomed out to where titles fade away", 0.26, {}, {}},
         {"selected while faded", 0.26, {}, [&] { state(13).setIsSelected(true); }},
