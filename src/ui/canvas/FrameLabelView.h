@@ -45,7 +45,7 @@ public:
 
     const QUuid& id() const { return m_id; }
     // Whether the tab shows this state of its frame.
-    bool shows(const NodeState* state) const { return m_state == state; }
+    bool shows(const NodeState* state) const;
     // The tab comes back into view: its lit colour is taken as it is, not eased into.
     void returned() { m_litSet = false; }
 

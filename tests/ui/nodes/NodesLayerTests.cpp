@@ -700,8 +700,9 @@ TEST_F(NodesLayerTest, ChangesRightAfterAZoomsNewPictureShowAsAFreshCanvasShowsT
         ASSERT_TRUE(state) << c.name;
         c.change(*state);
         const QImage after = grabAtRest();
-        if (c.shows)
+        if (c.shows) {
             EXPECT_GT(differing(before, after), 0) << c.name << ": the change shows";
+        }
         EXPECT_EQ(differing(after, fresh()), 0) << c.name;
     }
 }
