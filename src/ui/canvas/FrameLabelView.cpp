@@ -103,6 +103,8 @@ const BoardNode& FrameLabelView::node() const
 
 bool FrameLabelView::editing() const { return m_state && m_state->isEditing(); }
 
+bool FrameLabelView::shows(const NodeState* state) const { return m_state.data() == state; }
+
 BoardNode FrameLabelView::measured(const BoardNode& node)
 {
     const QString title = node.title();

@@ -44,6 +44,10 @@ public:
     ~FrameLabelView() override;
 
     const QUuid& id() const { return m_id; }
+    // Whether the tab shows this state of its frame.
+    bool shows(const NodeState* state) const;
+    // The tab comes back into view: its lit colour is taken as it is, not eased into.
+    void returned() { m_litSet = false; }
 
     // Lays the tab out for the frame's display rectangle on screen and the viewport scale.
     // The title font is the layer's, which it resolves once for the thousands of tabs it places.

@@ -28,6 +28,7 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
                &NodeState::isDropTargetChanged, &NodeState::dragOffsetChanged, &NodeState::previewFrameChanged},
               [this](const QUuid& id) {
                   forgetPlaces();
+                  m_away.remove(id);
                   if (FrameLabelView* shown = tab(id))
                       shown->forget();
                   schedule();
@@ -44,6 +45,7 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
     };
     const auto rewatch = [this, watchFrames] {
         forgetPlaces();
+        m_away.clear();
         watchFrames();
         schedule();
     };
@@ -235,6 +237,16 @@ void FrameLabelsLayer::sync()
                               display.width() * s, display.height() * s);
             if (!known.tab) {
                 std::shared_ptr<FrameLabelView>& view = m_tabs[id];
+                if (!view && !editing) {
+                    const auto away = m_away.find(id);
+                    if (away != m_away.end()) {
+                        if ((*away)->shows(state)) {
+                            view = std::move(*away);
+                            view->returned();
+                        }
+                        m_away.erase(away);
+                    }
+                }
                 if (!view) {
                     view = std::make_shared<FrameLabelView>(*state, board, m_context.view);
                     if (editing) {
@@ -281,6 +293,8 @@ void FrameLabelsLayer::sync()
             const NodeState* state = board.state(it.key());
             if (state && state->isEditing())
                 m_keptDrafts.insert(it.key(), it.value()->draft());
+            else if (state && it.value() && it.value()->still() && it.value()->shows(state))
+                m_away.insert(it.key(), it.value());
         }
         m_tabs = std::move(next);
         // What the known places held of the tabs that went.

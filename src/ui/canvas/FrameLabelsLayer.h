@@ -73,6 +73,9 @@ private:
     BoardContentSeen m_content;
     FramePlaces m_places;
     IdMap<std::shared_ptr<FrameLabelView>> m_tabs;
+    // Plain tabs that left the view, kept with their measured and shaped titles for when they
+    // come back: a zoom out over thousands of frames made and shaped each of them again.
+    IdMap<std::shared_ptr<FrameLabelView>> m_away;
     // The tabs shown, in drawing order.
     QList<FrameLabelView*> m_shown;
     // Those of them that were not still when last placed or renamed: a tab only stops being

@@ -325,6 +325,7 @@ void CommentsLayer::placePins()
     QList<CommentPin*> order;
     std::vector<qsizetype> places; // each pin's in m_places
     bool misordered = false, made = false;
+    std::vector<CommentPin*> freshPins;
     for (size_t k = 0; k < m_near.size(); ++k) {
         if (!m_seen[k])
             continue;
@@ -333,8 +334,8 @@ void CommentsLayer::placePins()
         QPointer<CommentPin> pin = m_pins.take(thread.id);
         const bool fresh = !pin;
         if (fresh) {
+            // Shown once its pile is known: one bound for a plane would be stacked and shown twice.
             pin = new CommentPin(board, sessions, canvas);
-            stack(pin);
             connect(pin, &CommentPin::draggingChanged, this, [this] {
                 m_coverStale = true;
                 syncLater();
@@ -359,7 +360,7 @@ void CommentsLayer::placePins()
         else
             pin->anchorAt({s.x, s.y});
         if (fresh)
-            pin->QWidget::show();
+            freshPins.push_back(pin.data());
         kept.insert(thread.id, pin);
         order.append(pin.data());
         places.push_back(m_near[k]);
@@ -381,6 +382,13 @@ void CommentsLayer::placePins()
         m_pilesStale = false;
         gatherPiles(order, places);
     }
+    // Made pins follow the kept ones in board order unless misordered, where all were stacked.
+    for (CommentPin* pin : freshPins)
+        if (!pin->drawnBy()) {
+            if (!misordered)
+                stack(pin);
+            pin->QWidget::show();
+        }
     m_shown.assign(order.cbegin(), order.cend());
     m_shownPlaces = std::move(places);
 }

@@ -122,7 +122,7 @@ NodesLayer::NodesLayer(const CanvasContext& context, Kind kind) : CanvasLayer(co
         m_changedAll = true;
         m_stale = true;
         m_sheetStale = true;
-        watch({});
+        watch({}, {});
         changed();
     });
     connect(&m_context.view, &BoardCanvasView::renderScaleChanged, this, repaint);
@@ -168,7 +168,7 @@ NodesLayer::NodesLayer(const CanvasContext& context, Kind kind) : CanvasLayer(co
 
 NodesLayer::~NodesLayer()
 {
-    watch({});
+    watch({}, {});
 }
 
 void NodesLayer::stateChanged()
@@ -214,55 +214,82 @@ quint32 bitOfIndex(int index)
 
 } // namespace
 
-void NodesLayer::watch(const QList<QUuid>& ids)
+void NodesLayer::watch(const QList<QUuid>& ids, const std::function<std::shared_ptr<const Sheet>()>& sheet)
 {
-    if (ids == m_watched)
+    if (ids == m_watched && (m_watchedSheet || ids.isEmpty()))
         return;
     m_watched = ids;
+    m_watchedSheet = ids.isEmpty() || !sheet ? nullptr : sheet();
     m_followed.clear();
+    m_followedBuilt = false;
+}
+
+namespace {
+
+// The signals of a drawn state its drawing shows: hover and selection are drawn by the overlays.
+quint32 drawnBits(const NodeState& state)
+{
+    static const quint32 shown = bitOf(&NodeState::nodeChanged) | bitOf(&NodeState::isEditingChanged) |
+                                 bitOf(&NodeState::dragOffsetChanged) | bitOf(&NodeState::previewFrameChanged) |
+                                 bitOf(&NodeState::paperChanged) | bitOf(&NodeState::isLiftedChanged) |
+                                 bitOf(&NodeState::editingCellChanged) | bitOf(&NodeState::editingRowChanged) |
+                                 bitOf(&NodeState::litColumnsChanged);
+    quint32 bits = shown;
+    const NodeKind kind = state.node().kind;
+    // A table draws none of its draft: the edited cell is the editor's.
+    if (kind != NodeKind::table)
+        bits |= bitOf(&NodeState::draftChanged);
+    // Frames and shapes change their outline with the selection and under a drop.
+    if (NodeView::followsSelection(state))
+        bits |= bitOf(&NodeState::isSelectedChanged) | bitOf(&NodeState::isDropTargetChanged);
+    // An ask's view shows its close button while hovered and its answer field while open.
+    if (kind == NodeKind::question || kind == NodeKind::action)
+        bits |= bitOf(&NodeState::isHoveredChanged) | bitOf(&NodeState::isLiveChanged);
+    return bits;
+}
+
+} // namespace
+
+void NodesLayer::buildFollowed()
+{
+    // Built at the first relay that may concern a drawn state, not with each picture: a zoom
+    // over a fitted board draws tens of thousands of states in new pictures at every rest,
+    // and following each one by one was much of those frames.
+    m_followedBuilt = true;
+    m_followed.clear();
+    if (!m_watchedSheet)
+        return;
     BoardModel& board = m_context.board;
-    const auto follow = [this](const NodeState* state, quint32 bits) -> Followed& {
-        Followed& followed = m_followed[state->id()];
-        if (followed.state != state)
-            followed = Followed{state, 0, {}, false, false};
-        followed.signalBits |= bits;
-        return followed;
-    };
-    // Only what the drawing shows: hover and selection are drawn by the overlays.
-    const quint32 shown = bitOf(&NodeState::nodeChanged) | bitOf(&NodeState::isEditingChanged) |
-                          bitOf(&NodeState::dragOffsetChanged) | bitOf(&NodeState::previewFrameChanged) |
-                          bitOf(&NodeState::paperChanged) | bitOf(&NodeState::isLiftedChanged) |
-                          bitOf(&NodeState::editingCellChanged) | bitOf(&NodeState::editingRowChanged) |
-                          bitOf(&NodeState::litColumnsChanged);
-    for (const QUuid& id : ids) {
-        NodeState* state = board.state(id);
-        if (!state)
-            continue;
-        quint32 bits = shown;
-        // A table draws none of its draft: the edited cell is the editor's.
-        if (state->node().kind != NodeKind::table)
-            bits |= bitOf(&NodeState::draftChanged);
-        // Frames and shapes change their outline with the selection and under a drop.
-        if (NodeView::followsSelection(*state))
-            bits |= bitOf(&NodeState::isSelectedChanged) | bitOf(&NodeState::isDropTargetChanged);
-        // An ask's view shows its close button while hovered and its answer field while open.
-        if (state->node().kind == NodeKind::question || state->node().kind == NodeKind::action)
-            bits |= bitOf(&NodeState::isHoveredChanged) | bitOf(&NodeState::isLiveChanged);
-        Followed& followed = follow(state, bits);
-        followed.frame = state->displayFrame();
+    const QList<Drawn>& nodes = m_watchedSheet->nodes;
+    m_followed.reserve(nodes.size());
+    for (const Drawn& drawn : nodes) {
+        Followed& followed = m_followed[drawn.state];
+        followed.frame = drawn.frame;
         followed.drawn = true;
-        // A chart draws its table: an edit of the table redraws it, other edits do not.
-        if (state->node().kind == NodeKind::chart)
-            if (const std::optional<QUuid> table = chartTable(state->node(), board.board()))
-                if (const NodeState* source = board.state(*table))
-                    follow(source, bitOf(&NodeState::nodeChanged)).forChart = true;
+    }
+    // A chart draws its table: an edit of the table redraws it, other edits do not.
+    for (const Drawn& drawn : nodes) {
+        if (drawn.state->node().kind != NodeKind::chart)
+            continue;
+        if (const std::optional<QUuid> table = chartTable(drawn.state->node(), board.board()))
+            if (const NodeState* source = board.state(*table))
+                m_followed[source].forChart = true;
     }
 }
 
 void NodesLayer::relayed(NodeState* state, int signal)
 {
-    const auto it = m_followed.find(state->id());
-    if (it == m_followed.end() || it->state != state || !(it->signalBits & bitOfIndex(signal)))
+    if (!m_watchedSheet)
+        return;
+    const quint32 bit = bitOfIndex(signal);
+    // Most relays are of signals the drawing of that kind of node does not show (the hover).
+    if (!(drawnBits(*state) & bit))
+        return;
+    if (!m_followedBuilt)
+        buildFollowed();
+    const auto it = m_followed.find(state);
+    // A chart's table is followed for its edits only.
+    if (it == m_followed.end() || (!it->drawn && bit != bitOf(&NodeState::nodeChanged)))
         return;
     // A few notes changed: their tiles are drawn again, where they were and where they are.
     constexpr qsizetype mostPlaces = 64;
@@ -293,13 +320,13 @@ void NodesLayer::paintLive(QPainter& painter)
 {
     BoardModel& board = m_context.board;
     const QList<QUuid> ids = m_context.view.liveIDs();
-    watch(ids);
+    RenderContext detail;
+    detail.dark = Appearance::isDark(&m_context.view);
+    watch(ids, [&] { return sheetFor(ids, detail); });
     if (ids.isEmpty())
         return;
     const CanvasViewport& viewport = board.viewport();
     const double s = viewport.scale;
-    RenderContext detail;
-    detail.dark = Appearance::isDark(&m_context.view);
     detail.visible = board.canvasBoardRect();
     addFiles(detail, m_context.view);
     // A repaint of part of the canvas (the editor's rectangle after a keystroke) draws only
@@ -350,30 +377,39 @@ void NodesLayer::paintLayer(QPainter& painter)
     if (!area)
         return;
     // A zoom step that leaves the kept picture's scale shows the kept one stretched and starts
-    // the new one in a later turn: its ids, sheet and follows over a fitted board of many
+    // the new one in later turns: its ids, sheet and follows over a fitted board of many
     // nodes were most of the frame, paid again at every step.
-    if (view.renderScale() != s && startsLater(r, *area, detailNow, ratio)) {
+    const auto startLater = [&] {
         if (!m_startOwed) {
             m_startOwed = true;
             QTimer::singleShot(0, this, [this] { startNext(); });
         }
         paintKept(painter);
+    };
+    if (view.renderScale() != s && startsLater(r, *area, detailNow, ratio)) {
+        startLater();
         return;
     }
     const bool backdrop = m_kind == Kind::backdrop;
     Key key{view.layerIDs(*area, backdrop, s, r), *area, r, detailNow};
-    watch(key.ids);
-    // A few nodes are drawn whole in the frame, as quick as owing them; so is the first
-    // picture, which has nothing to show meanwhile.
-    m_bounded = key.ids.size() >= laterNodes && m_key && !m_picture.image().isNull();
-
-    const RenderContext detail = renderContext(key.detail, r, ratio, *area);
-    const bool dark = detail.dark;
-
     const TilePicture::Layout layout{*area, nodeLayerTile(board.canvasSize(), r, ratio), r, ratio};
     const QSize pixels = TilePicture::pixels(layout);
     const bool cached = key.detail.sharp && pixels.width() >= 1 && pixels.height() >= 1 &&
                         pixels.width() <= largestPicture && pixels.height() <= largestPicture;
+    // So does its rest over many nodes, as startNext begins it: the new sheet is fetched
+    // within the turns' share.
+    if (cached && key.ids.size() >= laterNodes && TilePicture::tilePixels(layout) &&
+        startsLater(r, *area, detailNow, ratio)) {
+        startLater();
+        return;
+    }
+    const RenderContext detail = renderContext(key.detail, r, ratio, *area);
+    watch(key.ids, [&] { return sheetFor(key.ids, detail); });
+    // A few nodes are drawn whole in the frame, as quick as owing them; so is the first
+    // picture, which has nothing to show meanwhile.
+    m_bounded = key.ids.size() >= laterNodes && m_key && !m_picture.image().isNull();
+
+    const bool dark = detail.dark;
     if (!cached) {
         m_picture.clear();
         m_key.reset();
@@ -534,9 +570,16 @@ void NodesLayer::startNext()
         changed();
         return;
     }
-    watch(key.ids);
+    const RenderContext detail = renderContext(detailNow, r, ratio, *area);
+    // The sheet within the turn's share, the rest in the next turns.
+    if (!sheetWithin(key.ids, detail, TurnShare::leftNs())) {
+        m_startOwed = true;
+        QTimer::singleShot(0, this, [this] { startNext(); });
+        return;
+    }
+    watch(key.ids, [&] { return sheetFor(key.ids, detail); });
     dropNext();
-    if (!beginNext(layout, std::move(key), renderContext(detailNow, r, ratio, *area))) {
+    if (!beginNext(layout, std::move(key), detail)) {
         changed();
         return;
     }
@@ -647,28 +690,47 @@ void NodesLayer::dropNext()
 
 std::shared_ptr<const NodesLayer::Sheet> NodesLayer::sheetFor(const QList<QUuid>& ids, const RenderContext& detail)
 {
+    return sheetWithin(ids, detail, 0);
+}
+
+std::shared_ptr<const NodesLayer::Sheet> NodesLayer::sheetWithin(const QList<QUuid>& ids, const RenderContext& detail,
+                                                                 qint64 nanoseconds)
+{
     if (m_sheetStale) {
         for (std::shared_ptr<const Sheet>& kept : m_sheets)
             kept.reset();
+        m_filling.reset();
         m_sheetStale = false;
     }
     // A frame asks for the next picture's ids and the kept one's: both stay, the one asked
     // for last first.
+    const auto fits = [&](const Sheet& sheet) {
+        return sheet.dark == detail.dark && sheet.simple == detail.boardSimple && sheet.ids == ids;
+    };
     for (size_t i = 0; i < m_sheets.size(); ++i) {
         const std::shared_ptr<const Sheet>& kept = m_sheets[i];
-        if (kept && kept->dark == detail.dark && kept->simple == detail.boardSimple && kept->ids == ids) {
+        if (kept && fits(*kept)) {
             if (i > 0)
                 std::swap(m_sheets[0], m_sheets[i]);
             return m_sheets[0];
         }
     }
-    auto sheet = std::make_shared<Sheet>();
-    sheet->ids = ids;
-    sheet->dark = detail.dark;
-    sheet->simple = detail.boardSimple;
-    sheet->nodes.reserve(ids.size());
-    for (const QUuid& id : ids) {
-        const NodeState* state = m_context.board.state(id);
+    // A sheet over tens of thousands of nodes is fetched over turns, going on where it stopped.
+    if (!m_filling || !fits(*m_filling)) {
+        m_filling = std::make_shared<Sheet>();
+        m_filling->ids = ids;
+        m_filling->dark = detail.dark;
+        m_filling->simple = detail.boardSimple;
+        m_filling->nodes.reserve(ids.size());
+        m_fillingAt = 0;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    Sheet& sheet = *m_filling;
+    for (qsizetype& i = m_fillingAt; i < ids.size(); ++i) {
+        if (nanoseconds > 0 && (i & 1023) == 1023 && clock.nsecsElapsed() >= nanoseconds)
+            return nullptr;
+        const NodeState* state = m_context.board.state(ids[i]);
         if (!state)
             continue;
         Drawn drawn;
@@ -677,10 +739,11 @@ std::shared_ptr<const NodesLayer::Sheet> NodesLayer::sheetFor(const QList<QUuid>
         drawn.grown = drawn.frame.insetBy(-layerReach, -layerReach);
         drawn.finite = drawn.grown.isFinite();
         drawn.flat = NodeView::flatNoteFill(*state, detail);
-        sheet->nodes.append(drawn);
+        sheet.nodes.append(drawn);
     }
     std::rotate(m_sheets.begin(), m_sheets.end() - 1, m_sheets.end());
-    m_sheets[0] = std::move(sheet);
+    m_sheets[0] = std::move(m_filling);
+    m_filling.reset();
     return m_sheets[0];
 }
 

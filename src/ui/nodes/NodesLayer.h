@@ -14,6 +14,7 @@
 #include "ui/canvas/TilePicture.h"
 #include "ui/nodes/RenderContext.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QMetaObject>
 #include <QtCore/QRectF>
@@ -22,6 +23,7 @@
 #include <QtGui/QImage>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -68,10 +70,13 @@ public:
 private:
     void paintLive(QPainter& painter);
     void paintLayer(QPainter& painter);
-    // Follows the node states of the drawn ids; a change drops the picture. Their changes
-    // come through the model's one relay of all states: connections of each drawn state
-    // cost a large board more than the states themselves.
-    void watch(const QList<QUuid>& ids);
+    // Follows the node states of the drawn ids, whose states and frames `sheet` gives; a
+    // change drops the picture. Their changes come through the model's one relay of all
+    // states: connections of each drawn state cost a large board more than the states themselves.
+    struct Sheet;
+    void watch(const QList<QUuid>& ids, const std::function<std::shared_ptr<const Sheet>()>& sheet);
+    // The table of followed states, from the watched sheet.
+    void buildFollowed();
     void relayed(NodeState* state, int signal);
     void stateChanged();
     // The board areas of the slides in `area` whose shown picture changed since the picture
@@ -116,6 +121,9 @@ private:
     // The sheet for `ids` drawn with `detail`, fetched anew when the states changed since the
     // kept ones or neither was for these ids.
     std::shared_ptr<const Sheet> sheetFor(const QList<QUuid>& ids, const RenderContext& detail);
+    // The same within `nanoseconds` (0: whatever it takes): none when the time is spent first,
+    // the next call for the same ids going on where this one stopped.
+    std::shared_ptr<const Sheet> sheetWithin(const QList<QUuid>& ids, const RenderContext& detail, qint64 nanoseconds);
     // Draws the tiles of the picture from `sheet`.
     TilePicture::Draw tileDraw(std::shared_ptr<const Sheet> sheet, const Rect& area, const RenderContext& detail) const;
     // Draws the margin the last frame left owed once the event loop is idle.
@@ -155,6 +163,8 @@ private:
     // The sheets last asked for, the latest first; a frame asks for two.
     std::array<std::shared_ptr<const Sheet>, 2> m_sheets;
     bool m_sheetStale = true; // a state changed since the sheets were fetched
+    std::shared_ptr<Sheet> m_filling; // a sheet being fetched over turns, up to m_fillingAt
+    qsizetype m_fillingAt = 0;
     RenderContext m_detail; // what the kept picture was drawn with
     bool m_dark = false;
     double m_pixelRatio = 0;
@@ -170,21 +180,21 @@ private:
     bool m_startOwed = false; // a zoom's frame left the next picture's start to a later turn
     bool m_bounded = false; // whether a frame draws its tiles within a budget
     QList<QUuid> m_watched;
-    // Per followed state: its address (compared only), the bits of the signals followed and
-    // the display frame it was drawn at; whether it is followed only for a chart that draws it.
+    std::shared_ptr<const Sheet> m_watchedSheet;
+    // Per followed state (its address, compared only): the display frame it was drawn at,
+    // whether it is drawn, and whether it is followed for a chart that draws it.
     struct Followed {
-        const NodeState* state = nullptr;
-        quint32 signalBits = 0;
         Rect frame;
         bool drawn = false;
         bool forChart = false;
     };
+    bool m_followedBuilt = false;
     // Where the states changed since the picture was drawn (old and new places, grown as far
     // as their drawing reaches): only the tiles meeting them are drawn again. `m_changedAll`
     // when a change has no place of its own, or too many came.
     QList<Rect> m_changed;
     bool m_changedAll = true;
-    IdMap<Followed> m_followed;
+    QHash<const NodeState*, Followed> m_followed;
     std::unique_ptr<InPlaceEditorHost> m_editors;
     std::unique_ptr<DatabaseCardControls> m_databaseControls;
 };

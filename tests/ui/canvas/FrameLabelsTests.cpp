@@ -666,6 +666,8 @@ TEST_F(FrameLabelsTest, TabsKeptThroughPansZoomsAndEditsAreTheOnesAFreshLayerPla
         {"a pan away from every frame", 1, {-100000, 0}, {}},
         {"renamed while away", 1, {-100000, 0}, [&] { updateProps(*boardModel, id(12), JSONObject{{QStringLiteral("title"), QStringLiteral("戻り")}}); }},
         {"back", 1, {}, {}},
+        {"selected while away", 1, {-100000, 0}, [&] { state(11).setIsSelected(true); }},
+        {"back, lit", 1, {}, {}},
         {"zoomed out to where titles fade away", 0.26, {}, {}},
         {"selected while faded", 0.26, {}, [&] { state(13).setIsSelected(true); }},
         {"zoomed in again, over the deck", 0.5, {10, -300}, {}},
@@ -688,6 +690,8 @@ TEST_F(FrameLabelsTest, TabsKeptThroughPansZoomsAndEditsAreTheOnesAFreshLayerPla
         settleEvents();
         const auto fresh = std::make_unique<FrameLabelsLayer>(*context);
         EXPECT_EQ(describe(kept), describe(*fresh)) << step.what;
+        // Tabs that come back are drawn as new ones are, their lit colour taken as it is.
+        EXPECT_EQ(painted(kept), painted(*fresh)) << step.what;
         EXPECT_EQ(describe(kept).isEmpty(), step.offset.width < -10000) << step.what;
     }
     // The last steps reached what they meant to.

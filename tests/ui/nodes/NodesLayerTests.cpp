@@ -646,6 +646,67 @@ TEST_F(NodesLayerTest, FarOutNotesFilledFromTheirFetchedPlacesShowWhatTheirViews
     EXPECT_EQ(differing(grabAtRest(), freshly({}, true)), 0) << "dark";
 }
 
+// Each change comes right after a zoom has drawn a new picture over many nodes, whose states
+// are followed from its sheet: the change shows as a fresh canvas shows it, also one that comes
+// after changes the pictures do not show (a note's hover).
+TEST_F(NodesLayerTest, ChangesRightAfterAZoomsNewPictureShowAsAFreshCanvasShowsThem)
+{
+    prepare(farOutBoard());
+    const auto zoomTo = [this](double scale) {
+        viewport(160, 120, scale);
+        view->setRenderScale(scale);
+        return grabAtRest();
+    };
+    (void)zoomTo(0.05);
+    ASSERT_TRUE(front() && front()->key());
+    ASSERT_GE(front()->key()->ids.size(), 200);
+    const auto fresh = [this] {
+        BoardCanvasView other(*model, stageLayers());
+        Appearance::set(&other, false);
+        other.resize(view->size());
+        other.setRenderScale(shown().viewport().scale);
+        return test::grabImage(&other);
+    };
+    struct Case {
+        const char* name;
+        unsigned node;
+        std::function<void(NodeState&)> change;
+        bool shows; // whether the canvas changes
+    };
+    const auto moved = [](double dx) {
+        return [dx](NodeState& state) {
+            BoardNode n = state.node();
+            n.frame.origin.x += dx;
+            state.setNode(n);
+        };
+    };
+    const QList<Case> cases{
+        {"moved", 70, moved(150), true},
+        {"dragged", 130, [](NodeState& state) { state.setDragOffset(Size{0, 120}); }, true},
+        {"hovered, then moved", 40, [&](NodeState& state) {
+             state.setIsHovered(true);
+             moved(-200)(state);
+         }, true},
+        {"moved back", 70, moved(-150), true},
+        {"a shape selected", 300, [](NodeState& state) { state.setIsSelected(true); }, false},
+        {"the shape moved", 300, moved(400), true},
+    };
+    double scale = 0.05;
+    for (const Case& c : cases) {
+        // A new render scale each time: a new picture whose states nothing has changed yet.
+        scale = scale == 0.05 ? 0.062 : 0.05;
+        const QImage before = zoomTo(scale);
+        NodeState* state = shown().state(id(c.node));
+        ASSERT_TRUE(state) << c.name;
+        c.change(*state);
+        const QImage after = grabAtRest();
+        if (c.shows) {
+            EXPECT_GT(differing(before, after), 0) << c.name << ": the change shows";
+        }
+        EXPECT_EQ(differing(after, fresh()), 0) << c.name;
+    }
+}
+
 // A zoom settling over many nodes: the first frame at rest shows the kept picture stretched,
 // the new one is drawn over the next turns and then shows what a fresh canvas shows; an edit
 // meanwhile shows at once.
