@@ -150,6 +150,15 @@ protected:
         }
         return image;
     }
+    // What a canvas made now shows of the same board at `renderScale`.
+    QImage freshCanvas(double renderScale)
+    {
+        BoardCanvasView other(*model, stageLayers());
+        Appearance::set(&other, false);
+        other.resize(view->size());
+        other.setRenderScale(renderScale);
+        return test::grabImage(&other);
+    }
     static QColor noteFill() { return Theme::resolve(Theme::noteFill(QStringLiteral("yellow")), false); }
     static bool near(const QColor& a, const QColor& b) { return test::distance(a, b) <= 6; }
 };
@@ -660,13 +669,7 @@ TEST_F(NodesLayerTest, ChangesRightAfterAZoomsNewPictureShowAsAFreshCanvasShowsT
     (void)zoomTo(0.05);
     ASSERT_TRUE(front() && front()->key());
     ASSERT_GE(front()->key()->ids.size(), 200);
-    const auto fresh = [this] {
-        BoardCanvasView other(*model, stageLayers());
-        Appearance::set(&other, false);
-        other.resize(view->size());
-        other.setRenderScale(shown().viewport().scale);
-        return test::grabImage(&other);
-    };
+    const auto fresh = [this] { return freshCanvas(shown().viewport().scale); };
     struct Case {
         const char* name;
         unsigned node;
@@ -718,13 +721,7 @@ TEST_F(NodesLayerTest, ASettledZoomOverManyNodesShowsTheKeptPictureUntilTheNewOn
     (void)grab();
     ASSERT_TRUE(front() && front()->key());
     ASSERT_GE(front()->key()->ids.size(), 200);
-    const auto fresh = [this] {
-        BoardCanvasView other(*model, stageLayers());
-        Appearance::set(&other, false);
-        other.resize(view->size());
-        other.setRenderScale(shown().viewport().scale);
-        return test::grabImage(&other);
-    };
+    const auto fresh = [this] { return freshCanvas(shown().viewport().scale); };
     const auto zoom = [this](double factor) {
         CanvasViewport v = shown().viewport();
         v.zoomBy(factor, Point{200, 150});
@@ -796,11 +793,7 @@ TEST_F(NodesLayerTest, AZoomOutPastTheKeptPictureStartsTheNewOneAfterItsFrame)
     const QImage rest = grabAtRest();
     EXPECT_FALSE(front()->working());
     EXPECT_DOUBLE_EQ(front()->key()->renderScale, shown().viewport().scale);
-    BoardCanvasView other(*model, stageLayers());
-    Appearance::set(&other, false);
-    other.resize(view->size());
-    other.setRenderScale(shown().viewport().scale);
-    EXPECT_EQ(differing(rest, test::grabImage(&other)), 0) << "at rest";
+    EXPECT_EQ(differing(rest, freshCanvas(shown().viewport().scale)), 0) << "at rest";
     EXPECT_GT(differing(stretched, rest), 0);
 }
 
@@ -836,11 +829,7 @@ TEST_F(NodesLayerTest, AZoomIntoAnotherDetailOverManyNodesDrawsTheNewPictureOver
         ASSERT_FALSE(front()->working());
         EXPECT_NE(front()->key()->detail.simple, simpleBefore);
         EXPECT_GE(front()->key()->ids.size(), 400);
-        BoardCanvasView other(*model, stageLayers());
-        Appearance::set(&other, false);
-        other.resize(view->size());
-        other.setRenderScale(v.scale);
-        EXPECT_EQ(differing(grab(), test::grabImage(&other)), 0) << "at rest";
+        EXPECT_EQ(differing(grab(), freshCanvas(v.scale)), 0) << "at rest";
     }
 }
 
@@ -927,11 +916,7 @@ TEST_F(NodesLayerTest, AZoomIntoOtherBodiesOverManyNodesWaitsForTheRenderScale)
     awaitRest();
     EXPECT_FALSE(front()->working());
     EXPECT_FALSE(front()->key()->detail.simple);
-    BoardCanvasView other(*model, stageLayers());
-    Appearance::set(&other, false);
-    other.resize(view->size());
-    other.setRenderScale(v.scale);
-    EXPECT_EQ(differing(grab(), test::grabImage(&other)), 0) << "at rest";
+    EXPECT_EQ(differing(grab(), freshCanvas(v.scale)), 0) << "at rest";
 }
 
 } // namespace nodes_layer_tests
