@@ -2,7 +2,9 @@
 // Prints the page faults of filling and giving back a fresh 40 MiB block, three times, after
 // the heap settings are in place; with "threads", those of four threads that live side by side
 // each filling and giving back 40 MiB of small blocks, one after another, after the main
-// thread did the same. A program of its own, built without the sanitizers even in
+// thread did the same; with "main-heap", those of work run on the main heap filling as much
+// after the main thread did the same, while two other threads hold the heaps in turn so that
+// the next thread started would be given the other heap. A program of its own, built without the sanitizers even in
 // the instrumented tree: their allocator stands in for the C library's, whose reuse of large
 // blocks is what the settings are about.
 #include "services/platform/HeapSettings.h"
@@ -89,6 +91,44 @@ int threads()
     return faults < 0 ? 1 : 0;
 }
 
+// The faults of work run on the main heap after the main thread freed as much.
+int mainHeap()
+{
+    constexpr std::size_t total = 40u << 20;
+    if (faultsOfSmallBlocks(total) < 0)
+        return 1;
+    // The first thread to allocate makes the second heap, the next is given the main one, and
+    // the one after would be given the second again.
+    std::mutex mutex;
+    std::condition_variable changed;
+    int holding = 0;
+    bool done = false;
+    std::vector<std::thread> holders;
+    for (int i = 0; i < 2; ++i) {
+        holders.emplace_back([&] {
+            std::unique_lock lock(mutex);
+            void* volatile block = std::malloc(64);
+            ++holding;
+            changed.notify_all();
+            changed.wait(lock, [&] { return done; });
+            std::free(block);
+        });
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return holding == i + 1; });
+    }
+    long faults = -1;
+    wexly::runOnMainHeap(1, [&] { faults = faultsOfSmallBlocks(total); });
+    {
+        const std::lock_guard lock(mutex);
+        done = true;
+    }
+    changed.notify_all();
+    for (std::thread& holder : holders)
+        holder.join();
+    std::printf("%ld\n", faults);
+    return faults < 0 ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -96,6 +136,8 @@ int main(int argc, char** argv)
     wexly::keepLargeBlocksInHeap();
     if (argc > 1 && std::strcmp(argv[1], "threads") == 0)
         return threads();
+    if (argc > 1 && std::strcmp(argv[1], "main-heap") == 0)
+        return mainHeap();
     constexpr std::size_t size = 40u << 20; // 10,240 pages
     if (faultsOfOneBlock(size) < 0)
         return 1;

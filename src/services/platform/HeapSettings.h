@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
+
 namespace wexly {
 
 // Called once at process start, before any thread: blocks under 64 MB come from the heap and
@@ -16,5 +18,15 @@ void keepLargeBlocksInHeap();
 // it the heaps keep them as long as they stay under the trim threshold, in the middle of
 // arenas that later small blocks hold open.
 void releaseFreeHeap();
+
+// Runs `work` on `threads` threads of its own at once, each allocating from the heap the main
+// thread allocates from, and returns when every run has returned. For work whose results the
+// main thread keeps and whose garbage is larger than they are (a board's load): in the other
+// heap, the results were spread over the pages the garbage left, which only the threads that
+// happen to share that heap fill again, and a 100k-node board's open peaked 22 MB higher
+// whenever its load's thread was given it. A thread whose first block is not from the main
+// heap is kept waiting, so that the next one started is not handed its heap, and a few such
+// misses later the work runs on whatever threads it has.
+void runOnMainHeap(int threads, const std::function<void()>& work);
 
 } // namespace wexly

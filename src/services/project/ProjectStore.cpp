@@ -11,7 +11,6 @@
 #include "services/localization/UIText.h"
 #include "services/project/BoardHistoryStore.h"
 #include "services/platform/HeapSettings.h"
-#include "services/platform/ParallelWork.h"
 #include "services/platform/TraceLog.h"
 #include "services/project/SafeFile.h"
 
@@ -503,7 +502,8 @@ Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
     std::stable_sort(names.begin(), names.end());
 
     // Decoding and repairing (text measuring above all) take most of the time and touch
-    // nothing, so files are read side by side; what they leave to keep is kept in order.
+    // nothing, so files are read side by side; what they leave to keep is kept in order. The
+    // boards read are the main thread's to keep, so they are made in its heap.
     const QString boardsFolder = m_project.boardsURL();
     const auto urlOf = [&](const QString& name) { return boardsFolder + u'/' + name; };
     std::vector<std::optional<Expected<ReadBoard, ProjectStoreError>>> read(size_t(names.size()));
@@ -512,7 +512,7 @@ Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
         for (qsizetype i = next++; i < names.size(); i = next++)
             read[size_t(i)] = readFile(boards, names[i], urlOf(names[i]));
     };
-    runOnThreads(int(std::min<qsizetype>(QThread::idealThreadCount(), names.size())), work);
+    runOnMainHeap(int(std::min<qsizetype>(QThread::idealThreadCount(), names.size())), work);
 
     LoadedBoards loaded;
     qsizetype nodes = 0;
