@@ -4,9 +4,9 @@
 // each filling and giving back 40 MiB of small blocks, one after another, after the main
 // thread did the same; with "main-heap", those of work run on the main heap filling as much
 // after the main thread did the same, while two other threads hold the heaps in turn so that
-// the next thread started would be given the other heap. A program of its own, built without the sanitizers even in
-// the instrumented tree: their allocator stands in for the C library's, whose reuse of large
-// blocks is what the settings are about.
+// the next thread started would be given the other heap. A program of its own, built without
+// the sanitizers even in the instrumented tree: their allocator stands in for the C library's,
+// whose reuse of large blocks is what the settings are about.
 #include "services/platform/HeapSettings.h"
 
 #include <sys/resource.h>
