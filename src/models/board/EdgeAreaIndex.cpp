@@ -82,6 +82,14 @@ void EdgeAreaIndex::update(const BoardModel& board)
     ++m_version;
 }
 
+bool EdgeAreaIndex::current(const BoardModel& board) const
+{
+    const QList<BoardEdge>& edges = board.board().edges;
+    const NodeStateSignals& relay = stateSignals(const_cast<BoardModel&>(board));
+    const Key key{edges.constData(), edges.size(), board.board().version, relay.liveGeneration};
+    return m_key && *m_key == key && m_shown == relay.shownGeneration;
+}
+
 bool EdgeAreaIndex::follow(const BoardModel& board)
 {
     IdSet moved = m_touched;

@@ -37,6 +37,8 @@ public:
     // edges at the touched nodes otherwise; everything anew when an entity changed or the
     // edit reordered too much to follow.
     void update(const BoardModel& board);
+    // Whether update() would find nothing to do.
+    bool current(const BoardModel& board) const;
     // The node's state changed since the last update: its edges are placed again.
     void touch(const QUuid& node) { m_touched.insert(node); }
     // Everything is indexed anew at the next update.

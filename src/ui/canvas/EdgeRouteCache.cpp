@@ -186,7 +186,7 @@ std::unique_ptr<EdgeRouteCache::Pending> EdgeRouteCache::begin(BoardModel& board
             bool same = old != m_positions.cend() && *old < m_entries.size();
             if (same) {
                 const Entry& was = m_entries[*old];
-                same = ((sameList && *old == i) || m_edges[*old] == edge) && was.sameEnds(entry);
+                same = ((sameList && *old == i) || m_edges.at(*old) == edge) && was.sameEnds(entry);
                 if (same) {
                     entry.shapes = was.shapes;
                     entry.offsets = was.offsets;
@@ -206,7 +206,7 @@ std::unique_ptr<EdgeRouteCache::Pending> EdgeRouteCache::begin(BoardModel& board
     // A removed edge no longer takes part in its source's shared bend.
     if (!all && (anyChange || m_entries.size() != next.size())) {
         for (qsizetype j = 0; j < m_edges.size(); ++j) {
-            const BoardEdge& was = m_edges[j];
+            const BoardEdge& was = m_edges.at(j);
             const auto now = positions.constFind(was.id);
             if (now == positions.cend() || !((sameList && *now == j) || edges[*now] == was)) {
                 changedSources.insert(was.from);
@@ -480,8 +480,8 @@ void EdgeRouteCache::forgetAround(const IdSet& placed, const EdgeAreaIndex& inde
     IdSet around = placed;
     for (const QUuid& node : placed) {
         for (qsizetype j : index.at(node)) {
-            around.insert(m_edges[j].from);
-            around.insert(m_edges[j].to);
+            around.insert(m_edges.at(j).from);
+            around.insert(m_edges.at(j).to);
         }
     }
     for (const QUuid& node : std::as_const(around)) {
@@ -494,11 +494,11 @@ void EdgeRouteCache::forgetAround(const IdSet& placed, const EdgeAreaIndex& inde
                 --m_routedCount;
             }
             m_entries[j] = Entry{};
-            m_anchors.remove(m_edges[j].id);
+            m_anchors.remove(m_edges.at(j).id);
             // The end at this node is spread afresh, as at a node never seen.
-            if (m_edges[j].from == node)
+            if (m_edges.at(j).from == node)
                 m_spread[j].start = 0;
-            if (m_edges[j].to == node)
+            if (m_edges.at(j).to == node)
                 m_spread[j].end = 0;
         }
     }

@@ -636,6 +636,8 @@ EdgesLayer::EdgesLayer(const CanvasContext& context)
         connect(&board, signal, this, &EdgesLayer::invalidate);
     // The view a zoom settled at, stored with the board, leaves the routes and the picture as they are.
     connect(&board, &BoardModel::boardChanged, this, [this] {
+        // What follows the change in this turn (states, layers, the edge index) takes its share.
+        TurnShare::frameBegins();
         if (m_content.changed(m_context.board.board()))
             invalidate();
     });
@@ -939,6 +941,14 @@ void EdgesLayer::routeInParts(const TilePicture::Layout& layout, const Key& key,
             routeInParts(layout, key, measuringLookMs);
             return;
         }
+        // The turn of a large change spent its share following it: the index waits a turn,
+        // once, so that input is answered between the two.
+        if (!m_indexWaited && !m_areas.current(board) && TurnShare::leftNs() <= TurnShare::leastNs) {
+            m_indexWaited = true;
+            routeInParts(layout, key);
+            return;
+        }
+        m_indexWaited = false;
         const quint64 indexed = m_areas.version();
         m_areas.update(board);
         if (m_areas.version() != indexed) {

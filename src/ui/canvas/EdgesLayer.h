@@ -244,6 +244,8 @@ private:
     bool m_stale = true;
     int m_redraws = 0;
     int m_measuringLooks = 0;
+    // The edge index's update was put off a turn: the next part makes it whatever the turn spent.
+    bool m_indexWaited = false;
 };
 
 } // namespace wexly

@@ -43,6 +43,78 @@ QFont countFont() { return Theme::font(10.5); }
 constexpr double tabHeight = 22;
 constexpr double spacing = 4;
 
+// What tabs measure and shape their titles to, shared between them: a fit brings thousands of
+// frames into view at once, most under the same few titles, and each measured and shaped its
+// own. Keyed by everything the result reads; the painter's scaling is what a shaped title is
+// laid out for (translation plays no part).
+struct ShapeKey {
+    QString title;
+    QFont font;
+    double width = 0;
+    double m11 = 1, m12 = 0, m21 = 0, m22 = 1;
+    bool operator==(const ShapeKey&) const = default;
+};
+
+size_t qHash(const ShapeKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.title, key.font, key.width, key.m11, key.m12, key.m21, key.m22);
+}
+
+struct Shaped {
+    QString line;
+    QStaticText text;
+};
+
+// Bounded: a board of distinct titles keeps at most this many, then starts again.
+constexpr qsizetype sharedShapes = 4096;
+
+QHash<ShapeKey, double>& titleWidths()
+{
+    static QHash<ShapeKey, double> map;
+    return map;
+}
+
+QHash<ShapeKey, Shaped>& shapedTitles()
+{
+    static QHash<ShapeKey, Shaped> map;
+    return map;
+}
+
+double titleWidth(const QString& title, const QFont& font)
+{
+    QHash<ShapeKey, double>& map = titleWidths();
+    ShapeKey key{title, font};
+    const auto it = map.constFind(key);
+    if (it != map.constEnd())
+        return *it;
+    const double width = std::ceil(QFontMetricsF(font).horizontalAdvance(title));
+    if (map.size() >= sharedShapes)
+        map.clear();
+    map.insert(std::move(key), width);
+    return width;
+}
+
+// The title elided to `width` and laid out as a single line for the painter's scaling.
+const Shaped& shapedTitle(const QString& title, const QFont& font, double width, const QTransform& scaling)
+{
+    QHash<ShapeKey, Shaped>& map = shapedTitles();
+    ShapeKey key{title, font, width, scaling.m11(), scaling.m12(), scaling.m21(), scaling.m22()};
+    const auto it = map.constFind(key);
+    if (it != map.constEnd())
+        return *it;
+    const QString line = QFontMetricsF(font).elidedText(title, Qt::ElideRight, width + 0.5);
+    QString single = line;
+    single.replace(u'\n', u' ').replace(QChar::LineSeparator, u' ');
+    QStaticText text(single);
+    text.setTextFormat(Qt::PlainText);
+    // Drawn, a shaped text drops the painter's translation and is laid out again for any other
+    // scaling: laid out for the scaling alone, it serves every tab of that scale as it is.
+    text.prepare(scaling, font);
+    if (map.size() >= sharedShapes)
+        map.clear();
+    return *map.insert(std::move(key), Shaped{line, std::move(text)});
+}
+
 bool isHorizontalSpace(QChar ch)
 {
     return ch == QLatin1Char('\t') || ch.category() == QChar::Separator_Space;
@@ -198,6 +270,12 @@ void FrameLabelView::dropField() { release(m_field); }
 
 QFont FrameLabelView::titleFont() { return wexly::titleFont(); }
 
+void FrameLabelView::forgetSharedTitles()
+{
+    titleWidths().clear();
+    shapedTitles().clear();
+}
+
 void FrameLabelView::place(const Rect& frame, double viewportScale, double opacity, const Slides& slides,
                            const QFont& font)
 {
@@ -231,7 +309,7 @@ void FrameLabelView::place(const Rect& frame, double viewportScale, double opaci
             texts.countText = UIText::l(QStringLiteral("%lld 枚"), {qint64(slides.count)});
             texts.countWidth = std::ceil(QFontMetricsF(countFont()).horizontalAdvance(texts.countText));
         }
-        texts.titleWidth = std::ceil(QFontMetricsF(font).horizontalAdvance(texts.title));
+        texts.titleWidth = titleWidth(texts.title, font);
         m_texts = std::move(texts);
     }
     const Texts& texts = *m_texts;
@@ -498,14 +576,12 @@ void FrameLabelView::paintTab(QPainter& painter, const Look& look, qint64 boardV
         painter.setFont(font);
         painter.setPen(titleColor(look));
         const QString& title = m_title;
-        if (!m_elided || m_elided->width != m_titleWidth || m_elided->title != title || m_elided->font != font) {
-            const QString line = QFontMetricsF(font).elidedText(title, Qt::ElideRight, m_titleWidth + 0.5);
-            QString single = line;
-            single.replace(u'\n', u' ').replace(QChar::LineSeparator, u' ');
-            QStaticText text(single);
-            text.setTextFormat(Qt::PlainText);
-            text.prepare(painter.transform(), font);
-            m_elided = Elided{title, m_titleWidth, font, line, std::move(text)};
+        const QTransform& now = painter.transform();
+        const QTransform scaling(now.m11(), now.m12(), now.m21(), now.m22(), 0, 0);
+        if (!m_elided || m_elided->width != m_titleWidth || m_elided->title != title || m_elided->font != font ||
+            m_elided->scaling != scaling) {
+            const Shaped& shaped = shapedTitle(title, font, m_titleWidth, scaling);
+            m_elided = Elided{title, m_titleWidth, font, scaling, shaped.line, shaped.text};
         }
         // Left and vertically centred in the tab, as a single line.
         painter.drawStaticText(QPointF(m_titleX, (tabHeight - m_elided->text.size().height()) / 2), m_elided->text);

@@ -18,6 +18,7 @@
 #include <QtCore/QUuid>
 #include <QtGui/QFont>
 #include <QtGui/QStaticText>
+#include <QtGui/QTransform>
 #include <QtWidgets/QLineEdit>
 
 #include <optional>
@@ -108,6 +109,8 @@ public:
     static constexpr qsizetype titleLimit = 2000;
     // The node with its title cut for measuring.
     static BoardNode measured(const BoardNode& node);
+    // Tabs share the widths and shaped lines of their titles; this forgets them all.
+    static void forgetSharedTitles();
 
 private:
     const BoardNode& node() const;
@@ -150,6 +153,7 @@ private:
         QString title;
         double width = 0;
         QFont font;
+        QTransform scaling; // the painter's, without its translation
         QString line;
         QStaticText text;
     };

@@ -431,6 +431,7 @@ void CommentsLayer::gatherPiles(const QList<CommentPin*>& order, const std::vect
     QSet<CommentPinPlane*> taken;
     std::vector<Pile> made;
     std::vector<qsizetype> madeGroups;
+    std::vector<CommentPinPlane*> hiddenPlanes;
     for (qsizetype i = 0; i < count; ++i) {
         const auto found = groups.constFind(i);
         if (found == groups.cend() || found->size() < pileSize)
@@ -450,10 +451,12 @@ void CommentsLayer::gatherPiles(const QList<CommentPin*>& order, const std::vect
                 most = vote.value();
             }
         if (!plane) {
+            // Shown once its pins are in it: a pin shown in a visible plane asks the X server
+            // where the pointer is, one round trip each for hundreds of pins.
             plane = new CommentPinPlane(canvas);
             plane->setGeometry(bounds);
-            plane->show();
             stack(plane);
+            hiddenPlanes.push_back(plane);
         } else if (plane->geometry() != bounds) {
             // The pins it holds stay where they are on the canvas.
             const QPoint by = plane->pos() - bounds.topLeft();
@@ -496,6 +499,8 @@ void CommentsLayer::gatherPiles(const QList<CommentPin*>& order, const std::vect
                 pin->raise();
         made[p].plane->setPins(pins);
     }
+    for (CommentPinPlane* plane : hiddenPlanes)
+        plane->show();
     for (const Pile& pile : m_piles)
         if (pile.plane && !taken.contains(pile.plane.data()))
             pile.plane->deleteLater();

@@ -166,7 +166,9 @@ TEST(EdgeAreaIndexTests, PartsAndDragsRouteWhatTheWholeBoardRoutes)
         model->state(test::uid(n))->setDragOffset(Size{700, -350});
         index.touch(test::uid(n));
     }
+    EXPECT_FALSE(index.current(*model)) << "a drag moves what the index holds";
     index.update(*model);
+    EXPECT_TRUE(index.current(*model));
     EXPECT_NE(index.version(), before);
     EXPECT_TRUE(near.updateNear(*model, index, area, false, 0));
     expectSameNear(near, Whole(*model), area, "after a drag");
@@ -329,7 +331,9 @@ TEST(EdgeAreaIndexTests, AnIndexKeptThroughEditsAnswersAsOneBuiltAfresh)
     };
     for (const Edit& edit : edits) {
         ASSERT_EQ(model->act(edit.commands, QString::fromUtf8(edit.what)), std::nullopt) << edit.what;
+        EXPECT_FALSE(kept.current(*model)) << edit.what;
         kept.update(*model);
+        EXPECT_TRUE(kept.current(*model)) << edit.what;
         expectSameIndex(kept, *model, edit.gone, edit.what);
     }
     // Undone in turn, each step back answers as a fresh index too.

@@ -721,6 +721,68 @@ TEST_F(FrameLabelsTest, ARenamingBegunDuringAZoomIsDrawnAsItIs)
     EXPECT_EQ(kept.pictureDraws(), 1);
 }
 
+// Tabs under the same title share its width and shaped line: each tab still shows what it
+// would shaping its own, whatever width and scale its neighbours shaped the title at first.
+TEST_F(FrameLabelsTest, TabsSharingATitleEachShowItAsIfShapedAlone)
+{
+    const QString longTitle = QStringLiteral("四半期の計画と振り返りの会議の記録");
+    const QString shortTitle = QStringLiteral("計画");
+    QList<BoardNode> nodes;
+    // Top-level frames under one title, narrow and wide, and nested ones of many widths.
+    for (unsigned i = 0; i < 4; ++i) {
+        const double top = 60 + i * 260;
+        nodes.append(titled(1 + i, longTitle, {}, {20, top, i % 2 ? 700.0 : 60.0, 220}));
+        const double widths[] = {30, 70, 140, 260};
+        double left = 40;
+        for (unsigned j = 0; j < 4; ++j) {
+            nodes.append(titled(20 + i * 4 + j, j % 2 ? shortTitle : longTitle, 1 + i,
+                                {left, top + 60, widths[(i + j) % 4], 120}));
+            left += widths[(i + j) % 4] + 30;
+        }
+    }
+    show(nodes, 1);
+    FrameLabelsLayer& kept = makeLayer();
+    // Each tab of a fresh layer painted with nothing shared before it.
+    const auto alone = [&] {
+        FrameLabelsLayer fresh(*context);
+        QImage image(800, 600, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        for (const FrameLabelView* tab : fresh.tabs()) {
+            FrameLabelView::forgetSharedTitles();
+            tab->paint(painter);
+        }
+        return image;
+    };
+    const struct {
+        const char* what;
+        double scale;
+        Size offset;
+        std::function<void()> change;
+    } steps[] = {
+        {"as opened", 1, {}, {}},
+        {"zoomed out, nested tabs scaled down", 0.6, {}, {}},
+        {"zoomed in, nested frames wider than their titles", 1.7, {-10, -40}, {}},
+        {"a nested frame renamed to the other title", 1, {}, [&] {
+             updateProps(*boardModel, id(21), JSONObject{{QStringLiteral("title"), longTitle}});
+         }},
+        {"zoomed out past the nested tabs", 0.4, {}, {}},
+        {"back", 1, {}, {}},
+    };
+    for (const auto& step : steps) {
+        if (step.change)
+            step.change();
+        setScale(step.scale, step.offset);
+        // At rest: the tabs are painted, not stretched from a picture.
+        view->setRenderScale(step.scale);
+        settleEvents();
+        ASSERT_GE(kept.tabs().size(), 4) << step.what;
+        ASSERT_LT(kept.tabs().size(), FrameLabelsLayer::restPictureTabs) << step.what;
+        const QImage shared = painted(kept);
+        EXPECT_EQ(shared, alone()) << step.what;
+    }
+}
+
 TEST_F(FrameLabelsTest, HugeBoardsAndBrokenFramesStayBounded)
 {
     QList<BoardNode> nodes;
