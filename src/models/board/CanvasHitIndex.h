@@ -51,21 +51,25 @@ private:
     QList<qsizetype> m_large;
 };
 
-// What a hover looks at: nodes in board cells and the frames in drawing order, kept through
-// edits, zooms and pans. The cells list slots: a node keeps its slot while it is drawn, beside
-// its place in the drawing order and the box it is listed under, so that an edit or a drag
-// moves only what it changed. States tell of a change of their shown frame or kind (`touched`,
-// read at the next look); a new drawing order moves the places of the stretch between what it
-// kept at its start and its end.
+// What a hover looks at: nodes and frames in board cells, and the frames and slides in drawing
+// order, kept through edits, zooms and pans. The cells list slots: a node keeps its slot while
+// it is drawn, beside its place in the drawing order and the box it is listed under, so that an
+// edit or a drag moves only what it changed. States tell of a change of their shown frame or
+// kind (`touched`, read at the next look); a new drawing order moves the places of the stretch
+// between what it kept at its start and its end.
 struct CanvasHitBuckets {
-    CanvasHitIndex nodes{256}; // items are slots
-    QList<QUuid> order;        // the drawing order the places are in
-    QList<qint32> places;      // by slot: its place in `order`, -1 when free
-    QList<Rect> boxes;         // by slot: the box it is listed under; not finite when unlisted
-    QList<bool> isFrame;       // by slot: a frame, listed among the frames and not in the cells
+    CanvasHitIndex nodes{256};  // items are slots of nodes that are not frames
+    CanvasHitIndex frameCells{256}; // items are slots of frames
+    QList<QUuid> order;         // the drawing order the places are in
+    QList<qint32> places;       // by slot: its place in `order`, -1 when free
+    QList<Rect> boxes;          // by slot: the box it is listed under; not finite when unlisted
+    QList<bool> isFrame;        // by slot: a frame, listed in `frameCells` and not in `nodes`
+    QList<bool> isSlide;        // by slot: a frame that is a slide
     IdMap<qint32> slotOf;
     QList<qint32> free;
+    // The frames and the slides in drawing order.
     QList<QUuid> frames;
+    QList<QUuid> slides;
     bool framesStale = false;
     IdSet touched;
     // States were made or dropped and no new order said which: the next look builds anew.
