@@ -628,6 +628,104 @@ TEST(CanvasHitTests, EdgeHitsNearTheirRoutesAnswerAsThePassAtEveryZoomAndAfterEd
     atZooms("after edits");
 }
 
+// The edge index of the hover is kept through edits that add and delete nodes: after each edit
+// below, the edges near their routes are found as a fresh model of the board finds them and as
+// the pass over every edge does, zoomed out and in; edits that go by with no look between them
+// (a node dropped while its edge stays, then made again with its id elsewhere) too.
+TEST(CanvasHitTests, TheEdgeIndexFollowsNodesAddedAndDeletedAsAFreshBuild)
+{
+    QList<BoardNode> nodes;
+    QList<BoardEdge> edges;
+    for (unsigned n = 0; n < 36; ++n)
+        nodes.append(note(n + 1, {double(n % 6) * 320, double(n / 6) * 260, 90.0 + n % 3 * 30, 60}));
+    const EdgeRouteStyle styles[] = {EdgeRouteStyle::curve, EdgeRouteStyle::orthogonal, EdgeRouteStyle::straight};
+    for (unsigned n = 0; n < 40; ++n) {
+        BoardEdge edge = makeEdge(uid(1000 + n), uid(n % 36 + 1), uid((n * 11 + 5) % 36 + 1));
+        edge.route = styles[n % 3];
+        edges.append(edge);
+    }
+    auto model = canvas(nodes, 1, edges);
+    CanvasInteraction& i = *model->interaction();
+    const auto compare = [&](const std::string& when) {
+        const auto fresh = openModel(model->board());
+        fresh->setCanvasSize({1000, 800});
+        int edgeHits = 0, differences = 0;
+        for (const CanvasViewport& v : {CanvasViewport({300, 200}, 0.05), CanvasViewport({-40, 30}, 0.4), CanvasViewport({-700, -400}, 3)}) {
+            model->setViewport(v);
+            fresh->setViewport(v);
+            for (const BoardEdge& edge : model->board().edges) {
+                const std::optional<EdgeRoute> r = i.routeByPass(edge);
+                if (!r)
+                    continue;
+                const QList<Point> samples = r->sampled(4);
+                for (qsizetype k = 0; k + 1 < samples.size(); ++k) {
+                    const Point a = samples[k], b = samples[k + 1];
+                    const double len = std::hypot(b.x - a.x, b.y - a.y);
+                    if (!(len > 0))
+                        continue;
+                    const Point across{-(b.y - a.y) / len, (b.x - a.x) / len};
+                    for (double d : {0.0, 5.5, -12.0}) {
+                        const Point p = v.toBoard({(a.x + b.x) / 2 + across.x * d, (a.y + b.y) / 2 + across.y * d});
+                        const Hit kept = i.hitTest(p), pass = i.hitTestChain(p);
+                        edgeHits += pass.as<Hit::Edge>() != nullptr;
+                        differences += kept != pass || kept != fresh->interaction()->hitTest(p);
+                    }
+                }
+            }
+        }
+        EXPECT_GT(edgeHits, 100) << when;
+        EXPECT_EQ(differences, 0) << when;
+    };
+    const auto act = [&](QList<BoardCommand> commands) {
+        EXPECT_EQ(model->act(commands, QStringLiteral("Edit"), false), std::nullopt);
+    };
+    const auto edge = [](unsigned n, unsigned from, unsigned to) { return makeEdge(uid(n), uid(from), uid(to)); };
+    // Writes the board with `change` made, outside the edit pipeline.
+    const auto replaced = [&](const std::function<void(Board&)>& change, const IdSet& touched) {
+        Board board = model->board();
+        change(board);
+        ++board.version;
+        replaceBoard(*model, board, touched);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> edit;
+        bool look = true; // whether the hover looks before the next edit
+    };
+    const Step steps[] = {
+        {"a note added with edges to others", [&] {
+             act({BoardCommand::create(note(50, {700, 900, 120, 60})), BoardCommand::connect(edge(1050, 50, 3)),
+                  BoardCommand::connect(edge(1051, 12, 50))});
+         }},
+        {"a note with its edges deleted", [&] { act({BoardCommand::delete_({uid(5)})}); }},
+        {"an undo", [&] { model->undo(); }},
+        {"a redo", [&] { model->redo(); }},
+        {"notes added at once, one moved", [&] {
+             act({BoardCommand::create(note(51, {-300, 400, 100, 60})), BoardCommand::create(note(52, {2100, -200, 100, 60})),
+                  BoardCommand::connect(edge(1052, 51, 52)), BoardCommand::update(uid(8), std::nullopt, Rect(900, 1500, 100, 60))});
+         }},
+        {"a note dropped, its edge left", [&] {
+             replaced([](Board& b) { b.nodes.removeIf([](const BoardNode& n) { return n.id == uid(9); }); }, {uid(9)});
+         }, false},
+        {"a note made with its id far away", [&] {
+             replaced([&](Board& b) { b.nodes.append(note(9, {-900, 1800, 140, 80})); }, {uid(9)});
+         }},
+        {"a note deleted", [&] { act({BoardCommand::delete_({uid(20)})}); }, false},
+        {"another made with its id and an edge", [&] {
+             act({BoardCommand::create(note(20, {1800, 1400, 120, 60})), BoardCommand::connect(edge(1053, 20, 1))});
+         }},
+    };
+    compare("as opened");
+    for (const Step& step : steps) {
+        step.edit();
+        if (!step.look)
+            continue;
+        compare(step.name);
+        if (HasFailure())
+            return;
+    }
+}
+
 TEST(CanvasHitTests, TheMarqueeAnswersAsThePassOverTheBoard)
 {
     // Loose notes; a frame with notes and a frame inside it; a preset card with a part; a
