@@ -31,6 +31,9 @@ public:
     void add(qsizetype index, const Rect& box);
     // Takes item `index` out of the cells `box` touches: the box it was added with.
     void remove(qsizetype index, const Rect& box);
+    // Lists item `index`, added with box `from`, under the cells of `to` instead: nothing when
+    // both touch the same cells (a note a text fit made a little taller).
+    void move(qsizetype index, const Rect& from, const Rect& to);
     // The items whose boxes may hold the point, in no order, possibly twice.
     QList<qsizetype> near(Point p) const;
     // The items whose boxes may meet `box`, in no order, possibly twice; none when the box
@@ -44,6 +47,14 @@ private:
     // Hands `take` (false, key) for each cell the finite `box` touches, or (true, 0) when it
     // goes in the large list.
     template <typename Take> void forCells(const Rect& box, Take take) const;
+    // The cells a box is listed under: columns x0..x1 and rows y0..y1, or the large list.
+    struct Span {
+        bool listed = false; // finite
+        bool large = false;
+        qint64 x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+        friend bool operator==(const Span&, const Span&) = default;
+    };
+    Span span(const Rect& box) const;
     static quint64 key(qint64 x, qint64 y) { return (quint64(quint32(x)) << 32) | quint32(y); }
 
     double m_cell;

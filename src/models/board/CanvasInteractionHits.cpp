@@ -153,9 +153,11 @@ void CanvasInteraction::followHitStates() const
         }
         if (frame == b.isFrame.at(slot) && box == b.boxes.at(slot))
             continue;
-        cellsOf(b, b.isFrame.at(slot)).remove(slot, b.boxes.at(slot));
-        cellsOf(b, frame).add(slot, box);
-        if (frame != b.isFrame.at(slot)) {
+        if (frame == b.isFrame.at(slot)) {
+            cellsOf(b, frame).move(slot, b.boxes.at(slot), box);
+        } else {
+            cellsOf(b, !frame).remove(slot, b.boxes.at(slot));
+            cellsOf(b, frame).add(slot, box);
             b.isFrame[slot] = frame;
             b.framesStale = true;
         }
