@@ -12,17 +12,32 @@ constexpr double largeCells = 4096;
 
 } // namespace
 
-template <typename Take> void CanvasHitIndex::forCells(const Rect& box, Take take) const
+CanvasHitIndex::Span CanvasHitIndex::span(const Rect& box) const
 {
+    Span out;
+    out.listed = box.isFinite();
+    if (!out.listed)
+        return out;
     const double x0 = std::floor(box.minX() / m_cell), x1 = std::floor(box.maxX() / m_cell);
     const double y0 = std::floor(box.minY() / m_cell), y1 = std::floor(box.maxY() / m_cell);
     if ((x1 - x0 + 1) * (y1 - y0 + 1) > largeCells || std::abs(x0) > 1e9 || std::abs(y0) > 1e9 ||
         std::abs(x1) > 1e9 || std::abs(y1) > 1e9) {
+        out.large = true;
+        return out;
+    }
+    out.x0 = qint64(x0), out.x1 = qint64(x1), out.y0 = qint64(y0), out.y1 = qint64(y1);
+    return out;
+}
+
+template <typename Take> void CanvasHitIndex::forCells(const Rect& box, Take take) const
+{
+    const Span cells = span(box);
+    if (cells.large) {
         take(true, 0);
         return;
     }
-    for (qint64 x = qint64(x0); x <= qint64(x1); ++x) {
-        for (qint64 y = qint64(y0); y <= qint64(y1); ++y)
+    for (qint64 x = cells.x0; x <= cells.x1; ++x) {
+        for (qint64 y = cells.y0; y <= cells.y1; ++y)
             take(false, key(x, y));
     }
 }
@@ -53,6 +68,14 @@ void CanvasHitIndex::remove(qsizetype index, const Rect& box)
         if (found != m_cells.end() && found->removeOne(index) && found->isEmpty())
             m_cells.erase(found);
     });
+}
+
+void CanvasHitIndex::move(qsizetype index, const Rect& from, const Rect& to)
+{
+    if (span(from) == span(to))
+        return;
+    remove(index, from);
+    add(index, to);
 }
 
 QList<qsizetype> CanvasHitIndex::near(Point p) const

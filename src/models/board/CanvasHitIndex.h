@@ -31,6 +31,9 @@ public:
     void add(qsizetype index, const Rect& box);
     // Takes item `index` out of the cells `box` touches: the box it was added with.
     void remove(qsizetype index, const Rect& box);
+    // Lists item `index`, added with box `from`, under the cells of `to` instead: nothing when
+    // both touch the same cells (a note a text fit made a little taller).
+    void move(qsizetype index, const Rect& from, const Rect& to);
     // The items whose boxes may hold the point, in no order, possibly twice.
     QList<qsizetype> near(Point p) const;
     // The items whose boxes may meet `box`, in no order, possibly twice; none when the box
@@ -44,6 +47,14 @@ private:
     // Hands `take` (false, key) for each cell the finite `box` touches, or (true, 0) when it
     // goes in the large list.
     template <typename Take> void forCells(const Rect& box, Take take) const;
+    // The cells a box is listed under: columns x0..x1 and rows y0..y1, or the large list.
+    struct Span {
+        bool listed = false; // finite
+        bool large = false;
+        qint64 x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+        friend bool operator==(const Span&, const Span&) = default;
+    };
+    Span span(const Rect& box) const;
     static quint64 key(qint64 x, qint64 y) { return (quint64(quint32(x)) << 32) | quint32(y); }
 
     double m_cell;
@@ -51,21 +62,25 @@ private:
     QList<qsizetype> m_large;
 };
 
-// What a hover looks at: nodes in board cells and the frames in drawing order, kept through
-// edits, zooms and pans. The cells list slots: a node keeps its slot while it is drawn, beside
-// its place in the drawing order and the box it is listed under, so that an edit or a drag
-// moves only what it changed. States tell of a change of their shown frame or kind (`touched`,
-// read at the next look); a new drawing order moves the places of the stretch between what it
-// kept at its start and its end.
+// What a hover looks at: nodes and frames in board cells, and the frames and slides in drawing
+// order, kept through edits, zooms and pans. The cells list slots: a node keeps its slot while
+// it is drawn, beside its place in the drawing order and the box it is listed under, so that an
+// edit or a drag moves only what it changed. States tell of a change of their shown frame or
+// kind (`touched`, read at the next look); a new drawing order moves the places of the stretch
+// between what it kept at its start and its end.
 struct CanvasHitBuckets {
-    CanvasHitIndex nodes{256}; // items are slots
-    QList<QUuid> order;        // the drawing order the places are in
-    QList<qint32> places;      // by slot: its place in `order`, -1 when free
-    QList<Rect> boxes;         // by slot: the box it is listed under; not finite when unlisted
-    QList<bool> isFrame;       // by slot: a frame, listed among the frames and not in the cells
+    CanvasHitIndex nodes{256};  // items are slots of nodes that are not frames
+    CanvasHitIndex frameCells{256}; // items are slots of frames
+    QList<QUuid> order;         // the drawing order the places are in
+    QList<qint32> places;       // by slot: its place in `order`, -1 when free
+    QList<Rect> boxes;          // by slot: the box it is listed under; not finite when unlisted
+    QList<bool> isFrame;        // by slot: a frame, listed in `frameCells` and not in `nodes`
+    QList<bool> isSlide;        // by slot: a frame that is a slide
     IdMap<qint32> slotOf;
     QList<qint32> free;
+    // The frames and the slides in drawing order.
     QList<QUuid> frames;
+    QList<QUuid> slides;
     bool framesStale = false;
     IdSet touched;
     // States were made or dropped and no new order said which: the next look builds anew.

@@ -37,8 +37,15 @@ CanvasInteraction::CanvasInteraction(BoardModel& board)
     : m_board(board), m_boardSlideElements(SlideElementSource::of(board)),
       m_edgeAreas(std::make_unique<EdgeAreaIndex>())
 {
-    // New state objects: every edge is placed anew; a moved state places its own edges again.
-    connect(&board, &BoardModel::statesChanged, this, [this] { m_edgeAreas->reset(); });
+    // States made or dropped: the edge index follows the nodes the edit added or removed at
+    // its next update, and a moved state places its own edges again. A node dropped and
+    // another made with its id before an update came between would keep the old one's place:
+    // a second such change with no update between places every edge anew.
+    connect(&board, &BoardModel::statesChanged, this, [this] {
+        if (m_edgeStatesAt == m_edgeAreas->version())
+            m_edgeAreas->reset();
+        m_edgeStatesAt = m_edgeAreas->version();
+    });
     connect(&stateSignals(board), &NodeStateSignals::stateChanged, this, [this](NodeState* state, int signal) {
         m_edgeAreas->touch(state->id());
         touchHitState(state->id(), signal);

@@ -592,6 +592,8 @@ private:
     bool m_watchingCommand = false;
     mutable std::unique_ptr<CanvasHitBuckets> m_hitBuckets;
     std::unique_ptr<EdgeAreaIndex> m_edgeAreas;
+    // The edge index's version at the last change of the states made; none before one.
+    std::optional<quint64> m_edgeStatesAt;
     mutable std::unique_ptr<CanvasBrushBuckets> m_brushBuckets;
     mutable std::unique_ptr<CanvasEntityBuckets> m_entityBuckets;
     // The quick-add sides of nodes, for a board version and edge count.

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace wexly {
 
@@ -87,8 +88,10 @@ void CanvasInteraction::setEdgeAnchors(IdMap<EdgeAnchors::Offsets> value)
 
 namespace {
 
-// The box of a slot not listed in the cells: a frame, or an id without a state.
+// The box of a slot not listed in the cells: an id without a state.
 const Rect unlisted{std::nan(""), std::nan(""), 0, 0};
+
+CanvasHitIndex& cellsOf(CanvasHitBuckets& b, bool frame) { return frame ? b.frameCells : b.nodes; }
 
 } // namespace
 
@@ -107,19 +110,23 @@ const CanvasHitBuckets& CanvasInteraction::hitBuckets() const
     b.places.reserve(count);
     b.boxes.reserve(count);
     b.isFrame.reserve(count);
+    b.isSlide.reserve(count);
     b.slotOf.reserve(count);
     for (qsizetype i = 0; i < count; ++i) {
         const QUuid& id = b.order.at(i);
         const NodeState* state = m_board.state(id);
         const bool frame = state && state->node().kind == NodeKind::frame;
-        const Rect box = state && !frame ? state->displayFrame() : unlisted;
+        const bool slide = frame && isSlide(state->node());
+        const Rect box = state ? state->displayFrame() : unlisted;
         if (frame)
             b.frames.append(id);
-        else
-            b.nodes.add(i, box);
+        if (slide)
+            b.slides.append(id);
+        cellsOf(b, frame).add(i, box);
         b.places.append(qint32(i));
         b.boxes.append(box);
         b.isFrame.append(frame);
+        b.isSlide.append(slide);
         // The topmost copy answers a hover; a repeated id cannot be followed by id.
         if (b.slotOf.contains(id))
             b.followable = false;
@@ -138,31 +145,42 @@ void CanvasInteraction::followHitStates() const
             continue; // not drawn: no hover finds it
         const NodeState* state = m_board.state(key);
         const bool frame = state && state->node().kind == NodeKind::frame;
-        const Rect box = state && !frame ? state->displayFrame() : unlisted;
-        if (frame != b.isFrame.at(slot)) {
+        const bool slide = frame && isSlide(state->node());
+        const Rect box = state ? state->displayFrame() : unlisted;
+        if (slide != b.isSlide.at(slot)) {
+            b.isSlide[slot] = slide;
+            b.framesStale = true;
+        }
+        if (frame == b.isFrame.at(slot) && box == b.boxes.at(slot))
+            continue;
+        if (frame == b.isFrame.at(slot)) {
+            cellsOf(b, frame).move(slot, b.boxes.at(slot), box);
+        } else {
+            cellsOf(b, !frame).remove(slot, b.boxes.at(slot));
+            cellsOf(b, frame).add(slot, box);
             b.isFrame[slot] = frame;
             b.framesStale = true;
         }
-        if (box == b.boxes.at(slot))
-            continue;
-        b.nodes.remove(slot, b.boxes.at(slot));
-        b.nodes.add(slot, box);
         b.boxes[slot] = box;
     }
     b.touched.clear();
     if (!b.framesStale)
         return;
-    // The frames' places after an edit that moved one among them or made one.
-    QList<qint32> places;
+    // The frames' and slides' places after an edit that moved one among them or made one.
+    QList<std::pair<qint32, bool>> places; // with whether it is a slide
     for (qsizetype slot = 0; slot < b.places.size(); ++slot) {
         if (b.isFrame.at(slot) && b.places.at(slot) >= 0)
-            places.append(b.places.at(slot));
+            places.append({b.places.at(slot), b.isSlide.at(slot)});
     }
     std::sort(places.begin(), places.end());
     b.frames.clear();
+    b.slides.clear();
     b.frames.reserve(places.size());
-    for (qint32 place : std::as_const(places))
+    for (const auto& [place, slide] : std::as_const(places)) {
         b.frames.append(b.order.at(place));
+        if (slide)
+            b.slides.append(b.order.at(place));
+    }
     b.framesStale = false;
 }
 
@@ -214,11 +232,12 @@ void CanvasInteraction::followHitOrder()
             return;
         }
         b.slotOf.remove(id);
-        b.nodes.remove(slot, b.boxes.at(slot));
+        cellsOf(b, b.isFrame.at(slot)).remove(slot, b.boxes.at(slot));
         b.framesStale = b.framesStale || b.isFrame.at(slot);
         b.places[slot] = -1;
         b.boxes[slot] = unlisted;
         b.isFrame[slot] = false;
+        b.isSlide[slot] = false;
         b.free.append(slot);
     }
     // What follows the stretch moves with its change of length, and what stays in it is
@@ -241,6 +260,7 @@ void CanvasInteraction::followHitOrder()
                 b.places.append(-1);
                 b.boxes.append(unlisted);
                 b.isFrame.append(false);
+                b.isSlide.append(false);
             } else {
                 slot = b.free.takeLast();
             }
@@ -564,7 +584,30 @@ Hit CanvasInteraction::hitTest(Point p, bool indexed) const
             !state->node().isPresetPart())
             frames.append(state);
     };
+    // Near the point: the frames whose title may hold it or that hold it, and every slide for
+    // its notes band below; in drawing order, as the steps below read them.
+    std::optional<QList<qsizetype>> nearFrames;
     if (buckets) {
+        // A title lies along its frame's top edge, from its left end and no wider than the frame or
+        // the narrowest title, and no taller than at full scale: the frame's top left corner lies
+        // within that reach of the pointer, or the pointer above its top edge.
+        const Rect most = FrameLabel::screenRect(std::numeric_limits<double>::max(), Rect{0, 0, 0, 0}, 1);
+        const Point from = m_board.viewport().toBoard({P.x - most.maxX() - 1, P.y - most.maxY() - 1});
+        const Point to = m_board.viewport().toBoard({P.x - most.minX() + 1, P.y - most.minY() + 1});
+        nearFrames = buckets->frameCells.meeting(Rect{from.x, from.y, to.x - from.x, to.y - from.y}, marqueeCells);
+    }
+    if (nearFrames) {
+        QList<qint32> places;
+        places.reserve(nearFrames->size() + buckets->slides.size());
+        for (qsizetype slot : std::as_const(*nearFrames))
+            places.append(buckets->places.at(slot));
+        for (const QUuid& id : buckets->slides)
+            places.append(buckets->places.at(buckets->slotOf.value(id)));
+        std::sort(places.begin(), places.end());
+        places.erase(std::unique(places.begin(), places.end()), places.end());
+        for (qint32 place : std::as_const(places))
+            takeFrame(buckets->order.at(place));
+    } else if (buckets) {
         for (const QUuid& id : buckets->frames)
             takeFrame(id);
     } else {

@@ -404,7 +404,7 @@ void NodesLayer::paintLayer(QPainter& painter)
         return;
     }
     const RenderContext detail = renderContext(key.detail, r, ratio, *area);
-    watch(key.ids, [&] { return sheetFor(key.ids, detail); });
+    watch(key.ids, [&] { return sheetFor(key.ids, detail, *area); });
     // A few nodes are drawn whole in the frame, as quick as owing them; so is the first
     // picture, which has nothing to show meanwhile.
     m_bounded = key.ids.size() >= laterNodes && m_key && !m_picture.image().isNull();
@@ -461,7 +461,7 @@ void NodesLayer::paintLayer(QPainter& painter)
         !m_picture.image().isNull() && !key.ids.isEmpty()) {
         // A few notes changed: the tiles where they were and are drawn again, the others kept.
         redrawn = (m_key->ids == key.ids || differsWithin(m_key->ids, key.ids, m_changed)) &&
-                  m_picture.redraw(m_changed, tileDraw(sheetFor(key.ids, detail), *area, detail),
+                  m_picture.redraw(m_changed, tileDraw(sheetFor(key.ids, detail, *area), *area, detail),
                                    TilePicture::firstArea(m_context.board, layout), budget());
         if (redrawn) {
             m_key = std::move(key);
@@ -476,7 +476,7 @@ void NodesLayer::paintLayer(QPainter& painter)
         // Pictures of a few slides came or went: only their tiles change.
         const QList<Rect> moved = picturesMoved(*area, detail.boardPixelScale);
         redrawn = differsWithin(m_key->ids, key.ids, moved) &&
-                  m_picture.redraw(moved, tileDraw(sheetFor(key.ids, detail), *area, detail),
+                  m_picture.redraw(moved, tileDraw(sheetFor(key.ids, detail, *area), *area, detail),
                                    TilePicture::firstArea(m_context.board, layout));
         if (redrawn) {
             m_key = std::move(key);
@@ -492,7 +492,7 @@ void NodesLayer::paintLayer(QPainter& painter)
             m_picture.clear();
         } else {
             const bool fresh = !same || m_stale || m_picturesStale || m_picture.image().isNull() || !movedOnly(*m_key, key);
-            m_picture.update(layout, fresh, tileDraw(sheetFor(key.ids, detail), *area, detail),
+            m_picture.update(layout, fresh, tileDraw(sheetFor(key.ids, detail, *area), *area, detail),
                              TilePicture::firstArea(m_context.board, layout), budget());
         }
         m_key = std::move(key);
@@ -572,12 +572,12 @@ void NodesLayer::startNext()
     }
     const RenderContext detail = renderContext(detailNow, r, ratio, *area);
     // The sheet within the turn's share, the rest in the next turns.
-    if (!sheetWithin(key.ids, detail, TurnShare::leftNs())) {
+    if (!sheetWithin(key.ids, detail, TurnShare::leftNs(), *area)) {
         m_startOwed = true;
         QTimer::singleShot(0, this, [this] { startNext(); });
         return;
     }
-    watch(key.ids, [&] { return sheetFor(key.ids, detail); });
+    watch(key.ids, [&] { return sheetFor(key.ids, detail, *area); });
     dropNext();
     if (!beginNext(layout, std::move(key), detail)) {
         changed();
@@ -688,18 +688,20 @@ void NodesLayer::dropNext()
     m_nextDraw.reset();
 }
 
-std::shared_ptr<const NodesLayer::Sheet> NodesLayer::sheetFor(const QList<QUuid>& ids, const RenderContext& detail)
+std::shared_ptr<const NodesLayer::Sheet> NodesLayer::sheetFor(const QList<QUuid>& ids, const RenderContext& detail,
+                                                              const std::optional<Rect>& area)
 {
-    return sheetWithin(ids, detail, 0);
+    return sheetWithin(ids, detail, 0, area);
 }
 
 std::shared_ptr<const NodesLayer::Sheet> NodesLayer::sheetWithin(const QList<QUuid>& ids, const RenderContext& detail,
-                                                                 qint64 nanoseconds)
+                                                                 qint64 nanoseconds, const std::optional<Rect>& area)
 {
     if (m_sheetStale) {
         for (std::shared_ptr<const Sheet>& kept : m_sheets)
             kept.reset();
         m_filling.reset();
+        m_fillingBase.reset();
         m_sheetStale = false;
     }
     // A frame asks for the next picture's ids and the kept one's: both stay, the one asked
@@ -723,6 +725,16 @@ std::shared_ptr<const NodesLayer::Sheet> NodesLayer::sheetWithin(const QList<QUu
         m_filling->simple = detail.boardSimple;
         m_filling->nodes.reserve(ids.size());
         m_fillingAt = 0;
+        // After a pan or a zoom the sheet asked for last holds most of these nodes, in the
+        // same drawing order: what it fetched of them is taken as the walk meets them.
+        m_fillingBase.reset();
+        m_baseAt = 0;
+        for (const std::shared_ptr<const Sheet>& kept : m_sheets) {
+            if (kept && kept->dark == detail.dark && kept->simple == detail.boardSimple) {
+                m_fillingBase = kept;
+                break;
+            }
+        }
     }
     QElapsedTimer clock;
     clock.start();
@@ -730,10 +742,31 @@ std::shared_ptr<const NodesLayer::Sheet> NodesLayer::sheetWithin(const QList<QUu
     for (qsizetype& i = m_fillingAt; i < ids.size(); ++i) {
         if (nanoseconds > 0 && (i & 1023) == 1023 && clock.nsecsElapsed() >= nanoseconds)
             return nullptr;
-        const NodeState* state = m_context.board.state(ids[i]);
+        const QUuid& id = ids[i];
+        if (m_fillingBase) {
+            const QList<Drawn>& was = m_fillingBase->nodes;
+            qsizetype& k = m_baseAt;
+            // Its nodes outside the area left it.
+            while (area && k < was.size() && was[k].id != id && !(was[k].finite && was[k].grown.intersects(*area)))
+                ++k;
+            // A few others may have left for other reasons (a node went live).
+            constexpr qsizetype lookAhead = 16;
+            for (qsizetype d = 1; k < was.size() && was[k].id != id && d <= lookAhead && k + d < was.size(); ++d) {
+                if (was[k + d].id == id) {
+                    k += d;
+                    break;
+                }
+            }
+            if (k < was.size() && was[k].id == id) {
+                sheet.nodes.append(was[k++]);
+                continue;
+            }
+        }
+        const NodeState* state = m_context.board.state(id);
         if (!state)
             continue;
         Drawn drawn;
+        drawn.id = id;
         drawn.state = state;
         drawn.frame = state->displayFrame();
         drawn.grown = drawn.frame.insetBy(-layerReach, -layerReach);
@@ -744,6 +777,7 @@ std::shared_ptr<const NodesLayer::Sheet> NodesLayer::sheetWithin(const QList<QUu
     std::rotate(m_sheets.begin(), m_sheets.end() - 1, m_sheets.end());
     m_sheets[0] = std::move(m_filling);
     m_filling.reset();
+    m_fillingBase.reset();
     return m_sheets[0];
 }
 
@@ -968,41 +1002,58 @@ bool NodesLayer::meetsPart(const NodeState& state, const Rect& part)
 bool NodesLayer::movedOnly(const Key& was, const Key& now) const
 {
     // The ids of the old area's part that is still shown must be what they were, in their
-    // order; the others must lie wholly in what came into view.
-    QHash<QUuid, qsizetype> before;
-    before.reserve(was.ids.size());
-    for (qsizetype i = 0; i < was.ids.size(); ++i)
-        before.insert(was.ids[i], i);
+    // order; the others must lie wholly in what came into view. Both lists are in drawing
+    // order, so they are walked side by side: an id only one of them holds must have left the
+    // old area or come in from outside it, which its frame tells without a table of every id.
     const std::optional<Rect> overlap = was.area.intersection(now.area);
     if (!overlap)
         return false;
-    const BoardModel& board = m_context.board;
-    qsizetype last = -1;
-    qsizetype common = 0;
-    for (const QUuid& id : now.ids) {
-        const auto found = before.constFind(id);
-        if (found == before.cend()) {
-            const NodeState* state = board.state(id);
-            if (state && meetsPart(*state, was.area))
+    // Walks `a` and `b`, the id of item k of each `id(k)` and whether it reaches into a part
+    // `meets(k, part)`.
+    const auto walk = [&](qsizetype na, const auto& idA, const auto& meetsA, qsizetype nb, const auto& idB,
+                          const auto& meetsB) {
+        qsizetype i = 0, j = 0;
+        while (i < na || j < nb) {
+            if (i < na && j < nb && idA(i) == idB(j)) {
+                ++i;
+                ++j;
+            } else if (i < na && !meetsA(i, *overlap)) {
+                ++i; // left with the part no longer shown
+            } else if (j < nb && !meetsB(j, was.area)) {
+                ++j; // came into view
+            } else {
                 return false;
-            continue;
+            }
         }
-        if (*found < last)
-            return false;
-        last = *found;
-        ++common;
-    }
-    if (common == qsizetype(before.size()))
         return true;
-    const IdSet shown(now.ids.cbegin(), now.ids.cend());
-    for (const QUuid& id : was.ids) {
-        if (!shown.contains(id)) {
-            const NodeState* state = board.state(id);
-            if (state && meetsPart(*state, *overlap))
-                return false;
-        }
+    };
+    // The sheets of both lists hold the frames: no state is reached. Ids without a state are
+    // in neither, and met nothing.
+    const auto kept = [this](const QList<QUuid>& ids) -> const Sheet* {
+        for (const std::shared_ptr<const Sheet>& sheet : m_sheets)
+            if (!m_sheetStale && sheet && sheet->ids == ids)
+                return sheet.get();
+        return nullptr;
+    };
+    const Sheet* before = kept(was.ids);
+    const Sheet* after = kept(now.ids);
+    if (before && after) {
+        const auto id = [](const QList<Drawn>& nodes) { return [&nodes](qsizetype k) -> const QUuid& { return nodes[k].id; }; };
+        const auto meets = [](const QList<Drawn>& nodes) {
+            return [&nodes](qsizetype k, const Rect& part) { return nodes[k].finite && nodes[k].grown.intersects(part); };
+        };
+        return walk(before->nodes.size(), id(before->nodes), meets(before->nodes), after->nodes.size(),
+                    id(after->nodes), meets(after->nodes));
     }
-    return true;
+    const BoardModel& board = m_context.board;
+    const auto id = [](const QList<QUuid>& ids) { return [&ids](qsizetype k) -> const QUuid& { return ids[k]; }; };
+    const auto meets = [&board](const QList<QUuid>& ids) {
+        return [&board, &ids](qsizetype k, const Rect& part) {
+            const NodeState* state = board.state(ids[k]);
+            return state && meetsPart(*state, part);
+        };
+    };
+    return walk(was.ids.size(), id(was.ids), meets(was.ids), now.ids.size(), id(now.ids), meets(now.ids));
 }
 
 } // namespace wexly

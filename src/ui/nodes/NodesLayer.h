@@ -93,6 +93,7 @@ private:
     // that draws the same ids from unchanged states: a fitted board is many tiles over many
     // nodes, and reaching each node's state was much of a frame.
     struct Drawn {
+        QUuid id;
         const NodeState* state = nullptr;
         Rect frame;                 // the display frame
         Rect grown;                 // as far out as the node's drawing may reach
@@ -119,11 +120,15 @@ private:
         mutable std::shared_ptr<Reaches> reaches; // of the last area drawn from the sheet
     };
     // The sheet for `ids` drawn with `detail`, fetched anew when the states changed since the
-    // kept ones or neither was for these ids.
-    std::shared_ptr<const Sheet> sheetFor(const QList<QUuid>& ids, const RenderContext& detail);
+    // kept ones or neither was for these ids. A new sheet takes over what the last one asked
+    // for holds of the same ids; `area`, when the ids are the nodes that meet it, tells which
+    // of its nodes left.
+    std::shared_ptr<const Sheet> sheetFor(const QList<QUuid>& ids, const RenderContext& detail,
+                                          const std::optional<Rect>& area = std::nullopt);
     // The same within `nanoseconds` (0: whatever it takes): none when the time is spent first,
     // the next call for the same ids going on where this one stopped.
-    std::shared_ptr<const Sheet> sheetWithin(const QList<QUuid>& ids, const RenderContext& detail, qint64 nanoseconds);
+    std::shared_ptr<const Sheet> sheetWithin(const QList<QUuid>& ids, const RenderContext& detail, qint64 nanoseconds,
+                                             const std::optional<Rect>& area = std::nullopt);
     // Draws the tiles of the picture from `sheet`.
     TilePicture::Draw tileDraw(std::shared_ptr<const Sheet> sheet, const Rect& area, const RenderContext& detail) const;
     // Draws the margin the last frame left owed once the event loop is idle.
@@ -165,6 +170,9 @@ private:
     bool m_sheetStale = true; // a state changed since the sheets were fetched
     std::shared_ptr<Sheet> m_filling; // a sheet being fetched over turns, up to m_fillingAt
     qsizetype m_fillingAt = 0;
+    // The kept sheet the one being fetched takes its nodes from, walked up to m_baseAt.
+    std::shared_ptr<const Sheet> m_fillingBase;
+    qsizetype m_baseAt = 0;
     RenderContext m_detail; // what the kept picture was drawn with
     bool m_dark = false;
     double m_pixelRatio = 0;

@@ -4,9 +4,12 @@
 #include "BoardViewTestSupport.h"
 
 #include "domain/board/BoardEdge.h"
+#include "domain/board/BoardLookup.h"
 #include "domain/content/EntityMetrics.h"
 #include "domain/entity/Cardinality.h"
 #include "domain/entity/EntityColumn.h"
+#include "domain/slides/BoardSlides.h"
+#include "domain/slides/Slides.h"
 #include "domain/table/TableSizing.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/CanvasInteraction.h"
@@ -437,6 +440,116 @@ TEST(CanvasHitTests, TheBucketsFollowEditsAsAFreshBuild)
     EXPECT_EQ(differences, 0) << "a preview";
 }
 
+// Frames are found through cells of their own: titles along their top edges (a long title on
+// a narrow frame, a nested frame's that shrinks and goes when zoomed out), the notes band below
+// a slide (none for a slide of a deck that hides them), the innermost frame under the point, a
+// group, a frame with no title, a NaN and a huge frame. Probed densely around every top edge and
+// below every slide at four zooms, the buckets answer as the pass does, also after edits that
+// change what those read, each time as a fresh model of the board does.
+TEST(CanvasHitTests, FrameTitlesNotesBandsAndInnerFramesAnswerAsThePassThroughEdits)
+{
+    const auto titled = [](unsigned n, std::optional<QUuid> parent, Rect frame, const QString& title) {
+        return withProp(makeFrame(uid(n), parent, frame), QStringLiteral("title"), title);
+    };
+    const auto slide = [](unsigned n, std::optional<QUuid> parent, Rect frame, const QString& notes) {
+        BoardNode node = makeFrame(uid(n), parent, frame);
+        node.props = Slides::props(SlideSize::wide, QStringLiteral("スライド %1").arg(n), FrameLayout::free);
+        node.props.insert(QStringLiteral("notes"), notes);
+        return node;
+    };
+    BoardNode deck = withProp(makeFrame(uid(20), std::nullopt, {900, 500, 800, 500}), QStringLiteral("title"),
+                              QStringLiteral("デッキ"));
+    deck.props = Slides::deckProps(QStringLiteral("デッキ"));
+    deck.props.insert(QStringLiteral("hidesNotes"), true);
+    QList<BoardNode> nodes{
+        titled(1, std::nullopt, {0, 0, 320, 220}, QStringLiteral("企画")),
+        titled(2, uid(1), {40, 70, 160, 110}, QStringLiteral("内側の枠")),
+        titled(3, std::nullopt, {420, 0, 16, 180}, QStringLiteral("とても長い題の細い枠 with a long title")),
+        slide(4, std::nullopt, {0, 420, 320, 180}, QStringLiteral("話すこと\n二行目\n三行目\n四行目")),
+        deck,
+        slide(21, uid(20), {940, 560, 320, 180}, QStringLiteral("隠れたノート")),
+        withProp(makeFrame(uid(5), std::nullopt, {600, -260, 200, 160}), QStringLiteral("role"), QStringLiteral("group")),
+        makeFrame(uid(6), std::nullopt, {600, 100, 180, 120}),
+        makeFrame(uid(7), std::nullopt, {std::nan(""), 0, 100, 100}),
+        titled(8, std::nullopt, {-5e5, -5e5, 1e6, 1e6}, QStringLiteral("全体")),
+        note(30, {60, 90, 60, 40}),
+        note(31, {640, 130, 60, 40}),
+    };
+    auto model = canvas(nodes);
+    CanvasInteraction& i = *model->interaction();
+    const CanvasViewport views[] = {CanvasViewport({400, 300}, 0.05), CanvasViewport({-100, 60}, 0.4),
+                                    CanvasViewport({80, 120}, 1), CanvasViewport({-60, -900}, 2.5)};
+    int titles = 0, bands = 0;
+    const auto compare = [&](const std::string& when) {
+        const auto fresh = openModel(model->board());
+        fresh->setCanvasSize({1000, 800});
+        int differences = 0;
+        for (const CanvasViewport& v : views) {
+            model->setViewport(v);
+            fresh->setViewport(v);
+            QList<Point> probes;
+            for (const BoardNode& node : model->board().nodes) {
+                const Rect f = node.frame;
+                if (node.kind != NodeKind::frame || !f.isFinite() || f.width() > 1e5)
+                    continue;
+                // Screen points spread over the band along the top edge and the one below the
+                // bottom edge.
+                const Point top = v.toScreen(f.origin);
+                const double w = f.width() * v.scale, h = f.height() * v.scale;
+                const double x0 = top.x - 40, span = std::max(w, 40.0) + 48;
+                for (int k = 0; k < 90; ++k)
+                    probes.append(v.toBoard({x0 + span * (k * 37 % 89) / 89.0, top.y - 30 + 36 * (k * 23 % 31) / 31.0}));
+                for (int k = 0; k < 30; ++k)
+                    probes.append(v.toBoard({x0 + span * (k * 13 % 29) / 29.0, top.y + h + (180 * v.scale + 12) * k / 30.0}));
+            }
+            for (int k = 0; k < 100; ++k)
+                probes.append(v.toBoard({double(k * 131 % 1000), double(k * 71 % 800)}));
+            for (const Point& p : std::as_const(probes)) {
+                const Hit kept = i.hitTest(p), pass = i.hitTestChain(p);
+                differences += kept != pass || kept != fresh->interaction()->hitTest(p);
+                titles += pass.as<Hit::FrameLabel>() != nullptr;
+                if (const Hit::Node* hit = pass.as<Hit::Node>())
+                    if (const BoardNode* node = model->board().node(hit->id); node && isSlide(*node) && p.y > node->frame.maxY())
+                        ++bands;
+            }
+        }
+        EXPECT_EQ(differences, 0) << when;
+    };
+    const auto act = [&](QList<BoardCommand> commands) {
+        EXPECT_EQ(model->act(commands, QStringLiteral("Edit"), false), std::nullopt);
+    };
+    const auto props = [&](unsigned n, const QString& key, JSONValue value) {
+        JSONObject changed = model->board().node(uid(n))->props;
+        changed.insert(key, std::move(value));
+        act({BoardCommand::update(uid(n), changed)});
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> edit;
+    };
+    const Step steps[] = {
+        {"a title made longer", [&] { props(1, QStringLiteral("title"), QStringLiteral("企画の長い長い題 and more words")); }},
+        {"a frame moved", [&] { act({BoardCommand::update(uid(6), std::nullopt, Rect(300, 700, 240, 140))}); }},
+        {"a frame made a slide", [&] { props(6, QStringLiteral("slide"), QStringLiteral("16:9")); }},
+        {"a slide's notes made longer", [&] { props(4, QStringLiteral("notes"), QStringLiteral("一\n二\n三\n四\n五\n六\n七\n八")); }},
+        {"the deck shows its notes", [&] { props(20, QStringLiteral("hidesNotes"), false); }},
+        {"a frame added over others", [&] { act({BoardCommand::create(titled(9, std::nullopt, {20, 20, 500, 700}, QStringLiteral("新しい枠")))}); }},
+        {"a group made a frame", [&] { props(5, QStringLiteral("role"), QStringLiteral("")); }},
+        {"a frame deleted", [&] { act({BoardCommand::delete_({uid(2)})}); }},
+        {"an undo", [&] { model->undo(); }},
+    };
+    compare("as opened");
+    for (const Step& step : steps) {
+        step.edit();
+        compare(step.name);
+        if (HasFailure())
+            return;
+    }
+    // The probes met titles and bands, not only frames and empty canvas.
+    EXPECT_GT(titles, 300);
+    EXPECT_GT(bands, 100);
+}
+
 TEST(CanvasHitTests, EdgeHitsNearTheirRoutesAnswerAsThePassAtEveryZoomAndAfterEdits)
 {
     // Edges of every route style and arrow, siblings leaving one node (right-angled trunks),
@@ -513,6 +626,104 @@ TEST(CanvasHitTests, EdgeHitsNearTheirRoutesAnswerAsThePassAtEveryZoomAndAfterEd
     ++board.version;
     replaceBoard(*model, board, {uid(3), uid(9), uid(40)});
     atZooms("after edits");
+}
+
+// The edge index of the hover is kept through edits that add and delete nodes: after each edit
+// below, the edges near their routes are found as a fresh model of the board finds them and as
+// the pass over every edge does, zoomed out and in; edits that go by with no look between them
+// (a node dropped while its edge stays, then made again with its id elsewhere) too.
+TEST(CanvasHitTests, TheEdgeIndexFollowsNodesAddedAndDeletedAsAFreshBuild)
+{
+    QList<BoardNode> nodes;
+    QList<BoardEdge> edges;
+    for (unsigned n = 0; n < 36; ++n)
+        nodes.append(note(n + 1, {double(n % 6) * 320, double(n / 6) * 260, 90.0 + n % 3 * 30, 60}));
+    const EdgeRouteStyle styles[] = {EdgeRouteStyle::curve, EdgeRouteStyle::orthogonal, EdgeRouteStyle::straight};
+    for (unsigned n = 0; n < 40; ++n) {
+        BoardEdge edge = makeEdge(uid(1000 + n), uid(n % 36 + 1), uid((n * 11 + 5) % 36 + 1));
+        edge.route = styles[n % 3];
+        edges.append(edge);
+    }
+    auto model = canvas(nodes, 1, edges);
+    CanvasInteraction& i = *model->interaction();
+    const auto compare = [&](const std::string& when) {
+        const auto fresh = openModel(model->board());
+        fresh->setCanvasSize({1000, 800});
+        int edgeHits = 0, differences = 0;
+        for (const CanvasViewport& v : {CanvasViewport({300, 200}, 0.05), CanvasViewport({-40, 30}, 0.4), CanvasViewport({-700, -400}, 3)}) {
+            model->setViewport(v);
+            fresh->setViewport(v);
+            for (const BoardEdge& edge : model->board().edges) {
+                const std::optional<EdgeRoute> r = i.routeByPass(edge);
+                if (!r)
+                    continue;
+                const QList<Point> samples = r->sampled(4);
+                for (qsizetype k = 0; k + 1 < samples.size(); ++k) {
+                    const Point a = samples[k], b = samples[k + 1];
+                    const double len = std::hypot(b.x - a.x, b.y - a.y);
+                    if (!(len > 0))
+                        continue;
+                    const Point across{-(b.y - a.y) / len, (b.x - a.x) / len};
+                    for (double d : {0.0, 5.5, -12.0}) {
+                        const Point p = v.toBoard({(a.x + b.x) / 2 + across.x * d, (a.y + b.y) / 2 + across.y * d});
+                        const Hit kept = i.hitTest(p), pass = i.hitTestChain(p);
+                        edgeHits += pass.as<Hit::Edge>() != nullptr;
+                        differences += kept != pass || kept != fresh->interaction()->hitTest(p);
+                    }
+                }
+            }
+        }
+        EXPECT_GT(edgeHits, 100) << when;
+        EXPECT_EQ(differences, 0) << when;
+    };
+    const auto act = [&](QList<BoardCommand> commands) {
+        EXPECT_EQ(model->act(commands, QStringLiteral("Edit"), false), std::nullopt);
+    };
+    const auto edge = [](unsigned n, unsigned from, unsigned to) { return makeEdge(uid(n), uid(from), uid(to)); };
+    // Writes the board with `change` made, outside the edit pipeline.
+    const auto replaced = [&](const std::function<void(Board&)>& change, const IdSet& touched) {
+        Board board = model->board();
+        change(board);
+        ++board.version;
+        replaceBoard(*model, board, touched);
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> edit;
+        bool look = true; // whether the hover looks before the next edit
+    };
+    const Step steps[] = {
+        {"a note added with edges to others", [&] {
+             act({BoardCommand::create(note(50, {700, 900, 120, 60})), BoardCommand::connect(edge(1050, 50, 3)),
+                  BoardCommand::connect(edge(1051, 12, 50))});
+         }},
+        {"a note with its edges deleted", [&] { act({BoardCommand::delete_({uid(5)})}); }},
+        {"an undo", [&] { model->undo(); }},
+        {"a redo", [&] { model->redo(); }},
+        {"notes added at once, one moved", [&] {
+             act({BoardCommand::create(note(51, {-300, 400, 100, 60})), BoardCommand::create(note(52, {2100, -200, 100, 60})),
+                  BoardCommand::connect(edge(1052, 51, 52)), BoardCommand::update(uid(8), std::nullopt, Rect(900, 1500, 100, 60))});
+         }},
+        {"a note dropped, its edge left", [&] {
+             replaced([](Board& b) { b.nodes.removeIf([](const BoardNode& n) { return n.id == uid(9); }); }, {uid(9)});
+         }, false},
+        {"a note made with its id far away", [&] {
+             replaced([&](Board& b) { b.nodes.append(note(9, {-900, 1800, 140, 80})); }, {uid(9)});
+         }},
+        {"a note deleted", [&] { act({BoardCommand::delete_({uid(20)})}); }, false},
+        {"another made with its id and an edge", [&] {
+             act({BoardCommand::create(note(20, {1800, 1400, 120, 60})), BoardCommand::connect(edge(1053, 20, 1))});
+         }},
+    };
+    compare("as opened");
+    for (const Step& step : steps) {
+        step.edit();
+        if (!step.look)
+            continue;
+        compare(step.name);
+        if (HasFailure())
+            return;
+    }
 }
 
 TEST(CanvasHitTests, TheMarqueeAnswersAsThePassOverTheBoard)
