@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
+
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace canvas_hit_tests {
 
@@ -24,6 +27,23 @@ using namespace wexly::view_test;
 using Side = EdgeRoute::Side;
 
 namespace {
+
+// Each point at the given distances across the middle of every piece of a route sampled on
+// screen: the probes that find an edge's hit band from both sides.
+void forEachPointAcross(const EdgeRoute& route, std::initializer_list<double> distances,
+                        const std::function<void(Point)>& probe)
+{
+    const QList<Point> samples = route.sampled(4);
+    for (qsizetype k = 0; k + 1 < samples.size(); ++k) {
+        const Point a = samples[k], b = samples[k + 1];
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        if (!(len > 0))
+            continue;
+        const Point across{-(b.y - a.y) / len, (b.x - a.x) / len};
+        for (const double d : distances)
+            probe({(a.x + b.x) / 2 + across.x * d, (a.y + b.y) / 2 + across.y * d});
+    }
+}
 
 BoardNode note(unsigned n, Rect frame) { return makeNode(uid(n), NodeKind::note, std::nullopt, frame); }
 
@@ -583,21 +603,12 @@ TEST(CanvasHitTests, EdgeHitsNearTheirRoutesAnswerAsThePassAtEveryZoomAndAfterEd
             const std::optional<EdgeRoute> r = i.routeByPass(edge);
             if (!r)
                 continue;
-            const QList<Point> samples = r->sampled(4);
-            for (qsizetype k = 0; k + 1 < samples.size(); ++k) {
-                const Point a = samples[k], b = samples[k + 1];
-                const double len = std::hypot(b.x - a.x, b.y - a.y);
-                if (!(len > 0))
-                    continue;
-                const Point across{-(b.y - a.y) / len, (b.x - a.x) / len};
-                for (double d : {0.0, 5.5, -5.9, 6.3, -12.0}) {
-                    const Point screen{(a.x + b.x) / 2 + across.x * d, (a.y + b.y) / 2 + across.y * d};
-                    const Point p = model->viewport().toBoard(screen);
-                    const Hit indexed = i.hitTest(p), pass = i.hitTestChain(p);
-                    edgeHits += pass.as<Hit::Edge>() != nullptr;
-                    differences += indexed != pass;
-                }
-            }
+            forEachPointAcross(*r, {0.0, 5.5, -5.9, 6.3, -12.0}, [&](Point screen) {
+                const Point p = model->viewport().toBoard(screen);
+                const Hit indexed = i.hitTest(p), pass = i.hitTestChain(p);
+                edgeHits += pass.as<Hit::Edge>() != nullptr;
+                differences += indexed != pass;
+            });
         }
         EXPECT_GT(edgeHits, 60) << when;
         EXPECT_EQ(differences, 0) << when;
@@ -657,20 +668,12 @@ TEST(CanvasHitTests, TheEdgeIndexFollowsNodesAddedAndDeletedAsAFreshBuild)
                 const std::optional<EdgeRoute> r = i.routeByPass(edge);
                 if (!r)
                     continue;
-                const QList<Point> samples = r->sampled(4);
-                for (qsizetype k = 0; k + 1 < samples.size(); ++k) {
-                    const Point a = samples[k], b = samples[k + 1];
-                    const double len = std::hypot(b.x - a.x, b.y - a.y);
-                    if (!(len > 0))
-                        continue;
-                    const Point across{-(b.y - a.y) / len, (b.x - a.x) / len};
-                    for (double d : {0.0, 5.5, -12.0}) {
-                        const Point p = v.toBoard({(a.x + b.x) / 2 + across.x * d, (a.y + b.y) / 2 + across.y * d});
-                        const Hit kept = i.hitTest(p), pass = i.hitTestChain(p);
-                        edgeHits += pass.as<Hit::Edge>() != nullptr;
-                        differences += kept != pass || kept != fresh->interaction()->hitTest(p);
-                    }
-                }
+                forEachPointAcross(*r, {0.0, 5.5, -12.0}, [&](Point screen) {
+                    const Point p = v.toBoard(screen);
+                    const Hit kept = i.hitTest(p), pass = i.hitTestChain(p);
+                    edgeHits += pass.as<Hit::Edge>() != nullptr;
+                    differences += kept != pass || kept != fresh->interaction()->hitTest(p);
+                });
             }
         }
         EXPECT_GT(edgeHits, 100) << when;

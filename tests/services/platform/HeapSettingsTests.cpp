@@ -14,6 +14,23 @@
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace heap_settings_tests {
 
+namespace {
+
+// The page faults the heap child counts for `mode`, which it prints as its one line.
+void faultsOfChild(const QString& mode, long& faults)
+{
+    QProcess child;
+    child.start(wexly::build::program("heap_faults_child"), {mode});
+    ASSERT_TRUE(child.waitForFinished(60'000));
+    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    bool ok = false;
+    faults = child.readAllStandardOutput().trimmed().toLong(&ok);
+    ASSERT_TRUE(ok);
+}
+
+} // namespace
+
 // A board-sized block freed and asked for again comes back from the heap with its pages
 // already there, instead of faulting on each one anew. Measured in a child built without the
 // sanitizers, whose heap is the C library's as the application's is.
@@ -38,14 +55,8 @@ TEST(HeapSettings, LargeBlocksAreReusedWithoutFaults)
 // worth of pages, not four (10,240 pages each).
 TEST(HeapSettings, ThreadsReuseFreedBlocks)
 {
-    QProcess child;
-    child.start(wexly::build::program("heap_faults_child"), {QStringLiteral("threads")});
-    ASSERT_TRUE(child.waitForFinished(60'000));
-    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
-    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
-    bool ok = false;
-    const long faults = child.readAllStandardOutput().trimmed().toLong(&ok);
-    ASSERT_TRUE(ok);
+    long faults = -1;
+    ASSERT_NO_FATAL_FAILURE(faultsOfChild(QStringLiteral("threads"), faults));
     EXPECT_LT(faults, 16'000);
 }
 
@@ -54,14 +65,8 @@ TEST(HeapSettings, ThreadsReuseFreedBlocks)
 // as much fault in a fraction of their 10,240 pages.
 TEST(HeapSettings, MainHeapWorkReusesTheMainThreadsFreedBlocks)
 {
-    QProcess child;
-    child.start(wexly::build::program("heap_faults_child"), {QStringLiteral("main-heap")});
-    ASSERT_TRUE(child.waitForFinished(60'000));
-    ASSERT_EQ(child.exitStatus(), QProcess::NormalExit);
-    ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
-    bool ok = false;
-    const long faults = child.readAllStandardOutput().trimmed().toLong(&ok);
-    ASSERT_TRUE(ok);
+    long faults = -1;
+    ASSERT_NO_FATAL_FAILURE(faultsOfChild(QStringLiteral("main-heap"), faults));
     EXPECT_LT(faults, 2'000);
 }
 
