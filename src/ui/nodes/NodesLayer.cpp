@@ -108,6 +108,8 @@ NodesLayer::NodesLayer(const CanvasContext& context, Kind kind) : CanvasLayer(co
     for (auto signal : {&BoardModel::boardChanged, &BoardModel::orderedIDsChanged, &BoardModel::viewportChanged,
                         &BoardModel::canvasSizeChanged, &BoardModel::exportingChanged})
         connect(&board, signal, this, repaint);
+    // A moved view is a frame owed in the coming turn.
+    connect(&board, &BoardModel::viewportChanged, this, [this] { m_frameOwed = true; });
     // A new picture changes what the cached drawing of its slide shows.
     connect(&board.slidePictures(), &SlidePictures::slideThumbVersionChanged, this, [this] {
         m_picturesStale = true;
@@ -310,6 +312,7 @@ void NodesLayer::relayed(NodeState* state, int signal)
 
 void NodesLayer::paint(QPainter& painter)
 {
+    m_frameOwed = false;
     if (m_kind == Kind::live)
         paintLive(painter);
     else
@@ -550,6 +553,11 @@ bool NodesLayer::startsLater(double r, const Rect& area, const LevelOfDetail& de
 void NodesLayer::startNext()
 {
     m_startOwed = false;
+    if (waitsForFrame()) {
+        m_startOwed = true;
+        QTimer::singleShot(0, this, [this] { startNext(); });
+        return;
+    }
     BoardModel& board = m_context.board;
     BoardCanvasView& view = m_context.view;
     const double s = board.viewport().scale;
@@ -646,11 +654,25 @@ void NodesLayer::paintKept(QPainter& painter) const
     painter.drawImage(QPointF(0, 0), image);
 }
 
+bool NodesLayer::waitsForFrame()
+{
+    if (!m_frameOwed || m_waitedForFrame) {
+        m_waitedForFrame = false;
+        return false;
+    }
+    m_waitedForFrame = true;
+    return true;
+}
+
 void NodesLayer::nextTurn()
 {
     m_nextOwing = false;
     if (!m_nextKey || !m_nextDraw)
         return;
+    if (waitsForFrame()) {
+        nextTurnLater();
+        return;
+    }
     if (m_stale) {
         // A change since: the next frame draws anew.
         dropNext();

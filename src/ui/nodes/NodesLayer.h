@@ -61,6 +61,8 @@ public:
     const std::optional<Key>& key() const { return m_key; }
     // The inputs of the picture on its way at a new render scale; none without one.
     const std::optional<Key>& nextKey() const { return m_nextKey; }
+    // That picture as drawn so far.
+    const TilePicture& nextPicture() const { return m_next; }
     // Whether tiles are still to be drawn in later turns: the picture at a new render scale
     // (the kept one shown stretched meanwhile) or the margin of the shown one.
     bool working() const { return m_startOwed || m_nextKey.has_value() || m_picture.hasPending(); }
@@ -146,6 +148,10 @@ private:
     // to a later turn's startNext: only a new scale over many nodes, with a picture to show.
     bool startsLater(double r, const Rect& area, const LevelOfDetail& detailNow, double ratio) const;
     void startNext();
+    // Whether a later part gives its turn to a frame owed in it: the view moved since the last
+    // paint, and the frame comes after the part in the same turn, which input waits behind
+    // whole. A part waits for one frame at most, so that a zoom that goes on still gets it drawn.
+    bool waitsForFrame();
     RenderContext renderContext(const LevelOfDetail& detailNow, double r, double ratio, const Rect& area);
     // Paints the canvas again at the next turn while tiles meeting `shown` are owed.
     void paintAgainWhileOwing(const Rect& shown);
@@ -187,6 +193,8 @@ private:
     bool m_paintAgain = false;
     bool m_startOwed = false; // a zoom's frame left the next picture's start to a later turn
     bool m_bounded = false; // whether a frame draws its tiles within a budget
+    bool m_frameOwed = false; // the view moved since the layer last painted
+    bool m_waitedForFrame = false; // the last later part gave its turn to a frame
     QList<QUuid> m_watched;
     std::shared_ptr<const Sheet> m_watchedSheet;
     // Per followed state (its address, compared only): the display frame it was drawn at,

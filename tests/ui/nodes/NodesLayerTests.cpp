@@ -797,6 +797,66 @@ TEST_F(NodesLayerTest, AZoomOutPastTheKeptPictureStartsTheNewOneAfterItsFrame)
     EXPECT_GT(differing(stretched, rest), 0);
 }
 
+// The picture on its way draws in the turns after the frames a moving view owes, not before
+// them in the same turn, which input waits behind whole; a view that keeps moving still gets
+// it drawn, a frame waited for at most, and at rest the canvas shows what a fresh one shows.
+TEST_F(NodesLayerTest, ThePictureOnItsWayGivesItsTurnToTheFrameAMovedViewOwes)
+{
+    prepare(farOutBoard());
+    viewport(160, 120, 0.1);
+    view->setRenderScale(0.1);
+    (void)grab();
+    awaitRest();
+    CanvasViewport v = shown().viewport();
+    v.zoomBy(1 / 1.3, Point{200, 150});
+    shown().setViewport(v);
+    (void)grab();
+    wexly::test::awaitEvents(0);
+    ASSERT_TRUE(front() && front()->nextKey()) << "begun in the turn after the frame";
+    const auto owed = [this] { return front()->nextPicture().pending().size(); };
+    // A pixel there and back, so that a painted frame keeps the area of the picture on its way.
+    int pans = 0;
+    const auto pan = [this, &pans] {
+        CanvasViewport moved = shown().viewport();
+        moved.offset.width += pans++ % 2 ? -1 : 1;
+        shown().setViewport(moved);
+    };
+    qsizetype was = owed();
+    ASSERT_GT(was, 2);
+    // Each step: whether the view moves, whether its frame is painted, and whether the turn
+    // that follows draws tiles.
+    struct Step {
+        bool moves;
+        bool painted;
+        bool draws;
+        const char* what;
+    };
+    const Step steps[] = {
+        {true, false, false, "the frame owed first"},
+        {false, false, true, "one frame waited for at most"},
+        {true, true, true, "the frame painted"},
+        {true, false, false, "the next move's frame first again"},
+        {true, false, true, "a view that keeps moving"},
+    };
+    for (const Step& step : steps) {
+        if (!front()->nextKey())
+            break;
+        if (step.moves)
+            pan();
+        if (step.painted)
+            (void)grab();
+        ASSERT_TRUE(front()->nextKey()) << step.what;
+        was = owed();
+        wexly::test::awaitEvents(0);
+        if (step.draws)
+            EXPECT_TRUE(!front()->nextKey() || owed() < was) << step.what;
+        else
+            EXPECT_EQ(owed(), was) << step.what;
+    }
+    view->setRenderScale(shown().viewport().scale);
+    EXPECT_EQ(differing(grabAtRest(), freshCanvas(shown().viewport().scale)), 0) << "at rest";
+}
+
 // A zoom over many nodes into full detail or back out of it: until the new picture is drawn
 // over later turns the kept one is shown stretched, as after a settled zoom; at rest the
 // canvas shows what a fresh one shows.
