@@ -226,7 +226,10 @@ Expected<Activity, BoardError> Board::apply(const QList<BoardCommand>& commands,
 
 namespace {
 
-// A part of this many nodes is always indexed on its own.
+// Batches of up to this many commands look for the part they reach, and a part of up to
+// this many nodes, or a sixteenth of the board, is indexed on its own: past that, the passes
+// that find it and its tables cost about what an index of the whole board does.
+constexpr qsizetype localCommands = 256;
 constexpr qsizetype localLimit = 1024;
 
 // Updates only, none of which moves a node to another parent.
@@ -348,15 +351,15 @@ bool edit::applyUnrecorded(Board& board, const QList<BoardCommand>& commands, co
                            IdTable<qsizetype>* touched)
 {
     // A few updates on a board with no lookups kept (a fit of the texts in view) find their
-    // nodes through lookups of the part they reach; past a quarter of the board, indexing
-    // it whole and keeping that serves the batches after as well.
+    // nodes through lookups of the part they reach; more, and the whole board is indexed and
+    // kept, which serves the batches after as well.
     std::optional<edit::LocalLookups> local;
-    if (!edit::keptNodeIndex(board) && onlyUpdatesInPlace(commands)) {
+    if (commands.size() <= localCommands && !edit::keptNodeIndex(board) && onlyUpdatesInPlace(commands)) {
         QList<QUuid> ids;
         ids.reserve(commands.size());
         for (const BoardCommand& command : commands)
             ids.append(std::get<BoardCommand::Update>(command.value).id);
-        local = edit::localLookups(board, ids, std::max(localLimit, board.nodes.size() / 4));
+        local = edit::localLookups(board, ids, std::max(localLimit, board.nodes.size() / 16));
     }
     if (const std::optional<bool> applied = applySplit(board, commands, author, local, touched))
         return *applied;

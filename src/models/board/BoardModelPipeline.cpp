@@ -159,6 +159,10 @@ bool BoardModel::applyUnrecorded(const QList<BoardCommand>& commands, const QStr
         return update && !update->parent;
     });
     if (inPlace) {
+        // A second fit before that turn came (the view moving on) makes them now, as the one
+        // that asked for them would have.
+        if (m_caches->lookupsAwaited)
+            edit::keepLookups(m_board);
         // Updates that keep parents add, remove and retype no node: the activity's copies of
         // each node before and after are not needed to follow the batch.
         IdTable<qsizetype> touchedAt;
