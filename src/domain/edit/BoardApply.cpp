@@ -14,6 +14,7 @@
 
 #include <QtCore/QSet>
 
+#include <algorithm>
 #include <limits>
 
 namespace wexly {
@@ -35,11 +36,15 @@ using edit::Refusal;
 namespace {
 
 // The edit path itself; without `record` the board changes alike and the activity stays
-// empty (repairs drop it, so its copies of every touched node are not made).
+// empty (repairs drop it, so its copies of every touched node are not made), and the nodes
+// it touched that remain join `touched` with their places, when given. `local`, when given,
+// stands in for the whole board's lookups while none are kept.
 Expected<Activity, BoardError> applyBatch(Board& board, const QList<BoardCommand>& commands, const Author& author,
                                           const std::optional<QString>& summary,
                                           std::optional<qint64> expectedVersion, bool record,
-                                          std::optional<Date> givenStamp = std::nullopt)
+                                          std::optional<Date> givenStamp = std::nullopt,
+                                          std::optional<edit::LocalLookups>* local = nullptr,
+                                          IdTable<qsizetype>* touched = nullptr)
 {
     NodeList& nodes = board.nodes;
     QList<BoardEdge>& edges = board.edges;
@@ -50,6 +55,10 @@ Expected<Activity, BoardError> applyBatch(Board& board, const QList<BoardCommand
         return unexpected(BoardError::database(versionExhausted));
 
     EditSession session(board);
+    if (local && *local) {
+        session.lookup.useLocal(std::move(**local));
+        local->reset();
+    }
     const auto refuse = [&](BoardError error) -> Expected<Activity, BoardError> {
         session.rollback();
         return unexpected(std::move(error));
@@ -165,6 +174,10 @@ Expected<Activity, BoardError> applyBatch(Board& board, const QList<BoardCommand
 
     if (!record) {
         session.lookup.keep();
+        if (touched) {
+            for (auto it = positions.cbegin(); it != positions.cend(); ++it)
+                touched->insert(it.key(), *it);
+        }
         return Activity();
     }
 
@@ -213,21 +226,38 @@ Expected<Activity, BoardError> Board::apply(const QList<BoardCommand>& commands,
 
 namespace {
 
+// Batches of up to this many commands look for the part they reach, and a part of up to
+// this many nodes, or a sixteenth of the board, is indexed on its own: past that, the passes
+// that find it and its tables cost about what an index of the whole board does.
+constexpr qsizetype localCommands = 256;
+constexpr qsizetype localLimit = 1024;
+
+// Updates only, none of which moves a node to another parent.
+bool onlyUpdatesInPlace(const QList<BoardCommand>& commands)
+{
+    return std::all_of(commands.cbegin(), commands.cend(), [](const BoardCommand& command) {
+        const auto* update = std::get_if<BoardCommand::Update>(&command.value);
+        return update && !update->parent;
+    });
+}
+
 // An update that keeps the parent of a node in no frame, itself no frame, reaches no layout
 // and no other node. Such updates are written in place, without a journal copy of each node,
 // and the rest of the batch goes through the edit session, which checks the board, raises
 // the version and stamps with the same moment. Whether the batch applied; none when it does
 // not split so (repeated ids, nothing to write in place, or a write the session would refuse).
-std::optional<bool> applySplit(Board& board, const QList<BoardCommand>& commands, const Author& author)
+// Without kept lookups, `local` (when there are) finds the nodes, and the rest of the batch
+// takes it on.
+std::optional<bool> applySplit(Board& board, const QList<BoardCommand>& commands, const Author& author,
+                               std::optional<edit::LocalLookups>& local, IdTable<qsizetype>* touched)
 {
-    for (const BoardCommand& command : commands) {
-        const auto* update = std::get_if<BoardCommand::Update>(&command.value);
-        if (!update || update->parent)
-            return std::nullopt;
-    }
-    Board::Index built;
-    const Board::Index* index = &edit::currentNodeIndex(board, built);
-    if (index == &built) {
+    if (!onlyUpdatesInPlace(commands))
+        return std::nullopt;
+    const Board::Index* index = edit::keptNodeIndex(board);
+    if (!index && local) {
+        index = &local->index;
+    } else if (!index) {
+        Board::Index built = board.makeIndex();
         if (built.position.size() != board.nodes.size())
             return std::nullopt;
         // Handed on either way: the session below, or the whole batch, looks nodes up through it.
@@ -304,20 +334,37 @@ std::optional<bool> applySplit(Board& board, const QList<BoardCommand>& commands
     // The rest of the batch does not know these nodes moved: it settles every pin.
     if (board.editMemo.cache)
         board.editMemo.cache->pinsSettled = false;
-    if (!applyBatch(board, rest, author, std::nullopt, std::nullopt, false, stamp)) {
+    if (!applyBatch(board, rest, author, std::nullopt, std::nullopt, false, stamp, &local, touched)) {
         restore();
         return false;
+    }
+    if (touched) {
+        for (const auto& [at, update] : std::as_const(inPlace))
+            touched->insert(update->id, at);
     }
     return true;
 }
 
 } // namespace
 
-bool edit::applyUnrecorded(Board& board, const QList<BoardCommand>& commands, const Author& author)
+bool edit::applyUnrecorded(Board& board, const QList<BoardCommand>& commands, const Author& author,
+                           IdTable<qsizetype>* touched)
 {
-    if (const std::optional<bool> applied = applySplit(board, commands, author))
+    // A few updates on a board with no lookups kept (a fit of the texts in view) find their
+    // nodes through lookups of the part they reach; more, and the whole board is indexed and
+    // kept, which serves the batches after as well.
+    std::optional<edit::LocalLookups> local;
+    if (commands.size() <= localCommands && !edit::keptNodeIndex(board) && onlyUpdatesInPlace(commands)) {
+        QList<QUuid> ids;
+        ids.reserve(commands.size());
+        for (const BoardCommand& command : commands)
+            ids.append(std::get<BoardCommand::Update>(command.value).id);
+        local = edit::localLookups(board, ids, std::max(localLimit, board.nodes.size() / 16));
+    }
+    if (const std::optional<bool> applied = applySplit(board, commands, author, local, touched))
         return *applied;
-    return applyBatch(board, commands, author, std::nullopt, std::nullopt, false).hasValue();
+    return applyBatch(board, commands, author, std::nullopt, std::nullopt, false, std::nullopt, &local, touched)
+        .hasValue();
 }
 
 } // namespace wexly

@@ -41,6 +41,22 @@ struct BoardEditCache {
 
 namespace edit {
 
+// Lookups exact for one part of a board: the nodes in the trees of frames around some given
+// nodes (see localLookups), with their children and the edges at them, and every database
+// node of the board, in list order.
+struct LocalLookups {
+    Board::Index index;
+    QList<QUuid> databaseNodes;
+    // Where the database nodes outside the part are: every batch checks what they show.
+    IdTable<qsizetype> outside;
+};
+
+// The lookups for the nodes with the given ids and everything a layout of the frames around
+// them reads: each id's outermost frame with all it holds. None when the part holds more than
+// `limit` nodes, or when the board is one the part cannot describe exactly (an id repeated,
+// a parent that is no frame, a loop of parents); the whole board is indexed then.
+std::optional<LocalLookups> localLookups(const Board& board, const QList<QUuid>& ids, qsizetype limit);
+
 // The node index the last batch kept for this very node list, when its ids are unique
 // (positions and children are then as a fresh index has them; its edge ends may be older),
 // or else a fresh one built into `built`.
@@ -78,6 +94,13 @@ inline void keepNodeIndex(Board& board, Board::Index index)
     cache->index = std::move(index);
     cache->nodes = board.nodes;
     board.editMemo.cache = std::move(cache);
+}
+
+// Indexes the whole board for the batches after, unless its lookups are kept already.
+inline void keepLookups(Board& board)
+{
+    if (!keptNodeIndex(board))
+        keepNodeIndex(board, board.makeIndex());
 }
 
 // While it lives, the kept index lets go of the node list, so that values written in place
@@ -133,6 +156,21 @@ public:
         kept.reset();
     }
 
+    // Starts from lookups exact for the part of the board the batch touches, when none were
+    // kept: ids outside it are found by a scan, and any change of ids, order or parents
+    // drops them for the whole board's. They are not handed on.
+    void useLocal(LocalLookups local)
+    {
+        if (m_indexed || m_stale)
+            return;
+        m_index = std::move(local.index);
+        m_databaseNodes = std::move(local.databaseNodes);
+        m_outside = std::move(local.outside);
+        m_indexed = true;
+        m_unique = true;
+        m_local = true;
+    }
+
     // The first node with the id.
     std::optional<qsizetype> find(const QUuid& id)
     {
@@ -140,14 +178,21 @@ public:
         if (m_stale || !build())
             return firstPosition(m_board.nodes, id);
         const auto it = m_index.position.constFind(id);
-        if (it == m_index.position.cend())
+        if (it != m_index.position.cend())
+            return *it;
+        if (!m_local)
             return std::nullopt;
-        return *it;
+        if (const auto outside = m_outside.constFind(id); outside != m_outside.cend())
+            return *outside;
+        return firstPosition(m_board.nodes, id);
     }
 
     // The index of the lists as they are now, built when it is not known.
     const Board::Index& index()
     {
+        // Local lookups hold the edge ends of their part already.
+        if (m_local)
+            return m_index;
         build();
         m_stale = false;
         indexEdges();
@@ -267,7 +312,7 @@ public:
     // the list: the node index follows, or goes stale when ids repeat.
     void nodesRemovedAt(const QList<qsizetype>& ascending, const QList<BoardNode>& gone)
     {
-        if (!m_indexed || m_stale || !m_unique || ascending.isEmpty()) {
+        if (!m_indexed || m_stale || !m_unique || m_local || ascending.isEmpty()) {
             invalidate();
             return;
         }
@@ -302,6 +347,9 @@ public:
     {
         if (!m_indexed)
             return std::nullopt;
+        if (m_local)
+            return m_databaseNodes; // listed in list order
+
         QList<std::pair<qsizetype, QUuid>> ordered;
         for (const QUuid& id : m_databaseNodes)
             ordered.append({m_index.position.value(id), id});
@@ -314,6 +362,10 @@ public:
 
     void appended(const BoardNode& node)
     {
+        if (m_local) {
+            invalidate();
+            return;
+        }
         if (!m_indexed)
             return;
         if (m_index.position.contains(node.id))
@@ -328,6 +380,10 @@ public:
     void parentChanged(const QUuid& id, qsizetype position, const std::optional<QUuid>& from,
                        const std::optional<QUuid>& to)
     {
+        if (m_local && from != to) {
+            invalidate();
+            return;
+        }
         if (!m_indexed || from == to)
             return;
         if (from) {
@@ -357,22 +413,27 @@ public:
     {
         m_index = {};
         m_indexed = false;
+        m_local = false;
+        m_outside.clear();
         m_databaseNodes.clear();
         m_stale = true;
     }
 
-    bool known() const { return m_indexed; }
+    bool known() const { return m_indexed && !m_local; }
 
     // The index when it holds the list as it is now and its ids are unique (each position is
     // then the first with its id); none otherwise.
-    const Board::Index* currentUniqueIndex() const { return m_indexed && !m_stale && m_unique ? &m_index : nullptr; }
+    const Board::Index* currentUniqueIndex() const
+    {
+        return m_indexed && !m_stale && m_unique && !m_local ? &m_index : nullptr;
+    }
     // Whether the pins lay where their nodes put them when the batch began, on these very nodes
     // and threads: only the pins on nodes the batch touched can have moved.
     bool pinsSettled() const { return m_pinsSettled; }
 
     void keep()
     {
-        if (!m_indexed)
+        if (!m_indexed || m_local)
             return;
         auto cache = std::make_shared<BoardEditCache>();
         cache->nodes = m_board.nodes;
@@ -481,6 +542,8 @@ private:
     bool m_stale = false;
     bool m_unique = true;
     bool m_pinsSettled = false;
+    bool m_local = false; // the index describes a part of the board only
+    IdTable<qsizetype> m_outside;
     QList<QUuid> m_databaseNodes;
     // Edges: id to first position, and positions by end node.
     IdMap<qsizetype> m_edgePosition;

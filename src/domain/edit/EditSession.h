@@ -96,7 +96,10 @@ JSONObject mergedProps(const JSONObject& props, const JSONObject& changes);
 void updateContent(BoardNode& node, const BoardCommand::Update& c);
 
 // A batch through the edit path with no activity kept: the board ends as Board::apply
-// leaves it (version, stamps, layouts, marks). Whether the batch was applied.
-bool applyUnrecorded(Board& board, const QList<BoardCommand>& commands, const Author& author);
+// leaves it (version, stamps, layouts, marks). Whether the batch was applied; the nodes it
+// touched (as an activity lists them) that remain on the board join `touched` with their
+// places, when given.
+bool applyUnrecorded(Board& board, const QList<BoardCommand>& commands, const Author& author,
+                     IdTable<qsizetype>* touched = nullptr);
 
 } // namespace wexly::edit

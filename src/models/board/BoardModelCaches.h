@@ -113,6 +113,8 @@ struct BoardModelCaches {
     IdMap<Size> pendingFits;
     // The flushes of fits so far; the first is the opened view's.
     qint64 fitFlushes = 0;
+    // The whole board's lookups are to be made in a turn of their own.
+    bool lookupsAwaited = false;
 };
 
 } // namespace wexly

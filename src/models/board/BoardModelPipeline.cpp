@@ -3,6 +3,7 @@
 #include "models/board/BoardModel.h"
 
 #include "domain/core/Overloaded.h"
+#include "domain/edit/EditSession.h"
 #include "domain/table/TableSizing.h"
 #include "models/board/AgentPresence.h"
 #include "models/board/BoardModelCaches.h"
@@ -13,6 +14,7 @@
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QTimer>
 
 namespace wexly {
 
@@ -148,11 +150,58 @@ bool BoardModel::applyUnrecorded(const QList<BoardCommand>& commands, const QStr
 {
     const SlideIndexKey before{m_board.id, m_board.version, m_board.nodes.size()};
     // The fits of the opened view, which come in one flush, keep none of the lookups they
-    // build (on a large board, tens of MB), as a board opened and fitted holds none. Later
-    // fits come with each move of the view: built again for each, the lookups cost a large
-    // board tens of ms a step, so they are kept and patched as an edit's are.
+    // build (on a large board, tens of MB), as a board opened and fitted holds none. Fits on
+    // a board with none kept find their nodes through lookups of the frames they reach.
     const bool lookupsKept = m_board.editMemo.cache != nullptr;
     const bool opening = m_caches->fitFlushes++ == 0;
+    const bool inPlace = std::all_of(commands.cbegin(), commands.cend(), [](const BoardCommand& command) {
+        const auto* update = std::get_if<BoardCommand::Update>(&command.value);
+        return update && !update->parent;
+    });
+    if (inPlace) {
+        // A second fit before that turn came (the view moving on) makes them now, as the one
+        // that asked for them would have.
+        if (m_caches->lookupsAwaited)
+            edit::keepLookups(m_board);
+        // Updates that keep parents add, remove and retype no node: the activity's copies of
+        // each node before and after are not needed to follow the batch.
+        IdTable<qsizetype> touchedAt;
+        const bool applied = edit::applyUnrecorded(m_board, commands, m_humanAuthor, &touchedAt);
+        if (!lookupsKept && opening)
+            m_board.editMemo = {};
+        // Fits after the opened view come with each move of the view: the whole board's
+        // lookups serve them all, but made within this turn they would double the freeze of
+        // a large board's first move. They are made in a turn of their own.
+        if (!opening && !edit::keptNodeIndex(m_board) && !m_caches->lookupsAwaited) {
+            m_caches->lookupsAwaited = true;
+            QTimer::singleShot(0, this, [this] {
+                m_caches->lookupsAwaited = false;
+                edit::keepLookups(m_board);
+            });
+        }
+        if (!applied)
+            return false;
+        IdSet touched;
+        touched.reserve(touchedAt.size());
+        // The kind indexes ask only which kinds the batch touched, and it kept every kind.
+        IdMap<std::optional<BoardNode>> kinds;
+        for (auto it = touchedAt.cbegin(); it != touchedAt.cend(); ++it) {
+            touched.insert(it.key());
+            const NodeKind kind = m_board.nodes.at(*it).kind;
+            if (kind != NodeKind::text && kind != NodeKind::note) {
+                BoardNode standIn;
+                standIn.id = it.key();
+                standIn.kind = kind;
+                kinds.insert(it.key(), std::move(standIn));
+            }
+        }
+        keepKindIndexThrough(before, kinds, kinds);
+        keepSlideIndexThrough(*this, before, kinds, kinds);
+        emit boardChanged();
+        syncStates(touched);
+        reportChange();
+        return true;
+    }
     const auto result = m_board.apply(commands, m_humanAuthor, summary);
     if (!lookupsKept && opening)
         m_board.editMemo = {};

@@ -12,6 +12,7 @@
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
 
+#include "domain/edit/EditLookups.h"
 #include "domain/edit/FreeCanvas.h"
 #include "domain/presets/ComponentRegistry.h"
 #include "domain/table/TableMetrics.h"
@@ -219,8 +220,19 @@ void flushFits(BoardModel& model)
     const IdMap<Size> fits = model.caches().pendingFits;
     model.caches().pendingFits.clear();
     QList<BoardCommand> commands;
+    commands.reserve(fits.size());
+    // Through the edit path's kept index when there is one: looking each id up in the list
+    // makes a table of every position after a few lookups, on each flush.
+    const Board& board = model.board();
+    const Board::Index* kept = edit::keptNodeIndex(board);
+    const auto nodeWith = [&](const QUuid& id) -> const BoardNode* {
+        if (!kept)
+            return board.node(id);
+        const auto at = kept->position.constFind(id);
+        return at == kept->position.cend() ? nullptr : &board.nodes.at(*at);
+    };
     for (auto it = fits.cbegin(); it != fits.cend(); ++it) {
-        const BoardNode* node = model.board().node(it.key());
+        const BoardNode* node = nodeWith(it.key());
         if (!node || !differs(it.value(), node->frame.size))
             continue;
         commands.append(BoardCommand::update(node->id, std::nullopt, Rect(node->frame.origin, it.value())));

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -1066,6 +1068,100 @@ TEST(EditApply, RepeatedUpdatesAreJudgedAsTheNodeFinallyStands)
         EXPECT_EQ(full.apply(batches[b], person).hasValue(), applies[b]);
         EXPECT_EQ(edit::applyUnrecorded(split, batches[b], person), applies[b]);
         EXPECT_EQ(split.nodes.first().props, full.nodes.first().props);
+    }
+}
+
+// Updates on a board with no lookups kept look their nodes up through lookups of the frame
+// trees they reach, or index the whole board when those cannot describe it exactly (a parent
+// that is no frame or is missing, an id repeated). Either way each batch ends as the edit path
+// leaves it: the same board, the same nodes touched, pins settled; and an edit after it still
+// finds what it needs.
+TEST(EditApply, UpdatesThroughLocalLookupsEndAsTheEditPathLeavesThem)
+{
+    // Two frame trees (one nested, laid out in a grid; one in a row with an edge inside and
+    // a database), loose nodes, an edge from a tree to a loose node, and a thread on a child.
+    QList<BoardNode> nodes{frame(1, {}, {0, 0, 900, 600}), frame(2, 1, {20, 40, 500, 300}),
+                           frame(3, {}, {1200, 0, 800, 400})};
+    nodes[1].props = JSONObject{{"layout", "grid"}};
+    nodes[2].props = JSONObject{{"layout", "row"}};
+    nodes.append(node(10, NodeKind::text, 2, {40, 80, 120, 40}, JSONObject{{"text", "a"}}));
+    nodes.append(node(11, NodeKind::note, 2, {200, 80, 120, 96}));
+    nodes.append(node(12, NodeKind::note, 1, {600, 80, 120, 96}));
+    nodes.append(node(13, NodeKind::text, 3, {1220, 40, 120, 40}, JSONObject{{"text", "b"}}));
+    nodes.append(node(14, NodeKind::note, 3, {1400, 40, 120, 96}));
+    nodes.append(node(15, NodeKind::text, {}, {3000, 0, 120, 40}, JSONObject{{"text", "c"}}));
+    nodes.append(node(16, NodeKind::note, {}, {3200, 0, 120, 96}));
+    nodes.append(databaseNode(30, 0x50, 3));
+    Board base = board(nodes, {edge(90, 10, 11), edge(91, 13, 14), edge(92, 12, 15)});
+    base.databases = {database(0x50)};
+    base.comments = {BoardComment::create({0, 0}, {}, id(11))};
+
+    const auto resize = [](unsigned n, double width, double height) {
+        return C::update(id(n), std::nullopt, Rect(0, 0, width, height));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Board&)> shape; // the board's variation, if any
+        QList<BoardCommand> commands;
+        bool local;   // found through the part's lookups, keeping none
+        bool applies;
+    };
+    const Case cases[] = {
+        {"a fit in a nested frame", {}, {resize(10, 260, 60)}, true, true},
+        {"fits in both trees and a loose node", {}, {resize(11, 200, 150), resize(13, 300, 80), resize(15, 90, 30)},
+         true, true},
+        {"a loose node alone", {}, {resize(16, 400, 300)}, true, true},
+        {"a nested frame resized", {}, {resize(2, 700, 500)}, true, true},
+        {"props with a resize", {}, {C::update(id(12), JSONObject{{"text", "長い文"}}, Rect(0, 0, 300, 200))}, true, true},
+        {"the same node twice", {}, {resize(14, 200, 100), resize(14, 220, 120)}, true, true},
+        {"a missing node", {}, {resize(10, 200, 60), resize(0x99, 100, 100)}, true, false},
+        {"a node held by a note", [](Board& b) { b.nodes.append(node(17, NodeKind::note, 15)); },
+         {resize(15, 200, 60)}, false, true},
+        {"a parent missing", [](Board& b) { b.nodes.append(node(18, NodeKind::note, 0x77)); },
+         {resize(18, 200, 160)}, false, true},
+        {"an id of the part repeated outside it", [](Board& b) { b.nodes.append(node(13, NodeKind::note)); },
+         {resize(13, 200, 60)}, false, true},
+        {"a repeated id elsewhere", [](Board& b) { b.nodes.append(node(16, NodeKind::note, {}, {0, 900, 10, 10})); },
+         {resize(10, 200, 60)}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board start = base;
+        if (c.shape)
+            c.shape(start);
+        Board full = start, local = start;
+        local.nodes.detach();
+        const auto activity = full.apply(c.commands, person);
+        IdTable<qsizetype> touched;
+        ASSERT_EQ(edit::applyUnrecorded(local, c.commands, person, &touched), c.applies);
+        ASSERT_EQ(activity.hasValue(), c.applies);
+        EXPECT_EQ(local.editMemo.cache == nullptr, c.local);
+        EXPECT_EQ(keptIndexMismatch(local), QString());
+        EXPECT_TRUE(equalButStamps(local, full));
+        for (qsizetype i = 0; i < full.nodes.size(); ++i)
+            EXPECT_EQ(full.nodes[i].updatedAt == start.nodes[i].updatedAt,
+                      local.nodes[i].updatedAt == start.nodes[i].updatedAt) << i;
+        if (!c.applies) {
+            EXPECT_EQ(local, start);
+            continue;
+        }
+        QList<QUuid> touchedIDs, listedIDs;
+        for (auto it = touched.cbegin(); it != touched.cend(); ++it) {
+            touchedIDs.append(it.key());
+            EXPECT_EQ(local.nodes.at(*it).id, it.key());
+        }
+        for (auto it = activity->nodesAfter.cbegin(); it != activity->nodesAfter.cend(); ++it)
+            listedIDs.append(it.key());
+        std::sort(touchedIDs.begin(), touchedIDs.end());
+        std::sort(listedIDs.begin(), listedIDs.end());
+        EXPECT_EQ(touchedIDs, listedIDs);
+        // An edit after it, which moves a node to another frame and deletes one, lands alike.
+        const QList<BoardCommand> next{C::update(id(16), std::nullopt, std::nullopt, std::optional<QUuid>(id(3))),
+                                       C::delete_({id(12)})};
+        ASSERT_TRUE(full.apply(next, person));
+        ASSERT_TRUE(local.apply(next, person));
+        EXPECT_TRUE(equalButStamps(local, full));
+        EXPECT_EQ(keptIndexMismatch(local), QString());
     }
 }
 

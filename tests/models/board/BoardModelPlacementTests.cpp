@@ -9,6 +9,7 @@
 #include "models/board/NodeState.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
@@ -305,11 +306,12 @@ TEST(BoardModelPlacementTests, SizeFitsWriteTheBoardInPlaceAndHandOnNoKeptLookup
     EXPECT_TRUE(kept.edges.isSharedWith(model->board().edges));
 }
 
-// The fits of the opened view keep none of the lookups they build, as a board opened and
-// fitted holds none; the fits after them keep theirs, and every edit and fit patches them:
-// after each step they equal a fresh index of the board as it stands, edge ends included, so
-// that no flush indexes the whole board again.
-TEST(BoardModelPlacementTests, SizeFitsAfterTheOpenedViewsKeepTheLookupsAndEditsPatchThem)
+// Fits on a board with no lookups kept find their nodes through lookups of the frames they
+// reach and keep none: the opened view's leave none, as a board opened and fitted holds none;
+// after a later one the whole board's lookups are made in a turn of their own. Once kept,
+// every edit and fit patches them: after each step they equal a fresh index of the board as
+// it stands, edge ends included, so that no flush indexes the whole board again.
+TEST(BoardModelPlacementTests, SizeFitsMakeTheLookupsInATurnOfTheirOwnAndEditsPatchThem)
 {
     QList<BoardNode> nodes{frame(1, {}, {0, 0, 900, 300})};
     for (unsigned n = 2; n <= 6; ++n) {
@@ -331,13 +333,15 @@ TEST(BoardModelPlacementTests, SizeFitsAfterTheOpenedViewsKeepTheLookupsAndEdits
         const char* name;
         IdMap<Size> fits; // none: `commands` as an edit
         QList<BoardCommand> commands;
+        bool kept = true; // lookups kept before the step
     };
     fitSize(*model, id(2), Size{200, 60});
     QCoreApplication::processEvents();
     EXPECT_EQ(only(*model, id(2)).frame.size, (Size{200, 60}));
     EXPECT_EQ(model->board().editMemo.cache, nullptr);
+    EXPECT_FALSE(model->caches().lookupsAwaited);
     const Step steps[] = {
-        {"a fit in a frame", {{id(2), Size{200, 70}}}, {}},
+        {"a fit in a frame", {{id(2), Size{200, 70}}}, {}, false},
         {"fits inside and outside the frame", {{id(3), Size{200, 80}}, {id(5), Size{240, 40}}}, {}},
         {"a node added", {}, {BoardCommand::create(added)}},
         {"a fit of the added node", {{id(20), Size{260, 60}}}, {}},
@@ -353,9 +357,15 @@ TEST(BoardModelPlacementTests, SizeFitsAfterTheOpenedViewsKeepTheLookupsAndEdits
         } else {
             for (auto it = step.fits.cbegin(); it != step.fits.cend(); ++it)
                 fitSize(*model, it.key(), it.value());
-            QCoreApplication::processEvents();
+            flushFits(*model);
             for (auto it = step.fits.cbegin(); it != step.fits.cend(); ++it)
                 EXPECT_EQ(only(*model, it.key()).frame.size, it.value()) << step.name;
+            EXPECT_EQ(model->board().editMemo.cache != nullptr, step.kept) << step.name;
+            EXPECT_EQ(model->caches().lookupsAwaited, !step.kept) << step.name;
+            QDeadlineTimer deadline(20000);
+            while (model->caches().lookupsAwaited && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+            ASSERT_FALSE(model->caches().lookupsAwaited) << step.name;
         }
         const Board::Index* kept = edit::keptNodeIndex(model->board());
         ASSERT_NE(kept, nullptr) << step.name;
