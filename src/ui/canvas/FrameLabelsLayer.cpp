@@ -71,6 +71,10 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
     });
     connect(&m_context.view, &BoardCanvasView::settled, this, [this] {
         if (m_kept) {
+            // Drawn of these tabs at the view the zoom settled at, it is the picture at rest:
+            // thousands of tabs after a fit are not drawn twice.
+            if (m_kept->generation == m_generation && m_kept->viewport == m_context.board.viewport())
+                m_rest = std::move(m_kept);
             m_kept.reset();
             changed();
         }
@@ -347,7 +351,6 @@ void FrameLabelsLayer::sync()
     }
     m_shown = std::move(shown);
     m_restless = std::move(restless);
-
     // Drafts of frames that are gone, or no longer renamed, have nothing left to wait for.
     for (auto it = m_keptDrafts.begin(); it != m_keptDrafts.end();) {
         const NodeState* state = board.state(it.key());
