@@ -71,10 +71,6 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
     });
     connect(&m_context.view, &BoardCanvasView::settled, this, [this] {
         if (m_kept) {
-            // Drawn of these tabs at the view the zoom settled at, it is the picture at rest:
-            // thousands of tabs after a fit are not drawn twice.
-            if (m_kept->generation == m_generation && m_kept->viewport == m_context.board.viewport())
-                m_rest = std::move(m_kept);
             m_kept.reset();
             changed();
         }

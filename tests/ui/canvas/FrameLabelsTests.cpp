@@ -616,16 +616,8 @@ TEST_F(FrameLabelsTest, AZoomOverManyTabsStretchesInItsFramesAndDrawsAnewAfterTh
         EXPECT_EQ(kept.pictureDraws(), draws + 1) << "drawn anew after it";
         EXPECT_EQ(paint(kept), fresh());
     }
-    // Settled where the last picture was drawn, that picture is the one at rest.
-    const int rests = kept.restDraws();
     view->setRenderScale(0.7);
     EXPECT_EQ(paint(kept), fresh());
-    EXPECT_EQ(kept.restDraws(), rests);
-    // Settled elsewhere, the tabs at rest are drawn anew.
-    setScale(0.75, {50, 70});
-    view->setRenderScale(0.75);
-    EXPECT_EQ(paint(kept), fresh());
-    EXPECT_EQ(kept.restDraws(), rests + 1);
 }
 
 // A layer kept through pans, zooms and edits, whose tabs leave the screen and come back, places
