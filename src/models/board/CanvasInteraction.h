@@ -363,6 +363,9 @@ public:
     // meets, frames only when it holds them whole, inside the frames it opens. Looked up
     // through buckets of the stored frames; BoardModel::brushHits is the pass it answers as.
     QList<QUuid> brushHits(const Rect& rect) const;
+    // The topmost drawn node of any kind whose shown frame holds the board point, as a pass
+    // down the drawing order finds it, through the hover's buckets.
+    const NodeState* topmostAt(Point p) const;
     // The single selected node that shows resize handles.
     std::optional<QUuid> resizableSelection() const;
     std::optional<TableMetrics::Cell> tableCell(const QUuid& id, Point p) const;

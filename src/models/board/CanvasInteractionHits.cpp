@@ -294,7 +294,7 @@ std::optional<QUuid> CanvasInteraction::edgeHit(Point p, Point screen, bool inde
     areas.update(m_board);
     const double s = m_board.viewport().scale;
     const double reach = (edgeReach + 1) / s;
-    const QList<qsizetype> near = areas.near(Rect{p.x - reach, p.y - reach, 2 * reach, 2 * reach}, s);
+    const QList<qsizetype> near = areas.routesNear(Rect{p.x - reach, p.y - reach, 2 * reach, 2 * reach}, s);
     for (qsizetype k = near.size() - 1; k >= 0; --k) {
         const qsizetype i = near.at(k);
         if (i >= edges.size())
@@ -420,6 +420,31 @@ QList<QUuid> CanvasInteraction::brushHits(const Rect& rect) const
     for (const auto& [at, id] : placed)
         result.append(id);
     return result;
+}
+
+const NodeState* CanvasInteraction::topmostAt(Point p) const
+{
+    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+        return nullptr;
+    const QList<QUuid>& ordered = m_board.orderedIDs();
+    const CanvasHitBuckets& buckets = hitBuckets();
+    qsizetype top = -1;
+    const NodeState* found = nullptr;
+    const auto look = [&](qsizetype slot) {
+        const qsizetype i = buckets.places.at(slot);
+        if (i <= top || i >= ordered.size())
+            return;
+        const NodeState* state = m_board.state(ordered.at(i));
+        if (state && state->displayFrame().contains(p)) {
+            top = i;
+            found = state;
+        }
+    };
+    for (const qsizetype slot : buckets.nodes.near(p))
+        look(slot);
+    for (const qsizetype slot : buckets.frameCells.near(p))
+        look(slot);
+    return found;
 }
 
 Hit CanvasInteraction::hitTest(Point p) const { return hitTest(p, true); }

@@ -18,6 +18,7 @@ namespace {
 constexpr double frameGrowth = 8;
 // A curve's arm (140), an arrow's gap (3), a right-angled edge's stub (24), with room to spare.
 constexpr double routeReach = 180;
+constexpr double longestArm = 140, shortestArm = 12, armPerDistance = 0.45, arrowGap = 3;
 // Ends spread along a side at most 18 points apart, about its middle; a loop brings two.
 constexpr double spreadPerEnd = 9;
 // A relation's stubs (28), the gap around entities in its way (6 + 18) and its fanned ends (12).
@@ -182,7 +183,9 @@ bool EdgeAreaIndex::followEdges(const QList<BoardEdge>& edges, IdSet& moved)
     qsizetype i = 0, j = 0;
     while (i < n0 || j < n1) {
         if (i < n0 && j < n1 && before[i].id == edges[j].id) {
-            if (before[i].from != edges[j].from || before[i].to != edges[j].to) {
+            // A route of another style reaches another way around its ends.
+            if (before[i].from != edges[j].from || before[i].to != edges[j].to ||
+                before[i].routeStyle() != edges[j].routeStyle()) {
                 removed.append(i);
                 added.append(j);
             } else {
@@ -409,6 +412,8 @@ void EdgeAreaIndex::place(const BoardModel& board, qsizetype i)
             }
         }
         if (box.kind != Kind::always) {
+            box.curve = edge.routeStyle() != EdgeRouteStyle::orthogonal && from->node().kind != NodeKind::entity &&
+                        to->node().kind != NodeKind::entity;
             box.frames = frames.insetBy(-frameGrowth, -frameGrowth);
             const qsizetype ends = std::max(m_at.value(edge.from).size(), m_at.value(edge.to).size());
             box.reach = routeReach + spreadPerEnd * 2 * double(ends);
@@ -457,6 +462,34 @@ bool EdgeAreaIndex::meets(const Box& box, const Rect& area, double scale) const
     const double grow = box.reach / scale;
     return box.frames.minX() - grow <= area.maxX() && box.frames.maxX() + grow >= area.minX() &&
            box.frames.minY() - grow <= area.maxY() && box.frames.maxY() + grow >= area.minY();
+}
+
+bool EdgeAreaIndex::routeMeets(const Box& box, const Rect& area, double scale)
+{
+    if (box.kind == Kind::always)
+        return true;
+    if (box.kind == Kind::none)
+        return false;
+    double reach = box.reach;
+    if (box.curve) {
+        // The ends lie on the frames' sides on screen, out by an arrow's gap and spread along
+        // them by at most the spread the reach holds; the arms follow their distance.
+        const double out = arrowGap + (box.reach - routeReach);
+        const double w = box.frames.width() * scale + 2 * out, h = box.frames.height() * scale + 2 * out;
+        const double arm = std::clamp(armPerDistance * std::hypot(w, h), shortestArm, longestArm);
+        if (std::isfinite(arm))
+            reach -= longestArm - arm;
+    }
+    const double grow = reach / scale;
+    return box.frames.minX() - grow <= area.maxX() && box.frames.maxX() + grow >= area.minX() &&
+           box.frames.minY() - grow <= area.maxY() && box.frames.maxY() + grow >= area.minY();
+}
+
+QList<qsizetype> EdgeAreaIndex::routesNear(const Rect& area, double scale) const
+{
+    QList<qsizetype> out = near(area, scale);
+    out.removeIf([&](qsizetype i) { return !routeMeets(m_boxes[i], area, scale); });
+    return out;
 }
 
 QList<qsizetype> EdgeAreaIndex::near(const Rect& area, double scale) const

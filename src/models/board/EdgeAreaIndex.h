@@ -47,6 +47,10 @@ public:
     // Positions of the edges that may meet `area` (board coordinates) when routed at zoom
     // `scale`, ascending; every edge for an area that is not finite.
     QList<qsizetype> near(const Rect& area, double scale) const;
+    // Those of them whose route's line itself may pass through `area`: a curve's arms are at
+    // most 0.45 times the distance of its ends (12 to 140 canvas points), far less than near()
+    // allows for around small boxes zoomed out. What is drawn around the line is not bounded.
+    QList<qsizetype> routesNear(const Rect& area, double scale) const;
     // Positions of the edges at a node, ascending.
     QList<qsizetype> at(const QUuid& node) const { return m_at.value(node); }
     qsizetype size() const { return m_boxes.size(); }
@@ -86,6 +90,7 @@ private:
         Rect frames;        // both end frames, board units
         double reach = 0;   // what the route may add around them, canvas points
         Kind kind = Kind::none;
+        bool curve = false; // a curve or a straight line between two nodes, not entities
     };
 
     void build(const BoardModel& board);
@@ -100,6 +105,7 @@ private:
     void removeAt(const QUuid& node, qsizetype i);
     void relabel();
     bool meets(const Box& box, const Rect& area, double scale) const;
+    static bool routeMeets(const Box& box, const Rect& area, double scale);
     static qint64 cellKey(qint64 column, qint64 row) { return column * 1'000'003 + row; }
 
     std::optional<Key> m_key;

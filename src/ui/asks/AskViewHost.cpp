@@ -164,28 +164,34 @@ AskPress AskViewHost::press(const QUuid& id)
 
 std::optional<AskViewHost::PartAt> AskViewHost::partAt(Point board)
 {
-    // The topmost ask under the point whose view has a control there.
-    const QList<QUuid>& ordered = m_board.orderedIDs();
-    for (qsizetype i = ordered.size() - 1; i >= 0; --i) {
-        const NodeState* s = m_board.state(ordered.at(i));
-        if (!s)
-            continue;
-        const NodeKind kind = s->node().kind;
-        const Rect frame = s->displayFrame().standardized();
-        if (!frame.contains(board))
-            continue;
-        if ((kind != NodeKind::question && kind != NodeKind::action) || Asks::isComment(s->node().props))
-            return std::nullopt;
-        const QUuid id = s->id();
-        const AskViewLayout shown = layout(id);
-        const AskPart* part = shown.at(Point{board.x - frame.minX(), board.y - frame.minY()});
-        if (!part)
-            return std::nullopt;
-        AskPart copy = *part;
-        copy.rect = Rect{copy.rect.minX() + frame.minX(), copy.rect.minY() + frame.minY(), copy.rect.width(), copy.rect.height()};
-        return PartAt{id, copy};
+    // The topmost node under the point, when it is an ask whose view has a control there; a
+    // pointer at rest over a large board asks on every pan and zoom, so the hover's buckets
+    // find it.
+    const NodeState* s = nullptr;
+    if (const CanvasInteraction* interaction = m_board.interaction()) {
+        s = interaction->topmostAt(board);
+    } else {
+        const QList<QUuid>& ordered = m_board.orderedIDs();
+        for (qsizetype i = ordered.size() - 1; i >= 0 && !s; --i) {
+            const NodeState* each = m_board.state(ordered.at(i));
+            if (each && each->displayFrame().contains(board))
+                s = each;
+        }
     }
-    return std::nullopt;
+    if (!s)
+        return std::nullopt;
+    const NodeKind kind = s->node().kind;
+    if ((kind != NodeKind::question && kind != NodeKind::action) || Asks::isComment(s->node().props))
+        return std::nullopt;
+    const Rect frame = s->displayFrame().standardized();
+    const QUuid id = s->id();
+    const AskViewLayout shown = layout(id);
+    const AskPart* part = shown.at(Point{board.x - frame.minX(), board.y - frame.minY()});
+    if (!part)
+        return std::nullopt;
+    AskPart copy = *part;
+    copy.rect = Rect{copy.rect.minX() + frame.minX(), copy.rect.minY() + frame.minY(), copy.rect.width(), copy.rect.height()};
+    return PartAt{id, copy};
 }
 
 bool AskViewHost::key(const QUuid& id, int key, bool inPopover, const std::function<void()>& openField)

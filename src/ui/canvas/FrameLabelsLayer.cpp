@@ -61,8 +61,14 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
     });
     connect(&board, &BoardModel::statesChanged, this, rewatch);
     connect(&board, &BoardModel::orderedIDsChanged, this, rewatch);
-    connect(&board, &BoardModel::viewportChanged, this, [this] { sync(); });
-    connect(&board, &BoardModel::canvasSizeChanged, this, [this] { sync(); });
+    connect(&board, &BoardModel::viewportChanged, this, [this] {
+        sync();
+        readLater();
+    });
+    connect(&board, &BoardModel::canvasSizeChanged, this, [this] {
+        sync();
+        readLater();
+    });
     connect(&m_context.view, &BoardCanvasView::settled, this, [this] {
         if (m_kept) {
             m_kept.reset();
@@ -92,6 +98,7 @@ void FrameLabelsLayer::forgetPlaces()
 {
     m_places.reset();
     m_known.clear();
+    m_read = 0;
     m_holding.clear();
     m_firstPlaces.clear();
 }
@@ -159,6 +166,64 @@ const FrameLabelsLayer::SlideCache& FrameLabelsLayer::slideCache()
     return *m_slides;
 }
 
+void FrameLabelsLayer::read(qsizetype position)
+{
+    Known& known = m_known[position];
+    if (known.read)
+        return;
+    // Read once per places: only then is the id hashed.
+    known.read = true;
+    ++m_read;
+    const QUuid& id = m_places.frames()[position];
+    const auto first = m_firstPlaces.find(id);
+    if (first != m_firstPlaces.end() && *first < position) {
+        known.repeat = true;
+        return;
+    }
+    if (first != m_firstPlaces.end()) {
+        m_known[*first].repeat = true;
+        *first = position;
+    } else {
+        m_firstPlaces.insert(id, position);
+    }
+    BoardModel& board = m_context.board;
+    known.state = board.state(id);
+    if (known.state) {
+        const BoardNode& node = known.state->node();
+        known.labelled = node.kind == NodeKind::frame && LayoutEngine::hasLabel(node);
+        known.fades = !node.parent && !node.isGroup() && !node.title().isEmpty();
+        known.nested = node.parent.has_value();
+        known.slide = isSlide(node);
+        known.display = known.state->displayFrame();
+    }
+    if ((known.tab = tab(id)))
+        m_holding.append(position);
+}
+
+// A zoom out or a fit brings thousands of frames into view at once: once the view moved, what
+// each frame reads of its state is read beforehand, a few thousand a turn, for the frames it
+// does not show yet. A drag of a frame, which moves no view, reads only what it shows.
+void FrameLabelsLayer::readLater()
+{
+    if (m_readOwed || m_read >= m_known.size())
+        return;
+    m_readOwed = true;
+    QTimer::singleShot(0, this, [this] {
+        m_readOwed = false;
+        if (m_knownBuild != m_places.builds() || m_known.size() != m_places.frames().size())
+            return; // the places went meanwhile: the view's next move asks again
+        constexpr qsizetype perTurn = 4096;
+        qsizetype done = 0;
+        for (qsizetype position = 0; position < m_known.size() && m_read < m_known.size() && done < perTurn; ++position) {
+            if (!m_known[position].read) {
+                read(position);
+                ++done;
+            }
+        }
+        readLater();
+    });
+}
+
 void FrameLabelsLayer::sync()
 {
     syncDone();
@@ -185,6 +250,7 @@ void FrameLabelsLayer::sync()
         if (m_known.size() != frames.size() || m_knownBuild != m_places.builds()) {
             m_knownBuild = m_places.builds();
             m_known = QList<Known>(frames.size());
+            m_read = 0;
             m_holding.clear();
             m_firstPlaces.clear();
         }
@@ -194,32 +260,7 @@ void FrameLabelsLayer::sync()
         for (const qsizetype position : positions) {
             Known& known = m_known[position];
             const QUuid& id = frames[position];
-            // Read once per places: only then is the id hashed.
-            if (!known.read) {
-                known.read = true;
-                const auto first = m_firstPlaces.find(id);
-                if (first != m_firstPlaces.end() && *first < position) {
-                    known.repeat = true;
-                    continue;
-                }
-                if (first != m_firstPlaces.end()) {
-                    m_known[*first].repeat = true;
-                    *first = position;
-                } else {
-                    m_firstPlaces.insert(id, position);
-                }
-                known.state = board.state(id);
-                if (known.state) {
-                    const BoardNode& node = known.state->node();
-                    known.labelled = node.kind == NodeKind::frame && LayoutEngine::hasLabel(node);
-                    known.fades = !node.parent && !node.isGroup() && !node.title().isEmpty();
-                    known.nested = node.parent.has_value();
-                    known.slide = isSlide(node);
-                    known.display = known.state->displayFrame();
-                }
-                if ((known.tab = tab(id)))
-                    m_holding.append(position);
-            }
+            read(position);
             if (known.repeat || !known.state || !known.labelled)
                 continue;
             NodeState* state = known.state;

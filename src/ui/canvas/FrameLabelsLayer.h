@@ -99,6 +99,11 @@ private:
         quint64 slidesRead = 0; // the slide cache's serial they were read at
     };
     QList<Known> m_known;
+    qsizetype m_read = 0; // how many of them were read
+    bool m_readOwed = false;
+    // Reads what the frame at a position of the places shows, once per places.
+    void read(qsizetype position);
+    void readLater();
     quint64 m_knownBuild = 0; // the places' reading it was filled from
     quint64 m_watchedKinds = 0; // the model's kind index the watched frames came from
     // The places whose Known holds a tab, to let go of those that leave m_tabs.

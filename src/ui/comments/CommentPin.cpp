@@ -45,6 +45,7 @@ CommentPin::CommentPin(BoardModel& board, SessionsModel* sessions, QWidget* pare
     setMouseTracking(true);
     setFixedSize(int(pinSideLength) + 2 * margin, int(pinSideLength) + 2 * margin);
     // A click opens or closes the thread: to a reader the pin is a button that does the same.
+    AccessibleTraits::adoptMade(this);
     AccessibleTraits::setRole(this, QAccessible::Button);
     AccessibleTraits::setPress(this, [this] { toggleThread(); });
     // And to the keyboard: Tab reaches it, Return or Space presses it.

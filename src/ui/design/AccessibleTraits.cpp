@@ -139,6 +139,19 @@ void adopt(QWidget* widget)
     QAccessible::registerAccessibleInterface(new TraitsInterface(widget, role));
 }
 
+void adoptMade(QWidget* widget)
+{
+    if (!widget)
+        return;
+    // A listening tool hears of a widget as it is made and may have asked for its interface.
+    if (QAccessible::isActive()) {
+        adopt(widget);
+        return;
+    }
+    QAccessible::registerAccessibleInterface(
+        new TraitsInterface(widget, qobject_cast<QAbstractButton*>(widget) ? QAccessible::Button : QAccessible::Client));
+}
+
 void setRole(QWidget* widget, QAccessible::Role role)
 {
     if (!widget)

@@ -27,5 +27,10 @@ void notifySelection(QWidget* widget);
 
 // Puts the traits-aware interface in the accessibility cache for `widget` (idempotent).
 void adopt(QWidget* widget);
+// The same for a widget in its own constructor, before anything could ask for its interface:
+// while no tool listens, none was made, and none is made only to be dropped (the question
+// searches the interface factories for each class of the widget; hundreds of pins made at once
+// paid most of their making for it).
+void adoptMade(QWidget* widget);
 
 } // namespace wexly::AccessibleTraits

@@ -47,6 +47,18 @@ void forEachPointAcross(const EdgeRoute& route, std::initializer_list<double> di
 
 BoardNode note(unsigned n, Rect frame) { return makeNode(uid(n), NodeKind::note, std::nullopt, frame); }
 
+// The topmost node of any kind under a point, by a pass down the drawing order.
+const NodeState* topmostByPass(const BoardModel& model, Point p)
+{
+    const QList<QUuid>& ordered = model.orderedIDs();
+    for (qsizetype i = ordered.size() - 1; i >= 0; --i) {
+        const NodeState* state = model.state(ordered.at(i));
+        if (state && state->displayFrame().contains(p))
+            return state;
+    }
+    return nullptr;
+}
+
 std::unique_ptr<BoardModel> canvas(QList<BoardNode> nodes, double scale = 1, QList<BoardEdge> edges = {})
 {
     Board board = makeBoard(std::move(nodes));
@@ -357,6 +369,7 @@ TEST(CanvasHitTests, TheBucketsAnswerAsTheChainDoes)
         for (int k = 0; k < 1500; ++k) {
             const Point p{double(k * 131 % 2300) - 150, double(k * 71 % 1500) - 150};
             differences += i.hitTest(p) != i.hitTestChain(p);
+            differences += i.topmostAt(p) != topmostByPass(*model, p);
         }
         EXPECT_EQ(differences, 0) << when;
     };
@@ -395,6 +408,8 @@ TEST(CanvasHitTests, TheBucketsFollowEditsAsAFreshBuild)
                 const Point p{double(k * 131 % 1700) - 200, double(k * 71 % 1300) - 200};
                 const Hit kept = i.hitTest(p);
                 differences += kept != fresh->interaction()->hitTest(p) || kept != i.hitTestChain(p);
+                // The topmost node of any kind, frames too, as the pass finds it.
+                differences += i.topmostAt(p) != topmostByPass(*model, p);
             }
         }
         EXPECT_EQ(differences, 0) << when;
@@ -447,6 +462,7 @@ TEST(CanvasHitTests, TheBucketsFollowEditsAsAFreshBuild)
         for (int n = 0; n < 400; ++n) {
             const Point p{double(n * 131 % 1700) - 200, double(n * 71 % 1300) - 200};
             differences += i.hitTest(p) != i.hitTestChain(p);
+            differences += i.topmostAt(p) != topmostByPass(*model, p);
         }
         EXPECT_EQ(differences, 0) << "drag step " << k;
     }
@@ -595,6 +611,18 @@ TEST(CanvasHitTests, EdgeHitsNearTheirRoutesAnswerAsThePassAtEveryZoomAndAfterEd
     }
     edges.append(makeEdge(uid(1100), uid(7), uid(7)));
     edges.append(relation(1101, 700, QStringLiteral("id"), 701, QStringLiteral("ref")));
+    // Curves whose ends both leave the same way: their arms bulge out of their ends' frames, as
+    // far as the ends are apart allows; and straight lines so.
+    const std::pair<Side, Side> away[] = {{Side::top, Side::top}, {Side::left, Side::left}, {Side::bottom, Side::bottom}};
+    for (unsigned n = 0; n < 6; ++n) {
+        nodes.append(note(50 + 2 * n, {double(n) * 500, 2000, 60, 40}));
+        nodes.append(note(51 + 2 * n, {double(n) * 500 + 150 + n * 40, double(2000 + n % 2 * 90), 60, 40}));
+        BoardEdge edge = makeEdge(uid(1110 + n), uid(50 + 2 * n), uid(51 + 2 * n));
+        edge.route = n < 5 ? EdgeRouteStyle::curve : EdgeRouteStyle::straight;
+        edge.fromSide = away[n % 3].first;
+        edge.toSide = away[n % 3].second;
+        edges.append(edge);
+    }
     auto model = canvas(nodes, 1, edges);
     CanvasInteraction& i = *model->interaction();
     const auto compare = [&](const std::string& when) {
@@ -615,7 +643,8 @@ TEST(CanvasHitTests, EdgeHitsNearTheirRoutesAnswerAsThePassAtEveryZoomAndAfterEd
     };
     const auto atZooms = [&](const std::string& when) {
         for (const CanvasViewport& v :
-             {CanvasViewport({-200, 50}, 0.05), CanvasViewport({40, -90}, 0.3), CanvasViewport({-900, -300}, 4)}) {
+             {CanvasViewport({-20, 5}, 0.012), CanvasViewport({-200, 50}, 0.05), CanvasViewport({40, -90}, 0.3),
+              CanvasViewport({-900, -300}, 4)}) {
             model->setViewport(v);
             compare(when + " at " + std::to_string(v.scale));
         }
@@ -627,9 +656,12 @@ TEST(CanvasHitTests, EdgeHitsNearTheirRoutesAnswerAsThePassAtEveryZoomAndAfterEd
     atZooms("while a node is dragged and another previewed");
     model->state(uid(1))->setDragOffset({0, 0});
     model->state(uid(20))->setPreviewFrame(std::nullopt);
-    // Edits: a note moved far, an edge added across the board, an edge removed, a node removed.
+    // Edits: a note moved far, an edge added across the board, an edge removed, a node removed,
+    // a curve made right-angled and a right-angled edge made a curve.
     Board board = model->board();
     board.nodes[2].frame = Rect(4000, 2000, 100, 60);
+    board.edges[12].route = EdgeRouteStyle::orthogonal;
+    board.edges[2].route = EdgeRouteStyle::curve;
     board.edges.append(makeEdge(uid(1200), uid(40), uid(3)));
     board.edges.removeAt(5);
     board.edges.removeIf([](const BoardEdge& e) { return e.from == uid(9) || e.to == uid(9); });
