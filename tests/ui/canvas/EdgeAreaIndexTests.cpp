@@ -198,8 +198,12 @@ TEST(EdgeAreaIndexTests, AStepOfTheIndexMakesAgainOnlyTheRoutesNearWhatChanged)
     const QList<BoardEdge>& edges = model->board().edges;
     const auto routeOf = [&](qsizetype i) { return near.entries()[i].route.operator->(); };
     QList<const EdgeRoute*> before;
-    for (qsizetype i = 0; i < edges.size(); ++i)
+    // Held, so that a route made again cannot be given the address of the one it replaces.
+    QList<EdgeRouteCache::Route> held;
+    for (qsizetype i = 0; i < edges.size(); ++i) {
         before.append(routeOf(i));
+        held.append(near.entries()[i].route);
+    }
 
     // The hub and its neighbours: their routes are made again.
     const QUuid hub = test::uid(5);
