@@ -232,15 +232,6 @@ namespace {
 constexpr qsizetype localCommands = 256;
 constexpr qsizetype localLimit = 1024;
 
-// Updates only, none of which moves a node to another parent.
-bool onlyUpdatesInPlace(const QList<BoardCommand>& commands)
-{
-    return std::all_of(commands.cbegin(), commands.cend(), [](const BoardCommand& command) {
-        const auto* update = std::get_if<BoardCommand::Update>(&command.value);
-        return update && !update->parent;
-    });
-}
-
 // An update that keeps the parent of a node in no frame, itself no frame, reaches no layout
 // and no other node. Such updates are written in place, without a journal copy of each node,
 // and the rest of the batch goes through the edit session, which checks the board, raises
@@ -251,7 +242,7 @@ bool onlyUpdatesInPlace(const QList<BoardCommand>& commands)
 std::optional<bool> applySplit(Board& board, const QList<BoardCommand>& commands, const Author& author,
                                std::optional<edit::LocalLookups>& local, IdTable<qsizetype>* touched)
 {
-    if (!onlyUpdatesInPlace(commands))
+    if (!edit::onlyUpdatesInPlace(commands))
         return std::nullopt;
     const Board::Index* index = edit::keptNodeIndex(board);
     if (!index && local) {
@@ -347,6 +338,14 @@ std::optional<bool> applySplit(Board& board, const QList<BoardCommand>& commands
 
 } // namespace
 
+bool edit::onlyUpdatesInPlace(const QList<BoardCommand>& commands)
+{
+    return std::all_of(commands.cbegin(), commands.cend(), [](const BoardCommand& command) {
+        const auto* update = std::get_if<BoardCommand::Update>(&command.value);
+        return update && !update->parent;
+    });
+}
+
 bool edit::applyUnrecorded(Board& board, const QList<BoardCommand>& commands, const Author& author,
                            IdTable<qsizetype>* touched)
 {
@@ -354,7 +353,7 @@ bool edit::applyUnrecorded(Board& board, const QList<BoardCommand>& commands, co
     // nodes through lookups of the part they reach; more, and the whole board is indexed and
     // kept, which serves the batches after as well.
     std::optional<edit::LocalLookups> local;
-    if (commands.size() <= localCommands && !edit::keptNodeIndex(board) && onlyUpdatesInPlace(commands)) {
+    if (commands.size() <= localCommands && !edit::keptNodeIndex(board) && edit::onlyUpdatesInPlace(commands)) {
         QList<QUuid> ids;
         ids.reserve(commands.size());
         for (const BoardCommand& command : commands)

@@ -95,6 +95,9 @@ JSONObject mergedProps(const JSONObject& props, const JSONObject& changes);
 // than the kind allows) and refits the node to its content. Not its parent.
 void updateContent(BoardNode& node, const BoardCommand::Update& c);
 
+// Whether the batch is updates only, none of which moves a node to another parent.
+bool onlyUpdatesInPlace(const QList<BoardCommand>& commands);
+
 // A batch through the edit path with no activity kept: the board ends as Board::apply
 // leaves it (version, stamps, layouts, marks). Whether the batch was applied; the nodes it
 // touched (as an activity lists them) that remain on the board join `touched` with their

@@ -154,11 +154,7 @@ bool BoardModel::applyUnrecorded(const QList<BoardCommand>& commands, const QStr
     // a board with none kept find their nodes through lookups of the frames they reach.
     const bool lookupsKept = m_board.editMemo.cache != nullptr;
     const bool opening = m_caches->fitFlushes++ == 0;
-    const bool inPlace = std::all_of(commands.cbegin(), commands.cend(), [](const BoardCommand& command) {
-        const auto* update = std::get_if<BoardCommand::Update>(&command.value);
-        return update && !update->parent;
-    });
-    if (inPlace) {
+    if (edit::onlyUpdatesInPlace(commands)) {
         // A second fit before that turn came (the view moving on) makes them now, as the one
         // that asked for them would have.
         if (m_caches->lookupsAwaited)

@@ -26,6 +26,13 @@ constexpr double entityGrowth = 80;
 // Boxes reaching further than this are kept in the large list, each checked with its own reach.
 constexpr double gridReach = 400;
 
+// Whether the frames grown by `grow` on every side meet the area.
+bool grownMeets(const Rect& frames, double grow, const Rect& area)
+{
+    return frames.minX() - grow <= area.maxX() && frames.maxX() + grow >= area.minX() &&
+           frames.minY() - grow <= area.maxY() && frames.maxY() + grow >= area.minY();
+}
+
 } // namespace
 
 void EdgeAreaIndex::update(const BoardModel& board)
@@ -459,9 +466,7 @@ bool EdgeAreaIndex::meets(const Box& box, const Rect& area, double scale) const
         return true;
     if (box.kind == Kind::none)
         return false;
-    const double grow = box.reach / scale;
-    return box.frames.minX() - grow <= area.maxX() && box.frames.maxX() + grow >= area.minX() &&
-           box.frames.minY() - grow <= area.maxY() && box.frames.maxY() + grow >= area.minY();
+    return grownMeets(box.frames, box.reach / scale, area);
 }
 
 bool EdgeAreaIndex::routeMeets(const Box& box, const Rect& area, double scale)
@@ -480,9 +485,7 @@ bool EdgeAreaIndex::routeMeets(const Box& box, const Rect& area, double scale)
         if (std::isfinite(arm))
             reach -= longestArm - arm;
     }
-    const double grow = reach / scale;
-    return box.frames.minX() - grow <= area.maxX() && box.frames.maxX() + grow >= area.minX() &&
-           box.frames.minY() - grow <= area.maxY() && box.frames.maxY() + grow >= area.minY();
+    return grownMeets(box.frames, reach / scale, area);
 }
 
 QList<qsizetype> EdgeAreaIndex::routesNear(const Rect& area, double scale) const
