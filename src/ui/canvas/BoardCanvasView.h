@@ -107,8 +107,6 @@ public:
     void setReviewWidth(double value);
     // The horizontal centre of the tool bar for a canvas of this width.
     double toolbarX(double width) const;
-    // The widest the tool bar may be on a canvas of this width.
-    double toolbarRoom(double width) const;
 
     // The slots holding a layer now, back to front (slots without a layer class of their own
     // count when their condition holds).

@@ -718,11 +718,6 @@ double CanvasInput::toolsBarCenterX(double width, double barWidth, double leadin
     return std::clamp(centerInVisible ? visibleCentre : width / 2, smallest, largest);
 }
 
-double CanvasInput::toolsBarRoom(double width, double leading, double trailing)
-{
-    return std::max(width - leading - trailing - 2 * toolsBarMargin - zoomChipRoom, 0.0);
-}
-
 double CanvasInput::originScrollHeight(double visibleHeight) { return std::max(visibleHeight - 44 - 28, 120.0); }
 
 double CanvasInput::originTopPadding(double scrollHeight) { return std::max((scrollHeight - 560) * 0.4, 24.0); }
@@ -736,13 +731,6 @@ double BoardCanvasView::toolbarX(double width) const
     const bool centerInVisible =
         m_model.layout().terminalShown() && m_model.terminals().placement() != TerminalsModel::Dock::bottom;
     return CanvasInput::toolsBarCenterX(width, m_toolbarWidth, insets.leading, insets.trailing, centerInVisible);
-}
-
-double BoardCanvasView::toolbarRoom(double width) const
-{
-    const BoardModel* shown = board();
-    const EdgeInsets insets = shown ? shown->contentInsets() : EdgeInsets{};
-    return CanvasInput::toolsBarRoom(width, insets.leading, insets.trailing);
 }
 
 bool BoardCanvasView::event(QEvent* event)

@@ -70,9 +70,6 @@ public:
     // panels covering `leading` and `trailing`.
     static double toolsBarCenterX(double width, double barWidth, double leading, double trailing,
                                   bool centerInVisible);
-    // The widest the tool bar may be there: the strip between the panels less the margins
-    // and the zoom chip's reserve.
-    static double toolsBarRoom(double width, double leading, double trailing);
     // The start panel's scroll area height for a visible height, and its top padding.
     static double originScrollHeight(double visibleHeight);
     static double originTopPadding(double scrollHeight);

@@ -21,7 +21,6 @@ ToolsBarLayer::ToolsBarLayer(const CanvasContext& context) : CanvasLayer(context
     });
     for (auto signal : {&BoardModel::canvasSizeChanged, &BoardModel::contentInsetsChanged})
         QObject::connect(&context.board, signal, this, [this] { syncLater(); });
-    m_bar->setRoom(m_context.view.toolbarRoom(m_context.view.width()));
     m_bar->adjustSize();
     m_context.view.setToolbarWidth(m_bar->width());
     sync();
@@ -35,10 +34,6 @@ ToolsBar* ToolsBarLayer::bar() const { return m_bar; }
 void ToolsBarLayer::sync()
 {
     syncDone();
-    if (!m_bar)
-        return;
-    // Folding changes the bar's width, which comes back here through widthChanged.
-    m_bar->setRoom(m_context.view.toolbarRoom(m_context.view.width()));
     if (!m_bar)
         return;
     const QPointF centre = m_context.view.chrome().toolsBar;

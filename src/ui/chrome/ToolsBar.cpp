@@ -11,7 +11,6 @@
 #include "ui/chrome/ChromeParts.h"
 #include "ui/chrome/KeyCapsFilter.h"
 #include "ui/chrome/ToolButton.h"
-#include "ui/design/ButtonStyle.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/PopUpMenu.h"
 #include "ui/design/Theme.h"
@@ -62,7 +61,7 @@ public:
         for (const CanvasTool tool : ToolsBar::tools()) {
             const QString key = ToolsBar::keyCap(tool);
             ToolButton* button = m_bar.button(tool);
-            if (key.isEmpty() || !button || button->isHidden())
+            if (key.isEmpty() || !button)
                 continue;
             const QRect frame(mapFromGlobal(button->mapToGlobal(QPoint(0, 0))), button->size());
             const double width = std::max(16.0, QFontMetricsF(font).horizontalAdvance(key) + 8);
@@ -106,7 +105,7 @@ public:
         setGeometry(bar->rect());
         lower();
     }
-    void moveTo(Button* button)
+    void moveTo(ToolButton* button)
     {
         if (button == m_button)
             return;
@@ -156,7 +155,7 @@ protected:
 
 private:
     Transition m_slide;
-    QPointer<Button> m_button;
+    QPointer<ToolButton> m_button;
     QRectF m_from;
 };
 
@@ -217,11 +216,8 @@ ToolsBar::ToolsBar(ProjectModel& project, BoardModel& board, QWidget* parent)
 {
     setObjectName(QStringLiteral("toolsBar"));
     for (const CanvasTool tool : tools()) {
-        if (tool == CanvasTool::note || tool == CanvasTool::comment) {
-            QWidget* divider = barDivider(20, 4);
-            row()->addWidget(divider);
-            m_dividers.insert(tool, divider);
-        }
+        if (tool == CanvasTool::note || tool == CanvasTool::comment)
+            row()->addWidget(barDivider(20, 4));
         auto* button = new ToolButton(tool, this);
         button->setSymbol(symbol(tool));
         button->setObjectName(QStringLiteral("tool.") + QString::number(int(tool)));
@@ -241,15 +237,6 @@ ToolsBar::ToolsBar(ProjectModel& project, BoardModel& board, QWidget* parent)
         row()->addWidget(button);
         m_buttons.append(button);
     }
-    m_more = new Button(this);
-    m_more->setObjectName(QStringLiteral("tool.more"));
-    m_more->setSymbol(QStringLiteral("ellipsis"));
-    m_more->setShapeSize({36, 36});
-    m_more->setButtonStyle(HoverButtonStyle::shared());
-    HoverName::install(m_more, UIText::l(QStringLiteral("ほかのツール")), HoverName::Edge::top);
-    connect(m_more, &QAbstractButton::clicked, this, [this] { PopUpMenu::show(foldedMenu(), m_more); });
-    row()->addWidget(m_more);
-    m_more->hide();
     m_pill = new ToolPill(this);
     CanvasInteraction& watched = interaction();
     for (auto signal : {&CanvasInteraction::toolChanged, &CanvasInteraction::toolLockedChanged,
@@ -288,56 +275,6 @@ ToolButton* ToolsBar::button(CanvasTool tool) const
 }
 
 bool ToolsBar::showsKeys() const { return m_keyCaps->showsKeys(); }
-
-void ToolsBar::setRoom(double width)
-{
-    if (m_room == width)
-        return;
-    m_room = width;
-    fit();
-}
-
-QList<CanvasTool> ToolsBar::folded() const
-{
-    QList<CanvasTool> out;
-    for (ToolButton* button : m_buttons)
-        if (button->isHidden())
-            out.append(button->tool());
-    return out;
-}
-
-QList<PopUpItem> ToolsBar::foldedMenu()
-{
-    QList<PopUpItem> items;
-    for (const CanvasTool tool : folded())
-        items.append(PopUpItem::action(name(tool), interaction().tool() == tool, false, [this, tool] { press(tool, 1); }));
-    return items;
-}
-
-void ToolsBar::fit()
-{
-    // Every tool first; then the last ones fold, one by one, until the bar fits.
-    for (ToolButton* button : m_buttons)
-        button->show();
-    for (QWidget* divider : std::as_const(m_dividers))
-        divider->show();
-    m_more->hide();
-    row()->invalidate();
-    if (row()->sizeHint().width() > m_room) {
-        m_more->show();
-        for (qsizetype i = m_buttons.size() - 1; i >= 0; --i) {
-            row()->invalidate();
-            if (row()->sizeHint().width() <= m_room)
-                break;
-            m_buttons[i]->hide();
-            if (QWidget* divider = m_dividers.value(m_buttons[i]->tool()))
-                divider->hide();
-        }
-    }
-    row()->activate();
-    refresh();
-    placeCaps();
-}
 
 QString ToolsBar::modeSymbol() const
 {
@@ -418,13 +355,10 @@ QList<PopUpItem> ToolsBar::databaseMenu()
 void ToolsBar::refresh()
 {
     const CanvasInteraction& i = interaction();
-    Button* active = nullptr;
+    ToolButton* active = nullptr;
     for (ToolButton* button : m_buttons)
         if (i.tool() == button->tool())
             active = button;
-    // A folded tool's pill sits on the ellipsis button.
-    if (active && active->isHidden())
-        active = m_more;
     m_pill->moveTo(active);
     for (ToolButton* button : m_buttons) {
         const CanvasTool tool = button->tool();

@@ -5,24 +5,18 @@
 // the board's interaction; a double click locks a creation tool; the mode button opens the
 // mode chooser (its context menu places a diagram mode); the active file tool toggles the file
 // palette; the database button places a new database, or another view of one the board holds.
-// While Ctrl is held by itself, each tool's shortcut shows as a key cap above it. Short of room
-// (a narrow window with both side panels), the last tools fold into a menu behind an ellipsis
-// button; each keeps its key and its menu item.
+// While Ctrl is held by itself, each tool's shortcut shows as a key cap above it.
 
 #include "models/board/CanvasTool.h"
 #include "ui/chrome/ChromeBar.h"
 
-#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QRectF>
 
-#include <limits>
-
 namespace wexly {
 
 class BoardModel;
-class Button;
 class CanvasInteraction;
 class KeyCapsFilter;
 class ProjectModel;
@@ -49,12 +43,6 @@ public:
     QString modeSymbol() const;
 
     ToolButton* button(CanvasTool tool) const;
-    // The widest the bar may be; the tools that do not fit fold behind the ellipsis button.
-    void setRoom(double width);
-    QList<CanvasTool> folded() const;
-    Button* moreButton() const { return m_more; }
-    // The folded tools, each choosing its tool as its button does.
-    QList<PopUpItem> foldedMenu();
     bool showsKeys() const;
     KeyCapsFilter& keyCaps() const { return *m_keyCaps; }
     CanvasInteraction& interaction() const;
@@ -77,16 +65,12 @@ protected:
 
 private:
     void refresh();
-    void fit();
     void placeCaps();
     void placePopups();
 
     ProjectModel& m_project;
     BoardModel& m_board;
     QList<ToolButton*> m_buttons;
-    QHash<CanvasTool, QWidget*> m_dividers; // the divider before a tool
-    Button* m_more = nullptr;
-    double m_room = std::numeric_limits<double>::infinity();
     ToolPill* m_pill = nullptr;
     KeyCapsFilter* m_keyCaps;
     QPointer<QWidget> m_caps;       // the key caps, over the canvas above the bar

@@ -773,36 +773,37 @@ QList<Case> canvasRows()
                  return QStringLiteral("%1 key caps stayed after Ctrl was let go").arg(left);
              return QString();
          })},
-        {"chrome-tool-bar-folds-between-both-panels-in-the-smallest-window", chromeBoard(),
+        {"chrome-tool-bar-keeps-every-button-mid-strip-in-the-smallest-window", chromeBoard(),
          {"--project", "{project}", "--window-frame", "0,0,960,600", "--script",
-          "openPanels,where:canvas,watchViewport,where:toolsBar,where:leftPanel,where:rightPanel,where:zoomChip,"
-          "where:tool.more,where:表（E）"},
+          "openPanels,where:canvas,watchViewport,where:toolsBar,where:leftPanel,where:rightPanel,where:tool.0,"
+          "where:tool.9,where:tool.12"},
          canvasShown, 300,
          onFocusedWindow([](const Work& w) {
-             // The bar keeps to the strip between the open panels, clear of the zoom chip.
+             // Too narrow for the bar and the zoom chip's room: the whole bar, first tool to last,
+             // centred on the strip between the open panels.
              QString where;
-             const bool clear = becomes([&] {
+             const bool centred = becomes([&] {
                  const std::optional<QRect> bar = whereIs(w, QStringLiteral("toolsBar"));
                  const std::optional<QRect> left = whereIs(w, QStringLiteral("leftPanel"));
                  const std::optional<QRect> right = whereIs(w, QStringLiteral("rightPanel"));
-                 const std::optional<QRect> chip = whereIs(w, QStringLiteral("zoomChip"));
-                 if (!bar || !left || !right || !chip)
+                 const std::optional<QRect> first = whereIs(w, QStringLiteral("tool.0"));
+                 const std::optional<QRect> last = whereIs(w, QStringLiteral("tool.12"));
+                 if (!bar || !left || !right || !first || !last)
                      return false;
-                 where = QStringLiteral("bar %1-%2, panels end at %3 and start at %4, chip %5-%6")
-                             .arg(bar->left()).arg(bar->right()).arg(left->right()).arg(right->left())
-                             .arg(chip->left()).arg(chip->right());
-                 return bar->left() > left->right() && bar->right() < right->left() && !bar->intersects(*chip);
+                 const double strip = (left->right() + 1 + right->left()) / 2.0;
+                 const double centre = bar->left() + bar->width() / 2.0;
+                 where = QStringLiteral("bar %1-%2 centred at %3, panels end at %4 and start at %5, tools %6-%7")
+                             .arg(bar->left()).arg(bar->right()).arg(centre).arg(left->right()).arg(right->left())
+                             .arg(first->left()).arg(last->right());
+                 return std::abs(centre - strip) <= 1 && bar->contains(*first) && bar->contains(*last);
              });
-             if (!clear)
-                 return "the tool bar runs under the panels or the zoom chip: " + where;
-             // A folded tool is chosen from the ellipsis's menu and places its node.
-             if (const QString failed = clickPlaces(w, {{"tool.more", "no ellipsis button to click on the tool bar"}}, clickAt);
-                 !failed.isEmpty())
-                 return failed;
-             const std::optional<QRect> table = waitForPlace(w, QStringLiteral("表（E）"));
-             if (!table || !clickAt(table->center()))
-                 return QStringLiteral("the ellipsis opened no menu with 表（E）");
+             if (!centred)
+                 return "the tool bar is not whole and mid-strip: " + where;
+             // The table button between the panels places its node as it does in a wide window.
              const std::optional<QRect> bar = whereIs(w, QStringLiteral("toolsBar"));
+             const std::optional<QRect> table = whereIs(w, QStringLiteral("tool.9"));
+             if (!table || !clickAt(table->center()))
+                 return QStringLiteral("could not click 表（E）");
              const auto tables = [&] {
                  int count = 0;
                  for (const QJsonValue& node : boardOnDisk(w).value("nodes").toArray())
@@ -812,7 +813,7 @@ QList<Case> canvasRows()
              const int before = tables();
              clickAt(QPoint(bar->center().x(), bar->top() - 200));
              return unless(becomes([&] { return tables() == before + 1; }),
-                           "表（E） from the ellipsis's menu placed no table: " + QString::number(tables()));
+                           "表（E） on the bar placed no table: " + QString::number(tables()));
          })},
         {"chrome-key-caps-go-when-ctrl-is-let-go-in-another-window", chromeBoard(),
          chromeArguments({QStringLiteral("toolsBar")}), canvasShown, 300,

@@ -3,7 +3,6 @@
 #include "models/board/BoardModelDatabases.h"
 #include "models/board/CanvasInteraction.h"
 #include "services/localization/UIText.h"
-#include "ui/canvas/CanvasInput.h"
 #include "ui/canvas/StageLayout.h"
 #include "ui/chrome/ChromeLayers.h"
 #include "ui/chrome/KeyCapsFilter.h"
@@ -90,14 +89,10 @@ TEST_F(ToolsBarTest, ElevenButtonsInOrderWithTheirSymbolsNamesAndKeyCaps)
     // The row: buttons with dividers before the note and the comment tools.
     QStringList row;
     for (int i = 0; i < b.row()->count(); ++i) {
-        QWidget* shownThere = b.row()->itemAt(i)->widget();
-        if (shownThere->isHidden())
-            continue;
-        auto* button = qobject_cast<ToolButton*>(shownThere);
+        auto* button = qobject_cast<ToolButton*>(b.row()->itemAt(i)->widget());
         row << (button ? ToolsBar::keyCap(button->tool()) : QStringLiteral("|"));
     }
-    EXPECT_EQ(row.join(QString()), QStringLiteral("VH|NSTFDEM|C")) << "with room, nothing folds";
-    EXPECT_TRUE(b.folded().isEmpty());
+    EXPECT_EQ(row.join(QString()), QStringLiteral("VH|NSTFDEM|C"));
     for (qsizetype i = 0; i < ToolsBar::tools().size(); ++i) {
         const auto& e = expected[i];
         SCOPED_TRACE(e.name);
@@ -308,9 +303,10 @@ TEST_F(ToolsBarTest, CtrlHeldAloneShowsTheKeyCapsOnTheSharedClock)
     EXPECT_FALSE(b.keyCaps().window()) << "a hidden bar watches no window";
 }
 
-// Between wide panels the bar keeps to the strip between them, clear of the zoom chip's
-// reserve: the last tools fold behind the ellipsis, whose menu chooses them.
-TEST_F(ToolsBarTest, BetweenWidePanelsTheLastToolsFoldBehindTheEllipsis)
+// However little room the panels leave, the bar keeps every button; too narrow for it and the
+// zoom chip's reserve, it sits at the middle of the strip between the panels, and the pill
+// stays on the chosen tool's own button.
+TEST_F(ToolsBarTest, BetweenWidePanelsEveryButtonStaysAndTheBarSitsMidStrip)
 {
     test::ClockScope time;
     ToolsBar& b = bar();
@@ -318,52 +314,33 @@ TEST_F(ToolsBarTest, BetweenWidePanelsTheLastToolsFoldBehindTheEllipsis)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     const int full = b.width();
     const double width = view->width();
-    const QList<CanvasTool> tools = ToolsBar::tools();
     const struct {
         double leading, trailing;
-    } cases[] = {{0, 0}, {264, 336}, {231, 316}, {200, 180}, {120, 0}, {380, 380}, {0, 0}};
+        bool narrow; // too narrow for the bar and the reserve
+    } cases[] = {{0, 0, false}, {264, 336, true}, {231, 316, true}, {150, 120, false}, {380, 380, true}, {0, 0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.leading).arg(c.trailing).toStdString());
         shown().setContentInsets({0, c.leading, 0, c.trailing});
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-        const double room = CanvasInput::toolsBarRoom(width, c.leading, c.trailing);
+        ASSERT_EQ(c.narrow, width - c.leading - c.trailing - 12 - 12 - 80 < full);
         const QRect frame = b.geometry();
-        const QList<CanvasTool> folded = b.folded();
-        EXPECT_EQ(frame.width(), view->toolbarWidth());
-        EXPECT_EQ(folded, tools.mid(tools.size() - folded.size())) << "the last tools fold";
-        EXPECT_EQ(b.moreButton()->isHidden(), folded.isEmpty());
-        EXPECT_EQ(folded.isEmpty(), room >= full);
-        // Within the strip, and where the ellipsis alone fits, clear of the reserve.
-        EXPECT_GE(frame.left(), c.leading);
-        EXPECT_LE(frame.right() + 1, width - c.trailing);
-        if (room >= 44) {
-            EXPECT_LE(frame.width(), room);
-            EXPECT_GE(frame.left(), c.leading + 12);
-            EXPECT_LE(frame.right() + 1, width - c.trailing - 12 - 80);
-        }
-        // One more tool would not have fitted.
-        if (!folded.isEmpty() && folded.size() < tools.size()) {
-            EXPECT_GT(frame.width() + 38, room);
-        }
+        EXPECT_EQ(frame.width(), full);
+        EXPECT_EQ(view->toolbarWidth(), full);
+        for (const CanvasTool tool : ToolsBar::tools())
+            EXPECT_TRUE(b.button(tool)->isVisible()) << int(tool);
+        if (c.narrow)
+            EXPECT_NEAR(frame.left() + frame.width() / 2.0, (width + c.leading - c.trailing) / 2, 0.5);
     }
 
-    // A folded tool is chosen from the ellipsis's menu, and the pill sits on the ellipsis.
     shown().setContentInsets({0, 264, 0, 336});
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    const QList<PopUpItem> menu = b.foldedMenu();
-    ASSERT_EQ(menu.size(), b.folded().size());
-    ASSERT_FALSE(menu.isEmpty());
-    EXPECT_EQ(menu.last().title, ToolsBar::label(CanvasTool::comment));
-    std::get<PopUpItem::Action>(menu.last().kind).run();
+    b.button(CanvasTool::comment)->click();
     EXPECT_EQ(interaction().tool(), CanvasTool::comment);
     time.clock.advance(1000);
-    EXPECT_EQ(b.pill(), b.moreButton()->shapeRect().translated(b.moreButton()->pos()));
-    EXPECT_TRUE(b.foldedMenu().last().checked);
-    interaction().setTool(CanvasTool::select, false);
-    time.clock.advance(1000);
-    EXPECT_EQ(b.pill(), b.button(CanvasTool::select)->shapeRect().translated(b.button(CanvasTool::select)->pos()));
+    ToolButton* comment = b.button(CanvasTool::comment);
+    EXPECT_EQ(b.pill(), comment->shapeRect().translated(comment->pos()));
 }
 
 // Ctrl let go while another window has the keys is never heard here: the caps go as this
