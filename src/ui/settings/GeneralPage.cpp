@@ -18,6 +18,7 @@
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
 
 namespace wexly {
@@ -51,6 +52,7 @@ GeneralPage::GeneralPage(AppSettings& settings, std::function<void()> relaunch, 
     languageGroup->addWidget(m_relaunch);
     languageGroup->addWidget(m_language);
     m_languageRow = anchoredSettingsRow(QStringLiteral("言語"), std::nullopt, languageControl);
+    m_languageRow->detailLabel()->setObjectName(QStringLiteral("settings.general.language.detail"));
     m_section->addRow(m_languageRow);
 
     // 2. Appearance: only dark can be chosen while light appearances are not allowed.
@@ -120,7 +122,9 @@ GeneralPage::GeneralPage(AppSettings& settings, std::function<void()> relaunch, 
 
 void GeneralPage::refresh()
 {
-    const bool needsRelaunch = m_settings.languageNeedsRelaunch();
+    // A choice other than the launch's takes effect at the next start, so the restart is
+    // offered even where it would show the language already shown.
+    const bool needsRelaunch = m_settings.language() != m_settings.languageAtLaunch();
     m_languageRow->setDetail(needsRelaunch ? std::optional(QStringLiteral("再起動すると反映されます")) : std::nullopt);
     m_relaunch->setVisible(needsRelaunch);
     {

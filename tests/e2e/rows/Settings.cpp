@@ -172,6 +172,53 @@ QList<Case> settingsRows()
              static const QRegularExpression japanese(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{3400}-\\x{9fff}]"));
              return unless(!menus().join(u'\n').contains(japanese), "a relaunched menu shows Japanese: " + menus().join(u'\n'));
          }},
+        {"settings-english-on-an-english-system-still-offers-the-restart", {},
+         {"--project", "{project}", "--script",
+          "where:projectWindowView,where:settings.general.language,where:settings.general.relaunch,"
+          "where:settings.general.language.detail"},
+         [](const Work& w) { return unless(whereIs(w, "projectWindowView").has_value(), "no project window placed"); },
+         300,
+         [](const Work& w) {
+             // Launched following an English system, the page shows English; choosing English
+             // is still another choice than the launch's.
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([] { return !visibleWindows(QStringLiteral("Settings")).isEmpty(); }))
+                 return QStringLiteral("Ctrl+, opened no settings window titled in English");
+             if (!waitForPlace(w, QStringLiteral("settings.general.language")))
+                 return QStringLiteral("the general page shows no language picker");
+             if (whereIs(w, QStringLiteral("settings.general.relaunch")) || whereIs(w, QStringLiteral("settings.general.language.detail")))
+                 return QStringLiteral("a restart is offered before any choice");
+             if (const QString failed = clickShown(w, QStringLiteral("settings.general.language"),
+                                                   QStringLiteral("no language picker to click"));
+                 !failed.isEmpty())
+                 return failed;
+             (void)inputHandledIn(w);
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("End")})
+                 || !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
+                 return QStringLiteral("xdotool could not choose English");
+             const QString preferences = w.root + QStringLiteral("/config/Wexly/Wexly/io.wexly.Wexly.json");
+             if (!becomes([&] {
+                     return QJsonDocument::fromJson(readAll(preferences)).object().value("AppleLanguages").toArray()
+                         == QJsonArray{QStringLiteral("en")};
+                 }))
+                 return "English was not chosen: " + QString::fromUtf8(readAll(preferences));
+             if (!becomes([&] {
+                     return shownBy(w, QStringLiteral("settings.general.relaunch")) == QStringLiteral("Restart")
+                         && shownBy(w, QStringLiteral("settings.general.language.detail"))
+                                == QStringLiteral("Takes effect after a restart");
+                 }))
+                 return "choosing English offered no restart: "
+                     + shownBy(w, QStringLiteral("settings.general.relaunch")).value_or(QStringLiteral("no button")) + ", "
+                     + shownBy(w, QStringLiteral("settings.general.language.detail")).value_or(QStringLiteral("no detail"));
+             return QString();
+         },
+         {}, {}, false, false, {},
+         [](const Work&, QProcessEnvironment& environment) {
+             environment.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en_US:en"));
+             for (const char* name : {"LC_ALL", "LC_MESSAGES"})
+                 environment.remove(QString::fromLatin1(name));
+         }},
         {"settings-window-keeps-its-keys-during-a-show", showDeck(1),
          {"--project", "{project}", "--window-frame", "40,30,1200,800", "--script",
           "closePanels,where:canvas,watchViewport,where:board.present,where:presenter.counter,where:settings.search"},

@@ -252,16 +252,18 @@ TEST_F(PagesTest, GeneralRowsInOrderAndWhatTheyWrite)
     EXPECT_EQ(rowTitles(page.section()),
               (QStringList{QStringLiteral("言語"), QStringLiteral("見た目"), QStringLiteral("透け方"), QStringLiteral("通知"),
                            QStringLiteral("トラックパッドの手応え"), QStringLiteral("クラッシュ報告"), QStringLiteral("アップデート")}));
-    // Fresh preferences: no relaunch offered, nor for Japanese, which is shown.
+    // Fresh preferences: no relaunch offered. Any other choice than the launch's offers it,
+    // Japanese too, though Japanese is shown.
     EXPECT_TRUE(page.languageRow()->detailLabel()->isHidden());
     EXPECT_TRUE(page.relaunchButton()->isHidden());
     ASSERT_EQ(UIText::language(), QStringLiteral("ja"));
-    emit page.languagePicker()->activated(1); // 日本語
-    EXPECT_TRUE(page.languageRow()->detailLabel()->isHidden());
-    EXPECT_TRUE(page.relaunchButton()->isHidden());
-    emit page.languagePicker()->activated(2); // English
-    EXPECT_EQ(page.languageRow()->detailLabel()->text(), QStringLiteral("再起動すると反映されます"));
-    EXPECT_FALSE(page.relaunchButton()->isHidden());
+    for (const int choice : {1, 2}) { // 日本語, English
+        SCOPED_TRACE(choice);
+        emit page.languagePicker()->activated(choice);
+        EXPECT_FALSE(page.languageRow()->detailLabel()->isHidden());
+        EXPECT_EQ(page.languageRow()->detailLabel()->text(), QStringLiteral("再起動すると反映されます"));
+        EXPECT_FALSE(page.relaunchButton()->isHidden());
+    }
     page.relaunchButton()->click();
     EXPECT_EQ(relaunches, 1);
     emit page.languagePicker()->activated(0); // the launch language again
