@@ -4,6 +4,7 @@
 #include <QtCore/QFileInfo>
 
 #include <iterator>
+#include <span>
 
 namespace wexly::CommandLine {
 
@@ -36,10 +37,14 @@ const Option options[] = {
     {"--shot-file", "FILE", "a capture file of a scripted run"},
     {"--showcase", nullptr, "a scripted showcase run (no first-run introduction)"},
     {"--home-size", "W,H", "the size of the home window"},
+};
+
+// Hooks for the tests, taken like the options above but left out of "--help".
+const Option testHooks[] = {
     {"--agent-script", "FILE", "let every project's agent play the model calls in FILE"},
     {"--messages-endpoint", "URL", "stream the agents' model calls from a loopback address"},
     {"--addon-catalog", "DIR", "read the language add-on catalogue from DIR"},
-    {"--slow-exit", "MS", "stay busy for MS milliseconds once quitting has begun, for tests"},
+    {"--slow-exit", "MS", "stay busy for MS milliseconds once quitting has begun"},
 };
 
 // The toolkit's own options, which it also takes spelt with two hyphens.
@@ -50,9 +55,10 @@ const char* const toolkitFlags[] = {"reverse", "widgetcount", "nograb", "dograb"
 
 const Option* ownOption(const QString& argument)
 {
-    for (const Option& option : options)
-        if (argument == QLatin1StringView(option.name))
-            return &option;
+    for (const std::span<const Option> list : {std::span<const Option>(options), std::span<const Option>(testHooks)})
+        for (const Option& option : list)
+            if (argument == QLatin1StringView(option.name))
+                return &option;
     return nullptr;
 }
 
@@ -60,6 +66,10 @@ const Option* ownOption(const QString& argument)
 
 Verdict check(const QStringList& arguments)
 {
+    // The readers take the value after the first "--project", wherever it stands, and ignore
+    // the later ones; an empty one would open the working folder.
+    const qsizetype project = arguments.indexOf(QStringLiteral("--project"), 1);
+    const bool emptyProject = project > 0 && project + 1 < arguments.size() && arguments[project + 1].isEmpty();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument == u"--" || argument == u"--webEngineArgs")
@@ -71,11 +81,10 @@ Verdict check(const QStringList& arguments)
         if (const Option* option = ownOption(argument)) {
             if (argument == u"--help")
                 return {Verdict::Kind::help, {}};
-            if (!option->value)
-                continue;
-            ++i;
-            if (argument == u"--project" && i < arguments.size() && arguments[i].isEmpty())
+            if (i == project && emptyProject)
                 return {Verdict::Kind::emptyProject, argument};
+            if (option->value)
+                ++i;
             continue;
         }
         const QString bare = argument.mid(2).section(u'=', 0, 0);
@@ -92,6 +101,9 @@ Verdict check(const QStringList& arguments)
         if (!toolkit)
             return {Verdict::Kind::unknownOption, argument};
     }
+    // Taken as another option's value here, or past "--", it is still the readers' project.
+    if (emptyProject)
+        return {Verdict::Kind::emptyProject, QStringLiteral("--project")};
     return {};
 }
 

@@ -20,8 +20,9 @@ struct Verdict {
 // What the arguments (the program first) ask for. Options with a value skip it, whatever it
 // looks like, and take it only as the next argument ("--project=DIR" is unknown); single-dash
 // arguments and "--"-spelt ones of Qt's own are the toolkit's; after "--" or "--webEngineArgs"
-// nothing is checked (the second hands the rest to the web engine). An empty project path is
-// refused: it would open the working folder.
+// nothing is checked (the second hands the rest to the web engine). An empty project path
+// after the first "--project" is refused: it would open the working folder; a later
+// "--project" is ignored, as the readers ignore it.
 Verdict check(const QStringList& arguments);
 
 // The options, one a line, for "--help".

@@ -40,10 +40,19 @@ TEST(CommandLine, ChecksOnlyWhatNoReaderTakes)
         {{"wexly", "--ask=--fresh-layout"}, Kind::unknownOption, "--ask=--fresh-layout"},
         {{"wexly", "--demo-seed=1"}, Kind::unknownOption, "--demo-seed=1"},
         {{"wexly", "--fresh-layout=1"}, Kind::unknownOption, "--fresh-layout=1"},
-        // An empty project path would open the working folder.
+        // An empty project path would open the working folder. The readers take the first
+        // "--project", even as another option's value, and ignore the later ones.
         {{"wexly", "--project", ""}, Kind::emptyProject, "--project"},
-        {{"wexly", "--ask", "--project", ""}, Kind::run, ""},
+        {{"wexly", "--project", "/p", "--project", ""}, Kind::run, ""},
+        {{"wexly", "--project", "", "--project", "/p"}, Kind::emptyProject, "--project"},
+        {{"wexly", "--ask", "--project", ""}, Kind::emptyProject, "--project"},
+        {{"wexly", "--", "--project", ""}, Kind::emptyProject, "--project"},
+        {{"wexly", "--project", "", "--bogus"}, Kind::emptyProject, "--project"},
         {{"wexly", "--ask", ""}, Kind::run, ""},
+        // The tests' hooks are taken, with their values.
+        {{"wexly", "--slow-exit", "--help", "--agent-script", "a.json", "--messages-endpoint", "http://127.0.0.1:9",
+          "--addon-catalog", "/c"},
+         Kind::run, ""},
         {{"wexly", "--HELP"}, Kind::unknownOption, "--HELP"},
         // The toolkit's options, either spelling, links and folders pass.
         {{"wexly", "-platform", "offscreen", "-style=fusion"}, Kind::run, ""},
@@ -100,6 +109,9 @@ TEST_F(ProgramOptionsTest, HelpListsTheOptionsAndEndsWell)
                                "--snapshot", "--snapshot-delay", "--trace", "--checks", "--shot-file", "--showcase",
                                "--home-size", "--fresh-layout", "--appearance", "--off", "--count"})
         EXPECT_TRUE(out.contains(QStringLiteral("  ") + QLatin1StringView(option) + u' ')) << option << "\n" << out.toStdString();
+    // The hooks only the tests use are not a person's to read about.
+    for (const char* hook : {"--slow-exit", "--agent-script", "--messages-endpoint", "--addon-catalog"})
+        EXPECT_FALSE(out.contains(QLatin1StringView(hook))) << hook << "\n" << out.toStdString();
     EXPECT_TRUE(out.startsWith(QStringLiteral("Usage: wexly "))) << out.toStdString();
 }
 
@@ -137,12 +149,20 @@ TEST_F(ProgramOptionsTest, ArgumentsThatMerelyContainFreshLayoutOrGiveAnEmptyPro
             EXPECT_TRUE(QFile::exists(runtime.filePath(QLatin1String(store) + QStringLiteral("/keep")))) << store;
     }
 
+    // The first "--project" is the one the program would open, even as another option's value.
     QTemporaryDir working;
     ASSERT_TRUE(working.isValid());
-    EXPECT_EQ(run({QStringLiteral("--project"), QString()}, working.path()), 2);
-    EXPECT_EQ(err, QStringLiteral("wexly: --project needs a folder, and the path given is empty (see --help)\n"));
-    EXPECT_TRUE(out.isEmpty()) << out.toStdString();
-    EXPECT_TRUE(QDir(working.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) << "the working folder was written";
+    const QStringList empties[] = {{QStringLiteral("--project"), QString()},
+                                   {QStringLiteral("--ask"), QStringLiteral("--project"), QString()},
+                                   {QStringLiteral("--project"), QString(), QStringLiteral("--project"), working.path()}};
+    for (const QStringList& arguments : empties) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        EXPECT_EQ(run(arguments, working.path()), 2);
+        EXPECT_EQ(err, QStringLiteral("wexly: --project needs a folder, and the path given is empty (see --help)\n"));
+        EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+        EXPECT_TRUE(QDir(working.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            << "the working folder was written";
+    }
 }
 
 } // namespace command_line_tests

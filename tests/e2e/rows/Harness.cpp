@@ -17,6 +17,14 @@ QList<Case> harnessRows()
                                               QStringLiteral("写真を後から一緒に見返したい")}),
                            "the demo notes are not in a board file");
          }},
+        // Only the first --project counts: a later empty one neither refuses the start nor
+        // takes the harness elsewhere.
+        {"harness-a-repeated-project-opens-the-first", {},
+         {"--project", "{project}", "--demo-seed", "--project", ""},
+         [](const Work& w) {
+             return unless(boardFileHolds(w, {QStringLiteral("家族や恋人と、気になる場所を一つの地図に重ねたい")}),
+                           "the first --project's board holds no demo notes");
+         }},
         {"demo-seed-then-clear-board", {},
          {"--project", "{project}", "--demo-seed", "--script", "clearBoard,watchWindows", "--trace", "harness"},
          [](const Work& w) {
