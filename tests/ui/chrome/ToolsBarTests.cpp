@@ -329,8 +329,9 @@ TEST_F(ToolsBarTest, BetweenWidePanelsEveryButtonStaysAndTheBarSitsMidStrip)
         EXPECT_EQ(view->toolbarWidth(), full);
         for (const CanvasTool tool : ToolsBar::tools())
             EXPECT_TRUE(b.button(tool)->isVisible()) << int(tool);
-        if (c.narrow)
+        if (c.narrow) {
             EXPECT_NEAR(frame.left() + frame.width() / 2.0, (width + c.leading - c.trailing) / 2, 0.5);
+        }
     }
 
     shown().setContentInsets({0, 264, 0, 336});
