@@ -799,6 +799,12 @@ QList<Case> canvasRows()
              });
              if (!centred)
                  return "the tool bar is not whole and mid-strip: " + where;
+             // The strip is 16 points wider than the room between the content insets.
+             const std::optional<QRect> left = whereIs(w, QStringLiteral("leftPanel"));
+             const std::optional<QRect> right = whereIs(w, QStringLiteral("rightPanel"));
+             const std::optional<QRect> whole = whereIs(w, QStringLiteral("toolsBar"));
+             if (!left || !right || !whole || right->left() - left->right() - 1 - 16 - 12 - 12 - 80 >= whole->width())
+                 return "the window leaves room for the bar and the zoom chip's reserve: " + where;
              // The table button between the panels places its node as it does in a wide window.
              const std::optional<QRect> bar = whereIs(w, QStringLiteral("toolsBar"));
              const std::optional<QRect> table = whereIs(w, QStringLiteral("tool.9"));

@@ -26,6 +26,27 @@ QString askTheAIInAComment(const Work& w)
     return pressKeys(w, {QStringLiteral("ctrl+Return")});
 }
 
+// Ctrl+, and the settings window, titled `title` in the language shown, on screen.
+QString openSettings(const Work& w, const QString& title)
+{
+    if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+        return failed;
+    return unless(becomes([&] { return !visibleWindows(title).isEmpty(); }), "Ctrl+, opened no settings window titled " + title);
+}
+
+// The general page's language picker clicked, and its last entry, English, chosen by keys.
+QString chooseEnglish(const Work& w)
+{
+    if (const QString failed = clickShown(w, QStringLiteral("settings.general.language"),
+                                          QStringLiteral("no language picker to click"));
+        !failed.isEmpty())
+        return failed;
+    (void)inputHandledIn(w);
+    return unless(runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("End")})
+                      && runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}),
+                  QStringLiteral("xdotool could not choose English"));
+}
+
 } // namespace
 
 QList<Case> settingsRows()
@@ -39,10 +60,8 @@ QList<Case> settingsRows()
          300,
          [](const Work& w) {
              // Ctrl+, opens the settings window on the last page (general on a first start).
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+             if (const QString failed = openSettings(w, QStringLiteral("設定")); !failed.isEmpty())
                  return failed;
-             if (!becomes([] { return !visibleWindows(QStringLiteral("設定")).isEmpty(); }))
-                 return QStringLiteral("Ctrl+, opened no settings window");
              if (const QString failed = clickShown(w, QStringLiteral("settings.page.editor"),
                                                    QStringLiteral("no editor row to click"));
                  !failed.isEmpty())
@@ -137,17 +156,11 @@ QList<Case> settingsRows()
          [](const Work& w) { return unless(emptyBoardOnDisk(w) && logCount(w, "[menu] ") == 7, "no board and menus of the first start"); },
          300,
          [](const Work& w) {
-             // Ctrl+, opens the general page on a first start; English is the picker's last entry.
+             // Ctrl+, opens the general page on a first start.
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
                  return failed;
-             if (const QString failed = clickShown(w, QStringLiteral("settings.general.language"),
-                                                   QStringLiteral("no language picker to click"));
-                 !failed.isEmpty())
+             if (const QString failed = chooseEnglish(w); !failed.isEmpty())
                  return failed;
-             (void)inputHandledIn(w);
-             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("End")})
-                 || !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
-                 return QStringLiteral("xdotool could not choose English");
              const std::optional<QRect> relaunch = waitForPlace(w, QStringLiteral("settings.general.relaunch"));
              if (!relaunch || shownBy(w, QStringLiteral("settings.general.relaunch")) != QStringLiteral("再起動"))
                  return "choosing English showed no 再起動 button: " + shownBy(w, QStringLiteral("settings.general.language")).value_or("");
@@ -181,22 +194,14 @@ QList<Case> settingsRows()
          [](const Work& w) {
              // Launched following an English system, the page shows English; choosing English
              // is still another choice than the launch's.
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+             if (const QString failed = openSettings(w, QStringLiteral("Settings")); !failed.isEmpty())
                  return failed;
-             if (!becomes([] { return !visibleWindows(QStringLiteral("Settings")).isEmpty(); }))
-                 return QStringLiteral("Ctrl+, opened no settings window titled in English");
              if (!waitForPlace(w, QStringLiteral("settings.general.language")))
                  return QStringLiteral("the general page shows no language picker");
              if (whereIs(w, QStringLiteral("settings.general.relaunch")) || whereIs(w, QStringLiteral("settings.general.language.detail")))
                  return QStringLiteral("a restart is offered before any choice");
-             if (const QString failed = clickShown(w, QStringLiteral("settings.general.language"),
-                                                   QStringLiteral("no language picker to click"));
-                 !failed.isEmpty())
+             if (const QString failed = chooseEnglish(w); !failed.isEmpty())
                  return failed;
-             (void)inputHandledIn(w);
-             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("End")})
-                 || !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}))
-                 return QStringLiteral("xdotool could not choose English");
              const QString preferences = w.root + QStringLiteral("/config/Wexly/Wexly/io.wexly.Wexly.json");
              if (!becomes([&] {
                      return QJsonDocument::fromJson(readAll(preferences)).object().value("AppleLanguages").toArray()
