@@ -13,7 +13,6 @@
 #include "services/platform/SystemUser.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QLocale>
 #include <QtCore/QPointer>
 
 #include <algorithm>
@@ -164,17 +163,6 @@ void AppSettings::read()
     m_language = storedAppLanguage(d);
     m_appearance = stringCase(d, appearanceKey, appAppearanceFromString, AppAppearance::dark);
     m_languageAtLaunch = m_language;
-}
-
-bool AppSettings::languageNeedsRelaunch() const
-{
-    return languageNeedsRelaunch(m_language, m_languageAtLaunch, UIText::language(), QLocale::system().uiLanguages());
-}
-
-bool AppSettings::languageNeedsRelaunch(AppLanguage chosen, AppLanguage atLaunch, const QString& shown,
-                                        const QStringList& systemLanguages)
-{
-    return chosen != atLaunch && UIText::languageInForce(toString(chosen), systemLanguages) != shown;
 }
 
 void AppSettings::checkAPIKey()

@@ -98,14 +98,9 @@ public:
     void setAppearance(AppAppearance value);
     // The interface language of this process; `language` differing from it asks for a relaunch.
     AppLanguage languageAtLaunch() const { return m_languageAtLaunch; }
-    // Whether a relaunch would show another language than the one shown: `language` differs
-    // from the launch's and does not come to the language in force (choosing Japanese where
-    // the system's Japanese is shown needs none).
-    bool languageNeedsRelaunch() const;
-    // The same for a choice, the launch's, the language code in force and the system's
-    // interface languages.
-    static bool languageNeedsRelaunch(AppLanguage chosen, AppLanguage atLaunch, const QString& shown,
-                                      const QStringList& systemLanguages);
+    // Only the settings are compared: choosing Japanese after a launch that followed a Japanese
+    // system still offers the restart.
+    bool languageNeedsRelaunch() const { return m_language != m_languageAtLaunch; }
 
     // Changes with editorTabWidth, editorIndentUsesTabs and editorDetectIndentation (each
     // combination a distinct number); indentVersionChanged follows any of the three.

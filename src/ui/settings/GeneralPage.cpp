@@ -124,7 +124,7 @@ void GeneralPage::refresh()
 {
     // A choice other than the launch's takes effect at the next start, so the restart is
     // offered even where it would show the language already shown.
-    const bool needsRelaunch = m_settings.language() != m_settings.languageAtLaunch();
+    const bool needsRelaunch = m_settings.languageNeedsRelaunch();
     m_languageRow->setDetail(needsRelaunch ? std::optional(QStringLiteral("再起動すると反映されます")) : std::nullopt);
     m_relaunch->setVisible(needsRelaunch);
     {

@@ -282,36 +282,6 @@ TEST_F(AppSettingsTest, EveryAssignmentWritesAndSignalsOnlyAChange)
     EXPECT_TRUE(next.allowsExternalTerminals());
 }
 
-// A relaunch is offered only when it would show another language than the one shown.
-TEST(AppSettingsLanguage, ARelaunchIsNeededOnlyForAnotherShownLanguage)
-{
-    using L = AppLanguage;
-    const QStringList japaneseSystem{"ja-JP", "en-US"}, englishSystem{"en-GB"}, otherSystem{"fr-FR"};
-    const struct {
-        L chosen;
-        L atLaunch;
-        const char* shown;
-        QStringList system;
-        bool needed;
-    } rows[] = {
-        {L::system, L::system, "ja", japaneseSystem, false},
-        {L::japanese, L::system, "ja", japaneseSystem, false}, // the language already shown
-        {L::english, L::system, "ja", japaneseSystem, true},
-        {L::english, L::system, "en", englishSystem, false},
-        {L::japanese, L::system, "en", englishSystem, true},
-        {L::japanese, L::system, "ja", otherSystem, false}, // neither: Japanese is shown
-        {L::system, L::japanese, "ja", japaneseSystem, false},
-        {L::system, L::japanese, "ja", englishSystem, true},
-        {L::system, L::english, "en", otherSystem, true},
-        {L::japanese, L::english, "en", englishSystem, true},
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(AppSettings::languageNeedsRelaunch(row.chosen, row.atLaunch, QString::fromLatin1(row.shown), row.system),
-                  row.needed)
-            << toString(row.chosen).toStdString() << " after " << toString(row.atLaunch).toStdString() << " showing "
-            << row.shown << " on " << row.system.join(u',').toStdString();
-}
-
 TEST_F(AppSettingsTest, IndentVersionZoomAndAppearance)
 {
     MemoryPreferences defaults;

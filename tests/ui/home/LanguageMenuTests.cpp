@@ -59,9 +59,9 @@ TEST_F(LanguageMenuTest, ChoosingStoresAtOnceAndOffersARestartWhileItDiffers)
     };
     for (const Case& c : {
              Case{AppLanguage::japanese, {{AppLanguage::english, "English", true}, {AppLanguage::japanese, "日本語", false}}},
-             // Japanese is shown: choosing it needs no restart, English does.
+             // Only the settings are compared: Japanese is shown, and choosing it still offers the restart.
              Case{AppLanguage::system,
-                  {{AppLanguage::japanese, "日本語", false},
+                  {{AppLanguage::japanese, "日本語", true},
                    {AppLanguage::english, "English", true},
                    {AppLanguage::system, "言語", false}}},
          }) {
