@@ -633,7 +633,7 @@ protected:
 
 using PresentationKeyMonitor = ShowWindowsFixture;
 
-TEST_F(PresentationKeyMonitor, TakesKeysOfTheShowsWindowsOnlyAndGoesWithTheCanvas)
+TEST_F(PresentationKeyMonitor, TakesKeysOfEveryWindowAndGoesWithTheCanvas)
 {
     EXPECT_EQ(show->windows(), windows);
     EXPECT_EQ(&PresentationWindows::of(handle->root(), *canvas), windows);
@@ -643,11 +643,16 @@ TEST_F(PresentationKeyMonitor, TakesKeysOfTheShowsWindowsOnlyAndGoesWithTheCanva
     ASSERT_TRUE(show->isActive());
     QTest::keyClick(canvas, Qt::Key_Right);
     EXPECT_EQ(show->index(), 1);
-    QTest::keyClicks(&other, QStringLiteral("n 2"));
+    // Its keys are the show's too, Tab among them; the field sees none.
+    QTest::keyClicks(&other, QStringLiteral("n\t2"));
+    QTest::keyClick(&other, Qt::Key_Backtab, Qt::ShiftModifier);
     QTest::keyClick(&other, Qt::Key_Right);
-    EXPECT_EQ(other.text(), "n 2");
+    EXPECT_EQ(other.text(), QString());
+    EXPECT_EQ(show->index(), 2);
+    EXPECT_TRUE(show->showsNotesOverlay());
+    EXPECT_EQ(show->typedNumber(), QStringLiteral("2"));
+    QTest::keyClick(&other, Qt::Key_Return);
     EXPECT_EQ(show->index(), 1);
-    EXPECT_FALSE(show->showsNotesOverlay());
     // The presenter's window is the show's too; closing it by hand ends the show.
     QTRY_VERIFY(windows->presenter() != nullptr);
     const QPointer<QWidget> presenter = windows->presenter();
