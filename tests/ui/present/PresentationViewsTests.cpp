@@ -691,8 +691,8 @@ TEST_F(PresentationKeyMonitor, TheWindowComesBackAfterAShowUnlessAnotherWindowTo
     QTRY_COMPARE(QApplication::activeWindow(), window.get());
 }
 
-// The presenter's window opens with its view focused, no button (Space and Return are the
-// show's), and reads to a reader as a window.
+// The presenter's window opens with its view focused, no button, and reads to a reader as a
+// window; its view and its slide list, which can take the focus, are named.
 TEST_F(PresentationKeyMonitor, ThePresentersWindowOpensOnItsViewAndReadsAsAWindow)
 {
     show->start(std::nullopt, Presentation::Style::windowed);
@@ -703,6 +703,13 @@ TEST_F(PresentationKeyMonitor, ThePresentersWindowOpensOnItsViewAndReadsAsAWindo
     QAccessibleInterface* readable = QAccessible::queryAccessibleInterface(presenter);
     ASSERT_TRUE(readable);
     EXPECT_EQ(readable->role(), QAccessible::Window);
+    for (const QString& name : {QStringLiteral("presenterView"), QStringLiteral("presenter.list")}) {
+        auto* widget = presenter->findChild<QWidget*>(name);
+        ASSERT_TRUE(widget) << name.toStdString();
+        QAccessibleInterface* part = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_TRUE(part) << name.toStdString();
+        EXPECT_FALSE(part->text(QAccessible::Name).isEmpty()) << name.toStdString();
+    }
     show->end();
 }
 
