@@ -3136,7 +3136,7 @@ std::function<void(const Work&)> showDeck(int decks)
     };
 }
 
-QString escapeEndsTheShowWithTheKeysOnThePresentButton(const Work& w)
+QString escapeEndsTheShowWithTheKeysOnTheCanvas(const Work& w)
 {
     const QString presenter = QStringLiteral("発表者の画面");
     if (const QString failed = pressKeysIn(presenter, {QStringLiteral("Escape")}); !failed.isEmpty())
@@ -3145,8 +3145,8 @@ QString escapeEndsTheShowWithTheKeysOnThePresentButton(const Work& w)
         return QStringLiteral("Escape in the presenter's window did not end the show");
     if (const QString failed = pressKeys(w, {}); !failed.isEmpty())
         return failed;
-    return unless(becomes([&] { return focusNow(w) == QStringLiteral("board.present"); }),
-                  "after the show the focus is on " + focusNow(w) + ", not on the present button");
+    return unless(becomes([&] { return focusNow(w) == QStringLiteral("canvas"); }),
+                  "after the show the focus is on " + focusNow(w) + ", not on the canvas");
 }
 
 bool closeWindow(const QString& id)

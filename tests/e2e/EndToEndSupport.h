@@ -1398,8 +1398,8 @@ int addedBarPixels(const Work& w, int line);
 std::function<void(const Work&)> showDeck(int decks);
 
 // Escape in the presenter's window ends the show, and once the project window is active again
-// the keys are on the present button (the row follows the focus): the failure, or empty.
-QString escapeEndsTheShowWithTheKeysOnThePresentButton(const Work& w);
+// the keys are on the board's canvas (the row follows the focus): the failure, or empty.
+QString escapeEndsTheShowWithTheKeysOnTheCanvas(const Work& w);
 
 // Asks an X window to close, as a window manager's close button does.
 bool closeWindow(const QString& id);

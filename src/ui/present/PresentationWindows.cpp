@@ -3,20 +3,18 @@
 
 #include "models/project/Presentation.h"
 #include "models/project/ProjectModel.h"
+#include "models/project/WindowLayout.h"
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 #include "ui/design/AccessibleTraits.h"
-#include "ui/design/Button.h"
 #include "ui/present/PresenterView.h"
 
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QCloseEvent>
-#include <QtGui/QFocusEvent>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
-#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QVBoxLayout>
@@ -44,6 +42,17 @@ QScreen* screenAt(const Rect& frame)
             return screen;
     return nullptr;
 }
+
+} // namespace
+
+// The windows whose show has its key monitor on.
+QList<PresentationWindows*>& PresentationWindows::monitors()
+{
+    static QList<PresentationWindows*> all;
+    return all;
+}
+
+namespace {
 
 // The presenter's own top-level window; closing it by hand ends the show.
 class PresenterWindow final : public QWidget {
@@ -86,10 +95,8 @@ PresentationWindows::PresentationWindows(ProjectModel& model, QWidget& canvas)
     setObjectName(QStringLiteral("presentationWindows"));
     m_presentation.setWindows(this);
     connect(&m_presentation, &Presentation::isActiveChanged, this, [this] {
-        m_tabbed = nullptr;
-        m_tabPressed = false;
         if (!m_presentation.isActive()) {
-            focusPresentButton();
+            focusBoard();
         } else if (m_focusBack) {
             m_focusBack = false;
             if (QWidget* w = window())
@@ -98,24 +105,21 @@ PresentationWindows::PresentationWindows(ProjectModel& model, QWidget& canvas)
     });
 }
 
-void PresentationWindows::focusPresentButton()
+void PresentationWindows::focusBoard()
 {
     QWidget* w = window();
-    if (!w)
-        return;
-    QWidget* present = w->findChild<QWidget*>(QStringLiteral("board.present"));
-    if (!present || !present->isVisible())
+    if (!w || !m_canvas || !m_canvas->isVisible() || m_model.layout().surface() != Surface::board)
         return;
     if (!w->isActiveWindow()) {
-        // Given once the window is active again: the ring follows only a focus that arrives.
+        // Given once the window is active again: it would hand the keys back to what had
+        // them before the show (the present button, where Space starts the show again).
         m_focusBack = true;
         w->installEventFilter(this);
         return;
     }
     m_focusBack = false;
     w->removeEventFilter(this);
-    // As a shortcut would give it, so the ring shows where the keys are.
-    present->setFocus(Qt::ShortcutFocusReason);
+    m_canvas->setFocus(Qt::OtherFocusReason);
 }
 
 PresentationWindows::~PresentationWindows()
@@ -270,53 +274,35 @@ void PresentationWindows::setKeyMonitor(bool on)
     if (on == m_monitoring)
         return;
     m_monitoring = on;
-    if (on)
+    if (on) {
         qApp->installEventFilter(this);
-    else
+        monitors().append(this);
+    } else {
         qApp->removeEventFilter(this);
+        monitors().removeAll(this);
+    }
 }
 
-// Only presses for the show's own windows: the app's other windows keep their keys. The
-// shortcut check that comes first is claimed too, so a plain key reaches no menu.
+// Every key press of the app while the show runs, whichever window has the keys: a plain key
+// reaches no control, and no menu either (the shortcut check that comes first is claimed
+// too); Ctrl chords still reach the menus. A press in another running show's windows is left
+// to that show.
 bool PresentationWindows::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (m_focusBack && type == QEvent::WindowActivate && watched == window()) {
-        focusPresentButton();
+        focusBoard();
         return false;
     }
-    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::FocusIn) ||
-        !watched->isWidgetType() || !m_presentation.isActive())
+    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !watched->isWidgetType() ||
+        !m_presentation.isActive())
         return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    const QWidget* top = widget->window();
-    if (!top || (top != window() && top != m_presenter.data()))
-        return false;
-    if (type == QEvent::FocusIn) {
-        // Qt gives a window's first control its focus with the Tab reason too: only a Tab
-        // press counts.
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // Back in its window (or from a menu), the control Tab reached stays the one.
-        if (widget == m_tabbed.data() && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason))
-            return false;
-        const bool byTab = m_tabPressed && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason);
-        m_tabbed = byTab ? widget : nullptr;
-        return false;
-    }
+    const QWidget* top = static_cast<QWidget*>(watched)->window();
+    if (top && top != window() && top != m_presenter.data())
+        for (const PresentationWindows* other : std::as_const(monitors()))
+            if (other != this && (top == other->window() || top == other->m_presenter.data()))
+                return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    // Tab walks the show's controls, and a control it reached takes its own keys.
-    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::ShiftModifier));
-    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-        m_tabPressed = true;
-        return false;
-    }
-    if (type == QEvent::KeyPress)
-        m_tabPressed = false;
-    QWidget* focused = QApplication::focusWidget();
-    const bool takesClicks = qobject_cast<QAbstractButton*>(focused) || (focused && focused->property("showClickKeys").toBool());
-    if (focused && focused == m_tabbed.data() && takesClicks && focused->window() == top &&
-        (isClickKey(*key) || (plain && key->key() == Qt::Key_Space)))
-        return false;
     if (type == QEvent::ShortcutOverride) {
         if (!Presentation::consumes(key->key(), key->modifiers()))
             return false;

@@ -2,8 +2,8 @@
 #pragma once
 
 // The windows of a slide show: the project window that holds the canvas, the screens, the
-// presenter window and the key monitor, an event filter on the application that hands the
-// show's key presses to the controller while a show runs. It lives with the canvas and ends
+// presenter window and the key monitor, an event filter on the application that hands every
+// key press of the app to the controller while a show runs. It lives with the canvas and ends
 // a running show when it goes, so no filter outlives its controller.
 
 #include "models/project/ShowWindows.h"
@@ -54,18 +54,15 @@ protected:
 
 private:
     QWidget* window() const;
-    // After the show, the keys go back to the window's present button, ringed.
-    void focusPresentButton();
+    // After the show, the keys go back to the board's canvas.
+    void focusBoard();
+    static QList<PresentationWindows*>& monitors();
 
     ProjectModel& m_model;
     Presentation& m_presentation;
     QPointer<QWidget> m_canvas;
     QPointer<QWidget> m_presenter;
     bool m_monitoring = false;
-    // The control of a show's window that a Tab press moved the focus to: only it takes the
-    // keys a focused control clicks with, which otherwise step the show.
-    QPointer<QWidget> m_tabbed;
-    bool m_tabPressed = false;
     bool m_focusBack = false;
     Qt::WindowStates m_stateBefore = Qt::WindowNoState;
     std::optional<QRect> m_frameBefore;

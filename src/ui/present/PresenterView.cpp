@@ -22,7 +22,6 @@
 #include <QtCore/QDateTime>
 #include <QtCore/QLocale>
 #include <QtGui/QGuiApplication>
-#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QScreen>
@@ -111,9 +110,6 @@ public:
         AccessibleTraits::setRole(this, QAccessible::Button);
         AccessibleTraits::setSelected(this, [this] { return current; });
         AccessibleTraits::setPress(this, [this] { this->presentation.go(this->index); });
-        // Tab reaches it, and Return or Space shows its slide as a click does.
-        setFocusPolicy(Qt::TabFocus);
-        setProperty("showClickKeys", true);
     }
     void place()
     {
@@ -144,14 +140,6 @@ protected:
         if (event->button() == Qt::LeftButton)
             presentation.go(index);
     }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (isClickKey(*event) || (event->key() == Qt::Key_Space && !(event->modifiers() & ~Qt::KeypadModifier))) {
-            presentation.go(index);
-            return;
-        }
-        QWidget::keyPressEvent(event);
-    }
     void paintEvent(QPaintEvent*) override
     {
         if (!current)
@@ -175,6 +163,7 @@ PresenterView::PresenterView(Presentation& presentation, ProjectModel& model, QW
     setMinimumSize(360, 360);
     // The window's first focus: its keys are the show's (a click on its ground takes them back).
     setFocusPolicy(Qt::ClickFocus);
+    setAccessibleName(UIText::l(QStringLiteral("発表者の画面")));
     setAutoFillBackground(false);
 
     m_top = new QWidget(this);
@@ -211,6 +200,7 @@ PresenterView::PresenterView(Presentation& presentation, ProjectModel& model, QW
     m_middle = new QWidget(this);
     m_list = new QScrollArea(m_middle);
     m_list->setObjectName(QStringLiteral("presenter.list"));
+    m_list->setAccessibleName(UIText::l(QStringLiteral("スライドの一覧")));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setWidgetResizable(true);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -79,16 +79,7 @@ ProjectWindowView::ProjectWindowView(ProjectModel& model, std::shared_ptr<Projec
 
     const auto refreshing = [this] { refresh(); };
     connect(&model.layout(), &WindowLayout::layoutsChanged, this, [this] { react(Event::layoutChanged); });
-    connect(&model.layout(), &WindowLayout::surfaceChanged, this, [this] {
-        // A sheet that brings the board forward as it opens (export, version history) gives
-        // the keys back to the editor they left in the same turn.
-        QWidget* focus = QApplication::focusWidget();
-        if (m_model.layout().surface() == Surface::board && focus && m_editor && m_editor->isAncestorOf(focus)) {
-            m_editorKeysLeft = focus;
-            QMetaObject::invokeMethod(this, [this] { m_editorKeysLeft = nullptr; }, Qt::QueuedConnection);
-        }
-        react(Event::surfaceChanged);
-    });
+    connect(&model.layout(), &WindowLayout::surfaceChanged, this, [this] { react(Event::surfaceChanged); });
     connect(&model.boards(), &ProjectBoards::boardModelChanged, this, [this] {
         watchBoard();
         refresh();
@@ -342,8 +333,6 @@ void ProjectWindowView::syncLayers()
                 // what that one gives them back to.
                 QList<QPointer<QWidget>>& back = m_returnFocus[int(which)];
                 back = {m_focusBeforeSync && isAncestorOf(m_focusBeforeSync) ? m_focusBeforeSync : m_focusInside};
-                if (m_editorKeysLeft && (which == Layer::exportSheet || which == Layer::historySheet))
-                    back.prepend(m_editorKeysLeft);
                 for (int other = 0; other < layerCount; ++other)
                     if (m_modalShown[other] && m_focusBeforeSync && m_modalShown[other]->isAncestorOf(m_focusBeforeSync))
                         back += m_returnFocus[other];
@@ -735,15 +724,6 @@ void ProjectWindowView::focusInto(QWidget* modal)
 
 void ProjectWindowView::returnFocus(Layer closing)
 {
-    // The export and version history sheets bring the board forward as they open: opened from
-    // the editor, they give the person back to it as they close.
-    const QPointer<QWidget> first = m_returnFocus[int(closing)].value(0);
-    if ((closing == Layer::exportSheet || closing == Layer::historySheet) && first && m_editor &&
-        m_editor->isAncestorOf(first) && m_model.layout().surface() == Surface::board && !frontModal()) {
-        m_model.layout().setSurface(Surface::editor);
-        m_model.layout().requestEditorFocus();
-        return;
-    }
     for (const QPointer<QWidget>& widget : std::as_const(m_returnFocus[int(closing)])) {
         if (takesKeys(widget)) {
             widget->setFocus(Qt::OtherFocusReason);

@@ -158,8 +158,6 @@ private:
     std::shared_ptr<ProjectWindowParts> m_parts;
     QWidget* m_centre;
     QWidget* m_editor = nullptr;
-    // The editor's control that had the keys when the board came forward, for this turn.
-    QPointer<QWidget> m_editorKeysLeft;
     QPointer<QWidget> m_canvas;
     QPointer<QWidget> m_layers[layerCount];
     std::unique_ptr<LayerMotion> m_motions[layerCount];

@@ -234,12 +234,11 @@ QString ctrlShiftTabLeavesTheEditorAndTabComesBack(const Work& w)
 }
 
 // From the editor's text, the export and version history sheets open over the board, and
-// Escape brings back the editor with the keys in its text. The row watches the commands.
-QString theEditorsSheetsGiveTheKeysBack(const Work& w)
+// Escape leaves the board shown with the keys on its canvas. The row watches the commands.
+QString theEditorsSheetsLeaveTheBoard(const Work& w)
 {
     if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("editor.text")); }))
         return "the editor does not have the keys but " + focusNow(w);
-    const QString text = focusNow(w);
     struct Opener {
         const char* what;
         QStringList keys;
@@ -253,6 +252,13 @@ QString theEditorsSheetsGiveTheKeysBack(const Work& w)
     for (const Opener& opener : openers) {
         if (opener.keys.isEmpty())
             return QStringLiteral("the board menu offers no %1").arg(QString::fromUtf8(opener.what));
+        // The second opens from the board the first left shown: back to the editor's text first.
+        if (commandFields(w).value("surface") != QStringLiteral("editor")) {
+            if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+2")}); !failed.isEmpty())
+                return failed;
+            if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("editor.text")); }))
+                return "Ctrl+2 gave the keys to " + focusNow(w) + ", not to the editor's text";
+        }
         if (const QString failed = pressKeys(w, opener.keys); !failed.isEmpty())
             return failed;
         if (!becomes([&] { return commandFields(w).value(opener.field) != QString::fromLatin1(opener.closed) &&
@@ -262,9 +268,12 @@ QString theEditorsSheetsGiveTheKeysBack(const Work& w)
             return QStringLiteral("%1 left the keys in the editor").arg(QString::fromUtf8(opener.what));
         if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
             return failed;
-        if (!becomes([&] { return commandFields(w).value("surface") == QStringLiteral("editor") && focusNow(w) == text; }))
-            return QStringLiteral("after %1 and Escape the surface is %2 and the keys are on %3, not back in the editor")
-                .arg(QString::fromUtf8(opener.what), commandFields(w).value("surface"), focusNow(w));
+        if (!becomes([&] { return commandFields(w).value(opener.field) == QString::fromLatin1(opener.closed) &&
+                                  focusNow(w) == QStringLiteral("canvas"); }))
+            return QStringLiteral("after %1 and Escape the keys are on %2, not on the board's canvas")
+                .arg(QString::fromUtf8(opener.what), focusNow(w));
+        if (commandFields(w).value("surface") != QStringLiteral("board"))
+            return QStringLiteral("%1 and Escape went back to the %2").arg(QString::fromUtf8(opener.what), commandFields(w).value("surface"));
     }
     return {};
 }
@@ -726,7 +735,7 @@ QList<Case> keyboardRows()
                  return failed;
              if (!becomes([&] { return focusNow(w) == QStringLiteral("commentPin"); }))
                  return "after the settings the keys are on " + focusNow(w) + ", not back on the comment pin";
-             // A show from 発表する by Return, ended by Escape: the keys come back to the button,
+             // A show from 発表する by Return, ended by Escape: the keys go to the board's canvas,
              // and the window to its place.
              const std::optional<QRect> place = whereIs(w, QStringLiteral("projectWindowView"));
              if (const QString failed = focusOnto(w, QStringLiteral("shift+Tab"), QStringLiteral("board.present")); !failed.isEmpty())
@@ -737,7 +746,7 @@ QList<Case> keyboardRows()
                  return failed;
              if (!becomes([&] { return whereIs(w, QStringLiteral("canvas")) == QRect(0, 0, 1600, 1000); }))
                  return QStringLiteral("the show never took the whole screen");
-             if (const QString failed = escapeEndsTheShowWithTheKeysOnThePresentButton(w); !failed.isEmpty())
+             if (const QString failed = escapeEndsTheShowWithTheKeysOnTheCanvas(w); !failed.isEmpty())
                  return failed;
              if (!place || !becomes([&] { return whereIs(w, QStringLiteral("projectWindowView")) == place; }))
                  return QStringLiteral("the show's end did not give the project window back its place");
@@ -774,12 +783,12 @@ QList<Case> keyboardRows()
                                        commandFields(w).value("surface") == QStringLiteral("editor"); }))
                  return "Return on readme.md did not open it in the editor: " + printed(commandFields(w));
              // Into the file's text, out of it by Ctrl+Shift+Tab and back by Tab; the sheets
-             // opened from there give the keys back to it.
+             // opened from there leave the board shown, the keys on its canvas.
              if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("editor.text"), true, 40); !failed.isEmpty())
                  return failed;
              if (const QString failed = ctrlShiftTabLeavesTheEditorAndTabComesBack(w); !failed.isEmpty())
                  return failed;
-             return theEditorsSheetsGiveTheKeysBack(w);
+             return theEditorsSheetsLeaveTheBoard(w);
          })},
         // Read as text: a voice would start a speech service that outlives the row.
         {"keyboard-reaches-the-tour-and-top-band-buttons", tourWithoutVoice,
@@ -871,39 +880,6 @@ QList<Case> keyboardRows()
                  return failed;
              return unless(becomes([&] { return whereIs(w, QStringLiteral("commentThread")).has_value(); }),
                            "Return on the comment pin opened no thread");
-         }},
-        {"keyboard-steps-a-show-from-its-buttons",
-         showDeck(1),
-         {"--project", "{project}", "--window-frame", "40,30,1200,800", "--script",
-          "closePanels,where:canvas,watchViewport,where:board.present,where:presenter.counter,followFocus"},
-         [](const Work& w) { return unless(viewport(w) && whereIs(w, "board.present"), "no canvas or present button"); },
-         300,
-         [](const Work& w) {
-             const std::optional<QRect> present = waitForPlace(w, QStringLiteral("board.present"));
-             if (!focusProject(w) || !present || !clickAt(present->center()))
-                 return QStringLiteral("no present button to click");
-             const auto counter = [&] { return shownBy(w, QStringLiteral("presenter.counter")).value_or(QString()); };
-             if (!becomes([&] { return counter() == QStringLiteral("1 / 5"); }))
-                 return "the presenter's counter does not read 1 / 5: " + counter();
-             // The show has the whole screen before the keys go to the presenter's window.
-             if (!becomes([&] { return whereIs(w, QStringLiteral("canvas")) == QRect(0, 0, 1600, 1000); }))
-                 return QStringLiteral("the show never took the whole screen");
-             // In the presenter's window Tab reaches 次へ, and Return there is the button's.
-             // Each Tab is typed into that window: the show's own window may take the keyboard
-             // back while it goes to full screen.
-             for (int press = 0; press < 40 && focusName(focusMoves(w).last()) != QStringLiteral("presenter.next"); ++press) {
-                 const qsizetype before = focusMoves(w).size();
-                 if (const QString failed = pressKeysIn(QStringLiteral("発表者の画面"), {QStringLiteral("Tab")}); !failed.isEmpty())
-                     return failed;
-                 if (!becomes([&] { return focusMoves(w).size() > before; }))
-                     break;
-             }
-             if (focusName(focusMoves(w).last()) != QStringLiteral("presenter.next"))
-                 return "Tab never reached the presenter's 次へ: " + focusMoves(w).join(u", ");
-             if (const QString failed = pressKeysIn(QStringLiteral("発表者の画面"), {QStringLiteral("Return")}); !failed.isEmpty())
-                 return failed;
-             return unless(becomes([&] { return counter() == QStringLiteral("2 / 5"); }),
-                           "Return on the presenter's 次へ left the counter at " + counter());
          }},
         {"keyboard-settings-page-list-moves-with-the-arrows-and-shows-each-page", {},
          {"--project", "{project}", "--script", "followFocus"},
@@ -1005,10 +981,10 @@ QList<Case> keyboardRows()
              return unless(becomes([&] { return focusNow(w) == QStringLiteral("board.tour"); }),
                            "after the tour ended the keys are on " + focusNow(w) + ", not on the catch-up button");
          })},
-        {"keyboard-sheets-opened-from-the-editor-give-the-keys-back-to-it", projectFiles({{"a.txt", "a\n"}}),
+        {"keyboard-sheets-opened-from-the-editor-leave-the-board-with-the-keys-on-its-canvas", projectFiles({{"a.txt", "a\n"}}),
          aTxtArguments(),
          editorHasTheWindow, 300,
-         focusedFirst(theEditorsSheetsGiveTheKeysBack)},
+         focusedFirst(theEditorsSheetsLeaveTheBoard)},
         {"keyboard-the-start-panel-goals-and-buttons-take-tab-and-return", {},
          {"--project", "{project}", "--script", "where:canvas,where:origin.manual.note,followFocus"},
          startPanelShows(QStringLiteral("origin.manual.note")), 300,

@@ -329,6 +329,58 @@ QList<Case> menuRows()
          [](const Work& w) { return unless(commandFields(w).value("active") == u"a.py", "a.py is not the active tab"); },
          300,
          [](const Work& w) { return walkCommands(w, paletteWalk()); }},
+        // From the editor, バージョン履歴… shows the board with its sheet; a version named there and
+        // opened as a new board by the keys is what the window shows, the keys on its canvas.
+        {"menu-version-history-from-the-editor-opens-a-version-as-a-board-and-shows-it",
+         [](const Work& w) {
+             board({{1, {300, 300, 180, 96}, QJsonObject{{"text", "一"}}}})(w);
+             writeTreeFile(w.project + "/a.txt");
+         },
+         {"--project", "{project}", "--script", "editor,openFile:a.txt,followFocus,watchCommands,where:history.row,where:history.open"},
+         [](const Work& w) {
+             return unless(commandFields(w).value("surface") == QStringLiteral("editor") && !focusMoves(w).isEmpty(),
+                           "the window did not open on the editor");
+         },
+         300,
+         focusedFirst([](const Work& w) {
+             if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("editor.text")); }))
+                 return "the editor does not have the keys but " + focusNow(w);
+             const QStringList history = menuItemKeys(w, boardMenu, QStringLiteral("ボード"), QStringLiteral("バージョン履歴…"));
+             if (history.isEmpty())
+                 return QStringLiteral("the board menu offers no バージョン履歴…");
+             if (const QString failed = pressKeys(w, history); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return commandFields(w).value("history") == QStringLiteral("1") &&
+                                       commandFields(w).value("surface") == QStringLiteral("board"); }))
+                 return "バージョン履歴… did not open its sheet over the board: " + printed(commandFields(w));
+             if (!becomes([&] { return focusNow(w) == QStringLiteral("history.name"); }))
+                 return "the sheet's name field does not have the keys but " + focusNow(w);
+             if (const QString failed = typeIntoFocus(QStringLiteral("v1")); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return whereIs(w, QStringLiteral("history.row")).has_value(); }))
+                 return QStringLiteral("the named version is not listed");
+             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("history.list"), false, 10); !failed.isEmpty())
+                 return failed;
+             // The list's first version is its current row once it has the keys: Space chooses
+             // it, and its buttons show.
+             if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return whereIs(w, QStringLiteral("history.open")).has_value(); }))
+                 return QStringLiteral("Space in the list chose no version");
+             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("history.open"), false, 10); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return commandFields(w).value("boards") == QStringLiteral("2") &&
+                                       commandFields(w).value("history") == QStringLiteral("0"); }))
+                 return "新しいボードとして開く made no second board: " + printed(commandFields(w));
+             if (!becomes([&] { return focusNow(w) == QStringLiteral("canvas"); }))
+                 return "after 新しいボードとして開く the keys are on " + focusNow(w) + ", not on the board's canvas";
+             return unless(commandFields(w).value("surface") == QStringLiteral("board"),
+                           "the new board is hidden behind the " + commandFields(w).value("surface"));
+         })},
         {"menu-items-not-built-do-nothing", {},
          {"--project", "{project}"},
          emptyBoardWritten,

@@ -224,7 +224,7 @@ QList<Case> settingsRows()
              for (const char* name : {"LC_ALL", "LC_MESSAGES"})
                  environment.remove(QString::fromLatin1(name));
          }},
-        {"settings-window-keeps-its-keys-during-a-show", showDeck(1),
+        {"settings-window-keys-are-the-shows-during-it-but-its-ctrl-chords", showDeck(1),
          {"--project", "{project}", "--window-frame", "40,30,1200,800", "--script",
           "closePanels,where:canvas,watchViewport,where:board.present,where:presenter.counter,where:settings.search"},
          [](const Work& w) { return unless(viewport(w) && whereIs(w, "board.present"), "no canvas or present button"); },
@@ -236,8 +236,7 @@ QList<Case> settingsRows()
                  return failed;
              if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"); }))
                  return QStringLiteral("no show counting 1 / 5");
-             // The show's window has the whole screen (and so the keys) before the settings
-             // window comes over it: the show must not take them back from it.
+             // The show's window has the whole screen before the settings window comes over it.
              const QRect screen = QGuiApplication::primaryScreen()->geometry();
              if (!becomes([&] { return whereIs(w, QStringLiteral("canvas")) == screen; }))
                  return QStringLiteral("the show never took the whole screen");
@@ -252,15 +251,21 @@ QList<Case> settingsRows()
              const std::optional<QRect> search = waitForPlace(w, QStringLiteral("settings.search"));
              if (!search || !clickAt(search->center()))
                  return QStringLiteral("no search field in the settings window");
-             // Letters, a digit, Space and Right: all of them the show would take in its own windows.
-             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("font 2")}) ||
-                 !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Left"), QStringLiteral("n")}))
+             // Letters and Right typed there are the show's: the field gets none.
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("font")}) ||
+                 !runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Right")}))
                  return QStringLiteral("xdotool could not type into the settings window");
-             if (!becomes([&] { return shownBy(w, QStringLiteral("settings.search")) == QStringLiteral("font n2"); }))
-                 return "the settings search did not get the keys: " +
-                        shownBy(w, QStringLiteral("settings.search")).value_or(QString());
-             return unless(shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("1 / 5"),
-                           "keys typed into the settings window moved the show");
+             if (!becomes([&] { return shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("2 / 5"); }))
+                 return "Right in the settings window did not step the show: " +
+                        shownBy(w, QStringLiteral("presenter.counter")).value_or(QString());
+             if (const QString typed = shownBy(w, QStringLiteral("settings.search")).value_or(QString()); !typed.isEmpty())
+                 return "the settings search took keys of the show: " + typed;
+             // Ctrl+W is a menu's: it closes the settings window, the show runs on.
+             if (!runs(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+w")}))
+                 return QStringLiteral("xdotool could not press Ctrl+W");
+             return unless(becomes([] { return visibleWindows(QStringLiteral("設定")).isEmpty(); }) &&
+                               shownBy(w, QStringLiteral("presenter.counter")) == QStringLiteral("2 / 5"),
+                           QStringLiteral("Ctrl+W in the settings window did not close it during the show"));
          }},
         {"account-sign-in-in-the-browser-then-report-then-sign-out", cloudFixture,
          {"--project", "{project}", "--script",

@@ -131,8 +131,8 @@ QList<Case> slideRows()
                  return QStringLiteral("the show left the project window as it was");
              if (const QString failed = stepAndJump(QStringLiteral("full screen")); !failed.isEmpty())
                  return failed;
-             // Escape ends it, and the keys come back to the present button.
-             if (const QString failed = escapeEndsTheShowWithTheKeysOnThePresentButton(w); !failed.isEmpty())
+             // Escape ends it, and the keys come back to the board's canvas.
+             if (const QString failed = escapeEndsTheShowWithTheKeysOnTheCanvas(w); !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return whereIs(w, QStringLiteral("projectWindowView")) == before; }))
                  return QStringLiteral("the show's end did not give the project window back its place");
@@ -154,58 +154,56 @@ QList<Case> slideRows()
                                becomes([&] { return visibleWindows(presenter).isEmpty(); }),
                            QStringLiteral("Escape did not end the windowed show"));
          }},
-        // Tab walks the presenter's controls: a slide's thumbnail shows its slide by Return or
-        // Space, a button Tab reached takes Return, and once the show ends the keys are on the
-        // present button, ringed.
-        {"show-presenters-tab-reaches-thumbnails-and-buttons-and-the-end-rings-the-present-button", showDeck(1),
-         showArguments("40,30,900,700", "where:projectWindowView,where:board.present,where:presenter.counter,"
-                       "where:focusRing,followFocus"),
+        // Every key is the show's in both of its windows, Tab and Shift+Tab among them: no
+        // control takes the focus, so Return moves nothing. After Escape the keys are on the
+        // canvas, where Space starts no show again.
+        {"show-takes-tab-in-both-windows-and-leaves-the-keys-on-the-canvas", showDeck(1),
+         showArguments("40,30,900,700", "where:projectWindowView,where:presenter.counter,followFocus,watchCommands"),
          canvasShown, 300,
          [](const Work& w) {
              if (const QString failed = startShowByKeys(w); !failed.isEmpty())
                  return failed;
              const QString presenter = QStringLiteral("発表者の画面");
-             const auto counter = [&] { return counterNow(w); };
              // The project window fills the screen before the presenter's window takes the keys.
              if (!becomes([&] { return whereIs(w, QStringLiteral("projectWindowView")).value_or(QRect()).width() == 1600; }))
                  return QStringLiteral("the show did not fill the screen");
+             const auto tabsMoveNothing = [&](const QString& window, const QString& where) -> QString {
+                 const qsizetype moves = focusMoves(w).size();
+                 if (const QString failed = pressKeysIn(window, {QStringLiteral("Tab"), QStringLiteral("Tab"),
+                                                                 QStringLiteral("shift+Tab"), QStringLiteral("Return")});
+                     !failed.isEmpty())
+                     return failed;
+                 if (focusMoves(w).size() != moves)
+                     return "Tab in " + where + " moved the focus: " + focusMoves(w).mid(moves).join(u", ");
+                 return unless(counterNow(w) == QStringLiteral("1 / 5"), "Tab and Return in " + where + " moved the show to " + counterNow(w));
+             };
              // Made active (the full screen may have taken the activation), the presenter's
-             // window has its view focused, no button.
+             // window has its view focused.
              if (const QString failed = pressKeysIn(presenter, {}); !failed.isEmpty())
                  return failed;
              if (!becomes([&] { return focusNow(w) == QStringLiteral("presenterView"); }))
                  return "the presenter's window has its focus on " + focusNow(w);
-             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("presenter.row.2"), false, 40); !failed.isEmpty())
+             if (const QString failed = tabsMoveNothing(presenter, QStringLiteral("the presenter's window")); !failed.isEmpty())
                  return failed;
-             if (const QString failed = pressKeysIn(presenter, {QStringLiteral("Return")}); !failed.isEmpty())
+             if (const QString failed = keysReach(w, {QStringLiteral("space")}, QStringLiteral("2 / 5"),
+                                                  QStringLiteral("Space in the presenter's window did not step the show"));
+                 !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return counter() == QStringLiteral("3 / 5"); }))
-                 return "Return on the third slide's thumbnail did not show it: " + counter();
-             // Right still steps (the thumbnail keeps the focus); Space on it shows its slide again.
-             if (const QString failed = pressKeysIn(presenter, {QStringLiteral("Right")}); !failed.isEmpty())
+             if (const QString failed = pressKeys(w, {QStringLiteral("Left")}); !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return counter() == QStringLiteral("4 / 5"); }))
-                 return "Right on a focused thumbnail did not step to 4 / 5: " + counter();
-             if (const QString failed = pressKeysIn(presenter, {QStringLiteral("space")}); !failed.isEmpty())
+             if (!counterReads(w, QStringLiteral("1 / 5")))
+                 return "Left in the project window did not step back to 1 / 5: " + counterNow(w);
+             if (const QString failed = tabsMoveNothing(QFileInfo(w.project).fileName(), QStringLiteral("the project window")); !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return counter() == QStringLiteral("3 / 5"); }))
-                 return "Space on the third slide's thumbnail did not show it: " + counter();
-             // The end button, reached by Tab, takes Return: the show ends.
-             if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("presenter.end"), false, 40); !failed.isEmpty())
+             if (const QString failed = escapeEndsTheShowWithTheKeysOnTheCanvas(w); !failed.isEmpty())
                  return failed;
-             if (const QString failed = pressKeysIn(presenter, {QStringLiteral("Return")}); !failed.isEmpty())
+             // Space on the canvas, then Ctrl+2: the line that shows the editor shows no show.
+             if (const QString failed = pressKeys(w, {QStringLiteral("space"), QStringLiteral("ctrl+2")}); !failed.isEmpty())
                  return failed;
-             if (!becomes([&] { return visibleWindows(presenter).isEmpty(); }))
-                 return QStringLiteral("Return on the end button Tab reached did not end the show");
-             if (!becomes([&] { return focusNow(w) == QStringLiteral("board.present"); }))
-                 return "after the show the focus is on " + focusNow(w) + ", not on the present button";
-             const std::optional<QRect> present = whereIs(w, QStringLiteral("board.present"));
-             return unless(present && becomes([&] {
-                               const std::optional<QRect> ring = whereIs(w, QStringLiteral("focusRing"));
-                               return ring && ring->contains(*present);
-                           }),
-                           "no focus ring around the present button: the ring is at " +
-                               text(QRectF(whereIs(w, QStringLiteral("focusRing")).value_or(QRect()))));
+             if (!becomes([&] { return commandFields(w).value("surface") == QStringLiteral("editor"); }))
+                 return "Ctrl+2 after the show did not show the editor: " + printed(commandFields(w));
+             return unless(commandFields(w).value("present") == QStringLiteral("0") && visibleWindows(presenter).isEmpty(),
+                           "Space after the show started it again: " + printed(commandFields(w)));
          }},
         {"html-slides-in-view-at-open-show-their-pictures-without-a-zoom",
          [](const Work& w) {

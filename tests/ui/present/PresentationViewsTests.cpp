@@ -633,7 +633,7 @@ protected:
 
 using PresentationKeyMonitor = ShowWindowsFixture;
 
-TEST_F(PresentationKeyMonitor, TakesKeysOfTheShowsWindowsOnlyAndGoesWithTheCanvas)
+TEST_F(PresentationKeyMonitor, TakesKeysOfEveryWindowAndGoesWithTheCanvas)
 {
     EXPECT_EQ(show->windows(), windows);
     EXPECT_EQ(&PresentationWindows::of(handle->root(), *canvas), windows);
@@ -643,11 +643,16 @@ TEST_F(PresentationKeyMonitor, TakesKeysOfTheShowsWindowsOnlyAndGoesWithTheCanva
     ASSERT_TRUE(show->isActive());
     QTest::keyClick(canvas, Qt::Key_Right);
     EXPECT_EQ(show->index(), 1);
-    QTest::keyClicks(&other, QStringLiteral("n 2"));
+    // Its keys are the show's too, Tab among them; the field sees none.
+    QTest::keyClicks(&other, QStringLiteral("n\t2"));
+    QTest::keyClick(&other, Qt::Key_Backtab, Qt::ShiftModifier);
     QTest::keyClick(&other, Qt::Key_Right);
-    EXPECT_EQ(other.text(), "n 2");
+    EXPECT_EQ(other.text(), QString());
+    EXPECT_EQ(show->index(), 2);
+    EXPECT_TRUE(show->showsNotesOverlay());
+    EXPECT_EQ(show->typedNumber(), QStringLiteral("2"));
+    QTest::keyClick(&other, Qt::Key_Return);
     EXPECT_EQ(show->index(), 1);
-    EXPECT_FALSE(show->showsNotesOverlay());
     // The presenter's window is the show's too; closing it by hand ends the show.
     QTRY_VERIFY(windows->presenter() != nullptr);
     const QPointer<QWidget> presenter = windows->presenter();
@@ -686,8 +691,8 @@ TEST_F(PresentationKeyMonitor, TheWindowComesBackAfterAShowUnlessAnotherWindowTo
     QTRY_COMPARE(QApplication::activeWindow(), window.get());
 }
 
-// The presenter's window opens with its view focused, no button (Space and Return are the
-// show's), and reads to a reader as a window.
+// The presenter's window opens with its view focused, no button, and reads to a reader as a
+// window; its view and its slide list, which can take the focus, are named.
 TEST_F(PresentationKeyMonitor, ThePresentersWindowOpensOnItsViewAndReadsAsAWindow)
 {
     show->start(std::nullopt, Presentation::Style::windowed);
@@ -698,6 +703,13 @@ TEST_F(PresentationKeyMonitor, ThePresentersWindowOpensOnItsViewAndReadsAsAWindo
     QAccessibleInterface* readable = QAccessible::queryAccessibleInterface(presenter);
     ASSERT_TRUE(readable);
     EXPECT_EQ(readable->role(), QAccessible::Window);
+    for (const QString& name : {QStringLiteral("presenterView"), QStringLiteral("presenter.list")}) {
+        auto* widget = presenter->findChild<QWidget*>(name);
+        ASSERT_TRUE(widget) << name.toStdString();
+        QAccessibleInterface* part = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_TRUE(part) << name.toStdString();
+        EXPECT_FALSE(part->text(QAccessible::Name).isEmpty()) << name.toStdString();
+    }
     show->end();
 }
 
