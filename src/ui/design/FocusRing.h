@@ -61,9 +61,9 @@ private:
     // elsewhere (a sheet closed by Escape handing it back) shows its ring too.
     bool m_keyboardLast = false;
     QPointer<QWidget> m_target;
-    // The ringed controls whose focus went to a popup or another window, one a window (a
-    // popup's own control, opening a menu, is one too): each shows its ring again when the
-    // focus comes back to it after a key.
+    // The ringed controls whose focus went to a popup or another window, one a window, so
+    // that a popup's own control left for a menu it opens is kept as well: each shows its
+    // ring again when the focus comes back to it after a key.
     QList<QPointer<QWidget>> m_away;
     QPointer<QWidget> m_ring;
     QList<QPointer<QWidget>> m_followed; // the target and its parents up to the window
