@@ -889,6 +889,56 @@ int changedPixels(const QImage& before, const QImage& after)
     return count;
 }
 
+QString ringMissing(const QRect& box)
+{
+    // The ring's line lies within `farthest` pixels of the box; `corner` pixels at each end of a
+    // side are its rounded corners, not looked at.
+    constexpr int farthest = 7, corner = 8, apart = 2;
+    const QRect area = box.adjusted(-farthest - apart, -farthest - apart, farthest + apart, farthest + apart);
+    const QImage picture = grabScreen(area);
+    if (picture.size() != area.size())
+        return QStringLiteral("no picture of the screen round %1").arg(text(QRectF(box)));
+    const QList<QColor> ringColours{QColor::fromRgbF(0.106f, 0.11f, 0.098f), QColor(255, 255, 255)};
+    const auto distance = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    };
+    struct Side {
+        const char* name;
+        QPoint start, along, out;
+        int length;
+    };
+    const QPoint origin = box.topLeft() - area.topLeft();
+    const int w = box.width(), h = box.height();
+    const QList<Side> sides{{"top", origin + QPoint(corner, -1), {1, 0}, {0, -1}, w - 2 * corner},
+                            {"bottom", origin + QPoint(corner, h), {1, 0}, {0, 1}, w - 2 * corner},
+                            {"left", origin + QPoint(-1, corner), {0, 1}, {-1, 0}, h - 2 * corner},
+                            {"right", origin + QPoint(w, corner), {0, 1}, {1, 0}, h - 2 * corner}};
+    // The share of a line at `depth` (1 is the first pixel outside the box, 0 its own edge)
+    // that is near `colour`, or far from it.
+    const auto share = [&](const Side& side, int depth, const QColor& colour, bool near) {
+        int count = 0;
+        for (int i = 0; i < side.length; ++i) {
+            const QPoint p = side.start + side.along * i + side.out * (depth - 1);
+            const int d = distance(picture.pixelColor(p), colour);
+            count += near ? d < 60 : d >= 150;
+        }
+        return double(count) / std::max(1, side.length);
+    };
+    QStringList missing;
+    for (const Side& side : sides) {
+        bool shows = false;
+        for (int depth = 1; depth <= farthest - apart && !shows; ++depth)
+            for (const QColor& colour : ringColours)
+                shows = shows || (share(side, depth, colour, true) >= 0.8 && share(side, depth - apart, colour, false) >= 0.7 &&
+                                  share(side, depth + apart, colour, false) >= 0.7);
+        if (!shows)
+            missing << QString::fromLatin1(side.name);
+    }
+    return missing.isEmpty() ? QString()
+                             : QStringLiteral("no ring line set off from its ground on the %1 of %2")
+                                   .arg(missing.join(u", "), text(QRectF(box)));
+}
+
 QString originState(const Work& w)
 {
     return lastLogLine(w, QStringLiteral("[origin] ")).section(QStringLiteral("[origin] "), 1);

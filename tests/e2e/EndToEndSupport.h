@@ -589,6 +589,12 @@ QImage grabScreen(const QRect& r);
 // Pixels of two pictures of one place that differ plainly.
 int changedPixels(const QImage& before, const QImage& after);
 
+// What the screen lacks of a focus ring round a control's box (its place on screen), or empty:
+// on each of the box's four sides, a few pixels out, a line in one of the ring's colours (the
+// dark or the light appearance's) runs along it, set off from what lies on either side, so that
+// it shows on the ground it is drawn over.
+QString ringMissing(const QRect& box);
+
 // ---- the AI panel: a scripted agent, real clicks and keys
 
 // The start panel's state as the harness's watchOrigin step last wrote it, after "[origin] ".

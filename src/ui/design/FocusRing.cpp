@@ -2,6 +2,7 @@
 #include "ui/design/FocusRing.h"
 
 #include "ui/design/AccessibleHidden.h"
+#include "ui/design/Appearance.h"
 #include "ui/design/Theme.h"
 
 #include <QtGui/QFocusEvent>
@@ -37,11 +38,15 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPen pen(Theme::resolve(Theme::selection(), this), FocusRing::lineWidth);
-        p.setPen(pen);
         p.setBrush(Qt::NoBrush);
-        const double half = FocusRing::lineWidth / 2.0;
-        p.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), 5, 5);
+        const bool dark = Appearance::isDark(this);
+        // The line's middle, as far in as an edge and half the line.
+        const double middle = FocusRing::edgeWidth + FocusRing::lineWidth / 2.0;
+        const QRectF path = QRectF(rect()).adjusted(middle, middle, -middle, -middle);
+        p.setPen(QPen(Theme::resolve(Theme::selection(), !dark), FocusRing::lineWidth + 2 * FocusRing::edgeWidth));
+        p.drawRoundedRect(path, 5, 5);
+        p.setPen(QPen(Theme::resolve(Theme::selection(), dark), FocusRing::lineWidth));
+        p.drawRoundedRect(path, 5, 5);
     }
 };
 
@@ -131,6 +136,8 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
 {
     // Every object's events pass here: only widgets are looked at, and only for these types.
     switch (event->type()) {
+    // A menu's shortcut takes its key before any press is sent: its override comes first.
+    case QEvent::ShortcutOverride:
     case QEvent::KeyPress: {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta &&
@@ -152,16 +159,29 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
             break;
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         const bool afterKey = m_keyboardLast && reason == Qt::OtherFocusReason;
-        if ((byKeyboard(reason) || afterKey) && !widget->property(offProperty).toBool())
+        // Back from a popup (a launcher, a menu) or another window that a key closed: the
+        // control shows the ring it had as it lost the focus.
+        const bool back = m_keyboardLast && m_away.contains(widget) &&
+                          (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason);
+        forgetAway(widget->window());
+        if ((byKeyboard(reason) || afterKey || back) && !widget->property(offProperty).toBool())
             ringAround(widget);
         else if (widget != m_target || reason != Qt::ActiveWindowFocusReason)
             hide();
         break;
     }
-    case QEvent::FocusOut:
-        if (watched == m_target.data() && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+    case QEvent::FocusOut: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (watched != m_target.data())
+            break;
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) {
+            forgetAway(m_target->window());
+            m_away.append(m_target);
+        }
+        if (reason != Qt::PopupFocusReason)
             hide();
         break;
+    }
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:
@@ -194,6 +214,11 @@ void FocusRing::ringAround(QWidget* control)
     place();
 }
 
+void FocusRing::forgetAway(const QWidget* window)
+{
+    m_away.removeIf([window](const QPointer<QWidget>& w) { return !w || w->window() == window; });
+}
+
 void FocusRing::hide()
 {
     m_target = nullptr;
@@ -212,11 +237,14 @@ void FocusRing::place()
     }
     QWidget* window = m_ring->parentWidget();
     // Only the part of the control its parents show: a row scrolled half out keeps its ring
-    // inside the list.
-    const QRect shown = m_target->visibleRegion().boundingRect();
-    const QRect local = shown.isEmpty() ? m_target->rect() : shown;
-    const QRect around(m_target->mapTo(window, local.topLeft()), local.size());
-    const int pad = m_target->property(insideProperty).toBool() ? -outset : outset + lineWidth;
+    // inside the list. What covers it is left in: a scroll area's own view covers all of it
+    // but its scroll bars.
+    QRect shown(m_target->mapTo(window, QPoint(0, 0)), m_target->size());
+    for (const QWidget* parent = m_target->parentWidget(); parent && parent != window; parent = parent->parentWidget())
+        shown &= QRect(parent->mapTo(window, QPoint(0, 0)), parent->size());
+    shown &= window->rect();
+    const QRect around = shown.isEmpty() ? QRect(m_target->mapTo(window, QPoint(0, 0)), m_target->size()) : shown;
+    const int pad = m_target->property(insideProperty).toBool() ? -(outset - edgeWidth) : outset + lineWidth + edgeWidth;
     m_ring->setGeometry(around.adjusted(-pad, -pad, pad, pad));
     m_ring->show();
     m_ring->raise();

@@ -18,9 +18,12 @@ namespace wexly {
 class FocusRing final : public QObject {
     Q_OBJECT
 public:
-    // The outline's width and how far it stands off the control.
+    // The outline's width and how far it stands off the control. A thin line of the other
+    // appearance's colour runs on either side of it, so that it shows over light and dark
+    // ground alike (a white slide behind a floating band, the dark canvas).
     static constexpr int lineWidth = 2;
     static constexpr int outset = 2;
+    static constexpr int edgeWidth = 1;
 
     // Starts the ring for the whole application (once; later calls do nothing).
     static void install();
@@ -52,11 +55,16 @@ private:
     void ringAround(QWidget* control);
     void hide();
     void place();
+    void forgetAway(const QWidget* window);
 
     // Whether the last press was a key's rather than a pointer's: the focus a key moved
     // elsewhere (a sheet closed by Escape handing it back) shows its ring too.
     bool m_keyboardLast = false;
     QPointer<QWidget> m_target;
+    // The ringed controls whose focus went to a popup or another window, one a window, so
+    // that a popup's own control left for a menu it opens is kept as well: each shows its
+    // ring again when the focus comes back to it after a key.
+    QList<QPointer<QWidget>> m_away;
     QPointer<QWidget> m_ring;
     QList<QPointer<QWidget>> m_followed; // the target and its parents up to the window
 };

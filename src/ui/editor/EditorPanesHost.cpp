@@ -478,20 +478,23 @@ void EditorPanesHost::tearDown(const QString& key)
     delete live.pane;
 }
 
-void EditorPanesHost::distribute(int focusRequest)
+bool EditorPanesHost::distribute(int focusRequest)
 {
     if (focusRequest == m_lastFocus)
-        return;
+        return true;
     const int old = std::exchange(m_lastFocus, focusRequest);
     if (old < 0)
-        return;
+        return true;
     if (EditorLanguageSupport* support = activeSupport()) {
         support->focusNow();
     } else if (holdsKeys()) {
         // The keys typed until the file is read wait here for its editor.
         m_focusOnOpen = true;
         setFocus(Qt::OtherFocusReason);
+    } else {
+        return false;
     }
+    return true;
 }
 
 void EditorPanesHost::resizeEvent(QResizeEvent* event)

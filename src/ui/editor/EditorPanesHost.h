@@ -66,7 +66,8 @@ public:
     void apply(const QList<LivePane>& panes, const std::optional<QString>& activePath, bool editorShown,
                const std::optional<QString>& diffTarget, int indentVersion);
     // Forwards a changed focus request to the active editor; the first one seen is only noted.
-    void distribute(int focusRequest);
+    // False when a changed request found no editor, nor a file being read, to take the keys.
+    bool distribute(int focusRequest);
 
     // The live editors' keys, in no order.
     QStringList keys() const;

@@ -23,6 +23,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QDragEnterEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QGraphicsOpacityEffect>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
@@ -295,7 +296,23 @@ void EditorView::applyPanes()
                    m_model.settings().indentVersion());
     // The focus moves before this turn ends: keys typed meanwhile wait in the window system's
     // queue and must find the editor, not the tree row that was clicked.
-    m_panes->distribute(layout.editorFocusRequest());
+    if (!m_panes->distribute(layout.editorFocusRequest()) && layout.surface() == Surface::editor)
+        keysToTheTopRow();
+}
+
+void EditorView::keysToTheTopRow()
+{
+    // No file is shown, and the empty state takes nothing: the keys go to the surface
+    // toggle's editor segment, which says where they are and from which Tab goes on, rather
+    // than nowhere. Later, once the surface switch has shown the row.
+    QMetaObject::invokeMethod(this, [this] {
+        const QWidget* focus = QApplication::focusWidget();
+        if (m_model.layout().surface() != Surface::editor || (focus && focus->window() == window()) || !isVisible())
+            return;
+        auto* segment = m_topRow->findChild<QWidget*>(QStringLiteral("editorSegment"));
+        if (segment && segment->isVisible())
+            segment->setFocus(Qt::OtherFocusReason);
+    }, Qt::QueuedConnection);
 }
 
 void EditorView::placeBody()

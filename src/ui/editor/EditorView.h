@@ -90,6 +90,7 @@ protected:
 private:
     void placeBody();
     void applyPanes();
+    void keysToTheTopRow();
     void showNotice();
 
     ProjectModel& m_model;

@@ -278,6 +278,166 @@ QString theEditorsSheetsLeaveTheBoard(const Work& w)
     return {};
 }
 
+// The arguments with the light appearance asked for (the one a person has is the dark).
+QStringList inTheLight(const QStringList& arguments)
+{
+    return arguments + QStringList{QStringLiteral("--appearance"), QStringLiteral("aqua")};
+}
+
+// After `what`, the keys come to the control whose focus line starts with `name`, and its ring
+// shows round its box (where the focus line put it, or, for a control that moves, where the
+// row's script last placed `place`).
+QString ringedAfter(const Work& w, const QString& what, const QString& name, const QString& place = {})
+{
+    if (!becomes([&] { return focusNow(w).startsWith(name); }))
+        return what + " left the keys on " + focusNow(w) + ", not on " + name;
+    const auto box = [&] {
+        return place.isEmpty() ? focusPlace(focusMoves(w).last()) : whereIs(w, place).value_or(QRect());
+    };
+    QString missing = QStringLiteral("no place");
+    if (!becomes([&] { return (missing = ringMissing(box())).isEmpty(); })) {
+        grabScreen(box().adjusted(-40, -40, 40, 40)).save(w.root + QStringLiteral("/ring.png"));
+        return what + ", the keys on " + focusNow(w) + ": " + missing;
+    }
+    return {};
+}
+
+// The thread's pin, and the review bar of the agent's notes.
+QString pinAndReviewShown(const Work& w)
+{
+    const QString missing = swatchRowReady(w);
+    return missing.isEmpty() ? catchUpShown(w) : missing;
+}
+
+// A tour started from the launcher over the comment pin that Tab ringed, stepped and ended by
+// its keys: the pin keeps the keys, ringed, through the tour and after it.
+QString aTourLeavesThePinRinged(const Work& w)
+{
+    if (!waitForPlace(w, QStringLiteral("commentPin")) || !tabTo(w, QStringLiteral("commentPin")))
+        return "Tab never reached the comment pin: " + focusMoves(w).join(u", ");
+    const std::optional<QRect> atRest = whereIs(w, QStringLiteral("commentPin"));
+    if (const QString failed = ringedAfter(w, QStringLiteral("Tab"), QStringLiteral("commentPin")); !failed.isEmpty())
+        return failed;
+    if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+g")}); !failed.isEmpty())
+        return failed;
+    if (const QString failed = focusOnto(w, QStringLiteral("Down"), QStringLiteral("tour.pick.changes"), false, 12); !failed.isEmpty())
+        return failed;
+    const qsizetype rails = logCount(w, "[where] tour.rail.next");
+    if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+        return failed;
+    if (!becomes([&] { return logCount(w, "[where] tour.rail.next") > rails; }))
+        return QStringLiteral("the launcher's 最近の変更 started no tour");
+    if (const QString failed = pressKeys(w, {QStringLiteral("Right"), QStringLiteral("Left")}); !failed.isEmpty())
+        return failed;
+    if (const QString failed = ringedAfter(w, QStringLiteral("the tour's Right and Left"), QStringLiteral("commentPin"),
+                                           QStringLiteral("commentPin"));
+        !failed.isEmpty())
+        return failed;
+    if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+        return failed;
+    if (!becomes([&] { return lastLogLine(w, QStringLiteral("tour.rail.next")).contains(QStringLiteral("[gone]")) &&
+                              whereIs(w, QStringLiteral("commentPin")) == atRest; }))
+        return QStringLiteral("Escape did not end the tour and fly the camera back");
+    return ringedAfter(w, QStringLiteral("the tour's end by Escape"), QStringLiteral("commentPin"), QStringLiteral("commentPin"));
+}
+
+// Each way the keys go into the editor's text rings the text's whole box: after the palette
+// opened the file, Tab back from the stop before it, Return on its tab, and Escape from the
+// export sheet.
+QString theEditorsTextIsRingedRoundItsBox(const Work& w)
+{
+    if (const QString failed = paletteRun(w, QStringLiteral("a.txt")); !failed.isEmpty())
+        return failed;
+    if (const QString failed = ringedAfter(w, QStringLiteral("the palette's a.txt"), QStringLiteral("editor.text")); !failed.isEmpty())
+        return failed;
+    struct Way {
+        const char* what;
+        std::function<QString()> keys;
+    };
+    const QList<Way> ways{
+        {"Ctrl+Shift+Tab and Tab", [&] { return pressKeys(w, {QStringLiteral("ctrl+shift+Tab"), QStringLiteral("Tab")}); }},
+        {"Return on the file's tab",
+         [&] {
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+shift+Tab")}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = focusOnto(w, QStringLiteral("shift+Tab"), QStringLiteral("editor.tab."), true, 12);
+                 !failed.isEmpty())
+                 return failed;
+             return pressKeys(w, {QStringLiteral("Return")});
+         }},
+        {"Escape from the export sheet",
+         [&] {
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+e")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("export")); }))
+                 return "Ctrl+Alt+E did not give the keys to the export sheet: they are on " + focusNow(w);
+             return pressKeys(w, {QStringLiteral("Escape")});
+         }},
+    };
+    for (const Way& way : ways) {
+        const qsizetype moves = focusMoves(w).size();
+        if (const QString failed = way.keys(); !failed.isEmpty())
+            return failed;
+        if (!becomes([&] { return focusMoves(w).size() > moves && focusNow(w).startsWith(QStringLiteral("editor.text")); }))
+            return QStringLiteral("%1 did not put the keys back into the text: they are on %2").arg(QString::fromUtf8(way.what), focusNow(w));
+        if (const QString failed = ringedAfter(w, QString::fromUtf8(way.what), QStringLiteral("editor.text")); !failed.isEmpty())
+            return failed;
+    }
+    return {};
+}
+
+// With no file open, the editor surface shown by Ctrl+2 from the board, or by Return on the
+// band's エディタ, gives the keys to the editor's own エディタ, ringed.
+QString theEmptyEditorKeepsTheKeysOnItsSegment(const Work& w)
+{
+    if (const QString failed = firstFocusOnTheCanvas(w); !failed.isEmpty())
+        return failed;
+    const auto onTheEditor = [&] { return commandFields(w).value("surface") == QStringLiteral("editor"); };
+    if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+2")}); !failed.isEmpty())
+        return failed;
+    if (!becomes(onTheEditor))
+        return "Ctrl+2 did not show the editor: " + printed(commandFields(w));
+    if (const QString failed = ringedAfter(w, QStringLiteral("Ctrl+2 from the board"), QStringLiteral("editorSegment"));
+        !failed.isEmpty())
+        return failed;
+    if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+1")}); !failed.isEmpty())
+        return failed;
+    if (!becomes([&] { return commandFields(w).value("surface") == QStringLiteral("board") && focusNow(w) == QStringLiteral("canvas"); }))
+        return "Ctrl+1 did not give the keys back to the board: they are on " + focusNow(w);
+    if (!tabTo(w, QStringLiteral("editorSegment")))
+        return "Tab never reached the band's エディタ: " + focusMoves(w).join(u", ");
+    // The band goes with the keys, and the editor's own エディタ, in the same place, takes them.
+    const qsizetype moves = focusMoves(w).size();
+    if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+        return failed;
+    if (!becomes(onTheEditor))
+        return "Return on the band's エディタ did not show the editor: " + printed(commandFields(w));
+    if (!becomes([&] { return focusMoves(w).size() >= moves + 2 && focusNow(w) != QStringLiteral("none"); }))
+        return "after Return on the band's エディタ the keys went " + focusMoves(w).mid(moves).join(u", ");
+    return ringedAfter(w, QStringLiteral("Return on the band's エディタ"), QStringLiteral("editorSegment"));
+}
+
+// A rectangle of `fill` under the whole view, so that the floating top band lies over it.
+std::function<void(const Work&)> underTheBand(const QString& fill)
+{
+    return board({{1, {-2000, -2000, 6000, 5000}, {{"shape", "rect"}, {"text", ""}, {"style", QJsonObject{{"fill", fill}}}}, "shape"},
+                  {2, {300, 300, 180, 96}, {{"text", "一"}}}});
+}
+
+// Tab rings 発表する, ヘルプ and the tour button in the top band, whatever lies behind it.
+QString theTopBandsRingsShow(const Work& w)
+{
+    if (const QString failed = firstFocusOnTheCanvas(w); !failed.isEmpty())
+        return failed;
+    for (const char* name : {"board.present", "help.menu", "board.tour"}) {
+        if (!tabTo(w, QString::fromLatin1(name)))
+            return QStringLiteral("Tab never reached %1: ").arg(QString::fromLatin1(name)) + focusMoves(w).join(u", ");
+        if (const QString failed = ringedAfter(w, QStringLiteral("Tab"), QString::fromLatin1(name)); !failed.isEmpty())
+            return failed;
+    }
+    return {};
+}
+
 } // namespace
 
 QList<Case> keyboardRows()
@@ -1123,6 +1283,37 @@ QList<Case> keyboardRows()
              }
              return QString();
          }},
+        // Back from the tour launcher (a popup) the pin keeps its ring, through the tour and after.
+        {"keyboard-a-tour-ended-by-its-keys-leaves-the-pin-ringed-on-dark", swatchRowBoard(),
+         {"--project", "{project}", "--script",
+          "closePanels,agentProbe,where:canvas,watchViewport,where:commentPin,where:board.reviewTour,where:tour.pick.changes,"
+          "where:tour.rail.next,followFocus"},
+         pinAndReviewShown, 300, focusedFirst(aTourLeavesThePinRinged)},
+        {"keyboard-a-tour-ended-by-its-keys-leaves-the-pin-ringed-on-light", swatchRowBoard(),
+         inTheLight({"--project", "{project}", "--script",
+                     "closePanels,agentProbe,where:canvas,watchViewport,where:commentPin,where:board.reviewTour,"
+                     "where:tour.pick.changes,where:tour.rail.next,followFocus"}),
+         pinAndReviewShown, 300, focusedFirst(aTourLeavesThePinRinged)},
+        {"keyboard-the-editors-ring-goes-round-its-text-on-dark", projectFiles({{"a.txt", "a\n"}}),
+         treeArguments({"followFocus", "watchCommands"}), commandsAndFocusLogged, 300,
+         focusedFirst(theEditorsTextIsRingedRoundItsBox)},
+        {"keyboard-the-editors-ring-goes-round-its-text-on-light", projectFiles({{"a.txt", "a\n"}}),
+         inTheLight(treeArguments({"followFocus", "watchCommands"})), commandsAndFocusLogged, 300,
+         focusedFirst(theEditorsTextIsRingedRoundItsBox)},
+        {"keyboard-an-empty-editor-keeps-the-keys-ringed-on-its-segment-on-dark", board({{1, {300, 300, 180, 96}, {{"text", "一"}}}}),
+         {"--project", "{project}", "--script", "followFocus,watchCommands"}, commandsAndFocusLogged, 300,
+         focusedFirst(theEmptyEditorKeepsTheKeysOnItsSegment)},
+        {"keyboard-an-empty-editor-keeps-the-keys-ringed-on-its-segment-on-light",
+         board({{1, {300, 300, 180, 96}, {{"text", "一"}}}}),
+         inTheLight({"--project", "{project}", "--script", "followFocus,watchCommands"}), commandsAndFocusLogged, 300,
+         focusedFirst(theEmptyEditorKeepsTheKeysOnItsSegment)},
+        // The dark appearance's rings over white, the light one's over black.
+        {"keyboard-the-top-bands-rings-show-over-white-on-dark", underTheBand(QStringLiteral("#ffffff")),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,followFocus"}, canvasShown, 300,
+         focusedFirst(theTopBandsRingsShow)},
+        {"keyboard-the-top-bands-rings-show-over-black-on-light", underTheBand(QStringLiteral("#000000")),
+         inTheLight({"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,followFocus"}), canvasShown, 300,
+         focusedFirst(theTopBandsRingsShow)},
         // The tab strip is one Tab stop, on the active tab; Right shows the next file with the
         // keys kept on its tab, and Return puts them into that file's text.
         {"keyboard-the-editor-tab-strip-is-one-stop-moved-by-the-arrows", projectFiles({{"a.txt", "a\n"}, {"b.txt", "b\n"}}),
