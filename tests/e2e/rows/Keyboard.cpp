@@ -342,8 +342,8 @@ QString aTourLeavesThePinRinged(const Work& w)
 }
 
 // Each way the keys go into the editor's text rings the text's whole box: after the palette
-// opened the file, Tab back from the stop before it, Return on its tab, and Escape from the
-// export sheet.
+// opened the file, Tab back from the stop before it, and Return on its tab. (A sheet opened
+// from the editor closes onto the board.)
 QString theEditorsTextIsRingedRoundItsBox(const Work& w)
 {
     if (const QString failed = paletteRun(w, QStringLiteral("a.txt")); !failed.isEmpty())
@@ -364,14 +364,6 @@ QString theEditorsTextIsRingedRoundItsBox(const Work& w)
                  !failed.isEmpty())
                  return failed;
              return pressKeys(w, {QStringLiteral("Return")});
-         }},
-        {"Escape from the export sheet",
-         [&] {
-             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+e")}); !failed.isEmpty())
-                 return failed;
-             if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("export")); }))
-                 return "Ctrl+Alt+E did not give the keys to the export sheet: they are on " + focusNow(w);
-             return pressKeys(w, {QStringLiteral("Escape")});
          }},
     };
     for (const Way& way : ways) {
