@@ -20,6 +20,7 @@
 #include "ui/design/PopUpMenu.h"
 #include "ui/design/Theme.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QTimer>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QFrame>
