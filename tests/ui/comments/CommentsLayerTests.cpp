@@ -29,7 +29,6 @@
 
 #include "ui/canvas/CanvasTestSupport.h"
 
-#include <QtCore/QScopeGuard>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -58,6 +57,23 @@ void typeText(QWidget* into, const QString& text)
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
     QCoreApplication::sendEvent(into, &press);
 }
+
+// A cloud account nobody is signed in to, shared, and the sign-in link installed in the AI
+// status as the application installs it, for as long as the scope lives.
+struct SignInOffered {
+    SignInOffered()
+    {
+        account.setServer(WexlyServer{QUrl(QStringLiteral("https://example.invalid/f"))});
+        WexlyAccount::setShared(&account);
+        CommentAIStatus::setSignInLink([](QWidget* parent, const QFont& font) -> QWidget* { return new SignInLink(parent, font); });
+    }
+    ~SignInOffered()
+    {
+        CommentAIStatus::setSignInLink({});
+        WexlyAccount::setShared(nullptr);
+    }
+    FakeWexlyAccount account;
+};
 
 class CommentsLayerTest : public CanvasFixture {
 protected:
@@ -92,6 +108,18 @@ protected:
         });
         turn();
         return made;
+    }
+    // Asks the AI about the second note from the composer (Ctrl+Return): with no provider in
+    // tests, the thread's card opens on the failure.
+    void askWithoutProvider()
+    {
+        shown().setSelection({id(2)});
+        beginCommentOnSelection(shown());
+        turn();
+        CommentField* field = layer().composer()->field();
+        typeText(field->input()->editor(), QStringLiteral("なぜ？"));
+        QTest::keyClick(field->input()->editor(), Qt::Key_Return, Qt::ControlModifier);
+        turn();
     }
     CommentPin* pinOf(const QUuid& t) const
     {
@@ -204,22 +232,9 @@ TEST_F(CommentsLayerTest, TheFieldTakesItsKeysBeforeTheShortcutsAndCtrlReturnAsk
 // it: the strip says to sign in and offers the link, which goes once somebody is signed in.
 TEST_F(CommentsLayerTest, AFailureForWantOfTheAccountOffersTheSignIn)
 {
-    FakeWexlyAccount account;
-    account.setServer(WexlyServer{QUrl(QStringLiteral("https://example.invalid/f"))});
-    WexlyAccount::setShared(&account);
-    // As the application installs it.
-    CommentAIStatus::setSignInLink([](QWidget* parent, const QFont& font) -> QWidget* { return new SignInLink(parent, font); });
-    const auto unshare = qScopeGuard([] {
-        CommentAIStatus::setSignInLink({});
-        WexlyAccount::setShared(nullptr);
-    });
-    shown().setSelection({id(2)});
-    beginCommentOnSelection(shown());
-    turn();
-    CommentField* field = layer().composer()->field();
-    typeText(field->input()->editor(), QStringLiteral("なぜ？"));
-    QTest::keyClick(field->input()->editor(), Qt::Key_Return, Qt::ControlModifier);
-    turn();
+    SignInOffered offered;
+    FakeWexlyAccount& account = offered.account;
+    askWithoutProvider();
     ASSERT_TRUE(layer().card());
     CommentAIStatus* status = layer().card()->status();
     ASSERT_EQ(status->form(), CommentPlacement::AIStatusForm::failed);
@@ -244,21 +259,9 @@ TEST_F(CommentsLayerTest, AFailureForWantOfTheAccountOffersTheSignIn)
 // words of its own and the link is idle again.
 TEST_F(CommentsLayerTest, TheSignInUnderAFailureKeepsTheTextReadableAndAFailedSignInSaysNothing)
 {
-    FakeWexlyAccount account;
-    account.setServer(WexlyServer{QUrl(QStringLiteral("https://example.invalid/f"))});
-    WexlyAccount::setShared(&account);
-    CommentAIStatus::setSignInLink([](QWidget* parent, const QFont& font) -> QWidget* { return new SignInLink(parent, font); });
-    const auto unshare = qScopeGuard([] {
-        CommentAIStatus::setSignInLink({});
-        WexlyAccount::setShared(nullptr);
-    });
-    shown().setSelection({id(2)});
-    beginCommentOnSelection(shown());
-    turn();
-    CommentField* field = layer().composer()->field();
-    typeText(field->input()->editor(), QStringLiteral("なぜ？"));
-    QTest::keyClick(field->input()->editor(), Qt::Key_Return, Qt::ControlModifier);
-    turn();
+    SignInOffered offered;
+    FakeWexlyAccount& account = offered.account;
+    askWithoutProvider();
     ASSERT_TRUE(layer().card());
     CommentAIStatus* status = layer().card()->status();
     auto* signIn = status->findChild<QPushButton*>(QStringLiteral("account.signIn"));
@@ -312,21 +315,9 @@ TEST_F(CommentsLayerTest, TheSignInUnderAFailureKeepsTheTextReadableAndAFailedSi
 // reply field, where a press reaches them.
 TEST_F(CommentsLayerTest, ACardGrowsWithItsSignInWaitingAndKeepsTheLinksClearOfTheField)
 {
-    FakeWexlyAccount account;
-    account.setServer(WexlyServer{QUrl(QStringLiteral("https://example.invalid/f"))});
-    WexlyAccount::setShared(&account);
-    CommentAIStatus::setSignInLink([](QWidget* parent, const QFont& font) -> QWidget* { return new SignInLink(parent, font); });
-    const auto unshare = qScopeGuard([] {
-        CommentAIStatus::setSignInLink({});
-        WexlyAccount::setShared(nullptr);
-    });
-    shown().setSelection({id(2)});
-    beginCommentOnSelection(shown());
-    turn();
-    CommentField* composerField = layer().composer()->field();
-    typeText(composerField->input()->editor(), QStringLiteral("なぜ？"));
-    QTest::keyClick(composerField->input()->editor(), Qt::Key_Return, Qt::ControlModifier);
-    turn();
+    SignInOffered offered;
+    FakeWexlyAccount& account = offered.account;
+    askWithoutProvider();
     ASSERT_TRUE(layer().card());
     ASSERT_EQ(layer().card()->status()->form(), CommentPlacement::AIStatusForm::failed);
     const BoardComment thread = shown().board().comments.first();
