@@ -361,6 +361,10 @@ TEST_F(CommentsLayerTest, ACardGrowsWithItsSignInWaitingAndKeepsTheLinksClearOfT
             EXPECT_EQ(under, link) << name.toStdString() << " under " << (under ? under->metaObject()->className() : "nothing");
         }
         EXPECT_GE(card->height(), card->heightForWidth(card->width())) << "the card takes all it shows";
+        // And no more: the retry button follows the links' line.
+        const QRect retry = placeOf(card->status()->findChild<QWidget*>(QStringLiteral("commentAIRetry")));
+        const QRect cancel = placeOf(card->findChild<QPushButton*>(QStringLiteral("account.cancelSignIn")));
+        EXPECT_LE(retry.top() - cancel.bottom(), 8) << "an empty band under the links";
     }
     // The shield over the canvas follows the grown card.
     CommentThread* placed = layer().card();
