@@ -26,6 +26,21 @@ QPushButton* linkButton(const QString& text, const QFont& font, QWidget* parent)
     return button;
 }
 
+// Measures the shown page alone at the width it is given. Qt's stack also counts every page's
+// minimum height, which for a wrapping row is its height at its narrowest: a panel holding the
+// waiting view grew by lines it does not take.
+class ShownPageStack final : public QStackedLayout {
+public:
+    using QStackedLayout::QStackedLayout;
+    int heightForWidth(int width) const override
+    {
+        const QWidget* page = currentWidget();
+        if (!page)
+            return 0;
+        return page->hasHeightForWidth() ? page->heightForWidth(width) : page->sizeHint().height();
+    }
+};
+
 } // namespace
 
 SignInWaiting::SignInWaiting(QWidget* parent, std::optional<QFont> font, WexlyAccount* account) : QWidget(parent)
@@ -82,7 +97,7 @@ SignInLink::SignInLink(QWidget* parent, std::optional<QFont> font, WexlyAccount*
     column->setSpacing(2);
     m_stackHost = new QWidget(this);
     column->addWidget(m_stackHost);
-    m_stack = new QStackedLayout(m_stackHost);
+    m_stack = new ShownPageStack(m_stackHost);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_empty = new QWidget(m_stackHost);
     m_empty->setFixedSize(0, 0);

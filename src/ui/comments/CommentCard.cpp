@@ -3,6 +3,7 @@
 
 #include "models/board/BoardModel.h"
 #include "models/board/CommentState.h"
+#include "ui/comments/CommentPlacement.h"
 #include "ui/design/Shadow.h"
 #include "ui/design/Theme.h"
 
@@ -10,22 +11,59 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+
 namespace wexly {
 
 namespace {
 
 constexpr double cardRadius = 12;
-constexpr double shadowRoom = 14;
 
 } // namespace
 
 CommentCard::CommentCard(BoardModel& board, QWidget* parent) : QWidget(parent), m_board(board)
 {
     setAttribute(Qt::WA_NoMousePropagation);
-    setContentsMargins(int(shadowRoom), int(shadowRoom), int(shadowRoom), int(shadowRoom));
+    setContentsMargins(shadowRoom, shadowRoom, shadowRoom, shadowRoom);
 }
 
 void CommentCard::makeDragHandle(QWidget* handle) { handle->installEventFilter(this); }
+
+int CommentCard::idealHeight(int width) const
+{
+    return hasHeightForWidth() ? heightForWidth(width) : sizeHint().height();
+}
+
+int CommentCard::contentWidth() const
+{
+    if (!testAttribute(Qt::WA_Resized))
+        return int(CommentPlacement::cardWidth);
+    return std::max(0, width() - 2 * shadowRoom);
+}
+
+// Whatever grows or shrinks inside (a status, the waiting sign-in, the field's lines) asks the
+// card's layout again: the card takes the new height there and then, before anything paints the
+// old one squeezed.
+bool CommentCard::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        fit();
+    return handled;
+}
+
+void CommentCard::fit()
+{
+    fitContent();
+    if (!testAttribute(Qt::WA_Resized))
+        return;
+    const int wanted = idealHeight(width());
+    if (wanted <= 0 || wanted == height())
+        return;
+    resize(width(), wanted);
+    emit refitted();
+}
 
 void CommentCard::setLimit(double limit)
 {

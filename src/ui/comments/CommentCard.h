@@ -21,8 +21,17 @@ public:
     // The height the layer allows the card.
     double limit() const { return m_limit; }
     void setLimit(double limit);
+    // The height the card's content takes at a width of the card widget (its shadow's room included).
+    int idealHeight(int width) const;
+    // The room for the shadow around the panel, on every side.
+    static constexpr int shadowRoom = 14;
+
+signals:
+    // The card took another height by itself, what it shows having changed.
+    void refitted();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -30,6 +39,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     virtual void limitChanged() {}
+    // Measures the content again before the card takes its height.
+    virtual void fitContent() {}
+    // The panel's width: the widget's less the shadow's room once it has been given one.
+    int contentWidth() const;
+    // Takes the height the content asks at the card's width.
+    void fit();
 
     BoardModel& m_board;
 

@@ -20,6 +20,7 @@
 #include "ui/design/PopUpMenu.h"
 #include "ui/design/Theme.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QTimer>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QFrame>
@@ -101,6 +102,7 @@ CommentThread::CommentThread(BoardModel& board, ProjectSeams& seams, const Board
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->viewport()->setAutoFillBackground(false);
     m_rows->setAutoFillBackground(false);
+    m_rows->installEventFilter(this);
 
     auto* fieldBox = new QHBoxLayout;
     fieldBox->setContentsMargins(10, 0, 10, 10);
@@ -198,15 +200,33 @@ void CommentThread::rebuildRows()
 
 void CommentThread::fitList()
 {
-    m_rows->setFixedWidth(int(CommentPlacement::cardWidth));
-    const double content = m_rowsLayout->count() ? m_rows->sizeHint().height() : 0;
-    const double footer = m_status->sizeHint().height() + m_field->sizeHint().height() + 10;
+    // Measured at the width the card has: the texts wrap into more lines in a narrower one.
+    const int width = contentWidth();
+    const auto heightAt = [](const QWidget* widget, int w) {
+        if (widget->isHidden())
+            return 0;
+        return widget->hasHeightForWidth() ? widget->heightForWidth(w) : widget->sizeHint().height();
+    };
+    const double content = m_rowsLayout->count() ? heightAt(m_rows, width) : 0;
+    const double footer = heightAt(m_status, width) + heightAt(m_field, width - 20) + 10;
     m_list->setFixedHeight(int(CommentPlacement::threadListHeight(content, footer, limit())));
-    m_rows->setMinimumWidth(0);
-    m_rows->setMaximumWidth(QWIDGETSIZE_MAX);
 }
 
 void CommentThread::limitChanged() { fitList(); }
+
+void CommentThread::fitContent() { fitList(); }
+
+// A row that takes more or fewer lines (its age written again, a message edited) asks the rows'
+// layout again, which stops inside the scroll area: the card fits itself from here.
+bool CommentThread::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_rows) {
+        if (event->type() == QEvent::LayoutRequest)
+            fit();
+        return false;
+    }
+    return CommentCard::eventFilter(watched, event);
+}
 
 void CommentThread::markSeen()
 {

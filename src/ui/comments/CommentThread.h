@@ -42,6 +42,8 @@ public:
 
 protected:
     void limitChanged() override;
+    void fitContent() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuildRows();

@@ -33,8 +33,7 @@ namespace wexly {
 
 namespace {
 
-// The card widget's room around the 320-point card for its shadow.
-constexpr int cardShadow = 14;
+constexpr int cardShadow = CommentCard::shadowRoom;
 const QString shieldKey = QStringLiteral("comment");
 
 } // namespace
@@ -187,18 +186,17 @@ void CommentsLayer::paint(QPainter& painter)
     }
 }
 
-void CommentsLayer::placeCard(QWidget* card, Point pin)
+void CommentsLayer::placeCard(CommentCard* card, Point pin)
 {
     BoardModel& board = m_context.board;
     // A thread read from a damaged file may stand at no finite place: its card opens mid-canvas.
     if (!std::isfinite(pin.x) || !std::isfinite(pin.y))
         pin = board.visibleScreenRect().center();
     const CommentPlacement::CardPlace place = CommentPlacement::cardNextToPin(pin, board.visibleScreenRect());
-    if (auto* chrome = qobject_cast<CommentCard*>(card))
-        chrome->setLimit(place.limit);
+    card->setLimit(place.limit);
     const int width = int(CommentPlacement::cardWidth) + 2 * cardShadow;
     card->setFixedWidth(width);
-    const int height = card->hasHeightForWidth() ? card->heightForWidth(width) : card->sizeHint().height();
+    const int height = card->idealHeight(width);
     const Size offset = board.comments().commentCardOffset();
     card->setGeometry(int(std::round(place.origin.x + offset.width)) - cardShadow,
                       int(std::round(place.origin.y + offset.height)) - cardShadow, width, height);
@@ -530,6 +528,8 @@ void CommentsLayer::sync()
         if (!m_composer) {
             m_composer = new CommentComposer(board, m_context.seams, *draft, canvas);
             m_composerPoint = draft->point;
+            // A card that grew or shrank by itself takes its shield along.
+            connect(m_composer, &CommentCard::refitted, this, [this] { syncLater(); });
         }
         placeCard(m_composer, screen(draft->point));
     }
@@ -548,9 +548,10 @@ void CommentsLayer::sync()
     }
     if (open) {
         const bool made = !m_card;
-        if (made)
+        if (made) {
             m_card = new CommentThread(board, m_context.seams, *open, canvas);
-        else
+            connect(m_card, &CommentCard::refitted, this, [this] { syncLater(); });
+        } else
             m_card->show(*open);
         placeCard(m_card, screen(commentLocation(board, *open)));
         // The posted thread's card opens where its composer was: a press meant for the send

@@ -20,6 +20,7 @@
 
 namespace wexly {
 
+class CommentCard;
 class CommentComposer;
 class CommentPin;
 class CommentPinPlane;
@@ -40,7 +41,7 @@ public:
 
 private:
     Point screen(Point board) const;
-    void placeCard(QWidget* card, Point pin);
+    void placeCard(CommentCard* card, Point pin);
     void watchStates();
 
     // Puts a widget of the layer over the others, under the layers above this one.

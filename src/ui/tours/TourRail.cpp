@@ -443,6 +443,13 @@ void TourRail::rebuild()
     for (QWidget* w : kept)
         if (w)
             row()->removeWidget(w);
+    // The controls that go stay until deleted: hidden at once, or a frame drawn before then
+    // shows them where they were, under the new ones.
+    QList<QPointer<QWidget>> gone;
+    for (int i = 0; i < row()->count(); ++i)
+        if (QWidget* w = row()->itemAt(i)->widget())
+            gone.append(w);
+    const QRect was = geometry();
     clear();
     m_track = nullptr;
     m_texts.clear();
@@ -481,9 +488,21 @@ void TourRail::rebuild()
     for (QWidget* w : kept)
         if (w && row()->indexOf(w) < 0)
             delete w;
+    // A control added to a shown rail would be shown a turn later, counting for nothing in the
+    // size taken here: a frame between would draw the rail squeezed around the kept ones.
+    if (isVisible())
+        for (int i = 0; i < row()->count(); ++i)
+            if (QWidget* w = row()->itemAt(i)->widget(); w && w->isHidden() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                w->show();
     adjustSize();
+    // Centred where it was until the canvas places it again, which it does a turn later.
+    if (isVisible() && width() != was.width())
+        move(int(std::lround(was.x() + (was.width() - width()) / 2.0)), y());
     placeBubbles();
     FocusRing::handBack(held, this);
+    for (const QPointer<QWidget>& w : std::as_const(gone))
+        if (w)
+            w->hide();
     if (held)
         QMetaObject::invokeMethod(this, [this, rebuild = ++m_rebuilds] {
             if (rebuild == m_rebuilds)

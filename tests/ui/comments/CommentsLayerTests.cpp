@@ -29,7 +29,6 @@
 
 #include "ui/canvas/CanvasTestSupport.h"
 
-#include <QtCore/QScopeGuard>
 #include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -58,6 +57,23 @@ void typeText(QWidget* into, const QString& text)
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
     QCoreApplication::sendEvent(into, &press);
 }
+
+// A cloud account nobody is signed in to, shared, and the sign-in link installed in the AI
+// status as the application installs it, for as long as the scope lives.
+struct SignInOffered {
+    SignInOffered()
+    {
+        account.setServer(WexlyServer{QUrl(QStringLiteral("https://example.invalid/f"))});
+        WexlyAccount::setShared(&account);
+        CommentAIStatus::setSignInLink([](QWidget* parent, const QFont& font) -> QWidget* { return new SignInLink(parent, font); });
+    }
+    ~SignInOffered()
+    {
+        CommentAIStatus::setSignInLink({});
+        WexlyAccount::setShared(nullptr);
+    }
+    FakeWexlyAccount account;
+};
 
 class CommentsLayerTest : public CanvasFixture {
 protected:
@@ -92,6 +108,18 @@ protected:
         });
         turn();
         return made;
+    }
+    // Asks the AI about the second note from the composer (Ctrl+Return): with no provider in
+    // tests, the thread's card opens on the failure.
+    void askWithoutProvider()
+    {
+        shown().setSelection({id(2)});
+        beginCommentOnSelection(shown());
+        turn();
+        CommentField* field = layer().composer()->field();
+        typeText(field->input()->editor(), QStringLiteral("なぜ？"));
+        QTest::keyClick(field->input()->editor(), Qt::Key_Return, Qt::ControlModifier);
+        turn();
     }
     CommentPin* pinOf(const QUuid& t) const
     {
@@ -204,22 +232,9 @@ TEST_F(CommentsLayerTest, TheFieldTakesItsKeysBeforeTheShortcutsAndCtrlReturnAsk
 // it: the strip says to sign in and offers the link, which goes once somebody is signed in.
 TEST_F(CommentsLayerTest, AFailureForWantOfTheAccountOffersTheSignIn)
 {
-    FakeWexlyAccount account;
-    account.setServer(WexlyServer{QUrl(QStringLiteral("https://example.invalid/f"))});
-    WexlyAccount::setShared(&account);
-    // As the application installs it.
-    CommentAIStatus::setSignInLink([](QWidget* parent, const QFont& font) -> QWidget* { return new SignInLink(parent, font); });
-    const auto unshare = qScopeGuard([] {
-        CommentAIStatus::setSignInLink({});
-        WexlyAccount::setShared(nullptr);
-    });
-    shown().setSelection({id(2)});
-    beginCommentOnSelection(shown());
-    turn();
-    CommentField* field = layer().composer()->field();
-    typeText(field->input()->editor(), QStringLiteral("なぜ？"));
-    QTest::keyClick(field->input()->editor(), Qt::Key_Return, Qt::ControlModifier);
-    turn();
+    SignInOffered offered;
+    FakeWexlyAccount& account = offered.account;
+    askWithoutProvider();
     ASSERT_TRUE(layer().card());
     CommentAIStatus* status = layer().card()->status();
     ASSERT_EQ(status->form(), CommentPlacement::AIStatusForm::failed);
@@ -244,21 +259,9 @@ TEST_F(CommentsLayerTest, AFailureForWantOfTheAccountOffersTheSignIn)
 // words of its own and the link is idle again.
 TEST_F(CommentsLayerTest, TheSignInUnderAFailureKeepsTheTextReadableAndAFailedSignInSaysNothing)
 {
-    FakeWexlyAccount account;
-    account.setServer(WexlyServer{QUrl(QStringLiteral("https://example.invalid/f"))});
-    WexlyAccount::setShared(&account);
-    CommentAIStatus::setSignInLink([](QWidget* parent, const QFont& font) -> QWidget* { return new SignInLink(parent, font); });
-    const auto unshare = qScopeGuard([] {
-        CommentAIStatus::setSignInLink({});
-        WexlyAccount::setShared(nullptr);
-    });
-    shown().setSelection({id(2)});
-    beginCommentOnSelection(shown());
-    turn();
-    CommentField* field = layer().composer()->field();
-    typeText(field->input()->editor(), QStringLiteral("なぜ？"));
-    QTest::keyClick(field->input()->editor(), Qt::Key_Return, Qt::ControlModifier);
-    turn();
+    SignInOffered offered;
+    FakeWexlyAccount& account = offered.account;
+    askWithoutProvider();
     ASSERT_TRUE(layer().card());
     CommentAIStatus* status = layer().card()->status();
     auto* signIn = status->findChild<QPushButton*>(QStringLiteral("account.signIn"));
@@ -305,6 +308,70 @@ TEST_F(CommentsLayerTest, TheSignInUnderAFailureKeepsTheTextReadableAndAFailedSi
     turn();
     EXPECT_TRUE(status->findChild<QPushButton*>(QStringLiteral("account.signIn"))->isVisible());
     EXPECT_EQ(shownTexts(), QStringList{answerError});
+}
+
+// Pressing the strip's sign-in grows it by the waiting view: the card grows with it, at the
+// layer's width and at others, and the waiting view's links stay inside the card, above the
+// reply field, where a press reaches them.
+TEST_F(CommentsLayerTest, ACardGrowsWithItsSignInWaitingAndKeepsTheLinksClearOfTheField)
+{
+    SignInOffered offered;
+    FakeWexlyAccount& account = offered.account;
+    askWithoutProvider();
+    ASSERT_TRUE(layer().card());
+    ASSERT_EQ(layer().card()->status()->form(), CommentPlacement::AIStatusForm::failed);
+    const BoardComment thread = shown().board().comments.first();
+    // The same thread's card laid out narrower and wider than the layer lays it.
+    QWidget host;
+    host.resize(600, 900);
+    std::vector<CommentThread*> cards{layer().card()};
+    for (const int width : {260, 460}) {
+        auto* card = new CommentThread(shown(), model->seams(), thread, &host);
+        card->setFixedWidth(width);
+        card->resize(width, card->heightForWidth(width));
+        cards.push_back(card);
+    }
+    host.show();
+    turn();
+    const Rect shield = model->root().layout().scrollExclusions.value(QStringLiteral("comment"));
+
+    auto* signIn = layer().card()->status()->findChild<QPushButton*>(QStringLiteral("account.signIn"));
+    ASSERT_TRUE(signIn && signIn->isVisible());
+    QTest::mouseClick(signIn, Qt::LeftButton, Qt::NoModifier, signIn->rect().center());
+    turn();
+    ASSERT_TRUE(account.isSigningIn());
+    for (CommentThread* card : cards) {
+        SCOPED_TRACE(card->width());
+        const auto placeOf = [card](const QWidget* widget) { return QRect(widget->mapTo(card, QPoint(0, 0)), widget->size()); };
+        // The panel inside the card widget's room for its shadow.
+        const QRect panel = card->rect().adjusted(14, 14, -14, -14);
+        const QRect field = placeOf(card->field());
+        const QRect status = placeOf(card->status());
+        EXPECT_TRUE(panel.contains(field)) << "the field inside the card";
+        EXPECT_LE(status.bottom(), field.top() - 1) << "the strip above the field";
+        for (const QString& name : {QStringLiteral("account.reopenSignIn"), QStringLiteral("account.cancelSignIn")}) {
+            auto* link = card->findChild<QPushButton*>(name);
+            ASSERT_TRUE(link && link->isVisible()) << name.toStdString();
+            const QRect place = placeOf(link);
+            EXPECT_TRUE(panel.contains(place)) << name.toStdString();
+            EXPECT_FALSE(place.intersects(field)) << name.toStdString();
+            EXPECT_TRUE(status.contains(place)) << name.toStdString();
+            // What a press at the link's middle reaches is the link.
+            QWidget* under = card->childAt(place.center());
+            EXPECT_EQ(under, link) << name.toStdString() << " under " << (under ? under->metaObject()->className() : "nothing");
+        }
+        EXPECT_GE(card->height(), card->heightForWidth(card->width())) << "the card takes all it shows";
+        // And no more: the retry button follows the links' line.
+        const QRect retry = placeOf(card->status()->findChild<QWidget*>(QStringLiteral("commentAIRetry")));
+        const QRect cancel = placeOf(card->findChild<QPushButton*>(QStringLiteral("account.cancelSignIn")));
+        EXPECT_LE(retry.top() - cancel.bottom(), 8) << "an empty band under the links";
+    }
+    // The shield over the canvas follows the grown card.
+    CommentThread* placed = layer().card();
+    const Rect grown = model->root().layout().scrollExclusions.value(QStringLiteral("comment"));
+    EXPECT_EQ(grown.height(), placed->height() - 28);
+    EXPECT_GT(grown.height(), shield.height());
+    EXPECT_EQ(grown.origin, shield.origin);
 }
 
 // However a send reaches the composer, its comment is stored once: Return and then the arrow in

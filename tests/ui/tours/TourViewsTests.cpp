@@ -19,6 +19,8 @@
 #include "ui/tours/TourRail.h"
 #include "ui/tours/TourText.h"
 
+#include "support/EventWait.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
@@ -580,6 +582,120 @@ TEST_F(TourViewsTest, TheRailFollowsThePhaseAndThePlayer)
     TourOverlay& again2 = playing(tourOf(many), {1200, 800}, false, Date{800000000});
     EXPECT_TRUE(again2.rail()->controls().contains(QStringLiteral("tour.rail.regenerate")));
     EXPECT_EQ(again2.rail()->track()->width(), 312);
+}
+
+namespace {
+
+// The rail as a frame shows it: its size, its centre on the canvas and the place of every control
+// it draws.
+struct RailShape {
+    QSize size;
+    QPoint centre;
+    QStringList parts;
+    // The canvas centres the rail on a point: rounding may put it a pixel either way.
+    bool sameAs(const RailShape& other) const
+    {
+        return size == other.size && (centre - other.centre).manhattanLength() <= 1 && parts == other.parts;
+    }
+    std::string text() const
+    {
+        return QStringLiteral("%1x%2 at %3,%4: %5")
+            .arg(size.width())
+            .arg(size.height())
+            .arg(centre.x())
+            .arg(centre.y())
+            .arg(parts.join(QStringLiteral("; ")))
+            .toStdString();
+    }
+};
+
+RailShape railShape(const QWidget* rail)
+{
+    RailShape shape{rail->size(), rail->geometry().center(), {}};
+    for (const QWidget* part : rail->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!part->isHidden()) {
+            const QRect r = part->geometry();
+            shape.parts << QStringLiteral("%1 %2 %3,%4 %5x%6")
+                               .arg(QString::fromLatin1(part->metaObject()->className()), part->objectName())
+                               .arg(r.x())
+                               .arg(r.y())
+                               .arg(r.width())
+                               .arg(r.height());
+        }
+    shape.parts.sort();
+    return shape;
+}
+
+// The rail's shape at every moment a frame can be drawn: each paint of the rail or of what it
+// holds, each drawing request of its window, and each queued call, between which the window may
+// be drawn.
+struct RailFrames : QObject {
+    explicit RailFrames(QWidget* rail) : rail(rail) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (!rail || (type != QEvent::Paint && type != QEvent::UpdateRequest && type != QEvent::MetaCall))
+            return false;
+        if (type == QEvent::Paint) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (!widget || (widget != rail && !rail->isAncestorOf(widget)))
+                return false;
+            ++paints;
+        }
+        frames.push_back(railShape(rail));
+        return false;
+    }
+    QPointer<QWidget> rail;
+    std::vector<RailShape> frames;
+    int paints = 0;
+};
+
+} // namespace
+
+// A stop change, by the next button or a segment, draws the rail in the shape it had or in the
+// one it settles in, never squeezed around the controls it kept with the others piled on them,
+// the counter's new width included.
+TEST_F(TourViewsTest, EveryFrameOfAStopChangeShowsTheRailWhole)
+{
+    QList<TourStop> stops;
+    for (int i = 0; i < 10; ++i)
+        stops.append(placeStop({id(1 + i % 3)}, QStringLiteral("見どころ %1").arg(i + 1)));
+    TourOverlay& o = playing(tourOf(stops), {1200, 800}, false, Date{800000000});
+    player().setVoiceOn(true);
+    settleEvents();
+    const struct {
+        const char* how;
+        qsizetype to;
+    } changes[] = {{"next", 1}, {"segment", 4}, {"segment", 9}, {"previous", 8}};
+    for (const auto& change : changes) {
+        SCOPED_TRACE(std::string(change.how) + " to " + std::to_string(change.to));
+        TourRail* rail = o.rail();
+        ASSERT_TRUE(rail);
+        const RailShape before = railShape(rail);
+        RailFrames watch(rail);
+        qApp->installEventFilter(&watch);
+        if (std::string_view(change.how) == "segment") {
+            QWidget* track = rail->track();
+            const double w = TourRail::segmentWidth(player().count(), false);
+            QTest::mouseClick(track, Qt::LeftButton, {}, QPoint(int(double(change.to) * (w + 4) + w / 2), 13));
+        } else {
+            auto* button = rail->findChild<Button*>(QStringLiteral("tour.rail.") + QString::fromLatin1(change.how));
+            ASSERT_TRUE(button);
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        }
+        // Until the canvas has drawn the rail at the new stop.
+        for (int turns = 0; turns < 100 && (player().index() != change.to || watch.paints == 0); ++turns)
+            test::awaitEvents(100);
+        settleEvents();
+        qApp->removeEventFilter(&watch);
+        ASSERT_EQ(player().index(), change.to);
+        EXPECT_GT(watch.paints, 0) << "the rail was drawn at the new stop";
+        const RailShape after = railShape(rail);
+        EXPECT_TRUE(rail->texts().contains(QStringLiteral("%1 / 10").arg(change.to + 1)));
+        for (const RailShape& frame : watch.frames)
+            EXPECT_TRUE(frame.sameAs(before) || frame.sameAs(after))
+                << "drawn " << frame.text() << "\nbefore " << before.text() << "\nsettled " << after.text();
+    }
 }
 
 // ---- the pointer and the minimap
