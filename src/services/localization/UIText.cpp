@@ -92,6 +92,27 @@ public:
     bool isEmpty() const override { return false; }
 };
 
+// The toolkit's texts that no catalogue of the language holds (the code editor's context menu:
+// Debian ships no Japanese one for it), under the menus' own words, as our texts are looked up.
+class ToolkitTextsTranslator final : public QTranslator {
+public:
+    QString translate(const char* context, const char* sourceText, const char*, int) const override
+    {
+        if (!context || !sourceText || qstrcmp(context, "QsciScintilla") != 0)
+            return {};
+        static const std::pair<const char*, const char*> menu[] = {
+            {"&Undo", "取り消す"}, {"&Redo", "やり直す"}, {"Cu&t", "カット"},           {"&Copy", "コピー"},
+            {"&Paste", "ペースト"}, {"Delete", "削除"},  {"Select All", "すべて選択"},
+        };
+        for (const auto& [source, key] : menu) {
+            if (qstrcmp(sourceText, source) == 0)
+                return UIText::l(QString::fromUtf8(key));
+        }
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
 // The names of ⌃⌥⇧⌘, in the order the menus write them.
 QString modifierNames(QStringView run)
 {
@@ -294,6 +315,14 @@ bool UIText::install(const QString& language)
             loaded = false;
         }
     }
+    // After Qt's own too, for what its catalogues leave out.
+    static QPointer<QTranslator> toolkitTexts;
+    if (toolkitTexts)
+        QCoreApplication::removeTranslator(toolkitTexts);
+    else
+        toolkitTexts = new ToolkitTextsTranslator;
+    toolkitTexts->setParent(application);
+    QCoreApplication::installTranslator(toolkitTexts);
 #if !defined(Q_OS_MACOS)
     // Installed after Qt's own, so it is asked first.
     static QPointer<QTranslator> keyNames;

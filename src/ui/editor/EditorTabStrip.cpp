@@ -130,7 +130,6 @@ EditorTabView::EditorTabView(const EditorTab& tab, const EditorTabContext& conte
     m_close->setObjectName(QStringLiteral("editor.tabClose"));
     m_close->setAutoRaise(true);
     m_close->setText(QStringLiteral("×"));
-    m_close->setAccessibleName(UIText::l(QStringLiteral("閉じる")));
     m_close->setFixedSize(18, 18);
     connect(m_close, &QToolButton::clicked, this, [this] {
         const QString path = m_tab.path;
@@ -191,6 +190,8 @@ void EditorTabView::show(const EditorTab& tab, const TabTitle& title)
     m_hint->setText(title.hint ? EditorTitles::plain(*title.hint) : QString());
     setAccessibleNameIfChanged(this, title.hint ? EditorTitles::plain(name) + u' ' + EditorTitles::plain(*title.hint)
                                                 : EditorTitles::plain(name));
+    // Which tab the button closes: a reader hears the buttons of every tab apart.
+    setAccessibleNameIfChanged(m_close, UIText::l(QStringLiteral("「%@」を閉じる"), {EditorTitles::plain(name)}));
     m_hint->setVisible(title.hint.has_value());
     setToolTip(EditorTitles::plain(tab.path));
     refresh();

@@ -18,6 +18,7 @@
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
@@ -46,6 +47,8 @@ public:
         AccessibleTraits::setRole(this, QAccessible::PageTab);
         AccessibleTraits::setSelected(this, [this] { return m_active; });
         AccessibleTraits::setPress(this, [this] { m_terminals.select(m_id); });
+        // The strip is one stop of Tab, on the shown tab; the arrows reach the others.
+        setFocusPolicy(active ? Qt::TabFocus : Qt::ClickFocus);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(8, 0, 3, 0);
         row->setSpacing(5);
@@ -90,6 +93,47 @@ protected:
         if (event->button() == Qt::LeftButton)
             m_terminals.select(m_id);
     }
+    // Left and Right show the neighbouring tab, the keys staying on the strip; Return and
+    // Space show this one and give its terminal the keys.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const QList<TerminalsModel::Tab>& tabs = m_terminals.tabs();
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < tabs.size(); ++i)
+            if (tabs[i].id == m_id)
+                at = i;
+        if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || at < 0) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        qsizetype to = -1;
+        switch (event->key()) {
+        case Qt::Key_Left: to = std::max<qsizetype>(0, at - 1); break;
+        case Qt::Key_Right: to = std::min<qsizetype>(tabs.size() - 1, at + 1); break;
+        case Qt::Key_Home: to = 0; break;
+        case Qt::Key_End: to = tabs.size() - 1; break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space: {
+            event->accept();
+            const QUuid id = m_id;
+            TerminalsModel& terminals = m_terminals;
+            // Selecting builds the strip again, this tab with it: from outside its handler.
+            QMetaObject::invokeMethod(&terminals, [&terminals, id] {
+                terminals.select(id);
+                terminals.setFocusRequest(id);
+            }, Qt::QueuedConnection);
+            return;
+        }
+        default: QWidget::keyPressEvent(event); return;
+        }
+        event->accept();
+        if (tabs[to].id == m_id)
+            return;
+        const QUuid id = tabs[to].id;
+        TerminalsModel& terminals = m_terminals;
+        QMetaObject::invokeMethod(&terminals, [&terminals, id] { terminals.select(id); }, Qt::QueuedConnection);
+    }
     void paintEvent(QPaintEvent*) override
     {
         if (!m_active)
@@ -132,6 +176,8 @@ TerminalPanelView::TerminalPanelView(ProjectModel& model, QWidget* parent)
     m_barLayout = new QHBoxLayout(m_bar);
     m_barLayout->setSpacing(6);
     auto* scroll = new QScrollArea(m_bar);
+    // Its tabs take the keys; the scroll area is no stop of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -272,17 +318,26 @@ void TerminalPanelView::syncHosts()
 
 void TerminalPanelView::rebuildStrip()
 {
+    // The keys on a tab go on to the shown one when the strip is made again.
+    QWidget* focused = QApplication::focusWidget();
+    const bool stripHadKeys = focused && m_strip->isAncestorOf(focused);
     delete m_strip->layout();
     for (QWidget* child : m_strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         delete child;
     auto* row = new QHBoxLayout(m_strip);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
+    TabButton* shown = nullptr;
     for (const TerminalsModel::Tab& tab : m_terminals.tabs()) {
         const bool active = tab.id == m_terminals.currentID() || tab.id == m_terminals.splitID();
-        row->addWidget(new TabButton(tab, active, m_terminals, m_strip));
+        auto* button = new TabButton(tab, active, m_terminals, m_strip);
+        row->addWidget(button);
+        if (tab.id == m_terminals.currentID())
+            shown = button;
     }
     row->addStretch(1);
+    if (stripHadKeys && shown)
+        shown->setFocus(Qt::TabFocusReason);
 
     const Dock placement = m_terminals.placement();
     m_bar->setFixedHeight(int(barHeight(placement)));
