@@ -94,7 +94,7 @@ protected:
             m_terminals.select(m_id);
     }
     // Left and Right show the neighbouring tab, the keys staying on the strip; Return and
-    // Space show this one and give its terminal the keys.
+    // Space select this one as a click does, which gives its terminal the keys.
     void keyPressEvent(QKeyEvent* event) override
     {
         const QList<TerminalsModel::Tab>& tabs = m_terminals.tabs();
@@ -119,10 +119,7 @@ protected:
             const QUuid id = m_id;
             TerminalsModel& terminals = m_terminals;
             // Selecting builds the strip again, this tab with it: from outside its handler.
-            QMetaObject::invokeMethod(&terminals, [&terminals, id] {
-                terminals.select(id);
-                terminals.setFocusRequest(id);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(&terminals, [&terminals, id] { terminals.select(id); }, Qt::QueuedConnection);
             return;
         }
         default: QWidget::keyPressEvent(event); return;
@@ -130,9 +127,10 @@ protected:
         event->accept();
         if (tabs[to].id == m_id)
             return;
+        // Only shown: a click's select would also hand its terminal the keys.
         const QUuid id = tabs[to].id;
         TerminalsModel& terminals = m_terminals;
-        QMetaObject::invokeMethod(&terminals, [&terminals, id] { terminals.select(id); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&terminals, [&terminals, id] { terminals.setCurrentID(id); }, Qt::QueuedConnection);
     }
     void paintEvent(QPaintEvent*) override
     {
@@ -336,8 +334,11 @@ void TerminalPanelView::rebuildStrip()
             shown = button;
     }
     row->addStretch(1);
-    if (stripHadKeys && shown)
+    if (stripHadKeys && shown) {
+        // Shown at once, not when the layout gets to it: a hidden widget takes no keys.
+        shown->show();
         shown->setFocus(Qt::TabFocusReason);
+    }
 
     const Dock placement = m_terminals.placement();
     m_bar->setFixedHeight(int(barHeight(placement)));
