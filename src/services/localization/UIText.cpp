@@ -113,6 +113,18 @@ public:
     bool isEmpty() const override { return false; }
 };
 
+// A translator of ours put last (so asked first), made once and moved behind the others.
+template <typename T>
+void installLast(QPointer<QTranslator>& slot, QCoreApplication* application)
+{
+    if (slot)
+        QCoreApplication::removeTranslator(slot);
+    else
+        slot = new T;
+    slot->setParent(application);
+    QCoreApplication::installTranslator(slot);
+}
+
 // The names of ⌃⌥⇧⌘, in the order the menus write them.
 QString modifierNames(QStringView run)
 {
@@ -317,21 +329,11 @@ bool UIText::install(const QString& language)
     }
     // After Qt's own too, for what its catalogues leave out.
     static QPointer<QTranslator> toolkitTexts;
-    if (toolkitTexts)
-        QCoreApplication::removeTranslator(toolkitTexts);
-    else
-        toolkitTexts = new ToolkitTextsTranslator;
-    toolkitTexts->setParent(application);
-    QCoreApplication::installTranslator(toolkitTexts);
+    installLast<ToolkitTextsTranslator>(toolkitTexts, application);
 #if !defined(Q_OS_MACOS)
     // Installed after Qt's own, so it is asked first.
     static QPointer<QTranslator> keyNames;
-    if (keyNames)
-        QCoreApplication::removeTranslator(keyNames);
-    else
-        keyNames = new ShortcutNamesTranslator;
-    keyNames->setParent(application);
-    QCoreApplication::installTranslator(keyNames);
+    installLast<ShortcutNamesTranslator>(keyNames, application);
 #endif
     return loaded;
 }

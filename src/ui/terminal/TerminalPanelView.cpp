@@ -11,6 +11,7 @@
 #include "ui/design/HoverName.h"
 #include "ui/design/IconButtonStyle.h"
 #include "ui/design/NoticeBand.h"
+#include "ui/design/TabStripKeys.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
 #include "ui/terminal/TerminalHost.h"
@@ -98,39 +99,20 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         const QList<TerminalsModel::Tab>& tabs = m_terminals.tabs();
-        qsizetype at = -1;
-        for (qsizetype i = 0; i < tabs.size(); ++i)
-            if (tabs[i].id == m_id)
-                at = i;
-        if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || at < 0) {
+        const TabStripKey key = tabStripKey(*event, tabs.size(), [&](qsizetype i) { return tabs[i].id == m_id; });
+        if (key.action == TabStripKey::Action::none) {
             QWidget::keyPressEvent(event);
             return;
         }
-        qsizetype to = -1;
-        switch (event->key()) {
-        case Qt::Key_Left: to = std::max<qsizetype>(0, at - 1); break;
-        case Qt::Key_Right: to = std::min<qsizetype>(tabs.size() - 1, at + 1); break;
-        case Qt::Key_Home: to = 0; break;
-        case Qt::Key_End: to = tabs.size() - 1; break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Space: {
-            event->accept();
-            const QUuid id = m_id;
-            TerminalsModel& terminals = m_terminals;
-            // Selecting builds the strip again, this tab with it: from outside its handler.
-            QMetaObject::invokeMethod(&terminals, [&terminals, id] { terminals.select(id); }, Qt::QueuedConnection);
-            return;
-        }
-        default: QWidget::keyPressEvent(event); return;
-        }
         event->accept();
-        if (tabs[to].id == m_id)
-            return;
-        // Only shown: a click's select would also hand its terminal the keys.
-        const QUuid id = tabs[to].id;
         TerminalsModel& terminals = m_terminals;
-        QMetaObject::invokeMethod(&terminals, [&terminals, id] { terminals.setCurrentID(id); }, Qt::QueuedConnection);
+        const QUuid id = tabs[key.to].id;
+        // Either builds the strip again, this tab with it: from outside its handler. A move only
+        // shows the tab: a click's select would also hand its terminal the keys.
+        if (key.action == TabStripKey::Action::press)
+            QMetaObject::invokeMethod(&terminals, [&terminals, id] { terminals.select(id); }, Qt::QueuedConnection);
+        else if (id != m_id)
+            QMetaObject::invokeMethod(&terminals, [&terminals, id] { terminals.setCurrentID(id); }, Qt::QueuedConnection);
     }
     void paintEvent(QPaintEvent*) override
     {
