@@ -7,11 +7,12 @@ Run on a private session bus and X server:
 
 Starts the accessibility bus and the application on a small git project with a tour playing,
 then reads, through AT-SPI, the tour's card and rail, the project window on the board (with a
-note's colour swatches and a table's cells), the command palette, the navigator's tree, search
-and source-control pages, the editor, every page of the settings window, a new board's start
-panel and the home window.
+note's colour swatches and a table's cells), a note's text opened in place, the command
+palette, the navigator's tree, search and source-control pages, the terminal, the editor, every
+page of the settings window, a new board's start panel and the home window.
 It fails on any control a reader would meet without a name (buttons, switches, pop-ups, text
-fields, menu items, list and tree items, page tabs, sliders), on any name that is an
+fields, menu items, list and tree items, page tabs, sliders, lists, trees, terminals, and any
+other stop of Tab), on any name that is an
 automation id and on a showing control that takes no keys (but for the few named with their
 reasons), and checks the painted rows (files, boards, palette rows, matches, swatches,
 cells) and the labels the views are given. Exits 0 when all of that holds, 1 otherwise (a
@@ -154,7 +155,7 @@ def named(name, *roles):
 
 def define_roles():
     """The roles read, once the bus's client is imported."""
-    global BUTTON, CONTROLS, KEYED, ROWS, ROWS_IN, LABELS
+    global BUTTON, CONTROLS, KEYED, VIEWS, ROWS, ROWS_IN, LABELS
     BUTTON = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
     CONTROLS = {
         pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON,
@@ -169,6 +170,8 @@ def define_roles():
         pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT,
         pyatspi.ROLE_SPIN_BUTTON, pyatspi.ROLE_SLIDER, pyatspi.ROLE_PAGE_TAB,
     }
+    # Views a reader enters and hears by name as it does a control's: a list, a tree, a terminal.
+    VIEWS = {pyatspi.ROLE_LIST, pyatspi.ROLE_TREE, pyatspi.ROLE_TERMINAL}
     ROWS = (pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TREE_ITEM, pyatspi.ROLE_TABLE_CELL)
     # A tree's rows are table cells on this bus; a board table's cells may be blank.
     ROWS_IN = (pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_LIST)
@@ -198,6 +201,10 @@ def define_roles():
         ("source control", pyatspi.ROLE_PUSH_BUTTON, "ほかのコミットのしかた"),
         ("source control", pyatspi.ROLE_PUSH_BUTTON, "その他の操作"),
         ("editor", pyatspi.ROLE_TEXT, "README.md"),
+        ("note editor", pyatspi.ROLE_TEXT, "付箋"),
+        ("terminal", pyatspi.ROLE_TERMINAL, "ターミナル 1"),
+        ("terminal", pyatspi.ROLE_PAGE_TAB, "ターミナル 1"),
+        ("settings 一般", pyatspi.ROLE_LIST, "設定のページ"),
         ("settings 一般", pyatspi.ROLE_COMBO_BOX, "見た目"),
         ("settings 一般", pyatspi.ROLE_COMBO_BOX, "言語"),
         ("settings 一般", pyatspi.ROLE_CHECK_BOX, "通知"),
@@ -273,7 +280,7 @@ def audit(view, root):
                 inside_rows = False
             if not inside_rows:
                 continue
-        elif role not in CONTROLS:
+        elif role not in CONTROLS and role not in VIEWS:
             continue
         seen += 1
         where = " > ".join(p for p in path[-4:] if p)
@@ -294,6 +301,26 @@ KEYLESS = [
     # The rail's segments are painted on it; Left and Right step the tour along them.
     ("tour", "push button", re.compile(r"\d+：.+")),
 ]
+
+
+def tab_walk(view, env, window_name, root, presses):
+    """Real Tab presses into a window, the focus read after each: every stop has a name."""
+    def focused():
+        return find(root, lambda n, r, t: has(n, pyatspi.STATE_FOCUSED))
+    def path(node):
+        return node.path if node is not None else None
+    before = path(focused())
+    for _ in range(presses):
+        key(env, window_name, "Tab")
+        try:
+            now = wait_for("the focus after Tab in %s" % view,
+                           lambda: (lambda f: f if f is not None and path(f) != before else None)(focused()), 5)
+        except Missing:
+            return  # the focus stayed: the walk has come round
+        if not (now.name or "").strip():
+            problems.append("%s: Tab stops on a %s without a name (in %s)" %
+                            (view, now.getRoleName(), (now.parent.name or now.parent.getRoleName()) if now.parent else ""))
+        before = path(now)
 
 
 def keyed(view, node, name):
@@ -343,9 +370,11 @@ def main():
 
         # Each view's walk reports what it misses and the next one goes on.
         walks = [("tour", lambda: walk_tour(window)), ("board", lambda: walk_board(env, window)),
+                 ("note editor", lambda: walk_note_editor(env, window)),
                  ("export", lambda: walk_export(app, env, window)),
                  ("palette", lambda: walk_palette(env, window)), ("tree", lambda: walk_tree(window)),
                  ("search", lambda: walk_search(env, window)), ("source control", lambda: walk_source_control(window)),
+                 ("terminal", lambda: walk_terminal(window)),
                  ("editor", lambda: walk_editor(window)), ("settings", lambda: walk_settings(app, env, window)),
                  ("start panel", lambda: walk_start_panel(env, window)), ("home", lambda: walk_home(app, env))]
         for view, walk in walks:
@@ -421,6 +450,32 @@ def walk_board(env, window):
         wait_for("the green swatch checked after its press",
                  lambda: [c.name for c in children(find(window, lambda n, r, t: r == pyatspi.ROLE_PANEL and t == "色"))
                           if has(c, pyatspi.STATE_CHECKED)] == ["緑"], 15)
+
+
+def walk_note_editor(env, window):
+    # A double click on a note opens its text in place, a field of its own.
+    board = wait_for("the board's elements", lambda: board_list(window))
+    note = wait_for("a note's element",
+                    lambda: find(board, lambda n, r, t: r == pyatspi.ROLE_LIST_ITEM and t.endswith("、通知の文面を決める")))
+    # The element selects its note; Return on the canvas opens the selected note's text.
+    press(note)
+    wait_for("the note selected", lambda: has(note, pyatspi.STATE_SELECTED), 15)
+    board.queryComponent().grabFocus()
+    key(env, "project", "Return")
+    wait_for("the note's text field with the keys",
+             lambda: find(window, lambda n, r, t: r == pyatspi.ROLE_TEXT and has(n, pyatspi.STATE_FOCUSED)), 20)
+    audit("note editor", window)
+    key(env, "project", "Escape")
+    wait_for("the note's text field to close",
+             lambda: find(window, lambda n, r, t: r == pyatspi.ROLE_TEXT and t == "付箋") is None, 20)
+
+
+def walk_terminal(window):
+    press(find(window, lambda n, r, t: r in BUTTON and t.startswith("ターミナルを開く")))
+    wait_for("the terminal", lambda: find(window, lambda n, r, t: r == pyatspi.ROLE_TERMINAL), 30)
+    audit("terminal", window)
+    press(find(window, lambda n, r, t: r in BUTTON and t.startswith("ターミナルを閉じる")))
+    wait_for("the terminal to close", lambda: find(window, lambda n, r, t: r == pyatspi.ROLE_TERMINAL) is None, 20)
 
 
 def walk_export(app, env, window):
@@ -555,8 +610,8 @@ def walk_editor(window):
     else:
         if not has(tab, pyatspi.STATE_SELECTED):
             problems.append("editor: the shown file's tab is not selected")
-        if find(tab, named("閉じる", *BUTTON)) is None:
-            problems.append("editor: the tab's close button is not named 閉じる: %r" %
+        if find(tab, named("「README.md」を閉じる", *BUTTON)) is None:
+            problems.append("editor: the tab's close button is not named 「README.md」を閉じる: %r" %
                             [(c.getRoleName(), c.name) for c, r, t, p in descendants(tab)])
     audit("editor", window)
     press(find(window, lambda n, r, t: r in BUTTON and t.startswith("ボード面")))
@@ -583,6 +638,11 @@ def walk_settings(app, env, window):
                               n.parent is not None and
                               n.parent.getRole() not in (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_LIST_ITEM)), 15)
         audit("settings " + page, settings)
+        if page == "一般":
+            # From the page list on, through the about row and into the page.
+            general = find(settings, named("一般", pyatspi.ROLE_LIST_ITEM))
+            general.queryComponent().grabFocus()
+            tab_walk("settings 一般", env, "設定", settings, 6)
         for wanted_page, group, choices in RADIO_GROUPS:
             if wanted_page == page:
                 wrong = radio_group(settings, group, choices)
@@ -602,6 +662,7 @@ def walk_home(app, env):
     home = wait_for("the home window", lambda: [w for w in app.windows() if w.name != "project"] or None, 30)[0]
     not_a_filler("home", home)
     audit("home", home)
+    tab_walk("home", env, home.name, home, 8)
 
 
 if __name__ == "__main__":

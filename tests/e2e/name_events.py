@@ -5,7 +5,8 @@
 Run on a private session bus and X server:
     dbus-run-session -- xvfb-run -a python3 name_events.py WEXLY
 
-Starts the accessibility bus and the application on a small git project with a tour playing,
+Starts the accessibility bus and the application on a small git project whose board holds a
+slide deck (the deck's header names its buttons), with a tour playing,
 listens to every name-change and description-change event the application sends, and reads
 them while the tour plays and the person steps it back and forth, while the window rests after
 the tour, and while the pointer rests on each button of the window in turn. An event that brings the name (or description) the
@@ -15,6 +16,7 @@ event was a repeat, 1 otherwise (a missing peer fails too).
 
 import importlib
 import importlib.util
+import json
 import os
 import subprocess
 import sys
@@ -96,6 +98,28 @@ def centre(node):
     return (extents.x + extents.width // 2, extents.y + extents.height // 2)
 
 
+def deck_board(project):
+    """The project's board: a deck of two slides above where the tour goes, so that the deck's
+    header is placed again on every step of the camera's glides."""
+    def node(n, frame, props, parent=None):
+        made = {"author": {"human": {"name": "佐藤"}}, "createdAt": "2026-03-14T09:26:53Z",
+                "updatedAt": "2026-03-14T09:26:53Z", "frame": [[frame[0], frame[1]], [frame[2], frame[3]]],
+                "id": "%08X-0000-4000-8000-000000000000" % n, "kind": "frame", "props": props}
+        if parent:
+            made["parent"] = "%08X-0000-4000-8000-000000000000" % parent
+        return made
+    nodes = [node(1, (120, 300, 1100, 400), {"deck": True, "title": "資料"}),
+             node(2, (160, 360, 480, 270), {"slide": "16:9", "title": "表紙", "notes": "はじめのカンペ"}, 1),
+             node(3, (700, 360, 480, 270), {"slide": "16:9", "title": "二枚目"}, 1)]
+    board = {"createdAt": "2026-03-14T09:26:53Z", "edges": [], "id": "B0A4D000-1111-4222-8333-944445555666",
+             "kind": "free", "name": "はじめてのボード", "nodes": nodes, "version": 1,
+             "viewport": {"offsetX": 0, "offsetY": 0, "scale": 1}}
+    folder = os.path.join(project, ".tessary", "boards")
+    os.makedirs(folder)
+    with open(os.path.join(folder, board["id"] + ".json"), "w", encoding="utf-8") as out:
+        json.dump(board, out, ensure_ascii=False)
+
+
 def main():
     if importlib.util.find_spec("gi") is None:
         fail("python3-gi is missing (scripts/setup installs it)")
@@ -109,9 +133,12 @@ def main():
         heard = Heard()
         try:
             names.wait_for("the accessibility registry", lambda: pyatspi.Registry.getDesktop(0) is not None)
+            deck_board(project)
             process = names.start(executable, work, env, project)
             app = names.App(process.pid)
             window = names.wait_for("the project window", lambda: app.window("project"), 60)
+            # The deck's header, before the tour takes the camera away.
+            names.wait_for("the deck's notes button", lambda: names.find(window, names.named("カンペを隠す", *names.BUTTON)), 60)
             card = names.wait_for("the tour's card", lambda: names.find(
                 window, lambda n, r, t: r == pyatspi.ROLE_PANEL and " / " in t), 60)
         except names.Missing as missing:

@@ -20,6 +20,20 @@ namespace {
 
 const char* const formatNames[] = {"png", "pdf", "markdown", "csv", "json"};
 
+bool isLineBreak(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+} // namespace
+
+QString toString(BoardExport::Format format) { return enumName(format, formatNames); }
+
+bool fromString(QStringView text, BoardExport::Format& out) { return enumFromName(text, out, formatNames); }
+
+namespace BoardExport {
+
 QString kindWord(const BoardNode& node)
 {
     switch (node.kind) {
@@ -47,20 +61,6 @@ QString kindWord(const BoardNode& node)
         return localizedText("要素");
     }
 }
-
-bool isLineBreak(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-}
-
-} // namespace
-
-QString toString(BoardExport::Format format) { return enumName(format, formatNames); }
-
-bool fromString(QStringView text, BoardExport::Format& out) { return enumFromName(text, out, formatNames); }
-
-namespace BoardExport {
 
 QString EncodingError::message() const { return localizedText("書き出せない数がボードにあります"); }
 

@@ -46,6 +46,8 @@ Board scope(const Board& board, const std::optional<IdSet>& selection);
 QList<BoardNode> sorted(QList<BoardNode> nodes);
 // The node's short one-line name; possibly empty.
 QString name(const BoardNode& node, const Board& board);
+// The kind of the node in one word: 付箋, フレーム.
+QString kindWord(const BoardNode& node);
 // The kind of the node in words, with its name when it has one: 付箋、Plan.
 QString spokenName(const BoardNode& node, const Board& board);
 // The texts of a list-like prop: an array's non-empty strings, or a string's non-blank lines.

@@ -92,6 +92,39 @@ public:
     bool isEmpty() const override { return false; }
 };
 
+// The toolkit's texts that no catalogue of the language holds (the code editor's context menu:
+// Debian ships no Japanese one for it), under the menus' own words, as our texts are looked up.
+class ToolkitTextsTranslator final : public QTranslator {
+public:
+    QString translate(const char* context, const char* sourceText, const char*, int) const override
+    {
+        if (!context || !sourceText || qstrcmp(context, "QsciScintilla") != 0)
+            return {};
+        static const std::pair<const char*, const char*> menu[] = {
+            {"&Undo", "取り消す"}, {"&Redo", "やり直す"}, {"Cu&t", "カット"},           {"&Copy", "コピー"},
+            {"&Paste", "ペースト"}, {"Delete", "削除"},  {"Select All", "すべて選択"},
+        };
+        for (const auto& [source, key] : menu) {
+            if (qstrcmp(sourceText, source) == 0)
+                return UIText::l(QString::fromUtf8(key));
+        }
+        return {};
+    }
+    bool isEmpty() const override { return false; }
+};
+
+// A translator of ours put last (so asked first), made once and moved behind the others.
+template <typename T>
+void installLast(QPointer<QTranslator>& slot, QCoreApplication* application)
+{
+    if (slot)
+        QCoreApplication::removeTranslator(slot);
+    else
+        slot = new T;
+    slot->setParent(application);
+    QCoreApplication::installTranslator(slot);
+}
+
 // The names of ⌃⌥⇧⌘, in the order the menus write them.
 QString modifierNames(QStringView run)
 {
@@ -294,15 +327,13 @@ bool UIText::install(const QString& language)
             loaded = false;
         }
     }
+    // After Qt's own too, for what its catalogues leave out.
+    static QPointer<QTranslator> toolkitTexts;
+    installLast<ToolkitTextsTranslator>(toolkitTexts, application);
 #if !defined(Q_OS_MACOS)
     // Installed after Qt's own, so it is asked first.
     static QPointer<QTranslator> keyNames;
-    if (keyNames)
-        QCoreApplication::removeTranslator(keyNames);
-    else
-        keyNames = new ShortcutNamesTranslator;
-    keyNames->setParent(application);
-    QCoreApplication::installTranslator(keyNames);
+    installLast<ShortcutNamesTranslator>(keyNames, application);
 #endif
     return loaded;
 }

@@ -13,6 +13,7 @@
 #include "models/board/NodeState.h"
 #include "services/localization/UIText.h"
 #include "ui/canvas/BoardCanvasView.h"
+#include "ui/design/AccessibleText.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/PopUpMenu.h"
@@ -157,9 +158,11 @@ void AskCommentPin::refresh()
         return;
     m_waiting = Asks::status(node->props) == Asks::Status::waiting;
     const QString state = UIText::l(m_waiting ? QStringLiteral("未回答") : QStringLiteral("回答記録"));
-    setToolTip(node->author.displayName() + QStringLiteral(" · ") + state + u'\n' + node->text());
-    setAccessibleName(UIText::l(QStringLiteral("%@：%@"),
-                                {UIText::l(m_waiting ? QStringLiteral("未回答の問い") : QStringLiteral("回答記録")), node->text()}));
+    // Refreshed as a pan moves the pin under the pointer: named only when the name changed.
+    if (const QString tip = node->author.displayName() + QStringLiteral(" · ") + state + u'\n' + node->text(); tip != toolTip())
+        setToolTip(tip);
+    setAccessibleNameIfChanged(this, UIText::l(QStringLiteral("%@：%@"),
+                                               {UIText::l(m_waiting ? QStringLiteral("未回答の問い") : QStringLiteral("回答記録")), node->text()}));
     update();
 }
 

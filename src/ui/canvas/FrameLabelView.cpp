@@ -16,6 +16,7 @@
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/FileChip.h"
 #include "ui/canvas/ShowStarter.h"
+#include "ui/design/AccessibleText.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
@@ -113,6 +114,17 @@ const Shaped& shapedTitle(const QString& title, const QFont& font, double width,
     if (map.size() >= sharedShapes)
         map.clear();
     return *map.insert(std::move(key), Shaped{line, std::move(text)});
+}
+
+// A control of the tab takes Tab only while it shows whole on the canvas: one above or beside
+// the view (a deck whose top lies above it) would take the keys and show nothing.
+void stopOnlyInView(QWidget* control, const QRect& view)
+{
+    const Qt::FocusPolicy policy = control->isVisibleTo(control->parentWidget()) && view.contains(control->geometry())
+                                       ? Qt::TabFocus
+                                       : Qt::NoFocus;
+    if (control->focusPolicy() != policy)
+        control->setFocusPolicy(policy);
 }
 
 bool isHorizontalSpace(QChar ch)
@@ -393,6 +405,7 @@ void FrameLabelView::place(const Rect& frame, double viewportScale, double opaci
         chip->setOpacity(m_opacity);
         chip->setVisible(m_opacity > 0);
         chip->raise();
+        stopOnlyInView(chip, m_view.rect());
     }
     if (m_field)
         m_field->raise();
@@ -438,12 +451,19 @@ void FrameLabelView::syncControls()
         notes.outline = Theme::ink();
         notes.outlineOpacity = hidden ? 0.15 : 0;
         m_notes->setLook(notes);
-        if (HoverName* name = HoverName::of(m_notes))
-            name->setName(hidden ? QStringLiteral("この資料のカンペを出す") : QStringLiteral("この資料のカンペを隠す"));
-        m_notes->setAccessibleName(UIText::l(hidden ? QStringLiteral("カンペを出す") : QStringLiteral("カンペを隠す")));
+        // Named only when the notes' state changed: a pan or a zoom places the tab again, and a
+        // reader hears every name that is set.
+        if (m_notesHidden != hidden) {
+            m_notesHidden = hidden;
+            if (HoverName* name = HoverName::of(m_notes))
+                name->setName(hidden ? QStringLiteral("この資料のカンペを出す") : QStringLiteral("この資料のカンペを隠す"));
+            // After the hover name, which also names the control.
+            setAccessibleNameIfChanged(m_notes, UIText::l(hidden ? QStringLiteral("カンペを出す") : QStringLiteral("カンペを隠す")));
+        }
     } else {
         release(m_play);
         release(m_notes);
+        m_notesHidden.reset();
     }
 
     if (!renaming && !deck && frameMode) {
@@ -462,8 +482,10 @@ void FrameLabelView::syncControls()
         face.height = tabHeight;
         face.spacing = 0;
         m_modeMenu->setLook(face);
-        m_modeMenu->setToolTip(UIText::l(QStringLiteral("%@：%@"), {label(*frameMode), summary(*frameMode)}));
-        m_modeMenu->setAccessibleName(label(*frameMode));
+        const QString tip = UIText::l(QStringLiteral("%@：%@"), {label(*frameMode), summary(*frameMode)});
+        if (m_modeMenu->toolTip() != tip)
+            m_modeMenu->setToolTip(tip);
+        setAccessibleNameIfChanged(m_modeMenu, label(*frameMode));
     } else {
         release(m_modeMenu);
     }

@@ -180,6 +180,8 @@ private:
     QPointer<QLineEdit> m_field;
     QPointer<FileChip> m_play;
     QPointer<FileChip> m_notes;
+    // The notes' state the notes button was last named for.
+    std::optional<bool> m_notesHidden;
     QPointer<FileChip> m_modeMenu;
 };
 

@@ -9,6 +9,7 @@
 #include "services/localization/UIText.h"
 #include "ui/canvas/CanvasInput.h"
 #include "ui/design/AccessibleText.h"
+#include "ui/design/TabStripKeys.h"
 #include "ui/design/AccessibleTraits.h"
 #include "ui/design/FileIconView.h"
 #include "ui/design/HoverName.h"
@@ -130,7 +131,6 @@ EditorTabView::EditorTabView(const EditorTab& tab, const EditorTabContext& conte
     m_close->setObjectName(QStringLiteral("editor.tabClose"));
     m_close->setAutoRaise(true);
     m_close->setText(QStringLiteral("×"));
-    m_close->setAccessibleName(UIText::l(QStringLiteral("閉じる")));
     m_close->setFixedSize(18, 18);
     connect(m_close, &QToolButton::clicked, this, [this] {
         const QString path = m_tab.path;
@@ -191,6 +191,8 @@ void EditorTabView::show(const EditorTab& tab, const TabTitle& title)
     m_hint->setText(title.hint ? EditorTitles::plain(*title.hint) : QString());
     setAccessibleNameIfChanged(this, title.hint ? EditorTitles::plain(name) + u' ' + EditorTitles::plain(*title.hint)
                                                 : EditorTitles::plain(name));
+    // Which tab the button closes: a reader hears the buttons of every tab apart.
+    setAccessibleNameIfChanged(m_close, UIText::l(QStringLiteral("「%@」を閉じる"), {EditorTitles::plain(name)}));
     m_hint->setVisible(title.hint.has_value());
     setToolTip(EditorTitles::plain(tab.path));
     refresh();
@@ -336,33 +338,19 @@ QPixmap EditorTabView::dragImage(const QString& name, const QWidget& context)
 
 void EditorTabView::keyPressEvent(QKeyEvent* event)
 {
-    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
     const QList<EditorTab>& tabs = m_context.tabs.list();
-    qsizetype at = -1;
-    for (qsizetype i = 0; i < tabs.size(); ++i)
-        if (tabs[i].path == m_tab.path)
-            at = i;
-    if (held != Qt::NoModifier || at < 0) {
+    const TabStripKey key = tabStripKey(*event, tabs.size(), [&](qsizetype i) { return tabs[i].path == m_tab.path; });
+    if (key.action == TabStripKey::Action::none) {
         QWidget::keyPressEvent(event);
         return;
     }
-    qsizetype to = -1;
-    switch (event->key()) {
-    case Qt::Key_Left: to = std::max<qsizetype>(0, at - 1); break;
-    case Qt::Key_Right: to = std::min<qsizetype>(tabs.size() - 1, at + 1); break;
-    case Qt::Key_Home: to = 0; break;
-    case Qt::Key_End: to = tabs.size() - 1; break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
+    event->accept();
+    if (key.action == TabStripKey::Action::press) {
         m_context.tabs.setActiveTabPath(m_tab.path);
         m_context.layout.requestEditorFocus();
-        event->accept();
         return;
-    default: QWidget::keyPressEvent(event); return;
     }
-    event->accept();
-    const QString path = tabs[to].path;
+    const QString path = tabs[key.to].path;
     if (path == m_tab.path)
         return;
     // The neighbour shows its file and the keys stay on the strip, on its tab.

@@ -73,6 +73,9 @@ WelcomeView::WelcomeView(AppSettings& settings, Relaunch relaunch, QWidget* pare
     layers->addWidget(m_scroll, 0, 0);
 
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Its buttons and rows take the keys, and the page scrolls to the one that has them: the
+    // scroll area is no stop of its own.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidgetResizable(true);

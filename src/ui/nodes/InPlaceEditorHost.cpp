@@ -7,6 +7,7 @@
 #include "domain/content/NodeStyle.h"
 #include "domain/content/NoteMetrics.h"
 #include "domain/content/TextList.h"
+#include "domain/export/BoardExport.h"
 #include "domain/table/TableSizing.h"
 #include "domain/table/TableStyles.h"
 #include "models/board/BoardModel.h"
@@ -366,6 +367,8 @@ void InPlaceEditorHost::open(NodeState& state)
     m_editor->setPlaceholderText(state.node().kind == NodeKind::note   ? UIText::l(QStringLiteral("付箋"))
                                  : state.node().kind == NodeKind::text ? UIText::l(QStringLiteral("テキスト"))
                                                                        : QString());
+    // A reader hears the field by the kind of what it writes.
+    m_editor->setAccessibleName(BoardExport::kindWord(state.node()));
     // A typed list start switches only a plain text node without a role.
     const bool switchable = state.node().kind == NodeKind::text && !state.node().role();
     m_editor->setListShortcutEnabled(switchable);
@@ -410,6 +413,7 @@ void InPlaceEditorHost::openCell(NodeState& state)
     if (!m_session || !cellInside(state))
         return;
     auto* cell = new RichCellEditor(state, &m_canvas);
+    cell->setAccessibleName(BoardExport::kindWord(state.node()));
     m_cell = cell;
     m_view = cell;
     EditSession* session = m_session.get();

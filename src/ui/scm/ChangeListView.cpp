@@ -99,6 +99,8 @@ ChangeListView::ChangeListView(QWidget* parent) : QAbstractScrollArea(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setMouseTracking(true);
     verticalScrollBar()->setSingleStep(changeHeight);
+    // A reader hears the list by what it lists.
+    setAccessibleName(UIText::l(QStringLiteral("変更")));
     AccessibleRows::install();
 }
 

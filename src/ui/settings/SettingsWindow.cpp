@@ -7,6 +7,7 @@
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 #include "services/platform/Preferences.h"
+#include "ui/design/AccessibleText.h"
 #include "ui/design/AccessibleTraits.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
@@ -395,6 +396,7 @@ SettingsWindow::SettingsWindow(AppSettings& settings, QWidget* parent) : QWidget
     m_detail->viewport()->setPalette(detailPalette);
     m_page = storedPage();
     m_pageView = SettingsPageView::placedIn(*m_detail, m_page, settings, nullptr);
+    m_detail->setAccessibleName(title(m_page));
     columns->addWidget(m_detail, 1);
 
     connect(m_highlight, &SettingsHighlight::changed, this, [this] {
@@ -438,6 +440,8 @@ void SettingsWindow::showPage(SettingsPage page)
         m_detail->verticalScrollBar()->setValue(0);
     }
     m_page = page;
+    // The pane scrolls by the keys too: a reader hears it by its page's title.
+    setAccessibleNameIfChanged(m_detail, title(page));
     refreshRows();
     emit pageChanged();
 }
@@ -524,6 +528,9 @@ void SettingsWindow::rebuildList()
     if (isSearching() && m_clear->icon().isNull())
         m_clear->setIcon(SymbolIcon::icon(QStringLiteral("xmark.circle.fill"), Theme::resolve(Theme::text3(), this), 12));
     m_clear->setVisible(isSearching());
+    // A reader hears the list by what it holds: the pages, or the hits of a search.
+    setAccessibleNameIfChanged(m_list, isSearching() ? UIText::l(QStringLiteral("検索結果"))
+                                                     : UIText::l(QStringLiteral("設定のページ")));
     if (!isSearching()) {
         for (SettingsPage page : listedSettingsPages()) {
             PageRowParts row = makePageRow(page, m_list, true);

@@ -479,6 +479,8 @@ public:
         setCursor(Qt::PointingHandCursor);
         // One choice of the goals: a radio button to a reader.
         AccessibleTraits::setRole(this, QAccessible::RadioButton);
+        // The chosen one is the selected item of the row; a reader says so in its own words.
+        AccessibleTraits::setSelected(this, [this] { return isChecked(); });
     }
     std::optional<Starter::Goal> goal() const { return m_goal; }
     QSize sizeHint() const override
@@ -1230,8 +1232,11 @@ void OriginView::refreshGoalRow(const QList<Starter>& cards)
         m_goalLine->setText(cards.isEmpty() ? UIText::l(QStringLiteral("合う札はありません · ↩ でこのまま頼む"))
                                             : UIText::l(QStringLiteral("「%@」に合う札"), {trimmed}));
     for (GoalTab* tab : std::as_const(m_goalTabs)) {
-        tab->setChecked(tab->goal() == m_goal);
-        tab->setAccessibleDescription(tab->isChecked() ? QStringLiteral("selected") : QString());
+        const bool chosen = tab->goal() == m_goal;
+        if (tab->isChecked() != chosen) {
+            tab->setChecked(chosen);
+            AccessibleTraits::notifySelection(tab);
+        }
         if (tab->isChecked() && m_underline)
             m_underline->moveTo(tab);
     }

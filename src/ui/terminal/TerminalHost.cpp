@@ -43,6 +43,8 @@ TerminalHost::TerminalHost(const TerminalsModel::Tab& tab, ProjectModel& model, 
 {
     setObjectName(QStringLiteral("terminalHost"));
     m_surface = new TerminalSurface(this);
+    // A reader hears the terminal by its tab's title.
+    m_surface->setAccessibleName(tab.title);
     setFocusProxy(m_surface);
     followAppearance();
     const QPointer<TerminalSurface> surface = m_surface;

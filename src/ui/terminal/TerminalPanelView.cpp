@@ -11,6 +11,7 @@
 #include "ui/design/HoverName.h"
 #include "ui/design/IconButtonStyle.h"
 #include "ui/design/NoticeBand.h"
+#include "ui/design/TabStripKeys.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
 #include "ui/terminal/TerminalHost.h"
@@ -18,6 +19,7 @@
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
@@ -46,6 +48,8 @@ public:
         AccessibleTraits::setRole(this, QAccessible::PageTab);
         AccessibleTraits::setSelected(this, [this] { return m_active; });
         AccessibleTraits::setPress(this, [this] { m_terminals.select(m_id); });
+        // The strip is one stop of Tab, on the shown tab; the arrows reach the others.
+        setFocusPolicy(active ? Qt::TabFocus : Qt::ClickFocus);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(8, 0, 3, 0);
         row->setSpacing(5);
@@ -90,6 +94,26 @@ protected:
         if (event->button() == Qt::LeftButton)
             m_terminals.select(m_id);
     }
+    // Left and Right show the neighbouring tab, the keys staying on the strip; Return and
+    // Space select this one as a click does, which gives its terminal the keys.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const QList<TerminalsModel::Tab>& tabs = m_terminals.tabs();
+        const TabStripKey key = tabStripKey(*event, tabs.size(), [&](qsizetype i) { return tabs[i].id == m_id; });
+        if (key.action == TabStripKey::Action::none) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+        TerminalsModel& terminals = m_terminals;
+        const QUuid id = tabs[key.to].id;
+        // Either builds the strip again, this tab with it: from outside its handler. A move only
+        // shows the tab: a click's select would also hand its terminal the keys.
+        if (key.action == TabStripKey::Action::press)
+            QMetaObject::invokeMethod(&terminals, [&terminals, id] { terminals.select(id); }, Qt::QueuedConnection);
+        else if (id != m_id)
+            QMetaObject::invokeMethod(&terminals, [&terminals, id] { terminals.setCurrentID(id); }, Qt::QueuedConnection);
+    }
     void paintEvent(QPaintEvent*) override
     {
         if (!m_active)
@@ -132,6 +156,8 @@ TerminalPanelView::TerminalPanelView(ProjectModel& model, QWidget* parent)
     m_barLayout = new QHBoxLayout(m_bar);
     m_barLayout->setSpacing(6);
     auto* scroll = new QScrollArea(m_bar);
+    // Its tabs take the keys; the scroll area is no stop of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -272,17 +298,29 @@ void TerminalPanelView::syncHosts()
 
 void TerminalPanelView::rebuildStrip()
 {
+    // The keys on a tab go on to the shown one when the strip is made again.
+    QWidget* focused = QApplication::focusWidget();
+    const bool stripHadKeys = focused && m_strip->isAncestorOf(focused);
     delete m_strip->layout();
     for (QWidget* child : m_strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         delete child;
     auto* row = new QHBoxLayout(m_strip);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
+    TabButton* shown = nullptr;
     for (const TerminalsModel::Tab& tab : m_terminals.tabs()) {
         const bool active = tab.id == m_terminals.currentID() || tab.id == m_terminals.splitID();
-        row->addWidget(new TabButton(tab, active, m_terminals, m_strip));
+        auto* button = new TabButton(tab, active, m_terminals, m_strip);
+        row->addWidget(button);
+        if (tab.id == m_terminals.currentID())
+            shown = button;
     }
     row->addStretch(1);
+    if (stripHadKeys && shown) {
+        // Shown at once, not when the layout gets to it: a hidden widget takes no keys.
+        shown->show();
+        shown->setFocus(Qt::TabFocusReason);
+    }
 
     const Dock placement = m_terminals.placement();
     m_bar->setFixedHeight(int(barHeight(placement)));

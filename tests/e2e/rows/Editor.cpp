@@ -138,6 +138,52 @@ QString openSecondMatch(const Work& w)
                   QStringLiteral("Return on the match opened no editor"));
 }
 
+// The editor's context menu in the interface's language, in three parts of a row: a.txt in a
+// project whose interface is in `language`; the script that opens it and finds each of `items`
+// (the where: step finds a menu entry by its title); and the menu key in its text, after which
+// every one of the items shows in the menu.
+std::function<void(const Work&)> inLanguageWithATxt(const QString& language)
+{
+    return [language](const Work& w) {
+        projectFiles({{"a.txt", "a\n"}})(w);
+        writePreferences(w, {{"AppleLanguages", QJsonArray{language}}});
+    };
+}
+
+QStringList contextMenuArguments(const QStringList& items)
+{
+    QStringList steps{"editor", "openFile:a.txt", "where:editor.text", "followFocus"};
+    for (const QString& item : items)
+        steps << "where:" + item;
+    return {"--project", "{project}", "--script", steps.join(u',')};
+}
+
+std::function<QString(const Work&)> contextMenuShows(const QStringList& items)
+{
+    return focusedFirst([items](const Work& w) {
+        if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("editor.text")); }))
+            return "the editor's text does not have the keys but " + focusNow(w);
+        if (const QString failed = pressKeys(w, {QStringLiteral("Menu")}); !failed.isEmpty())
+            return failed;
+        QStringList missing;
+        (void)becomes([&] {
+            missing.clear();
+            for (const QString& item : items)
+                if (!whereIs(w, item))
+                    missing << item;
+            return missing.isEmpty();
+        });
+        return unless(missing.isEmpty(), "the editor's context menu shows no " + missing.join(u", "));
+    });
+}
+
+const QStringList japaneseMenu{QStringLiteral("取り消す"), QStringLiteral("やり直す"), QStringLiteral("カット"),
+                               QStringLiteral("コピー"), QStringLiteral("ペースト"), QStringLiteral("削除"),
+                               QStringLiteral("すべて選択"), QStringLiteral("エディタから出る")};
+const QStringList englishMenu{QStringLiteral("Undo"), QStringLiteral("Redo"), QStringLiteral("Cut"),
+                              QStringLiteral("Copy"), QStringLiteral("Paste"), QStringLiteral("Delete"),
+                              QStringLiteral("Select All"), QStringLiteral("Leave the Editor")};
+
 } // namespace
 
 QList<Case> editorRows()
@@ -987,6 +1033,11 @@ QList<Case> editorRows()
                             "Return did not commit the composition alone");
          },
          {}, {}, true},
+        // The toolkit's own texts of the menu follow the interface's language too.
+        {"editor-context-menu-is-in-japanese", inLanguageWithATxt(QStringLiteral("ja")), contextMenuArguments(japaneseMenu),
+         editorShowed(QStringLiteral("a.txt")), 300, contextMenuShows(japaneseMenu)},
+        {"editor-context-menu-is-in-english", inLanguageWithATxt(QStringLiteral("en")), contextMenuArguments(englishMenu),
+         editorShowed(QStringLiteral("a.txt")), 300, contextMenuShows(englishMenu)},
     };
 }
 

@@ -1347,6 +1347,39 @@ QList<Case> keyboardRows()
                            "Return on the tab b.txt put the keys on " + focusNow(w) + " with " +
                                commandFields(w).value("active") + " shown, not into b.txt's text");
          })},
+        {"keyboard-tab-stops-only-on-deck-buttons-in-view",
+         // A deck whose top lies far above the view, its slide showing, and a deck whose header shows.
+         board({{1, {240, -700, 800, 1000}, {{"deck", true}, {"title", "上の資料"}}, "frame"},
+                {2, {280, 20, 480, 270}, {{"slide", "16:9"}, {"title", "上の一枚"}}, "frame", 1},
+                {3, {240, 420, 800, 400}, {{"deck", true}, {"title", "下の資料"}}, "frame"},
+                {4, {280, 480, 480, 270}, {{"slide", "16:9"}, {"title", "下の一枚"}}, "frame", 3}}),
+         {"--project", "{project}", "--window-frame", "40,30,1200,800", "--script", "closePanels,where:canvas,watchViewport,followFocus"},
+         [](const Work& w) { return unless(viewport(w) && whereIs(w, "canvas") && !focusMoves(w).isEmpty(), "no canvas or focus line"); },
+         300,
+         onTheBoard([](const Work& w, const View& v) {
+             const QRect canvas = *whereIs(w, QStringLiteral("canvas"));
+             // The upper deck's header lies above the canvas, the lower one's inside it.
+             if (v.at(240, -700).y() - 23 >= canvas.top() || !canvas.contains(v.at(240, 420 - 23)))
+                 return QStringLiteral("the decks' headers are not where the row needs them: the board's (0, 0) shows at %1,%2")
+                     .arg(v.at(0, 0).x()).arg(v.at(0, 0).y());
+             // Once round the window by Tab: every stop shows on the canvas, the lower deck's two among them.
+             QStringList passed;
+             int deckButtons = 0;
+             for (int press = 0; press < 80; ++press) {
+                 const QString move = focusAfterKey(w, QStringLiteral("Tab"));
+                 if (move.isEmpty())
+                     return "Tab left the keys where they were after " + passed.join(u", ");
+                 if (!canvas.contains(focusPlace(move)))
+                     return "Tab stopped on " + move + ", outside the canvas at " + text(canvas) + ", after " + passed.join(u", ");
+                 if (passed.contains(move))
+                     break;
+                 passed << move;
+                 const QString name = focusName(move);
+                 deckButtons += name == QStringLiteral("framePlayButton") || name == QStringLiteral("frameNotesButton");
+             }
+             return unless(deckButtons == 2, "Tab stopped on the shown deck's buttons " + QString::number(deckButtons) +
+                                                 " times: " + passed.join(u", "));
+         })},
     };
 }
 

@@ -336,6 +336,39 @@ QList<Case> terminalRows()
              // A plain shell without a profile: the case's HOME holds none.
              environment.insert(QStringLiteral("SHELL"), QStringLiteral("/bin/sh"));
          }},
+        {"terminal-tab-strip-is-a-stop-and-takes-the-arrows-and-return", {},
+         {"--project", "{project}", "--script", "where:terminal.area,where:terminal.focused,where:terminal.newMenu,where:新しいターミナル,followFocus"},
+         firstBoardWritten, 300,
+         [](const Work& w) {
+             if (const QString failed = openTerminal(w); !failed.isEmpty())
+                 return failed;
+             // The first tab's screen shows a line of its own.
+             if (!typeText(QStringLiteral("echo first")) ||
+                 !becomes([&] { return shownBy(w, QStringLiteral("terminal.focused")).value_or(QString()).contains(u"echo first"); }))
+                 return QStringLiteral("the first terminal shows no typed line");
+             // A second tab from the panel's + menu, shown at once.
+             if (const QString failed = clickPlaces(w, {{QStringLiteral("terminal.newMenu"), QStringLiteral("no + menu on the panel")},
+                                                        {QStringLiteral("新しいターミナル"), QStringLiteral("the + menu offers no 新しいターミナル")}});
+                 !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return focusNow(w) == QStringLiteral("terminalSurface") &&
+                                       !shownBy(w, QStringLiteral("terminal.focused")).value_or(QString()).contains(u"echo first"); }))
+                 return "the new tab's terminal does not have the keys but " + focusNow(w);
+             // Out of the terminal, which keeps Tab, and back onto the strip: one stop, the shown tab's.
+             if (focusAfterKey(w, QStringLiteral("ctrl+shift+Tab")).isEmpty())
+                 return "Ctrl+Shift+Tab left the keys on " + focusNow(w);
+             if (const QString failed = focusOnto(w, QStringLiteral("shift+Tab"), QStringLiteral("terminal.tab"), false, 20); !failed.isEmpty())
+                 return failed;
+             const QRect shown = focusPlace(focusMoves(w).last());
+             // Left shows the first tab, the keys going with it; Return gives its terminal the keys.
+             const QString left = focusAfterKey(w, QStringLiteral("Left"));
+             if (focusName(left) != QStringLiteral("terminal.tab") || focusPlace(left).x() >= shown.x())
+                 return "Left on the shown tab moved the keys to " + left + " from the tab at " + text(shown);
+             if (focusName(focusAfterKey(w, QStringLiteral("Return"))) != QStringLiteral("terminalSurface"))
+                 return "Return on the first tab put the keys on " + focusNow(w);
+             return unless(becomes([&] { return shownBy(w, QStringLiteral("terminal.focused")).value_or(QString()).contains(u"echo first"); }),
+                           QStringLiteral("Return on the first tab gave the keys to another tab's terminal"));
+         }},
     };
 }
 
