@@ -312,7 +312,7 @@ TEST(LaunchChannel, AStartDuringAQuitFindsEveryEditOfTheQuittingApplication)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    // Each start adds the four demonstration notes once its board is loaded, before its first frame.
+    // Each start adds the four demonstration notes once its board is loaded.
     const QByteArray note = QStringLiteral("旅行の前に候補を集める").toUtf8();
     // Read again only once another file took the name (every write renames one into place).
     struct stat seen {};
@@ -328,10 +328,14 @@ TEST(LaunchChannel, AStartDuringAQuitFindsEveryEditOfTheQuittingApplication)
         }
         return counted;
     };
-    const QStringList arguments{"--project", project, "--demo-seed", "--trace", "start"};
+    const QStringList arguments{"--project", project, "--demo-seed", "--trace", "harness"};
+    const QByteArray placed = "demonstration notes placed";
     auto quitting = std::make_unique<QProcess>();
     folders.start(*quitting, arguments);
-    ASSERT_TRUE(waitUntil([&] { return traceCount(folders, "first frame") >= 1; }, 240000));
+    ASSERT_TRUE(waitUntil([&] { return traceCount(folders, placed) >= 1; }, 240000)) << [&] {
+        QFile log(folders.runtime + QStringLiteral("/tsry-dev.log"));
+        return log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : std::string("no log");
+    }();
     const int delays[] = {0, 50, 100, 200};
     qsizetype round = 0;
     for (const int delay : delays) {
@@ -345,7 +349,7 @@ TEST(LaunchChannel, AStartDuringAQuitFindsEveryEditOfTheQuittingApplication)
         ASSERT_TRUE(quitting->waitForFinished(240000));
         EXPECT_EQ(quitting->exitCode(), 0);
         EXPECT_EQ(notesInFile(), round) << "the quitting application's edit is not in the file it left";
-        ASSERT_TRUE(waitUntil([&] { return traceCount(folders, "first frame") >= round + 1 || next->state() != QProcess::Running; },
+        ASSERT_TRUE(waitUntil([&] { return traceCount(folders, placed) >= round + 1 || next->state() != QProcess::Running; },
                               240000));
         ASSERT_EQ(next->state(), QProcess::Running);
         quitting = std::move(next);

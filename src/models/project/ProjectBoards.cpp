@@ -21,6 +21,7 @@
 #include "services/project/SafeFile.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace wexly {
 
@@ -217,6 +218,7 @@ void ProjectBoards::performLoad()
 
 void ProjectBoards::failLoad(const QString& description)
 {
+    m_changedWhileLoading.clear();
     setLoadFailure(description);
     m_loadState = LoadState::failed;
     emit loadFinished();
@@ -292,6 +294,10 @@ void ProjectBoards::finishLoad(Expected<ProjectManifest, ProjectStoreError> mani
         m_seams.startMCP();
     m_loadState = LoadState::loaded;
     emit loadFinished();
+    // Files replaced while the load read them (another process's last write landing) are read
+    // again now, as any change made outside: the load may have read them before.
+    if (!m_changedWhileLoading.isEmpty())
+        boardFilesChanged(std::exchange(m_changedWhileLoading, {}));
 }
 
 void ProjectBoards::commitOpenEdits(bool ending)

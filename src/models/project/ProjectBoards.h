@@ -241,6 +241,8 @@ private:
     IdMap<QStringList> m_writtenBoards;
     IdMap<QPointer<BoardModel>> m_liveModels;
     IdSet m_deletedBoards;
+    // Board files reported changed while the load ran, read again once it has finished.
+    QStringList m_changedWhileLoading;
     std::optional<QString> m_boardSaveFailure;
     std::optional<QString> m_manifestSaveFailure;
     IdMap<qint64> m_lastAgentCheckpoint;

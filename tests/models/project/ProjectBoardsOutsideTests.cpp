@@ -15,6 +15,7 @@
 #include <QtCore/QProcess>
 
 #include <atomic>
+#include <future>
 #include <cstdio>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -109,6 +110,31 @@ TEST_F(ProjectBoardsOutsideTest, OtherBoardChangesSilentlyAndNewFilesJoinAtTheEn
     EXPECT_FALSE(model.boards().boardModel()->notice());
     model.boards().switchBoard(b.id);
     EXPECT_EQ(model.boards().boardModel()->board().nodes.size(), 1);
+}
+
+// Another process's last write of a board file lands after the load read the file and before
+// the load has handed its boards over, when the watcher's report finds no board yet: the file is
+// read again once the load is done, so the board shown is the one on disk.
+TEST_F(ProjectBoardsOutsideTest, AFileReplacedWhileTheLoadRunsIsReadAgainAfterIt)
+{
+    a = namedBoard(QStringLiteral("A"), 1);
+    writeOutside(a);
+    ProjectHandle& model = make();
+    model.boards().load();
+    // The load has read the file once this runs on the store's thread behind it; the main
+    // thread has not taken its result yet.
+    std::promise<void> read;
+    model.store().post([&read](ProjectStore&) { read.set_value(); });
+    read.get_future().wait();
+    ASSERT_EQ(model.boards().loadState(), ProjectBoards::LoadState::loading);
+    Board outside = a;
+    outside.nodes = {node(7)};
+    writeOutside(outside);
+    model.boards().boardFilesChanged({project.boardFileURL(a.id)});
+    ASSERT_TRUE(waitFor([&] { return model.boards().loadState() == ProjectBoards::LoadState::loaded; }));
+    EXPECT_TRUE(waitFor([&] { return model.boards().boardModel()->board().nodes.size() == 1; }))
+        << "the board shown is the one the load read before the file was replaced";
+    EXPECT_EQ(listed(model, a.id)->nodes.size(), 1);
 }
 
 // A checkout that writes a board file while the load writes that board's repairs back keeps
