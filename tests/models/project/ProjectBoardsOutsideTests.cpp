@@ -120,6 +120,9 @@ TEST_F(ProjectBoardsOutsideTest, AFileReplacedWhileTheLoadRunsIsReadAgainAfterIt
     a = namedBoard(QStringLiteral("A"), 1);
     writeOutside(a);
     ProjectHandle& model = make();
+    // The watcher's report of the replacement is given by hand below, while the load runs, as
+    // it comes when the load of a large board takes long: no report of it comes after the load.
+    model.fileTree().onBoardFilesChange = nullptr;
     model.boards().load();
     // The load has read the file once this runs on the store's thread behind it; the main
     // thread has not taken its result yet.
