@@ -140,6 +140,29 @@ TEST_F(ProjectBoardsOutsideTest, AFileReplacedWhileTheLoadRunsIsReadAgainAfterIt
     EXPECT_EQ(listed(model, a.id)->nodes.size(), 1);
 }
 
+// Another program replaced a board file and the watcher never told: the next save does not
+// replace that file unread, but reconciles it first, so its content goes to the history as any
+// change made outside under local work, and then writes the board.
+TEST_F(ProjectBoardsOutsideTest, ASaveNeverReplacesAFileChangedUnseenWithoutKeepingIt)
+{
+    ProjectHandle& model = twoBoards();
+    model.fileTree().onBoardFilesChange = nullptr;
+    Board outside = a;
+    outside.name = QStringLiteral("ほかのプロセスの A");
+    outside.nodes = {node(8)};
+    writeOutside(outside);
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(9))}, person));
+    ASSERT_TRUE(waitFor([&] { return model.boards().pendingBoards().isEmpty() && !named(a.id).isEmpty(); }))
+        << "the other program's board is not in the history";
+    EXPECT_EQ(named(a.id).size(), 1);
+    EXPECT_EQ(named(a.id).first().name, QStringLiteral("ほかの場所での変更"));
+    const auto onDisk = ProjectStore(project).loadBoard(a.id);
+    ASSERT_TRUE(onDisk && *onDisk);
+    ASSERT_EQ((*onDisk)->board.nodes.size(), 1);
+    EXPECT_EQ((*onDisk)->board.nodes.first().id, node(9).id) << "the board held here was not written after";
+    EXPECT_FALSE(model.boards().boardSaveFailure());
+}
+
 // A checkout that writes a board file while the load writes that board's repairs back keeps
 // its file, and the board listed becomes the checkout's: the file is read again as any change
 // made outside, also when it came before the load handed its boards over (the board whose
