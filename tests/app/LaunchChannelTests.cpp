@@ -201,8 +201,7 @@ qsizetype traceCount(const AppFolders& folders, const QByteArray& line)
 TEST(LaunchChannel, AStartWhileTheRunningOneClosesWaitsAndGoesOn)
 {
     AppFolders folders;
-    QDir(folders.dir.path()).mkpath("project");
-    const QString project = folders.dir.filePath("project");
+    const QString project = folders.projectFolder();
     QProcess closing;
     folders.start(closing, {"--project", project, "--slow-exit", "6000"});
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(folders.socket()); }, 30000));
@@ -237,8 +236,7 @@ TEST(LaunchChannel, AStartWhileTheRunningOneClosesWaitsAndGoesOn)
 TEST(LaunchChannel, AStoppedApplicationTakesAWaitingStartsRequestOnce)
 {
     AppFolders folders;
-    QDir(folders.dir.path()).mkpath("project");
-    const QString project = folders.dir.filePath("project");
+    const QString project = folders.projectFolder();
     QProcess running;
     folders.start(running, {"--project", project, "--trace", "start"});
     ASSERT_TRUE(waitUntil([&] { return traceCount(folders, "first frame") > 0; }, 60000));

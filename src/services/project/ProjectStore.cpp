@@ -395,12 +395,7 @@ void ProjectStore::keepRepairs(int boards, const QString& name, const Board& boa
 
 void ProjectStore::keepWritten(int boards, const QString& name, const Board& board, quint64 ticket, const OwnWrite& read)
 {
-    SafeFile::Replaces only;
-    only.device = read.device;
-    only.inode = read.inode;
-    only.size = read.size;
-    only.seconds = read.seconds;
-    only.nanoseconds = read.nanoseconds;
+    const SafeFile::Replaces only = seenAs(read);
     struct stat landed {};
     const StreamedBoard streamed = streamBoard(boards, name, board, ticket, &landed, only);
     switch (streamed.outcome) {
