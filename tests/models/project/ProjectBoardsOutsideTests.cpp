@@ -4,6 +4,7 @@
 
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
+#include "models/navigator/FileTreeModel.h"
 #include "models/project/ProjectBoards.h"
 #include "domain/board/BoardFile.h"
 #include "services/project/BoardHistoryStore.h"
