@@ -27,6 +27,11 @@ void onSignal(int number)
 
 } // namespace
 
+int descriptor()
+{
+    return pipeEnds[1];
+}
+
 bool install(std::function<void()> quit)
 {
     if (pipeEnds[0] >= 0)

@@ -192,7 +192,7 @@ TessaryApp::TessaryApp(const QStringList& arguments, Options options)
     // A quit that did not come through terminate() still writes everything.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         if (m_channel)
-            m_channel->close();
+            m_channel->hold();
         if (!m_willTerminateDone) {
             m_willTerminateDone = true;
             m_delegate->applicationWillTerminate();
@@ -213,6 +213,9 @@ TessaryApp::~TessaryApp()
     watch(nullptr);
     m_focused = nullptr;
     ProjectRegistry::shared().releaseAll();
+    // Every board and store is written and closed: a start waiting on the channel may read them.
+    if (m_channel)
+        m_channel->close();
     if (WexlyAccount::shared() == m_account.get())
         WexlyAccount::setShared(nullptr);
     EmmetEngine::shared().setScript(nullptr);
@@ -284,8 +287,18 @@ bool TessaryApp::launch()
     const LaunchRequest request = LaunchRequest::fromArguments(m_arguments);
     if (m_options.singleInstance) {
         m_channel = std::make_unique<LaunchChannel>();
-        if (m_channel->start(request) == LaunchChannel::Outcome::handedOver)
+        switch (m_channel->start(request, LaunchChannel::socketPath(), QuitSignals::descriptor())) {
+        case LaunchChannel::Outcome::handedOver:
+        case LaunchChannel::Outcome::interrupted:
+            m_launchExitCode = 0;
             return false;
+        case LaunchChannel::Outcome::gaveUp:
+            m_launchExitCode = 1;
+            return false;
+        case LaunchChannel::Outcome::listening:
+        case LaunchChannel::Outcome::unavailable:
+            break;
+        }
         m_channel->onRequest = [this](const LaunchRequest& r) { handle(r); };
     }
 
@@ -731,9 +744,10 @@ void TessaryApp::replyToApplicationShouldTerminate(bool shouldTerminate)
 void TessaryApp::finishTermination()
 {
     m_quitting = true;
-    // A start from now on is not this process's to take: it listens itself.
+    // A start from now on is not this process's to take, and must not read what it still
+    // writes: it waits on the held channel until the process has let go of its projects.
     if (m_channel)
-        m_channel->close();
+        m_channel->hold();
     if (!m_willTerminateDone) {
         m_willTerminateDone = true;
         m_delegate->applicationWillTerminate();
@@ -745,6 +759,10 @@ void TessaryApp::finishTermination()
 
 void TessaryApp::handle(const LaunchRequest& request)
 {
+    TraceLog::trace(u"start", [&] {
+        return QStringLiteral("a later start's request taken: ") +
+               (request.url ? QStringLiteral("address") : request.project ? QStringLiteral("open ") + *request.project : QStringLiteral("show"));
+    });
     if (request.url) {
         TraceLog::trace(u"url", [&] { return QStringLiteral("handed over by a later start: ") + TraceLog::urlText(*request.url); });
         m_delegate->open({*request.url});

@@ -66,6 +66,9 @@ public:
     // Starts: hands over to a running application (then returns false: end with 0), or runs
     // the launch (delegate, first window). True when this process goes on running.
     bool launch();
+    // What a start that did not go on ends with: 0 once handed over or told to quit, 1 when
+    // it gave up waiting (and said why).
+    int launchExitCode() const { return m_launchExitCode; }
 
     // Made on first use on the main thread, then the same for the life of the process.
     AppSettings& settings();
@@ -152,6 +155,7 @@ private:
     ProjectModel* m_focused = nullptr;
     QList<QMetaObject::Connection> m_watched;
     bool m_quitting = false;
+    int m_launchExitCode = 0;
     bool m_willTerminateDone = false;
     // The next paint lets the held start-up work go (see eventFilter).
     bool m_releaseAfterPaint = false;

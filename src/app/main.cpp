@@ -135,6 +135,6 @@ int main(int argc, char* argv[])
         DebugSnapshot::runScriptedActions(window.model(), harnessHost);
     };
     if (!shell.launch())
-        return 0; // the running application took the request
+        return shell.launchExitCode(); // the running application took the request, or never answered
     return QApplication::exec();
 }

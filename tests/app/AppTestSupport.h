@@ -37,6 +37,12 @@ struct AppFolders {
         environment.insert("QT_QPA_PLATFORM", "offscreen");
     }
     QString socket() const { return runtime + QStringLiteral("/wexly-launch"); }
+    // A project folder inside the temporary folder, made.
+    QString projectFolder() const
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("project"));
+        return dir.filePath(QStringLiteral("project"));
+    }
 
     // Starts the application; the caller ends it.
     void start(QProcess& process, const QStringList& arguments) const

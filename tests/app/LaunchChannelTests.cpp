@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppTestSupport.h"
 #include "app/LaunchChannel.h"
+#include "domain/board/BoardFile.h"
+#include "support/BoardJSONGenerator.h"
 
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtNetwork/QLocalSocket>
 
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -164,39 +170,194 @@ TEST(LaunchChannel, AStartNobodyAnswersListensItself)
     EXPECT_EQ(outcome, LaunchChannel::Outcome::listening);
 }
 
+// A start whose standard error the test reads.
+struct WatchedStart {
+    QProcess process;
+    QByteArray errors;
+    void start(const AppFolders& folders, const QStringList& arguments)
+    {
+        process.setProcessEnvironment(folders.environment);
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start(wexly::build::program("wexly"), arguments);
+        ASSERT_TRUE(process.waitForStarted(10000)) << process.errorString().toStdString();
+    }
+    bool said(const QString& text)
+    {
+        errors += process.readAllStandardError();
+        return errors.contains(text.toUtf8());
+    }
+    bool ended() const { return process.state() == QProcess::NotRunning; }
+};
+
+qsizetype traceCount(const AppFolders& folders, const QByteArray& line)
+{
+    QFile log(folders.runtime + QStringLiteral("/tsry-dev.log"));
+    return log.open(QIODevice::ReadOnly) ? log.readAll().count(line) : 0;
+}
+
 // SIGTERM with a slow exit (as a large board's writes make it), and a start on the same project
-// while the first is still closing: the closing one has left the channel, so the start goes on
-// and is the running application from then on.
-TEST(LaunchChannel, AStartWhileTheRunningOneClosesGoesOn)
+// while the first is still closing: the closing one keeps its channel, unanswered, to its end, and
+// the start waits, saying for whom, then goes on and is the running application from then on.
+TEST(LaunchChannel, AStartWhileTheRunningOneClosesWaitsAndGoesOn)
 {
     AppFolders folders;
-    QDir(folders.dir.path()).mkpath("project");
-    const QString project = folders.dir.filePath("project");
+    const QString project = folders.projectFolder();
     QProcess closing;
     folders.start(closing, {"--project", project, "--slow-exit", "6000"});
     ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(folders.socket()); }, 30000));
     ::kill(pid_t(closing.processId()), SIGTERM);
-    ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(folders.socket()) || closing.state() == QProcess::NotRunning; },
-                          30000));
-    ASSERT_EQ(closing.state(), QProcess::Running) << "the closing application kept its channel to its end";
 
-    QProcess next;
-    folders.start(next, {"--project", project});
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(folders.socket()) || next.state() == QProcess::NotRunning; },
-                          30000));
-    EXPECT_EQ(next.state(), QProcess::Running) << "the start made during the shutdown ended";
+    WatchedStart next;
+    next.start(folders, {"--project", project});
+    ASSERT_TRUE(waitUntil([&] { return next.said(QStringLiteral("(process %1)").arg(closing.processId())) || next.ended(); },
+                          30000))
+        << "the start did not say that it waits for the closing application: " << next.errors.toStdString();
+    EXPECT_EQ(closing.state(), QProcess::Running);
+    EXPECT_TRUE(QFileInfo::exists(folders.socket())) << "the closing application let go of its channel before its end";
     ASSERT_TRUE(closing.waitForFinished(30000));
     EXPECT_EQ(closing.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(closing.exitCode(), 0);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(folders.socket()) || next.ended(); }, 30000));
+    EXPECT_FALSE(next.ended()) << "the start made during the shutdown ended";
 
     QProcess later;
     folders.start(later, {});
     ASSERT_TRUE(later.waitForFinished(30000));
     EXPECT_EQ(later.exitCode(), 0) << "no hand-over to the start made during the shutdown";
-    EXPECT_EQ(next.state(), QProcess::Running);
-    ::kill(pid_t(next.processId()), SIGTERM);
-    ASSERT_TRUE(next.waitForFinished(30000));
-    EXPECT_EQ(next.exitCode(), 0);
+    EXPECT_FALSE(next.ended());
+    ::kill(pid_t(next.process.processId()), SIGTERM);
+    ASSERT_TRUE(next.process.waitForFinished(30000));
+    EXPECT_EQ(next.process.exitCode(), 0);
+}
+
+// The running application stopped (as a long read or write of a large board stops it) past the
+// time a start once waited before it ran alone: the start keeps waiting and says for whom, and
+// once the application goes on it takes the request, once, and the start ends.
+TEST(LaunchChannel, AStoppedApplicationTakesAWaitingStartsRequestOnce)
+{
+    AppFolders folders;
+    const QString project = folders.projectFolder();
+    QProcess running;
+    folders.start(running, {"--project", project, "--trace", "start"});
+    ASSERT_TRUE(waitUntil([&] { return traceCount(folders, "first frame") > 0; }, 60000));
+    const pid_t pid = pid_t(running.processId());
+    ::kill(pid, SIGSTOP);
+
+    WatchedStart start;
+    start.start(folders, {"--project", project});
+    const bool told = waitUntil([&] { return start.said(QStringLiteral("(process %1)").arg(pid)) || start.ended(); }, 30000);
+    // The product's own time: the start once ran alone after 10 s without an answer.
+    QThread::msleep(12000);
+    ::kill(pid, SIGCONT);
+    EXPECT_TRUE(told && start.said(QStringLiteral("waiting for the running Wexly")))
+        << "the start did not say what it waits for: " << start.errors.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return start.ended(); }, 60000)) << "the start runs on its own beside the running one";
+    EXPECT_EQ(start.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(start.process.exitCode(), 0);
+    const QByteArray taken = "a later start's request taken: open " + project.toUtf8();
+    ASSERT_TRUE(waitUntil([&] { return traceCount(folders, taken) > 0; }, 30000));
+    EXPECT_EQ(traceCount(folders, taken), 1);
+    EXPECT_EQ(running.state(), QProcess::Running);
+    ::kill(pid, SIGTERM);
+    ASSERT_TRUE(running.waitForFinished(30000));
+    EXPECT_EQ(running.exitCode(), 0);
+}
+
+// Another process holds the launch lock: a start says what it waits for, obeys SIGTERM while it
+// waits, and gives up by itself after a while, saying why, without running.
+TEST(LaunchChannel, AHeldLockNeitherHangsAStartNorKeepsItFromQuitting)
+{
+    AppFolders folders;
+    const int held = ::open(QFile::encodeName(folders.socket() + ".lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    WatchedStart stopped;
+    stopped.start(folders, {});
+    ASSERT_TRUE(waitUntil([&] { return stopped.said(QStringLiteral("wexly-launch.lock, which another process holds")) ||
+                                       stopped.ended(); },
+                          30000))
+        << stopped.errors.toStdString();
+    ::kill(pid_t(stopped.process.processId()), SIGTERM);
+    ASSERT_TRUE(waitUntil([&] { return stopped.ended(); }, 10000)) << "SIGTERM did not end a start waiting for the lock";
+    EXPECT_EQ(stopped.process.exitStatus(), QProcess::NormalExit);
+
+    WatchedStart waiting;
+    waiting.start(folders, {});
+    ASSERT_TRUE(waitUntil([&] { return waiting.ended(); }, LaunchChannel::lockWaitMs + 30000))
+        << "the start waits on the lock without end";
+    EXPECT_EQ(waiting.process.exitCode(), 1);
+    EXPECT_TRUE(waiting.said(QStringLiteral("gave up"))) << waiting.errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folders.socket())) << "a start that could not take the lock listened";
+    ::close(held);
+}
+
+// A project on the benchmarks' generated board of about 30 MB, edited as the application comes
+// up; SIGTERM while the edit waits for its write, and the project started again 0, 0.05, 0.1
+// and 0.2 s later, each start the next round's quitting application: each start's board holds
+// every edit made before, and so does the file after its own save.
+TEST(LaunchChannel, AStartDuringAQuitFindsEveryEditOfTheQuittingApplication)
+{
+    AppFolders folders;
+    const QString project = folders.dir.filePath("project");
+    QDir(folders.dir.path()).mkpath("project/.tessary/boards");
+    const QByteArray bytes = wexly::bench::generateBoardFile(30000);
+    const auto board = readBoard(bytes);
+    ASSERT_TRUE(bool(board));
+    const QString path = project + "/.tessary/boards/" + board->id.toString(QUuid::WithoutBraces).toUpper() + ".json";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    // Each start adds the four demonstration notes once its board is loaded.
+    const QByteArray note = QStringLiteral("旅行の前に候補を集める").toUtf8();
+    // Read again only once another file took the name (every write renames one into place).
+    struct stat seen {};
+    qsizetype counted = -1;
+    const auto notesInFile = [&] {
+        struct stat now {};
+        if (::stat(QFile::encodeName(path).constData(), &now) != 0)
+            return qsizetype(-1);
+        if (now.st_ino != seen.st_ino || now.st_mtim.tv_nsec != seen.st_mtim.tv_nsec || counted < 0) {
+            QFile file(path);
+            counted = file.open(QIODevice::ReadOnly) ? file.readAll().count(note) : -1;
+            seen = now;
+        }
+        return counted;
+    };
+    const QStringList arguments{"--project", project, "--demo-seed", "--trace", "harness"};
+    const QByteArray placed = "demonstration notes placed";
+    auto quitting = std::make_unique<QProcess>();
+    folders.start(*quitting, arguments);
+    ASSERT_TRUE(waitUntil([&] { return traceCount(folders, placed) >= 1; }, 240000)) << [&] {
+        QFile log(folders.runtime + QStringLiteral("/tsry-dev.log"));
+        return log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : std::string("no log");
+    }();
+    const int delays[] = {0, 50, 100, 200};
+    qsizetype round = 0;
+    for (const int delay : delays) {
+        SCOPED_TRACE(QStringLiteral("a start %1 ms after SIGTERM").arg(delay).toStdString());
+        ++round;
+        ::kill(pid_t(quitting->processId()), SIGTERM);
+        // The product's own time: how soon after the signal the next start comes.
+        QThread::msleep(quint64(delay));
+        auto next = std::make_unique<QProcess>();
+        folders.start(*next, arguments);
+        ASSERT_TRUE(quitting->waitForFinished(240000));
+        EXPECT_EQ(quitting->exitCode(), 0);
+        EXPECT_EQ(notesInFile(), round) << "the quitting application's edit is not in the file it left";
+        ASSERT_TRUE(waitUntil([&] { return traceCount(folders, placed) >= round + 1 || next->state() != QProcess::Running; },
+                              240000));
+        ASSERT_EQ(next->state(), QProcess::Running);
+        quitting = std::move(next);
+    }
+    // The last start's own save.
+    ASSERT_TRUE(waitUntil([&] { return notesInFile() == round + 1; }, 60000))
+        << notesInFile() << " of " << round + 1 << " starts' edits are in the file";
+    ::kill(pid_t(quitting->processId()), SIGTERM);
+    ASSERT_TRUE(quitting->waitForFinished(240000));
+    EXPECT_EQ(notesInFile(), round + 1);
 }
 
 TEST(LaunchChannel, SomethingElseAtThePathIsLeftAlone)

@@ -14,6 +14,7 @@
 #include "models/project/ProjectBoards.h"
 #include "models/project/ProjectModel.h"
 #include "models/project/WindowLayout.h"
+#include "services/platform/TraceLog.h"
 #include "services/project/ProjectPaths.h"
 #include "ui/project/ProjectWindow.h"
 
@@ -172,6 +173,8 @@ void demoSeed(ProjectModel& model)
     if (CanvasInteraction* interaction = board->interaction())
         interaction->endEditing();
     board->selectAll();
+    // Tests quit the application while these edits still wait for their write.
+    TraceLog::trace(u"harness", [] { return QStringLiteral("demonstration notes placed"); });
 }
 
 std::optional<QString> writeNewerBoardFile(ProjectModel& model)

@@ -21,6 +21,7 @@
 #include "services/project/SafeFile.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace wexly {
 
@@ -49,6 +50,9 @@ struct ProjectBoards::Pending {
     std::optional<Undo> undo;
     quint64 boardTicket = 0;
     quint64 undoTicket = 0;
+    // The file it met was not the one last read or written, and has been reconciled since:
+    // the next try replaces whatever is there.
+    bool reconciled = false;
     // When the oldest change this save holds was made (monotonic): the write lands about
     // saveBoundMs after it, however the changes keep coming.
     qint64 oldestChangeMs = 0;
@@ -217,6 +221,7 @@ void ProjectBoards::performLoad()
 
 void ProjectBoards::failLoad(const QString& description)
 {
+    m_changedWhileLoading.clear();
     setLoadFailure(description);
     m_loadState = LoadState::failed;
     emit loadFinished();
@@ -292,6 +297,10 @@ void ProjectBoards::finishLoad(Expected<ProjectManifest, ProjectStoreError> mani
         m_seams.startMCP();
     m_loadState = LoadState::loaded;
     emit loadFinished();
+    // Files replaced while the load read them (another process's last write landing) are read
+    // again now, as any change made outside: the load may have read them before.
+    if (!m_changedWhileLoading.isEmpty())
+        boardFilesChanged(std::exchange(m_changedWhileLoading, {}));
 }
 
 void ProjectBoards::commitOpenEdits(bool ending)
@@ -393,7 +402,8 @@ void ProjectBoards::startSave(const QUuid& id)
     const ProjectLocalStore local = m_localStore;
     const Date now = Clock::shared().now();
     const qint64 started = Clock::shared().monotonicMs();
-    m_store.post([self, board, undo, boardTicket, undoTicket, root, local, now, id, started](ProjectStore& store) {
+    const bool guarded = !save->reconciled;
+    m_store.post([self, board, undo, boardTicket, undoTicket, root, local, now, id, started, guarded](ProjectStore& store) {
         // The undo record is made while the board file text goes to disk; its fingerprint is
         // hashed as it is encoded, so neither text is held whole.
         std::optional<TrimmedUndo> undoRecord;
@@ -409,7 +419,14 @@ void ProjectBoards::startSave(const QUuid& id)
                 undoRecord = trimmedUndoFile(std::move(file));
             };
         }
-        const auto written = store.write(board, boardTicket, prepareUndo);
+        const auto written = store.write(board, boardTicket, prepareUndo, guarded);
+        if (!written && written.error().kind == ProjectStoreError::Kind::changedOutside) {
+            onMain([self, id] {
+                if (self)
+                    self->saveMetOutsideChange(id);
+            });
+            return;
+        }
         if (!written) {
             const QString message = written.error().message;
             onMain([self, board, message] {
@@ -443,6 +460,24 @@ void ProjectBoards::startSave(const QUuid& id)
             if (seen && store.holdsOwnWrite(id))
                 local.saveUndo(*undoRecord, id, undoTicket, seen);
         }
+    });
+}
+
+void ProjectBoards::saveMetOutsideChange(const QUuid& id)
+{
+    const std::shared_ptr<Pending> save = m_saves.value(id);
+    // Read and reconciled as any change made outside (the board has local work, so the other
+    // file's content goes to the history), then this save again, behind that read.
+    boardFilesChanged({m_project.boardFileURL(id)});
+    const QPointer<ProjectBoards> self(this);
+    m_store.post([self, id, save](ProjectStore&) {
+        onMain([self, id, save] {
+            // A newer change has a save of its own.
+            if (!self || !save || self->m_saves.value(id) != save || !self->m_pendingBoards.contains(id))
+                return;
+            save->reconciled = true;
+            self->startSave(id);
+        });
     });
 }
 

@@ -182,6 +182,8 @@ private:
     std::optional<Board> versionBoard(const BoardVersion& version) const;
     void startSave(const QUuid& id);
     void persist(const Board& board);
+    // A save whose file another program replaced since it was read: reconcile, then save again.
+    void saveMetOutsideChange(const QUuid& id);
     void noteWritten(const QUuid& id, const QString& digest);
     void boardSaveFailed(const Board& board, const QString& description);
     void manifestSaveFailed(const QString& description);
@@ -241,6 +243,8 @@ private:
     IdMap<QStringList> m_writtenBoards;
     IdMap<QPointer<BoardModel>> m_liveModels;
     IdSet m_deletedBoards;
+    // Board files reported changed while the load ran, read again once it has finished.
+    QStringList m_changedWhileLoading;
     std::optional<QString> m_boardSaveFailure;
     std::optional<QString> m_manifestSaveFailure;
     IdMap<qint64> m_lastAgentCheckpoint;

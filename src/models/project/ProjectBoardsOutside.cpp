@@ -35,8 +35,12 @@ bool ProjectBoards::hasLocalWork(const QUuid& id) const
 
 void ProjectBoards::boardFilesChanged(const QStringList& paths)
 {
-    if (m_boards.isEmpty())
+    if (m_boards.isEmpty()) {
+        // The load may have read a file before this change replaced it: read again after it.
+        if (m_loadState == LoadState::loading)
+            m_changedWhileLoading += paths;
         return;
+    }
     IdSet ids;
     for (const QString& path : paths)
         if (auto id = uuidFromString(QFileInfo(path).completeBaseName()))

@@ -395,18 +395,14 @@ void ProjectStore::keepRepairs(int boards, const QString& name, const Board& boa
 
 void ProjectStore::keepWritten(int boards, const QString& name, const Board& board, quint64 ticket, const OwnWrite& read)
 {
-    SafeFile::Replaces only;
-    only.device = read.device;
-    only.inode = read.inode;
-    only.size = read.size;
-    only.seconds = read.seconds;
-    only.nanoseconds = read.nanoseconds;
+    const SafeFile::Replaces only = seenAs(read);
     struct stat landed {};
     const StreamedBoard streamed = streamBoard(boards, name, board, ticket, &landed, only);
     switch (streamed.outcome) {
     case SafeFile::Streamed::written:
     case SafeFile::Streamed::unchanged:
         m_ownWrites.insert(name, ownWrite(landed, QString()));
+        m_seen.insert(name, SafeFile::Replaces::file(landed));
         return;
     case SafeFile::Streamed::superseded:
         return dropRepairs(boards, name, QStringLiteral("another program replaced the file since it was read"), true);
@@ -459,6 +455,17 @@ void ProjectStore::writeBack(const QList<WriteBack>& boards)
     // the load that follows its change repairs it again.
     for (const WriteBack& board : boards)
         keepWritten(folders->boards.get(), board.name, board.board, board.ticket, board.read);
+}
+
+SafeFile::Replaces ProjectStore::seenAs(const OwnWrite& file)
+{
+    SafeFile::Replaces seen;
+    seen.device = file.device;
+    seen.inode = file.inode;
+    seen.size = file.size;
+    seen.seconds = file.seconds;
+    seen.nanoseconds = file.nanoseconds;
+    return seen;
 }
 
 ProjectStore::OwnWrite ProjectStore::ownWrite(const struct stat& status, QString digest)
@@ -526,6 +533,8 @@ Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
             // now, before any save of what the person does next.
             const std::optional<OwnWrite> status =
                 board->status ? std::optional<OwnWrite>(ownWrite(*board->status, {})) : std::nullopt;
+            if (board->status)
+                m_seen.insert(names[i], SafeFile::Replaces::file(*board->status));
             if (board->repairs.beforeFreeCanvas)
                 keepRepairs(boards, names[i], board->board, board->repairs.beforeFreeCanvas, board->repairs.changed,
                             status);
@@ -581,6 +590,7 @@ Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoardK
     if (own != m_ownWrites.cend()) {
         const std::optional<OwnWrite> now = fileStatus(folders->boards.get(), name);
         if (now && now->sameFile(*own) && (ownKnown || own->digest.isEmpty() || known.contains(own->digest))) {
+            m_seen.insert(name, seenAs(*own));
             LoadedBoard same;
             same.board.id = id;
             same.digest = own->digest;
@@ -591,10 +601,15 @@ Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoardK
     std::optional<struct stat> status;
     const auto bytes = readBoardFile(folders->boards.get(), name, &status);
     if (!bytes) {
-        if (bytes.error().kind == ReadError::Kind::missing)
+        if (bytes.error().kind == ReadError::Kind::missing) {
+            m_seen.insert(name, SafeFile::Replaces::none());
             return std::optional<LoadedBoard>();
+        }
         return unexpected(readError(m_project.boardFileURL(id), bytes.error()));
     }
+    // What the caller reconciles is the file it has seen, readable or not.
+    if (status)
+        m_seen.insert(name, SafeFile::Replaces::file(*status));
     // The digest and the board come from the same bytes.
     const QString hash = digest(*bytes);
     const bool ownBytes = own != m_ownWrites.cend() && !own->digest.isEmpty() && own->digest == hash;
@@ -616,7 +631,7 @@ Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoardK
 }
 
 Expected<WrittenBoard, ProjectStoreError> ProjectStore::write(const Board& board, quint64 ticket,
-                                                             const std::function<void()>& alongside)
+                                                             const std::function<void()>& alongside, bool guarded)
 {
     const std::lock_guard lock(m_mutex);
     auto folders = openDataFolders(m_project, true);
@@ -634,17 +649,24 @@ Expected<WrittenBoard, ProjectStoreError> ProjectStore::write(const Board& board
     const QString url = m_project.boardFileURL(board.id);
     const QString name = boardFileName(board.id);
     struct stat status {};
-    const StreamedBoard streamed = streamBoard(folders->boards.get(), name, board, ticket, &status);
+    const auto seen = m_seen.constFind(name);
+    const std::optional<SafeFile::Replaces> only =
+        guarded && seen != m_seen.cend() ? std::optional<SafeFile::Replaces>(*seen) : std::nullopt;
+    const StreamedBoard streamed = streamBoard(folders->boards.get(), name, board, ticket, &status, only);
     const int writeError = errno;
     if (helper.valid())
         helper.get();
     if (streamed.unwritable)
         return unexpected(unwritableError());
+    if (streamed.outcome == SafeFile::Streamed::superseded)
+        return unexpected(ProjectStoreError{ProjectStoreError::Kind::changedOutside,
+                                            UIText::l(QStringLiteral("ほかの場所での変更"))});
     if (streamed.outcome == SafeFile::Streamed::failed) {
         errno = writeError;
         return unexpected(fileError(url));
     }
     m_ownWrites.insert(name, ownWrite(status, streamed.digest));
+    m_seen.insert(name, SafeFile::Replaces::file(status));
     return WrittenBoard{streamed.digest, streamed.outcome == SafeFile::Streamed::written};
 }
 
@@ -691,6 +713,7 @@ Expected<void, ProjectStoreError> ProjectStore::deleteBoard(const QUuid& boardID
         return unexpected(folders.error());
     }
     m_ownWrites.remove(boardFileName(boardID));
+    m_seen.remove(boardFileName(boardID));
     const QByteArray name = QFile::encodeName(boardFileName(boardID));
     struct stat info {};
     const int boards = folders->boards.get();

@@ -4,6 +4,7 @@
 #include "domain/board/Board.h"
 #include "domain/core/Expected.h"
 #include "domain/project/Project.h"
+#include "services/project/SafeFile.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QString>
@@ -21,7 +22,8 @@ namespace wexly {
 
 // Why the store could not do its work; `message` is shown as it is.
 struct ProjectStoreError {
-    enum class Kind { fileSystem, outsideProject, decoding, newerFormat };
+    // changedOutside: a guarded write found another file than the one last read or written.
+    enum class Kind { fileSystem, outsideProject, decoding, newerFormat, changedOutside };
     Kind kind = Kind::fileSystem;
     QString message;
     friend bool operator==(const ProjectStoreError&, const ProjectStoreError&) = default;
@@ -102,8 +104,11 @@ public:
     // at a time, never held whole, and bytes equal to the file's leave it as it is. `alongside`,
     // when given, runs on a helper thread while the bytes go to disk (work that needs neither),
     // and has finished when this returns.
+    // `guarded`: the file is replaced only while it is the one this store last read, wrote or
+    // found missing under the name; another program's file meanwhile is left as it is
+    // (changedOutside), for the caller to read and reconcile before it writes again.
     Expected<WrittenBoard, ProjectStoreError> write(const Board& board, quint64 ticket,
-                                                    const std::function<void()>& alongside = {});
+                                                    const std::function<void()>& alongside = {}, bool guarded = false);
     Expected<void, ProjectStoreError> deleteBoard(const QUuid& boardID);
     // Whether the board's file is still the one the store wrote last.
     bool holdsOwnWrite(const QUuid& id);
@@ -157,6 +162,7 @@ private:
         }
     };
     static OwnWrite ownWrite(const struct stat& status, QString digest);
+    static SafeFile::Replaces seenAs(const OwnWrite& file);
     std::optional<OwnWrite> fileStatus(int boards, const QString& name) const;
     // Whether the file of that name is still the store's own last write of it.
     bool holdsOwnWriteAt(int boards, const QString& name) const;
@@ -177,6 +183,8 @@ private:
     std::function<void(const QUuid&)> m_outsideChange;
     // By file name.
     QHash<QString, OwnWrite> m_ownWrites;
+    // By file name, the file the store's caller last saw there: read, written, or none.
+    QHash<QString, SafeFile::Replaces> m_seen;
     std::unique_ptr<QThreadPool> m_thread;
 };
 

@@ -4,6 +4,7 @@
 
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
+#include "models/navigator/FileTreeModel.h"
 #include "models/project/ProjectBoards.h"
 #include "domain/board/BoardFile.h"
 #include "services/project/BoardHistoryStore.h"
@@ -15,6 +16,7 @@
 #include <QtCore/QProcess>
 
 #include <atomic>
+#include <future>
 #include <cstdio>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -109,6 +111,57 @@ TEST_F(ProjectBoardsOutsideTest, OtherBoardChangesSilentlyAndNewFilesJoinAtTheEn
     EXPECT_FALSE(model.boards().boardModel()->notice());
     model.boards().switchBoard(b.id);
     EXPECT_EQ(model.boards().boardModel()->board().nodes.size(), 1);
+}
+
+// Another process's last write of a board file lands after the load read the file and before
+// the load has handed its boards over, when the watcher's report finds no board yet: the file is
+// read again once the load is done, so the board shown is the one on disk.
+TEST_F(ProjectBoardsOutsideTest, AFileReplacedWhileTheLoadRunsIsReadAgainAfterIt)
+{
+    a = namedBoard(QStringLiteral("A"), 1);
+    writeOutside(a);
+    ProjectHandle& model = make();
+    // The watcher's report of the replacement is given by hand below, while the load runs, as
+    // it comes when the load of a large board takes long: no report of it comes after the load.
+    model.fileTree().onBoardFilesChange = nullptr;
+    model.boards().load();
+    // The load has read the file once this runs on the store's thread behind it; the main
+    // thread has not taken its result yet.
+    std::promise<void> read;
+    model.store().post([&read](ProjectStore&) { read.set_value(); });
+    read.get_future().wait();
+    ASSERT_EQ(model.boards().loadState(), ProjectBoards::LoadState::loading);
+    Board outside = a;
+    outside.nodes = {node(7)};
+    writeOutside(outside);
+    model.boards().boardFilesChanged({project.boardFileURL(a.id)});
+    ASSERT_TRUE(waitFor([&] { return model.boards().loadState() == ProjectBoards::LoadState::loaded; }));
+    EXPECT_TRUE(waitFor([&] { return model.boards().boardModel()->board().nodes.size() == 1; }))
+        << "the board shown is the one the load read before the file was replaced";
+    EXPECT_EQ(listed(model, a.id)->nodes.size(), 1);
+}
+
+// Another program replaced a board file and the watcher never told: the next save does not
+// replace that file unread, but reconciles it first, so its content goes to the history as any
+// change made outside under local work, and then writes the board.
+TEST_F(ProjectBoardsOutsideTest, ASaveNeverReplacesAFileChangedUnseenWithoutKeepingIt)
+{
+    ProjectHandle& model = twoBoards();
+    model.fileTree().onBoardFilesChange = nullptr;
+    Board outside = a;
+    outside.name = QStringLiteral("ほかのプロセスの A");
+    outside.nodes = {node(8)};
+    writeOutside(outside);
+    ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(9))}, person));
+    ASSERT_TRUE(waitFor([&] { return model.boards().pendingBoards().isEmpty() && !named(a.id).isEmpty(); }))
+        << "the other program's board is not in the history";
+    EXPECT_EQ(named(a.id).size(), 1);
+    EXPECT_EQ(named(a.id).first().name, QStringLiteral("ほかの場所での変更"));
+    const auto onDisk = ProjectStore(project).loadBoard(a.id);
+    ASSERT_TRUE(onDisk && *onDisk);
+    ASSERT_EQ((*onDisk)->board.nodes.size(), 1);
+    EXPECT_EQ((*onDisk)->board.nodes.first().id, node(9).id) << "the board held here was not written after";
+    EXPECT_FALSE(model.boards().boardSaveFailure());
 }
 
 // A checkout that writes a board file while the load writes that board's repairs back keeps

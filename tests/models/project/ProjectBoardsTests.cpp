@@ -304,12 +304,15 @@ TEST_F(ProjectBoardsTest, AnUndoFileNeverReplacesTheRecordOfABoardFileSavedElsew
             ASSERT_EQ(::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(undo).constData()), 0);
         };
         int looks = 0;
+        // The board file, whose save is guarded too, comes first under the undo file's name.
+        int undoNamed = 0;
         SafeFile::setBeforeReplaceForTesting([&](const QString& name) {
+            const bool undoName = name == QFileInfo(undo).fileName() && ++undoNamed == 2;
             if (looks++ > 0)
                 return;
             if (boardFileFirst && name == u"index.json")
                 otherInstance(false);
-            else if (!boardFileFirst && name == QFileInfo(undo).fileName())
+            else if (!boardFileFirst && undoName)
                 otherInstance(true);
             else
                 looks = 0;
