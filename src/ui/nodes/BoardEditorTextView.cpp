@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/nodes/BoardEditorTextView.h"
 
+#include "ui/design/FocusRing.h"
+
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QFocusEvent>
@@ -33,6 +35,8 @@ BoardEditorTextView::BoardEditorTextView(QWidget* parent) : QTextEdit(parent)
     clear.setColor(QPalette::Window, Qt::transparent);
     setPalette(clear);
     setAttribute(Qt::WA_InputMethodEnabled);
+    // The edited node and its caret show where the keys are; a ring would draw over its body.
+    FocusRing::switchOff(this);
 }
 
 void BoardEditorTextView::focusWhenShown(std::optional<QPointF> caret, std::function<void()> then)
