@@ -235,16 +235,26 @@ class EdgesLayerPictureTest : public canvas_test::CanvasFixture {
 protected:
     EdgesLayer* edges() const { return dynamic_cast<EdgesLayer*>(view->layer(BoardCanvasView::Slot::edges)); }
     void viewport(double ox, double oy, double scale) { shown().setViewport(CanvasViewport(Size{ox, oy}, scale)); }
-    void prepare()
+    // The nodes and edges of `content` shown on a canvas of `size`.
+    void show(const Board& content, QSize size)
     {
         Board b = shown().board();
-        const Board connected = connectedBoard();
-        b.nodes = connected.nodes;
-        b.edges = connected.edges;
+        b.nodes = content.nodes;
+        b.edges = content.edges;
         b.version += 1;
         shown().setBoard(b);
         shown().rebuildStates();
-        makeView({800, 600});
+        makeView(size);
+    }
+    void prepare() { show(connectedBoard(), {800, 600}); }
+    // What a canvas of `size` made fresh at the board's view shows.
+    QImage freshPicture(QSize size) const
+    {
+        BoardCanvasView fresh(*model, stageLayers());
+        Appearance::set(&fresh, false);
+        fresh.resize(size);
+        fresh.setRenderScale(shown().viewport().scale);
+        return test::grabImage(&fresh);
     }
 };
 
@@ -540,11 +550,7 @@ TEST_F(EdgesLayerPictureTest, EditsWhileZoomedShowAtRestAsOnAFreshCanvas)
 
     const auto expectFresh = [&](const char* step) {
         const QImage shownNow = grab();
-        BoardCanvasView fresh(*model, stageLayers());
-        Appearance::set(&fresh, false);
-        fresh.resize(size);
-        fresh.setRenderScale(shown().viewport().scale);
-        EXPECT_EQ(differingPixels(shownNow, test::grabImage(&fresh)), 0) << step;
+        EXPECT_EQ(differingPixels(shownNow, freshPicture(size)), 0) << step;
     };
     view->setRenderScale(zoomed.scale);
     expectFresh("at rest after the edits");
@@ -578,25 +584,13 @@ TEST_F(EdgesLayerPictureTest, AHoverOrASelectionDrawsOnlyTheTilesOfTheEdgesItCha
             (void)grab();
         }
         const QImage shownNow = grab();
-        BoardCanvasView fresh(*model, stageLayers());
-        Appearance::set(&fresh, false);
-        fresh.resize(size);
-        fresh.setRenderScale(shown().viewport().scale);
-        EXPECT_EQ(differingPixels(shownNow, test::grabImage(&fresh)), 0) << step;
+        EXPECT_EQ(differingPixels(shownNow, freshPicture(size)), 0) << step;
     };
     for (int count : {0, pastWorker}) {
-        Board b = shown().board();
-        if (count > 0) {
-            scatter(b, count);
-        } else {
-            const Board connected = connectedBoard();
-            b.nodes = connected.nodes;
-            b.edges = connected.edges;
-        }
-        b.version += 1;
-        shown().setBoard(b);
-        shown().rebuildStates();
-        makeView(size);
+        Board content = connectedBoard();
+        if (count > 0)
+            scatter(content, count);
+        show(content, size);
         const double scale = count > 0 ? 600.0 / 20300 : 1.0;
         const CanvasViewport view0 = count > 0 ? CanvasViewport(Size{320, 200 - 2500 * scale}, scale)
                                                : CanvasViewport(Size{-30, -20}, 1);
