@@ -1164,11 +1164,11 @@ void EdgesLayer::restyle(BoardModel& board)
     }
     if (regions.isEmpty())
         return;
-    // A frame's share of the tiles, a picture of many edges one tile at most (the rest on the
-    // worker); each tile left keeps what it showed until it is drawn again.
+    // A frame's share of the tiles, a picture of many edges none (all on the worker); each
+    // tile left keeps what it showed until it is drawn again.
     const bool later = m_heavy && !board.exporting();
     if (!m_picture.redraw(regions, tileDraw(scene), TilePicture::firstArea(board, *m_picture.layout()),
-                          board.exporting() ? 0 : (later ? 1 : panFrameNs)))
+                          board.exporting() ? 0 : (later ? TilePicture::oweAll : panFrameNs)))
         invalidate();
     m_restyled = true;
     ++m_redraws;

@@ -639,6 +639,9 @@ TEST_F(EdgesLayerPictureTest, AHoverOrASelectionDrawsOnlyTheTilesOfTheEdgesItCha
                                     (TilePicture::pixels(*edges()->picture().layout()).height() /
                                      TilePicture::tilePixels(*edges()->picture().layout())->height());
             EXPECT_LT(edges()->picture().partsDrawn() + edges()->picture().partsOwed(), tiles) << board << ", " << s.name;
+            if (count > 0) {
+                EXPECT_EQ(edges()->picture().partsDrawn(), 0) << board << ", " << s.name << ": the tiles on the worker";
+            }
             expectFresh(board + ", " + s.name);
         }
         view.reset();
