@@ -631,9 +631,11 @@ EdgesLayer::EdgesLayer(const CanvasContext& context)
     for (auto signal : {&BoardModel::viewportChanged, &BoardModel::canvasSizeChanged})
         connect(&board, signal, this, &EdgesLayer::changed);
     connect(&m_context.view, &BoardCanvasView::renderScaleChanged, this, &EdgesLayer::changed);
-    for (auto signal : {&BoardModel::selectedEdgeIDChanged, &BoardModel::reviewChanged, &BoardModel::exportingChanged,
-                        &BoardModel::statesChanged})
+    for (auto signal : {&BoardModel::reviewChanged, &BoardModel::exportingChanged, &BoardModel::statesChanged})
         connect(&board, signal, this, &EdgesLayer::invalidate);
+    // The selected, hovered and lit edges change only their own looks: the picture keeps the
+    // rest, and the frame draws again the tiles those edges cross.
+    connect(&board, &BoardModel::selectedEdgeIDChanged, this, &EdgesLayer::changed);
     // The view a zoom settled at, stored with the board, leaves the routes and the picture as they are.
     connect(&board, &BoardModel::boardChanged, this, [this] {
         // What follows the change in this turn (states, layers, the edge index) takes its share.
@@ -643,7 +645,7 @@ EdgesLayer::EdgesLayer(const CanvasContext& context)
     });
     // The interaction lives exactly as long as the board model.
     for (auto signal : {&CanvasInteraction::hoveredEdgeIDChanged, &CanvasInteraction::litEdgesChanged})
-        connect(board.interaction(), signal, this, &EdgesLayer::invalidate);
+        connect(board.interaction(), signal, this, &EdgesLayer::changed);
     // The connection being drawn is painted over the kept picture; no phase changes what the
     // picture shows (a pan's press and release draw no edge again).
     for (auto signal : {&CanvasInteraction::connectingChanged, &CanvasInteraction::phaseChanged})
@@ -767,6 +769,10 @@ void EdgesLayer::paint(QPainter& painter)
         if (r != s)
             moved.scale = m_key->scale;
     }
+    // A picture on its way from the worker shows the looks of when it was asked.
+    const bool relook = m_scene && !m_stale && looksChanged(*m_scene);
+    if (relook && m_next)
+        m_stale = true;
     bool fresh = m_stale || !m_key || !(*m_key == moved);
     // The picture of this zoom is on its way from the worker: the kept one is shown till then.
     const auto sameButArea = [](Key a, const Key& b) {
@@ -832,7 +838,11 @@ void EdgesLayer::paint(QPainter& painter)
             m_key = key;
             ++m_redraws;
         }
-    } else if (!fresh && !(*m_key == key)) {
+    }
+    m_restyled = false;
+    if (!fresh && relook)
+        restyle(board);
+    if (!fresh && !(*m_key == key)) {
         // A pan reads no route: the routes are kept at the zoom, whatever the offset; when only
         // the edges near the picture were routed, those near the area coming into view are.
         if (!m_next && !m_routes.complete() && m_scene && key.scale == s && m_scene->scale == s) {
@@ -862,7 +872,8 @@ void EdgesLayer::paint(QPainter& painter)
         // Tiles that a move within the picture brought on screen are drawn now, the rest of
         // the margin once the frame is shown; all of them on the worker for a picture of many
         // edges, the frame showing them once they come.
-        if (const std::optional<Rect> part = TilePicture::firstArea(board, layout); part && !m_heavy)
+        // (What a change of looks left owed waits for later turns.)
+        if (const std::optional<Rect> part = TilePicture::firstArea(board, layout); part && !m_heavy && !m_restyled)
             m_picture.drawPending(tileDraw(m_scene), part);
         if (m_heavy)
             oweToWorker();
@@ -1075,8 +1086,8 @@ void EdgesLayer::oweToWorker()
             return;
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, generation, layout, drawn = std::move(drawn)] {
-                if (!self || self->m_generation != generation)
+            [self, generation, cancel, layout, drawn = std::move(drawn)] {
+                if (!self || self->m_generation != generation || cancel->load())
                     return;
                 self->m_owedOnWorker = false;
                 bool any = false;
@@ -1089,6 +1100,78 @@ void EdgesLayer::oweToWorker()
             },
             Qt::QueuedConnection);
     });
+}
+
+bool EdgesLayer::looksChanged(const Scene& scene) const
+{
+    const BoardModel& board = m_context.board;
+    const CanvasInteraction* interaction = board.interaction();
+    return scene.selected != board.selectedEdgeID() || scene.hovered != interaction->hoveredEdgeID() ||
+           scene.lit != interaction->litEdges();
+}
+
+void EdgesLayer::restyle(BoardModel& board)
+{
+    const CanvasInteraction* interaction = board.interaction();
+    // The edges whose looks differ: those that were or now are selected, hovered or lit.
+    IdSet changed;
+    const auto either = [&changed](const std::optional<QUuid>& a, const std::optional<QUuid>& b) {
+        if (a != b) {
+            if (a)
+                changed.insert(*a);
+            if (b)
+                changed.insert(*b);
+        }
+    };
+    either(m_scene->selected, board.selectedEdgeID());
+    either(m_scene->hovered, interaction->hoveredEdgeID());
+    for (const QUuid& id : m_scene->lit) {
+        if (!interaction->litEdges().contains(id))
+            changed.insert(id);
+    }
+    for (const QUuid& id : interaction->litEdges()) {
+        if (!m_scene->lit.contains(id))
+            changed.insert(id);
+    }
+    auto scene = std::make_shared<Scene>(*m_scene);
+    scene->selected = board.selectedEdgeID();
+    scene->hovered = interaction->hoveredEdgeID();
+    scene->lit = interaction->litEdges();
+    // What the worker draws of the owed tiles shows the old looks.
+    if (m_owedOnWorker) {
+        m_cancel->store(true);
+        m_cancel = std::make_shared<std::atomic<bool>>(false);
+        m_owedOnWorker = false;
+    }
+    m_scene = scene;
+    if (!m_picture.layout())
+        return;
+    // Each changed edge's ink, plate and halo lie within its route's box grown by what edges
+    // reach past a part (the routes' units, made board points here).
+    const double z = scene->scale;
+    const double margin = reachPast(z);
+    QList<Rect> regions;
+    const QList<EdgeRouteCache::Entry>& entries = scene->routes.entries();
+    const QList<BoardEdge>& edges = scene->routes.edges();
+    for (qsizetype i = 0; i < entries.size() && !changed.isEmpty(); ++i) {
+        if (!changed.contains(edges[i].id))
+            continue;
+        changed.remove(edges[i].id);
+        if (!entries[i].shown)
+            continue;
+        const Rect box = entries[i].box.insetBy(-margin, -margin);
+        regions.append(Rect(box.minX() / z, box.minY() / z, box.width() / z, box.height() / z));
+    }
+    if (regions.isEmpty())
+        return;
+    // A frame's share of the tiles, a picture of many edges none (all on the worker); each
+    // tile left keeps what it showed until it is drawn again.
+    const bool later = m_heavy && !board.exporting();
+    if (!m_picture.redraw(regions, tileDraw(scene), TilePicture::firstArea(board, *m_picture.layout()),
+                          board.exporting() ? 0 : (later ? TilePicture::oweAll : panFrameNs)))
+        invalidate();
+    m_restyled = true;
+    ++m_redraws;
 }
 
 double EdgesLayer::reachPast(double z)

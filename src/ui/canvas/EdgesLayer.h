@@ -181,6 +181,11 @@ private:
     using DrawnTiles = QList<std::pair<TilePicture::Tile, QImage>>;
     static DrawnTiles drawTiles(const TilePicture::Layout& layout, const QList<TilePicture::Tile>& tiles,
                                 const std::shared_ptr<Scene>& scene, const std::shared_ptr<std::atomic<bool>>& cancel);
+    // Whether the selected, hovered or lit edges differ from those `scene` draws.
+    bool looksChanged(const Scene& scene) const;
+    // Takes the board's selected, hovered and lit edges into the scene and draws again the
+    // tiles of the edges whose looks changed.
+    void restyle(BoardModel& board);
     // Draws the owed tiles on the worker, pasted in when they come.
     void oweToWorker();
     // How far edges reach past a part of the picture drawn at zoom `z`, in the routes' units.
@@ -236,6 +241,8 @@ private:
     std::optional<Rect> m_nearReach;
     bool m_routingNear = false;
     bool m_routedNear = false;
+    // This frame drew again the tiles of edges whose looks changed, leaving some owed.
+    bool m_restyled = false;
     // The kept picture has so many edges that what it owes is drawn on the worker.
     bool m_heavy = false;
     // Counts the pictures asked of the worker: one that comes after a newer ask is dropped.

@@ -453,10 +453,10 @@ bool TilePicture::redraw(const QList<Rect>& regions, const Draw& draw, const std
             // An owed tile is drawn with what is current when its turn comes.
             if (std::any_of(m_pending.cbegin(), m_pending.cend(), [&](const Tile& t) { return t.x == x && t.y == y; }))
                 continue;
-            if (budget > 0 && (!shown || shown->intersects(at))) {
+            if ((budget > 0 || budget == oweAll) && (!shown || shown->intersects(at))) {
                 // Past the budget, or stopped in its drawing, a shown tile keeps what it showed
                 // until it is drawn whole: a tile of the old state, not a hole.
-                if (!started || clock.nsecsElapsed() < budget) {
+                if (budget != oweAll && (!started || clock.nsecsElapsed() < budget)) {
                     started = true;
                     if (drawWithin(Tile{x, y}, draw, clock, budget))
                         continue;

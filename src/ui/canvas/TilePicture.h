@@ -106,7 +106,7 @@ public:
     // Draws again the kept tiles meeting any of `regions`, those meeting `shown` now when
     // given and the others owed; false, drawing nothing, when the picture has no whole tiles
     // to draw on their own. With a budget of nanoseconds, the shown tiles past it are owed
-    // too, but keep their pixels until drawn whole.
+    // too, but keep their pixels until drawn whole; with `oweAll`, every shown tile is.
     bool redraw(const QList<Rect>& regions, const Draw& draw, const std::optional<Rect>& shown = std::nullopt,
                 qint64 budget = 0);
     // Draws the owed tiles once the frame is shown, a few at each turn of the event loop so

@@ -235,16 +235,26 @@ class EdgesLayerPictureTest : public canvas_test::CanvasFixture {
 protected:
     EdgesLayer* edges() const { return dynamic_cast<EdgesLayer*>(view->layer(BoardCanvasView::Slot::edges)); }
     void viewport(double ox, double oy, double scale) { shown().setViewport(CanvasViewport(Size{ox, oy}, scale)); }
-    void prepare()
+    // The nodes and edges of `content` shown on a canvas of `size`.
+    void show(const Board& content, QSize size)
     {
         Board b = shown().board();
-        const Board connected = connectedBoard();
-        b.nodes = connected.nodes;
-        b.edges = connected.edges;
+        b.nodes = content.nodes;
+        b.edges = content.edges;
         b.version += 1;
         shown().setBoard(b);
         shown().rebuildStates();
-        makeView({800, 600});
+        makeView(size);
+    }
+    void prepare() { show(connectedBoard(), {800, 600}); }
+    // What a canvas of `size` made fresh at the board's view shows.
+    QImage freshPicture(QSize size) const
+    {
+        BoardCanvasView fresh(*model, stageLayers());
+        Appearance::set(&fresh, false);
+        fresh.resize(size);
+        fresh.setRenderScale(shown().viewport().scale);
+        return test::grabImage(&fresh);
     }
 };
 
@@ -540,11 +550,7 @@ TEST_F(EdgesLayerPictureTest, EditsWhileZoomedShowAtRestAsOnAFreshCanvas)
 
     const auto expectFresh = [&](const char* step) {
         const QImage shownNow = grab();
-        BoardCanvasView fresh(*model, stageLayers());
-        Appearance::set(&fresh, false);
-        fresh.resize(size);
-        fresh.setRenderScale(shown().viewport().scale);
-        EXPECT_EQ(differingPixels(shownNow, test::grabImage(&fresh)), 0) << step;
+        EXPECT_EQ(differingPixels(shownNow, freshPicture(size)), 0) << step;
     };
     view->setRenderScale(zoomed.scale);
     expectFresh("at rest after the edits");
@@ -559,6 +565,87 @@ TEST_F(EdgesLayerPictureTest, EditsWhileZoomedShowAtRestAsOnAFreshCanvas)
     (void)grab();
     shown().state(test::uid(3))->setDragOffset(Size{0, 0});
     expectFresh("panned after a drag ended");
+}
+
+// A hovered or selected edge changes only its own look: the kept picture draws again the
+// tiles that edge crosses, not the whole picture (on a large board, not a picture made anew on
+// the worker, whose placing of every label and drawing of every tile held the first pans after
+// an open), and at rest the canvas shows what a fresh canvas with the same hover and selection
+// shows, on a small board and on one whose tiles are drawn on the worker.
+TEST_F(EdgesLayerPictureTest, AHoverOrASelectionDrawsOnlyTheTilesOfTheEdgesItChanges)
+{
+    const QSize size(640, 400);
+    const auto expectFresh = [&](const std::string& step) {
+        (void)grab();
+        QElapsedTimer waited;
+        waited.start();
+        while (edges()->working() && waited.elapsed() < 120000) {
+            wexly::test::awaitEvents(20);
+            (void)grab();
+        }
+        const QImage shownNow = grab();
+        EXPECT_EQ(differingPixels(shownNow, freshPicture(size)), 0) << step;
+    };
+    for (int count : {0, pastWorker}) {
+        Board content = connectedBoard();
+        if (count > 0)
+            scatter(content, count);
+        show(content, size);
+        const double scale = count > 0 ? 600.0 / 20300 : 1.0;
+        const CanvasViewport view0 = count > 0 ? CanvasViewport(Size{320, 200 - 2500 * scale}, scale)
+                                               : CanvasViewport(Size{-30, -20}, 1);
+        shown().setViewport(view0);
+        view->setRenderScale(scale);
+        const std::string board = count > 0 ? std::to_string(count) + " notes" : "six nodes";
+        expectFresh(board + ", at rest");
+        // The short straight edge of the small board; on the large one an edge between two
+        // notes close together, crossing few tiles.
+        QUuid short_ = test::uid(56);
+        if (count > 0) {
+            double least = 1e9;
+            for (const BoardEdge& e : shown().board().edges) {
+                const NodeState* from = shown().state(e.from);
+                const NodeState* to = shown().state(e.to);
+                if (!from || !to)
+                    continue;
+                const double apart = std::hypot(from->displayFrame().midX() - to->displayFrame().midX(),
+                                                from->displayFrame().midY() - to->displayFrame().midY());
+                if (apart < least) {
+                    least = apart;
+                    short_ = e.id;
+                }
+            }
+        }
+        const int redraws = edges()->redraws();
+        struct Step {
+            const char* name;
+            std::function<void()> change;
+        };
+        const QList<Step> steps{
+            {"hovered", [&] { shown().interaction()->setHoveredEdgeID(short_); }},
+            {"selected", [&] { shown().setSelectedEdgeID(short_); }},
+            {"hovered no more", [&] { shown().interaction()->setHoveredEdgeID(std::nullopt); }},
+            {"selected no more", [&] { shown().setSelectedEdgeID(std::nullopt); }},
+        };
+        int step = 0;
+        for (const Step& s : steps) {
+            s.change();
+            (void)grab();
+            ++step;
+            EXPECT_EQ(edges()->redraws(), redraws + step) << board << ", " << s.name;
+            EXPECT_FALSE(edges()->picture().wasWhole()) << board << ", " << s.name << ": only the edge's tiles";
+            const qsizetype tiles = qsizetype(TilePicture::pixels(*edges()->picture().layout()).width() /
+                                              TilePicture::tilePixels(*edges()->picture().layout())->width()) *
+                                    (TilePicture::pixels(*edges()->picture().layout()).height() /
+                                     TilePicture::tilePixels(*edges()->picture().layout())->height());
+            EXPECT_LT(edges()->picture().partsDrawn() + edges()->picture().partsOwed(), tiles) << board << ", " << s.name;
+            if (count > 0) {
+                EXPECT_EQ(edges()->picture().partsDrawn(), 0) << board << ", " << s.name << ": the tiles on the worker";
+            }
+            expectFresh(board + ", " + s.name);
+        }
+        view.reset();
+    }
 }
 
 TEST_F(EdgesLayerPictureTest, ThinEdgesStillShowAtLowZoom)
