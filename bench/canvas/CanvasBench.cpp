@@ -220,6 +220,18 @@ private:
     QElapsedTimer m_timer;
 };
 
+// The screen rectangles of every node's frame at a view.
+QList<QRectF> screenRects(const BoardModel& board, const CanvasViewport& viewport)
+{
+    QList<QRectF> rects;
+    for (const BoardNode& node : board.board().nodes) {
+        const Point origin = viewport.toScreen(node.frame.origin);
+        rects.append(QRectF(origin.x, origin.y, node.frame.size.width * viewport.scale,
+                            node.frame.size.height * viewport.scale));
+    }
+    return rects;
+}
+
 // How a frame is made: into a picture with render(), or on the shown window with repaint().
 enum class Frame { picture, window };
 
@@ -359,12 +371,7 @@ void BM_CanvasFittedFrameVersusRectangles(benchmark::State& state)
     BoardModel& board = canvas.board();
     board.fitAll();
     const CanvasViewport viewport = board.viewport();
-    QList<QRectF> rects;
-    for (const BoardNode& node : board.board().nodes) {
-        const Point origin = viewport.toScreen(node.frame.origin);
-        rects.append(QRectF(origin.x, origin.y, node.frame.size.width * viewport.scale,
-                            node.frame.size.height * viewport.scale));
-    }
+    const QList<QRectF> rects = screenRects(board, viewport);
     const Point centre{canvasWidth / 2.0, canvasHeight / 2.0};
     double factor = 1.0001;
     canvas.paint();
@@ -426,12 +433,7 @@ void BM_CanvasEdgesFittedFrameVersusFloor(benchmark::State& state)
     board.fitAll();
     const CanvasViewport viewport = board.viewport();
     canvas.paint();
-    QList<QRectF> rects;
-    for (const BoardNode& node : board.board().nodes) {
-        const Point origin = viewport.toScreen(node.frame.origin);
-        rects.append(QRectF(origin.x, origin.y, node.frame.size.width * viewport.scale,
-                            node.frame.size.height * viewport.scale));
-    }
+    const QList<QRectF> rects = screenRects(board, viewport);
     QList<QPolygonF> lines;
     if (const CanvasInteraction* interaction = board.interaction()) {
         for (const BoardEdge& edge : board.board().edges) {
@@ -598,12 +600,7 @@ void BM_CanvasFittedZoomVersusFloor(benchmark::State& state)
     canvas.view().setRenderScale(fitted.scale);
     canvas.repaint();
     canvas.untilDrawn();
-    QList<QRectF> rects;
-    for (const BoardNode& node : board.board().nodes) {
-        const Point origin = fitted.toScreen(node.frame.origin);
-        rects.append(QRectF(origin.x, origin.y, node.frame.size.width * fitted.scale,
-                            node.frame.size.height * fitted.scale));
-    }
+    const QList<QRectF> rects = screenRects(board, fitted);
     const QString colour = board.board().nodes.isEmpty() ? QString() : board.board().nodes.first().color();
     FloorWidget floor(rects, Theme::resolve(Theme::noteFill(colour), &canvas.view()));
     floor.show();
