@@ -32,8 +32,12 @@
 #include "services/platform/Preferences.h"
 #include "services/project/ProjectLocalStore.h"
 #include "services/project/ProjectStore.h"
+#include "support/BoardHand.h"
 #include "support/BoardJSONGenerator.h"
 #include "ui/canvas/BoardCanvasView.h"
+#include "ui/canvas/EdgesLayer.h"
+#include "ui/design/Theme.h"
+#include "ui/nodes/NodesLayer.h"
 #include "ui/stage/StageLayers.h"
 
 #include <benchmark/benchmark.h>
@@ -41,10 +45,15 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QEventLoop>
 #include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <QtWidgets/QWidget>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -131,6 +140,28 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         m_view->repaint();
     }
+    // Whether a node layer still has tiles to draw in later turns.
+    bool nodesWorking() const
+    {
+        if (const auto* edges = dynamic_cast<const EdgesLayer*>(m_view->layer(BoardCanvasView::Slot::edges));
+            edges && edges->working())
+            return true;
+        for (const BoardCanvasView::Slot slot : {BoardCanvasView::Slot::backdropNodes, BoardCanvasView::Slot::frontNodes})
+            if (const auto* nodes = dynamic_cast<const NodesLayer*>(m_view->layer(slot)); nodes && nodes->working())
+                return true;
+        return false;
+    }
+    // The event loop run as the app's runs at rest, until the node layers have drawn all they owe.
+    void untilDrawn()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QTimer wake;
+        wake.start(20);
+        while (nodesWorking() && timer.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::processEvents();
+    }
     void pan(double dx)
     {
         CanvasViewport v = board().viewport();
@@ -188,6 +219,18 @@ private:
     qint64 m_anchor;
     QElapsedTimer m_timer;
 };
+
+// The screen rectangles of every node's frame at a view.
+QList<QRectF> screenRects(const BoardModel& board, const CanvasViewport& viewport)
+{
+    QList<QRectF> rects;
+    for (const BoardNode& node : board.board().nodes) {
+        const Point origin = viewport.toScreen(node.frame.origin);
+        rects.append(QRectF(origin.x, origin.y, node.frame.size.width * viewport.scale,
+                            node.frame.size.height * viewport.scale));
+    }
+    return rects;
+}
 
 // How a frame is made: into a picture with render(), or on the shown window with repaint().
 enum class Frame { picture, window };
@@ -328,12 +371,7 @@ void BM_CanvasFittedFrameVersusRectangles(benchmark::State& state)
     BoardModel& board = canvas.board();
     board.fitAll();
     const CanvasViewport viewport = board.viewport();
-    QList<QRectF> rects;
-    for (const BoardNode& node : board.board().nodes) {
-        const Point origin = viewport.toScreen(node.frame.origin);
-        rects.append(QRectF(origin.x, origin.y, node.frame.size.width * viewport.scale,
-                            node.frame.size.height * viewport.scale));
-    }
+    const QList<QRectF> rects = screenRects(board, viewport);
     const Point centre{canvasWidth / 2.0, canvasHeight / 2.0};
     double factor = 1.0001;
     canvas.paint();
@@ -395,12 +433,7 @@ void BM_CanvasEdgesFittedFrameVersusFloor(benchmark::State& state)
     board.fitAll();
     const CanvasViewport viewport = board.viewport();
     canvas.paint();
-    QList<QRectF> rects;
-    for (const BoardNode& node : board.board().nodes) {
-        const Point origin = viewport.toScreen(node.frame.origin);
-        rects.append(QRectF(origin.x, origin.y, node.frame.size.width * viewport.scale,
-                            node.frame.size.height * viewport.scale));
-    }
+    const QList<QRectF> rects = screenRects(board, viewport);
     QList<QPolygonF> lines;
     if (const CanvasInteraction* interaction = board.interaction()) {
         for (const BoardEdge& edge : board.board().edges) {
@@ -460,6 +493,212 @@ void BM_CanvasEdgesFittedFrameVersusFloor(benchmark::State& state)
     state.counters["cold_ratio"] = floorNs > 0 ? double(coldNs) / double(floorNs) : 0;
 }
 BENCHMARK(BM_CanvasEdgesFittedFrameVersusFloor)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The probe's notes ("/0"), or the generated board with edges ("/1") as the project model opens
+// it, fitted on screen in the shown canvas, the render scale set to the zoom as the input's
+// settle timer sets it and the view drawn as the event loop draws it at rest; then two rounds
+// of 50 pans of 200 points, back and forth, each with its frame, a synchronous repaint() with no
+// event loop between frames, timed on the wall clock. What the open left to helper threads runs
+// beside the first round. "round1_ms" and "round2_ms" are a round's time per frame, each
+// "_vs1k" over the same round at 1 000 nodes earlier in the run (goal at 100 000: at most 4×,
+// with the process on one processor, `taskset -c N`, so that the helper threads' work counts).
+void BM_CanvasPanAtRest(benchmark::State& state)
+{
+    const qint64 count = state.range(0);
+    const bool generated = state.range(1) != 0;
+    SeededCanvas canvas(count, generated ? Seed::edges : Seed::notes);
+    canvas.shown();
+    BoardModel& board = canvas.board();
+    board.fitAll();
+    canvas.view().setRenderScale(board.viewport().scale);
+    canvas.repaint();
+    canvas.untilDrawn();
+    constexpr int pans = 50;
+    double step = 200;
+    std::vector<double> rounds;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < pans; ++i) {
+            canvas.pan(step);
+            step = -step;
+            canvas.repaint();
+        }
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        rounds.push_back(seconds / pans * 1e3);
+        state.SetIterationTime(seconds / pans);
+    }
+    static std::map<std::pair<bool, size_t>, double> anchors;
+    for (size_t round = 0; round < rounds.size(); ++round) {
+        const std::string name = "round" + std::to_string(round + 1);
+        state.counters[name + "_ms"] = rounds[round];
+        if (count == 1000)
+            anchors[{generated, round}] = rounds[round];
+        if (const auto found = anchors.find({generated, round}); found != anchors.end() && found->second > 0)
+            state.counters[name + "_vs1k"] = rounds[round] / found->second;
+    }
+    state.counters["zoom_percent"] = board.viewport().scale * 100;
+    state.SetLabel(generated ? "generated board" : "probe's notes");
+}
+BENCHMARK(BM_CanvasPanAtRest)
+    ->ArgsProduct({{1000, 100000}, {0, 1}})
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A plain widget the size of the canvas painting rectangles in one colour, in one of three ways.
+class FloorWidget final : public QWidget {
+public:
+    enum class Way { antialiased, aliased, wholePixels };
+    FloorWidget(QList<QRectF> rects, QColor colour) : m_rects(std::move(rects)), m_colour(colour)
+    {
+        for (const QRectF& r : std::as_const(m_rects))
+            m_pixelRects.append(r.toRect());
+        resize(canvasWidth, canvasHeight);
+    }
+    void setWay(Way way) { m_way = way; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        switch (m_way) {
+        case Way::antialiased:
+            painter.setRenderHint(QPainter::Antialiasing);
+            [[fallthrough]];
+        case Way::aliased:
+            for (const QRectF& r : std::as_const(m_rects))
+                painter.fillRect(r, m_colour);
+            break;
+        case Way::wholePixels:
+            for (const QRect& r : std::as_const(m_pixelRects))
+                painter.fillRect(r, m_colour);
+            break;
+        }
+    }
+
+private:
+    QList<QRectF> m_rects;
+    QList<QRect> m_pixelRects;
+    QColor m_colour;
+    Way m_way = Way::antialiased;
+};
+
+// 10 000 of the probe's notes fitted in the shown canvas, the render scale settled there; a zoom
+// step of a ten-thousandth about the centre and its frame (a repaint()), the view brought back
+// to rest before each step. Beside it, a plain widget of the same size, shown, painting the
+// notes' screen rectangles in their colour with QPainter: antialiased QRectF, unantialiased
+// QRectF and whole-pixel QRect. "zoom_ms" is the step's frame, "floor_ms" the cheapest of the
+// three and "ratio" the one over the other (goal: at most 3×).
+void BM_CanvasFittedZoomVersusFloor(benchmark::State& state)
+{
+    SeededCanvas canvas(state.range(0));
+    canvas.shown();
+    BoardModel& board = canvas.board();
+    board.fitAll();
+    const CanvasViewport fitted = board.viewport();
+    canvas.view().setRenderScale(fitted.scale);
+    canvas.repaint();
+    canvas.untilDrawn();
+    const QList<QRectF> rects = screenRects(board, fitted);
+    const QString colour = board.board().nodes.isEmpty() ? QString() : board.board().nodes.first().color();
+    FloorWidget floor(rects, Theme::resolve(Theme::noteFill(colour), &canvas.view()));
+    floor.show();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    const Point centre{canvasWidth / 2.0, canvasHeight / 2.0};
+    double factor = 1.0001;
+    qint64 zoomNs = 0;
+    std::array<qint64, 3> floorNs{};
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        // Back at rest at the fitted view, as after the settle timer.
+        board.setViewport(fitted);
+        canvas.view().setRenderScale(fitted.scale);
+        canvas.repaint();
+        CanvasViewport moved = fitted;
+        moved.zoomBy(factor, centre);
+        factor = 1 / factor;
+        timer.start();
+        board.setViewport(moved);
+        canvas.repaint();
+        zoomNs += timer.nsecsElapsed();
+        for (int way = 0; way < 3; ++way) {
+            floor.setWay(FloorWidget::Way(way));
+            timer.start();
+            floor.repaint();
+            floorNs[size_t(way)] += timer.nsecsElapsed();
+        }
+    }
+    const double n = double(state.iterations());
+    const qint64 cheapest = *std::min_element(floorNs.begin(), floorNs.end());
+    state.counters["zoom_percent"] = fitted.scale * 100;
+    state.counters["zoom_ms"] = double(zoomNs) / n / 1e6;
+    state.counters["floor_ms"] = double(cheapest) / n / 1e6;
+    state.counters["floor_aa_ms"] = double(floorNs[0]) / n / 1e6;
+    state.counters["floor_rectf_ms"] = double(floorNs[1]) / n / 1e6;
+    state.counters["floor_rect_ms"] = double(floorNs[2]) / n / 1e6;
+    state.counters["ratio"] = cheapest > 0 ? double(zoomNs) / double(cheapest) : 0;
+}
+BENCHMARK(BM_CanvasFittedZoomVersusFloor)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The generated board with edges as the project model opens it, shown at 100 % at the origin and
+// drawn; then zoom to fit as its key's command runs it, in a turn of the event loop, which then
+// runs as the app's does. A probe asks the loop over and over from a thread of its own (see
+// support/BoardHand.h): "freeze_ms" is its longest wait from the command on (goal at 100 000:
+// 100 ms), "until_ms" how long after the command the last wait over 50 ms ended, "sharp_ms"
+// when the view was drawn at the fitted zoom; each beside 1 000 nodes earlier in the run.
+void BM_CanvasFitByKey(benchmark::State& state)
+{
+    const qint64 count = state.range(0);
+    std::map<std::string, double> figures;
+    for (auto _ : state) {
+        SeededCanvas canvas(count, Seed::edges);
+        canvas.shown();
+        canvas.untilDrawn();
+        BoardModel& board = canvas.board();
+        const bench::LoopProbe probe;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 commandNs = 0;
+        QTimer::singleShot(0, &canvas.view(), [&] {
+            commandNs = bench::nowNs();
+            board.fitAll();
+        });
+        double sharpMs = 0;
+        bench::Freeze freeze;
+        QEventLoop loop;
+        QTimer look;
+        look.start(10);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (!commandNs)
+                return;
+            const double since = double(bench::nowNs() - commandNs) / 1e6;
+            if (sharpMs == 0 && canvas.view().renderScale() == board.viewport().scale && !canvas.nodesWorking())
+                sharpMs = since;
+            freeze = bench::freezeAfter(probe.answers(), commandNs, 50);
+            const qint64 pending = probe.pendingSinceNs();
+            const bool waiting = pending && double(bench::nowNs() - pending) / 1e6 > 50;
+            if ((sharpMs > 0 && !waiting && since - freeze.frozenUntilMs > 1000) || clock.elapsed() > 60000)
+                loop.quit();
+        });
+        loop.exec();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        figures["freeze_ms"] = std::max(figures["freeze_ms"], freeze.longestMs);
+        figures["until_ms"] = std::max(figures["until_ms"], freeze.frozenUntilMs);
+        figures["sharp_ms"] = std::max(figures["sharp_ms"], sharpMs);
+        figures["zoom_percent"] = board.viewport().scale * 100;
+    }
+    static std::map<std::string, double> anchors;
+    for (const auto& [name, value] : figures) {
+        state.counters[name] = value;
+        if (count == 1000)
+            anchors[name] = value;
+        if (const auto found = anchors.find(name); name != "zoom_percent" && found != anchors.end() && found->second > 0)
+            state.counters[name.substr(0, name.rfind("_ms")) + "_vs1k"] = value / found->second;
+    }
+}
+BENCHMARK(BM_CanvasFitByKey)->Arg(1000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
