@@ -76,6 +76,7 @@ EdgeRouteCache::EdgeRouteCache(const EdgeRouteCache& other)
     : m_entries(other.m_entries), m_edges(other.m_edges), m_positions(other.m_positions), m_anchors(other.m_anchors),
       m_cells(other.m_cells), m_large(other.m_large), m_viewport(other.m_viewport), m_interaction(other.m_interaction),
       m_valid(other.m_valid), m_near(other.m_near), m_routed(other.m_routed), m_routedCount(other.m_routedCount),
+      m_nearChanges(other.m_nearChanges),
       m_spread(other.m_spread), m_spreadAt(other.m_spreadAt)
 {
 }
@@ -96,6 +97,7 @@ EdgeRouteCache& EdgeRouteCache::operator=(const EdgeRouteCache& other)
         m_near = copy.m_near;
         std::swap(m_routed, copy.m_routed);
         m_routedCount = copy.m_routedCount;
+        m_nearChanges = copy.m_nearChanges;
         std::swap(m_spread, copy.m_spread);
         std::swap(m_spreadAt, copy.m_spreadAt);
         m_todo.clear();
@@ -332,6 +334,7 @@ bool EdgeRouteCache::updateNear(BoardModel& board, const EdgeAreaIndex& index, c
         m_spread = QList<EdgeAnchors::Offsets>(edges.size());
         m_spreadAt.clear();
         m_routedCount = 0;
+        ++m_nearChanges;
         m_viewport = CanvasViewport(Size{0, 0}, scale);
         m_interaction = interaction;
         m_todoFor.reset();
@@ -462,6 +465,7 @@ bool EdgeRouteCache::updateNear(BoardModel& board, const EdgeAreaIndex& index, c
             entry.shown = entry.route && drawable(entry.box);
             m_routed[i] = true;
             ++m_routedCount;
+            ++m_nearChanges;
             addToIndex(i);
         }
         m_todoAt = end;
@@ -492,6 +496,7 @@ void EdgeRouteCache::forgetAround(const IdSet& placed, const EdgeAreaIndex& inde
             if (m_routed[j]) {
                 m_routed[j] = false;
                 --m_routedCount;
+                ++m_nearChanges;
             }
             m_entries[j] = Entry{};
             m_anchors.remove(m_edges.at(j).id);

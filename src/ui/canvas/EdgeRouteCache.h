@@ -123,6 +123,9 @@ public:
     bool complete() const { return m_valid && !m_near; }
     // How many edges updateNear has routed at its zoom.
     qsizetype routedCount() const { return m_routedCount; }
+    // Counts what updateNear changed: every route made, every one dropped, every new start.
+    // A copy whose count differs misses some of the routes.
+    quint64 nearChanges() const { return m_nearChanges; }
 
     // One entry per board edge, in the board's order.
     const QList<Entry>& entries() const { return m_entries; }
@@ -174,6 +177,7 @@ private:
     std::optional<Near> m_near;
     QList<bool> m_routed;
     qsizetype m_routedCount = 0;
+    quint64 m_nearChanges = 0;
     // The spread of each edge's ends, worked out for the nodes in m_spreadAt.
     QList<EdgeAnchors::Offsets> m_spread;
     IdSet m_spreadAt;

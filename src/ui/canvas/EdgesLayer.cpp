@@ -727,7 +727,6 @@ void EdgesLayer::restart()
     m_measuringLooks = 0;
     m_owedOnWorker = false;
     m_routingNear = false;
-    m_routedNear = false;
 }
 
 void EdgesLayer::paint(QPainter& painter)
@@ -754,6 +753,7 @@ void EdgesLayer::paint(QPainter& painter)
         m_picture.clear();
         m_key.reset();
         m_scene.reset();
+        m_nearOwed = false;
         m_routes.update(board);
         drawOnCanvas(painter, board, dark, m_routes, ratio, m_covered);
         drawConnection(painter, board, dark, pendingConnection(board));
@@ -810,6 +810,7 @@ void EdgesLayer::paint(QPainter& painter)
                 m_routes.update(board);
             }
             m_scene = sceneOf(board, m_routes, dark, ratio, s, m_covered, true, many ? &m_areas : nullptr);
+            m_nearOwed = false;
             const QList<qsizetype> meeting = m_routes.meeting(all);
             if (meeting.isEmpty()) {
                 m_picture.clear();
@@ -842,33 +843,37 @@ void EdgesLayer::paint(QPainter& painter)
     m_restyled = false;
     if (!fresh && relook)
         restyle(board);
-    if (!fresh && !(*m_key == key)) {
-        // A pan reads no route: the routes are kept at the zoom, whatever the offset; when only
-        // the edges near the picture were routed, those near the area coming into view are.
-        if (!m_next && !m_routes.complete() && m_scene && key.scale == s && m_scene->scale == s) {
-            m_areas.update(board);
-            const double z = key.scale;
-            m_nearReach = atZoom(*area, z).insetBy(-reachPast(z), -reachPast(z));
-            // A frame's part of the routes; the rest over the next turns, the tiles owed till then.
-            if (!m_routingNear && !routeNear(panFrameNs)) {
-                m_routingNear = true;
-                routeNearLater();
-            }
+    const bool panned = !fresh && !(*m_key == key);
+    // A pan reads no route: the routes are kept at the zoom, whatever the offset; when only
+    // the edges near the picture were routed, those near the area coming into view are. Routes
+    // near a pan that a zoom broke off are taken up again once the view is back at this zoom.
+    if ((panned ? !m_routes.complete() : m_nearOwed) && !fresh && !m_next && m_scene && key.scale == s &&
+        m_scene->scale == s) {
+        m_areas.update(board);
+        const double z = key.scale;
+        m_nearReach = atZoom(*area, z).insetBy(-reachPast(z), -reachPast(z));
+        // A frame's part of the routes; the rest over the next turns, the tiles owed till then.
+        if (!m_routingNear && !routeNear(panFrameNs)) {
+            m_routingNear = true;
+            routeNearLater();
         }
-        if (m_routes.meeting(all).isEmpty() && !m_routingNear) {
+    }
+    if (panned) {
+        if (m_routes.meeting(all).isEmpty() && !m_routingNear && !m_nearOwed) {
             m_picture.clear();
         } else {
             // A picture of many edges leaves the tiles a pan brings into view to the worker:
             // drawn in the frame, they held a drag's frames for hundreds of milliseconds.
             // Tiles are owed too while the routes near them are still to come.
-            const bool later = (m_heavy || m_routingNear) && !board.exporting() && !m_picture.image().isNull();
+            const bool later =
+                (m_heavy || m_routingNear || m_nearOwed) && !board.exporting() && !m_picture.image().isNull();
             m_picture.update(layout, m_picture.image().isNull(), tileDraw(m_scene),
                              TilePicture::firstArea(board, layout), later ? TilePicture::oweAll : 0);
         }
         m_key = key;
         ++m_redraws;
     }
-    if (m_picture.hasPending() && m_scene && !m_routingNear) {
+    if (m_picture.hasPending() && m_scene && !m_routingNear && !m_nearOwed) {
         // Tiles that a move within the picture brought on screen are drawn now, the rest of
         // the margin once the frame is shown; all of them on the worker for a picture of many
         // edges, the frame showing them once they come.
@@ -900,15 +905,24 @@ bool EdgesLayer::routeNear(qint64 budgetNs)
 {
     BoardModel& board = m_context.board;
     const double z = m_scene->scale;
-    const qsizetype before = m_routes.routedCount();
     const bool done = m_routes.updateNear(board, m_areas, *m_nearReach, z >= labelScale, budgetNs);
-    m_routedNear = m_routedNear || m_routes.routedCount() != before;
-    if (done && m_routedNear) {
+    if (!done) {
+        m_nearOwed = true;
+        return false;
+    }
+    m_nearOwed = false;
+    // Whatever the routes did since the scene was taken (made, made again, dropped), the scene
+    // takes them, and the tiles the worker is drawing from the old one are drawn again.
+    if (m_routes.nearChanges() != m_scene->routes.nearChanges()) {
         // The labels stay those placed so far: new routes are of unlabelled edges.
-        m_routedNear = false;
         const std::shared_ptr<Labelling> labelling = m_scene->labelling;
         m_scene = sceneOf(board, m_routes, m_scene->dark, m_scene->ratio, z, m_covered, false);
         m_scene->labelling = labelling;
+        if (m_owedOnWorker) {
+            m_cancel->store(true);
+            m_cancel = std::make_shared<std::atomic<bool>>(false);
+            m_owedOnWorker = false;
+        }
     }
     return done;
 }
@@ -922,8 +936,8 @@ void EdgesLayer::routeNearLater()
         BoardModel& board = m_context.board;
         // A zoom or a new picture since asks for its own routes.
         if (m_next || !m_scene || !m_nearReach || board.viewport().scale != m_scene->scale) {
+            // The tiles owed wait for the routes near them, taken up at this zoom again.
             m_routingNear = false;
-            m_routedNear = false;
             changed();
             return;
         }
@@ -1060,6 +1074,7 @@ void EdgesLayer::drawOnWorker(const TilePicture::Layout& layout, const Key& key,
                 // The routes of the zoom before, a hundred thousand on the largest boards, are
                 // let go on the worker: freeing them was a turn's share of its own.
                 picturePool().start([old = std::exchange(self->m_scene, scene)]() mutable { old.reset(); });
+                self->m_nearOwed = false;
                 self->m_key = key;
                 self->m_heavy = true;
                 ++self->m_redraws;
@@ -1071,7 +1086,7 @@ void EdgesLayer::drawOnWorker(const TilePicture::Layout& layout, const Key& key,
 
 void EdgesLayer::oweToWorker()
 {
-    if (m_owedOnWorker || m_next || m_routingNear || !m_picture.hasPending() || !m_picture.layout() || !m_scene)
+    if (m_owedOnWorker || m_next || m_routingNear || m_nearOwed || !m_picture.hasPending() || !m_picture.layout() || !m_scene)
         return;
     m_owedOnWorker = true;
     const QList<TilePicture::Tile> tiles = m_picture.pending();

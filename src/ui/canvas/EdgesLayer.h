@@ -82,6 +82,8 @@ public:
     const TilePicture& picture() const { return m_picture; }
     // Something of the picture is still to be drawn: owed tiles, or a picture on the worker.
     bool working() const;
+    // The routes near a pan are being made over later turns.
+    bool routingNear() const { return m_routingNear; }
     // Above this many edges meeting the picture, a picture made anew and the tiles owed are
     // drawn on a worker, the picture kept so far shown (stretched) until they come.
     static constexpr qsizetype workerEdges = 4000;
@@ -236,11 +238,11 @@ private:
     // The picture being drawn on the worker (its key), and the owed tiles being drawn there.
     std::optional<Key> m_next;
     bool m_owedOnWorker = false;
-    // After a pan: the area of the routes still to come a part a turn, and whether any came
-    // that the scene does not hold yet.
+    // After a pan: the area of the routes still to come a part a turn, whether they are being
+    // made, and whether some are still to come (the tiles owed meanwhile drawn once they are).
     std::optional<Rect> m_nearReach;
     bool m_routingNear = false;
-    bool m_routedNear = false;
+    bool m_nearOwed = false;
     // This frame drew again the tiles of edges whose looks changed, leaving some owed.
     bool m_restyled = false;
     // The kept picture has so many edges that what it owes is drawn on the worker.

@@ -256,6 +256,45 @@ protected:
         fresh.setRenderScale(shown().viewport().scale);
         return test::grabImage(&fresh);
     }
+    // What the canvas shows once the layers have finished what they draw (on workers and
+    // over later turns for the large boards).
+    QImage settle()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        const auto nodesWorking = [&] {
+            for (const BoardCanvasView::Slot slot : {BoardCanvasView::Slot::backdropNodes, BoardCanvasView::Slot::frontNodes})
+                if (const auto* nodes = dynamic_cast<const NodesLayer*>(view->layer(slot)); nodes && nodes->working())
+                    return true;
+            return false;
+        };
+        // The view is never shown, so nothing paints it when a layer asks for a paint: each turn
+        // paints it, as the application's loop does for a shown canvas (a layer arms the drawing
+        // of the tiles it owes when it paints).
+        while (((edges() && edges()->working()) || nodesWorking()) && waited.elapsed() < 120000) {
+            wexly::test::awaitEvents(20);
+            (void)grab();
+        }
+        // The node layers draw what they owe a few tiles a turn, some on timers: until the canvas
+        // has held still for half a second (a busy machine's turn may bring nothing new).
+        QImage shownNow = grab();
+        QElapsedTimer still;
+        still.start();
+        while (still.elapsed() < 500 && waited.elapsed() < 240000) {
+            wexly::test::awaitEvents(10);
+            QImage next = grab();
+            if (next != shownNow) {
+                shownNow = std::move(next);
+                still.restart();
+            }
+        }
+        return shownNow;
+    }
+    void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, at, view->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &event);
+    }
 };
 
 } // namespace
@@ -431,48 +470,6 @@ TEST_F(EdgesLayerPictureTest, AtRestAfterAZoomAndBackThePictureIsAFreshCanvasPic
 TEST_F(EdgesLayerPictureTest, AtRestAfterZoomsAndADragThePictureIsAFreshCanvasPicture)
 {
     const QSize size(640, 400);
-    const auto settle = [&] {
-        QElapsedTimer waited;
-        waited.start();
-        const auto nodesWorking = [&] {
-            for (const BoardCanvasView::Slot slot : {BoardCanvasView::Slot::backdropNodes, BoardCanvasView::Slot::frontNodes})
-                if (const auto* nodes = dynamic_cast<const NodesLayer*>(view->layer(slot)); nodes && nodes->working())
-                    return true;
-            return false;
-        };
-        // The view is never shown, so nothing paints it when a layer asks for a paint: each turn
-        // paints it, as the application's loop does for a shown canvas (a layer arms the drawing
-        // of the tiles it owes when it paints).
-        while (((edges() && edges()->working()) || nodesWorking()) && waited.elapsed() < 120000) {
-            wexly::test::awaitEvents(20);
-            (void)grab();
-        }
-        // The node layers draw what they owe a few tiles a turn, some on timers: until the canvas
-        // has held still for half a second (a busy machine's turn may bring nothing new).
-        QImage shownNow = grab();
-        QElapsedTimer still;
-        still.start();
-        while (still.elapsed() < 500 && waited.elapsed() < 240000) {
-            wexly::test::awaitEvents(10);
-            QImage next = grab();
-            if (next != shownNow) {
-                shownNow = std::move(next);
-                still.restart();
-            }
-        }
-        return shownNow;
-    };
-    const auto fresh = [&] {
-        BoardCanvasView canvas(*model, stageLayers());
-        Appearance::set(&canvas, false);
-        canvas.resize(size);
-        canvas.setRenderScale(shown().viewport().scale);
-        return test::grabImage(&canvas);
-    };
-    const auto mouse = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, at, view->mapToGlobal(at), button, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(view.get(), &event);
-    };
     // 100k here takes about ten minutes under the sanitizers; the zoom test above keeps that size.
     for (int count : {1000, pastWorker}) {
         Board b = shown().board();
@@ -498,9 +495,9 @@ TEST_F(EdgesLayerPictureTest, AtRestAfterZoomsAndADragThePictureIsAFreshCanvasPi
                 (void)grab(); // the first frame at rest
             };
             zoom(1.05);
-            EXPECT_EQ(differingPixels(settle(), fresh()), 0) << at << ", zoomed in";
+            EXPECT_EQ(differingPixels(settle(), freshPicture(size)), 0) << at << ", zoomed in";
             zoom(1 / 1.05);
-            EXPECT_EQ(differingPixels(settle(), fresh()), 0) << at << ", zoomed back out";
+            EXPECT_EQ(differingPixels(settle(), freshPicture(size)), 0) << at << ", zoomed back out";
 
             shown().interaction()->setTool(CanvasTool::hand);
             const QPointF from(320, 200);
@@ -512,10 +509,87 @@ TEST_F(EdgesLayerPictureTest, AtRestAfterZoomsAndADragThePictureIsAFreshCanvasPi
             mouse(QEvent::MouseButtonRelease, from + QPointF(-200, -60), Qt::LeftButton, Qt::NoButton);
             shown().interaction()->setTool(CanvasTool::select);
             EXPECT_LT(shown().viewport().offset.width, 320 - 150) << at << ": the drag panned the view";
-            EXPECT_EQ(differingPixels(settle(), fresh()), 0) << at << ", dragged";
+            EXPECT_EQ(differingPixels(settle(), freshPicture(size)), 0) << at << ", dragged";
             view.reset();
         }
     }
+}
+
+// A large board at 0.6, ten zoom steps in and as many out to the kept picture's zoom, then a
+// drag with the hand of 400 points to the left and one back: the routes near the tiles a pan
+// brings into view are made over later turns, those tiles owed till then. Between two turns
+// of that routing the view zooms away and back, which breaks it off, and a frame is shown.
+// At rest after each drag the canvas shows what a fresh canvas shows, pixel for pixel.
+TEST_F(EdgesLayerPictureTest, AtRestAfterADragAwayAndBackOverOwedTilesThePictureIsAFreshCanvasPicture)
+{
+    const QSize size(800, 400);
+    Board b = shown().board();
+    scatter(b, pastWorker);
+    b.version += 1;
+    shown().setBoard(b);
+    shown().rebuildStates();
+    makeView(size);
+    const double scale = 0.6;
+    const CanvasViewport kept(Size{400, 200 - 2500 * scale}, scale);
+    shown().setViewport(kept);
+    view->setRenderScale(scale);
+    (void)settle();
+    // Wheel notches in over the right of the canvas and out over its left, the zoom back at
+    // the kept picture's: the view comes back panned by most of the canvas's width.
+    CanvasViewport v = kept;
+    for (int i = 0; i < 10; ++i) {
+        v.zoomBy(1.2, Point{790, 200});
+        shown().setViewport(v);
+        (void)grab();
+    }
+    view->setRenderScale(v.scale);
+    (void)grab();
+    wexly::test::awaitEvents(20); // the routes of that zoom begun
+    for (int i = 0; i < 10; ++i) {
+        v.zoomBy(1 / 1.2, Point{10, 200});
+        shown().setViewport(i < 9 ? v : CanvasViewport(v.offset, scale));
+        (void)grab();
+    }
+    view->setRenderScale(scale);
+    (void)grab();
+
+    // While the routes near the view are made over later turns, a zoom away and back between
+    // two of them, with a frame shown.
+    int brokenOff = 0;
+    const auto breakOff = [&] {
+        if (!edges()->routingNear())
+            return;
+        const CanvasViewport at = shown().viewport();
+        CanvasViewport away = at;
+        away.zoomBy(1.2, Point{400, 200});
+        shown().setViewport(away);
+        wexly::test::awaitEvents(20);
+        shown().setViewport(at);
+        (void)grab();
+        ++brokenOff;
+    };
+    breakOff();
+    const double returned = shown().viewport().offset.width;
+    EXPECT_LT(returned, kept.offset.width - 600);
+    const auto drag = [&](double dx) {
+        shown().interaction()->setTool(CanvasTool::hand);
+        const QPointF from(400, 200);
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 20; ++i) {
+            mouse(QEvent::MouseMove, from + QPointF(dx * i / 20, 0), Qt::NoButton, Qt::LeftButton);
+            (void)grab();
+            breakOff();
+        }
+        mouse(QEvent::MouseButtonRelease, from + QPointF(dx, 0), Qt::LeftButton, Qt::NoButton);
+        shown().interaction()->setTool(CanvasTool::select);
+    };
+    drag(-400);
+    EXPECT_NEAR(shown().viewport().offset.width, returned - 400, 1);
+    EXPECT_EQ(differingPixels(settle(), freshPicture(size)), 0) << "dragged away";
+    drag(400);
+    EXPECT_NEAR(shown().viewport().offset.width, returned, 1);
+    EXPECT_EQ(differingPixels(settle(), freshPicture(size)), 0) << "dragged back";
+    EXPECT_GT(brokenOff, 0) << "the routes near a pan were made over later turns";
 }
 
 // Edits while the picture is stretched by a zoom: an edge's colour, a note moved, a new edge
