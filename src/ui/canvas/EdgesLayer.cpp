@@ -918,13 +918,18 @@ bool EdgesLayer::routeNear(qint64 budgetNs)
         const std::shared_ptr<Labelling> labelling = m_scene->labelling;
         m_scene = sceneOf(board, m_routes, m_scene->dark, m_scene->ratio, z, m_covered, false);
         m_scene->labelling = labelling;
-        if (m_owedOnWorker) {
-            m_cancel->store(true);
-            m_cancel = std::make_shared<std::atomic<bool>>(false);
-            m_owedOnWorker = false;
-        }
+        dropOwedOnWorker();
     }
     return done;
+}
+
+void EdgesLayer::dropOwedOnWorker()
+{
+    if (!m_owedOnWorker)
+        return;
+    m_cancel->store(true);
+    m_cancel = std::make_shared<std::atomic<bool>>(false);
+    m_owedOnWorker = false;
 }
 
 void EdgesLayer::routeNearLater()
@@ -1153,11 +1158,7 @@ void EdgesLayer::restyle(BoardModel& board)
     scene->hovered = interaction->hoveredEdgeID();
     scene->lit = interaction->litEdges();
     // What the worker draws of the owed tiles shows the old looks.
-    if (m_owedOnWorker) {
-        m_cancel->store(true);
-        m_cancel = std::make_shared<std::atomic<bool>>(false);
-        m_owedOnWorker = false;
-    }
+    dropOwedOnWorker();
     m_scene = scene;
     if (!m_picture.layout())
         return;

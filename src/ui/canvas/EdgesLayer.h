@@ -190,6 +190,8 @@ private:
     void restyle(BoardModel& board);
     // Draws the owed tiles on the worker, pasted in when they come.
     void oweToWorker();
+    // Stops what the worker draws of the owed tiles from a scene that is no longer shown.
+    void dropOwedOnWorker();
     // How far edges reach past a part of the picture drawn at zoom `z`, in the routes' units.
     static double reachPast(double z);
     // Draws the picture's tiles from the kept routes and labels at zoom `z`.
