@@ -66,10 +66,32 @@ QString urlText(const QUrl& url)
     return url.scheme() + QStringLiteral("://") + url.host();
 }
 
+QString entryLine(const QString& message)
+{
+    const qsizetype end = message.endsWith(u'\n') ? message.size() - 1 : message.size();
+    QString line;
+    line.reserve(message.size() + 1);
+    for (qsizetype i = 0; i < end; ++i) {
+        const QChar c = message.at(i);
+        const char16_t u = c.unicode();
+        // A step's argument or a peer's text may carry line breaks or a NUL; the entry stays
+        // one line that a reader of the log can split on line feeds.
+        if (u == u'\n')
+            line += QStringLiteral("\\n");
+        else if (u == u'\r')
+            line += QStringLiteral("\\r");
+        else if ((u < 0x20 && u != u'\t') || u == 0x7f || u == 0x85 || u == 0x2028 || u == 0x2029)
+            line += QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
+        else
+            line += c;
+    }
+    return line + u'\n';
+}
+
 bool appendEntry(const QString& path, const QString& message)
 {
     const QDateTime now = Clock::shared().now().toDateTime().toLocalTime();
-    const QByteArray entry = (now.time().toString(QStringLiteral("HH:mm:ss")) + u' ' + message).toUtf8();
+    const QByteArray entry = (now.time().toString(QStringLiteral("HH:mm:ss")) + u' ' + entryLine(message)).toUtf8();
     // The log's own folder is opened without following a link too, and the file relative to it.
     const QFileInfo file(QDir::cleanPath(path));
     const QFileInfo folderInfo(file.path());

@@ -25,6 +25,9 @@ void setTracedForTesting(const QSet<QString>& categories);
 
 // Appends the time of day, a blank and the message (which brings its own line feed) as one
 // write. Callable from any thread; never fails towards the caller.
+// An entry is one line: line breaks and other control characters inside the message are
+// written as escapes (\n, \r, \uXXXX), and a message without its line feed gets one.
+QString entryLine(const QString& message);
 void log(const QString& message);
 // Writes the same entry into the file at `path`: O_APPEND, created 0600, never through a link
 // (neither the file nor its own folder is followed when a link).

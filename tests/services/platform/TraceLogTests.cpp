@@ -99,6 +99,36 @@ TEST(TraceLog, EntriesAppendToAPrivateFile)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// A step's argument or a peer's text lands in an entry as it came; the log stays one line an
+// entry all the same, and what was there can still be read off it.
+TEST(TraceLog, AnEntryIsOneLineWhateverItsMessageHolds)
+{
+    struct Case {
+        QString message;
+        QString line;
+    };
+    const Case cases[] = {
+        {QStringLiteral("[textSize] x\ry\n"), QStringLiteral("[textSize] x\\ry\n")},
+        {QStringLiteral("[a] one\ntwo\n"), QStringLiteral("[a] one\\ntwo\n")},
+        {QString::fromUtf16(u"[a] n\0ul\n", 9), QStringLiteral("[a] n\\u0000ul\n")},
+        {QStringLiteral("[a] \x1b[31mred\x7f\n"), QStringLiteral("[a] \\u001b[31mred\\u007f\n")},
+        {QStringLiteral("[a] tab\tand\u2028sep\n"), QStringLiteral("[a] tab\tand\\u2028sep\n")},
+        {QStringLiteral("[a] no line feed"), QStringLiteral("[a] no line feed\n")},
+        {QStringLiteral("[a] two\n\n"), QStringLiteral("[a] two\\n\n")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TraceLog::entryLine(c.message), c.line) << c.message.toStdString();
+
+    RuntimeFolder runtime;
+    const QString path = runtime.path + "/tsry-dev.log";
+    for (const Case& c : cases)
+        TraceLog::log(c.message);
+    const QByteArray bytes = readAll(path);
+    EXPECT_FALSE(bytes.contains('\0'));
+    EXPECT_FALSE(bytes.contains('\r'));
+    EXPECT_EQ(bytes.count('\n'), qsizetype(std::size(cases)));
+}
+
 TEST(TraceLog, NeverWritesThroughALink)
 {
     RuntimeFolder runtime;
