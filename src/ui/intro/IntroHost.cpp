@@ -64,11 +64,27 @@ bool IntroHost::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_content) {
         if (event->type() == QEvent::Show)
             startFirstRun();
-        else if (event->type() == QEvent::Hide)
-            // The content went away: the wait ends without marking the intro seen.
-            m_wait.reset();
+        else if (event->type() == QEvent::Hide && !event->spontaneous())
+            // The content went away (a minimised window's has not): the wait ends early, and
+            // ending it counts as its end, so the intro is counted as seen unshown.
+            endWaitEarly();
     }
     return QObject::eventFilter(watched, event);
+}
+
+IntroHost::~IntroHost()
+{
+    // Content destroyed during the wait without being hidden first.
+    endWaitEarly();
+}
+
+void IntroHost::endWaitEarly()
+{
+    if (!waiting())
+        return;
+    m_wait.reset();
+    if (!seen())
+        Preferences::standard().setBool(seenKey, true);
 }
 
 void IntroHost::startFirstRun()

@@ -4,7 +4,8 @@
 // Decides when the first-run introduction shows in a project window and shows it: once per
 // user, 1.2 s after the window's content comes on screen while "intro.seen" is unset, and
 // again whenever the Help menu posts "wexly.showIntro" while this window is the active one.
-// A window that goes away during the wait shows nothing and marks nothing.
+// A window that goes away during the wait shows nothing, but the intro counts as seen all the
+// same: its wait ended, and the wait's end is what marks it.
 
 #include "ui/intro/PlanWelcomeSheet.h"
 
@@ -28,6 +29,7 @@ public:
 
     // Carried by `content` (the project window's content) and ending with it.
     static IntroHost* install(QWidget* content);
+    ~IntroHost() override;
 
     // Whether the process runs under automation or a test runner: no automatic intro then.
     static bool automated();
@@ -49,6 +51,7 @@ protected:
 private:
     explicit IntroHost(QWidget* content);
     void startFirstRun();
+    void endWaitEarly();
     void present();
 
     QWidget* m_content;

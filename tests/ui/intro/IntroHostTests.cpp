@@ -119,23 +119,31 @@ TEST_F(IntroHostTest, TheFirstWindowShowsItAfterItsWaitAndNoLaterOne)
     EXPECT_EQ(sheetsShown(), 1);
 }
 
-TEST_F(IntroHostTest, AWindowClosedDuringTheWaitLeavesItUnseen)
+// A window that goes away during the wait ends it early, and the wait's end marks the intro
+// seen though nothing was shown: no later window shows it.
+TEST_F(IntroHostTest, AWindowGoneDuringTheWaitCountsTheIntroAsSeenUnshown)
 {
-    {
-        Window closed;
-        closed.window->show();
-        time.clock.advance(600);
-        closed.window->close();
+    for (const bool destroyedUnhidden : {false, true}) {
+        preferences.removeObject(seen);
+        {
+            Window gone;
+            gone.window->show();
+            time.clock.advance(600);
+            EXPECT_FALSE(preferences.storedBool(seen).has_value()) << "not before the wait ends";
+            if (destroyedUnhidden)
+                gone.window.reset();
+            else
+                gone.window->close();
+            EXPECT_EQ(preferences.storedBool(seen), std::optional<bool>(true)) << destroyedUnhidden;
+            EXPECT_EQ(sheetsShown(), 0);
+        }
         time.clock.advance(5000);
         EXPECT_EQ(sheetsShown(), 0);
-        EXPECT_FALSE(preferences.storedBool(seen).has_value());
+        Window next;
+        next.window->show();
+        time.clock.advance(5000);
+        EXPECT_FALSE(next.host->shown()) << destroyedUnhidden;
     }
-    time.clock.advance(5000);
-    EXPECT_FALSE(preferences.storedBool(seen).has_value()) << "a destroyed window marks nothing either";
-    Window next;
-    next.window->show();
-    time.clock.advance(IntroHost::waitMs);
-    EXPECT_TRUE(next.host->shown());
 }
 
 TEST_F(IntroHostTest, NoAutomaticIntroUnderAutomationOrOnceSeen)
