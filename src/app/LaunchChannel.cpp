@@ -9,6 +9,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QSocketNotifier>
 #include <QtNetwork/QLocalSocket>
 
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -326,40 +328,90 @@ LaunchChannel::Outcome LaunchChannel::start(const LaunchRequest& request, const 
     return Outcome::unavailable;
 }
 
+namespace {
+
+// A socket bound and listening under a name drawn at random beside the launch path, ready to be
+// linked into place: bind makes the name or fails, and the socket's mode is set before its file
+// exists, so nothing of it passes through a name another process could foresee or have planted.
+struct BoundSocket {
+    int fd = -1;
+    QByteArray name;
+    struct stat info {};
+
+    ~BoundSocket()
+    {
+        if (!name.isEmpty())
+            ::unlink(name.constData());
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int release() { return std::exchange(fd, -1); }
+};
+
+std::unique_ptr<BoundSocket> bindBeside(const QString& path)
+{
+    quint64 draw[2];
+    QRandomGenerator::system()->fillRange(draw);
+    const QString temporary = path + QStringLiteral(".%1%2").arg(draw[0], 16, 16, QLatin1Char('0')).arg(draw[1], 16, 16, QLatin1Char('0'));
+    const std::optional<sockaddr_un> address = addressOf(temporary);
+    auto bound = std::make_unique<BoundSocket>();
+    bound->fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (!address || bound->fd < 0 || ::fchmod(bound->fd, 0600) != 0)
+        return nullptr;
+    const mode_t mask = ::umask(0177);
+    const bool made = ::bind(bound->fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0;
+    ::umask(mask);
+    if (!made)
+        return nullptr;
+    bound->name = QFile::encodeName(temporary);
+    // What the name holds now is the socket just bound, with one name only: a file someone put
+    // there instead (a link to their own socket has two) is never linked into place.
+    if (::lstat(bound->name.constData(), &bound->info) != 0 || !S_ISSOCK(bound->info.st_mode) ||
+        bound->info.st_uid != ::geteuid() || bound->info.st_nlink != 1 || (bound->info.st_mode & 0077) != 0 ||
+        ::listen(bound->fd, 64) != 0)
+        return nullptr;
+    return bound;
+}
+
+} // namespace
+
 bool LaunchChannel::listen(const QString& path)
 {
-    const std::optional<sockaddr_un> address = addressOf(path);
-    const QString temporary = path + QStringLiteral(".%1").arg(::getpid());
-    const std::optional<sockaddr_un> bound = addressOf(temporary);
-    if (!address || !bound)
+    const QByteArray encoded = QFile::encodeName(path);
+    if (!addressOf(path))
         return false;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
-        return false;
-    // Made under a name of its own, user-only, and linked into place only while nothing has
-    // the name: a file or link planted there meanwhile is never replaced.
-    const QByteArray temporaryName = QFile::encodeName(temporary);
-    ::unlink(temporaryName.constData());
-    struct stat info {};
-    const bool made = ::bind(fd, reinterpret_cast<const sockaddr*>(&*bound), sizeof *bound) == 0 &&
-                      ::chmod(temporaryName.constData(), 0600) == 0 &&
-                      ::link(temporaryName.constData(), QFile::encodeName(path).constData()) == 0 &&
-                      ::lstat(QFile::encodeName(path).constData(), &info) == 0;
-    ::unlink(temporaryName.constData());
-    if (!made || ::listen(fd, 64) != 0) {
-        if (made)
-            ::unlink(QFile::encodeName(path).constData());
-        ::close(fd);
-        return false;
+    // A try that meets someone else's file in its folder is made again under a new name; the
+    // folder lock keeps other starts of ours away meanwhile.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::unique_ptr<BoundSocket> bound = bindBeside(path);
+        if (!bound)
+            continue;
+        // Linked into place only while nothing has the name: a file or link planted there
+        // meanwhile is never replaced.
+        if (::link(bound->name.constData(), encoded.constData()) != 0) {
+            if (errno == EEXIST)
+                return false;
+            continue;
+        }
+        struct stat info {};
+        if (::lstat(encoded.constData(), &info) != 0 || info.st_dev != bound->info.st_dev ||
+            info.st_ino != bound->info.st_ino) {
+            // The temporary name was swapped before the link: what this start linked there is
+            // taken back (the folder lock keeps our other starts away) and it tries again.
+            if (::lstat(encoded.constData(), &info) == 0 && !S_ISDIR(info.st_mode))
+                ::unlink(encoded.constData());
+            continue;
+        }
+        m_listener = bound->release();
+        m_path = path;
+        m_device = quint64(info.st_dev);
+        m_inode = quint64(info.st_ino);
+        m_holding = false;
+        m_notifier = new QSocketNotifier(m_listener, QSocketNotifier::Read, this);
+        connect(m_notifier, &QSocketNotifier::activated, this, &LaunchChannel::accept);
+        return true;
     }
-    m_listener = fd;
-    m_path = path;
-    m_device = quint64(info.st_dev);
-    m_inode = quint64(info.st_ino);
-    m_holding = false;
-    m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &LaunchChannel::accept);
-    return true;
+    return false;
 }
 
 void LaunchChannel::accept()

@@ -8,11 +8,14 @@
 #include <QtCore/QProcess>
 #include <QtNetwork/QLocalSocket>
 
+#include <atomic>
 #include <cstring>
+#include <vector>
 #include <memory>
 #include <thread>
 
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -372,6 +375,117 @@ TEST(LaunchChannel, SomethingElseAtThePathIsLeftAlone)
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("keep"));
     EXPECT_EQ(channel.start({}, std::nullopt), LaunchChannel::Outcome::unavailable);
+}
+
+// Another process of the same user at the channel's names as fast as it can: linking its own
+// socket at the name a start once bound under (the launch path and its process id) and putting
+// it in place of every other name beside the launch path. A listening start never links anything
+// but the socket it bound, and a start after it hands over: never two processes on one project.
+class SocketRacer {
+public:
+    SocketRacer(const QString& runtime, std::atomic<qint64>& pid) : m_runtime(runtime), m_pid(pid)
+    {
+        m_own = QFile::encodeName(runtime + QStringLiteral("/racer"));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, m_own.constData(), size_t(m_own.size()));
+        m_made = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        struct stat info {};
+        m_made = m_made && ::lstat(m_own.constData(), &info) == 0;
+        m_inode = info.st_ino;
+        for (int i = 0; i < 3; ++i)
+            m_threads.emplace_back([this] { race(); });
+    }
+    ~SocketRacer()
+    {
+        m_stop = true;
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+    bool made() const { return m_made; }
+
+private:
+    void race()
+    {
+        const QByteArray launch = QFile::encodeName(m_runtime + QStringLiteral("/wexly-launch"));
+        while (!m_stop) {
+            if (const qint64 pid = m_pid.load())
+                (void)::link(m_own.constData(), launch + '.' + QByteArray::number(pid));
+            DIR* folder = ::opendir(QFile::encodeName(m_runtime).constData());
+            if (!folder)
+                continue;
+            while (const dirent* entry = ::readdir(folder)) {
+                const QByteArray name(entry->d_name);
+                if (!name.startsWith("wexly-launch.") || name == "wexly-launch.lock" || entry->d_ino == m_inode)
+                    continue;
+                const QByteArray there = QFile::encodeName(m_runtime) + '/' + name;
+                ::unlink(there.constData());
+                (void)::link(m_own.constData(), there.constData());
+            }
+            ::closedir(folder);
+        }
+    }
+
+    QString m_runtime;
+    std::atomic<qint64>& m_pid;
+    QByteArray m_own;
+    ino_t m_inode = 0;
+    bool m_made = false;
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
+TEST(LaunchChannel, ARacerAtTheTemporaryNamesNeverMakesASecondProcess)
+{
+    AppFolders folders;
+    const QString path = folders.socket();
+    std::atomic<qint64> pid{::getpid()};
+    {
+        SocketRacer racer(folders.runtime, pid);
+        ASSERT_TRUE(racer.made());
+        // In this process, round after round: each start listens, and what is at the launch path
+        // is its own socket, which a peer reaches.
+        int listened = 0;
+        for (int round = 0; round < 100; ++round) {
+            LaunchChannel channel;
+            bool asked = false;
+            channel.onRequest = [&](const LaunchRequest&) { asked = true; };
+            if (channel.start({}, path) != LaunchChannel::Outcome::listening)
+                continue;
+            ++listened;
+            QLocalSocket peer;
+            peer.connectToServer(path);
+            ASSERT_TRUE(peer.waitForConnected(2000)) << "round " << round << ": the launch path is not this start's socket";
+            peer.write(LaunchRequest{}.message());
+            ASSERT_TRUE(waitUntil([&] { return asked; })) << "round " << round;
+            channel.close();
+        }
+        EXPECT_EQ(listened, 100) << "starts that ran without the channel";
+
+        // Real processes: the first start listens with the racer at its names, the next hands over.
+        QProcess first;
+        folders.start(first, {"--project", folders.projectFolder()});
+        pid = first.processId();
+        ASSERT_TRUE(waitUntil([&] {
+            QLocalSocket probe;
+            probe.connectToServer(path);
+            return probe.waitForConnected(100) || first.state() == QProcess::NotRunning;
+        }, 60000));
+        QProcess second;
+        folders.start(second, {});
+        const bool ended = second.waitForFinished(30000);
+        EXPECT_TRUE(ended) << "the second start runs as a second process";
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_EQ(first.state(), QProcess::Running);
+        if (!ended) {
+            second.kill();
+            second.waitForFinished(10000);
+        }
+        ::kill(pid_t(first.processId()), SIGTERM);
+        EXPECT_TRUE(first.waitForFinished(30000));
+    }
 }
 
 // The real application, started a second time with a sign-in address, hands it to the one
