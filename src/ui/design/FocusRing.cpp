@@ -300,7 +300,15 @@ void FocusRing::place()
     const int pad = m_target->property(insideProperty).toBool() ? -(outset - edgeWidth) : outset + lineWidth + edgeWidth;
     const QRect ring = around.adjusted(-pad, -pad, pad, pad);
     m_ring->setGeometry(ring);
-    // What lies over it is drawn to find where: its drawing moves nothing of ours.
+    // What covers the control is drawn to find where, never from inside a drawing of its own:
+    // a control moved while its part paints is read again once that is done.
+    if (std::any_of(m_followed.cbegin(), m_followed.cend(),
+                    [](const QPointer<QWidget>& w) { return w && w->testAttribute(Qt::WA_WState_InPaintEvent); }) ||
+        window->testAttribute(Qt::WA_WState_InPaintEvent)) {
+        placeLater();
+        return;
+    }
+    // Drawing what lies over it moves nothing of ours.
     m_placing = true;
     const QRegion hidden = hiddenIn(ring, around);
     m_placing = false;
