@@ -5,6 +5,7 @@
 #include "ui/design/Appearance.h"
 #include "ui/design/Theme.h"
 
+#include <QtCore/QChildEvent>
 #include <QtGui/QBitmap>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QImage>
@@ -241,6 +242,7 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
     case QEvent::ChildRemoved:
         // A widget over the control may go without hiding first.
         if (m_target && m_ring && !m_placing && watched != m_target.data() &&
+            static_cast<QChildEvent*>(event)->child()->isWidgetType() &&
             (watched == m_ring->parentWidget() ||
              std::any_of(m_followed.cbegin(), m_followed.cend(), [watched](const QPointer<QWidget>& w) { return w.data() == watched; })))
             placeLater();
