@@ -5,7 +5,10 @@
 #include "ui/design/Appearance.h"
 #include "ui/design/Theme.h"
 
+#include <QtCore/QChildEvent>
+#include <QtGui/QBitmap>
 #include <QtGui/QFocusEvent>
+#include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
@@ -53,6 +56,36 @@ protected:
 bool byKeyboard(Qt::FocusReason reason)
 {
     return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+// The box a widget takes in its window.
+QRect boxIn(const QWidget* widget, const QWidget* window)
+{
+    return {widget->mapTo(window, QPoint(0, 0)), widget->size()};
+}
+
+// What of a widget its parents let show, in its window.
+QRect shownBox(const QWidget* widget, const QWidget* window)
+{
+    QRect shown = boxIn(widget, window);
+    for (const QWidget* parent = widget->parentWidget(); parent && parent != window; parent = parent->parentWidget())
+        shown &= boxIn(parent, window);
+    return shown & window->rect();
+}
+
+// Where a widget paints (more than half opaque) within `area`, its own coordinates: the pixels
+// it and its children draw there, what they leave clear not counted.
+QRegion paintedIn(QWidget* widget, const QRegion& area)
+{
+    QRegion painted;
+    for (const QRect& r : area) {
+        QImage picture(r.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        widget->render(&picture, QPoint(0, 0), QRegion(r), QWidget::DrawChildren);
+        const QImage opaque = picture.createAlphaMask(Qt::ThresholdAlphaDither);
+        painted += QRegion(QBitmap::fromImage(opaque)).translated(r.topLeft());
+    }
+    return painted;
 }
 
 } // namespace
@@ -149,6 +182,7 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick:
     case QEvent::TouchBegin:
         m_keyboardLast = false;
+        m_openedByKey.clear();
         break;
     case QEvent::FocusIn: {
         // The widget taking the focus is the application's focus widget by now. Compared by
@@ -163,8 +197,12 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
         // control shows the ring it had as it lost the focus.
         const bool back = m_keyboardLast && m_away.contains(widget) &&
                           (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason);
+        // The first control of a window that a key opened (the settings by Ctrl+,), the keys
+        // on it as the window comes up.
+        const bool opened = m_keyboardLast && reason == Qt::ActiveWindowFocusReason && m_openedByKey.contains(widget->window());
+        m_openedByKey.removeIf([widget](const QPointer<QWidget>& w) { return !w || w == widget->window(); });
         forgetAway(widget->window());
-        if ((byKeyboard(reason) || afterKey || back) && !widget->property(offProperty).toBool())
+        if ((byKeyboard(reason) || afterKey || back || opened) && !widget->property(offProperty).toBool())
             ringAround(widget);
         else if (widget != m_target || reason != Qt::ActiveWindowFocusReason)
             hide();
@@ -182,12 +220,32 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
             hide();
         break;
     }
+    case QEvent::Show:
+        if (watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            const Qt::WindowType type = widget->windowType();
+            if (m_keyboardLast && widget->isWindow() && type != Qt::Popup && type != Qt::ToolTip && !m_openedByKey.contains(widget))
+                m_openedByKey.append(widget);
+        }
+        [[fallthrough]];
     case QEvent::Move:
     case QEvent::Resize:
-    case QEvent::Show:
     case QEvent::Hide:
-        if (m_target && std::any_of(m_followed.cbegin(), m_followed.cend(), [watched](const QPointer<QWidget>& w) { return w.data() == watched; }))
+    case QEvent::ZOrderChange:
+        if (!m_target || !m_ring || m_placing || !watched->isWidgetType())
+            break;
+        if (std::any_of(m_followed.cbegin(), m_followed.cend(), [watched](const QPointer<QWidget>& w) { return w.data() == watched; }))
             place();
+        else if (mayCover(static_cast<QWidget*>(watched)))
+            placeLater();
+        break;
+    case QEvent::ChildRemoved:
+        // A widget over the control may go without hiding first.
+        if (m_target && m_ring && !m_placing && watched != m_target.data() &&
+            static_cast<QChildEvent*>(event)->child()->isWidgetType() &&
+            (watched == m_ring->parentWidget() ||
+             std::any_of(m_followed.cbegin(), m_followed.cend(), [watched](const QPointer<QWidget>& w) { return w.data() == watched; })))
+            placeLater();
         break;
     default:
         break;
@@ -237,18 +295,96 @@ void FocusRing::place()
     }
     QWidget* window = m_ring->parentWidget();
     // Only the part of the control its parents show: a row scrolled half out keeps its ring
-    // inside the list. What covers it is left in: a scroll area's own view covers all of it
+    // inside the list. Its own children are part of it: a scroll area's view covers all of it
     // but its scroll bars.
-    QRect shown(m_target->mapTo(window, QPoint(0, 0)), m_target->size());
-    for (const QWidget* parent = m_target->parentWidget(); parent && parent != window; parent = parent->parentWidget())
-        shown &= QRect(parent->mapTo(window, QPoint(0, 0)), parent->size());
-    shown &= window->rect();
-    const QRect around = shown.isEmpty() ? QRect(m_target->mapTo(window, QPoint(0, 0)), m_target->size()) : shown;
+    const QRect shown = shownBox(m_target, window);
+    const QRect around = shown.isEmpty() ? boxIn(m_target, window) : shown;
     const int pad = m_target->property(insideProperty).toBool() ? -(outset - edgeWidth) : outset + lineWidth + edgeWidth;
-    m_ring->setGeometry(around.adjusted(-pad, -pad, pad, pad));
+    const QRect ring = around.adjusted(-pad, -pad, pad, pad);
+    m_ring->setGeometry(ring);
+    // What covers the control is drawn to find where, never from inside a drawing of its own:
+    // a control moved while its part paints is read again once that is done.
+    if (std::any_of(m_followed.cbegin(), m_followed.cend(),
+                    [](const QPointer<QWidget>& w) { return w && w->testAttribute(Qt::WA_WState_InPaintEvent); }) ||
+        window->testAttribute(Qt::WA_WState_InPaintEvent)) {
+        placeLater();
+        return;
+    }
+    // Drawing what lies over it moves nothing of ours.
+    m_placing = true;
+    const QRegion hidden = hiddenIn(ring, around);
+    m_placing = false;
+    if (hidden.isEmpty())
+        m_ring->clearMask();
+    else
+        m_ring->setMask((QRegion(ring) - hidden).translated(-ring.topLeft()));
     m_ring->show();
     m_ring->raise();
     m_ring->update();
+}
+
+void FocusRing::placeLater()
+{
+    if (m_placeDue)
+        return;
+    m_placeDue = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_placeDue = false;
+        if (m_target)
+            place();
+    }, Qt::QueuedConnection);
+}
+
+bool FocusRing::mayCover(const QWidget* widget) const
+{
+    // Inside a widget stacked over the target or over one of its parents, in the same window.
+    for (const QWidget* w = widget; w && w != m_ring; w = w->parentWidget()) {
+        const QWidget* parent = w->parentWidget();
+        if (!parent || w->isWindow())
+            return false;
+        const bool member = std::any_of(m_followed.cbegin(), m_followed.cend(), [w](const QPointer<QWidget>& f) { return f.data() == w; });
+        if (member)
+            return false;
+        if (parent == m_ring->parentWidget() ||
+            (parent != m_target.data() &&
+             std::any_of(m_followed.cbegin(), m_followed.cend(), [parent](const QPointer<QWidget>& f) { return f.data() == parent; })))
+            return true;
+    }
+    return false;
+}
+
+QRegion FocusRing::hiddenIn(const QRect& ring, const QRect& control) const
+{
+    QWidget* window = m_ring->parentWidget();
+    // The ring draws along its edge only: what lies over it is read there alone.
+    const int band = 2 * edgeWidth + lineWidth + 1;
+    const QRegion edge = QRegion(ring) - QRegion(ring.adjusted(band, band, -band, -band));
+    QRegion hidden;
+    for (const QPointer<QWidget>& member : m_followed) {
+        QWidget* parent = member ? member->parentWidget() : nullptr;
+        if (!parent)
+            continue;
+        const QRect room = parent == window ? window->rect() : shownBox(parent, window);
+        const QObjectList& siblings = parent->children();
+        for (qsizetype k = siblings.indexOf(member.data()) + 1; k < siblings.size(); ++k) {
+            if (!siblings[k]->isWidgetType())
+                continue;
+            auto* over = static_cast<QWidget*>(siblings[k]);
+            if (over == m_ring || over->isWindow() || !over->isVisible())
+                continue;
+            // Only what lies over the control itself: a neighbour under the ring's outer edge
+            // (the editor's minimap beside its text) leaves the ring whole.
+            const QRect box = boxIn(over, window) & room;
+            if (!box.intersects(control))
+                continue;
+            const QRegion area = (edge & box) - hidden;
+            if (area.isEmpty())
+                continue;
+            const QPoint origin = over->mapTo(window, QPoint(0, 0));
+            hidden += paintedIn(over, area.translated(-origin)).translated(origin);
+        }
+    }
+    return hidden;
 }
 
 } // namespace wexly

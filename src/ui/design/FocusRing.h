@@ -2,12 +2,15 @@
 #pragma once
 
 // The ring around the control that the keyboard moved the focus to (Tab, Shift+Tab, a
-// shortcut, or any move that follows a key press), drawn over the window, so that painted controls show where the keys go without
-// drawing focus themselves. A click hides it: a pointer's focus needs no ring.
+// shortcut, any move that follows a key press, or the first control of a window a key opened),
+// drawn over the window, so that painted controls show where the keys go without drawing focus
+// themselves. It shows only where its control can be seen: what lies over the control (a card,
+// a panel) hides the ring there too. A click hides it: a pointer's focus needs no ring.
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtGui/QRegion>
 
 #include <optional>
 
@@ -55,6 +58,9 @@ private:
     void ringAround(QWidget* control);
     void hide();
     void place();
+    void placeLater();
+    QRegion hiddenIn(const QRect& ring, const QRect& control) const;
+    bool mayCover(const QWidget* widget) const;
     void forgetAway(const QWidget* window);
 
     // Whether the last press was a key's rather than a pointer's: the focus a key moved
@@ -67,6 +73,10 @@ private:
     QList<QPointer<QWidget>> m_away;
     QPointer<QWidget> m_ring;
     QList<QPointer<QWidget>> m_followed; // the target and its parents up to the window
+    // Windows shown after a key and not yet given the focus: their first control is ringed.
+    QList<QPointer<QWidget>> m_openedByKey;
+    bool m_placeDue = false;
+    bool m_placing = false;
 };
 
 } // namespace wexly

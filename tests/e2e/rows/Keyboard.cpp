@@ -302,6 +302,28 @@ QString ringedAfter(const Work& w, const QString& what, const QString& name, con
     return {};
 }
 
+// A thread at `at` on a board whose view rests 400 points right and 300 down of its origin,
+// so that the tour over the agent's notes (at 400 to 1 120, 620) flies the pin up and left.
+std::function<void(const Work&)> threadMovedByTheTour(QPointF at)
+{
+    return [at](const Work& w) {
+        boardWithFarThread({{1, {700, 400, 180, 96}, {{"text", "一"}}}}, at, QStringLiteral("ここを見て"))(w);
+        QFile file(fixturePath(w));
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        object.insert("viewport", QJsonObject{{"offsetX", -400}, {"offsetY", -300}, {"scale", 1}});
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(QJsonDocument(object).toJson());
+    };
+}
+
+const QStringList pinUnderCoverArguments{
+    "--project", "{project}", "--script",
+    "openPanels,agentProbe,where:canvas,watchViewport,where:commentPin,where:board.reviewTour,where:tour.pick.changes,"
+    "where:tour.rail.next,where:tour.card,where:tour.minimap,where:rightPanel,followFocus"};
+
 // The thread's pin, and the review bar of the agent's notes.
 QString pinAndReviewShown(const Work& w)
 {
@@ -333,6 +355,56 @@ QString aTourLeavesThePinRinged(const Work& w)
                                            QStringLiteral("commentPin"));
         !failed.isEmpty())
         return failed;
+    if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+        return failed;
+    if (!becomes([&] { return lastLogLine(w, QStringLiteral("tour.rail.next")).contains(QStringLiteral("[gone]")) &&
+                              whereIs(w, QStringLiteral("commentPin")) == atRest; }))
+        return QStringLiteral("Escape did not end the tour and fly the camera back");
+    return ringedAfter(w, QStringLiteral("the tour's end by Escape"), QStringLiteral("commentPin"), QStringLiteral("commentPin"));
+}
+
+// The tour over the agent's notes started from the launcher while the pin has the keys, then
+// `keys`: the tour's camera puts the pin under `cover` (the tour's card, its minimap, the right
+// panel). No ring shows round it there, and once the tour ends and the pin is out again its
+// whole ring does.
+QString noRingWhileThePinLiesUnder(const Work& w, const QString& cover, const QStringList& keys)
+{
+    if (!waitForPlace(w, QStringLiteral("commentPin")) || !tabTo(w, QStringLiteral("commentPin")))
+        return "Tab never reached the comment pin: " + focusMoves(w).join(u", ");
+    const std::optional<QRect> atRest = whereIs(w, QStringLiteral("commentPin"));
+    if (const QString failed = ringedAfter(w, QStringLiteral("Tab"), QStringLiteral("commentPin")); !failed.isEmpty())
+        return failed;
+    if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+g")}); !failed.isEmpty())
+        return failed;
+    if (const QString failed = focusOnto(w, QStringLiteral("Down"), QStringLiteral("tour.pick.changes"), false, 12); !failed.isEmpty())
+        return failed;
+    const qsizetype rails = logCount(w, "[where] tour.rail.next");
+    if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+        return failed;
+    if (!becomes([&] { return logCount(w, "[where] tour.rail.next") > rails && focusNow(w) == QStringLiteral("commentPin"); }))
+        return "the launcher's 最近の変更 started no tour with the keys back on the pin: they are on " + focusNow(w);
+    if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
+        return failed;
+    // The pin and the room its ring takes round it lie under the cover, the camera at rest.
+    // As far out as ringMissing reads.
+    constexpr int room = 9;
+    const auto under = [&] {
+        const std::optional<QRect> pin = whereIs(w, QStringLiteral("commentPin"));
+        const std::optional<QRect> over = whereIs(w, cover);
+        const QStringList views = logLinesFrom(w, 0).filter(QStringLiteral("[viewport] "));
+        return pin && over && over->contains(pin->adjusted(-room, -room, room, room)) && views.size() >= 2 &&
+               views.last().section(u']', 1) == views[views.size() - 2].section(u']', 1);
+    };
+    if (!becomes(under))
+        return QStringLiteral("the tour never put the pin under %1: the pin at %2, %1 at %3")
+            .arg(cover, text(QRectF(whereIs(w, QStringLiteral("commentPin")).value_or(QRect()))),
+                 text(QRectF(whereIs(w, cover).value_or(QRect()))));
+    const QRect pin = *whereIs(w, QStringLiteral("commentPin"));
+    const QString missing = ringMissing(pin);
+    if (!missing.contains(QStringLiteral("top, bottom, left, right"))) {
+        grabScreen(pin.adjusted(-40, -40, 40, 40)).save(w.root + QStringLiteral("/ring.png"));
+        return QStringLiteral("a ring shows round the pin under %1 (%2)").arg(cover, missing.isEmpty() ? QStringLiteral("on every side") : missing);
+    }
     if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
         return failed;
     if (!becomes([&] { return lastLogLine(w, QStringLiteral("tour.rail.next")).contains(QStringLiteral("[gone]")) &&
@@ -1275,6 +1347,42 @@ QList<Case> keyboardRows()
              }
              return QString();
          }},
+        // The tour's camera puts the pin with the keys under the tour's card (its second stop,
+        // paused), under its minimap (while it plays) and under the right panel (paused).
+        {"keyboard-no-ring-while-the-pin-lies-under-the-tours-card", [](const Work& w) {
+             tourWithoutVoice(w);
+             threadMovedByTheTour({718, 659})(w);
+         },
+         pinUnderCoverArguments, pinAndReviewShown, 300,
+         focusedFirst([](const Work& w) {
+             return noRingWhileThePinLiesUnder(w, QStringLiteral("tour.card"), {QStringLiteral("Right"), QStringLiteral("space")});
+         })},
+        {"keyboard-no-ring-while-the-pin-lies-under-the-tours-minimap", [](const Work& w) {
+             tourWithoutVoice(w);
+             threadMovedByTheTour({1020, 960})(w);
+         },
+         pinUnderCoverArguments, pinAndReviewShown, 300,
+         focusedFirst([](const Work& w) { return noRingWhileThePinLiesUnder(w, QStringLiteral("tour.minimap"), {}); })},
+        {"keyboard-no-ring-while-the-pin-lies-under-the-right-panel", [](const Work& w) {
+             tourWithoutVoice(w);
+             threadMovedByTheTour({1174, 690})(w);
+         },
+         pinUnderCoverArguments, pinAndReviewShown, 300,
+         focusedFirst([](const Work& w) { return noRingWhileThePinLiesUnder(w, QStringLiteral("rightPanel"), {QStringLiteral("space")}); })},
+        // Ctrl+, opens the settings with the keys on its first control, ringed at once.
+        {"keyboard-the-settings-opened-by-ctrl-comma-ring-their-first-stop", board({{1, {300, 300, 180, 96}, {{"text", "一"}}}}),
+         {"--project", "{project}", "--script", "followFocus"},
+         [](const Work& w) { return unless(!focusMoves(w).isEmpty(), "no [focus] line"); },
+         300,
+         focusedFirst([](const Work& w) {
+             if (const QString failed = firstFocusOnTheCanvas(w); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+comma")}); !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("settings.")); }))
+                 return "Ctrl+, gave the keys to " + focusNow(w) + ", not to a control of the settings";
+             return ringedAfter(w, QStringLiteral("Ctrl+,"), focusNow(w));
+         })},
         // Back from the tour launcher (a popup) the pin keeps its ring, through the tour and after.
         {"keyboard-a-tour-ended-by-its-keys-leaves-the-pin-ringed-on-dark", swatchRowBoard(),
          {"--project", "{project}", "--script",

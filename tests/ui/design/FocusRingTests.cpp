@@ -13,6 +13,8 @@
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
 
+#include <QtGui/QPainter>
+
 using namespace wexly;
 
 namespace focus_ring_tests {
@@ -148,6 +150,101 @@ TEST(FocusRing, AFocusMovedAfterAKeyIsRingedAndAFillingControlInside)
     ASSERT_TRUE(ring);
     EXPECT_TRUE(filling->geometry().contains(ring->geometry()));
     EXPECT_LT(ring->width(), filling->width());
+}
+
+// A widget that fills its box with a colour, or draws nothing.
+class Patch final : public QWidget {
+public:
+    Patch(QWidget* parent, const QRect& box, bool drawn) : QWidget(parent), m_drawn(drawn) { setGeometry(box); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_drawn)
+            QPainter(this).fillRect(rect(), Qt::darkGreen);
+    }
+
+private:
+    bool m_drawn;
+};
+
+// The ring shows only where its control can be seen: what draws over the control (a card over
+// a pin, or over its parent) hides the ring there, what lies over it clear or only beside it
+// does not, and the ring comes back whole when the cover moves away.
+TEST(FocusRing, WhatLiesOverTheControlHidesItsRingThere)
+{
+    FocusRing::install();
+    QWidget window;
+    window.resize(400, 300);
+    auto* board = new QWidget(&window);
+    board->setGeometry(0, 0, 400, 300);
+    auto* pin = new QWidget(board);
+    pin->setFocusPolicy(Qt::TabFocus);
+    pin->setGeometry(100, 100, 40, 40);
+    struct Case {
+        const char* what;
+        bool overBoard; // a sibling of the board, not of the pin
+        QRect box;
+        bool drawn;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"a card over the pin", false, {80, 80, 120, 120}, true, true},
+        {"a panel over the board", true, {90, 0, 310, 300}, true, true},
+        {"a clear layer over the pin", false, {0, 0, 400, 300}, false, false},
+        {"a card beside the pin, under the ring's outer edge", false, {142, 80, 100, 100}, true, false},
+    };
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QPoint middleOfTheTop(120, 100 - FocusRing::outset - 1);
+    for (const Case& c : cases) {
+        auto* cover = new Patch(c.overBoard ? &window : board, c.box, c.drawn);
+        cover->show();
+        pin->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QWidget* ring = FocusRing::shownIn(&window);
+        ASSERT_TRUE(ring) << c.what;
+        const bool shownThere = ring->mask().isEmpty() || ring->mask().contains(middleOfTheTop - ring->pos());
+        EXPECT_EQ(!shownThere, c.hides) << c.what;
+        // Moved off the pin, the cover leaves the whole ring.
+        cover->move(300, 250);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(FocusRing::shownIn(&window)) << c.what;
+        EXPECT_TRUE(ring->mask().isEmpty()) << c.what;
+        delete cover;
+        window.setFocus(Qt::MouseFocusReason);
+    }
+}
+
+// A window that a key opened rings the control it gives the keys to as it comes up; one opened
+// after a click does not.
+TEST(FocusRing, TheFirstControlOfAWindowAKeyOpenedIsRinged)
+{
+    FocusRing::install();
+    QWidget main;
+    auto* opener = new QPushButton(QStringLiteral("open"), &main);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    for (const bool byKey : {true, false}) {
+        opener->setFocus(Qt::MouseFocusReason);
+        if (byKey)
+            QTest::keyClick(opener, Qt::Key_Comma, Qt::ControlModifier);
+        else
+            QTest::mouseClick(opener, Qt::LeftButton);
+        QWidget opened;
+        auto* first = new QPushButton(QStringLiteral("first"), &opened);
+        first->setFocus();
+        opened.show();
+        QApplication::setActiveWindow(&opened);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&opened));
+        ASSERT_EQ(QApplication::focusWidget(), first);
+        EXPECT_EQ(FocusRing::shownIn(&opened) != nullptr, byKey) << (byKey ? "by a key" : "by a click");
+        opened.hide();
+        QApplication::setActiveWindow(&main);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    }
 }
 
 } // namespace focus_ring_tests
