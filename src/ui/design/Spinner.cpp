@@ -41,16 +41,15 @@ void Spinner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = Theme::resolve(Theme::text3(), this);
     const qreal pen = width() >= small ? 2 : 1.5;
     const QRectF box = QRectF(rect()).adjusted(pen, pen, -pen, -pen);
-    // A faint full ring under the turning arc, so that the mark reads as a ring at any step.
-    QColor track = colour;
-    track.setAlphaF(track.alphaF() * 0.25);
+    // A faint full ring under the turning arc: the arc reads as going round it.
+    QColor track = Theme::resolve(Theme::text3(), this);
+    track.setAlphaF(track.alphaF() * 0.35);
     painter.setPen(QPen(track, pen));
     painter.drawEllipse(box);
-    painter.setPen(QPen(colour, pen, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(box, -m_step * (360 / steps) * 16, 270 * 16);
+    painter.setPen(QPen(Theme::resolve(Theme::text2(), this), pen, Qt::SolidLine, Qt::RoundCap));
+    painter.drawArc(box, -m_step * (360 / steps) * 16, 110 * 16);
 }
 
 } // namespace wexly
