@@ -656,7 +656,8 @@ void painted(const Step& step)
     const std::optional<QString> name = step.argument();
     if (!name || name->isEmpty() || !qApp)
         return;
-    qApp->installEventFilter(new PaintWatch(*name, qApp));
+    // As long as the project's model: a watch of an earlier project does not write into a later one's run.
+    qApp->installEventFilter(new PaintWatch(*name, &step.model));
 }
 
 // "[shortcut] KEYS taken" whenever a window shortcut of the given keys fires: a stand-in menu
