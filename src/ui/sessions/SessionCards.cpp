@@ -124,11 +124,11 @@ ActionRowView::~ActionRowView()
     // A row that goes while hovered leaves no echo of its own behind.
     if (m_button && m_button->isHovered()) {
         WindowLayout& layout = m_model.layout();
-        const std::optional<WindowLayout::Echo> mine =
-            !m_row.nodeIDs.isEmpty() ? std::optional<WindowLayout::Echo>(WindowLayout::Echo{std::nullopt, m_row.nodeIDs})
-            : echoPath()             ? std::optional<WindowLayout::Echo>(WindowLayout::Echo{echoPath(), {}})
-                                     : std::nullopt;
-        if (mine && layout.echo() == mine)
+        const std::optional<WindowLayout::Echo>& shown = layout.echo();
+        const bool mine = !m_row.nodeIDs.isEmpty() ? shown == WindowLayout::Echo{std::nullopt, m_row.nodeIDs}
+                          : echoPath()             ? shown == WindowLayout::Echo{echoPath(), {}}
+                                                   : false;
+        if (mine)
             layout.setEcho(std::nullopt);
     }
 }
