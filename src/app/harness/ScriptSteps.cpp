@@ -47,6 +47,7 @@
 #include "ui/terminal/TerminalSurface.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QEvent>
 #include <QtCore/QFileInfo>
 #include <QtCore/QPointer>
 #include <QtGui/QAction>
@@ -625,6 +626,40 @@ void where(const Step& step)
     });
 }
 
+// "[painted] NAME TEXT" each time a control of that object name is drawn showing another text
+// than at its last drawing: what reached the screen, however briefly it stayed, where the where:
+// step's samples miss a text shown between two of them.
+class PaintWatch final : public QObject {
+public:
+    PaintWatch(QString name, QObject* parent) : QObject(parent), m_name(std::move(name)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || !watched->isWidgetType() || watched->objectName() != m_name)
+            return false;
+        const QString text = shownText(static_cast<const QWidget*>(watched));
+        if (m_last != text) {
+            m_last = text;
+            log(QStringLiteral("[painted] %1 %2\n").arg(m_name, text));
+        }
+        return false;
+    }
+
+private:
+    QString m_name;
+    std::optional<QString> m_last;
+};
+
+void painted(const Step& step)
+{
+    const std::optional<QString> name = step.argument();
+    if (!name || name->isEmpty() || !qApp)
+        return;
+    // As long as the project's model: a watch of an earlier project does not write into a later one's run.
+    qApp->installEventFilter(new PaintWatch(*name, &step.model));
+}
+
 // "[shortcut] KEYS taken" whenever a window shortcut of the given keys fires: a stand-in menu
 // action on every window, so a row can prove that a focused text field kept those keys.
 void catchShortcut(const Step& step)
@@ -1191,6 +1226,7 @@ const QList<Entry>& table()
             {"logMenus", logMenus},
             {"clearBoard", clearBoard},
             {"where", where},
+            {"painted", painted},
             {"watchOrigin", watchOrigin},
             {"watchSessions", watchSessions},
             {"watchFocus", watchFocus},

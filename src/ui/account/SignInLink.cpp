@@ -3,12 +3,12 @@
 
 #include "services/account/WexlyAccount.h"
 #include "services/localization/UIText.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/Theme.h"
 #include "ui/design/WrappingRow.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedLayout>
 #include <QtWidgets/QVBoxLayout>
@@ -51,10 +51,8 @@ SignInWaiting::SignInWaiting(QWidget* parent, std::optional<QFont> font, WexlyAc
     // In a narrow place the links go below the text instead of over it.
     auto* row = new WrappingRow(this);
     row->setSpacing(8);
-    auto* spinner = new QProgressBar(this);
-    spinner->setRange(0, 0);
-    spinner->setFixedSize(16, 16);
-    spinner->setTextVisible(false);
+    auto* spinner = new Spinner(Spinner::mini, this);
+    spinner->setObjectName(QStringLiteral("account.signInSpinner"));
     row->addLead(spinner);
     auto* text = new QLabel(UIText::l(QStringLiteral("ブラウザでサインインしてください")), this);
     text->setObjectName(QStringLiteral("account.signInWaitingText"));

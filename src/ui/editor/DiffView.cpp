@@ -7,6 +7,7 @@
 #include "models/project/ProjectModelNavigation.h"
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/Theme.h"
 
 #include <QtCore/QCoreApplication>
@@ -253,6 +254,13 @@ DiffView::DiffView(ProjectModel& model, QString path, QWidget* parent)
     m_message->setContentsMargins(20, 20, 20, 20);
     m_message->setWordWrap(true);
     column->addWidget(m_message, 1);
+    // Until the first load ends: the spinner, in the middle of the view.
+    m_loading = new QWidget(this);
+    auto* loadingColumn = new QVBoxLayout(m_loading);
+    auto* spinner = new Spinner(Spinner::small, m_loading);
+    spinner->setObjectName(QStringLiteral("diff.loading"));
+    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
+    column->addWidget(m_loading, 1);
     m_list = new DiffRowsView(this);
     column->addWidget(m_list, 1);
     m_list->onClick = [this](const LineDiff::Row& clicked) {
@@ -371,7 +379,8 @@ void DiffView::present(std::optional<QList<LineDiff::Row>> rows, bool tooLarge)
     m_removed->setVisible(counted);
     const QString text = message();
     m_message->setText(text);
-    m_message->setVisible(!text.isEmpty() || !m_loaded);
+    m_message->setVisible(!text.isEmpty());
+    m_loading->setVisible(!m_loaded);
     m_list->setVisible(m_loaded && text.isEmpty());
     m_list->setRows(m_loaded && text.isEmpty() && m_rowsValue ? *m_rowsValue : QList<LineDiff::Row>());
     const QWidget* self = this;

@@ -101,6 +101,7 @@ private:
     QLabel* m_removed = nullptr;
     QPushButton* m_back = nullptr;
     QLabel* m_message = nullptr;
+    QWidget* m_loading = nullptr;
     DiffRowsView* m_list = nullptr;
     std::unique_ptr<Timer> m_poll;
 };

@@ -6,13 +6,13 @@
 #include "services/localization/UIText.h"
 #include "services/lsp/DocumentLanguage.h"
 #include "services/lsp/LanguageServerSpec.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QProgressBar>
 
 namespace wexly {
 
@@ -185,10 +185,8 @@ void LanguageStatus::refresh()
     stateRow->setContentsMargins(0, 0, 0, 0);
     stateRow->setSpacing(5);
     if (m_look.spinner) {
-        auto* spinner = new QProgressBar(state);
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
-        spinner->setFixedSize(12, 12);
+        auto* spinner = new Spinner(Spinner::mini, state);
+        spinner->setObjectName(QStringLiteral("languageStatusSpinner"));
         stateRow->addWidget(spinner);
     } else {
         stateRow->addWidget(new Dot(dotColor(m_look.dot, this), state));

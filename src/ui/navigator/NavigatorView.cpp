@@ -4,6 +4,7 @@
 #include "models/navigator/FileTreeModel.h"
 #include "models/project/WindowLayout.h"
 #include "services/localization/UIText.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/Theme.h"
 #include "ui/navigator/FileListView.h"
 #include "ui/navigator/NavigatorDialogs.h"
@@ -20,7 +21,6 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
-#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QStackedWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
@@ -108,11 +108,7 @@ NavigatorView::NavigatorView(NavigatorContext context, QWidget* parent) : QWidge
     auto* progress = new QHBoxLayout(m_progress);
     progress->setContentsMargins(10, 10, 10, 10);
     progress->setSpacing(8);
-    auto* spinner = new QProgressBar(m_progress);
-    spinner->setRange(0, 0);
-    spinner->setFixedSize(16, 6);
-    spinner->setTextVisible(false);
-    progress->addWidget(spinner);
+    progress->addWidget(new Spinner(Spinner::small, m_progress));
     m_progressText = new QLabel(m_progress);
     m_progressText->setFont(Theme::font(11));
     progress->addWidget(m_progressText);

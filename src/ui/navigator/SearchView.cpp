@@ -10,6 +10,7 @@
 #include "services/localization/UIText.h"
 #include "models/project/WindowLayout.h"
 #include "ui/design/HoverName.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/Theme.h"
 #include "ui/navigator/SearchResultsView.h"
 #include "ui/platform/SymbolIcon.h"
@@ -374,11 +375,8 @@ SearchView::SearchView(ProjectSearchModel& search, EditorTabs& tabs, WindowLayou
         });
     }
     optionRow->addStretch(1);
-    m_busy = new QProgressBar(input);
+    m_busy = new Spinner(Spinner::mini, input);
     m_busy->setObjectName(QStringLiteral("navigator.search.busy"));
-    m_busy->setRange(0, 0);
-    m_busy->setFixedSize(16, 6);
-    m_busy->setTextVisible(false);
     optionRow->addWidget(m_busy);
     m_status = new QLabel(input);
     m_status->setObjectName(QStringLiteral("navigator.search.status"));

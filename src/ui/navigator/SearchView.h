@@ -21,6 +21,7 @@ class ProjectBoards;
 class ProjectSearchModel;
 struct Board;
 class SearchResultsView;
+class Spinner;
 class WindowLayout;
 
 // The search page of the navigator: the query field with the replace toggle, the replace row,
@@ -87,7 +88,7 @@ private:
     QToolButton* m_replaceAll = nullptr;
     QToolButton* m_optionButtons[3] = {};
     QLabel* m_status = nullptr;
-    QProgressBar* m_busy = nullptr;
+    Spinner* m_busy = nullptr;
     QWidget* m_replaceProgress = nullptr;
     QProgressBar* m_replaceBar = nullptr;
     QLabel* m_replaceProgressText = nullptr;

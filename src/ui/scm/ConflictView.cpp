@@ -7,6 +7,7 @@
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectModel.h"
 #include "services/localization/UIText.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
 #include "ui/scm/PaintedButton.h"
@@ -136,7 +137,13 @@ ConflictView::ConflictView(ProjectModel& model, QString path, QWidget* parent)
     column->addWidget(rule);
 
     m_content = new QStackedWidget(this);
-    m_content->addWidget(new QWidget(m_content)); // loading: the first read is synchronous
+    // Loading: the spinner, in the middle. The first read is synchronous, so it is seldom seen.
+    auto* loading = new QWidget(m_content);
+    auto* loadingColumn = new QVBoxLayout(loading);
+    auto* spinner = new Spinner(Spinner::small, loading);
+    spinner->setObjectName(QStringLiteral("conflict.loading"));
+    loadingColumn->addWidget(spinner, 0, Qt::AlignCenter);
+    m_content->addWidget(loading);
     m_list = new ConflictBlockList(*this, m_content);
     m_content->addWidget(m_list);
     m_noMarkers = new QWidget(m_content);

@@ -10,6 +10,7 @@
 #include "services/project/FileTree.h"
 #include "ui/design/Button.h"
 #include "ui/design/FileIcon.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/ReduceMotion.h"
 #include "ui/platform/SymbolIcon.h"
@@ -27,7 +28,6 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
-#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStackedWidget>
@@ -203,15 +203,12 @@ GitDiffView::GitDiffView(ProjectModel& model, QString path, QWidget* parent)
     column->addWidget(m_band);
 
     m_content = new QStackedWidget(this);
-    m_progress = new QProgressBar(m_content);
-    m_progress->setObjectName(QStringLiteral("diff.loading"));
-    m_progress->setRange(0, 0);
-    m_progress->setTextVisible(false);
-    m_progress->setMaximumHeight(6);
     auto* loading = new QWidget(m_content);
+    m_progress = new Spinner(Spinner::small, loading);
+    m_progress->setObjectName(QStringLiteral("diff.loading"));
     auto* loadingColumn = new QVBoxLayout(loading);
     loadingColumn->addStretch();
-    loadingColumn->addWidget(m_progress);
+    loadingColumn->addWidget(m_progress, 0, Qt::AlignHCenter);
     loadingColumn->addStretch();
     m_clean = new QWidget(m_content);
     m_clean->setObjectName(QStringLiteral("diff.clean"));

@@ -19,7 +19,6 @@
 
 class QLabel;
 class QMessageBox;
-class QProgressBar;
 class QStackedWidget;
 class QToolButton;
 
@@ -28,6 +27,7 @@ namespace wexly {
 class DiffHunkList;
 class ProjectModel;
 class SourceControlModel;
+class Spinner;
 
 // One file's staged and unstaged changes as hunks, in one column or side by side, with the
 // hunks staged, unstaged or discarded one by one. All git work is the source-control model's:
@@ -120,7 +120,7 @@ private:
     QToolButton* m_unifiedButton = nullptr;
     QLabel* m_band = nullptr;
     QStackedWidget* m_content = nullptr;
-    QProgressBar* m_progress = nullptr;
+    Spinner* m_progress = nullptr;
     QWidget* m_clean = nullptr;
     DiffHunkList* m_list = nullptr;
     QPointer<QMessageBox> m_discardBox;

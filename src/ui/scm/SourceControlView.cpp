@@ -13,6 +13,7 @@
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 #include "ui/design/Motion.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/Theme.h"
 #include "ui/design/Transition.h"
 #include "ui/home/RelativeDate.h"
@@ -39,9 +40,10 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMessageBox>
 #include <QtWidgets/QPlainTextEdit>
-#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStackedWidget>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QStyleOptionButton>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QVBoxLayout>
 
@@ -97,6 +99,53 @@ QToolButton* iconButton(const QString& name, const QString& symbol, const QStrin
     button->setFixedSize(22, 22);
     return button;
 }
+
+// The commit button: its title, led by the mini spinner while the model is busy. The spinner
+// stands where the style draws the button's icon, an empty picture that keeps its room and 6
+// points before the title.
+class CommitButton final : public QPushButton {
+public:
+    explicit CommitButton(QWidget* parent) : QPushButton(parent), m_spinner(new Spinner(Spinner::mini, this))
+    {
+        m_spinner->setObjectName(QStringLiteral("scm.commitSpinner"));
+        m_spinner->hide();
+        setIconSize(QSize(room, Spinner::mini));
+    }
+
+    void setBusy(bool busy)
+    {
+        if (busy != !m_spinner->isHidden()) {
+            QPixmap empty(room, Spinner::mini);
+            empty.fill(Qt::transparent);
+            setIcon(busy ? QIcon(empty) : QIcon());
+            m_spinner->setVisible(busy);
+        }
+        place();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QPushButton::resizeEvent(event);
+        place();
+    }
+
+private:
+    // The style sets 4 pixels between an icon and the title.
+    static constexpr int room = Spinner::mini + 2;
+
+    // As the style centres the icon and the title together as one row.
+    void place()
+    {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        const int title = text().isEmpty() ? 0 : fontMetrics().boundingRect(contents, Qt::AlignCenter | Qt::TextShowMnemonic, text()).width() + 4;
+        m_spinner->move(contents.x() + (contents.width() - room - title) / 2, contents.y() + (contents.height() - Spinner::mini) / 2);
+    }
+
+    Spinner* m_spinner;
+};
 
 QLabel* textLabel(const QString& text, double size, const ThemeColor& colour, QWidget* parent, bool wrap = true)
 {
@@ -230,11 +279,7 @@ SourceControlView::SourceControlView(ProjectModel& model, QWidget* parent)
     loading->setObjectName(QStringLiteral("scm.loading"));
     auto* loadingColumn = new QVBoxLayout(loading);
     loadingColumn->setContentsMargins(0, 20, 0, 0);
-    auto* spinner = new QProgressBar(loading);
-    spinner->setRange(0, 0);
-    spinner->setTextVisible(false);
-    spinner->setFixedSize(40, 6);
-    loadingColumn->addWidget(spinner, 0, Qt::AlignHCenter);
+    loadingColumn->addWidget(new Spinner(Spinner::small, loading), 0, Qt::AlignHCenter);
     loadingColumn->addStretch(1);
     m_body->addWidget(loading);
 
@@ -263,6 +308,11 @@ SourceControlView::SourceControlView(ProjectModel& model, QWidget* parent)
     m_suggest->setAccessibleName(UIText::l(QStringLiteral("AI にメッセージの案を書いてもらう")));
     connect(m_suggest, &QToolButton::clicked, this, [this] { m_sc.suggestMessage(); });
     messageGrid->addWidget(m_suggest, 0, 0, Qt::AlignTop | Qt::AlignRight);
+    // In place of the sparkles while a suggestion is written.
+    m_suggestSpinner = new Spinner(Spinner::mini, m_suggest);
+    m_suggestSpinner->setObjectName(QStringLiteral("scm.suggestSpinner"));
+    m_suggestSpinner->move((m_suggest->width() - Spinner::mini) / 2, (m_suggest->height() - Spinner::mini) / 2);
+    m_suggestSpinner->hide();
     areaColumn->addWidget(messageBlock);
     connect(m_message, &QPlainTextEdit::textChanged, this, [this] {
         if (m_writingMessage)
@@ -274,7 +324,7 @@ SourceControlView::SourceControlView(ProjectModel& model, QWidget* parent)
 
     auto* commitRow = new QHBoxLayout;
     commitRow->setSpacing(4);
-    m_commit = new QPushButton(area);
+    m_commit = new CommitButton(area);
     m_commit->setObjectName(QStringLiteral("scm.commit"));
     m_commit->setFont(Theme::font(12.5, QFont::DemiBold));
     m_commit->setFixedHeight(28);
@@ -301,6 +351,9 @@ SourceControlView::SourceControlView(ProjectModel& model, QWidget* parent)
     auto* bannerRow = new QHBoxLayout(m_banner);
     bannerRow->setContentsMargins(14, 0, 10, 8);
     bannerRow->setSpacing(6);
+    m_bannerSpinner = new Spinner(Spinner::mini, m_banner);
+    m_bannerSpinner->setObjectName(QStringLiteral("scm.bannerSpinner"));
+    bannerRow->addWidget(m_bannerSpinner, 0, Qt::AlignVCenter);
     m_bannerSymbol = new BannerSymbol(m_banner);
     bannerRow->addWidget(m_bannerSymbol, 0, Qt::AlignTop);
     m_bannerFade = new QGraphicsOpacityEffect(m_banner);
@@ -562,13 +615,16 @@ void SourceControlView::refreshCommitArea()
     m_message->setPlaceholderText(ScmTexts::messagePlaceholder(m_sc.amend()));
     m_commit->setText(ScmTexts::commitTitle(state));
     m_commit->setEnabled(ScmTexts::commitEnabled(state));
+    static_cast<CommitButton*>(m_commit)->setBusy(m_sc.busy() && !m_sc.busy()->isEmpty());
     const std::optional<QString> hint = ScmTexts::commitHint(state);
     m_hint->setText(hint.value_or(QString()));
     m_hint->setVisible(hint.has_value());
     m_suggest->setVisible(m_model.settings().scmSuggestsMessages());
     m_suggest->setEnabled(status->hasChanges() && !m_sc.suggesting() && !m_sc.isBusy());
-    m_suggest->setIcon(SymbolIcon::icon(QStringLiteral("sparkles"),
-                                        Theme::resolve(status->hasChanges() ? Theme::ai() : Theme::text3(), this), 11));
+    m_suggest->setIcon(m_sc.suggesting() ? QIcon()
+                                         : SymbolIcon::icon(QStringLiteral("sparkles"),
+                                                            Theme::resolve(status->hasChanges() ? Theme::ai() : Theme::text3(), this), 11));
+    m_suggestSpinner->setVisible(m_sc.suggesting());
     m_suggest->setToolTip(status->hasChanges()
                               ? UIText::l(QStringLiteral("AI にメッセージの案を書いてもらう（コミットに入る差分を送ります。コミットはしません）"))
                               : UIText::l(QStringLiteral("変更があると、AI がメッセージの案を書けます")));
@@ -600,6 +656,7 @@ void SourceControlView::refreshBanner()
     if (kind == ScmTexts::Banner::none)
         return;
     m_bannerSymbol->setVisible(kind != ScmTexts::Banner::progress);
+    m_bannerSpinner->setVisible(kind == ScmTexts::Banner::progress);
     if (kind == ScmTexts::Banner::error)
         m_bannerSymbol->show(QStringLiteral("exclamationmark.triangle.fill"), Theme::waiting());
     else

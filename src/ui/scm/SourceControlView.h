@@ -20,6 +20,7 @@ class QToolButton;
 
 namespace wexly {
 
+class Spinner;
 class Timer;
 class Transition;
 
@@ -104,6 +105,7 @@ private:
     bool m_rootMissing = false;
     QPlainTextEdit* m_message = nullptr;
     QToolButton* m_suggest = nullptr;
+    Spinner* m_suggestSpinner = nullptr;
     QPushButton* m_commit = nullptr;
     QToolButton* m_commitMore = nullptr;
     QMenu* m_commitMenu = nullptr;
@@ -114,6 +116,7 @@ private:
     QToolButton* m_bannerClose = nullptr;
     class BannerSymbol;
     BannerSymbol* m_bannerSymbol = nullptr;
+    Spinner* m_bannerSpinner = nullptr;
     QGraphicsOpacityEffect* m_bannerFade = nullptr;
     std::unique_ptr<Transition> m_bannerIn;
     std::unique_ptr<Transition> m_bounce;

@@ -9,6 +9,7 @@
 #include "services/localization/UIText.h"
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/Theme.h"
 #include "ui/sessions/ReplyText.h"
 #include "ui/sessions/SessionCards.h"
@@ -345,7 +346,7 @@ void MessageView::rebuildHeader()
     const bool assistant = m_message.role == ChatMessage::Role::assistant;
     QLabel* name = label(who, 11, assistant ? Theme::text2() : Theme::text3(), m_header, assistant ? QFont::Medium : QFont::Normal);
     name->setObjectName(QStringLiteral("sessions.messageAuthor"));
-    Spinner* spinner = assistant && m_message.isStreaming ? new Spinner(11, m_header) : nullptr;
+    Spinner* spinner = assistant && m_message.isStreaming ? sessionSpinner(m_header) : nullptr;
     QLabel* when = label(time, 11, Theme::text3(), m_header);
     when->setObjectName(QStringLiteral("sessions.messageTime"));
     when->setFont(Theme::mono());

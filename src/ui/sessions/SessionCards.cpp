@@ -10,10 +10,10 @@
 #include "models/sessions/SessionsModel.h"
 #include "services/agent/AgentRunner.h"
 #include "services/localization/UIText.h"
-#include "services/platform/Clock.h"
 #include "services/project/FileTree.h"
 #include "ui/design/Button.h"
 #include "ui/design/HoverName.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/Theme.h"
 #include "ui/platform/SymbolIcon.h"
 #include "ui/sessions/SessionsPieces.h"
@@ -100,43 +100,11 @@ void showNodes(ProjectModel& model, const QList<QUuid>& ids)
 
 } // namespace
 
-// ---- spinner
-
-Spinner::Spinner(double side, QWidget* parent) : QWidget(parent)
+Spinner* sessionSpinner(QWidget* parent)
 {
-    setObjectName(QStringLiteral("sessions.spinner"));
-    setFixedSize(int(side), int(side));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-Spinner::~Spinner() = default;
-
-void Spinner::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!m_timer)
-        m_timer = Clock::shared().makeTimer(80, Clock::TimerKind::repeating, [this] {
-            m_step = (m_step + 1) % 12;
-            update();
-        });
-    m_timer->start();
-}
-
-void Spinner::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    if (m_timer)
-        m_timer->stop();
-}
-
-void Spinner::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor colour = Theme::resolve(Theme::text3(), this);
-    const QRectF box = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-    p.setPen(QPen(colour, 1.5, Qt::SolidLine, Qt::RoundCap));
-    p.drawArc(box, -m_step * 30 * 16, 270 * 16);
+    auto* spinner = new Spinner(Spinner::mini, parent);
+    spinner->setObjectName(QStringLiteral("sessions.spinner"));
+    return spinner;
 }
 
 // ---- action rows
@@ -156,11 +124,11 @@ ActionRowView::~ActionRowView()
     // A row that goes while hovered leaves no echo of its own behind.
     if (m_button && m_button->isHovered()) {
         WindowLayout& layout = m_model.layout();
-        const std::optional<WindowLayout::Echo> mine =
-            !m_row.nodeIDs.isEmpty() ? std::optional<WindowLayout::Echo>(WindowLayout::Echo{std::nullopt, m_row.nodeIDs})
-            : echoPath()             ? std::optional<WindowLayout::Echo>(WindowLayout::Echo{echoPath(), {}})
-                                     : std::nullopt;
-        if (mine && layout.echo() == mine)
+        const std::optional<WindowLayout::Echo>& shown = layout.echo();
+        const bool mine = !m_row.nodeIDs.isEmpty() ? shown == WindowLayout::Echo{std::nullopt, m_row.nodeIDs}
+                          : echoPath()             ? shown == WindowLayout::Echo{echoPath(), {}}
+                                                   : false;
+        if (mine)
             layout.setEcho(std::nullopt);
     }
 }
@@ -284,7 +252,7 @@ void ActionRowView::rebuild()
     line->addWidget(text, 1);
     if (m_row.status) {
         if (m_row.status->kind == CommandStatus::Kind::running) {
-            line->addWidget(new Spinner(12, m_button), 0, Qt::AlignTop);
+            line->addWidget(sessionSpinner(m_button), 0, Qt::AlignTop);
         } else if (const QString mark = statusMark(m_row.status); !mark.isEmpty()) {
             const bool code = m_row.status->kind == CommandStatus::Kind::finished;
             const ThemeColor& colour = m_row.status->kind == CommandStatus::Kind::stopped     ? Theme::text3()

@@ -22,23 +22,10 @@ namespace wexly {
 
 class Button;
 class ProjectModel;
-class Timer;
+class Spinner;
 
-// An indeterminate mark turning on the shared clock while shown.
-class Spinner final : public QWidget {
-public:
-    explicit Spinner(double side, QWidget* parent = nullptr);
-    ~Spinner() override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    std::unique_ptr<Timer> m_timer;
-    int m_step = 0;
-};
+// The mark of work in progress in the transcript: the mini spinner, named "sessions.spinner".
+Spinner* sessionSpinner(QWidget* parent);
 
 class ActionRowView final : public QWidget {
     Q_OBJECT

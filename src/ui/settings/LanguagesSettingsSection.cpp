@@ -7,6 +7,7 @@
 #include "services/lsp/LanguageAddonFiles.h"
 #include "services/platform/BlockingWork.h"
 #include "ui/platform/SymbolIcon.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/Theme.h"
 #include "ui/settings/SettingAnchor.h"
 #include "ui/settings/SettingsControls.h"
@@ -22,7 +23,6 @@
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMessageBox>
-#include <QtWidgets/QProgressBar>
 #include <QtWidgets/QPushButton>
 
 namespace wexly {
@@ -168,11 +168,7 @@ QWidget* LanguagesSettingsSection::control(const LanguageAddon& addon)
         break;
     }
     case Kind::downloading: {
-        auto* spinner = new QProgressBar(box);
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
-        spinner->setFixedSize(16, 16);
-        row->addWidget(spinner);
+        row->addWidget(new Spinner(Spinner::small, box));
         QLabel* downloading = coloured(UIText::l(QStringLiteral("ダウンロード中…")), Theme::font(12), Theme::text2(), box);
         downloading->setObjectName(QStringLiteral("settings.languages.downloading.") + addon.id);
         row->addWidget(downloading);

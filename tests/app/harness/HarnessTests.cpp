@@ -21,6 +21,7 @@
 
 #include <QtCore/QDirIterator>
 #include <QtGui/QAction>
+#include <QtTest/QTest>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
@@ -141,7 +142,7 @@ TEST(HarnessScript, StepNamesAreUniqueAndInTableOrder)
 {
     const QStringList& names = DebugSnapshot::stepNames();
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
-    EXPECT_EQ(names.size(), 117);
+    EXPECT_EQ(names.size(), 118);
     EXPECT_EQ(names.first(), "editor");
     EXPECT_EQ(names.last(), "catchShortcut");
     EXPECT_LT(names.indexOf("logMenus"), names.indexOf("clearBoard"));
@@ -523,6 +524,37 @@ TEST_F(HarnessRun, WhereFindsControlsMenuEntriesAndLabelledFieldsWithWhatTheySho
     clock.advance(250);
     clock.advance(250);
     EXPECT_EQ(logLines(logPath()).mid(10), QStringList{QStringLiteral("[gone] probe")});
+}
+
+TEST_F(HarnessRun, PaintedWritesEachTextAControlWasDrawnWith)
+{
+    ProjectHandle& model = loadedWith({});
+    QWidget window;
+    window.setGeometry(100, 120, 300, 200);
+    auto* label = new QLabel(QStringLiteral("起動中"), &window);
+    label->setObjectName(QStringLiteral("chip"));
+    label->setGeometry(10, 10, 120, 20);
+    auto* other = new QLabel(QStringLiteral("other"), &window);
+    other->setGeometry(10, 40, 120, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    script(model, "painted:chip");
+    label->repaint();
+    other->repaint();
+    // A text set and replaced before a drawing never reached the screen; drawn again as it was, nothing new.
+    label->setText(QStringLiteral("never drawn"));
+    label->setText(QStringLiteral("typescript 1.0"));
+    label->repaint();
+    label->repaint();
+    // A new control of the name, as the chip makes at each change.
+    delete label;
+    auto* again = new QLabel(QStringLiteral("起動中"), &window);
+    again->setObjectName(QStringLiteral("chip"));
+    again->setGeometry(10, 10, 120, 20);
+    again->show();
+    again->repaint();
+    EXPECT_EQ(logLines(logPath()).filter(QStringLiteral("[painted] ")),
+              (QStringList{"[painted] chip 起動中", "[painted] chip typescript 1.0", "[painted] chip 起動中"}));
 }
 
 TEST_F(HarnessRun, WhereReadsTheFocusedTerminalsScreenRowByRow)

@@ -41,6 +41,17 @@ QStringList chipTexts(const Work& w)
     return shown;
 }
 
+// The texts the control of that name was drawn with, in order (the harness's painted: step).
+QStringList paintedTexts(const Work& w, const QString& name)
+{
+    const QString mark = "[painted] " + name + ' ';
+    QStringList drawn;
+    for (const QString& line : logLinesFrom(w, 0))
+        if (const qsizetype at = line.indexOf(mark); at >= 0)
+            drawn.append(line.mid(at + mark.size()).trimmed());
+    return drawn;
+}
+
 // Once the chip shows the server (chipShows), the texts it showed on the way hold `earlier`: the
 // failure, or `missing` followed by those texts.
 QString chipShowedOnTheWay(const Work& w, const QString& server, const QString& earlier, const QString& missing)
@@ -153,7 +164,8 @@ QList<Case> languageServerRows()
          projectFiles({{"notes.txt", "notes\n"}, {"start.ts", "export const answer: number = 42;\n"}}),
          // A plain text file first, so that the window is up and watched before the server starts.
          {"--project", "{project}", "--script",
-          "editor,openFile:notes.txt,where:editor.text,where:languageStatusText,watchViewport,where:editor.tab.start.ts"},
+          "editor,openFile:notes.txt,where:editor.text,where:languageStatusText,painted:languageStatusText,watchViewport,"
+          "where:editor.tab.start.ts"},
          editorShowed("notes.txt"), 300,
          onEditorText([](const Work& w, const QRect&) {
              if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+k")}); !failed.isEmpty())
@@ -178,15 +190,20 @@ QList<Case> languageServerRows()
              }
              if (!becomesWithin(30, opened))
                  return QStringLiteral("Return in the palette did not open start.ts");
-             // Every text the chip showed, in order: "起動中" while the server started, then its name.
-             if (const QString failed = chipShowedOnTheWay(w, QStringLiteral("typescript"), QStringLiteral("起動中"),
-                                                           "the chip never showed 起動中 while the server started: ");
-                 !failed.isEmpty())
+             if (const QString failed = chipShows(w, QStringLiteral("typescript")); !failed.isEmpty())
                  return failed;
-             const QStringList shown = chipTexts(w);
+             // Every text the chip was drawn with, in order: "起動中" while the server started, then
+             // its name. Drawings, not samples: a start quicker than the samples still shows.
+             const QRegularExpression server(QStringLiteral("typescript.*"));
+             const auto drawn = [&] { return paintedTexts(w, QStringLiteral("languageStatusText")); };
+             if (!becomes([&] { return drawn().indexOf(server) >= 0; }))
+                 return "the chip was never drawn with the server's name: " + drawn().join(QStringLiteral(" → "));
+             const QStringList shown = drawn();
              const qsizetype starting = shown.indexOf(QStringLiteral("起動中"));
-             const qsizetype ready = shown.indexOf(QRegularExpression(QStringLiteral("typescript.*")));
-             return unless(ready > starting, "the chip showed the server before 起動中: " + shown.join(QStringLiteral(" → ")));
+             if (starting < 0)
+                 return "the chip never showed 起動中 while the server started: " + shown.join(QStringLiteral(" → "));
+             return unless(shown.indexOf(server) > starting,
+                           "the chip showed the server before 起動中: " + shown.join(QStringLiteral(" → ")));
          })},
         {"lsp-c-file-with-clangd-off-the-search-path-shows-no-server-and-the-hint",
          cProject("int main(void)\n{\n    return 0;\n}\n"),

@@ -7,6 +7,7 @@
 #include "ui/account/CrashPrompt.h"
 #include "ui/account/IssueReportView.h"
 #include "ui/account/SignInLink.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/Theme.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,11 @@ TEST(SignInLinkTest, FollowsTheAccount)
     auto* cancel = child<QPushButton>(link, "account.cancelSignIn");
     ASSERT_TRUE(cancel && cancel->isVisible());
     EXPECT_TRUE(shows(link, "account.reopenSignIn"));
+    // The wait leads with the mini spinner, turning.
+    auto* spinner = child<Spinner>(link, "account.signInSpinner");
+    ASSERT_TRUE(spinner && spinner->isVisible());
+    EXPECT_EQ(spinner->size(), QSize(Spinner::mini, Spinner::mini));
+    EXPECT_TRUE(spinner->isTurning());
     cancel->click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(button->isVisible()) << "a cancel brings the link back, with no message";

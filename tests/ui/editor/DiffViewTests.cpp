@@ -6,6 +6,7 @@
 #include "models/project/ProjectModel.h"
 #include "models/project/ProjectModelSupport.h"
 #include "services/git/GitTestSupport.h"
+#include "ui/design/Spinner.h"
 
 #include <QtTest/QTest>
 
@@ -127,7 +128,17 @@ TEST_F(DiffViewTest, HeadModeComparesWithHeadOrTellsThereIsNone)
     model.gitStatus().refresh([&] { refreshed = true; });
     ASSERT_TRUE(project_test::waitFor([&] { return refreshed; }, 10000));
     DiffView view(model, QStringLiteral("a.c"));
+    view.show();
+    // Until the rows are in: the spinner alone, turning.
+    const Spinner* loading = view.findChild<Spinner*>(QStringLiteral("diff.loading"));
+    ASSERT_TRUE(loading);
+    EXPECT_TRUE(loading->isVisible());
+    EXPECT_TRUE(loading->isTurning());
+    EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("diff.message"))->isVisible());
     ASSERT_TRUE(project_test::waitFor([&] { return view.loaded(); }));
+    EXPECT_FALSE(loading->isVisible());
+    EXPECT_FALSE(loading->isTurning());
+    EXPECT_TRUE(view.findChild<QWidget*>(QStringLiteral("diff.message"))->isVisible());
     EXPECT_EQ(view.message(), QStringLiteral("HEAD と同じです"));
     EXPECT_EQ(view.counts(), QStringLiteral("+0 −0"));
     // The unsaved text is compared, not the disk's.

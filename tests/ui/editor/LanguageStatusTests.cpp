@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/design/Spinner.h"
 #include "ui/editor/LanguageStatus.h"
 
 #include "models/lsp/LanguageAddonStore.h"
@@ -126,13 +127,23 @@ TEST(LanguageStatus, TheDownloadLineAndItsFailure)
     node.write("#!/bin/sh\nsleep 1; echo 'npm ERR! code E404' >&2; exit 1\n");
     node.close();
     node.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    LanguageStatus widget(chip.servers, store);
+    widget.setPath(path);
+    widget.show();
     store.fetch(store.catalog()[0]);
     EXPECT_EQ(LanguageStatus::look(path, chip.servers, store),
               (Look{true, true, 0, 0, Look::Dot::none, "Hostile の言語サポートをダウンロードしています…",
                     "補完とエラー表示のために npm からダウンロードしています。このまま編集できます"}));
+    // The download line leads with the mini spinner, turning (its row shows it in the next pass).
+    QCoreApplication::processEvents();
+    const Spinner* spinner = widget.findChild<Spinner*>(QStringLiteral("languageStatusSpinner"));
+    ASSERT_TRUE(spinner && spinner->isVisible());
+    EXPECT_EQ(spinner->width(), Spinner::mini);
+    EXPECT_TRUE(spinner->isTurning());
     ASSERT_TRUE(spinUntil([&] { return store.fetching().isEmpty(); }));
     EXPECT_EQ(LanguageStatus::look(path, chip.servers, store),
               (Look{true, false, 0, 0, Look::Dot::waiting, "言語サーバーなし", "ダウンロードできませんでした：npm ERR! code E404"}));
+    EXPECT_FALSE(widget.findChild<Spinner*>()) << "the failure has no spinner";
 }
 
 } // namespace LanguageStatusTests

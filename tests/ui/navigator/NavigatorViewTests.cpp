@@ -33,6 +33,7 @@
 #include "ui/platform/ReduceMotion.h"
 
 #include "support/ShellScope.h"
+#include "ui/design/Spinner.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -563,6 +564,10 @@ TEST_F(NavigatorViewTest, TheBandsFollowTheCopyTheBoardWriterAndTheLastError)
     clock.advance(400);
     EXPECT_TRUE(tree().isCopyingIn());
     EXPECT_FALSE(view->progressBand()->isHidden());
+    const Spinner* spinner = view->progressBand()->findChild<Spinner*>();
+    ASSERT_TRUE(spinner);
+    EXPECT_EQ(spinner->width(), Spinner::small);
+    EXPECT_TRUE(spinner->isTurning());
     auto* text = view->progressBand()->findChild<QLabel*>();
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), QStringLiteral("コピーしています…"));

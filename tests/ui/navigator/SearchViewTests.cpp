@@ -14,6 +14,7 @@
 #include "ui/design/HoverName.h"
 #include "ui/navigator/SearchResultsView.h"
 #include "support/EventWait.h"
+#include "ui/design/Spinner.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtTest/QTest>
@@ -175,7 +176,10 @@ TEST_F(SearchViewTest, TheStatusLine)
         if (search().isSearching()) {
             // A progress indicator stands in for the counts while the run is pending.
             EXPECT_FALSE(SearchView::statusText(search(), true).has_value());
-            EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("navigator.search.busy"))->isVisible());
+            const Spinner* busy = view->findChild<Spinner*>(QStringLiteral("navigator.search.busy"));
+            ASSERT_TRUE(busy);
+            EXPECT_TRUE(busy->isVisible());
+            EXPECT_TRUE(busy->isTurning());
             EXPECT_FALSE(view->status()->isVisible());
         }
         runOut(clock, search());

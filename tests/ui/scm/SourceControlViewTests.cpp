@@ -14,6 +14,7 @@
 #include "ui/scm/ChangeListView.h"
 #include "ui/scm/PaintedButton.h"
 #include "ui/scm/ScmTexts.h"
+#include "ui/design/Spinner.h"
 #include "ui/design/Theme.h"
 
 #include <QtCore/QDir>
@@ -525,6 +526,18 @@ TEST_F(SourceControlPageTest, TheSyncSymbolTurnsWhileAPullRunsAndStandsAfterIt)
     bool ended = false;
     sc.pull([&] { ended = true; });
     ASSERT_TRUE(sc.isBusy());
+    // The banner and the commit button's title lead with the mini spinner, turning.
+    const auto spinner = [&](const char* name) { return page->findChild<Spinner*>(QString::fromLatin1(name)); };
+    for (const char* name : {"scm.bannerSpinner", "scm.commitSpinner"}) {
+        ASSERT_TRUE(spinner(name)) << name;
+        EXPECT_TRUE(spinner(name)->isVisible()) << name;
+        EXPECT_TRUE(spinner(name)->isTurning()) << name;
+    }
+    const auto* commit = page->findChild<QPushButton*>(QStringLiteral("scm.commit"));
+    const QRect title = commit->fontMetrics().boundingRect(commit->text());
+    const QRect before = spinner("scm.commitSpinner")->geometry();
+    EXPECT_TRUE(commit->rect().contains(before));
+    EXPECT_LT(before.right(), (commit->width() - title.width()) / 2) << "before the centred title";
     clock.advance(250);
     EXPECT_DOUBLE_EQ(page->syncTurn(), 90);
     clock.advance(500);
@@ -532,6 +545,8 @@ TEST_F(SourceControlPageTest, TheSyncSymbolTurnsWhileAPullRunsAndStandsAfterIt)
     ASSERT_TRUE(project_test::waitFor([&] { return ended; }, 20000));
     EXPECT_FALSE(sc.isBusy());
     EXPECT_EQ(page->syncTurn(), 0);
+    EXPECT_FALSE(spinner("scm.commitSpinner")->isVisible());
+    EXPECT_FALSE(spinner("scm.commitSpinner")->isTurning());
     clock.advance(250);
     EXPECT_EQ(page->syncTurn(), 0) << "nothing turns once the pull is over";
 
