@@ -325,8 +325,13 @@ void ProjectBoards::flushLocalState()
             save->timer->stop();
         if (m_deletedBoards.contains(it.key()))
             continue;
-        if (auto digest = ProjectStore::saveNow(it.value(), m_project, SafeFile::takeTicket()))
-            noteWritten(it.key(), *digest);
+        // Another program's file written since the last one taken in is kept before it goes;
+        // a read of it on its way is taken in no more.
+        const OutsideRead read = m_outsideReads.value(it.key());
+        const bool unsure = read.inFlight > 0 || (read.settle && read.settle->isActive());
+        if (auto written = m_store.writeKeeping(it.value(), SafeFile::takeTicket(), m_writtenBoards.value(it.key()),
+                                                unsure, keepOutside(it.value())))
+            noteWritten(it.key(), written->digest);
     }
     m_pendingBoards.clear();
 
@@ -487,16 +492,24 @@ void ProjectBoards::persist(const Board& board)
         return;
     const QPointer<ProjectBoards> self(this);
     const quint64 ticket = SafeFile::takeTicket();
-    m_store.post([self, board, ticket](ProjectStore& store) {
-        const auto written = store.save(board, ticket);
-        onMain([self, board, digest = written ? *written : QString(),
-                message = written ? QString() : written.error().message, ok = bool(written)] {
+    const QUuid id = board.id;
+    ++m_persisting[id];
+    m_store.post([self, board, ticket, known = m_writtenBoards.value(id), keep = keepOutside(board)](ProjectStore& store) {
+        std::optional<std::optional<Board>> kept;
+        const auto written = store.writeKeeping(board, ticket, known, false, keep, &kept);
+        onMain([self, board, digest = written ? written->digest : QString(),
+                message = written ? QString() : written.error().message, ok = bool(written), kept = std::move(kept)] {
             if (!self)
                 return;
+            const QUuid id = board.id;
+            if (--self->m_persisting[id] <= 0)
+                self->m_persisting.remove(id);
             if (ok)
-                self->noteWritten(board.id, digest);
+                self->noteWritten(id, digest);
             else
                 self->boardSaveFailed(board, message);
+            if (kept && *kept && **kept != board)
+                self->keptOutsideNotice(id, (*kept)->name);
         });
     });
 }
