@@ -173,7 +173,13 @@ private:
         quint64 generation = 0;
         int inFlight = 0;
         std::shared_ptr<Timer> settle;
+        // A file that did not read waits for its writer to pause, and a write of the board
+        // waits for it, so that nothing replaces the file before it has been taken in.
+        bool settling = false;
+        bool saveWaits = false;
     };
+    // The save held back behind a file being taken in goes on once it is.
+    void releaseWaitingSave(const QUuid& id);
     // How a write keeps another program's file of the board before it replaces it.
     ProjectStore::KeepOutside keepOutside(const Board& board) const;
     // The notice of local work kept over another program's board.

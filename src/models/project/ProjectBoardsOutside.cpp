@@ -83,27 +83,31 @@ void ProjectBoards::readOutside(const QUuid& id, bool settled)
             --self->m_outsideReads[id].inFlight;
             if (!loaded) {
                 // Another program rewriting the file in place (truncated, then its bytes in
-                // pieces) is caught midway: only a file that stays unreadable once its writer
-                // has paused has become unreadable.
+                // pieces) is caught midway: only bytes that still do not decode once their
+                // writer has paused have made the file unreadable.
                 if (self->m_outsideReads.value(id).generation != generation)
                     return; // a later change is read behind this one
-                if (!settled) {
+                if (!settled && loaded.error().kind == ProjectStoreError::Kind::decoding) {
                     OutsideRead& read = self->m_outsideReads[id];
+                    read.settling = true;
                     read.settle = Clock::shared().startSingleShot(outsideSettleMs, [self, id] {
                         if (self)
                             self->readOutside(id, true);
                     });
                     return;
                 }
-                return self->externalBoardUnreadable(id, loaded.error());
+                self->externalBoardUnreadable(id, loaded.error());
+            } else if (*loaded) {
+                QList<UnreadableBoard> unreadable = self->m_unreadableBoards;
+                unreadable.removeIf([&](const UnreadableBoard& entry) { return entry.id == id; });
+                self->setUnreadableBoards(unreadable);
+                if (!(*loaded)->known)
+                    self->adoptExternalBoard((*loaded)->board, (*loaded)->digest);
             }
-            if (!*loaded)
-                return;
-            QList<UnreadableBoard> unreadable = self->m_unreadableBoards;
-            unreadable.removeIf([&](const UnreadableBoard& entry) { return entry.id == id; });
-            self->setUnreadableBoards(unreadable);
-            if (!(*loaded)->known)
-                self->adoptExternalBoard((*loaded)->board, (*loaded)->digest);
+            if (self && self->m_outsideReads.value(id).generation == generation) {
+                self->m_outsideReads[id].settling = false;
+                self->releaseWaitingSave(id);
+            }
         });
     });
 }
