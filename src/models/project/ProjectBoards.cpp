@@ -329,8 +329,9 @@ void ProjectBoards::flushLocalState()
         // a read of it on its way is taken in no more.
         const OutsideRead read = m_outsideReads.value(it.key());
         const bool unsure = read.inFlight > 0 || read.settling;
-        if (auto written = m_store.writeKeeping(it.value(), SafeFile::takeTicket(), m_writtenBoards.value(it.key()),
-                                                unsure, keepOutside(it.value())))
+        // The newest state of the board: its ticket is taken once the store is free.
+        if (auto written = m_store.writeKeeping(it.value(), 0, m_writtenBoards.value(it.key()), unsure,
+                                                keepOutside(it.value())))
             noteWritten(it.key(), written->digest);
     }
     m_pendingBoards.clear();

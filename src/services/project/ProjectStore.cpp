@@ -682,8 +682,13 @@ Expected<WrittenBoard, ProjectStoreError> ProjectStore::writeKeeping(const Board
     const int boards = folders->boards.get();
     const QString url = m_project.boardFileURL(board.id);
     const QString name = boardFileName(board.id);
+    // Taken once the store's earlier work is done: a load's repairs written back meanwhile are older.
+    if (ticket == 0)
+        ticket = SafeFile::takeTicket();
     std::optional<SafeFile::Replaces> only;
-    if (const auto own = m_ownWrites.constFind(name); own != m_ownWrites.cend())
+    // A write-back of repairs holds the board of the file read, which the caller may not have
+    // taken in.
+    if (const auto own = m_ownWrites.constFind(name); own != m_ownWrites.cend() && (!unsure || !own->digest.isEmpty()))
         if (const std::optional<OwnWrite> now = fileStatus(boards, name); now && now->sameFile(*own))
             only = seenAs(*own);
     if (!only && !unsure) {

@@ -117,7 +117,7 @@ public:
     // while it is this store's own last write: the caller has not taken in what was read
     // since); any other file is read, handed to `keep` unless its digest is among `known`,
     // and then replaced, that file and no other. `kept` tells what was kept. changedOutside
-    // when `keep` failed or the file kept changing.
+    // when `keep` failed or the file kept changing. `ticket` 0 takes one once the store is free.
     Expected<WrittenBoard, ProjectStoreError> writeKeeping(const Board& board, quint64 ticket, const QStringList& known,
                                                            bool unsure, const KeepOutside& keep,
                                                            std::optional<std::optional<Board>>* kept = nullptr);
