@@ -28,8 +28,9 @@ QByteArray traceLog(const AppFolders& folders)
 }
 
 // As `cp` writes over an existing file: the file truncated in place, then the bytes in
-// pieces of 128 KiB.
-bool writeInPlace(const QString& path, const QByteArray& bytes)
+// pieces of 128 KiB, `gapUs` apart (as a copy from a slow source or a sync client's download
+// comes in).
+bool writeInPlace(const QString& path, const QByteArray& bytes, int gapUs = 0)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0)
@@ -38,6 +39,8 @@ bool writeInPlace(const QString& path, const QByteArray& bytes)
     for (qsizetype at = 0; ok && at < bytes.size(); at += 128 * 1024) {
         const qsizetype piece = std::min<qsizetype>(128 * 1024, bytes.size() - at);
         ok = ::write(fd, bytes.constData() + at, size_t(piece)) == piece;
+        if (gapUs > 0)
+            ::usleep(useconds_t(gapUs));
     }
     return ::close(fd) == 0 && ok;
 }
@@ -146,7 +149,14 @@ TEST(OutsideWrites, AnInPlaceRewriteOfTheShownBoardIsTakenInAndNeverClosesIt)
         SCOPED_TRACE(round);
         const QByteArray other = renamed(held, QStringLiteral("outside round %1").arg(round));
         ASSERT_FALSE(other.isEmpty());
-        ASSERT_TRUE(writeInPlace(project.file, other));
+        // The application answers a later start once its main thread is free: it is idle then,
+        // done with showing the board.
+        QProcess later;
+        folders.start(later, {});
+        ASSERT_TRUE(later.waitForFinished(240000));
+        ASSERT_EQ(later.exitCode(), 0);
+        // The product's own time: the writer's pace, some 0.6 s for the whole file.
+        ASSERT_TRUE(writeInPlace(project.file, other, 3000));
         ASSERT_TRUE(waitUntil([&] {
             const QByteArray log = traceLog(folders);
             return log.count(takenIn) >= round || log.contains(closed) || app.state() != QProcess::Running;
