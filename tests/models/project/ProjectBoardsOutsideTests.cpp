@@ -202,12 +202,13 @@ TEST_F(ProjectBoardsOutsideTest, ImmediateWritesAndTheQuitKeepAFileChangedUnseen
         ASSERT_TRUE(waitFor([&] { return fileBoard(target.id) && fileBoard(target.id)->nodes != outside.nodes; }))
             << "the change made here was not written";
         const Board onDisk = *fileBoard(target.id);
-        if (write == Write::rename)
+        if (write == Write::rename) {
             EXPECT_EQ(onDisk.name, QStringLiteral("こちらの名前"));
-        if (write == Write::comment)
+        } else if (write == Write::comment) {
             EXPECT_EQ(onDisk.comments.size(), b.comments.size() + 1);
-        if (write == Write::quit)
+        } else {
             EXPECT_EQ(onDisk.nodes.value(0).id, node(9).id);
+        }
         model.store().waitForPosted();
     }
 }
