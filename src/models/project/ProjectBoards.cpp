@@ -325,8 +325,14 @@ void ProjectBoards::flushLocalState()
             save->timer->stop();
         if (m_deletedBoards.contains(it.key()))
             continue;
-        if (auto digest = ProjectStore::saveNow(it.value(), m_project, SafeFile::takeTicket()))
-            noteWritten(it.key(), *digest);
+        // Another program's file written since the last one taken in is kept before it goes;
+        // a read of it on its way is taken in no more.
+        const OutsideRead read = m_outsideReads.value(it.key());
+        const bool unsure = read.inFlight > 0 || read.settling;
+        // The newest state of the board: its ticket is taken once the store is free.
+        if (auto written = m_store.writeKeeping(it.value(), 0, m_writtenBoards.value(it.key()), unsure,
+                                                keepOutside(it.value())))
+            noteWritten(it.key(), written->digest);
     }
     m_pendingBoards.clear();
 
@@ -393,6 +399,11 @@ void ProjectBoards::startSave(const QUuid& id)
     const std::shared_ptr<Pending> save = m_saves.value(id);
     if (!save || m_deletedBoards.contains(id))
         return;
+    // A file that did not read is taken in once its writer has paused: the write waits.
+    if (OutsideRead& read = m_outsideReads[id]; read.settling) {
+        read.saveWaits = true;
+        return;
+    }
     const QPointer<ProjectBoards> self(this);
     const Board board = save->board;
     const std::optional<Pending::Undo> undo = save->undo;
@@ -481,22 +492,43 @@ void ProjectBoards::saveMetOutsideChange(const QUuid& id)
     });
 }
 
+void ProjectBoards::releaseWaitingSave(const QUuid& id)
+{
+    OutsideRead& read = m_outsideReads[id];
+    if (!read.saveWaits || read.settling)
+        return;
+    read.saveWaits = false;
+    if (m_saves.value(id) && m_pendingBoards.contains(id))
+        startSave(id);
+}
+
 void ProjectBoards::persist(const Board& board)
 {
     if (m_deletedBoards.contains(board.id))
         return;
     const QPointer<ProjectBoards> self(this);
     const quint64 ticket = SafeFile::takeTicket();
-    m_store.post([self, board, ticket](ProjectStore& store) {
-        const auto written = store.save(board, ticket);
-        onMain([self, board, digest = written ? *written : QString(),
-                message = written ? QString() : written.error().message, ok = bool(written)] {
+    const QUuid id = board.id;
+    ++m_persisting[id];
+    // A file waiting to be read again is not taken in yet.
+    const bool unsure = m_outsideReads.value(id).settling;
+    m_store.post([self, board, ticket, known = m_writtenBoards.value(id), unsure,
+                  keep = keepOutside(board)](ProjectStore& store) {
+        std::optional<std::optional<Board>> kept;
+        const auto written = store.writeKeeping(board, ticket, known, unsure, keep, &kept);
+        onMain([self, board, digest = written ? written->digest : QString(),
+                message = written ? QString() : written.error().message, ok = bool(written), kept = std::move(kept)] {
             if (!self)
                 return;
+            const QUuid id = board.id;
+            if (--self->m_persisting[id] <= 0)
+                self->m_persisting.remove(id);
             if (ok)
-                self->noteWritten(board.id, digest);
+                self->noteWritten(id, digest);
             else
                 self->boardSaveFailed(board, message);
+            if (kept && *kept && **kept != board)
+                self->keptOutsideNotice(id, (*kept)->name);
         });
     });
 }

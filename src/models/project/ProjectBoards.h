@@ -36,6 +36,7 @@ class BoardModel;
 class EditorTabs;
 class ProjectSeams;
 class SessionRecords;
+class Timer;
 class WindowLayout;
 
 class ProjectBoards final : public QObject, public BoardModelHost {
@@ -144,6 +145,9 @@ public:
     static constexpr int saveBoundMs = 1400;
     static constexpr int keptWriteTimes = 8;
     static constexpr int keptDigests = 8;
+    // A changed board file that does not read is read again once no change of it was told for
+    // this long (twice the watcher's gathering window) before its board is closed.
+    static constexpr int outsideSettleMs = 500;
 
 signals:
     void manifestChanged();
@@ -163,6 +167,23 @@ signals:
 
 private:
     struct Pending;
+    // The reading of one board's file after changes made outside: the changes told so far,
+    // and the settled read of a file that did not read.
+    struct OutsideRead {
+        quint64 generation = 0;
+        int inFlight = 0;
+        std::shared_ptr<Timer> settle;
+        // A file that did not read waits for its writer to pause, and a write of the board
+        // waits for it, so that nothing replaces the file before it has been taken in.
+        bool settling = false;
+        bool saveWaits = false;
+    };
+    // The save held back behind a file being taken in goes on once it is.
+    void releaseWaitingSave(const QUuid& id);
+    // How a write keeps another program's file of the board before it replaces it.
+    ProjectStore::KeepOutside keepOutside(const Board& board) const;
+    // The notice of local work kept over another program's board.
+    void keptOutsideNotice(const QUuid& id, const QString& outsideName);
     void performLoad();
     void finishLoad(Expected<ProjectManifest, ProjectStoreError> manifest,
                     std::optional<Expected<LoadedBoards, ProjectStoreError>> boards,
@@ -187,6 +208,8 @@ private:
     void noteWritten(const QUuid& id, const QString& digest);
     void boardSaveFailed(const Board& board, const QString& description);
     void manifestSaveFailed(const QString& description);
+    // Reads a board file another program changed; `settled`: its writer has paused since.
+    void readOutside(const QUuid& id, bool settled);
     void adoptExternalBoard(const Board& board, const QString& digest);
     void externalBoardUnreadable(const QUuid& id, const ProjectStoreError& error);
     bool hasLocalWork(const QUuid& id) const;
@@ -243,6 +266,9 @@ private:
     IdMap<QStringList> m_writtenBoards;
     IdMap<QPointer<BoardModel>> m_liveModels;
     IdSet m_deletedBoards;
+    IdMap<OutsideRead> m_outsideReads;
+    // Immediate writes on their way, per board: local work until they land.
+    IdMap<int> m_persisting;
     // Board files reported changed while the load ran, read again once it has finished.
     QStringList m_changedWhileLoading;
     std::optional<QString> m_boardSaveFailure;

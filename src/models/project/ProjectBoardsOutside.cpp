@@ -13,6 +13,7 @@
 #include "models/settings/AppSettings.h"
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
+#include "services/platform/TraceLog.h"
 #include "services/project/BoardHistoryStore.h"
 #include "services/project/ProjectLocalStore.h"
 
@@ -22,11 +23,21 @@
 
 namespace wexly {
 
+namespace {
+// For diagnosis: what became of a board file another program changed.
+void traceOutside(const QUuid& id, const char* what)
+{
+    TraceLog::trace(u"store", [&] {
+        return id.toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json: ") + QString::fromUtf8(what);
+    });
+}
+} // namespace
+
 // ---- outside changes
 
 bool ProjectBoards::hasLocalWork(const QUuid& id) const
 {
-    if (m_pendingBoards.contains(id))
+    if (m_pendingBoards.contains(id) || m_persisting.contains(id))
         return true;
     if (BoardModel* live = liveModel(id); live && live->interaction() && live->interaction()->editingID())
         return true;
@@ -38,34 +49,67 @@ void ProjectBoards::boardFilesChanged(const QStringList& paths)
     if (m_boards.isEmpty()) {
         // The load may have read a file before this change replaced it: read again after it.
         if (m_loadState == LoadState::loading)
-            m_changedWhileLoading += paths;
+            for (const QString& path : paths)
+                if (!m_changedWhileLoading.contains(path))
+                    m_changedWhileLoading.append(path);
         return;
     }
     IdSet ids;
     for (const QString& path : paths)
         if (auto id = uuidFromString(QFileInfo(path).completeBaseName()))
             ids.insert(*id);
-    const QPointer<ProjectBoards> self(this);
     for (const IdKey& key : ids) {
         const QUuid id = key;
-        // The echo of an own write is told by its digest without decoding the board.
-        m_store.post([self, id, known = m_writtenBoards.value(id)](ProjectStore& store) {
-            auto loaded = store.loadBoard(id, known);
-            onMain([self, id, loaded = std::move(loaded)] {
-                if (!self)
+        OutsideRead& read = m_outsideReads[id];
+        ++read.generation;
+        // A writer still at work: the settled read waits for it to pause again.
+        read.settle.reset();
+        readOutside(id, false);
+    }
+}
+
+void ProjectBoards::readOutside(const QUuid& id, bool settled)
+{
+    const QPointer<ProjectBoards> self(this);
+    OutsideRead& read = m_outsideReads[id];
+    ++read.inFlight;
+    const quint64 generation = read.generation;
+    // The echo of an own write is told by its digest without decoding the board.
+    m_store.post([self, id, generation, settled, known = m_writtenBoards.value(id)](ProjectStore& store) {
+        auto loaded = store.loadBoard(id, known);
+        onMain([self, id, generation, settled, loaded = std::move(loaded)] {
+            if (!self)
+                return;
+            --self->m_outsideReads[id].inFlight;
+            if (!loaded) {
+                // Another program rewriting the file in place (truncated, then its bytes in
+                // pieces) is caught midway: only bytes that still do not decode once their
+                // writer has paused have made the file unreadable.
+                if (self->m_outsideReads.value(id).generation != generation)
+                    return; // a later change is read behind this one
+                if (!settled && loaded.error().kind == ProjectStoreError::Kind::decoding) {
+                    OutsideRead& read = self->m_outsideReads[id];
+                    read.settling = true;
+                    read.settle = Clock::shared().startSingleShot(outsideSettleMs, [self, id] {
+                        if (self)
+                            self->readOutside(id, true);
+                    });
                     return;
-                if (!loaded)
-                    return self->externalBoardUnreadable(id, loaded.error());
-                if (!*loaded)
-                    return;
+                }
+                self->externalBoardUnreadable(id, loaded.error());
+            } else if (*loaded) {
                 QList<UnreadableBoard> unreadable = self->m_unreadableBoards;
                 unreadable.removeIf([&](const UnreadableBoard& entry) { return entry.id == id; });
                 self->setUnreadableBoards(unreadable);
                 if (!(*loaded)->known)
                     self->adoptExternalBoard((*loaded)->board, (*loaded)->digest);
-            });
+            }
+            if (self && self->m_outsideReads.value(id).generation == generation) {
+                self->m_outsideReads[id].settling = false;
+                self->releaseWaitingSave(id);
+            }
         });
-    }
+    });
 }
 
 void ProjectBoards::adoptExternalBoard(const Board& board, const QString& digest)
@@ -100,6 +144,7 @@ void ProjectBoards::adoptExternalBoard(const Board& board, const QString& digest
                 m_boardModel->setViewport(camera);
             m_boardModel->showNotice(UIText::l(QStringLiteral("ほかの場所で変更されたので、読み直しました")));
         }
+        traceOutside(id, "taken in from outside");
         return;
     }
 
@@ -108,6 +153,7 @@ void ProjectBoards::adoptExternalBoard(const Board& board, const QString& digest
     const BoardHistoryStore history(m_project.rootURL);
     if (history.save(board, BoardVersion::Kind::named, UIText::l(QStringLiteral("ほかの場所での変更")),
                      Clock::shared().now())) {
+        traceOutside(id, "outside content kept as a version");
         if (live)
             live->showNotice(UIText::l(QStringLiteral("「%@」がほかの場所で変更されました。こちらの変更を残し、"
                                                       "ほかの場所の内容はバージョン履歴に入れました"),
@@ -124,6 +170,26 @@ void ProjectBoards::adoptExternalBoard(const Board& board, const QString& digest
     // Nothing kept the outside bytes: hold the write back until the person has been told.
     cancelSave(id);
     boardSaveFailed(m_boards[at], UIText::l(QStringLiteral("ほかの場所での変更を残せませんでした")));
+}
+
+ProjectStore::KeepOutside ProjectBoards::keepOutside(const Board& board) const
+{
+    return [board, root = m_project.rootURL, local = m_localStore, url = m_project.boardFileURL(board.id),
+            name = UIText::l(QStringLiteral("ほかの場所での変更")), now = Clock::shared().now()](const std::optional<Board>& outside) {
+        if (outside && *outside == board)
+            return true;
+        if (outside && BoardHistoryStore(root).save(*outside, BoardVersion::Kind::named, name, now))
+            return true;
+        return local.keepUnreadableCopy(url);
+    };
+}
+
+void ProjectBoards::keptOutsideNotice(const QUuid& id, const QString& outsideName)
+{
+    if (BoardModel* live = liveModel(id))
+        live->showNotice(UIText::l(QStringLiteral("「%@」がほかの場所で変更されました。こちらの変更を残し、"
+                                                  "ほかの場所の内容はバージョン履歴に入れました"),
+                                   {outsideName}));
 }
 
 void ProjectBoards::externalBoardUnreadable(const QUuid& id, const ProjectStoreError& error)
@@ -150,6 +216,7 @@ void ProjectBoards::externalBoardUnreadable(const QUuid& id, const ProjectStoreE
             return;
         }
         const bool wasCurrent = m_boardModel->board().id == id;
+        traceOutside(id, "closed: unreadable");
         QList<Board> boards = m_boards;
         boards.removeAt(at);
         if (wasCurrent && boards.isEmpty())

@@ -670,6 +670,74 @@ Expected<WrittenBoard, ProjectStoreError> ProjectStore::write(const Board& board
     return WrittenBoard{streamed.digest, streamed.outcome == SafeFile::Streamed::written};
 }
 
+Expected<WrittenBoard, ProjectStoreError> ProjectStore::writeKeeping(const Board& board, quint64 ticket,
+                                                                    const QStringList& known, bool unsure,
+                                                                    const KeepOutside& keep,
+                                                                    std::optional<std::optional<Board>>* kept)
+{
+    const std::lock_guard lock(m_mutex);
+    auto folders = openDataFolders(m_project, true);
+    if (!folders)
+        return unexpected(folders.error());
+    const int boards = folders->boards.get();
+    const QString url = m_project.boardFileURL(board.id);
+    const QString name = boardFileName(board.id);
+    // Taken once the store's earlier work is done: a load's repairs written back meanwhile are older.
+    if (ticket == 0)
+        ticket = SafeFile::takeTicket();
+    std::optional<SafeFile::Replaces> only;
+    // A write-back of repairs holds the board of the file read, which the caller may not have
+    // taken in.
+    if (const auto own = m_ownWrites.constFind(name); own != m_ownWrites.cend() && (!unsure || !own->digest.isEmpty()))
+        if (const std::optional<OwnWrite> now = fileStatus(boards, name); now && now->sameFile(*own))
+            only = seenAs(*own);
+    if (!only && !unsure) {
+        // A board this store never found a file of (a new one) expects none.
+        const auto seen = m_seen.constFind(name);
+        only = seen != m_seen.cend() ? *seen : SafeFile::Replaces::none();
+    }
+    const ProjectStoreError changed{ProjectStoreError::Kind::changedOutside,
+                                    UIText::l(QStringLiteral("ほかの場所での変更を残せませんでした"))};
+    // Another program still writing gets a few turns; then the file it leaves is its own.
+    for (int turn = 0; turn < 4; ++turn) {
+        if (only) {
+            struct stat landed {};
+            const StreamedBoard streamed = streamBoard(boards, name, board, ticket, &landed, only);
+            if (streamed.unwritable)
+                return unexpected(unwritableError());
+            if (streamed.outcome == SafeFile::Streamed::failed) {
+                errno = streamed.code;
+                return unexpected(fileError(url));
+            }
+            if (streamed.outcome != SafeFile::Streamed::superseded) {
+                m_ownWrites.insert(name, ownWrite(landed, streamed.digest));
+                m_seen.insert(name, SafeFile::Replaces::file(landed));
+                return WrittenBoard{streamed.digest, streamed.outcome == SafeFile::Streamed::written};
+            }
+        }
+        std::optional<struct stat> status;
+        const auto bytes = readBoardFile(boards, name, &status);
+        if (!bytes && bytes.error().kind == ReadError::Kind::missing) {
+            only = SafeFile::Replaces::none();
+            continue;
+        }
+        if (!status)
+            return unexpected(changed); // no regular file of its own: nothing a write may replace
+        only = SafeFile::Replaces::file(*status);
+        if (bytes && known.contains(digest(*bytes)))
+            continue;
+        std::optional<Board> outside;
+        if (bytes)
+            if (auto decoded = readBoardBytes(boards, name, *bytes, std::nullopt, false))
+                outside = std::move(*decoded);
+        if (!keep(outside))
+            return unexpected(changed);
+        if (kept)
+            *kept = std::move(outside);
+    }
+    return unexpected(changed);
+}
+
 Expected<QString, ProjectStoreError> ProjectStore::save(const Board& board, quint64 ticket)
 {
     auto written = write(board, ticket);

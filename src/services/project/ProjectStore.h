@@ -109,6 +109,18 @@ public:
     // (changedOutside), for the caller to read and reconcile before it writes again.
     Expected<WrittenBoard, ProjectStoreError> write(const Board& board, quint64 ticket,
                                                     const std::function<void()>& alongside = {}, bool guarded = false);
+    // Keeps another program's file found under a board's name before a write replaces it: its
+    // board, or none when it does not read. Whether it was kept.
+    using KeepOutside = std::function<bool(const std::optional<Board>& outside)>;
+    // A write that never replaces another program's file unkept. The file is replaced at once
+    // while it is the one this store last read, wrote or found missing (with `unsure`, only
+    // while it is this store's own last write: the caller has not taken in what was read
+    // since); any other file is read, handed to `keep` unless its digest is among `known`,
+    // and then replaced, that file and no other. `kept` tells what was kept. changedOutside
+    // when `keep` failed or the file kept changing. `ticket` 0 takes one once the store is free.
+    Expected<WrittenBoard, ProjectStoreError> writeKeeping(const Board& board, quint64 ticket, const QStringList& known,
+                                                           bool unsure, const KeepOutside& keep,
+                                                           std::optional<std::optional<Board>>* kept = nullptr);
     Expected<void, ProjectStoreError> deleteBoard(const QUuid& boardID);
     // Whether the board's file is still the one the store wrote last.
     bool holdsOwnWrite(const QUuid& id);

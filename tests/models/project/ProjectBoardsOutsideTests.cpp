@@ -164,6 +164,55 @@ TEST_F(ProjectBoardsOutsideTest, ASaveNeverReplacesAFileChangedUnseenWithoutKeep
     EXPECT_FALSE(model.boards().boardSaveFailure());
 }
 
+// Another program replaced a board file and the watcher has not told yet: an immediate write
+// (a rename or a comment of a board not shown) and the quit's flush of a waiting change keep
+// that file's board as a version before they replace it, and write the change made here.
+TEST_F(ProjectBoardsOutsideTest, ImmediateWritesAndTheQuitKeepAFileChangedUnseen)
+{
+    enum class Write { rename, comment, quit };
+    for (const Write write : {Write::rename, Write::comment, Write::quit}) {
+        SCOPED_TRACE(int(write));
+        models.clear();
+        QDir(root + QStringLiteral("/.tessary")).removeRecursively();
+        ProjectHandle& model = twoBoards();
+        model.fileTree().onBoardFilesChange = nullptr;
+        const Board& target = write == Write::quit ? a : b;
+        Board outside = target;
+        outside.name = QStringLiteral("ほかのプロセスの版");
+        outside.nodes = {node(8)};
+        const qsizetype versionsBefore = named(target.id).size();
+        writeOutside(outside);
+        if (write == Write::rename) {
+            model.boards().renameBoard(b.id, QStringLiteral("こちらの名前"));
+        } else if (write == Write::comment) {
+            ASSERT_TRUE(model.boards().changeComments(b.id, [](Board& board) {
+                board.comments.append(BoardComment{});
+                board.comments.last().id = QUuid::createUuid();
+                return true;
+            }));
+        } else {
+            ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(9))}, person));
+            model.boards().flushLocalState();
+        }
+        ASSERT_TRUE(waitFor([&] { return named(target.id).size() > versionsBefore; }))
+            << "the other program's board is not in the history";
+        const QList<BoardVersion> versions = named(target.id);
+        EXPECT_EQ(versions.first().name, QStringLiteral("ほかの場所での変更"));
+        EXPECT_EQ(BoardHistoryStore(root).load(target.id, versions.first().id)->nodes.value(0).id, node(8).id);
+        ASSERT_TRUE(waitFor([&] { return fileBoard(target.id) && fileBoard(target.id)->nodes != outside.nodes; }))
+            << "the change made here was not written";
+        const Board onDisk = *fileBoard(target.id);
+        if (write == Write::rename) {
+            EXPECT_EQ(onDisk.name, QStringLiteral("こちらの名前"));
+        } else if (write == Write::comment) {
+            EXPECT_EQ(onDisk.comments.size(), b.comments.size() + 1);
+        } else {
+            EXPECT_EQ(onDisk.nodes.value(0).id, node(9).id);
+        }
+        model.store().waitForPosted();
+    }
+}
+
 // A checkout that writes a board file while the load writes that board's repairs back keeps
 // its file, and the board listed becomes the checkout's: the file is read again as any change
 // made outside, also when it came before the load handed its boards over (the board whose
