@@ -25,6 +25,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QLineEdit>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wexly {
@@ -550,6 +551,21 @@ QRectF FrameLabelView::titleRect() const
     if (editing())
         return {};
     return QRectF(m_tab.left() + m_titleX * m_scale, m_tab.top(), m_titleWidth * m_scale, m_tab.height());
+}
+
+QRectF FrameLabelView::inkRect() const
+{
+    if (m_renaming)
+        return QRectF(m_tab.left() - 4 * m_scale, m_tab.top(), (m_width + 8) * m_scale, m_tab.height());
+    // As paintTab draws them.
+    double right = 0;
+    if (m_numberWidth > 0 && m_slides.number)
+        right = std::max(right, m_numberX + m_numberWidth);
+    if (m_titleWidth > 0)
+        right = std::max(right, m_titleX + m_titleWidth);
+    if (m_countWidth > 0)
+        right = std::max(right, m_countX + m_countWidth + 1);
+    return QRectF(m_tab.left(), m_tab.top(), right * m_scale, m_tab.height());
 }
 
 void FrameLabelView::paint(QPainter& painter) const { paint(painter, Look::of(&m_view), m_board.board().version); }

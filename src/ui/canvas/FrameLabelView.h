@@ -92,6 +92,9 @@ public:
     bool still() const { return !m_renaming && !m_field && !m_lit.isRunning() && !m_play && !m_notes && !m_modeMenu; }
     // Where the title text is painted, in canvas coordinates (empty while editing).
     QRectF titleRect() const;
+    // The part of the tab box its painting covers, in canvas coordinates: the slide number, the
+    // title and the slide count, or the renaming card. Glyphs may reach a little past it.
+    QRectF inkRect() const;
     QString shownTitle() const;
 
     QLineEdit* field() const { return m_field; }
