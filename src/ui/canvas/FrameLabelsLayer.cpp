@@ -406,7 +406,7 @@ QList<FrameLabelsLayer::Drawn> FrameLabelsLayer::shownTabs() const
     QList<Drawn> out;
     out.reserve(m_shown.size());
     for (const FrameLabelView* view : std::as_const(m_shown))
-        out.append(Drawn{view, view->id(), reach(*view), view->inkRect()});
+        out.append(Drawn{view, view->id(), reach(*view), view->textSides(Qt::Horizontal), view->textSides(Qt::Vertical)});
     return out;
 }
 
@@ -504,15 +504,9 @@ void FrameLabelsLayer::paintAtRest(QPainter& painter, const FrameLabelView::Look
         // A tab is shown while its frame is near the canvas, but may reach far past the frame
         // (an untitled tab's title is wider than its frame zoomed out): one that came or went
         // with this pan, or moved otherwise than the board did, is drawn anew where it was and
-        // is. So is one whose texts begin on another side of the canvas's origin than where
-        // it was drawn: a text's place is cut to 64ths of a pixel towards zero, so a text set
-        // at a negative place lands a little apart from the same text a whole number of points
-        // away at a positive one.
-        const auto side = [](double from, double to) { return from >= 0 ? 0 : to < 0 ? 1 : 2; };
-        const auto sides = [&](const QRectF& ink) {
-            const int x = side(ink.left(), ink.right()), y = side(ink.top(), ink.bottom());
-            return x == 2 || y == 2 ? -1 : x + 2 * y;
-        };
+        // is. So is one whose texts moved across the canvas's left or top edge: they land a
+        // little apart from where the same texts drawn there anew would.
+        const auto sidesKept = [](int was, int now, double moved) { return moved == 0 || (was >= 0 && was == now); };
         const QPointF move(sx, sy);
         QList<Drawn> now = shownTabs();
         QHash<const FrameLabelView*, qsizetype> before;
@@ -531,8 +525,8 @@ void FrameLabelsLayer::paintAtRest(QPainter& painter, const FrameLabelView::Look
                 stayed[size_t(*was)] = true;
                 const Drawn& kept = m_rest->tabs[*was];
                 const QRectF there = kept.reach.translated(move);
-                const int at = sides(kept.ink);
-                if (kept.id == tab.id && alike(there, tab.reach) && at >= 0 && at == sides(tab.ink))
+                if (kept.id == tab.id && alike(there, tab.reach) && sidesKept(kept.across, tab.across, sx) &&
+                    sidesKept(kept.down, tab.down, sy))
                     continue;
                 owed += there.toAlignedRect();
             }

@@ -138,7 +138,7 @@ private:
         const FrameLabelView* view = nullptr;
         QUuid id;
         QRectF reach;
-        QRectF ink; // the box its texts lie in
+        int across = 0, down = 0; // FrameLabelView::textSides
     };
     struct Kept {
         QImage image;
