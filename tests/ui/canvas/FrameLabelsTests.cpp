@@ -596,13 +596,9 @@ TEST_F(FrameLabelsTest, TabsWiderThanTheirFramesAtRestAfterPansInStepsAreAFreshL
         nodes.append(titled(1 + i, QString(), {},
                             {double(i % 60) * 700 + (i * 37) % 101, double(i / 60) * 500 + (i * 53) % 97, 600, 400}));
     const double scale = 0.056;
-    show(nodes, scale, {-800.25, -300.5});
+    const Size start{-800.25, -300.5};
+    show(nodes, scale, start);
     view->setRenderScale(scale);
-    FrameLabelsLayer& kept = makeLayer();
-    ASSERT_GE(kept.tabs().size(), FrameLabelsLayer::restPictureTabs);
-    const FrameLabelView& first = *kept.tabs().first();
-    ASSERT_GT(first.titleRect().right(), first.tabRect().left() + 600 * scale + 10) << "the title reaches past the frame";
-    const auto paint = [](FrameLabelsLayer& labels) { return painted(labels, QRect(0, 0, 800, 600)); };
     const auto differing = [](const QImage& a, const QImage& b) {
         qsizetype out = 0;
         for (int y = 0; y < a.height(); ++y)
@@ -610,7 +606,6 @@ TEST_F(FrameLabelsTest, TabsWiderThanTheirFramesAtRestAfterPansInStepsAreAFreshL
                 out += a.pixel(x, y) != b.pixel(x, y);
         return out;
     };
-    (void)paint(kept);
     const struct {
         const char* what;
         Size step;
@@ -624,18 +619,37 @@ TEST_F(FrameLabelsTest, TabsWiderThanTheirFramesAtRestAfterPansInStepsAreAFreshL
         {"panned up", {0, -20}},
         {"panned back down", {0, 20}},
     };
-    for (const auto& pan : pans) {
-        qsizetype wrong = 0;
-        for (int i = 0; i < 20; ++i) {
-            const Size offset = boardModel->viewport().offset;
-            setScale(scale, {offset.width + pan.step.width, offset.height + pan.step.height});
-            const QImage shown = paint(kept);
-            if (i == 19 || (i % 5) == 2)
-                wrong += differing(shown, paint(*std::make_unique<FrameLabelsLayer>(*context)));
+    // On a screen of whole points and on one of two pixels a point.
+    for (const int ratio : {1, 2}) {
+        SCOPED_TRACE(ratio);
+        setScale(scale, start);
+        FrameLabelsLayer& kept = makeLayer();
+        ASSERT_GE(kept.tabs().size(), FrameLabelsLayer::restPictureTabs);
+        const FrameLabelView& first = *kept.tabs().first();
+        ASSERT_GT(first.titleRect().right(), first.tabRect().left() + 600 * scale + 10) << "the title reaches past the frame";
+        const auto paint = [ratio](FrameLabelsLayer& labels) {
+            QImage image(800 * ratio, 600 * ratio, QImage::Format_ARGB32);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setClipRect(QRect(0, 0, 800, 600));
+            labels.paint(painter);
+            return image;
+        };
+        (void)paint(kept);
+        for (const auto& pan : pans) {
+            qsizetype wrong = 0;
+            for (int i = 0; i < 20; ++i) {
+                const Size offset = boardModel->viewport().offset;
+                setScale(scale, {offset.width + pan.step.width, offset.height + pan.step.height});
+                const QImage shown = paint(kept);
+                if (i == 19 || (ratio == 1 && i % 5 == 2))
+                    wrong += differing(shown, paint(*std::make_unique<FrameLabelsLayer>(*context)));
+            }
+            EXPECT_EQ(wrong, 0) << pan.what;
         }
-        EXPECT_EQ(wrong, 0) << pan.what;
+        EXPECT_EQ(kept.restDraws(), 1) << "every step shifted the kept picture";
     }
-    EXPECT_EQ(kept.restDraws(), 1) << "every step shifted the kept picture";
 }
 
 // A zoom over many tabs begins from the picture kept at rest; a step that stretches the kept
