@@ -25,6 +25,7 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QLineEdit>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wexly {
@@ -550,6 +551,58 @@ QRectF FrameLabelView::titleRect() const
     if (editing())
         return {};
     return QRectF(m_tab.left() + m_titleX * m_scale, m_tab.top(), m_titleWidth * m_scale, m_tab.height());
+}
+
+QRectF FrameLabelView::inkRect() const
+{
+    if (m_renaming)
+        return QRectF(m_tab.left() - 4 * m_scale, m_tab.top(), (m_width + 8) * m_scale, m_tab.height());
+    // As paintTab draws them.
+    double right = 0;
+    if (m_numberWidth > 0 && m_slides.number)
+        right = std::max(right, m_numberX + m_numberWidth);
+    if (m_titleWidth > 0)
+        right = std::max(right, m_titleX + m_titleWidth);
+    if (m_countWidth > 0)
+        right = std::max(right, m_countX + m_countWidth + 1);
+    return QRectF(m_tab.left(), m_tab.top(), right * m_scale, m_tab.height());
+}
+
+int FrameLabelView::textSides(Qt::Orientation orientation) const
+{
+    const bool across = orientation == Qt::Horizontal;
+    const double origin = across ? m_tab.left() : m_tab.top();
+    int sides = 0, bit = 1;
+    // A text that begins somewhere between `from` and `to` points into the tab, as paintTab places it.
+    const auto text = [&](double from, double to) {
+        const double a = origin + from * m_scale, b = origin + to * m_scale;
+        if (sides >= 0) {
+            if (a < 0 && b < 0)
+                sides |= bit;
+            else if (!(a >= 0 && b >= 0))
+                sides = -1;
+        }
+        bit <<= 1;
+    };
+    if (m_numberWidth > 0 && m_slides.number) {
+        if (across)
+            text(m_numberX, m_numberX + m_numberWidth);
+        else
+            text(0, tabHeight);
+    }
+    if (!m_renaming && m_titleWidth > 0) {
+        if (across)
+            text(m_titleX, m_titleX);
+        else
+            text(0, tabHeight);
+    }
+    if (!m_renaming && m_countWidth > 0) {
+        if (across)
+            text(m_countX, m_countX + m_countWidth + 1);
+        else
+            text(0, tabHeight);
+    }
+    return sides;
 }
 
 void FrameLabelView::paint(QPainter& painter) const { paint(painter, Look::of(&m_view), m_board.board().version); }

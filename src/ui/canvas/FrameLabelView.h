@@ -92,6 +92,14 @@ public:
     bool still() const { return !m_renaming && !m_field && !m_lit.isRunning() && !m_play && !m_notes && !m_modeMenu; }
     // Where the title text is painted, in canvas coordinates (empty while editing).
     QRectF titleRect() const;
+    // The part of the tab box its painting covers, in canvas coordinates: the slide number, the
+    // title and the slide count, or the renaming card. Glyphs may reach a little past it.
+    QRectF inkRect() const;
+    // Which side of the canvas's origin each of its texts begins on, across or down, a bit for
+    // each text (set: before it); -1 when a text may begin on either. A text's place is cut to
+    // 64ths of a pixel towards zero, so a text set at a negative place lands a little apart
+    // from the same text a whole number of points away at a positive one.
+    int textSides(Qt::Orientation orientation) const;
     QString shownTitle() const;
 
     QLineEdit* field() const { return m_field; }

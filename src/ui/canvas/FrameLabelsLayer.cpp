@@ -11,6 +11,7 @@
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/StageLayout.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QMetaObject>
 #include <QtCore/QTimer>
 #include <QtGui/QPainter>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace wexly {
 
@@ -367,18 +369,45 @@ constexpr double bareEdge = 0.05;
 
 } // namespace
 
+QRectF FrameLabelsLayer::reach(const FrameLabelView& view)
+{
+    const double margin = 8 * std::max(view.tabScale(), 1.0);
+    return view.inkRect().adjusted(-margin, -margin, margin, margin);
+}
+
 void FrameLabelsLayer::paintTabs(QPainter& painter, const std::optional<QRectF>& area, const FrameLabelView::Look& look,
                                  qint64 version) const
 {
     painter.save();
     for (const FrameLabelView* view : std::as_const(m_shown)) {
-        // The renaming box reaches 4 points past the tab; glyphs a little past its height.
-        const double margin = 8 * std::max(view->tabScale(), 1.0);
-        if (area && !view->tabRect().adjusted(-margin, -margin, margin, margin).intersects(*area))
+        if (area && !reach(*view).intersects(*area))
             continue;
         view->paintTab(painter, look, version);
     }
     painter.restore();
+}
+
+void FrameLabelsLayer::paintTabs(QPainter& painter, const QRegion& area, const FrameLabelView::Look& look,
+                                 qint64 version) const
+{
+    const QRect bounds = area.boundingRect();
+    painter.save();
+    for (const FrameLabelView* view : std::as_const(m_shown)) {
+        const QRect reached = reach(*view).toAlignedRect();
+        if (!reached.intersects(bounds) || !area.intersects(reached))
+            continue;
+        view->paintTab(painter, look, version);
+    }
+    painter.restore();
+}
+
+QList<FrameLabelsLayer::Drawn> FrameLabelsLayer::shownTabs() const
+{
+    QList<Drawn> out;
+    out.reserve(m_shown.size());
+    for (const FrameLabelView* view : std::as_const(m_shown))
+        out.append(Drawn{view, view->id(), reach(*view), view->textSides(Qt::Horizontal), view->textSides(Qt::Vertical)});
+    return out;
 }
 
 bool FrameLabelsLayer::keptFits(const CanvasViewport& viewport, const FrameLabelView::Look& look, qint64 version,
@@ -413,7 +442,7 @@ FrameLabelsLayer::Kept FrameLabelsLayer::wholePicture(const FrameLabelView::Look
         QPainter picture(&image);
         paintTabs(picture, std::nullopt, look, version);
     }
-    return Kept{std::move(image), m_context.board.viewport(), look, version, m_generation};
+    return Kept{std::move(image), m_context.board.viewport(), look, version, m_generation, shownTabs()};
 }
 
 void FrameLabelsLayer::paintAtRest(QPainter& painter, const FrameLabelView::Look& look, qint64 version, double ratio,
@@ -462,23 +491,65 @@ void FrameLabelsLayer::paintAtRest(QPainter& painter, const FrameLabelView::Look
             for (int y = 0; y < h; ++y)
                 moveRow(y);
         }
-        QList<QRect> bare;
         const int pw = points.width(), ph = points.height(), ix = int(sx), iy = int(sy);
+        QRegion owed;
         if (ix > 0)
-            bare.append(QRect(0, 0, ix, ph));
+            owed += QRect(0, 0, ix, ph);
         else if (ix < 0)
-            bare.append(QRect(pw + ix, 0, -ix, ph));
+            owed += QRect(pw + ix, 0, -ix, ph);
         if (iy > 0)
-            bare.append(QRect(0, 0, pw, iy));
+            owed += QRect(0, 0, pw, iy);
         else if (iy < 0)
-            bare.append(QRect(0, ph + iy, pw, -iy));
-        QPainter picture(&image);
-        for (const QRect& part : std::as_const(bare)) {
-            picture.setClipRect(part);
-            paintTabs(picture, QRectF(part), look, version);
+            owed += QRect(0, ph + iy, pw, -iy);
+        // A tab is shown while its frame is near the canvas, but may reach far past the frame
+        // (an untitled tab's title is wider than its frame zoomed out): one that came or went
+        // with this pan, or moved otherwise than the board did, is drawn anew where it was and
+        // is. So is one whose texts moved across the canvas's left or top edge: they land a
+        // little apart from where the same texts drawn there anew would.
+        const auto sidesKept = [](int was, int now, double moved) { return moved == 0 || (was >= 0 && was == now); };
+        const QPointF move(sx, sy);
+        QList<Drawn> now = shownTabs();
+        QHash<const FrameLabelView*, qsizetype> before;
+        before.reserve(m_rest->tabs.size());
+        for (qsizetype i = 0; i < m_rest->tabs.size(); ++i)
+            before.insert(m_rest->tabs[i].view, i);
+        std::vector<bool> stayed(size_t(m_rest->tabs.size()), false);
+        const auto alike = [](const QRectF& a, const QRectF& b) {
+            constexpr double near = 1e-6;
+            return std::abs(a.left() - b.left()) < near && std::abs(a.top() - b.top()) < near &&
+                   std::abs(a.right() - b.right()) < near && std::abs(a.bottom() - b.bottom()) < near;
+        };
+        for (const Drawn& tab : std::as_const(now)) {
+            const auto was = before.constFind(tab.view);
+            if (was != before.constEnd() && !stayed[size_t(*was)]) {
+                stayed[size_t(*was)] = true;
+                const Drawn& kept = m_rest->tabs[*was];
+                const QRectF there = kept.reach.translated(move);
+                if (kept.id == tab.id && alike(there, tab.reach) && sidesKept(kept.across, tab.across, sx) &&
+                    sidesKept(kept.down, tab.down, sy))
+                    continue;
+                owed += there.toAlignedRect();
+            }
+            owed += tab.reach.toAlignedRect();
         }
-        picture.end();
+        for (qsizetype i = 0; i < m_rest->tabs.size(); ++i) {
+            if (!stayed[size_t(i)])
+                owed += m_rest->tabs[i].reach.translated(move).toAlignedRect();
+        }
+        owed &= QRect(0, 0, pw, ph);
+        const int r = int(ratio);
+        for (const QRect& part : owed) {
+            for (int y = part.top() * r; y < (part.bottom() + 1) * r && y < h; ++y)
+                std::memset(bits + qsizetype(y) * line + qsizetype(part.left()) * r * 4, 0,
+                            size_t(std::min(part.width() * r, w - part.left() * r)) * 4);
+        }
+        if (!owed.isEmpty()) {
+            QPainter picture(&image);
+            picture.setClipRegion(owed);
+            paintTabs(picture, owed, look, version);
+        }
         m_rest->viewport = viewport;
+        m_rest->tabs = std::move(now);
     }
     painter.drawImage(QPointF(0, 0), m_rest->image);
 }

@@ -14,6 +14,7 @@
 #include <QtCore/QList>
 #include <QtCore/QUuid>
 #include <QtGui/QImage>
+#include <QtGui/QRegion>
 
 #include <memory>
 #include <optional>
@@ -60,6 +61,10 @@ private:
     void redrawLater();
     void paintTabs(QPainter& painter, const std::optional<QRectF>& area, const FrameLabelView::Look& look,
                    qint64 version) const;
+    // The same for the tabs that may reach into `area`.
+    void paintTabs(QPainter& painter, const QRegion& area, const FrameLabelView::Look& look, qint64 version) const;
+    // As far as a tab's drawing may reach: glyphs a little past the box of its texts.
+    static QRectF reach(const FrameLabelView& view);
     // The tabs at rest from the kept picture of the canvas, brought up to the viewport.
     void paintAtRest(QPainter& painter, const FrameLabelView::Look& look, qint64 version, double ratio, QSize pixels);
     // Whether the kept picture, stretched to the viewport, shows what the tabs would.
@@ -127,12 +132,21 @@ private:
     quint64 m_slideSerial = 0;
     const SlideCache& slideCache();
 
+    // A tab drawn into a kept picture and how far its drawing reached there. Its address is
+    // compared, never followed: the tab may be gone, and another made where it was.
+    struct Drawn {
+        const FrameLabelView* view = nullptr;
+        QUuid id;
+        QRectF reach;
+        int across = 0, down = 0; // FrameLabelView::textSides
+    };
     struct Kept {
         QImage image;
         CanvasViewport viewport;
         FrameLabelView::Look look;
         qint64 version = 0;
         quint64 generation = 0;
+        QList<Drawn> tabs; // in drawing order
 
         // Drawn of these tabs, in this look, into a picture of this size.
         bool drawnFor(quint64 generation, const FrameLabelView::Look& look, qint64 version, QSize pixels,
@@ -146,6 +160,8 @@ private:
     Kept wholePicture(const FrameLabelView::Look& look, qint64 version, double ratio, QSize pixels) const;
     std::optional<Kept> m_kept;
     std::optional<Kept> m_rest; // the tabs at rest, drawn at its viewport
+    // The tabs shown now, as a picture lists them.
+    QList<Drawn> shownTabs() const;
     int m_restDraws = 0;
     // Moves whenever something other than the viewport reaches the tabs.
     quint64 m_generation = 0;

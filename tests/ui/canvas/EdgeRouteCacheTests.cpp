@@ -12,6 +12,7 @@
 #include "ui/canvas/BoardContentSeen.h"
 #include "ui/canvas/EdgeRouteCache.h"
 #include "ui/canvas/EdgesLayer.h"
+#include "ui/canvas/FrameLabelsLayer.h"
 #include "ui/design/Theme.h"
 #include "ui/nodes/NodesLayer.h"
 #include "support/EventWait.h"
@@ -720,6 +721,75 @@ TEST_F(EdgesLayerPictureTest, AHoverOrASelectionDrawsOnlyTheTilesOfTheEdgesItCha
         }
         view.reset();
     }
+}
+
+// Notes in untitled frames of 600 × 400, as fitted on screen: each frame's tab ("フレーム", 200
+// points wide at any zoom) is far wider than its frame, and reaches into the canvas while its
+// frame is still outside, or after it has left. Drags with the hand in 20 moves away and back,
+// across and up and down: at rest after each, every kept picture (nodes, edges, tabs) shows
+// what a fresh canvas at that view shows, pixel for pixel.
+TEST_F(EdgesLayerPictureTest, AtRestAfterDragsInStepsOverFramedNotesThePictureIsAFreshCanvasPicture)
+{
+    const QSize size(800, 400);
+    Board content;
+    scatter(content, pastWorker);
+    // Every 10 notes go into a frame where the first of them lay, before them in drawing order.
+    QList<BoardNode> nodes;
+    for (qsizetype i = 0; i < content.nodes.size(); i += 10) {
+        const Rect at = content.nodes[i].frame;
+        BoardNode frame = test::makeNode(test::uid(unsigned(0x20000000 + i)), NodeKind::frame, std::nullopt,
+                                         Rect(at.minX(), at.minY(), 600, 400));
+        nodes.append(frame);
+        for (qsizetype j = i; j < std::min(i + 10, content.nodes.size()); ++j) {
+            BoardNode note = content.nodes[j];
+            const qsizetype k = j - i;
+            note.frame = Rect(at.minX() + 20 + double(k % 5) * 110, at.minY() + 20 + double(k / 5) * 75, 100, 60);
+            note.parent = frame.id;
+            nodes.append(note);
+        }
+    }
+    content.nodes = nodes;
+    show(content, size);
+    const double scale = 780.0 / 20600;
+    shown().setViewport(CanvasViewport(Size{400.25, 200.5 - 2700 * scale}, scale));
+    view->setRenderScale(scale);
+    (void)settle();
+    const auto* labels = dynamic_cast<const FrameLabelsLayer*>(view->layer(BoardCanvasView::Slot::frameLabels));
+    ASSERT_TRUE(labels);
+    ASSERT_GE(labels->tabs().size(), FrameLabelsLayer::restPictureTabs) << "the tabs come from a kept picture";
+    const int tabsDrawn = labels->restDraws();
+    const auto drag = [&](QPointF by) {
+        shown().interaction()->setTool(CanvasTool::hand);
+        const QPointF from(400, 200);
+        mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 20; ++i) {
+            mouse(QEvent::MouseMove, from + by * i / 20, Qt::NoButton, Qt::LeftButton);
+            (void)grab();
+        }
+        mouse(QEvent::MouseButtonRelease, from + by, Qt::LeftButton, Qt::NoButton);
+        shown().interaction()->setTool(CanvasTool::select);
+    };
+    const struct {
+        const char* what;
+        QPointF by;
+    } drags[] = {
+        {"dragged left", {-300, 0}},
+        {"dragged back right", {300, 0}},
+        {"dragged right", {300, 0}},
+        {"dragged back left", {-300, 0}},
+        {"dragged down", {0, 100}},
+        {"dragged back up", {0, -100}},
+        {"dragged up", {0, -100}},
+        {"dragged back down", {0, 100}},
+    };
+    for (const auto& d : drags) {
+        const Size before = shown().viewport().offset;
+        drag(d.by);
+        EXPECT_NEAR(shown().viewport().offset.width, before.width + d.by.x(), 1) << d.what;
+        EXPECT_NEAR(shown().viewport().offset.height, before.height + d.by.y(), 1) << d.what;
+        EXPECT_EQ(differingPixels(settle(), freshPicture(size)), 0) << d.what;
+    }
+    EXPECT_EQ(labels->restDraws(), tabsDrawn) << "each move shifted the tabs' picture";
 }
 
 TEST_F(EdgesLayerPictureTest, ThinEdgesStillShowAtLowZoom)

@@ -583,6 +583,75 @@ TEST_F(FrameLabelsTest, ManyTabsAtRestAreKeptThroughPansAndDrawnAgainOnAChange)
     EXPECT_EQ(painted(kept, clip).copy(clip), paint(kept).copy(clip));
 }
 
+// Zoomed out as far as a fitted board, an untitled frame's tab ("フレーム", its box 200 points
+// wide) is wider than its frame: it reaches into the canvas while its frame is still outside the
+// area whose frames get a tab, and stays there after the frame has left it. Panned in steps away
+// and back, across and up and down, the tabs kept at rest are those a fresh layer draws, whole.
+TEST_F(FrameLabelsTest, TabsWiderThanTheirFramesAtRestAfterPansInStepsAreAFreshLayersTabs)
+{
+    test::ClockScope time;
+    QList<BoardNode> nodes;
+    // Off a grid by uneven amounts, so that tabs cross the canvas's edges at every fraction of a point.
+    for (unsigned i = 0; i < 2400; ++i)
+        nodes.append(titled(1 + i, QString(), {},
+                            {double(i % 60) * 700 + (i * 37) % 101, double(i / 60) * 500 + (i * 53) % 97, 600, 400}));
+    const double scale = 0.056;
+    const Size start{-800.25, -300.5};
+    show(nodes, scale, start);
+    view->setRenderScale(scale);
+    const auto differing = [](const QImage& a, const QImage& b) {
+        qsizetype out = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                out += a.pixel(x, y) != b.pixel(x, y);
+        return out;
+    };
+    const struct {
+        const char* what;
+        Size step;
+    } pans[] = {
+        {"panned left", {-20, 0}},
+        {"panned back right", {20, 0}},
+        {"panned right", {20, 0}},
+        {"panned back left", {-20, 0}},
+        {"panned down", {0, 20}},
+        {"panned back up", {0, -20}},
+        {"panned up", {0, -20}},
+        {"panned back down", {0, 20}},
+    };
+    // On a screen of whole points and on one of two pixels a point.
+    for (const int ratio : {1, 2}) {
+        SCOPED_TRACE(ratio);
+        setScale(scale, start);
+        FrameLabelsLayer& kept = makeLayer();
+        ASSERT_GE(kept.tabs().size(), FrameLabelsLayer::restPictureTabs);
+        const FrameLabelView& first = *kept.tabs().first();
+        ASSERT_GT(first.titleRect().right(), first.tabRect().left() + 600 * scale + 10) << "the title reaches past the frame";
+        const auto paint = [ratio](FrameLabelsLayer& labels) {
+            QImage image(800 * ratio, 600 * ratio, QImage::Format_ARGB32);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setClipRect(QRect(0, 0, 800, 600));
+            labels.paint(painter);
+            return image;
+        };
+        (void)paint(kept);
+        for (const auto& pan : pans) {
+            qsizetype wrong = 0;
+            for (int i = 0; i < 20; ++i) {
+                const Size offset = boardModel->viewport().offset;
+                setScale(scale, {offset.width + pan.step.width, offset.height + pan.step.height});
+                const QImage shown = paint(kept);
+                if (i == 19 || (ratio == 1 && i % 5 == 2))
+                    wrong += differing(shown, paint(*std::make_unique<FrameLabelsLayer>(*context)));
+            }
+            EXPECT_EQ(wrong, 0) << pan.what;
+        }
+        EXPECT_EQ(kept.restDraws(), 1) << "every step shifted the kept picture";
+    }
+}
+
 // A zoom over many tabs begins from the picture kept at rest; a step that stretches the kept
 // picture too far shows it stretched in its frame and draws it anew after it, as a fresh
 // layer draws it; at rest the tabs show what a fresh layer shows.
