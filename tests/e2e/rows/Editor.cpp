@@ -984,9 +984,11 @@ QList<Case> editorRows()
          projectFiles({{"members.ts", "\nvar point = { alpha: 1, beta: 2 };\n"}}), featureArguments("members.ts"),
          editorShows("members.ts"), 300,
          // The name's own list closed first, so what opens after "." is the members': alpha, then beta.
+         // Escape is pressed once that list shows, as a person sees it: before, it closes nothing,
+         // and the server's answer still opens the list.
          completionSaves(QStringLiteral("typescript"),
-                         {{typing(QStringLiteral("point")) + QStringList{QStringLiteral("Escape")}, false,
-                           QStringLiteral("the list of the typed name did not close")},
+                         {{typing(QStringLiteral("point")), true, QStringLiteral("typing point showed no completion list")},
+                          {{QStringLiteral("Escape")}, false, QStringLiteral("the list of the typed name did not close")},
                           {{QStringLiteral("period")}, true, QStringLiteral("typing . after the object showed no list of its members")}},
                          {"Down", "Return", "ctrl+s"}, "members.ts", "point.beta\nvar point = { alpha: 1, beta: 2 };\n",
                          "Down and Return did not insert the second member")},
