@@ -215,6 +215,17 @@ bool BoardModel::applyUnrecorded(const QList<BoardCommand>& commands, const QStr
     return true;
 }
 
+void BoardModel::keepLookupsAhead()
+{
+    if (m_caches->lookupsAwaited || edit::keptNodeIndex(m_board))
+        return;
+    m_caches->lookupsAwaited = true;
+    QTimer::singleShot(0, this, [this] {
+        m_caches->lookupsAwaited = false;
+        edit::keepLookups(m_board);
+    });
+}
+
 void BoardModel::act(const QList<BoardCommand>& commands, const QString& summary, const QString& mergeKey)
 {
     const std::optional<LastMerge> previous = m_lastMerge;

@@ -213,6 +213,7 @@ void TextFitter::fitShown()
         aside->receiver = this;
         m_aside.append(aside);
         TextsMeasuring::begin(m_board);
+        m_board.keepLookupsAhead();
         const qsizetype count = qsizetype(aside->items.size());
         const qsizetype parts =
             std::clamp<qsizetype>((count + asidePart - 1) / asidePart, 1, measuringPool().maxThreadCount());
