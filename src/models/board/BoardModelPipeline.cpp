@@ -215,12 +215,18 @@ bool BoardModel::applyUnrecorded(const QList<BoardCommand>& commands, const QStr
     return true;
 }
 
+namespace {
+constexpr int lookupsAheadMs = 20;
+} // namespace
+
 void BoardModel::keepLookupsAhead()
 {
     if (m_caches->lookupsAwaited || edit::keptNodeIndex(m_board))
         return;
     m_caches->lookupsAwaited = true;
-    QTimer::singleShot(0, this, [this] {
+    // After a pause, not the next pass: what the same turn queued (the frame of the move that
+    // asked) runs first, and input gets in between.
+    QTimer::singleShot(std::chrono::milliseconds(lookupsAheadMs), Qt::PreciseTimer, this, [this] {
         m_caches->lookupsAwaited = false;
         edit::keepLookups(m_board);
     });

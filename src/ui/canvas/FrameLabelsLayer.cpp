@@ -71,6 +71,10 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
     });
     connect(&m_context.view, &BoardCanvasView::settled, this, [this] {
         if (m_kept) {
+            // Drawn of these tabs at this very view (a fit's frame): the rest starts from it,
+            // and a large board's tabs are not drawn twice.
+            if (m_kept->generation == m_generation && m_kept->viewport == m_context.board.viewport())
+                m_rest = std::move(m_kept);
             m_kept.reset();
             changed();
         }
