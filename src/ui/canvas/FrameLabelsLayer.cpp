@@ -51,12 +51,16 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
     };
     // The view a zoom settled at, stored with the board, moves no frame; an edit that touched no
     // frame keeps the places, what is known of each and the watch.
+    // An edit that kept the kinds added, removed and retyped no frame, and a frame it changed
+    // tells through the watch: the tabs and their picture stay (a large board's text fits
+    // redrew thousands of tabs that had not changed).
     connect(&board, &BoardModel::boardChanged, this, [this, watchFrames] {
         if (!m_content.changed(m_context.board.board()))
             return;
         m_places.boardChanged();
-        if (m_context.board.kindsGeneration() != m_watchedKinds)
-            watchFrames();
+        if (m_context.board.kindsGeneration() == m_watchedKinds)
+            return;
+        watchFrames();
         schedule();
     });
     connect(&board, &BoardModel::statesChanged, this, rewatch);
@@ -79,6 +83,7 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
             changed();
         }
     });
+    m_tabsVersion = board.board().version;
     watchFrames();
     sync();
 }
@@ -110,6 +115,7 @@ void FrameLabelsLayer::forgetPlaces()
 void FrameLabelsLayer::schedule()
 {
     ++m_generation;
+    m_tabsVersion = m_context.board.board().version;
     changed();
     syncLater();
 }
@@ -499,7 +505,7 @@ void FrameLabelsLayer::redrawLater()
             return;
         const double ratio = m_kept->image.devicePixelRatio();
         const QSize pixels = m_kept->image.size();
-        m_kept = wholePicture(FrameLabelView::Look::of(&m_context.view), m_context.board.board().version, ratio, pixels);
+        m_kept = wholePicture(FrameLabelView::Look::of(&m_context.view), m_tabsVersion, ratio, pixels);
         ++m_pictureDraws;
         changed();
     });
@@ -514,7 +520,7 @@ void FrameLabelsLayer::paint(QPainter& painter)
     }
     // A steady frame resolves the look once and reads no title; tabs outside the painted area are passed over.
     const FrameLabelView::Look look = FrameLabelView::Look::of(&m_context.view);
-    const qint64 version = m_context.board.board().version;
+    const qint64 version = m_tabsVersion;
     const CanvasViewport viewport = m_context.board.viewport();
     const double s = viewport.scale;
     const double settled = m_context.view.renderScale();

@@ -149,6 +149,9 @@ private:
     int m_restDraws = 0;
     // Moves whenever something other than the viewport reaches the tabs.
     quint64 m_generation = 0;
+    // The board's version when something last reached the tabs: later edits of other nodes
+    // keep their picture.
+    qint64 m_tabsVersion = 0;
     int m_pictureDraws = 0;
     bool m_redrawOwed = false;
 };
