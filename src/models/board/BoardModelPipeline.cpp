@@ -216,7 +216,7 @@ bool BoardModel::applyUnrecorded(const QList<BoardCommand>& commands, const QStr
 }
 
 namespace {
-constexpr int lookupsAheadMs = 20;
+constexpr int lookupsAheadMs = 100;
 } // namespace
 
 void BoardModel::keepLookupsAhead()
@@ -224,11 +224,15 @@ void BoardModel::keepLookupsAhead()
     if (m_caches->lookupsAwaited || edit::keptNodeIndex(m_board))
         return;
     m_caches->lookupsAwaited = true;
-    // After a pause, not the next pass: what the same turn queued (the frame of the move that
-    // asked) runs first, and input gets in between.
-    QTimer::singleShot(std::chrono::milliseconds(lookupsAheadMs), Qt::PreciseTimer, this, [this] {
-        m_caches->lookupsAwaited = false;
-        edit::keepLookups(m_board);
+    // A while after the passes the asking turn queued (the frame of the move that asked), not
+    // in the next: the loop takes input in between.
+    QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(std::chrono::milliseconds(lookupsAheadMs), Qt::PreciseTimer, this, [this] {
+            if (!m_caches->lookupsAwaited)
+                return;
+            m_caches->lookupsAwaited = false;
+            edit::keepLookups(m_board);
+        });
     });
 }
 

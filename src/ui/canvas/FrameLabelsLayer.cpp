@@ -44,6 +44,7 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
         m_editWatch.watch(m_context.board, frames);
     };
     const auto rewatch = [this, watchFrames] {
+        m_readAhead = true;
         forgetPlaces();
         m_away.clear();
         watchFrames();
@@ -60,6 +61,7 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
         m_places.boardChanged();
         if (m_context.board.kindsGeneration() == m_watchedKinds)
             return;
+        m_readAhead = true;
         watchFrames();
         schedule();
     });
@@ -364,6 +366,12 @@ void FrameLabelsLayer::sync()
             it = m_keptDrafts.erase(it);
         else
             ++it;
+    }
+    // Places read anew for the board (not for a frame dragged): what the frames show is read
+    // in the turns after, so that a fit or a zoom out over all of them does not read them.
+    if (m_readAhead && usable) {
+        m_readAhead = false;
+        readLater();
     }
     changed();
 }

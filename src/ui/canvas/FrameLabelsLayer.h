@@ -101,6 +101,8 @@ private:
     QList<Known> m_known;
     qsizetype m_read = 0; // how many of them were read
     bool m_readOwed = false;
+    // The places were made anew for the board (not for a frame that moved): read them ahead.
+    bool m_readAhead = true;
     // Reads what the frame at a position of the places shows, once per places.
     void read(qsizetype position);
     void readLater();
