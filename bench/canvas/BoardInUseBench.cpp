@@ -42,6 +42,10 @@
 // 100 ms), "act_ms" the longest of the edits' own calls; "index_ms" the longest update of an edge index kept through the edits, beside
 // "index_build_ms", the median of one built afresh after each.
 //
+// BM_CanvasFitByKey: zoom to fit, its key's command in a turn of its own, on the board opened at
+// 100 %; the longest wait of the probe and the longest turn the dispatcher brackets after it
+// (goal at 100 000: 100 ms), beside 1 000 nodes.
+//
 // BM_BoardInUseOpenMemory: the peak resident memory of the first open at 100 000 nodes
 // beside the board file's size ("x_file"; goal: at most 4). Freed memory of earlier runs is
 // reused, so run it alone (--benchmark_filter=BoardInUseOpenMemory) for the figure.
