@@ -254,8 +254,8 @@ public:
     // is reported. Whether it applied.
     bool applyUnrecorded(const QList<BoardCommand>& commands, const QString& summary);
     // Many such fits are on their way (measured on workers): the lookups of the whole board
-    // that their batch needs are made in a turn of their own before they land, when none are
-    // kept, so that the batch's turn does not make them too.
+    // that their batch needs are made on a worker before they land, when none are kept, so
+    // that the batch's turn does not make them too.
     void keepLookupsAhead();
     // The person's edit of a continuous control: joins the previous edit made with the same
     // key less than 3 seconds before, when nothing came in between. Refusals are dropped.
