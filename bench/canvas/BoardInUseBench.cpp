@@ -573,7 +573,9 @@ BENCHMARK(BM_BoardInUseEdit)->Arg(100000)->Unit(benchmark::kMillisecond)->UseMan
 // probe, which also sees what the dispatcher hands out without waking (goal at 100 000: both
 // within 100 ms); "until_ms", how long after the command the last wait over 50 ms ended;
 // "sharp_ms", when the view was sharp at the fitted zoom and every text fit had landed; each
-// beside 1 000 nodes earlier in the run. WEXLY_BENCH_TURNS=1 lists the turns over 20 ms.
+// beside 1 000 nodes earlier in the run. WEXLY_BENCH_TURNS=1 lists the probe's waits over 20 ms
+// (from the command, with its CLOCK_MONOTONIC time), WEXLY_BENCH_PERF=FILE records the main
+// thread with perf from just before the command.
 void BM_CanvasFitByKey(benchmark::State& state)
 {
     const int nodes = int(state.range(0));
