@@ -42,6 +42,10 @@
 // 100 ms), "act_ms" the longest of the edits' own calls; "index_ms" the longest update of an edge index kept through the edits, beside
 // "index_build_ms", the median of one built afresh after each.
 //
+// BM_CanvasFitByKey: zoom to fit, its key's command in a turn of its own, on the board opened at
+// 100 %; the longest wait of the probe and the longest turn the dispatcher brackets after it
+// (goal at 100 000: 100 ms), beside 1 000 nodes.
+//
 // BM_BoardInUseOpenMemory: the peak resident memory of the first open at 100 000 nodes
 // beside the board file's size ("x_file"; goal: at most 4). Freed memory of earlier runs is
 // reused, so run it alone (--benchmark_filter=BoardInUseOpenMemory) for the figure.
@@ -53,6 +57,7 @@
 #include "domain/content/BoardText.h"
 #include "domain/table/TableSizing.h"
 #include "models/board/BoardModel.h"
+#include "models/board/BoardModelCaches.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/EdgeAreaIndex.h"
 #include "models/board/NodeState.h"
@@ -65,6 +70,7 @@
 #include "support/ProcessMemory.h"
 #include "support/OpenedBoard.h"
 #include "ui/canvas/BoardCanvasView.h"
+#include "ui/canvas/TextsMeasuring.h"
 #include "ui/canvas/CanvasLayer.h"
 #include "ui/canvas/DebugCounters.h"
 #include "ui/canvas/EdgesLayer.h"
@@ -89,6 +95,9 @@
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <unistd.h>
 #include <csignal>
 #include <map>
 #include <optional>
@@ -556,6 +565,131 @@ BoardCommand::connect(added)});
     state.counters["index_build_ms"] = median(builds);
 }
 BENCHMARK(BM_BoardInUseEdit)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// Zoom to fit as its key's command runs it, in a turn of its own, on the board opened as the app
+// opens it at the view stored with it (100 % at the origin) and drawn, the loop then run as
+// the app's runs. From the command on: "turn_ms", the longest main-thread turn as the
+// dispatcher brackets it (awake to aboutToBlock); "freeze_ms", the longest wait of the loop
+// probe, which also sees what the dispatcher hands out without waking (goal at 100 000: both
+// within 100 ms); "until_ms", how long after the command the last wait over 50 ms ended;
+// "sharp_ms", when the view was sharp at the fitted zoom and every text fit had landed; each
+// beside 1 000 nodes earlier in the run. WEXLY_BENCH_TURNS=1 lists the probe's waits over 20 ms
+// (from the command, with its CLOCK_MONOTONIC time), WEXLY_BENCH_PERF=FILE records the main
+// thread with perf from just before the command.
+void BM_CanvasFitByKey(benchmark::State& state)
+{
+    const int nodes = int(state.range(0));
+    std::map<std::string, double> figures;
+    bool timedOut = false;
+    for (auto _ : state) {
+        OpenedBoard opened(bench::generatedBoard(nodes));
+        opened.open(Loading::asTheApp);
+        BoardModel& board = opened.board();
+        Session(opened).untilSharp();
+        // What the open left queued (the write-back of its repairs, texts measured aside) done.
+        {
+            QElapsedTimer quiet;
+            quiet.start();
+            while (quiet.elapsed() < 1500)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        Session(opened).untilSharp();
+        // WEXLY_BENCH_PERF=FILE: the main thread's samples from just before the command to the end.
+        QProcess perf;
+        if (const QString perfFile = qEnvironmentVariable("WEXLY_BENCH_PERF"); !perfFile.isEmpty()) {
+            perf.start(QStringLiteral("perf"), {QStringLiteral("record"), QStringLiteral("-t"), QString::number(gettid()),
+                                                QStringLiteral("-F"), QStringLiteral("2000"), QStringLiteral("-k"), QStringLiteral("CLOCK_MONOTONIC"),
+                                                QStringLiteral("--call-graph"), QStringLiteral("dwarf,32768"),
+                                                QStringLiteral("-o"), perfFile});
+            perf.waitForStarted();
+            QThread::msleep(1500);
+        }
+        const bench::LoopProbe probe;
+        std::vector<std::pair<double, double>> turns; // start after the command, length; ms
+        qint64 commandNs = 0;
+        double commandMonotonic = 0;
+        bool working = false;
+        qint64 turnNs = 0;
+        const auto begin = [&] {
+            if (working)
+                return;
+            working = true;
+            turnNs = bench::nowNs();
+        };
+        const auto end = [&] {
+            if (!working)
+                return;
+            working = false;
+            if (commandNs)
+                turns.emplace_back(double(std::max(turnNs, commandNs) - commandNs) / 1e6,
+                                   double(bench::nowNs() - std::max(turnNs, commandNs)) / 1e6);
+        };
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        const QMetaObject::Connection woke = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, begin);
+        const QMetaObject::Connection blocks = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, end);
+        QTimer::singleShot(0, &opened.view(), [&] {
+            begin();
+            commandNs = bench::nowNs();
+            commandMonotonic = double(std::chrono::steady_clock::now().time_since_epoch().count()) / 1e9;
+            turnNs = commandNs;
+            board.fitAll();
+        });
+        double sharpMs = 0;
+        bench::Freeze freeze;
+        QEventLoop loop;
+        QTimer look;
+        look.start(10);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (!commandNs)
+                return;
+            const qint64 now = bench::nowNs();
+            const double since = double(now - commandNs) / 1e6;
+            if (sharpMs == 0 && sharp(opened) && !TextsMeasuring::underWay(board) &&
+                board.caches().pendingFits.isEmpty())
+                sharpMs = since;
+            freeze = bench::freezeAfter(probe.answers(), commandNs, Session::slowMs);
+            const qint64 pending = probe.pendingSinceNs();
+            const bool waiting = pending && double(now - pending) / 1e6 > Session::slowMs;
+            if (sharpMs > 0 && !waiting && since - freeze.frozenUntilMs > 1000)
+                loop.quit();
+            if (since > 60000) {
+                timedOut = true;
+                loop.quit();
+            }
+        });
+        loop.exec();
+        if (perf.state() == QProcess::Running) {
+            ::kill(pid_t(perf.processId()), SIGINT);
+            perf.waitForFinished(60000);
+        }
+        QObject::disconnect(woke);
+        QObject::disconnect(blocks);
+        double longestTurn = 0;
+        for (const auto& [at, length] : turns)
+            longestTurn = std::max(longestTurn, length);
+        if (qEnvironmentVariableIntValue("WEXLY_BENCH_TURNS")) {
+            std::fprintf(stderr, "command at %.6f s\n", commandMonotonic);
+            for (const bench::LoopProbe::Answer& answer : probe.answers()) {
+                const double waited = double(answer.answeredNs - std::max(answer.sentNs, commandNs)) / 1e6;
+                if (answer.answeredNs > commandNs && waited > 20)
+                    std::fprintf(stderr, "wait until %.1f ms: %.1f ms\n", double(answer.answeredNs - commandNs) / 1e6,
+                                 waited);
+            }
+        }
+        state.SetIterationTime(sharpMs / 1e3);
+        figures["turn_ms"] = std::max(figures["turn_ms"], longestTurn);
+        figures["freeze_ms"] = std::max(figures["freeze_ms"], freeze.longestMs);
+        figures["until_ms"] = std::max(figures["until_ms"], freeze.frozenUntilMs);
+        figures["sharp_ms"] = std::max(figures["sharp_ms"], sharpMs);
+        state.counters["zoom_percent"] = board.viewport().scale * 100;
+    }
+    if (timedOut) {
+        state.SkipWithError("the view was not sharp within 60 s of the command");
+        return;
+    }
+    report(state, "fit", figures);
+}
+BENCHMARK(BM_CanvasFitByKey)->Arg(1000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_BoardInUseOpenMemory(benchmark::State& state)
 {

@@ -642,63 +642,6 @@ void BM_CanvasFittedZoomVersusFloor(benchmark::State& state)
 }
 BENCHMARK(BM_CanvasFittedZoomVersusFloor)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The generated board with edges as the project model opens it, shown at 100 % at the origin and
-// drawn; then zoom to fit as its key's command runs it, in a turn of the event loop, which then
-// runs as the app's does. A probe asks the loop over and over from a thread of its own (see
-// support/BoardHand.h): "freeze_ms" is its longest wait from the command on (goal at 100 000:
-// 100 ms), "until_ms" how long after the command the last wait over 50 ms ended, "sharp_ms"
-// when the view was drawn at the fitted zoom; each beside 1 000 nodes earlier in the run.
-void BM_CanvasFitByKey(benchmark::State& state)
-{
-    const qint64 count = state.range(0);
-    std::map<std::string, double> figures;
-    for (auto _ : state) {
-        SeededCanvas canvas(count, Seed::edges);
-        canvas.shown();
-        canvas.untilDrawn();
-        BoardModel& board = canvas.board();
-        const bench::LoopProbe probe;
-        QElapsedTimer clock;
-        clock.start();
-        qint64 commandNs = 0;
-        QTimer::singleShot(0, &canvas.view(), [&] {
-            commandNs = bench::nowNs();
-            board.fitAll();
-        });
-        double sharpMs = 0;
-        bench::Freeze freeze;
-        QEventLoop loop;
-        QTimer look;
-        look.start(10);
-        QObject::connect(&look, &QTimer::timeout, [&] {
-            if (!commandNs)
-                return;
-            const double since = double(bench::nowNs() - commandNs) / 1e6;
-            if (sharpMs == 0 && canvas.view().renderScale() == board.viewport().scale && !canvas.nodesWorking())
-                sharpMs = since;
-            freeze = bench::freezeAfter(probe.answers(), commandNs, 50);
-            const qint64 pending = probe.pendingSinceNs();
-            const bool waiting = pending && double(bench::nowNs() - pending) / 1e6 > 50;
-            if ((sharpMs > 0 && !waiting && since - freeze.frozenUntilMs > 1000) || clock.elapsed() > 60000)
-                loop.quit();
-        });
-        loop.exec();
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        figures["freeze_ms"] = std::max(figures["freeze_ms"], freeze.longestMs);
-        figures["until_ms"] = std::max(figures["until_ms"], freeze.frozenUntilMs);
-        figures["sharp_ms"] = std::max(figures["sharp_ms"], sharpMs);
-        figures["zoom_percent"] = board.viewport().scale * 100;
-    }
-    static std::map<std::string, double> anchors;
-    for (const auto& [name, value] : figures) {
-        state.counters[name] = value;
-        if (count == 1000)
-            anchors[name] = value;
-        if (const auto found = anchors.find(name); name != "zoom_percent" && found != anchors.end() && found->second > 0)
-            state.counters[name.substr(0, name.rfind("_ms")) + "_vs1k"] = value / found->second;
-    }
-}
-BENCHMARK(BM_CanvasFitByKey)->Arg(1000)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -253,6 +253,10 @@ public:
     // lookups the last batch kept (and keeps none it built); the states follow and the board
     // is reported. Whether it applied.
     bool applyUnrecorded(const QList<BoardCommand>& commands, const QString& summary);
+    // Many such fits are on their way (measured on workers): the lookups of the whole board
+    // that their batch needs are made on a worker before they land, when none are kept, so
+    // that the batch's turn does not make them too.
+    void keepLookupsAhead();
     // The person's edit of a continuous control: joins the previous edit made with the same
     // key less than 3 seconds before, when nothing came in between. Refusals are dropped.
     void act(const QList<BoardCommand>& commands, const QString& summary, const QString& mergeKey);

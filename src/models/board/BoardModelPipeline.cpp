@@ -13,7 +13,10 @@
 #include "services/platform/Clock.h"
 
 #include <QtCore/QElapsedTimer>
+#include <QtCore/QFutureWatcher>
 #include <QtCore/QLoggingCategory>
+#include <QtCore/QPromise>
+#include <QtCore/QThreadPool>
 #include <QtCore/QTimer>
 
 namespace wexly {
@@ -213,6 +216,35 @@ bool BoardModel::applyUnrecorded(const QList<BoardCommand>& commands, const QStr
     syncStates(touched);
     reportChange();
     return true;
+}
+
+void BoardModel::keepLookupsAhead()
+{
+    if (m_caches->lookupsAwaited || edit::keptNodeIndex(m_board))
+        return;
+    m_caches->lookupsAwaited = true;
+    // Made on a worker from the lists as they are now (a large board's take tens of
+    // milliseconds), and kept when they are still the board's lists: a write since parted them.
+    Board lists;
+    lists.nodes = m_board.nodes;
+    lists.edges = m_board.edges;
+    auto promise = std::make_shared<QPromise<Board::Index>>();
+    auto* watcher = new QFutureWatcher<Board::Index>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, lists] {
+        watcher->deleteLater();
+        m_caches->lookupsAwaited = false;
+        if (watcher->future().resultCount() == 0 || edit::keptNodeIndex(m_board) ||
+            !m_board.nodes.isSharedWith(lists.nodes) || m_board.edges.constData() != lists.edges.constData() ||
+            m_board.edges.size() != lists.edges.size())
+            return;
+        edit::keepNodeIndex(m_board, watcher->future().takeResult());
+    });
+    watcher->setFuture(promise->future());
+    promise->start();
+    QThreadPool::globalInstance()->start([promise, lists = std::move(lists)] {
+        promise->addResult(lists.makeIndex());
+        promise->finish();
+    });
 }
 
 void BoardModel::act(const QList<BoardCommand>& commands, const QString& summary, const QString& mergeKey)

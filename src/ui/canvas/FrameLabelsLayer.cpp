@@ -46,6 +46,7 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
         m_editWatch.watch(m_context.board, frames);
     };
     const auto rewatch = [this, watchFrames] {
+        m_readAhead = true;
         forgetPlaces();
         m_away.clear();
         watchFrames();
@@ -53,12 +54,17 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
     };
     // The view a zoom settled at, stored with the board, moves no frame; an edit that touched no
     // frame keeps the places, what is known of each and the watch.
+    // An edit that kept the kinds added, removed and retyped no frame, and a frame it changed
+    // tells through the watch: the tabs and their picture stay (a large board's text fits
+    // redrew thousands of tabs that had not changed).
     connect(&board, &BoardModel::boardChanged, this, [this, watchFrames] {
         if (!m_content.changed(m_context.board.board()))
             return;
         m_places.boardChanged();
-        if (m_context.board.kindsGeneration() != m_watchedKinds)
-            watchFrames();
+        if (m_context.board.kindsGeneration() == m_watchedKinds)
+            return;
+        m_readAhead = true;
+        watchFrames();
         schedule();
     });
     connect(&board, &BoardModel::statesChanged, this, rewatch);
@@ -73,10 +79,15 @@ FrameLabelsLayer::FrameLabelsLayer(const CanvasContext& context)
     });
     connect(&m_context.view, &BoardCanvasView::settled, this, [this] {
         if (m_kept) {
+            // Drawn of these tabs at this very view (a fit's frame): the rest starts from it,
+            // and a large board's tabs are not drawn twice.
+            if (m_kept->generation == m_generation && m_kept->viewport == m_context.board.viewport())
+                m_rest = std::move(m_kept);
             m_kept.reset();
             changed();
         }
     });
+    m_tabsVersion = board.board().version;
     watchFrames();
     sync();
 }
@@ -108,6 +119,7 @@ void FrameLabelsLayer::forgetPlaces()
 void FrameLabelsLayer::schedule()
 {
     ++m_generation;
+    m_tabsVersion = m_context.board.board().version;
     changed();
     syncLater();
 }
@@ -357,6 +369,12 @@ void FrameLabelsLayer::sync()
         else
             ++it;
     }
+    // Places read anew for the board (not for a frame dragged): what the frames show is read
+    // in the turns after, so that a fit or a zoom out over all of them does not read them.
+    if (m_readAhead && usable) {
+        m_readAhead = false;
+        readLater();
+    }
     changed();
 }
 
@@ -566,7 +584,7 @@ void FrameLabelsLayer::redrawLater()
             return;
         const double ratio = m_kept->image.devicePixelRatio();
         const QSize pixels = m_kept->image.size();
-        m_kept = wholePicture(FrameLabelView::Look::of(&m_context.view), m_context.board.board().version, ratio, pixels);
+        m_kept = wholePicture(FrameLabelView::Look::of(&m_context.view), m_tabsVersion, ratio, pixels);
         ++m_pictureDraws;
         changed();
     });
@@ -581,7 +599,7 @@ void FrameLabelsLayer::paint(QPainter& painter)
     }
     // A steady frame resolves the look once and reads no title; tabs outside the painted area are passed over.
     const FrameLabelView::Look look = FrameLabelView::Look::of(&m_context.view);
-    const qint64 version = m_context.board.board().version;
+    const qint64 version = m_tabsVersion;
     const CanvasViewport viewport = m_context.board.viewport();
     const double s = viewport.scale;
     const double settled = m_context.view.renderScale();

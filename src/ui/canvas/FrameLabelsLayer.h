@@ -106,6 +106,8 @@ private:
     QList<Known> m_known;
     qsizetype m_read = 0; // how many of them were read
     bool m_readOwed = false;
+    // The places were made anew for the board (not for a frame that moved): read them ahead.
+    bool m_readAhead = true;
     // Reads what the frame at a position of the places shows, once per places.
     void read(qsizetype position);
     void readLater();
@@ -165,6 +167,9 @@ private:
     int m_restDraws = 0;
     // Moves whenever something other than the viewport reaches the tabs.
     quint64 m_generation = 0;
+    // The board's version when something last reached the tabs: later edits of other nodes
+    // keep their picture.
+    qint64 m_tabsVersion = 0;
     int m_pictureDraws = 0;
     bool m_redrawOwed = false;
 };

@@ -213,6 +213,7 @@ void TextFitter::fitShown()
         aside->receiver = this;
         m_aside.append(aside);
         TextsMeasuring::begin(m_board);
+        m_board.keepLookupsAhead();
         const qsizetype count = qsizetype(aside->items.size());
         const qsizetype parts =
             std::clamp<qsizetype>((count + asidePart - 1) / asidePart, 1, measuringPool().maxThreadCount());
@@ -262,8 +263,12 @@ void TextFitter::landed(const std::shared_ptr<Aside>& aside)
         const BoardNode* node = item.place < board.nodes.size() && board.nodes.at(item.place).id == id
                                     ? &board.nodes.at(item.place)
                                     : board.node(id);
-        // A node changed since is looked at again with its change, and measured then.
-        if (!node || seenOf(*node) != item.seen)
+        // A node changed since is looked at again with its change, and measured then. One that
+        // still shares its props with the copy measured is unchanged without hashing them.
+        const bool same = node && ((node->props.members().isSharedWith(item.node.props.members()) &&
+                                    node->frame.size.width == item.node.frame.size.width) ||
+                                   seenOf(*node) == item.seen);
+        if (!same)
             continue;
         if (node->frame.size != item.node.frame.size) {
             // Only its height changed, which a box text's fit reads: measured again.

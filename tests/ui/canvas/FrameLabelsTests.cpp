@@ -543,6 +543,8 @@ TEST_F(FrameLabelsTest, ManyTabsAtRestAreKeptThroughPansAndDrawnAgainOnAChange)
     QList<BoardNode> nodes;
     for (unsigned i = 0; i < 1200; ++i)
         nodes.append(titled(1 + i, QStringLiteral("枠%1").arg(i), {}, {double(i % 40) * 45, double(i / 40) * 45, 40, 40}));
+    // A note in the middle of the tabs, over frame 41's.
+    nodes.append(node(5000, NodeKind::note, {}, {45, 45, 120, 96}));
     show(nodes, 1, {3.25, 20.5});
     view->setRenderScale(1);
     FrameLabelsLayer& kept = makeLayer();
@@ -566,6 +568,14 @@ TEST_F(FrameLabelsTest, ManyTabsAtRestAreKeptThroughPansAndDrawnAgainOnAChange)
         {"back by whole points", {-10.5, 60.5}, {}, 4},
         {"a tab lit", {-10.5, 60.5}, [&] { state(40).setIsSelected(true); }, 5},
         {"a renamed frame, then a pan", {-30.5, 50.5}, [&] { updateProps(*boardModel, id(41), JSONObject{{QStringLiteral("title"), QStringLiteral("別の枠")}}); }, 6},
+        // Edits that touch no frame (a large board's text fits) show the same tabs.
+        {"a note resized", {-30.5, 50.5}, [&] { setFrame(*boardModel, id(5000), Rect{45, 45, 300, 200}); }, 6},
+        {"a note's size fitted", {-30.5, 50.5}, [&] {
+             fitSize(*boardModel, id(5000), Size{80, 40});
+             flushFits(*boardModel);
+         }, 6},
+        {"then a frame renamed", {-30.5, 50.5}, [&] { updateProps(*boardModel, id(42), JSONObject{{QStringLiteral("title"), QStringLiteral("三つ目")}}); }, 7},
+        {"a frame resized", {-30.5, 50.5}, [&] { setFrame(*boardModel, id(43), Rect{90, 0, 300, 40}); }, 8},
     };
     for (const auto& step : steps) {
         if (step.change)
@@ -685,8 +695,17 @@ TEST_F(FrameLabelsTest, AZoomOverManyTabsStretchesInItsFramesAndDrawsAnewAfterTh
         EXPECT_EQ(kept.pictureDraws(), draws + 1) << "drawn anew after it";
         EXPECT_EQ(paint(kept), fresh());
     }
+    // Settled where the zoom's picture was drawn: the rest begins from it.
+    const int rests = kept.restDraws();
     view->setRenderScale(0.7);
     EXPECT_EQ(paint(kept), fresh());
+    EXPECT_EQ(kept.restDraws(), rests);
+    // Settled elsewhere it is drawn anew.
+    setScale(0.7, {60.5, 80});
+    (void)paint(kept);
+    view->setRenderScale(0.7);
+    EXPECT_EQ(paint(kept), fresh());
+    EXPECT_EQ(kept.restDraws(), rests + 1);
 }
 
 // A layer kept through pans, zooms and edits, whose tabs leave the screen and come back, places
