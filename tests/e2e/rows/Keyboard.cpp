@@ -331,18 +331,37 @@ QString pinAndReviewShown(const Work& w)
     return missing.isEmpty() ? catchUpShown(w) : missing;
 }
 
-// A tour started from the launcher over the comment pin that Tab ringed, stepped and ended by
-// its keys: the pin keeps the keys, ringed, through the tour and after it.
-QString aTourLeavesThePinRinged(const Work& w)
+// Tab rings the comment pin (its place at rest into `atRest`), and the launcher opened by
+// Ctrl+Alt+G has its 最近の変更 row reached by Down.
+QString pinRingedAndTheToursPickReached(const Work& w, std::optional<QRect>& atRest)
 {
     if (!waitForPlace(w, QStringLiteral("commentPin")) || !tabTo(w, QStringLiteral("commentPin")))
         return "Tab never reached the comment pin: " + focusMoves(w).join(u", ");
-    const std::optional<QRect> atRest = whereIs(w, QStringLiteral("commentPin"));
+    atRest = whereIs(w, QStringLiteral("commentPin"));
     if (const QString failed = ringedAfter(w, QStringLiteral("Tab"), QStringLiteral("commentPin")); !failed.isEmpty())
         return failed;
     if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+g")}); !failed.isEmpty())
         return failed;
-    if (const QString failed = focusOnto(w, QStringLiteral("Down"), QStringLiteral("tour.pick.changes"), false, 12); !failed.isEmpty())
+    return focusOnto(w, QStringLiteral("Down"), QStringLiteral("tour.pick.changes"), false, 12);
+}
+
+// Escape ends the tour, the camera flies the pin back to `atRest`, and the pin is ringed again.
+QString escapeEndsTheTourRingingThePin(const Work& w, const std::optional<QRect>& atRest)
+{
+    if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+        return failed;
+    if (!becomes([&] { return lastLogLine(w, QStringLiteral("tour.rail.next")).contains(QStringLiteral("[gone]")) &&
+                              whereIs(w, QStringLiteral("commentPin")) == atRest; }))
+        return QStringLiteral("Escape did not end the tour and fly the camera back");
+    return ringedAfter(w, QStringLiteral("the tour's end by Escape"), QStringLiteral("commentPin"), QStringLiteral("commentPin"));
+}
+
+// A tour started from the launcher over the comment pin that Tab ringed, stepped and ended by
+// its keys: the pin keeps the keys, ringed, through the tour and after it.
+QString aTourLeavesThePinRinged(const Work& w)
+{
+    std::optional<QRect> atRest;
+    if (const QString failed = pinRingedAndTheToursPickReached(w, atRest); !failed.isEmpty())
         return failed;
     const qsizetype rails = logCount(w, "[where] tour.rail.next");
     if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
@@ -355,12 +374,7 @@ QString aTourLeavesThePinRinged(const Work& w)
                                            QStringLiteral("commentPin"));
         !failed.isEmpty())
         return failed;
-    if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
-        return failed;
-    if (!becomes([&] { return lastLogLine(w, QStringLiteral("tour.rail.next")).contains(QStringLiteral("[gone]")) &&
-                              whereIs(w, QStringLiteral("commentPin")) == atRest; }))
-        return QStringLiteral("Escape did not end the tour and fly the camera back");
-    return ringedAfter(w, QStringLiteral("the tour's end by Escape"), QStringLiteral("commentPin"), QStringLiteral("commentPin"));
+    return escapeEndsTheTourRingingThePin(w, atRest);
 }
 
 // The tour over the agent's notes started from the launcher while the pin has the keys, then
@@ -369,14 +383,8 @@ QString aTourLeavesThePinRinged(const Work& w)
 // whole ring does.
 QString noRingWhileThePinLiesUnder(const Work& w, const QString& cover, const QStringList& keys)
 {
-    if (!waitForPlace(w, QStringLiteral("commentPin")) || !tabTo(w, QStringLiteral("commentPin")))
-        return "Tab never reached the comment pin: " + focusMoves(w).join(u", ");
-    const std::optional<QRect> atRest = whereIs(w, QStringLiteral("commentPin"));
-    if (const QString failed = ringedAfter(w, QStringLiteral("Tab"), QStringLiteral("commentPin")); !failed.isEmpty())
-        return failed;
-    if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+g")}); !failed.isEmpty())
-        return failed;
-    if (const QString failed = focusOnto(w, QStringLiteral("Down"), QStringLiteral("tour.pick.changes"), false, 12); !failed.isEmpty())
+    std::optional<QRect> atRest;
+    if (const QString failed = pinRingedAndTheToursPickReached(w, atRest); !failed.isEmpty())
         return failed;
     const qsizetype rails = logCount(w, "[where] tour.rail.next");
     if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
@@ -405,12 +413,7 @@ QString noRingWhileThePinLiesUnder(const Work& w, const QString& cover, const QS
         grabScreen(pin.adjusted(-40, -40, 40, 40)).save(w.root + QStringLiteral("/ring.png"));
         return QStringLiteral("a ring shows round the pin under %1 (%2)").arg(cover, missing.isEmpty() ? QStringLiteral("on every side") : missing);
     }
-    if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
-        return failed;
-    if (!becomes([&] { return lastLogLine(w, QStringLiteral("tour.rail.next")).contains(QStringLiteral("[gone]")) &&
-                              whereIs(w, QStringLiteral("commentPin")) == atRest; }))
-        return QStringLiteral("Escape did not end the tour and fly the camera back");
-    return ringedAfter(w, QStringLiteral("the tour's end by Escape"), QStringLiteral("commentPin"), QStringLiteral("commentPin"));
+    return escapeEndsTheTourRingingThePin(w, atRest);
 }
 
 // Each way the keys go into the editor's text rings the text's whole box: after the palette
