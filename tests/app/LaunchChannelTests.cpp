@@ -529,9 +529,15 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-TEST(LaunchChannel, ARacerAtTheTemporaryNamesNeverMakesASecondProcess)
+// In the usual folder, and in one so deep that the socket is bound through the folder's
+// descriptor.
+class RacerAtTheNames : public testing::TestWithParam<qsizetype> {};
+
+TEST_P(RacerAtTheNames, NeverMakesASecondProcess)
 {
     AppFolders folders;
+    if (GetParam() > 0)
+        ASSERT_TRUE(deepenRuntime(folders, GetParam()));
     const QString path = folders.socket();
     std::atomic<qint64> pid{::getpid()};
     {
@@ -579,6 +585,8 @@ TEST(LaunchChannel, ARacerAtTheTemporaryNamesNeverMakesASecondProcess)
         EXPECT_TRUE(first.waitForFinished(30000));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(LaunchChannel, RacerAtTheNames, testing::Values(qsizetype(0), qsizetype(104)));
 
 // The real application, started a second time with a sign-in address, hands it to the one
 // listening and ends with 0.
