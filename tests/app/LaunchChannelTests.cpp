@@ -536,8 +536,9 @@ class RacerAtTheNames : public testing::TestWithParam<qsizetype> {};
 TEST_P(RacerAtTheNames, NeverMakesASecondProcess)
 {
     AppFolders folders;
-    if (GetParam() > 0)
+    if (GetParam() > 0) {
         ASSERT_TRUE(deepenRuntime(folders, GetParam()));
+    }
     const QString path = folders.socket();
     std::atomic<qint64> pid{::getpid()};
     {
