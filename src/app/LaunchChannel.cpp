@@ -99,19 +99,20 @@ public:
     int folder() const { return m_folder; }
     const QByteArray& name() const { return m_name; }
 
-    // What a name in the folder holds (not followed): nothing, this user's socket, or else.
+    // A name in the folder, not followed.
+    bool stat(const QByteArray& name, struct stat& info) const
+    {
+        return ::fstatat(m_folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    // What a name in the folder holds: nothing, this user's socket, or anything else.
     enum class Holds { nothing, socket, other };
     Holds holds(const QByteArray& name, struct stat* info = nullptr) const
     {
         struct stat own {};
         struct stat& found = info ? *info : own;
-        if (::fstatat(m_folder, name.constData(), &found, AT_SYMLINK_NOFOLLOW) != 0)
+        if (!stat(name, found))
             return errno == ENOENT ? Holds::nothing : Holds::other;
         return S_ISSOCK(found.st_mode) && found.st_uid == ::geteuid() ? Holds::socket : Holds::other;
-    }
-    bool stat(const QByteArray& name, struct stat& info) const
-    {
-        return ::fstatat(m_folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
     }
     bool unlink(const QByteArray& name) const { return ::unlinkat(m_folder, name.constData(), 0) == 0; }
 
