@@ -52,9 +52,8 @@ bool quitWithin(int quitDescriptor, int ms)
     return ready > 0 && quitDescriptor >= 0;
 }
 
-std::optional<sockaddr_un> addressOf(const QString& path)
+std::optional<sockaddr_un> addressOf(const QByteArray& encoded)
 {
-    const QByteArray encoded = QFile::encodeName(path);
     sockaddr_un address{};
     if (size_t(encoded.size()) >= sizeof address.sun_path)
         return std::nullopt;
@@ -63,6 +62,78 @@ std::optional<sockaddr_un> addressOf(const QString& path)
     return address;
 }
 
+} // namespace
+
+// The launch path's folder, held open: every name in it is reached through the descriptor, and a
+// socket address, which holds only 108 bytes, through the folder's path while that fits, else
+// through the descriptor's own short path, so a deep folder still has its channel.
+class LaunchChannel::Place {
+public:
+    explicit Place(const QString& path) : m_path(path)
+    {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+        m_name = QFile::encodeName(path.mid(slash + 1));
+        if (m_name.isEmpty() || m_name == "." || m_name == "..")
+            return;
+        m_folder = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        m_folderPath = QFile::encodeName(folder);
+        m_error = m_folder < 0 ? errno : 0;
+    }
+    ~Place()
+    {
+        if (m_folder >= 0)
+            ::close(m_folder);
+    }
+    Place(const Place&) = delete;
+    Place& operator=(const Place&) = delete;
+
+    bool opened() const { return m_folder >= 0; }
+    // Why the folder could not be opened.
+    QString error() const
+    {
+        return m_name.isEmpty() || m_name == "." || m_name == ".." ? QStringLiteral("it names no file")
+                                                                   : QString::fromLocal8Bit(std::strerror(m_error));
+    }
+    const QString& path() const { return m_path; }
+    int folder() const { return m_folder; }
+    const QByteArray& name() const { return m_name; }
+
+    // A name in the folder, not followed.
+    bool stat(const QByteArray& name, struct stat& info) const
+    {
+        return ::fstatat(m_folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    // What a name in the folder holds: nothing, this user's socket, or anything else.
+    enum class Holds { nothing, socket, other };
+    Holds holds(const QByteArray& name, struct stat* info = nullptr) const
+    {
+        struct stat own {};
+        struct stat& found = info ? *info : own;
+        if (!stat(name, found))
+            return errno == ENOENT ? Holds::nothing : Holds::other;
+        return S_ISSOCK(found.st_mode) && found.st_uid == ::geteuid() ? Holds::socket : Holds::other;
+    }
+    bool unlink(const QByteArray& name) const { return ::unlinkat(m_folder, name.constData(), 0) == 0; }
+
+    // The address of a name in the folder, as bind and connect take it.
+    std::optional<sockaddr_un> address(const QByteArray& name) const
+    {
+        if (const auto direct = addressOf(m_folderPath + '/' + name))
+            return direct;
+        return addressOf("/proc/self/fd/" + QByteArray::number(m_folder) + '/' + name);
+    }
+
+private:
+    QString m_path;
+    QByteArray m_folderPath;
+    QByteArray m_name;
+    int m_folder = -1;
+    int m_error = ENOENT;
+};
+
+namespace {
+
 // Held while a start decides whether it is the first, so two starts never both listen. Taken
 // without blocking, a try every little while, so a quit signal is heard and a lock held for
 // ever (a process stopped while it held it) is given up on.
@@ -70,10 +141,13 @@ class FolderLock {
 public:
     enum class State { held, failed, interrupted, gaveUp };
 
-    FolderLock(const QString& path, int quitDescriptor)
+    FolderLock(const LaunchChannel::Place& place, int quitDescriptor)
     {
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const QString path = place.path() + QStringLiteral(".lock");
+        m_fd = ::openat(place.folder(), (place.name() + ".lock").constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                        0600);
         if (m_fd < 0) {
+            m_error = errno;
             m_state = State::failed;
             return;
         }
@@ -82,6 +156,7 @@ public:
         bool told = false;
         while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
             if (errno != EWOULDBLOCK && errno != EINTR) {
+                m_error = errno;
                 release(State::failed);
                 return;
             }
@@ -112,6 +187,7 @@ public:
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
     State state() const { return m_state; }
+    int error() const { return m_error; }
 
 private:
     void release(State state)
@@ -121,6 +197,7 @@ private:
         m_state = state;
     }
     int m_fd = -1;
+    int m_error = 0;
     State m_state = State::failed;
 };
 
@@ -141,25 +218,17 @@ struct Socket {
     }
 };
 
-// What lies at the path: nothing, this user's socket, or something else.
-enum class AtPath { nothing, socket, other };
-AtPath atPath(const QString& path)
-{
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return errno == ENOENT ? AtPath::nothing : AtPath::other;
-    return S_ISSOCK(info.st_mode) && info.st_uid == ::geteuid() ? AtPath::socket : AtPath::other;
-}
+using Holds = LaunchChannel::Place::Holds;
 
-HandOver handOver(const QString& path, const LaunchRequest& request, int quitDescriptor)
+HandOver handOver(const LaunchChannel::Place& place, const LaunchRequest& request, int quitDescriptor)
 {
     // Only this user's socket is connected to: never a link or anything planted there.
-    switch (atPath(path)) {
-    case AtPath::nothing: return HandOver::nobody;
-    case AtPath::other: return HandOver::other;
-    case AtPath::socket: break;
+    switch (place.holds(place.name())) {
+    case Holds::nothing: return HandOver::nobody;
+    case Holds::other: return HandOver::other;
+    case Holds::socket: break;
     }
-    const std::optional<sockaddr_un> address = addressOf(path);
+    const std::optional<sockaddr_un> address = place.address(place.name());
     if (!address)
         return HandOver::other;
     QElapsedTimer waited;
@@ -270,9 +339,9 @@ void LaunchChannel::close()
     // The name first, and only while it is still this channel's socket: a start that finds it
     // gone listens itself, and its socket must not be the one removed.
     struct stat info {};
-    const QByteArray encoded = QFile::encodeName(m_path);
-    if (::lstat(encoded.constData(), &info) == 0 && quint64(info.st_dev) == m_device && quint64(info.st_ino) == m_inode)
-        ::unlink(encoded.constData());
+    if (m_place->stat(m_place->name(), info) && quint64(info.st_dev) == m_device && quint64(info.st_ino) == m_inode)
+        m_place->unlink(m_place->name());
+    m_place.reset();
     // Queued starts see the connection reset, held ones see it closed: each goes on.
     ::close(m_listener);
     m_listener = -1;
@@ -282,50 +351,80 @@ void LaunchChannel::close()
     }
 }
 
+namespace {
+
+QString reasonOf(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+// Without its channel a start cannot tell whether another process has its project open, so it
+// opens nothing.
+LaunchChannel::Outcome cannotMake(const QString& path, const QString& why)
+{
+    tell(QStringLiteral("cannot make the launch socket %1 (%2); without it this start cannot tell whether Wexly "
+                        "already runs, so it ends and opens nothing")
+             .arg(path, why));
+    return LaunchChannel::Outcome::unavailable;
+}
+
+} // namespace
+
 LaunchChannel::Outcome LaunchChannel::start(const LaunchRequest& request, const std::optional<QString>& path,
                                             int quitDescriptor)
 {
-    if (!path)
+    if (!path) {
+        tell(QStringLiteral("cannot make the launch socket: no private folder for it ($XDG_RUNTIME_DIR, or the cache "
+                            "folder, as a folder only this user may enter); without it this start cannot tell whether "
+                            "Wexly already runs, so it ends and opens nothing"));
         return Outcome::unavailable;
+    }
+    auto place = std::make_unique<Place>(*path);
+    if (!place->opened())
+        return cannotMake(*path, QStringLiteral("its folder cannot be opened: ") + place->error());
+    const QString somethingElse = QStringLiteral("something else is there; remove it once no Wexly runs");
     // A listener that came and went meanwhile sends this start round again; a few rounds at
     // most, each on an event (a socket made or closed).
     for (int round = 0; round < 8; ++round) {
-        switch (handOver(*path, request, quitDescriptor)) {
+        switch (handOver(*place, request, quitDescriptor)) {
         case HandOver::taken: return Outcome::handedOver;
         case HandOver::interrupted: return Outcome::interrupted;
         case HandOver::gaveUp: return Outcome::gaveUp;
-        // Anything else at the path is left alone and this start runs without the channel.
-        case HandOver::other: return Outcome::unavailable;
+        // Anything else at the path is left alone.
+        case HandOver::other: return cannotMake(*path, somethingElse);
         case HandOver::nobody: break;
         }
-        const FolderLock lock(*path + QStringLiteral(".lock"), quitDescriptor);
+        const FolderLock lock(*place, quitDescriptor);
         switch (lock.state()) {
         case FolderLock::State::held: break;
-        case FolderLock::State::failed: return Outcome::unavailable;
+        case FolderLock::State::failed:
+            return cannotMake(*path, QStringLiteral("its lock cannot be taken: ") + reasonOf(lock.error()));
         case FolderLock::State::interrupted: return Outcome::interrupted;
         case FolderLock::State::gaveUp: return Outcome::gaveUp;
         }
         // Judged again under the lock: a socket someone listens on now is handed to.
-        const QByteArray encoded = QFile::encodeName(*path);
-        const AtPath there = atPath(*path);
-        if (there == AtPath::other)
-            return Outcome::unavailable;
-        if (there == AtPath::socket) {
-            const std::optional<sockaddr_un> address = addressOf(*path);
+        const Place::Holds there = place->holds(place->name());
+        if (there == Place::Holds::other)
+            return cannotMake(*path, somethingElse);
+        if (there == Place::Holds::socket) {
+            const std::optional<sockaddr_un> address = place->address(place->name());
+            if (!address)
+                return cannotMake(*path, QStringLiteral("its name is too long for a socket"));
             Socket probe;
             probe.fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-            if (!address || probe.fd < 0)
-                return Outcome::unavailable;
+            if (probe.fd < 0)
+                return cannotMake(*path, reasonOf(errno));
             if (::connect(probe.fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0 ||
                 errno == EAGAIN)
                 continue;
             // Nobody listens: the socket of an application that died.
-            if (errno != ECONNREFUSED || ::unlink(encoded.constData()) != 0)
-                return Outcome::unavailable;
+            if (errno != ECONNREFUSED)
+                return cannotMake(*path, reasonOf(errno));
+            if (!place->unlink(place->name()))
+                return cannotMake(*path, QStringLiteral("the socket of a Wexly that ended cannot be removed: ") +
+                                             reasonOf(errno));
         }
-        return listen(*path) ? Outcome::listening : Outcome::unavailable;
+        QString why;
+        return listen(place, why) ? Outcome::listening : cannotMake(*path, why);
     }
-    return Outcome::unavailable;
+    return cannotMake(*path, QStringLiteral("other starts kept making and closing it"));
 }
 
 namespace {
@@ -334,76 +433,101 @@ namespace {
 // linked into place: bind makes the name or fails, and the socket's mode is set before its file
 // exists, so nothing of it passes through a name another process could foresee or have planted.
 struct BoundSocket {
+    const LaunchChannel::Place& place;
     int fd = -1;
     QByteArray name;
     struct stat info {};
 
+    explicit BoundSocket(const LaunchChannel::Place& folder) : place(folder) {}
     ~BoundSocket()
     {
         if (!name.isEmpty())
-            ::unlink(name.constData());
+            place.unlink(name);
         if (fd >= 0)
             ::close(fd);
     }
+    BoundSocket(const BoundSocket&) = delete;
+    BoundSocket& operator=(const BoundSocket&) = delete;
     int release() { return std::exchange(fd, -1); }
 };
 
-std::unique_ptr<BoundSocket> bindBeside(const QString& path)
+// Nothing when no socket could be bound; `error` then says why, and is EADDRINUSE when only the
+// drawn name was taken.
+std::unique_ptr<BoundSocket> bindBeside(const LaunchChannel::Place& place, int& error)
 {
     quint64 draw[2];
     QRandomGenerator::system()->fillRange(draw);
-    const QString temporary = path + QStringLiteral(".%1%2").arg(draw[0], 16, 16, QLatin1Char('0')).arg(draw[1], 16, 16, QLatin1Char('0'));
-    const std::optional<sockaddr_un> address = addressOf(temporary);
-    auto bound = std::make_unique<BoundSocket>();
-    bound->fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (!address || bound->fd < 0 || ::fchmod(bound->fd, 0600) != 0)
+    const QByteArray temporary =
+        place.name() + QStringLiteral(".%1%2").arg(draw[0], 16, 16, QLatin1Char('0')).arg(draw[1], 16, 16, QLatin1Char('0')).toLatin1();
+    const std::optional<sockaddr_un> address = place.address(temporary);
+    if (!address) {
+        error = ENAMETOOLONG;
         return nullptr;
+    }
+    auto bound = std::make_unique<BoundSocket>(place);
+    bound->fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (bound->fd < 0 || ::fchmod(bound->fd, 0600) != 0) {
+        error = errno;
+        return nullptr;
+    }
     const mode_t mask = ::umask(0177);
     const bool made = ::bind(bound->fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0;
+    error = made ? 0 : errno;
     ::umask(mask);
     if (!made)
         return nullptr;
-    bound->name = QFile::encodeName(temporary);
+    bound->name = temporary;
     // What the name holds now is the socket just bound, with one name only: a file someone put
     // there instead (a link to their own socket has two) is never linked into place.
-    if (::lstat(bound->name.constData(), &bound->info) != 0 || !S_ISSOCK(bound->info.st_mode) ||
-        bound->info.st_uid != ::geteuid() || bound->info.st_nlink != 1 || (bound->info.st_mode & 0077) != 0 ||
-        ::listen(bound->fd, 64) != 0)
+    if (place.holds(bound->name, &bound->info) != LaunchChannel::Place::Holds::socket || bound->info.st_nlink != 1 ||
+        (bound->info.st_mode & 0077) != 0 || ::listen(bound->fd, 64) != 0) {
+        error = EADDRINUSE;
         return nullptr;
+    }
     return bound;
 }
 
 } // namespace
 
-bool LaunchChannel::listen(const QString& path)
+bool LaunchChannel::listen(std::unique_ptr<Place>& place, QString& why)
 {
-    const QByteArray encoded = QFile::encodeName(path);
-    if (!addressOf(path))
+    const QByteArray& name = place->name();
+    if (!place->address(name)) {
+        why = QStringLiteral("its name is too long for a socket");
         return false;
+    }
     // A try that meets someone else's file in its folder is made again under a new name; the
     // folder lock keeps other starts of ours away meanwhile.
+    why = QStringLiteral("its temporary names were all taken");
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const std::unique_ptr<BoundSocket> bound = bindBeside(path);
-        if (!bound)
-            continue;
+        int error = 0;
+        const std::unique_ptr<BoundSocket> bound = bindBeside(*place, error);
+        if (!bound) {
+            // Only a taken name is worth another draw.
+            if (error == EADDRINUSE)
+                continue;
+            why = QStringLiteral("no socket can be bound in its folder: ") + reasonOf(error);
+            return false;
+        }
         // Linked into place only while nothing has the name: a file or link planted there
         // meanwhile is never replaced.
-        if (::link(bound->name.constData(), encoded.constData()) != 0) {
-            if (errno == EEXIST)
+        if (::linkat(place->folder(), bound->name.constData(), place->folder(), name.constData(), 0) != 0) {
+            if (errno == EEXIST) {
+                why = QStringLiteral("something else took its name meanwhile");
                 return false;
+            }
             continue;
         }
         struct stat info {};
-        if (::lstat(encoded.constData(), &info) != 0 || info.st_dev != bound->info.st_dev ||
-            info.st_ino != bound->info.st_ino) {
+        if (!place->stat(name, info) || info.st_dev != bound->info.st_dev || info.st_ino != bound->info.st_ino) {
             // The temporary name was swapped before the link: what this start linked there is
             // taken back (the folder lock keeps our other starts away) and it tries again.
-            if (::lstat(encoded.constData(), &info) == 0 && !S_ISDIR(info.st_mode))
-                ::unlink(encoded.constData());
+            if (place->stat(name, info) && !S_ISDIR(info.st_mode))
+                place->unlink(name);
             continue;
         }
         m_listener = bound->release();
-        m_path = path;
+        m_place = std::move(place);
         m_device = quint64(info.st_dev);
         m_inode = quint64(info.st_ino);
         m_holding = false;

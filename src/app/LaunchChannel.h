@@ -11,6 +11,7 @@
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QSocketNotifier;
@@ -29,14 +30,15 @@ public:
     enum class Outcome {
         listening,   // this is the one running application
         handedOver,  // the running one took the request; this start should end
-        unavailable, // no private folder or socket; run alone
+        unavailable, // no channel could be made, which it said; end, as another may run
         interrupted, // a quit signal came while this start waited; end
         gaveUp       // waited its longest for the lock or the running one, which said why; end
     };
     // Hands `request` to a running application, or else becomes the one that listens
     // (replacing a socket nobody listens on). Handed over means the running one answered that
     // it took the request: a connection alone may sit unread in a closing process, which this
-    // start then waits out. While the socket is held, this start never runs alone: it waits,
+    // start then waits out. Any launch path its folder gives will do: a socket address too short
+    // for it reaches the folder another way. While the socket is held, this start never runs alone: it waits,
     // telling on its standard error what for, until it is answered, the holder lets go, a
     // quit signal comes (`quitDescriptor` turns readable) or its longest wait is over.
     Outcome start(const LaunchRequest& request, const std::optional<QString>& path = socketPath(),
@@ -61,12 +63,16 @@ public:
     // Requests from later starts, on the main thread.
     std::function<void(const LaunchRequest&)> onRequest;
 
+    // The launch path's folder, held open; defined beside the channel.
+    class Place;
+
 private:
-    bool listen(const QString& path);
+    // Whether this channel listens now, at `place`, which it then keeps; else `why` says why not.
+    bool listen(std::unique_ptr<Place>& place, QString& why);
     void accept();
     int m_listener = -1;
     QSocketNotifier* m_notifier = nullptr;
-    QString m_path;
+    std::unique_ptr<Place> m_place;
     // The socket file this channel made, told by its identity.
     quint64 m_device = 0;
     quint64 m_inode = 0;

@@ -292,11 +292,13 @@ bool TessaryApp::launch()
         case LaunchChannel::Outcome::interrupted:
             m_launchExitCode = 0;
             return false;
+        // Without a channel this start could be a second owner of a project another one has
+        // open: it said why, and opens nothing.
         case LaunchChannel::Outcome::gaveUp:
+        case LaunchChannel::Outcome::unavailable:
             m_launchExitCode = 1;
             return false;
         case LaunchChannel::Outcome::listening:
-        case LaunchChannel::Outcome::unavailable:
             break;
         }
         m_channel->onRequest = [this](const LaunchRequest& r) { handle(r); };

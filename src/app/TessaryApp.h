@@ -67,7 +67,7 @@ public:
     // the launch (delegate, first window). True when this process goes on running.
     bool launch();
     // What a start that did not go on ends with: 0 once handed over or told to quit, 1 when
-    // it gave up waiting (and said why).
+    // it gave up waiting or could not make its launch channel (and said why).
     int launchExitCode() const { return m_launchExitCode; }
 
     // Made on first use on the main thread, then the same for the life of the process.

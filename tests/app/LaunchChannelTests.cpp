@@ -363,6 +363,8 @@ TEST(LaunchChannel, AStartDuringAQuitFindsEveryEditOfTheQuittingApplication)
     EXPECT_EQ(notesInFile(), round + 1);
 }
 
+// Something else at the launch path is left alone, and a start that cannot make its channel
+// says so and ends: without one it could not tell whether another process has its project open.
 TEST(LaunchChannel, SomethingElseAtThePathIsLeftAlone)
 {
     AppFolders folders;
@@ -372,9 +374,99 @@ TEST(LaunchChannel, SomethingElseAtThePathIsLeftAlone)
     file.close();
     LaunchChannel channel;
     EXPECT_EQ(channel.start({}, folders.socket()), LaunchChannel::Outcome::unavailable);
+    EXPECT_EQ(channel.start({}, std::nullopt), LaunchChannel::Outcome::unavailable);
+
+    WatchedStart start;
+    start.start(folders, {"--project", folders.projectFolder()});
+    const bool ended = waitUntil([&] { return start.ended(); }, 60000);
+    EXPECT_TRUE(ended) << "a start without a channel runs";
+    if (!ended) {
+        start.process.kill();
+        start.process.waitForFinished(10000);
+    }
+    EXPECT_EQ(start.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(start.process.exitCode(), 1);
+    EXPECT_TRUE(start.said(QStringLiteral("cannot make the launch socket ") + folders.socket())) << start.errors.toStdString();
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("keep"));
-    EXPECT_EQ(channel.start({}, std::nullopt), LaunchChannel::Outcome::unavailable);
+}
+
+// The runtime folder moved into a new one deep enough that the launch path is `length` bytes.
+bool deepenRuntime(AppFolders& folders, qsizetype length)
+{
+    const QString prefix = folders.dir.path() + QStringLiteral("/r");
+    const qsizetype padding = length - prefix.size() - qsizetype(sizeof "/wexly-launch" - 1);
+    if (padding < 0)
+        return false;
+    const QString runtime = prefix + QString(padding, u'd');
+    if (!QDir().mkpath(runtime) ||
+        !QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        return false;
+    folders.runtime = runtime;
+    folders.environment.insert("XDG_RUNTIME_DIR", runtime);
+    return QFile::encodeName(folders.socket()).size() == length;
+}
+
+// The file at `path`, told by its inode and change time (a new socket may get a freed inode);
+// 0 when there is none.
+std::pair<ino_t, qint64> fileAt(const QString& path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {0, 0};
+    return {info.st_ino, qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+}
+
+// A runtime folder deep enough that the launch path is a few bytes short of a socket address's
+// 108, or past it: the first start listens, a second start of the same project hands over, and a
+// socket left by a killed application is replaced by the next start.
+TEST(LaunchChannel, ALongLaunchPathStillMakesTheChannel)
+{
+    for (const qsizetype length : {104, 200}) {
+        SCOPED_TRACE(length);
+        AppFolders folders;
+        ASSERT_TRUE(deepenRuntime(folders, length));
+        const QString project = folders.projectFolder();
+        const auto handsOver = [&](QProcess& running) {
+            QProcess later;
+            folders.start(later, {"--project", project});
+            const bool ended = later.waitForFinished(30000);
+            EXPECT_TRUE(ended) << "the later start runs as a second process beside the first";
+            if (!ended) {
+                later.kill();
+                later.waitForFinished(10000);
+            }
+            EXPECT_EQ(later.exitCode(), 0);
+            EXPECT_EQ(running.state(), QProcess::Running);
+        };
+
+        QProcess first;
+        folders.start(first, {"--project", project, "--trace", "start"});
+        ASSERT_TRUE(waitUntil([&] { return traceCount(folders, "first frame") > 0 || first.state() == QProcess::NotRunning; },
+                              60000));
+        ASSERT_EQ(first.state(), QProcess::Running);
+        handsOver(first);
+
+        const auto stale = fileAt(folders.socket());
+        ASSERT_NE(stale.first, ino_t(0));
+        ::kill(pid_t(first.processId()), SIGKILL);
+        ASSERT_TRUE(first.waitForFinished(30000));
+        QProcess next;
+        folders.start(next, {"--project", project});
+        ASSERT_TRUE(waitUntil([&] {
+            const auto now = fileAt(folders.socket());
+            return (now.first != 0 && now != stale) || next.state() == QProcess::NotRunning;
+        }, 60000)) << "the killed application's socket was not replaced";
+        ASSERT_EQ(next.state(), QProcess::Running);
+        handsOver(next);
+
+        ::kill(pid_t(next.processId()), SIGTERM);
+        ASSERT_TRUE(next.waitForFinished(30000));
+        EXPECT_EQ(next.exitCode(), 0);
+        EXPECT_EQ(fileAt(folders.socket()).first, ino_t(0));
+        const QStringList left = QDir(folders.runtime).entryList({QStringLiteral("wexly-launch.*")}, QDir::System | QDir::Files);
+        EXPECT_EQ(left, QStringList{QStringLiteral("wexly-launch.lock")}) << "temporary names left behind";
+    }
 }
 
 // Another process of the same user at the channel's names as fast as it can: linking its own
@@ -437,9 +529,16 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-TEST(LaunchChannel, ARacerAtTheTemporaryNamesNeverMakesASecondProcess)
+// In the usual folder, and in one so deep that the socket is bound through the folder's
+// descriptor.
+class RacerAtTheNames : public testing::TestWithParam<qsizetype> {};
+
+TEST_P(RacerAtTheNames, NeverMakesASecondProcess)
 {
     AppFolders folders;
+    if (GetParam() > 0) {
+        ASSERT_TRUE(deepenRuntime(folders, GetParam()));
+    }
     const QString path = folders.socket();
     std::atomic<qint64> pid{::getpid()};
     {
@@ -487,6 +586,8 @@ TEST(LaunchChannel, ARacerAtTheTemporaryNamesNeverMakesASecondProcess)
         EXPECT_TRUE(first.waitForFinished(30000));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(LaunchChannel, RacerAtTheNames, testing::Values(qsizetype(0), qsizetype(104)));
 
 // The real application, started a second time with a sign-in address, hands it to the one
 // listening and ends with 0.
