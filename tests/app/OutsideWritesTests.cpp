@@ -207,4 +207,99 @@ TEST(OutsideWrites, AWriteJustBeforeTheQuitIsKeptBesideTheEditWaiting)
         }
 }
 
+// As a copy from a slow share or a sync client's download writes: the file truncated, then a
+// pause with the file still open, then the bytes and the close. The caller's step runs during
+// the pause, `pauseMs` being the writer's own time.
+bool writeAfterAPause(const QString& path, const QByteArray& bytes, int pauseMs, const std::function<void()>& during = {})
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    QThread::msleep(quint64(pauseMs / 2));
+    if (during)
+        during();
+    QThread::msleep(quint64(pauseMs - pauseMs / 2));
+    const bool ok = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && ok;
+}
+
+// Another program holds the board file open, truncates it, pauses 2 s, then writes and closes
+// it: with an edit of the application waiting (and again with SIGTERM during the pause) the
+// other content and the edit are both kept; with the application idle on the board it stays
+// shown and takes the other content in; bytes still unreadable once their writer closed the
+// file close the board.
+TEST(OutsideWrites, AWriterThatPausesWithTheFileOpenIsWaitedFor)
+{
+    AppFolders folders;
+    const BoardProject project(folders, 3000);
+    ASSERT_FALSE(project.id.isNull());
+    const QByteArray note = QStringLiteral("旅行の前に候補を集める").toUtf8();
+    const QByteArray placed = "demonstration notes placed";
+    const QByteArray board = project.id.toString(QUuid::WithoutBraces).toUpper().toUtf8();
+    const QByteArray takenIn = board + ".json: taken in from outside";
+    const QByteArray closed = board + ".json: closed: unreadable";
+    int starts = 0;
+    // An edit waiting when the writer begins; the quit during its pause or once it is done.
+    for (const bool quitDuringPause : {true, false}) {
+        SCOPED_TRACE(quitDuringPause ? "SIGTERM during the pause" : "SIGTERM after the close");
+        ++starts;
+        const QByteArray before = project.fileBytes();
+        const QString marker = QStringLiteral("paused-writer-%1").arg(quitDuringPause ? "quit" : "after");
+        const QByteArray other = renamed(before, marker);
+        ASSERT_FALSE(other.isEmpty());
+        QProcess app;
+        folders.start(app, {"--project", project.root, "--demo-seed", "--trace", "harness,store"});
+        ASSERT_TRUE(waitUntil([&] { return traceLog(folders).count(placed) >= starts || app.state() != QProcess::Running; },
+                              240000));
+        ASSERT_EQ(app.state(), QProcess::Running);
+        ASSERT_TRUE(writeAfterAPause(project.file, other, 2000, [&] {
+            if (quitDuringPause)
+                ::kill(pid_t(app.processId()), SIGTERM);
+        }));
+        if (!quitDuringPause) {
+            ASSERT_TRUE(waitUntil([&] { return project.fileBytes().count(note) == before.count(note) + 1; }, 240000))
+                << "the edit waiting was never written";
+            ::kill(pid_t(app.processId()), SIGTERM);
+        }
+        ASSERT_TRUE(app.waitForFinished(240000));
+        EXPECT_EQ(app.exitCode(), 0);
+        EXPECT_EQ(project.fileBytes().count(note), before.count(note) + 1) << "the application's edit is not in the file";
+        EXPECT_TRUE(keptSomewhere(folders.dir.path(), marker.toUtf8())) << "the other program's content is nowhere";
+        EXPECT_FALSE(traceLog(folders).contains(closed));
+    }
+    // The application idle on the board: a board as the writer leaves it, then bytes that are none.
+    // The manifest it writes once the board shows tells that it has started.
+    ASSERT_TRUE(QFile::remove(project.root + "/.tessary/project.json"));
+    QProcess app;
+    folders.start(app, {"--project", project.root, "--trace", "store"});
+    ASSERT_TRUE(waitUntil([&] { return project.shownLast() || app.state() != QProcess::Running; }, 240000));
+    for (const bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "a board written" : "bytes that are no board");
+        // The application answers a later start once its main thread is free: idle then.
+        QProcess later;
+        folders.start(later, {});
+        ASSERT_TRUE(later.waitForFinished(240000));
+        const qsizetype takenBefore = traceLog(folders).count(takenIn);
+        const QByteArray other = whole ? renamed(project.fileBytes(), QStringLiteral("paused-writer-shown")) : QByteArray("{\"nodes\": [");
+        ASSERT_FALSE(other.isEmpty());
+        ASSERT_TRUE(writeAfterAPause(project.file, other, 2000));
+        if (whole) {
+            ASSERT_TRUE(waitUntil([&] {
+                const QByteArray log = traceLog(folders);
+                return log.count(takenIn) > takenBefore || log.contains(closed) || app.state() != QProcess::Running;
+            }, 240000)) << "the file was never taken in";
+            EXPECT_FALSE(traceLog(folders).contains(closed)) << "the board was closed while its writer paused";
+            EXPECT_EQ(traceLog(folders).count(takenIn), takenBefore + 1);
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return traceLog(folders).contains(closed) || app.state() != QProcess::Running; },
+                                  240000))
+                << "a file left unreadable by its writer did not close its board";
+        }
+    }
+    ::kill(pid_t(app.processId()), SIGTERM);
+    ASSERT_TRUE(app.waitForFinished(240000));
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_EQ(project.fileBytes(), QByteArray("{\"nodes\": [")) << "the unreadable file was written over";
+}
+
 } // namespace outside_writes_tests

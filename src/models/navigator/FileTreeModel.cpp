@@ -62,6 +62,13 @@ void FileTreeModel::followMove(const QString& from, const QString& to)
 
 FileTreeModel::~FileTreeModel() { m_closed->store(true); }
 
+bool FileTreeModel::beingWritten(const QString& path) const { return m_watcher && m_watcher->beingWritten(path); }
+
+bool FileTreeModel::awaitClosed(const QString& path, int ms) const
+{
+    return !m_watcher || m_watcher->awaitClosed(path, ms);
+}
+
 void FileTreeModel::handleReport(const QStringList& paths)
 {
     const QString gitPart = QStringLiteral("/.git/");

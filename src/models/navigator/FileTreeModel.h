@@ -80,6 +80,10 @@ public:
 
     // Sorts one watcher report out to the callbacks; the watcher calls it on the main thread.
     void handleReport(const QStringList& paths);
+    // Whether another program still has the file open for writing, as the watcher saw it (a
+    // change and no close since); and a wait of at most `ms` for its close (for the quit).
+    bool beingWritten(const QString& path) const;
+    bool awaitClosed(const QString& path, int ms) const;
 
     // ---- open folders and listings
     void expand(const QString& folder);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "models/project/ProjectBoards.h"
 
+#include "domain/core/Uuid.h"
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/TourPlayer.h"
+#include "models/navigator/FileTreeModel.h"
 #include "models/project/EditorTabs.h"
 #include "models/project/FileReferences.h"
 #include "models/project/OnMain.h"
@@ -14,11 +16,15 @@
 #include "services/localization/UIText.h"
 #include "services/platform/Clock.h"
 #include "services/platform/Preferences.h"
+#include "services/platform/TraceLog.h"
 #include "services/project/AIExclusion.h"
 #include "services/project/BoardHistoryStore.h"
+#include "services/project/FileWriters.h"
 #include "services/project/ProjectLocalStore.h"
 #include "services/project/RecentProjects.h"
 #include "services/project/SafeFile.h"
+
+#include <QtCore/QThread>
 
 #include <algorithm>
 #include <utility>
@@ -50,9 +56,10 @@ struct ProjectBoards::Pending {
     std::optional<Undo> undo;
     quint64 boardTicket = 0;
     quint64 undoTicket = 0;
-    // The file it met was not the one last read or written, and has been reconciled since:
-    // the next try replaces whatever is there.
-    bool reconciled = false;
+    // How often it met another file than the one last read or written and reconciled it. Each
+    // try replaces only the file read last; after maxReconciles, another program that keeps
+    // rewriting the file has it kept (as any outside change under local work) before it goes.
+    int reconciles = 0;
     // When the oldest change this save holds was made (monotonic): the write lands about
     // saveBoundMs after it, however the changes keep coming.
     qint64 oldestChangeMs = 0;
@@ -202,12 +209,14 @@ void ProjectBoards::performLoad()
     const QPointer<ProjectBoards> self(this);
     const Board first = newBoard(firstBoardName(), BoardKind::free);
     const quint64 ticket = SafeFile::takeTicket();
-    m_store.post([self, first, ticket](ProjectStore& store) {
+    m_store.post([self, first, ticket, ending = m_ending](ProjectStore& store) {
         auto manifest = store.loadManifest();
         std::optional<Expected<LoadedBoards, ProjectStoreError>> boards;
         std::optional<Expected<QString, ProjectStoreError>> written;
         if (manifest) {
             boards = store.loadBoards();
+            if (*boards)
+                readAfterWriters(store, **boards, *ending);
             if (*boards && (*boards)->boards.isEmpty() && (*boards)->unreadable.isEmpty())
                 written = store.save(first, ticket);
         }
@@ -217,6 +226,33 @@ void ProjectBoards::performLoad()
                 self->finishLoad(std::move(manifest), std::move(boards), std::move(written), first);
         });
     });
+}
+
+void ProjectBoards::readAfterWriters(ProjectStore& store, LoadedBoards& loaded, const std::atomic<bool>& ending)
+{
+    // A file another program is still writing has not become unreadable: it is read again once
+    // its writer closes it (within the bound), and shown as its board then.
+    const qint64 deadline = Clock::system().monotonicMs() + writerBoundMs;
+    for (qsizetype i = 0; i < loaded.unreadable.size();) {
+        const UnreadableBoard entry = loaded.unreadable[i];
+        bool waited = false;
+        while (!entry.newer && FileWriters::openForWriting(entry.url) && !ending &&
+               Clock::system().monotonicMs() < deadline) {
+            waited = true;
+            QThread::msleep(writerPollMs / 5);
+        }
+        if (!waited) {
+            ++i;
+            continue;
+        }
+        auto again = store.loadBoard(entry.id);
+        if (again && *again) {
+            loaded.boards.append((*again)->board);
+            loaded.unreadable.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
 }
 
 void ProjectBoards::failLoad(const QString& description)
@@ -320,15 +356,33 @@ void ProjectBoards::flushLocalState()
     if (shown)
         storeVisit(current);
 
+    m_ending->store(true);
+    // The writers of board files still at work get a while, together, to finish.
+    const qint64 writersDeadline = Clock::system().monotonicMs() + quitWriterBoundMs;
     for (auto it = m_pendingBoards.cbegin(); it != m_pendingBoards.cend(); ++it) {
         if (auto save = m_saves.value(it.key()); save && save->timer)
             save->timer->stop();
         if (m_deletedBoards.contains(it.key()))
             continue;
-        // Another program's file written since the last one taken in is kept before it goes;
-        // a read of it on its way is taken in no more.
+        // A writer past the wait keeps its file: the board held here goes to the history, where
+        // the next start finds it, rather than over a file half written.
+        // The system is asked only of a file already seen unsure: a program that merely holds a
+        // board file open must not keep the quit waiting.
         const OutsideRead read = m_outsideReads.value(it.key());
-        const bool unsure = read.inFlight > 0 || read.settling;
+        const bool unsure = read.inFlight > 0 || read.settling || read.writerSinceMs >= 0;
+        if (!awaitWriter(m_project.boardFileURL(it.key()), writersDeadline, read.settling || read.writerSinceMs >= 0)) {
+            TraceLog::trace(u"store", [&] {
+                return uuidString(it.key()) +
+                       QStringLiteral(".json: left to its writer, the board held here kept as a version");
+            });
+            const BoardHistoryStore history(m_project.rootURL);
+            const Date now = Clock::shared().now();
+            if (!history.save(it.value(), BoardVersion::Kind::auto_, std::nullopt, now))
+                (void)history.save(it.value(), BoardVersion::Kind::named, it.value().name, now);
+            continue;
+        }
+        // Another program's file written since the last one taken in is kept before it goes;
+        // a read of it on its way is taken in no more, nor the file its writer just closed.
         // The newest state of the board: its ticket is taken once the store is free.
         if (auto written = m_store.writeKeeping(it.value(), 0, m_writtenBoards.value(it.key()), unsure,
                                                 keepOutside(it.value())))
@@ -404,6 +458,16 @@ void ProjectBoards::startSave(const QUuid& id)
         read.saveWaits = true;
         return;
     }
+    // Nor does a file another program still writes get replaced: the rest of its bytes would
+    // go into a file no name holds. Its close is told as a change and read first.
+    if (writerAtWork(id, false)) {
+        const QPointer<ProjectBoards> self(this);
+        save->timer = Clock::shared().startSingleShot(writerPollMs, [self, id] {
+            if (self)
+                self->startSave(id);
+        });
+        return;
+    }
     const QPointer<ProjectBoards> self(this);
     const Board board = save->board;
     const std::optional<Pending::Undo> undo = save->undo;
@@ -413,8 +477,12 @@ void ProjectBoards::startSave(const QUuid& id)
     const ProjectLocalStore local = m_localStore;
     const Date now = Clock::shared().now();
     const qint64 started = Clock::shared().monotonicMs();
-    const bool guarded = !save->reconciled;
-    m_store.post([self, board, undo, boardTicket, undoTicket, root, local, now, id, started, guarded](ProjectStore& store) {
+    // Past its rounds the write keeps whatever it meets; a write of the board's own file that
+    // meets another file comes back to be reconciled.
+    const bool keeping = save->reconciles >= maxReconciles;
+    ProjectStore::KeepOutside keep = keeping ? keepOutside(board) : ProjectStore::KeepOutside();
+    m_store.post([self, board, undo, boardTicket, undoTicket, root, local, now, id, started, keeping,
+                  known = m_writtenBoards.value(id), keep = std::move(keep)](ProjectStore& store) {
         // The undo record is made while the board file text goes to disk; its fingerprint is
         // hashed as it is encoded, so neither text is held whole.
         std::optional<TrimmedUndo> undoRecord;
@@ -430,8 +498,15 @@ void ProjectBoards::startSave(const QUuid& id)
                 undoRecord = trimmedUndoFile(std::move(file));
             };
         }
-        const auto written = store.write(board, boardTicket, prepareUndo, guarded);
-        if (!written && written.error().kind == ProjectStoreError::Kind::changedOutside) {
+        Expected<WrittenBoard, ProjectStoreError> written = unexpected(ProjectStoreError{});
+        if (keeping) {
+            if (prepareUndo)
+                prepareUndo();
+            written = store.writeKeeping(board, boardTicket, known, false, keep);
+        } else {
+            written = store.write(board, boardTicket, prepareUndo, true);
+        }
+        if (!keeping && !written && written.error().kind == ProjectStoreError::Kind::changedOutside) {
             onMain([self, id] {
                 if (self)
                     self->saveMetOutsideChange(id);
@@ -486,7 +561,7 @@ void ProjectBoards::saveMetOutsideChange(const QUuid& id)
             // A newer change has a save of its own.
             if (!self || !save || self->m_saves.value(id) != save || !self->m_pendingBoards.contains(id))
                 return;
-            save->reconciled = true;
+            ++save->reconciles;
             self->startSave(id);
         });
     });

@@ -148,6 +148,18 @@ public:
     // A changed board file that does not read is read again once no change of it was told for
     // this long (twice the watcher's gathering window) before its board is closed.
     static constexpr int outsideSettleMs = 500;
+    // A save that keeps meeting another program's new file reconciles it this often; then it
+    // keeps what it meets before it replaces it.
+    static constexpr int maxReconciles = 4;
+    // Another program that still has a board file open for writing (a copy from a slow disk, a
+    // sync client that truncates and then downloads) is waited for, this long at most from when
+    // it was first found at work, before its file is judged unreadable or replaced; a program
+    // that keeps the file open longer leaves it to be judged as it stands. At the quit the wait
+    // is shorter; past it the file is left to its writer and the board held here goes to the
+    // version history.
+    static constexpr int writerBoundMs = 20000;
+    static constexpr int quitWriterBoundMs = 5000;
+    static constexpr int writerPollMs = 250;
 
 signals:
     void manifestChanged();
@@ -177,7 +189,17 @@ private:
         // waits for it, so that nothing replaces the file before it has been taken in.
         bool settling = false;
         bool saveWaits = false;
+        // When another program was first found still writing the file (monotonic), or -1.
+        qint64 writerSinceMs = -1;
     };
+    // Whether another program still writes the board's file, within writerBoundMs of when it was
+    // first found at it: the watcher saw a change and no close since, or (with `askSystem`) a
+    // process holds the file open for writing.
+    bool writerAtWork(const QUuid& id, bool askSystem);
+    // Reads the file again once its writer is done (or the bound has passed).
+    void awaitOutsideWriter(const QUuid& id);
+    // For the quit: waits until the deadline (monotonic) for the writer of the file to close it.
+    bool awaitWriter(const QString& path, qint64 deadlineMs, bool askSystem) const;
     // The save held back behind a file being taken in goes on once it is.
     void releaseWaitingSave(const QUuid& id);
     // How a write keeps another program's file of the board before it replaces it.
@@ -185,6 +207,9 @@ private:
     // The notice of local work kept over another program's board.
     void keptOutsideNotice(const QUuid& id, const QString& outsideName);
     void performLoad();
+    // On the store's thread: the unreadable files of the load that another program was still
+    // writing are read again once it is done.
+    static void readAfterWriters(ProjectStore& store, LoadedBoards& loaded, const std::atomic<bool>& ending);
     void finishLoad(Expected<ProjectManifest, ProjectStoreError> manifest,
                     std::optional<Expected<LoadedBoards, ProjectStoreError>> boards,
                     std::optional<Expected<QString, ProjectStoreError>> firstWrite, Board first);
@@ -278,6 +303,8 @@ private:
     ProjectFacts m_scannedFacts;
     QString m_scannedMap;
     std::shared_ptr<std::atomic<quint64>> m_factsGeneration;
+    // Set once the quit has begun: the load's wait for a writer ends.
+    std::shared_ptr<std::atomic<bool>> m_ending = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace wexly

@@ -6,6 +6,7 @@
 #include "domain/core/Uuid.h"
 #include "models/board/BoardModel.h"
 #include "models/board/CanvasInteraction.h"
+#include "models/navigator/FileTreeModel.h"
 #include "models/project/FileReferences.h"
 #include "models/project/MovedPath.h"
 #include "models/project/OnMain.h"
@@ -15,9 +16,11 @@
 #include "services/platform/Clock.h"
 #include "services/platform/TraceLog.h"
 #include "services/project/BoardHistoryStore.h"
+#include "services/project/FileWriters.h"
 #include "services/project/ProjectLocalStore.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QThread>
 
 #include <algorithm>
 
@@ -34,6 +37,49 @@ void traceOutside(const QUuid& id, const char* what)
 } // namespace
 
 // ---- outside changes
+
+bool ProjectBoards::writerAtWork(const QUuid& id, bool askSystem)
+{
+    const QString path = m_project.boardFileURL(id);
+    OutsideRead& read = m_outsideReads[id];
+    if (!m_fileTree.beingWritten(path) && !(askSystem && FileWriters::openForWriting(path))) {
+        read.writerSinceMs = -1;
+        return false;
+    }
+    const qint64 now = Clock::shared().monotonicMs();
+    if (read.writerSinceMs < 0)
+        read.writerSinceMs = now;
+    return now - read.writerSinceMs < writerBoundMs;
+}
+
+void ProjectBoards::awaitOutsideWriter(const QUuid& id)
+{
+    const QPointer<ProjectBoards> self(this);
+    m_outsideReads[id].settle = Clock::shared().startSingleShot(writerPollMs, [self, id] {
+        if (!self)
+            return;
+        if (self->writerAtWork(id, true))
+            self->awaitOutsideWriter(id);
+        else
+            self->readOutside(id, true);
+    });
+}
+
+bool ProjectBoards::awaitWriter(const QString& path, qint64 deadlineMs, bool askSystem) const
+{
+    for (;;) {
+        const bool watched = m_fileTree.beingWritten(path);
+        if (!watched && !(askSystem && FileWriters::openForWriting(path)))
+            return true;
+        const qint64 left = deadlineMs - Clock::system().monotonicMs();
+        if (left <= 0)
+            return false;
+        if (watched)
+            (void)m_fileTree.awaitClosed(path, int(std::min<qint64>(left, 100)));
+        else
+            QThread::msleep(quint64(std::min<qint64>(left, 50)));
+    }
+}
 
 bool ProjectBoards::hasLocalWork(const QUuid& id) const
 {
@@ -87,7 +133,10 @@ void ProjectBoards::readOutside(const QUuid& id, bool settled)
                 // writer has paused have made the file unreadable.
                 if (self->m_outsideReads.value(id).generation != generation)
                     return; // a later change is read behind this one
-                if (!settled && loaded.error().kind == ProjectStoreError::Kind::decoding) {
+                // Nor are bytes whose writer still has the file open: it has paused, not ended
+                // (its close is told as a change, which reads the file again).
+                const bool decoding = loaded.error().kind == ProjectStoreError::Kind::decoding;
+                if (decoding && !settled) {
                     OutsideRead& read = self->m_outsideReads[id];
                     read.settling = true;
                     read.settle = Clock::shared().startSingleShot(outsideSettleMs, [self, id] {
@@ -96,6 +145,13 @@ void ProjectBoards::readOutside(const QUuid& id, bool settled)
                     });
                     return;
                 }
+                if (decoding && self->writerAtWork(id, true)) {
+                    traceOutside(id, "waits for its writer");
+                    self->m_outsideReads[id].settling = true;
+                    self->awaitOutsideWriter(id);
+                    return;
+                }
+                self->m_outsideReads[id].writerSinceMs = -1;
                 self->externalBoardUnreadable(id, loaded.error());
             } else if (*loaded) {
                 QList<UnreadableBoard> unreadable = self->m_unreadableBoards;
@@ -114,9 +170,10 @@ void ProjectBoards::readOutside(const QUuid& id, bool settled)
 
 void ProjectBoards::adoptExternalBoard(const Board& board, const QString& digest)
 {
+    // The echo of an own write never comes here: the store told it (it knows which bytes it
+    // last left in the file). Bytes of an earlier own write brought back are a change like any.
+    (void)digest;
     const QUuid id = board.id;
-    if (m_writtenBoards.value(id).contains(digest))
-        return;
     const qsizetype at = indexOf(id);
     if (at < 0) {
         if (m_deletedBoards.contains(id))

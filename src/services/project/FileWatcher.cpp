@@ -5,12 +5,16 @@
 #include "services/platform/Clock.h"
 #include "services/project/FileTree.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QFile>
 #include <QtCore/QSocketNotifier>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <utility>
 #include <dirent.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,6 +89,7 @@ void FileWatcher::rootWent()
         ::inotify_rm_watch(m_fd, it.key());
     m_folders.clear();
     m_watches.clear();
+    m_writing.clear();
     report(m_root);
 }
 
@@ -119,6 +124,7 @@ void FileWatcher::stop()
     m_pending.clear();
     m_pendingSet.clear();
     m_moves.clear();
+    m_writing.clear();
 }
 
 void FileWatcher::watchTree(const QString& folder, bool reportContents)
@@ -160,7 +166,28 @@ void FileWatcher::watchTree(const QString& folder, bool reportContents)
         watchTree(child, reportContents);
 }
 
-void FileWatcher::readEvents()
+bool FileWatcher::beingWritten(const QString& path)
+{
+    if (m_fd < 0)
+        return false;
+    readEvents(false);
+    return m_writing.contains(path);
+}
+
+bool FileWatcher::awaitClosed(const QString& path, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (beingWritten(path)) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            return false;
+        pollfd ready{m_fd, POLLIN, 0};
+        (void)::poll(&ready, 1, int(std::min<qint64>(left, 100)));
+    }
+    return true;
+}
+
+void FileWatcher::readEvents(bool deliverNow)
 {
     alignas(inotify_event) char buffer[64 * 1024];
     bool any = false;
@@ -207,6 +234,14 @@ void FileWatcher::readEvents()
             const QString name = NativePath::decode(static_cast<const char*>(event->name));
             const QString path = folder + u'/' + name;
             report(path);
+            if (!(event->mask & IN_ISDIR)) {
+                // A file made or changed stays open for writing until its close is told; a
+                // rename over it or its removal leaves no writer of the name.
+                if (event->mask & (IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE))
+                    m_writing.remove(path);
+                else if (event->mask & (IN_MODIFY | IN_CREATE))
+                    m_writing.insert(path);
+            }
             if (event->mask & IN_MOVED_FROM)
                 movedFrom.insert(event->cookie, path);
             else if ((event->mask & IN_MOVED_TO) && movedFrom.contains(event->cookie))
@@ -216,6 +251,7 @@ void FileWatcher::readEvents()
             if ((event->mask & IN_ISDIR) && (event->mask & IN_MOVED_FROM)) {
                 // The moved folder's watches keep their old paths; drop them, the new place is rescanned.
                 const QString prefix = path + u'/';
+                m_writing.removeIf([&](const QString& file) { return file.startsWith(prefix); });
                 for (auto it = m_folders.begin(); it != m_folders.end();) {
                     if (it.value() == path || it.value().startsWith(prefix)) {
                         ::inotify_rm_watch(m_fd, it.key());
@@ -231,7 +267,7 @@ void FileWatcher::readEvents()
     if (any && !m_pending.isEmpty() && !m_window->isActive()) {
         // A rename waits out the window: a program that saves by renaming the file aside and
         // writing it anew has made it again by then, and that is no move.
-        if (m_moves.isEmpty())
+        if (m_moves.isEmpty() && deliverNow)
             deliver();
         m_window->start();
     }

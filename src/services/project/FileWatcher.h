@@ -42,11 +42,20 @@ public:
 
     void stop();
     bool isWatching() const { return m_fd >= 0; }
+
+    // Whether another program still writes the file: a change of it was seen (bytes written,
+    // a truncation, its making) and no close after writing since, nor a rename over it or its
+    // removal. The events waiting are taken in first (their report comes as usual).
+    bool beingWritten(const QString& path);
+    // Waits up to `ms` for the writer of the file to close it; whether it did (or none was at
+    // work). Reports wait for the next turn of the event loop.
+    bool awaitClosed(const QString& path, int ms);
     int watchedFolderCount() const { return int(m_folders.size()); }
 
 private:
     void watchTree(const QString& folder, bool reportContents);
-    void readEvents();
+    // `deliver` false leaves what was read for the gathering window to report.
+    void readEvents(bool deliverNow = true);
     void report(const QString& path);
     void deliver();
     void flushWindow();
@@ -67,6 +76,7 @@ private:
     QStringList m_pending;
     QSet<QString> m_pendingSet;
     QList<std::pair<QString, QString>> m_moves; // renames waiting for the next delivery
+    QSet<QString> m_writing; // files changed and not closed since
 };
 
 } // namespace wexly

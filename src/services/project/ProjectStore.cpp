@@ -403,6 +403,9 @@ void ProjectStore::keepWritten(int boards, const QString& name, const Board& boa
     case SafeFile::Streamed::unchanged:
         m_ownWrites.insert(name, ownWrite(landed, QString()));
         m_seen.insert(name, SafeFile::Replaces::file(landed));
+        // Known again by its identity only, as before: its bytes are the load's board, not
+        // a digest the caller wrote.
+        leftOwn(name, QString());
         return;
     case SafeFile::Streamed::superseded:
         return dropRepairs(boards, name, QStringLiteral("another program replaced the file since it was read"), true);
@@ -535,6 +538,7 @@ Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
                 board->status ? std::optional<OwnWrite>(ownWrite(*board->status, {})) : std::nullopt;
             if (board->status)
                 m_seen.insert(names[i], SafeFile::Replaces::file(*board->status));
+            readOthers(names[i]);
             if (board->repairs.beforeFreeCanvas)
                 keepRepairs(boards, names[i], board->board, board->repairs.beforeFreeCanvas, board->repairs.changed,
                             status);
@@ -547,6 +551,7 @@ Expected<LoadedBoards, ProjectStoreError> ProjectStore::loadBoards()
             loaded.boards.append(std::move(board->board));
             continue;
         }
+        readOthers(names[i]);
         const auto again = readBoardFile(boards, names[i]);
         if (auto unreadable = UnreadableBoard::make(urlOf(names[i]), board.error(),
                                                     again ? std::optional<QByteArray>(*again) : std::nullopt))
@@ -589,7 +594,9 @@ Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoardK
     const auto own = m_ownWrites.constFind(name);
     if (own != m_ownWrites.cend()) {
         const std::optional<OwnWrite> now = fileStatus(folders->boards.get(), name);
-        if (now && now->sameFile(*own) && (ownKnown || own->digest.isEmpty() || known.contains(own->digest))) {
+        const bool noneSince = !m_left.value(name).othersSince;
+        if (now && now->sameFile(*own) && noneSince &&
+            (ownKnown || own->digest.isEmpty() || known.contains(own->digest))) {
             m_seen.insert(name, seenAs(*own));
             LoadedBoard same;
             same.board.id = id;
@@ -613,13 +620,16 @@ Expected<std::optional<LoadedBoard>, ProjectStoreError> ProjectStore::loadBoardK
     // The digest and the board come from the same bytes.
     const QString hash = digest(*bytes);
     const bool ownBytes = own != m_ownWrites.cend() && !own->digest.isEmpty() && own->digest == hash;
-    if (known.contains(hash) || (ownKnown && ownBytes)) {
+    if (ownKnown ? isEcho(name, hash, known) : known.contains(hash)) {
         LoadedBoard own;
         own.board.id = id;
         own.digest = hash;
         own.known = true;
         return std::optional<LoadedBoard>(std::move(own));
     }
+    // Readable or not, bytes other than those the store left there have been seen.
+    if (m_left.value(name).digest != hash)
+        readOthers(name);
     // Bytes this store wrote last are the board as its owner holds it, even when the owner has
     // not heard of the write yet: repairing them on disk would overwrite what the person just did
     // (a note made smaller than its text would grow back).
@@ -667,6 +677,7 @@ Expected<WrittenBoard, ProjectStoreError> ProjectStore::write(const Board& board
     }
     m_ownWrites.insert(name, ownWrite(status, streamed.digest));
     m_seen.insert(name, SafeFile::Replaces::file(status));
+    leftOwn(name, streamed.digest);
     return WrittenBoard{streamed.digest, streamed.outcome == SafeFile::Streamed::written};
 }
 
@@ -712,6 +723,7 @@ Expected<WrittenBoard, ProjectStoreError> ProjectStore::writeKeeping(const Board
             if (streamed.outcome != SafeFile::Streamed::superseded) {
                 m_ownWrites.insert(name, ownWrite(landed, streamed.digest));
                 m_seen.insert(name, SafeFile::Replaces::file(landed));
+                leftOwn(name, streamed.digest);
                 return WrittenBoard{streamed.digest, streamed.outcome == SafeFile::Streamed::written};
             }
         }
@@ -724,8 +736,11 @@ Expected<WrittenBoard, ProjectStoreError> ProjectStore::writeKeeping(const Board
         if (!status)
             return unexpected(changed); // no regular file of its own: nothing a write may replace
         only = SafeFile::Replaces::file(*status);
-        if (bytes && known.contains(digest(*bytes)))
+        const QString hash = bytes ? digest(*bytes) : QString();
+        if (bytes && isEcho(name, hash, known))
             continue;
+        if (!bytes || m_left.value(name).digest != hash)
+            readOthers(name);
         std::optional<Board> outside;
         if (bytes)
             if (auto decoded = readBoardBytes(boards, name, *bytes, std::nullopt, false))
@@ -749,6 +764,14 @@ Expected<QString, ProjectStoreError> ProjectStore::save(const Board& board, quin
 Expected<QString, ProjectStoreError> ProjectStore::save(const Board& board)
 {
     return save(board, SafeFile::takeTicket());
+}
+
+bool ProjectStore::isEcho(const QString& name, const QString& digest, const QStringList& known) const
+{
+    const auto left = m_left.constFind(name);
+    if (left == m_left.cend())
+        return known.contains(digest);
+    return !left->othersSince && !left->digest.isEmpty() && left->digest == digest;
 }
 
 bool ProjectStore::holdsOwnWrite(const QUuid& id)
@@ -782,6 +805,7 @@ Expected<void, ProjectStoreError> ProjectStore::deleteBoard(const QUuid& boardID
     }
     m_ownWrites.remove(boardFileName(boardID));
     m_seen.remove(boardFileName(boardID));
+    m_left.remove(boardFileName(boardID));
     const QByteArray name = QFile::encodeName(boardFileName(boardID));
     struct stat info {};
     const int boards = folders->boards.get();

@@ -53,7 +53,8 @@ struct LoadedBoards {
 struct LoadedBoard {
     Board board;
     QString digest;
-    // The bytes were one of the digests the caller named: not decoded, `board` is empty.
+    // The echo of the store's own last write (or, for a file the store has never seen, bytes
+    // of a digest the caller named): not decoded, `board` is empty.
     bool known = false;
 };
 
@@ -93,9 +94,12 @@ public:
     Expected<LoadedBoards, ProjectStoreError> loadBoards();
     // Nothing when the board has no file.
     Expected<std::optional<LoadedBoard>, ProjectStoreError> loadBoard(const QUuid& id);
-    // The same, but bytes whose digest is among `known` (the caller's own writes) are not decoded,
-    // nor the echo of this store's last write of the board, which the caller may not have heard
-    // of yet: its watcher can tell of the write before the store's answer comes.
+    // The same, but the echo of this store's last write of the board is not decoded, which the
+    // caller may not have heard of yet (its watcher can tell of the write before the store's
+    // answer comes). Bytes of an earlier write that come back after a later one, or after the
+    // store read other bytes there, are another program's change: a stash popped, a branch
+    // switched back. `known` (the caller's own writes) counts only for a file the store has
+    // neither written nor read.
     Expected<std::optional<LoadedBoard>, ProjectStoreError> loadBoard(const QUuid& id, const QStringList& known);
     // The digest of the written bytes. `ticket` is taken with the snapshot (SafeFile).
     Expected<QString, ProjectStoreError> save(const Board& board, quint64 ticket);
@@ -115,8 +119,8 @@ public:
     // A write that never replaces another program's file unkept. The file is replaced at once
     // while it is the one this store last read, wrote or found missing (with `unsure`, only
     // while it is this store's own last write: the caller has not taken in what was read
-    // since); any other file is read, handed to `keep` unless its digest is among `known`,
-    // and then replaced, that file and no other. `kept` tells what was kept. changedOutside
+    // since); any other file is read, handed to `keep` unless it is the echo of the store's
+    // own last write (`known` as for loadBoard), and then replaced, that file and no other. `kept` tells what was kept. changedOutside
     // when `keep` failed or the file kept changing. `ticket` 0 takes one once the store is free.
     Expected<WrittenBoard, ProjectStoreError> writeKeeping(const Board& board, quint64 ticket, const QStringList& known,
                                                            bool unsure, const KeepOutside& keep,
@@ -197,6 +201,17 @@ private:
     QHash<QString, OwnWrite> m_ownWrites;
     // By file name, the file the store's caller last saw there: read, written, or none.
     QHash<QString, SafeFile::Replaces> m_seen;
+    // By file name, the digest of the bytes the store last left in the file, and whether it
+    // has read other bytes there since: only bytes it left and has not seen replaced are its
+    // own echo. Reads and writes run one at a time, so this is what the file held last.
+    struct Left {
+        QString digest;
+        bool othersSince = false;
+    };
+    QHash<QString, Left> m_left;
+    bool isEcho(const QString& name, const QString& digest, const QStringList& known) const;
+    void leftOwn(const QString& name, const QString& digest) { m_left.insert(name, Left{digest, false}); }
+    void readOthers(const QString& name) { m_left[name].othersSince = true; }
     std::unique_ptr<QThreadPool> m_thread;
 };
 

@@ -34,6 +34,36 @@ QString showsText(const Work& w, const QString& name, const QString& text, const
     return what + " " + shownBy(w, name).value_or("nothing");
 }
 
+// The project's only board, kept in git: the board the application wrote at the start.
+void boardInGit(const Work& w)
+{
+    committedFiles({{"README.md", "readme\n"}})(w);
+}
+
+// A note typed with the note tool at an offset from the canvas's middle, then the wait for the
+// board file to hold it with `also` and without `absent`.
+QString noteSaved(const Work& w, const QString& text, QPoint offset, const QStringList& also = {},
+                  const QStringList& absent = {})
+{
+    return thenBoardHolds(w, typeWithTool(w, QStringLiteral("n"), typing(text) << QStringLiteral("Escape"), offset),
+                          QStringList{text} + also, "the note " + text + " was not saved as expected: " + boardText(w),
+                          absent);
+}
+
+// Git in the project with an identity of its own; the command's failure, or empty.
+QString gitDoes(const Work& w, const QStringList& arguments)
+{
+    const QStringList identity{"-c", "user.name=Tester", "-c", "user.email=tester@example.com"};
+    return unless(gitIn(w.project, identity + arguments).has_value(), "git " + arguments.join(u' ') + " failed");
+}
+
+// The board file was read again and taken in (the store's trace) since `before` such lines.
+QString takenInAfter(const Work& w, int before, const QString& what)
+{
+    return unless(becomes([&] { return logCount(w, QStringLiteral("taken in from outside")) > before; }),
+                  "the board did not take in " + what);
+}
+
 } // namespace
 
 QList<Case> sourceControlRows()
@@ -205,6 +235,63 @@ QList<Case> sourceControlRows()
              if (!becomes([&] { return remoteLog().contains("ours 2") && remoteLog().contains("theirs 3"); }))
                  return "the bare repository holds " + remoteLog();
              return unless(QFile::exists(w.project + "/theirs3.txt"), "the pull did not bring the other commits in");
+         }},
+        // Bytes the application once wrote, brought back by git after a later write of its own
+        // (a branch switched back, a stash popped), are the board git left: the board shows them
+        // and the next note goes in beside what they hold.
+        {"scm-a-branch-switched-and-a-stash-popped-show-the-board-git-left",
+         boardInGit,
+         {"--project", "{project}", "--script", "where:canvas", "--trace", "store"},
+         emptyBoardShown, 300,
+         [](const Work& w) {
+             if (const QString failed = noteSaved(w, "notezero", {-450, -200}); !failed.isEmpty())
+                 return failed;
+             for (const QStringList& step : {QStringList{"add", "-A"}, QStringList{"commit", "-q", "-m", "zero"},
+                                             QStringList{"branch", "other"}})
+                 if (const QString failed = gitDoes(w, step); !failed.isEmpty())
+                     return failed;
+             if (const QString failed = noteSaved(w, "noteone", {-150, -200}, {"notezero"}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = gitDoes(w, {"commit", "-q", "-am", "one"}); !failed.isEmpty())
+                 return failed;
+             // The branch's file holds what the application wrote before its note one.
+             int taken = logCount(w, QStringLiteral("taken in from outside"));
+             if (const QString failed = gitDoes(w, {"checkout", "-q", "other"}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = takenInAfter(w, taken, "the branch switched to"); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = noteSaved(w, "notethree", {150, -200}, {"notezero"}, {"noteone"}); !failed.isEmpty())
+                 return "on the other branch: " + failed;
+             if (const QString failed = gitDoes(w, {"commit", "-q", "-am", "three"}); !failed.isEmpty())
+                 return failed;
+             // Started again, so that the stash's base is no write of the running process.
+             if (!focusProject(w))
+                 return QStringLiteral("xdotool could not focus the window");
+             if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+q")}); !failed.isEmpty())
+                 return failed;
+             if (!w.app->waitFor(30000) || !w.app->endedWithZero())
+                 return "Ctrl+Q did not end the application with 0: " + w.app->ending();
+             if (const QString failed =
+                     w.app->start({"--project", "{project}", "--script", "where:canvas", "--trace", "store"});
+                 !failed.isEmpty())
+                 return failed;
+             if (!becomes([&] { return logCount(w, QStringLiteral("[where] canvas ")) >= 2; }))
+                 return QStringLiteral("the canvas was not placed after the start again");
+             if (const QString failed = noteSaved(w, "notefour", {-150, 100}, {"notethree"}); !failed.isEmpty())
+                 return failed;
+             taken = logCount(w, QStringLiteral("taken in from outside"));
+             if (const QString failed = gitDoes(w, {"stash"}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = takenInAfter(w, taken, "the stash's base"); !failed.isEmpty())
+                 return failed;
+             taken = logCount(w, QStringLiteral("taken in from outside"));
+             if (const QString failed = gitDoes(w, {"stash", "pop", "-q"}); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = takenInAfter(w, taken, "the popped file, which it wrote itself"); !failed.isEmpty())
+                 return failed;
+             if (const QString failed = noteSaved(w, "notefive", {150, 100}, {"notefour", "notethree"}); !failed.isEmpty())
+                 return "after the pop: " + failed;
+             return QString();
          }},
         {"scm-stash-the-changes-then-apply-the-stash-back-from-its-row",
          [](const Work& w) {

@@ -15,9 +15,13 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 
+#include <QtCore/QSaveFile>
+
 #include <atomic>
 #include <future>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
 namespace project_boards_outside_tests {
@@ -59,6 +63,15 @@ protected:
 };
 
 QString noticeOf(const ProjectHandle& model) { return model.boards().boardModel()->notice().value_or(QString()); }
+
+// Bytes put back whole under the board's name, as a checkout or a stash pop does.
+void putBack(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    ASSERT_TRUE(file.commit());
+}
 
 } // namespace
 
@@ -468,6 +481,162 @@ TEST_F(ProjectBoardsOutsideTest, OutsideContentThatCannotBeKeptHoldsTheWriteBack
     // The person has been told; the next change writes.
     ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(2))}, person));
     ASSERT_TRUE(waitFor([&] { return fileBoard(a.id)->nodes.size() == 2; }));
+}
+
+// Bytes this model wrote itself, brought back by another program after a later write of its
+// own or after the file held other content (a branch switched back, a stash popped, a conflict
+// resolved), are a change like any: taken in without local work, kept as a version over it,
+// and a board closed as unreadable in between comes back at the end of the list.
+TEST_F(ProjectBoardsOutsideTest, BytesOfAnEarlierOwnWriteBroughtBackAreAnOutsideChange)
+{
+    enum class Between { laterOwnWrite, otherContent, unreadable };
+    struct Round {
+        Between between;
+        bool localWork;
+    };
+    for (const Round round : {Round{Between::laterOwnWrite, false}, Round{Between::laterOwnWrite, true},
+                              Round{Between::otherContent, false}, Round{Between::otherContent, true},
+                              Round{Between::unreadable, false}}) {
+        SCOPED_TRACE(testing::Message() << "between " << int(round.between) << (round.localWork ? ", local work" : ""));
+        models.clear();
+        QDir(root + QStringLiteral("/.tessary")).removeRecursively();
+        ProjectHandle& model = twoBoards();
+        const auto written = [&](int count) {
+            return waitFor([&] {
+                return model.boards().writtenDigests(a.id).size() == count && model.boards().pendingBoards().isEmpty();
+            });
+        };
+        ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(1))}, person));
+        ASSERT_TRUE(written(1));
+        const QByteArray earlier = fileBytes(a.id);
+        const QString file = project.boardFileURL(a.id);
+        if (round.between == Between::laterOwnWrite) {
+            ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(2))}, person));
+            ASSERT_TRUE(written(2));
+        } else if (round.between == Between::otherContent) {
+            Board other = a;
+            other.nodes = {node(7)};
+            writeOutside(other);
+            ASSERT_TRUE(waitFor([&] { return model.boards().boardModel()->board().nodes.value(0).id == node(7).id; }));
+        } else {
+            writeBytes(a.id, "<<<<<<< HEAD");
+            ASSERT_TRUE(waitFor([&] { return !model.boards().unreadableBoards().isEmpty(); }));
+            ASSERT_FALSE(listed(model, a.id));
+        }
+        if (round.localWork) {
+            ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(3))}, person));
+        }
+        putBack(file, earlier);
+        if (round.between == Between::unreadable) {
+            ASSERT_TRUE(waitFor([&] { return model.boards().list().size() == 2 && model.boards().list().last().id == a.id; }))
+                << "the board never came back";
+            EXPECT_EQ(names(model.boards().list()), (QStringList{"B", "A"}));
+            EXPECT_TRUE(model.boards().unreadableBoards().isEmpty());
+            EXPECT_EQ(listed(model, a.id)->nodes.size(), 1);
+        } else if (!round.localWork) {
+            ASSERT_TRUE(waitFor([&] {
+                const QList<BoardNode>& nodes = model.boards().boardModel()->board().nodes;
+                return nodes.size() == 1 && nodes.first().id == node(1).id;
+            })) << "the board stayed on what it held before the bytes came back";
+            EXPECT_EQ(noticeOf(model), QStringLiteral("ほかの場所で変更されたので、読み直しました"));
+            EXPECT_TRUE(named(a.id).isEmpty());
+        } else {
+            ASSERT_TRUE(waitFor([&] { return !named(a.id).isEmpty(); })) << "the bytes brought back are in no version";
+            const auto kept = BoardHistoryStore(root).load(a.id, named(a.id).first().id);
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(kept->nodes.size(), 1);
+            EXPECT_EQ(named(a.id).first().name, QStringLiteral("ほかの場所での変更"));
+            ASSERT_TRUE(waitFor([&] { return fileBoard(a.id) && fileBoard(a.id)->node(node(3).id); }));
+        }
+        model.store().waitForPosted();
+    }
+}
+
+// Another program writes the board file again between the read that reconciled its earlier
+// write and the save that follows that read: its content is kept too, and then the board
+// held here is written.
+TEST_F(ProjectBoardsOutsideTest, AWriteBetweenAReconcileAndTheSaveAfterItIsKept)
+{
+    ProjectHandle& model = twoBoards();
+    // Only the saves meet the other files: the watcher tells of none.
+    model.fileTree().onBoardFilesChange = nullptr;
+    Board first = a;
+    first.name = QStringLiteral("一度目");
+    first.nodes = {node(7)};
+    Board second = a;
+    second.name = QStringLiteral("二度目");
+    second.nodes = {node(8)};
+    writeOutside(first);
+    BoardModel* shown = model.boards().boardModel();
+    bool wrote = false;
+    // The notice of the first reconcile comes once its read has been taken in, before the save
+    // after it starts.
+    QObject::connect(shown, &BoardModel::noticeChanged, [&] {
+        if (!wrote && shown->notice().value_or(QString()).contains(first.name)) {
+            wrote = true;
+            writeOutside(second);
+        }
+    });
+    ASSERT_TRUE(shown->apply({C::create(node(9))}, person));
+    ASSERT_TRUE(waitFor([&] {
+        return model.boards().pendingBoards().isEmpty() && fileBoard(a.id) && fileBoard(a.id)->node(node(9).id);
+    })) << "the board held here was not written";
+    ASSERT_TRUE(wrote);
+    QStringList kept;
+    for (const BoardVersion& version : named(a.id))
+        kept.append(BoardHistoryStore(root).load(a.id, version.id)->name);
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{first.name, second.name})) << "an outside content is kept nowhere";
+    EXPECT_FALSE(model.boards().boardSaveFailure());
+    model.store().waitForPosted();
+}
+
+// Another program holds the board file open, truncates it and pauses longer than a read waits
+// for bytes that do not decode, then writes its board and closes the file: meanwhile the board
+// is neither closed nor written over; afterwards it holds the other content (no local work) or
+// keeps it as a version (an edit waiting); bytes that still do not decode once the writer has
+// closed the file close the board as any unreadable file does.
+TEST_F(ProjectBoardsOutsideTest, AFileStillBeingWrittenIsWaitedForUntilItsWriterClosesIt)
+{
+    enum class Round { takenIn, editWaiting, unreadableAfter };
+    for (const Round round : {Round::takenIn, Round::editWaiting, Round::unreadableAfter}) {
+        SCOPED_TRACE(int(round));
+        models.clear();
+        QDir(root + QStringLiteral("/.tessary")).removeRecursively();
+        ProjectHandle& model = twoBoards();
+        if (round == Round::editWaiting) {
+            ASSERT_TRUE(model.boards().boardModel()->apply({C::create(node(9))}, person));
+        }
+        Board other = a;
+        other.name = QStringLiteral("ほかのプログラムの版");
+        other.nodes = {node(7)};
+        const QByteArray bytes = round == Round::unreadableAfter ? QByteArray("{\"half\": ") : *boardFileText(other);
+        const QString file = project.boardFileURL(a.id);
+        const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        // The writer's pause, three times what a read waits for a writer to pause.
+        waitFor([] { return false; }, 3 * ProjectBoards::outsideSettleMs);
+        EXPECT_TRUE(listed(model, a.id)) << "the board was closed while its file was being written";
+        EXPECT_TRUE(model.boards().unreadableBoards().isEmpty());
+        EXPECT_EQ(fileBytes(a.id), QByteArray()) << "the file was replaced while its writer had it open";
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ASSERT_EQ(::close(fd), 0);
+        if (round == Round::takenIn) {
+            ASSERT_TRUE(waitFor([&] { return model.boards().boardModel()->board().name == other.name; }));
+            EXPECT_EQ(model.boards().boardModel()->board().nodes, other.nodes);
+            EXPECT_EQ(noticeOf(model), QStringLiteral("ほかの場所で変更されたので、読み直しました"));
+        } else if (round == Round::editWaiting) {
+            ASSERT_TRUE(waitFor([&] { return !named(a.id).isEmpty(); })) << "the other content is in no version";
+            EXPECT_EQ(BoardHistoryStore(root).load(a.id, named(a.id).first().id)->nodes, other.nodes);
+            ASSERT_TRUE(waitFor([&] { return fileBoard(a.id) && fileBoard(a.id)->node(node(9).id); }))
+                << "the edit waiting was not written after";
+        } else {
+            ASSERT_TRUE(waitFor([&] { return !model.boards().unreadableBoards().isEmpty(); }));
+            EXPECT_EQ(names(model.boards().list()), QStringList{QStringLiteral("B")});
+            EXPECT_EQ(noticeOf(model), QStringLiteral("「A」がほかの場所で書き換えられ、読めなくなったので閉じました"));
+        }
+        model.store().waitForPosted();
+    }
 }
 
 } // namespace project_boards_outside_tests
