@@ -834,6 +834,11 @@ TEST_F(EdgesLayerPictureTest, AnEdgesHoverShowsAtRestAsOnAFreshCanvasWhereItsTil
     shown().setViewport(CanvasViewport(Size{400, 250 - 2500}, 1));
     view->setRenderScale(1);
     view->show();
+    // Whether a change of looks left tiles on screen to later turns, the case this is about.
+    bool owedOnScreen = false;
+    const auto lookAtOwed = [&] {
+        owedOnScreen = owedOnScreen || (edges() && edges()->picture().owes(shown().canvasBoardRect()));
+    };
     // The window's own frames only: the layers ask for them as they finish what they owe.
     const auto atRest = [&] {
         const auto working = [&] {
@@ -849,8 +854,10 @@ TEST_F(EdgesLayerPictureTest, AnEdgesHoverShowsAtRestAsOnAFreshCanvasWhereItsTil
         };
         QElapsedTimer waited;
         waited.start();
-        while (working() && waited.elapsed() < 120000)
+        while (working() && waited.elapsed() < 120000) {
             wexly::test::awaitEvents(20);
+            lookAtOwed();
+        }
         // Until the window has held still for half a second (a busy machine's turn may bring
         // nothing new).
         QImage now = held();
@@ -867,6 +874,7 @@ TEST_F(EdgesLayerPictureTest, AnEdgesHoverShowsAtRestAsOnAFreshCanvasWhereItsTil
         return now;
     };
     EXPECT_EQ(differingPixels(atRest(), freshPicture(size)), 0) << "opened";
+    owedOnScreen = false;
     // A point of an edge over empty canvas, well inside the canvas.
     std::optional<QPointF> onEdge;
     for (const BoardEdge& e : shown().board().edges) {
@@ -891,6 +899,7 @@ TEST_F(EdgesLayerPictureTest, AnEdgesHoverShowsAtRestAsOnAFreshCanvasWhereItsTil
         for (int i = 1; i <= 12; ++i) {
             mouse(QEvent::MouseMove, from + (to - from) * i / 12, Qt::NoButton, Qt::NoButton);
             wexly::test::awaitEvents(16);
+            lookAtOwed();
         }
     };
     const auto leave = [&] {
@@ -911,6 +920,7 @@ TEST_F(EdgesLayerPictureTest, AnEdgesHoverShowsAtRestAsOnAFreshCanvasWhereItsTil
     EXPECT_EQ(differingPixels(atRest(), freshPicture(size)), 0) << "down from the edge";
     leave();
     EXPECT_EQ(differingPixels(atRest(), freshPicture(size)), 0) << "off the canvas again";
+    EXPECT_TRUE(owedOnScreen) << "no change of looks left tiles on screen owed: the board is too light for this";
 }
 
 TEST_F(EdgesLayerPictureTest, ThinEdgesStillShowAtLowZoom)
