@@ -822,7 +822,7 @@ Board framedScatter(int count)
 
 // A board whose edges' tiles cost more than a frame's share at 100 % (long edges across it,
 // labels), shown in a window as the app shows it: the pointer moved in steps onto an edge and
-// left there, then off the canvas; back onto it, down onto empty canvas, and off again. The
+// left there, then off the canvas; back onto it, back down where it came from, and off again. The
 // tiles a change of the edge's look leaves owed are drawn over later turns; at rest after each
 // step, what the window holds (its own last frame, nothing painted for the test) is what a
 // fresh canvas draws for the same board, view and pointer, pixel for pixel.
