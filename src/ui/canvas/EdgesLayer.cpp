@@ -1218,12 +1218,23 @@ TilePicture::Draw EdgesLayer::tileDraw(const std::shared_ptr<Scene>& scene,
 
 void EdgesLayer::owePending()
 {
-    m_picture.drawPendingLater(*this, [this]() -> std::optional<TilePicture::Draw> {
-        // A change since the frame redraws the picture anyway.
-        if (m_stale || !m_key || !m_scene || m_routingNear)
-            return std::nullopt;
-        return tileDraw(m_scene);
-    });
+    m_picture.drawPendingLater(
+        *this,
+        [this]() -> std::optional<TilePicture::Draw> {
+            // A change since the frame redraws the picture anyway.
+            if (m_stale || !m_key || !m_scene || m_routingNear)
+                return std::nullopt;
+            return tileDraw(m_scene);
+        },
+        [this](const QList<Rect>& placed) {
+            // Tiles on screen that a change of looks left owed showed the old look until now.
+            const std::optional<TilePicture::Layout>& layout = m_picture.layout();
+            if (!layout)
+                return;
+            const std::optional<Rect> shown = TilePicture::firstArea(m_context.board, *layout);
+            if (!shown || std::any_of(placed.cbegin(), placed.cend(), [&](const Rect& r) { return shown->intersects(r); }))
+                changed();
+        });
 }
 
 Rect EdgesLayer::everywhere()

@@ -242,15 +242,18 @@ void TilePicture::wantFirst(const std::optional<Rect>& shown)
     m_pending = wanted + left;
 }
 
-void TilePicture::drawPendingLater(QObject& owner, std::function<std::optional<Draw>()> current)
+void TilePicture::drawPendingLater(QObject& owner, std::function<std::optional<Draw>()> current, Placed placed)
 {
     if (m_owing || !hasPending())
         return;
     m_owing = true;
-    QTimer::singleShot(0, &owner, [this, &owner, current = std::move(current)] { drawPendingTurn(owner, current); });
+    QTimer::singleShot(0, &owner, [this, &owner, current = std::move(current), placed = std::move(placed)] {
+        drawPendingTurn(owner, current, placed);
+    });
 }
 
-void TilePicture::drawPendingTurn(QObject& owner, const std::function<std::optional<Draw>()>& current)
+void TilePicture::drawPendingTurn(QObject& owner, const std::function<std::optional<Draw>()>& current,
+                                  const Placed& placed)
 {
     m_owing = false;
     const std::optional<Draw> draw = current();
@@ -262,16 +265,22 @@ void TilePicture::drawPendingTurn(QObject& owner, const std::function<std::optio
     QElapsedTimer clock;
     clock.start();
     qsizetype done = 0;
+    QList<Rect> areas;
     while (done < m_pending.size() && (done == 0 || clock.nsecsElapsed() < turnNs)) {
         if (!drawWithin(m_pending[done], *draw, clock, turnNs))
             break;
+        if (placed)
+            areas.append(tileRect(*m_layout, m_pending[done]));
         ++done;
     }
     m_pending.remove(0, done);
     if (!m_pending.isEmpty()) {
         m_owing = true;
-        QTimer::singleShot(0, &owner, [this, &owner, current] { drawPendingTurn(owner, current); });
+        QTimer::singleShot(0, &owner, [this, &owner, current, placed] { drawPendingTurn(owner, current, placed); });
     }
+    // Told last: what the owner does with it may change the picture.
+    if (!areas.isEmpty())
+        placed(areas);
 }
 
 void TilePicture::replaceWith(TilePicture&& other)

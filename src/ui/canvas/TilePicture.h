@@ -112,8 +112,10 @@ public:
     // Draws the owed tiles once the frame is shown, a few at each turn of the event loop so
     // that input between them is not kept waiting, with the draw `current` gives then (nothing
     // when the picture will be redrawn anyway). `owner` holds the picture; asked again before
-    // then, it waits for the same turn.
-    void drawPendingLater(QObject& owner, std::function<std::optional<Draw>()> current);
+    // then, it waits for the same turn. After a turn that put tiles in place, `placed` is given
+    // their board areas, for the owner to show those on screen.
+    using Placed = std::function<void(const QList<Rect>& areas)>;
+    void drawPendingLater(QObject& owner, std::function<std::optional<Draw>()> current, Placed placed = {});
     // Starts a picture of `layout` with every tile cleared and owed, those meeting `first`
     // first, for drawPendingFor to draw over later turns while another picture is shown; false,
     // keeping nothing, when its tiles are not whole pixels.
@@ -176,7 +178,7 @@ private:
     // Copies a tile's pixels into its place in `image`.
     static void place(QImage& image, const Layout& layout, qint64 x, qint64 y, const QImage& pixels);
     // One turn of drawPendingLater: owed tiles until the turn's time is spent, at least one.
-    void drawPendingTurn(QObject& owner, const std::function<std::optional<Draw>()>& current);
+    void drawPendingTurn(QObject& owner, const std::function<std::optional<Draw>()>& current, const Placed& placed);
     // Draws owed tile `t` until the clock reads `until` (0: whole): a drawing in steps onto
     // pixels of the tile's own, taken up where it stopped by the next call for the same tile
     // and put in place once whole. Whether the tile is drawn whole.

@@ -792,6 +792,137 @@ TEST_F(EdgesLayerPictureTest, AtRestAfterDragsInStepsOverFramedNotesThePictureIs
     EXPECT_EQ(labels->restDraws(), tabsDrawn) << "each move shifted the tabs' picture";
 }
 
+namespace {
+
+// `count` notes scattered with their edges (long ones across the board, half labelled), every
+// 25 of them gathered in an untitled frame of 600 × 400 where the first of them lay.
+Board framedScatter(int count)
+{
+    Board content;
+    scatter(content, count);
+    QList<BoardNode> nodes;
+    for (qsizetype i = 0; i < content.nodes.size(); i += 25) {
+        const Rect at = content.nodes[i].frame;
+        const BoardNode frame = test::makeNode(test::uid(unsigned(0x20000000 + i)), NodeKind::frame, std::nullopt,
+                                               Rect(at.minX(), at.minY(), 600, 400));
+        nodes.append(frame);
+        for (qsizetype j = i; j < std::min(i + 25, content.nodes.size()); ++j) {
+            BoardNode note = content.nodes[j];
+            const qsizetype k = j - i;
+            note.frame = Rect(at.minX() + 10 + double(k % 5) * 116, at.minY() + 10 + double(k / 5) * 76, 100, 60);
+            note.parent = frame.id;
+            nodes.append(note);
+        }
+    }
+    content.nodes = nodes;
+    return content;
+}
+
+} // namespace
+
+// A board whose edges' tiles cost more than a frame's share at 100 % (long edges across it,
+// labels), shown in a window as the app shows it: the pointer moved in steps onto an edge and
+// left there, then off the canvas; back onto it, back down where it came from, and off again. The
+// tiles a change of the edge's look leaves owed are drawn over later turns; at rest after each
+// step, what the window holds (its own last frame, nothing painted for the test) is what a
+// fresh canvas draws for the same board, view and pointer, pixel for pixel.
+TEST_F(EdgesLayerPictureTest, AnEdgesHoverShowsAtRestAsOnAFreshCanvasWhereItsTilesAreOwed)
+{
+    const QSize size(800, 500);
+    show(framedScatter(10000), size);
+    ASSERT_GT(shown().board().edges.size(), EdgesLayer::workerEdges);
+    shown().setViewport(CanvasViewport(Size{400, 250 - 2500}, 1));
+    view->setRenderScale(1);
+    view->show();
+    // Whether a change of looks left tiles on screen to later turns, the case this is about.
+    bool owedOnScreen = false;
+    const auto lookAtOwed = [&] {
+        owedOnScreen = owedOnScreen || (edges() && edges()->picture().owes(shown().canvasBoardRect()));
+    };
+    // The window's own frames only: the layers ask for them as they finish what they owe.
+    const auto atRest = [&] {
+        const auto working = [&] {
+            if (edges() && edges()->working())
+                return true;
+            for (const BoardCanvasView::Slot slot : {BoardCanvasView::Slot::backdropNodes, BoardCanvasView::Slot::frontNodes})
+                if (const auto* nodes = dynamic_cast<const NodesLayer*>(view->layer(slot)); nodes && nodes->working())
+                    return true;
+            return false;
+        };
+        const auto held = [&] {
+            return view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (working() && waited.elapsed() < 120000) {
+            wexly::test::awaitEvents(20);
+            lookAtOwed();
+        }
+        // Until the window has held still for half a second (a busy machine's turn may bring
+        // nothing new).
+        QImage now = held();
+        QElapsedTimer still;
+        still.start();
+        while (still.elapsed() < 500 && waited.elapsed() < 240000) {
+            wexly::test::awaitEvents(10);
+            QImage next = held();
+            if (next != now) {
+                now = std::move(next);
+                still.restart();
+            }
+        }
+        return now;
+    };
+    EXPECT_EQ(differingPixels(atRest(), freshPicture(size)), 0) << "opened";
+    owedOnScreen = false;
+    // A point of an edge over empty canvas, well inside the canvas.
+    std::optional<QPointF> onEdge;
+    for (const BoardEdge& e : shown().board().edges) {
+        const std::optional<EdgeRoute> route = shown().interaction()->route(e);
+        if (!route)
+            continue;
+        for (int k = 1; k < 20 && !onEdge; ++k) {
+            const Point at = route->point(k / 20.0);
+            if (at.x < 150 || at.x > size.width() - 150 || at.y < 150 || at.y > size.height() - 150)
+                continue;
+            const Point inBoard = shown().viewport().toBoard(at);
+            if (std::none_of(shown().board().nodes.cbegin(), shown().board().nodes.cend(),
+                             [&](const BoardNode& n) { return n.frame.insetBy(-20, -20).contains(inBoard); }))
+                onEdge = QPointF(at.x, at.y);
+        }
+        if (onEdge)
+            break;
+    }
+    ASSERT_TRUE(onEdge) << "an edge over empty canvas in view";
+    // As a hand moves: a step a frame.
+    const auto moveTo = [&](QPointF from, QPointF to) {
+        for (int i = 1; i <= 12; ++i) {
+            mouse(QEvent::MouseMove, from + (to - from) * i / 12, Qt::NoButton, Qt::NoButton);
+            wexly::test::awaitEvents(16);
+            lookAtOwed();
+        }
+    };
+    const auto leave = [&] {
+        QEvent left(QEvent::Leave);
+        QCoreApplication::sendEvent(view.get(), &left);
+    };
+    const QPointF below = *onEdge + QPointF(-100, 100);
+    moveTo(below, *onEdge);
+    ASSERT_TRUE(shown().interaction()->hoveredEdgeID());
+    EXPECT_EQ(differingPixels(atRest(), freshPicture(size)), 0) << "on the edge";
+    leave();
+    ASSERT_FALSE(shown().interaction()->hoveredEdgeID());
+    EXPECT_EQ(differingPixels(atRest(), freshPicture(size)), 0) << "off the canvas";
+    moveTo(below, *onEdge);
+    ASSERT_TRUE(shown().interaction()->hoveredEdgeID());
+    EXPECT_EQ(differingPixels(atRest(), freshPicture(size)), 0) << "on the edge again";
+    moveTo(*onEdge, below);
+    EXPECT_EQ(differingPixels(atRest(), freshPicture(size)), 0) << "down from the edge";
+    leave();
+    EXPECT_EQ(differingPixels(atRest(), freshPicture(size)), 0) << "off the canvas again";
+    EXPECT_TRUE(owedOnScreen) << "no change of looks left tiles on screen owed: the board is too light for this";
+}
+
 TEST_F(EdgesLayerPictureTest, ThinEdgesStillShowAtLowZoom)
 {
     prepare();
