@@ -302,6 +302,50 @@ QString ringedAfter(const Work& w, const QString& what, const QString& name, con
     return {};
 }
 
+// Tab rings the band's ヘルプ; F10 opens the first menu and Escape closes it, leaving the keys
+// on the menu bar; Escape again gives them back to ヘルプ, ringed.
+QString theRingComesBackFromTheMenuBar(const Work& w)
+{
+    if (const QString failed = firstFocusOnTheCanvas(w); !failed.isEmpty())
+        return failed;
+    if (!tabTo(w, QStringLiteral("help.menu")))
+        return "Tab never reached the band's ヘルプ: " + focusMoves(w).join(u", ");
+    if (const QString failed = ringedAfter(w, QStringLiteral("Tab"), QStringLiteral("help.menu")); !failed.isEmpty())
+        return failed;
+    if (const QString failed = pressKeys(w, {QStringLiteral("F10"), QStringLiteral("Escape")}); !failed.isEmpty())
+        return failed;
+    if (!becomes([&] { return focusNow(w) == QStringLiteral("appMenuBar"); }))
+        return "after F10 and Escape the keys are on " + focusNow(w) + ", not on the menu bar";
+    if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+        return failed;
+    return ringedAfter(w, QStringLiteral("F10, Escape, Escape"), QStringLiteral("help.menu"));
+}
+
+// `open` shows a sheet with the keys on its first control, ringed at once; Escape closes it.
+// The row watches the commands, whose `field` leaves `closed` while the sheet shows, and places
+// focus.widget.
+QString theSheetsFirstStopIsRinged(const Work& w, const QString& how, const std::function<QStringList()>& open,
+                                   const QString& field, const QString& closed)
+{
+    if (!becomes([&] { return focusNow(w) == QStringLiteral("canvas") && !commandFields(w).isEmpty(); }))
+        return "the board's canvas does not have the keys but " + focusNow(w);
+    const QStringList keys = open();
+    if (keys.isEmpty())
+        return "no keys for " + how;
+    if (const QString failed = pressKeysBriskly(w, keys); !failed.isEmpty())
+        return failed;
+    if (!becomes([&] { return commandFields(w).value(field) != closed; }))
+        return how + " opened no sheet: " + printed(commandFields(w));
+    if (!becomes([&] { return focusNow(w) != QStringLiteral("canvas") && !focusNow(w).startsWith(QStringLiteral("?")); }))
+        return how + " left the keys on " + focusNow(w);
+    // The sheet slides in and settles with the keys: their control's place is followed.
+    if (const QString failed = ringedAfter(w, how, focusNow(w), QStringLiteral("focus.widget")); !failed.isEmpty())
+        return failed;
+    if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+        return failed;
+    return unless(becomes([&] { return commandFields(w).value(field) == closed; }), "Escape did not close the sheet of " + how);
+}
+
 // A thread at `at` on a board whose view rests 400 points right and 300 down of its origin,
 // so that the tour over the agent's notes (at 400 to 1 120, 620) flies the pin up and left.
 std::function<void(const Work&)> threadMovedByTheTour(QPointF at)
@@ -1385,6 +1429,28 @@ QList<Case> keyboardRows()
              if (!becomes([&] { return focusNow(w).startsWith(QStringLiteral("settings.")); }))
                  return "Ctrl+, gave the keys to " + focusNow(w) + ", not to a control of the settings";
              return ringedAfter(w, QStringLiteral("Ctrl+,"), focusNow(w));
+         })},
+        // The menu bar gives the keys back to the control it took them from, ringed as it was.
+        {"keyboard-the-ring-comes-back-after-f10-escape-escape", board({{1, {300, 300, 180, 96}, {{"text", "一"}}}}),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,followFocus"}, canvasShown, 300,
+         focusedFirst(theRingComesBackFromTheMenuBar)},
+        // A sheet a key opened rings its first stop at once, as a window does.
+        {"keyboard-the-export-sheet-opened-by-keys-rings-its-first-stop", board({{1, {300, 300, 180, 96}, {{"text", "一"}}}}),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,followFocus,watchCommands,where:focus.widget"},
+         commandsAndFocusLogged, 300,
+         focusedFirst([](const Work& w) {
+             return theSheetsFirstStopIsRinged(w, QStringLiteral("Ctrl+Alt+E"), [] { return QStringList{QStringLiteral("ctrl+alt+e")}; },
+                                               QStringLiteral("export"), QStringLiteral("none"));
+         })},
+        {"keyboard-the-history-sheet-opened-from-the-board-menu-rings-its-first-stop",
+         board({{1, {300, 300, 180, 96}, {{"text", "一"}}}}),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,followFocus,watchCommands,where:focus.widget"},
+         commandsAndFocusLogged, 300,
+         focusedFirst([](const Work& w) {
+             return theSheetsFirstStopIsRinged(
+                 w, QStringLiteral("バージョン履歴… from the board menu"),
+                 [&w] { return menuItemKeys(w, boardMenu, QStringLiteral("ボード"), QStringLiteral("バージョン履歴…")); },
+                 QStringLiteral("history"), QStringLiteral("0"));
          })},
         // Back from the tour launcher (a popup) the pin keeps its ring, through the tour and after.
         {"keyboard-a-tour-ended-by-its-keys-leaves-the-pin-ringed-on-dark", swatchRowBoard(),
