@@ -274,7 +274,8 @@ void FocusRing::ringAround(QWidget* control)
 {
     m_target = control;
     QWidget* window = control->window();
-    if (m_ring && m_ring->window() != window) {
+    // A ring made in a widget that was a window then, since put inside another, is made again.
+    if (m_ring && m_ring->parentWidget() != window) {
         m_ring->hide();
         m_ring->deleteLater();
         m_ring = nullptr;

@@ -307,6 +307,33 @@ TEST(FocusRing, TheMenuBarGivesTheKeysBackWithTheRing)
         control->setFocus(Qt::MenuBarFocusReason);
         EXPECT_EQ(FocusRing::shownIn(&main) != nullptr, ringed) << (ringed ? "ringed before" : "not ringed before");
     }
+    // The tests after this one start from a click.
+    QTest::mouseClick(control, Qt::LeftButton);
+}
+
+// A control that was a window of its own, ringed there, and is then put inside another window
+// is ringed in that window.
+TEST(FocusRing, AWindowPutInsideAnotherIsRingedThere)
+{
+    FocusRing::install();
+    auto* control = new QPushButton(QStringLiteral("control"));
+    control->show();
+    QApplication::setActiveWindow(control);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(control));
+    control->clearFocus();
+    control->setFocus(Qt::TabFocusReason);
+    ASSERT_NE(FocusRing::shownIn(control), nullptr);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(control);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    control->clearFocus();
+    control->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(FocusRing::shownIn(&window), nullptr);
+    EXPECT_EQ(FocusRing::shownIn(&window)->parentWidget(), &window);
+    QTest::mouseClick(control, Qt::LeftButton);
 }
 
 } // namespace focus_ring_tests
