@@ -473,6 +473,12 @@ std::optional<Place> placeOf(const QString& name)
         if (QWidget* widget = shownNamed(top, name))
             return Place{onScreen(widget), shownText(widget)};
     }
+    // The control that has the keys, wherever it moves (a sheet sliding in with them).
+    if (name == QStringLiteral("focus.widget")) {
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus && focus->isVisible())
+            return Place{onScreen(focus), shownText(focus)};
+    }
     // The terminal that has its window's keys, shown with its screen.
     if (name == QStringLiteral("terminal.focused")) {
         for (QWidget* top : tops) {

@@ -16,6 +16,8 @@
 #include <QtGui/QGuiApplication>
 #include <QtGui/QInputMethodQueryEvent>
 
+#include <utility>
+
 namespace wexly {
 
 namespace {
@@ -182,6 +184,13 @@ bool CanvasInteraction::isEditing() const
 {
     return m_editingID || m_board.databaseFocused() || m_board.hasLiveInput() || m_editingHeader ||
            m_editingSlideText || m_editingNotesID || m_editingEdgeLabel || m_board.comments().commentTyping();
+}
+
+void CanvasInteraction::endEditingWithTheKeysMovedOn(const std::function<void()>& end)
+{
+    const bool before = std::exchange(m_keysMovedOn, true);
+    end();
+    m_keysMovedOn = before;
 }
 
 void CanvasInteraction::refreshIsEditing()

@@ -301,6 +301,10 @@ public:
     // Any in-place edit is open: node text, a focused database, a live ask answer, a frame
     // header, slide text, notes, an edge label or a comment being typed.
     bool isEditing() const;
+    // Runs `end`, which ends an edit as a key moves the keyboard on from it to another control
+    // (Tab from a comment's reply field): the canvas then leaves the keys where they went.
+    void endEditingWithTheKeysMovedOn(const std::function<void()>& end);
+    bool keysMovedOn() const { return m_keysMovedOn; }
     // The marquee while brushing, in canvas coordinates.
     std::optional<Rect> brushRect() const;
     std::optional<Drawing> drawing() const;
@@ -586,6 +590,7 @@ private:
     IdSet m_litEdges;
     std::optional<Preset> m_placingPreset;
     bool m_isEditing = false;
+    bool m_keysMovedOn = false;
     IdMap<EdgeAnchors::Offsets> m_edgeAnchors;
     EditorFocus* m_editorFocus = nullptr;
     std::unique_ptr<SlideElementSource> m_boardSlideElements;

@@ -111,9 +111,10 @@ void CanvasInput::attachBoard()
     if (CanvasInteraction* interaction = board->interaction()) {
         connect(interaction, &CanvasInteraction::pointerChanged, context, [this] { applyCursor(); });
         connect(interaction, &CanvasInteraction::hoveredIDChanged, context, [this] { echoHovered(); });
-        // Keyboard focus comes back when an in-place edit ends or the file picker closes.
+        // Keyboard focus comes back when an in-place edit ends or the file picker closes, but
+        // for an edit the person left by moving the keys on.
         connect(interaction, &CanvasInteraction::isEditingChanged, context, [this, interaction] {
-            if (!interaction->isEditing())
+            if (!interaction->isEditing() && !interaction->keysMovedOn())
                 takeFocus();
         });
         connect(interaction, &CanvasInteraction::editingIDChanged, context, [this, interaction] {

@@ -3,6 +3,7 @@
 
 #include "domain/core/TextTrimming.h"
 #include "models/board/BoardModel.h"
+#include "models/board/CanvasInteraction.h"
 #include "models/board/CommentState.h"
 #include "services/localization/UIText.h"
 #include "ui/design/Button.h"
@@ -14,6 +15,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QPlainTextEdit>
 
@@ -150,7 +152,15 @@ bool CommentField::eventFilter(QObject* watched, QEvent* event)
     // The input's own focus events: the owner's focus flag is set before the focus arrives.
     if (watched == m_input->editor() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         m_focused = event->type() == QEvent::FocusIn;
-        if (m_board)
+        // Tab or Shift+Tab took the keys on to another control (送信方法, the card's buttons):
+        // they stay there as the typing ends.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        QWidget* now = QApplication::focusWidget();
+        const bool movedOn = !m_focused && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) &&
+                             m_input->editor()->isVisible() && now && now != m_input->editor() && now->isVisible();
+        if (m_board && movedOn && m_board->interaction())
+            m_board->interaction()->endEditingWithTheKeysMovedOn([this] { m_board->comments().setCommentTyping(false); });
+        else if (m_board)
             m_board->comments().setCommentTyping(m_focused);
         update();
     }

@@ -17,7 +17,6 @@ CommentTargetChip::CommentTargetChip(BoardModel& board, std::optional<QUuid> tar
     setLabelFont(Theme::font(10.5, QFont::Medium));
     setHorizontalPadding(6);
     setShapeHeight(18);
-    setFocusPolicy(Qt::NoFocus);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (!m_linked)
             return;

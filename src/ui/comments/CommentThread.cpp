@@ -40,7 +40,6 @@ Button* headerButton(const QString& objectName, const QString& symbol, double si
     button->setLabelColor(Theme::text2());
     button->setShapeSize({24, 24});
     button->setButtonStyle(std::make_shared<HoverButtonStyle>());
-    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
@@ -101,6 +100,8 @@ CommentThread::CommentThread(BoardModel& board, ProjectSeams& seams, const Board
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->viewport()->setAutoFillBackground(false);
+    // The rows are read where they are; Tab passes over the list to the reply field.
+    m_list->setFocusPolicy(Qt::NoFocus);
     m_rows->setAutoFillBackground(false);
     m_rows->installEventFilter(this);
 

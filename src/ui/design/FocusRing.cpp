@@ -13,6 +13,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
@@ -23,6 +24,7 @@ namespace {
 
 constexpr const char* offProperty = "wexlyNoFocusRing";
 constexpr const char* insideProperty = "wexlyFocusRingInside";
+constexpr const char* opensProperty = "wexlyOpensLikeAWindow";
 constexpr const char* ringName = "focusRing";
 
 class Ring final : public QWidget {
@@ -116,6 +118,12 @@ void FocusRing::drawInside(QWidget* control)
         control->setProperty(insideProperty, true);
 }
 
+void FocusRing::opensLikeAWindow(QWidget* part)
+{
+    if (part)
+        part->setProperty(opensProperty, true);
+}
+
 QWidget* FocusRing::shownIn(const QWidget* window)
 {
     const FocusRing* ring = instance();
@@ -193,15 +201,23 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
             break;
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         const bool afterKey = m_keyboardLast && reason == Qt::OtherFocusReason;
-        // Back from a popup (a launcher, a menu) or another window that a key closed: the
-        // control shows the ring it had as it lost the focus.
+        // Back from a popup (a launcher, a menu), the menu bar or another window that a key
+        // closed: the control shows the ring it had as it lost the focus.
         const bool back = m_keyboardLast && m_away.contains(widget) &&
-                          (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason);
-        // The first control of a window that a key opened (the settings by Ctrl+,), the keys
-        // on it as the window comes up.
-        const bool opened = m_keyboardLast && reason == Qt::ActiveWindowFocusReason && m_openedByKey.contains(widget->window());
-        m_openedByKey.removeIf([widget](const QPointer<QWidget>& w) { return !w || w == widget->window(); });
-        forgetAway(widget->window());
+                          (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason ||
+                           reason == Qt::MenuBarFocusReason);
+        // The first control of a window or sheet that a key opened (the settings by Ctrl+,,
+        // the export sheet by Ctrl+Alt+E), the keys on it as it comes up.
+        const auto holds = [widget](const QPointer<QWidget>& w) {
+            return w && (w == widget->window() || w->isAncestorOf(widget));
+        };
+        const bool opened = m_keyboardLast && reason == Qt::ActiveWindowFocusReason &&
+                            std::any_of(m_openedByKey.cbegin(), m_openedByKey.cend(), holds);
+        m_openedByKey.removeIf([&holds](const QPointer<QWidget>& w) { return !w || holds(w); });
+        // The menu bar holds the keys only until it hands them back to the control it took
+        // them from (its menus' popups come and go meanwhile).
+        if (!qobject_cast<QMenuBar*>(widget))
+            forgetAway(widget->window());
         if ((byKeyboard(reason) || afterKey || back || opened) && !widget->property(offProperty).toBool())
             ringAround(widget);
         else if (widget != m_target || reason != Qt::ActiveWindowFocusReason)
@@ -212,7 +228,7 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (watched != m_target.data())
             break;
-        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason) {
+        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || reason == Qt::MenuBarFocusReason) {
             forgetAway(m_target->window());
             m_away.append(m_target);
         }
@@ -224,7 +240,8 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
         if (watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
             const Qt::WindowType type = widget->windowType();
-            if (m_keyboardLast && widget->isWindow() && type != Qt::Popup && type != Qt::ToolTip && !m_openedByKey.contains(widget))
+            if (m_keyboardLast && !m_openedByKey.contains(widget) &&
+                (widget->isWindow() ? type != Qt::Popup && type != Qt::ToolTip : widget->property(opensProperty).toBool()))
                 m_openedByKey.append(widget);
         }
         [[fallthrough]];
@@ -257,7 +274,8 @@ void FocusRing::ringAround(QWidget* control)
 {
     m_target = control;
     QWidget* window = control->window();
-    if (m_ring && m_ring->window() != window) {
+    // A ring made in a widget that was a window then, since put inside another, is made again.
+    if (m_ring && m_ring->parentWidget() != window) {
         m_ring->hide();
         m_ring->deleteLater();
         m_ring = nullptr;

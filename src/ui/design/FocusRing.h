@@ -34,6 +34,9 @@ public:
     static void switchOff(QWidget* control);
     // A control that fills its window (the board canvas) has its ring drawn inside its edges.
     static void drawInside(QWidget* control);
+    // A part that comes up over its window and takes the keys as it shows (a sheet): a key
+    // that opened it rings its first control, as a window's.
+    static void opensLikeAWindow(QWidget* part);
     // The ring of a window while it shows, else nullptr.
     static QWidget* shownIn(const QWidget* window);
     static FocusRing* instance();
@@ -73,7 +76,8 @@ private:
     QList<QPointer<QWidget>> m_away;
     QPointer<QWidget> m_ring;
     QList<QPointer<QWidget>> m_followed; // the target and its parents up to the window
-    // Windows shown after a key and not yet given the focus: their first control is ringed.
+    // Windows and parts shown after a key and not yet given the focus: their first control is
+    // ringed.
     QList<QPointer<QWidget>> m_openedByKey;
     bool m_placeDue = false;
     bool m_placing = false;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/project/SheetHost.h"
 
+#include "ui/design/FocusRing.h"
+
 #include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 
@@ -13,6 +15,7 @@ SheetHost::SheetHost(QWidget* content, std::function<void()> cancel, QWidget* pa
 {
     setObjectName(QStringLiteral("sheetHost"));
     setFocusPolicy(Qt::StrongFocus);
+    FocusRing::opensLikeAWindow(this);
     m_content->setParent(this);
     m_content->show();
 }

@@ -268,6 +268,8 @@ StarterDeck::StarterDeck(ProjectModel& model, StarterDeckRules::Style style, QWi
     strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setFixedHeight(24);
+    // Its chips are the stops; the strip itself is none.
+    strip->setFocusPolicy(Qt::NoFocus);
     strip->viewport()->setAutoFillBackground(false);
     strip->setAutoFillBackground(false);
     m_chipStrip = strip;

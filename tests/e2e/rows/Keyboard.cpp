@@ -302,6 +302,109 @@ QString ringedAfter(const Work& w, const QString& what, const QString& name, con
     return {};
 }
 
+// Tab rings the band's ヘルプ; F10 opens the first menu and Escape closes it, leaving the keys
+// on the menu bar; Escape again gives them back to ヘルプ, ringed.
+QString theRingComesBackFromTheMenuBar(const Work& w)
+{
+    if (const QString failed = firstFocusOnTheCanvas(w); !failed.isEmpty())
+        return failed;
+    if (!tabTo(w, QStringLiteral("help.menu")))
+        return "Tab never reached the band's ヘルプ: " + focusMoves(w).join(u", ");
+    if (const QString failed = ringedAfter(w, QStringLiteral("Tab"), QStringLiteral("help.menu")); !failed.isEmpty())
+        return failed;
+    if (const QString failed = pressKeys(w, {QStringLiteral("F10"), QStringLiteral("Escape")}); !failed.isEmpty())
+        return failed;
+    if (!becomes([&] { return focusNow(w) == QStringLiteral("appMenuBar"); }))
+        return "after F10 and Escape the keys are on " + focusNow(w) + ", not on the menu bar";
+    if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+        return failed;
+    return ringedAfter(w, QStringLiteral("F10, Escape, Escape"), QStringLiteral("help.menu"));
+}
+
+// `open` shows a sheet with the keys on its first control, ringed at once; Escape closes it.
+// The row watches the commands, whose `field` leaves `closed` while the sheet shows, and places
+// focus.widget.
+QString theSheetsFirstStopIsRinged(const Work& w, const QString& how, const std::function<QStringList()>& open,
+                                   const QString& field, const QString& closed)
+{
+    if (!becomes([&] { return focusNow(w) == QStringLiteral("canvas") && !commandFields(w).isEmpty(); }))
+        return "the board's canvas does not have the keys but " + focusNow(w);
+    const QStringList keys = open();
+    if (keys.isEmpty())
+        return "no keys for " + how;
+    if (const QString failed = pressKeysBriskly(w, keys); !failed.isEmpty())
+        return failed;
+    if (!becomes([&] { return commandFields(w).value(field) != closed; }))
+        return how + " opened no sheet: " + printed(commandFields(w));
+    if (!becomes([&] { return focusNow(w) != QStringLiteral("canvas") && !focusNow(w).startsWith(QStringLiteral("?")); }))
+        return how + " left the keys on " + focusNow(w);
+    // The sheet slides in and settles with the keys: their control's place is followed.
+    if (const QString failed = ringedAfter(w, how, focusNow(w), QStringLiteral("focus.widget")); !failed.isEmpty())
+        return failed;
+    if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+        return failed;
+    return unless(becomes([&] { return commandFields(w).value(field) == closed; }), "Escape did not close the sheet of " + how);
+}
+
+// A note and a thread attached to it, its pin beside the note.
+void threadOnANote(const Work& w)
+{
+    boardWithFarThread({{1, {300, 200, 180, 96}, {{"text", "一"}}}}, QPointF(480, 200), QStringLiteral("ここを見て"))(w);
+    QFile file(fixturePath(w));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    QJsonArray threads = object.value("comments").toArray();
+    QJsonObject thread = threads.at(0).toObject();
+    thread.insert("target", nodeID(1));
+    threads.replace(0, thread);
+    object.insert("comments", threads);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(QJsonDocument(object).toJson());
+}
+
+// Return on the thread's pin opens its card with the keys in the reply field; Tab from there
+// comes to 送信方法, and once round the window to every button of the card's header, the
+// message list no stop of its own; Space on the resolve toggle resolves the thread.
+QString aThreadsCardIsWorkedByTheKeys(const Work& w)
+{
+    if (const QString failed = firstFocusOnTheCanvas(w); !failed.isEmpty())
+        return failed;
+    if (const QString failed = tabToAndPress(w, QStringLiteral("commentPin"), QStringLiteral("the thread's pin"), QStringLiteral("Return"));
+        !failed.isEmpty())
+        return failed;
+    if (!becomes([&] { return focusNow(w) == QStringLiteral("commentInput"); }))
+        return "Return on the pin left the keys on " + focusNow(w) + ", not in the reply field";
+    QStringList passed;
+    for (int press = 0; press < 80; ++press) {
+        const QString move = focusAfterKey(w, QStringLiteral("Tab"));
+        if (move.isEmpty())
+            return "Tab left the keys on " + focusNow(w) + " after " + passed.join(u", ");
+        passed << focusName(move);
+        if (passed.last() == QStringLiteral("commentInput"))
+            break;
+    }
+    if (passed.value(0) != QStringLiteral("commentIntent"))
+        return "Tab from the reply field went to " + passed.value(0) + ", not to 送信方法";
+    const QStringList card{QStringLiteral("commentTargetChip"), QStringLiteral("commentResolve"), QStringLiteral("commentMore"),
+                           QStringLiteral("commentClose"), QStringLiteral("commentInput")};
+    const qsizetype chip = passed.indexOf(card.first());
+    if (chip < 0 || passed.mid(chip) != card)
+        return "once round the window Tab passed " + passed.join(u", ") + ", not the card's " + card.join(u", ") + " in turn";
+    if (passed.contains(QStringLiteral("commentMessages")))
+        return "the message list is a stop of its own: " + passed.join(u", ");
+    if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("commentResolve"), false, 80); !failed.isEmpty())
+        return failed;
+    if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
+        return failed;
+    if (!becomes([&] { return boardOnDisk(w).value("comments").toArray().at(0).toObject().contains("resolved"); }))
+        return QStringLiteral("Space on the resolve toggle left the thread unresolved on disk");
+    // The card goes with its resolved thread and leaves the keys on the board.
+    return unless(becomes([&] { return focusNow(w) == QStringLiteral("canvas"); }),
+                  "after the thread was resolved the keys are on " + focusNow(w) + ", not on the board's canvas");
+}
+
 // A thread at `at` on a board whose view rests 400 points right and 300 down of its origin,
 // so that the tour over the agent's notes (at 400 to 1 120, 620) flies the pin up and left.
 std::function<void(const Work&)> threadMovedByTheTour(QPointF at)
@@ -1386,6 +1489,32 @@ QList<Case> keyboardRows()
                  return "Ctrl+, gave the keys to " + focusNow(w) + ", not to a control of the settings";
              return ringedAfter(w, QStringLiteral("Ctrl+,"), focusNow(w));
          })},
+        // The menu bar gives the keys back to the control it took them from, ringed as it was.
+        {"keyboard-the-ring-comes-back-after-f10-escape-escape", board({{1, {300, 300, 180, 96}, {{"text", "一"}}}}),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,followFocus"}, canvasShown, 300,
+         focusedFirst(theRingComesBackFromTheMenuBar)},
+        // A sheet a key opened rings its first stop at once, as a window does.
+        {"keyboard-the-export-sheet-opened-by-keys-rings-its-first-stop", board({{1, {300, 300, 180, 96}, {{"text", "一"}}}}),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,followFocus,watchCommands,where:focus.widget"},
+         commandsAndFocusLogged, 300,
+         focusedFirst([](const Work& w) {
+             return theSheetsFirstStopIsRinged(w, QStringLiteral("Ctrl+Alt+E"), [] { return QStringList{QStringLiteral("ctrl+alt+e")}; },
+                                               QStringLiteral("export"), QStringLiteral("none"));
+         })},
+        {"keyboard-the-history-sheet-opened-from-the-board-menu-rings-its-first-stop",
+         board({{1, {300, 300, 180, 96}, {{"text", "一"}}}}),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,followFocus,watchCommands,where:focus.widget"},
+         commandsAndFocusLogged, 300,
+         focusedFirst([](const Work& w) {
+             return theSheetsFirstStopIsRinged(
+                 w, QStringLiteral("バージョン履歴… from the board menu"),
+                 [&w] { return menuItemKeys(w, boardMenu, QStringLiteral("ボード"), QStringLiteral("バージョン履歴…")); },
+                 QStringLiteral("history"), QStringLiteral("0"));
+         })},
+        // Every button of a thread's card is a stop of Tab, and the keys resolve the thread.
+        {"keyboard-a-threads-card-is-worked-by-the-keys", threadOnANote,
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:commentPin,followFocus"},
+         swatchRowReady, 300, focusedFirst(aThreadsCardIsWorkedByTheKeys)},
         // Back from the tour launcher (a popup) the pin keeps its ring, through the tour and after.
         {"keyboard-a-tour-ended-by-its-keys-leaves-the-pin-ringed-on-dark", swatchRowBoard(),
          {"--project", "{project}", "--script",

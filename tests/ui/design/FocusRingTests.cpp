@@ -9,6 +9,7 @@
 #include <QtWidgets/QApplication>
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QWidget>
@@ -245,6 +246,94 @@ TEST(FocusRing, TheFirstControlOfAWindowAKeyOpenedIsRinged)
         QApplication::setActiveWindow(&main);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
     }
+}
+
+// A part over its window that takes the keys as it shows (a sheet) rings its first control
+// when a key opened it, as a window does, and not when a click did.
+TEST(FocusRing, TheFirstControlOfAPartAKeyOpenedIsRinged)
+{
+    FocusRing::install();
+    QWidget main;
+    auto* opener = new QPushButton(QStringLiteral("open"), &main);
+    main.resize(400, 300);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    for (const bool byKey : {true, false}) {
+        opener->setFocus(Qt::MouseFocusReason);
+        if (byKey)
+            QTest::keyClick(opener, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+        else
+            QTest::mouseClick(opener, Qt::LeftButton);
+        auto* sheet = new QWidget(&main);
+        sheet->hide();
+        FocusRing::opensLikeAWindow(sheet);
+        auto* first = new QPushButton(QStringLiteral("first"), sheet);
+        sheet->setGeometry(0, 0, 400, 300);
+        first->setGeometry(20, 20, 80, 24);
+        sheet->show();
+        first->setFocus(Qt::ActiveWindowFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), first);
+        EXPECT_EQ(FocusRing::shownIn(&main) != nullptr, byKey) << (byKey ? "by a key" : "by a click");
+        delete sheet;
+    }
+}
+
+// The menu bar takes the keys and gives them back: the control they come back to shows the
+// ring it had, and one that had none gets none.
+TEST(FocusRing, TheMenuBarGivesTheKeysBackWithTheRing)
+{
+    FocusRing::install();
+    QWidget main;
+    auto* layout = new QVBoxLayout(&main);
+    auto* bar = new QMenuBar;
+    bar->addMenu(QStringLiteral("File"));
+    bar->setFocusPolicy(Qt::StrongFocus);
+    auto* control = new QPushButton(QStringLiteral("control"));
+    layout->addWidget(bar);
+    layout->addWidget(control);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    for (const bool ringed : {true, false}) {
+        control->clearFocus();
+        control->setFocus(ringed ? Qt::TabFocusReason : Qt::MouseFocusReason);
+        ASSERT_EQ(FocusRing::shownIn(&main) != nullptr, ringed);
+        QTest::keyClick(control, Qt::Key_F10);
+        bar->setFocus(Qt::MenuBarFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), bar);
+        EXPECT_EQ(FocusRing::shownIn(&main), nullptr) << "the menu bar shows where its keys are itself";
+        QTest::keyClick(bar, Qt::Key_Escape);
+        control->setFocus(Qt::MenuBarFocusReason);
+        EXPECT_EQ(FocusRing::shownIn(&main) != nullptr, ringed) << (ringed ? "ringed before" : "not ringed before");
+    }
+    // The tests after this one start from a click.
+    QTest::mouseClick(control, Qt::LeftButton);
+}
+
+// A control that was a window of its own, ringed there, and is then put inside another window
+// is ringed in that window.
+TEST(FocusRing, AWindowPutInsideAnotherIsRingedThere)
+{
+    FocusRing::install();
+    auto* control = new QPushButton(QStringLiteral("control"));
+    control->show();
+    QApplication::setActiveWindow(control);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(control));
+    control->clearFocus();
+    control->setFocus(Qt::TabFocusReason);
+    ASSERT_NE(FocusRing::shownIn(control), nullptr);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(control);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    control->clearFocus();
+    control->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(FocusRing::shownIn(&window), nullptr);
+    EXPECT_EQ(FocusRing::shownIn(&window)->parentWidget(), &window);
+    QTest::mouseClick(control, Qt::LeftButton);
 }
 
 } // namespace focus_ring_tests
