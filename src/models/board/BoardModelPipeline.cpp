@@ -24,8 +24,9 @@ namespace wexly {
 namespace {
 
 // How long after the opened view's fits the whole board's lookups are made ahead: past the
-// frames and posted work of the open.
-constexpr int lookupsAheadMs = 1500;
+// open's frames and the write-back of its repairs (gathered for 1.4 s, then written), whose
+// copies of the board beside the lookups being made raised the open's peak memory.
+constexpr int lookupsAheadMs = 6000;
 
 // Off unless switched on (QT_LOGGING_RULES="io.wexly.Wexly.board.debug=true"): it times every edit.
 Q_LOGGING_CATEGORY(boardLog, "io.wexly.Wexly.board", QtInfoMsg)
