@@ -4,6 +4,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
 #include <QtCore/QSocketNotifier>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
 #include <QtWidgets/QWidget>
@@ -59,6 +60,9 @@ private:
             QWheelEvent wheel(input.at, global, QPoint(), QPoint(0, 120 * input.notches), Qt::NoButton, input.modifiers,
                               Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(target, &wheel);
+        } else if (input.type == QEvent::KeyPress || input.type == QEvent::KeyRelease) {
+            QKeyEvent key(input.type, input.key, input.modifiers);
+            QCoreApplication::sendEvent(target, &key);
         } else {
             QMouseEvent mouse(input.type, input.at, global, input.button, input.buttons, input.modifiers);
             QCoreApplication::sendEvent(target, &mouse);
@@ -128,9 +132,18 @@ void Hand::drag(double fromMs, QPointF from, QPointF stepPoints, int moves, doub
     m_inputs.push_back(release);
 }
 
+void Hand::key(double atMs, int key, bool press)
+{
+    Input input;
+    input.atMs = atMs;
+    input.type = press ? QEvent::KeyPress : QEvent::KeyRelease;
+    input.key = key;
+    m_inputs.push_back(input);
+}
+
 void Hand::start()
 {
-    std::sort(m_inputs.begin(), m_inputs.end(), [](const Input& a, const Input& b) { return a.atMs < b.atMs; });
+    std::stable_sort(m_inputs.begin(), m_inputs.end(), [](const Input& a, const Input& b) { return a.atMs < b.atMs; });
     const qint64 startNs = nowNs();
     m_thread = std::thread([this, startNs] {
         for (size_t i = 0; i < m_inputs.size(); ++i) {

@@ -39,6 +39,8 @@ public:
         Qt::MouseButton button = Qt::NoButton;
         Qt::MouseButtons buttons = Qt::NoButton;
         Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        // For a key press or release.
+        int key = 0;
     };
 
     explicit Hand(QWidget& target);
@@ -50,6 +52,8 @@ public:
     void zoomSteps(double fromMs, QPointF at, int steps, bool in, double gapMs);
     // A press at `from`, moves of `stepPoints` points `gapMs` apart, the release where they end.
     void drag(double fromMs, QPointF from, QPointF stepPoints, int moves, double gapMs);
+    // A key pressed (or released) `atMs` after start, with no modifier.
+    void key(double atMs, int key, bool press);
     // Sends the inputs at their times from a thread; returns at once.
     void start();
     // True once every input has been sent.

@@ -23,6 +23,11 @@ namespace wexly {
 
 namespace {
 
+// How long after the opened view's fits the whole board's lookups are made ahead: past the
+// open's frames and the write-back of its repairs (gathered for 1.4 s, then written), whose
+// copies of the board beside the lookups being made raised the open's peak memory.
+constexpr int lookupsAheadMs = 6000;
+
 // Off unless switched on (QT_LOGGING_RULES="io.wexly.Wexly.board.debug=true"): it times every edit.
 Q_LOGGING_CATEGORY(boardLog, "io.wexly.Wexly.board", QtInfoMsg)
 
@@ -157,6 +162,11 @@ bool BoardModel::applyUnrecorded(const QList<BoardCommand>& commands, const QStr
     // a board with none kept find their nodes through lookups of the frames they reach.
     const bool lookupsKept = m_board.editMemo.cache != nullptr;
     const bool opening = m_caches->fitFlushes++ == 0;
+    // The fits of the view's first move find the whole board's lookups through the kept ones:
+    // made on a worker once the opened view has settled, the move does not make them in its
+    // own turns (a large board's first pan paid tens of milliseconds for them).
+    if (opening && !lookupsKept)
+        QTimer::singleShot(lookupsAheadMs, this, [this] { keepLookupsAhead(); });
     if (edit::onlyUpdatesInPlace(commands)) {
         // A second fit before that turn came (the view moving on) makes them now, as the one
         // that asked for them would have.

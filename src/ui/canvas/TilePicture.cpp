@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <limits>
 
 namespace wexly {
@@ -63,25 +65,36 @@ uchar* clearTile(QImage& image, const TileSpan& span, qint64 x, qint64 y, int tw
     return first;
 }
 
-// A transparent picture of `size` whose pixels come from the allocator already zeroed (fresh
-// pages of a large block are): a picture of many megabytes costs no pass to clear it, and its
-// pages are faulted in by the tiles that draw into them.
-QImage transparentImage(const QSize& size)
+constexpr QImage::Format pictureFormat = QImage::Format_ARGB32_Premultiplied;
+// From this size a picture's pixels are pages of their own.
+constexpr size_t pagedBytes = size_t(1) << 20;
+
+size_t pageRounded(size_t bytes)
 {
-    constexpr QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    return (bytes + page - 1) / page * page;
+}
+
+// A picture over `data`, rows of `size.width()` pixels side by side, holding `holder` while it lives.
+QImage imageOver(uchar* data, const QSize& size, std::shared_ptr<void> holder)
+{
+    auto* held = new std::shared_ptr<void>(std::move(holder));
+    QImage image(data, size.width(), size.height(), qsizetype(size.width()) * 4, pictureFormat,
+                 [](void* info) { delete static_cast<std::shared_ptr<void>*>(info); }, held);
+    if (image.isNull())
+        delete held;
+    return image;
+}
+
+// The bytes of a picture of `size` with rows side by side; none past what a picture may hold.
+std::optional<size_t> bytesOf(const QSize& size)
+{
     if (size.width() <= 0 || size.height() <= 0)
-        return {};
+        return std::nullopt;
     const qint64 line = qint64(size.width()) * 4;
     if (line > std::numeric_limits<int>::max() / size.height())
-        return {};
-    void* pixels = std::calloc(size_t(line) * size_t(size.height()), 1);
-    if (!pixels)
-        return {};
-    QImage image(static_cast<uchar*>(pixels), size.width(), size.height(), qsizetype(line), format,
-                 [](void* data) { std::free(data); }, pixels);
-    if (image.isNull())
-        std::free(pixels);
-    return image;
+        return std::nullopt;
+    return size_t(line) * size_t(size.height());
 }
 
 } // namespace
@@ -106,8 +119,78 @@ QSize TilePicture::pixels(const Layout& layout)
     return {int(std::ceil(layout.area.width() * scale)), int(std::ceil(layout.area.height() * scale))};
 }
 
+// Anonymous pages, zeroed by the system as they are first touched: a picture of many megabytes
+// costs no pass to clear it, and its pages are faulted in by the tiles that draw into them.
+struct TilePicture::Pages {
+    Pages(uchar* pixels, size_t bytes) : data(pixels), length(bytes) {}
+    ~Pages() { ::munmap(data, length); }
+    Pages(const Pages&) = delete;
+    Pages& operator=(const Pages&) = delete;
+    uchar* data;
+    size_t length;
+};
+
+QImage TilePicture::blank(const QSize& size, std::shared_ptr<Pages>& pages)
+{
+    pages.reset();
+    const std::optional<size_t> bytes = bytesOf(size);
+    if (!bytes)
+        return {};
+    if (*bytes < pagedBytes) {
+        QImage image(size, pictureFormat);
+        image.fill(Qt::transparent);
+        return image;
+    }
+    const size_t length = pageRounded(*bytes);
+    void* data = ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED)
+        return {};
+    pages = std::make_shared<Pages>(static_cast<uchar*>(data), length);
+    QImage image = imageOver(pages->data, size, pages);
+    if (image.isNull())
+        pages.reset();
+    return image;
+}
+
+bool TilePicture::growInPlace(const QSize& size)
+{
+    // Only pixels no other image shares or reads: the picture's image alone holds the pages.
+    if (!m_pages || m_image.isNull() || !m_image.isDetached() || m_pages.use_count() != 2 ||
+        m_image.format() != pictureFormat || size.width() < m_image.width() || size.height() < m_image.height())
+        return false;
+    const std::optional<size_t> bytes = bytesOf(size);
+    if (!bytes)
+        return false;
+    const QSize was = m_image.size();
+    const size_t oldLine = size_t(m_image.bytesPerLine()), line = size_t(size.width()) * 4;
+    const size_t length = pageRounded(*bytes);
+    const qreal ratio = m_image.devicePixelRatio();
+    m_image = QImage();
+    // The pages move whole (the system remaps them), the new ones come zeroed.
+    void* moved = length == m_pages->length
+                      ? static_cast<void*>(m_pages->data)
+                      : ::mremap(m_pages->data, m_pages->length, length, MREMAP_MAYMOVE);
+    if (moved == MAP_FAILED) {
+        m_image = imageOver(m_pages->data, was, m_pages);
+        m_image.setDevicePixelRatio(ratio);
+        return false;
+    }
+    m_pages->data = static_cast<uchar*>(moved);
+    m_pages->length = length;
+    // Each row to its place at the longer rows, the last first: no row is written over before
+    // it is read.
+    if (line != oldLine) {
+        for (int row = was.height() - 1; row > 0; --row)
+            std::memmove(m_pages->data + size_t(row) * line, m_pages->data + size_t(row) * oldLine, oldLine);
+    }
+    m_image = imageOver(m_pages->data, size, m_pages);
+    m_image.setDevicePixelRatio(ratio);
+    return !m_image.isNull();
+}
+
 void TilePicture::clear()
 {
+    m_pages.reset();
     m_image = QImage();
     m_layout.reset();
     m_pending.clear();
@@ -138,7 +221,14 @@ void TilePicture::update(const Layout& layout, bool fresh, const Draw& draw, con
         kept = {std::max(was->x0, now->x0), std::min(was->x1, now->x1), std::max(was->y0, now->y0),
                 std::min(was->y1, now->y1)};
     }
-    const bool shifting = was && !kept.empty();
+    bool shifting = was && !kept.empty();
+    // A picture grown by a tile (the first pan from a view whose area lay on tile edges) keeps
+    // its pixels where they are: copied into a new picture, their fresh pages were most of
+    // that frame.
+    if (shifting && m_image.size() != size) {
+        (void)growInPlace(size);
+        shifting = !m_image.isNull();
+    }
     // Owed tiles still in the picture stay owed; the others are gone with their place.
     QList<Tile> owed;
     if (shifting) {
@@ -150,6 +240,7 @@ void TilePicture::update(const Layout& layout, bool fresh, const Draw& draw, con
     m_pending.clear();
 
     QImage image;
+    std::shared_ptr<Pages> pages = m_pages;
     if (shifting && m_image.size() == size && m_image.isDetached()) {
         // In place: rows move towards their new places in the order that reads each before
         // it is written.
@@ -168,8 +259,11 @@ void TilePicture::update(const Layout& layout, bool fresh, const Draw& draw, con
                          line + qsizetype(fromY + row) * image.bytesPerLine() + fromX * bytes, length);
         }
     } else if (shifting) {
-        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
+        image = blank(size, pages);
+        if (image.isNull()) {
+            clear();
+            return;
+        }
         const int tw = tile->width(), th = tile->height();
         const qsizetype bytes = image.depth() / 8;
         const int fromX = int(kept.x0 - was->x0) * tw, toX = int(kept.x0 - now->x0) * tw;
@@ -183,9 +277,14 @@ void TilePicture::update(const Layout& layout, bool fresh, const Draw& draw, con
         // redraw costs more in fresh pages than what it shows costs to draw.
         image = std::move(m_image);
     } else {
-        image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        image = blank(size, pages);
+        if (image.isNull()) {
+            clear();
+            return;
+        }
     }
     m_image = QImage();
+    m_pages = std::move(pages);
     image.setDevicePixelRatio(layout.pixelRatio);
 
     QList<Rect> parts;
@@ -286,6 +385,7 @@ void TilePicture::drawPendingTurn(QObject& owner, const std::function<std::optio
 void TilePicture::replaceWith(TilePicture&& other)
 {
     m_image = std::move(other.m_image);
+    m_pages = std::move(other.m_pages);
     m_layout = std::move(other.m_layout);
     m_pending = std::move(other.m_pending);
     m_partial = std::move(other.m_partial);
@@ -305,7 +405,8 @@ bool TilePicture::owe(const Layout& layout, const std::optional<Rect>& first)
     const std::optional<TileSpan> span = spanOf(layout);
     if (!tile || !span)
         return false;
-    QImage image = transparentImage(pixels(layout));
+    std::shared_ptr<Pages> pages;
+    QImage image = blank(pixels(layout), pages);
     if (image.isNull())
         return false;
     image.setDevicePixelRatio(layout.pixelRatio);
@@ -322,6 +423,7 @@ bool TilePicture::owe(const Layout& layout, const std::optional<Rect>& first)
     m_pending.append(later);
     m_partsOwed = m_pending.size();
     m_image = std::move(image);
+    m_pages = std::move(pages);
     m_layout = layout;
     return true;
 }

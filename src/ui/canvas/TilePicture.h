@@ -15,6 +15,7 @@
 
 #include <concepts>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -199,6 +200,15 @@ private:
         qsizetype next = 0;
     };
     std::optional<Partial> m_partial;
+    // The pages of m_image when it has pages of its own (a large picture), so that a picture
+    // growing by a tile moves them instead of copying its pixels into fresh ones.
+    struct Pages;
+    std::shared_ptr<Pages> m_pages;
+    // Takes a picture of `size` at the new size in place, its pixels where they were in the
+    // old one's rows; false, changing nothing, when the pixels are not its own alone.
+    bool growInPlace(const QSize& size);
+    // A transparent picture of `size`; a large one on pages of its own, kept in `pages`.
+    static QImage blank(const QSize& size, std::shared_ptr<Pages>& pages);
 };
 
 } // namespace wexly

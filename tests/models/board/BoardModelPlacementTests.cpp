@@ -7,6 +7,7 @@
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/CanvasInteraction.h"
 #include "models/board/NodeState.h"
+#include "support/EventWait.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
@@ -379,6 +380,38 @@ TEST(BoardModelPlacementTests, SizeFitsMakeTheLookupsInATurnOfTheirOwnAndEditsPa
         if (HasFailure())
             return;
     }
+}
+
+// The opened view's fits keep no lookups, but once the board has been left alone a while the
+// whole board's are made on a worker: the fits of the view's first move find them kept and
+// make none in a turn of their own.
+TEST(BoardModelPlacementTests, TheLookupsAreMadeAheadOnceTheOpenedViewSettles)
+{
+    QList<BoardNode> nodes{frame(1, {}, {0, 0, 900, 300})};
+    for (unsigned n = 2; n <= 4; ++n) {
+        BoardNode text = textNode(n, QStringLiteral("文字 %1").arg(n));
+        text.frame = Rect(250.0 * (n - 2) + 10, 10, 200, 40);
+        text.parent = id(1);
+        nodes.append(text);
+    }
+    auto model = makeModel(board(nodes, {edge(9000, 2, 3)}));
+    fitSize(*model, id(2), Size{200, 60});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(only(*model, id(2)).frame.size, (Size{200, 60}));
+    EXPECT_EQ(model->board().editMemo.cache, nullptr) << "the opened view's fits keep none";
+    QDeadlineTimer deadline(30000);
+    while (!edit::keptNodeIndex(model->board()) && !deadline.hasExpired())
+        test::awaitEvents(100);
+    const Board::Index* kept = edit::keptNodeIndex(model->board());
+    ASSERT_NE(kept, nullptr) << "the lookups are made after a while";
+    EXPECT_EQ(kept->position, model->board().makeIndex().position);
+    EXPECT_EQ(kept->childIDs, model->board().makeIndex().childIDs);
+
+    fitSize(*model, id(3), Size{200, 70});
+    flushFits(*model);
+    EXPECT_EQ(only(*model, id(3)).frame.size, (Size{200, 70}));
+    EXPECT_FALSE(model->caches().lookupsAwaited) << "the first move's fits make none";
+    EXPECT_NE(edit::keptNodeIndex(model->board()), nullptr);
 }
 
 TEST(BoardModelPlacementTests, PropsResizeAndRenameSkipWhatChangesNothing)

@@ -147,6 +147,7 @@ TEST_F(TilePictureTest, APanAcrossTileBordersShowsAtRestWhatAWholeRedrawShows)
         // The zoom while panning over the first one, the render scale left as it was until
         // the end (a zoom gesture that stretches the pictures), then settled there.
         double gesture = 1;
+        Size start{120.5, 90.25};
     };
     const QList<Case> cases{
         {"sideways at 100 %", 1, {400, 300}, 1, {-37, 0}, 9},
@@ -158,10 +159,12 @@ TEST_F(TilePictureTest, APanAcrossTileBordersShowsAtRestWhatAWholeRedrawShows)
         {"far out, hairlines", 7, {400, 300}, 0.12, {-47, 9}, 8},
         {"zooming out while panning, then at rest", 8, {400, 300}, 1, {-43, -11}, 8, 0.9},
         {"zooming in while panning, then at rest", 9, {400, 300}, 0.6, {-39, 17}, 8, 1.3},
+        // The pictures grow by a tile at the first step.
+        {"from a view whose area lies on tile edges", 10, {640, 480}, 1, {-37, -23}, 6, 1, {0, 0}},
     };
     for (const Case& c : cases) {
         prepare(scattered(c.seed, 90), c.canvas);
-        Size offset{120.5, 90.25};
+        Size offset = c.start;
         viewport(offset, c.scale);
         (void)grab();
         bool shifted = false;
@@ -405,6 +408,48 @@ TEST(TilePictureOwingTest, TilesOffScreenAreOwedAndThenDrawnAsAWholeRedrawDrawsT
         whole.update(now, true, drawShapes);
         ASSERT_EQ(owing.image().size(), whole.image().size()) << c.name;
         EXPECT_EQ(differing(owing.image(), whole.image()), 0) << c.name;
+    }
+}
+
+// A view whose area lay on tile edges spans one tile fewer than one panned off them: the
+// first pan grows the picture, its kept pixels staying where they are in longer rows.
+TEST(TilePictureOwingTest, APictureGrownByATileShowsWhatAWholeRedrawShows)
+{
+    struct Case {
+        const char* name;
+        Rect area;         // after the growth; the first is 600 × 450 at the origin
+        double scale;
+        double ratio;
+        std::optional<Rect> shown; // the part drawn at once, the rest owed and drawn after
+    };
+    const QList<Case> cases{
+        {"a column to the right", {0, 0, 700, 450}, 2, 1, std::nullopt},
+        {"a column to the left", {-100, 0, 700, 450}, 2, 1, std::nullopt},
+        {"a row below", {0, 0, 600, 525}, 2, 1, std::nullopt},
+        {"a row above and a column to the left", {-100, -75, 700, 525}, 2, 1, std::nullopt},
+        {"two pixels a point, the new tiles owed", {0, -75, 700, 525}, 1, 2, Rect{100, 0, 400, 300}},
+    };
+    const Size tile{100, 75};
+    for (const Case& c : cases) {
+        TilePicture grown;
+        grown.update({{0, 0, 600, 450}, tile, c.scale, c.ratio}, true, drawShapes);
+        const TilePicture::Layout now{c.area, tile, c.scale, c.ratio};
+        grown.update(now, false, drawShapes, c.shown);
+        EXPECT_FALSE(grown.wasWhole()) << c.name << ": the kept tiles stay";
+        grown.drawPending(drawShapes);
+        TilePicture whole;
+        whole.update(now, true, drawShapes);
+        ASSERT_EQ(grown.image().size(), whole.image().size()) << c.name;
+        EXPECT_EQ(differing(grown.image(), whole.image()), 0) << c.name;
+        // Grown again, shrunk and panned on, it still is.
+        const TilePicture::Layout on{c.area.offsetBy(tile.width, 0), tile, c.scale, c.ratio};
+        grown.update(on, false, drawShapes);
+        whole.update(on, true, drawShapes);
+        EXPECT_EQ(differing(grown.image(), whole.image()), 0) << c.name << ", panned on";
+        const TilePicture::Layout back{{0, 0, 600, 450}, tile, c.scale, c.ratio};
+        grown.update(back, false, drawShapes);
+        whole.update(back, true, drawShapes);
+        EXPECT_EQ(differing(grown.image(), whole.image()), 0) << c.name << ", back to the first size";
     }
 }
 
