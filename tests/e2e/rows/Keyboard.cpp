@@ -380,8 +380,9 @@ QString aTourLeavesThePinRinged(const Work& w)
 // The tour over the agent's notes started from the launcher while the pin has the keys, then
 // `keys`: the tour's camera puts the pin under `cover` (the tour's card, its minimap, the right
 // panel). No ring shows round it there, and once the tour ends and the pin is out again its
-// whole ring does.
-QString noRingWhileThePinLiesUnder(const Work& w, const QString& cover, const QStringList& keys)
+// whole ring does. The pin lies under the cover with `room` round it (as far out as
+// ringMissing reads, unless told less).
+QString noRingWhileThePinLiesUnder(const Work& w, const QString& cover, const QStringList& keys, int room = 9)
 {
     std::optional<QRect> atRest;
     if (const QString failed = pinRingedAndTheToursPickReached(w, atRest); !failed.isEmpty())
@@ -393,9 +394,7 @@ QString noRingWhileThePinLiesUnder(const Work& w, const QString& cover, const QS
         return "the launcher's 最近の変更 started no tour with the keys back on the pin: they are on " + focusNow(w);
     if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
         return failed;
-    // The pin and the room its ring takes round it lie under the cover, the camera at rest.
-    // As far out as ringMissing reads.
-    constexpr int room = 9;
+    // The pin and the room round it lie under the cover, the camera at rest.
     const auto under = [&] {
         const std::optional<QRect> pin = whereIs(w, QStringLiteral("commentPin"));
         const std::optional<QRect> over = whereIs(w, cover);
@@ -1466,6 +1465,16 @@ QList<Case> keyboardRows()
          },
          pinUnderCoverArguments, pinAndReviewShown, 300,
          focusedFirst([](const Work& w) { return noRingWhileThePinLiesUnder(w, QStringLiteral("rightPanel"), {QStringLiteral("space")}); })},
+        // The pin's bubble under the right panel's body and the ring's left side in the panel's
+        // clear margin: no side of the ring stands there alone.
+        {"keyboard-no-ring-side-in-the-right-panels-margin-round-a-pin-under-it", [](const Work& w) {
+             tourWithoutVoice(w);
+             threadMovedByTheTour({1153, 690})(w);
+         },
+         pinUnderCoverArguments, pinAndReviewShown, 300,
+         focusedFirst([](const Work& w) {
+             return noRingWhileThePinLiesUnder(w, QStringLiteral("rightPanel"), {QStringLiteral("space")}, 0);
+         })},
         // The pin with the keys taken out of the view by a tour's camera, a zoom and a panel
         // sliding over it: the keys wait on the canvas and come back to the pin with its ring.
         {"keyboard-a-pin-the-tour-takes-away-takes-its-keys-back", [](const Work& w) {

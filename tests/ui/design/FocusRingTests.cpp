@@ -217,6 +217,67 @@ TEST(FocusRing, WhatLiesOverTheControlHidesItsRingThere)
     }
 }
 
+// A widget that fills its box but for a clear margin on each side, as a comment pin leaves room
+// round its bubble and a floating panel round its body.
+class Margined final : public QWidget {
+public:
+    Margined(QWidget* parent, const QRect& box, const QMargins& clear) : QWidget(parent), m_clear(clear) { setGeometry(box); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect() - m_clear, Qt::darkGreen); }
+
+private:
+    QMargins m_clear;
+};
+
+// A control wholly under what a cover draws shows no part of its ring, not even a side that
+// falls in the cover's clear margin; once some of it shows again, the ring shows where the
+// cover leaves it clear, and whole once the cover is gone.
+TEST(FocusRing, NoSideOfTheRingShowsRoundAControlWhollyUnderACoversPaint)
+{
+    FocusRing::install();
+    QWidget window;
+    window.resize(400, 300);
+    auto* board = new QWidget(&window);
+    board->setGeometry(0, 0, 400, 300);
+    // A 40-point pin drawing its middle 24 points.
+    auto* pin = new Margined(board, {100, 100, 40, 40}, {8, 8, 8, 8});
+    pin->setFocusPolicy(Qt::TabFocus);
+    // A panel over the board whose body starts 16 points in from its box's left edge.
+    auto* panel = new Margined(&window, {92, 0, 308, 300}, {16, 0, 0, 0});
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // The window gave its first control the keys as it came up: Tab comes to it from elsewhere.
+    window.setFocus(Qt::MouseFocusReason);
+    pin->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    QWidget* ring = FocusRing::shownIn(&window);
+    ASSERT_TRUE(ring);
+    // The ring's left side lies in the panel's clear margin, its other sides under its body.
+    const int side = FocusRing::outset + 1;
+    const QPoint left(100 - side, 120), top(120, 100 - side), right(140 + side - 1, 120);
+    const auto shows = [&](QPoint p) { return ring->mask().isEmpty() || ring->mask().contains(p - ring->pos()); };
+    struct Case {
+        const char* what;
+        int panelX;
+        bool left, top, right;
+    };
+    const Case cases[] = {
+        {"the pin's drawing wholly under the panel's body", 92, false, false, false},
+        {"its left 8 points out of the body", 100, true, false, false},
+        {"the panel gone right of the pin", 200, true, true, true},
+    };
+    for (const Case& c : cases) {
+        panel->move(c.panelX, 0);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(FocusRing::shownIn(&window), ring) << c.what;
+        EXPECT_EQ(shows(left), c.left) << c.what;
+        EXPECT_EQ(shows(top), c.top) << c.what;
+        EXPECT_EQ(shows(right), c.right) << c.what;
+    }
+}
+
 // A window that a key opened rings the control it gives the keys to as it comes up; one opened
 // after a click does not.
 TEST(FocusRing, TheFirstControlOfAWindowAKeyOpenedIsRinged)
