@@ -278,7 +278,9 @@ void FocusRing::ringAround(QWidget* control)
 {
     m_target = control;
     QWidget* window = control->window();
-    if (m_ring && m_ring->window() != window) {
+    // A ring is drawn by its window's own child: one made in a widget that was a window of its
+    // own then and has a parent now would be placed in coordinates not its window's.
+    if (m_ring && m_ring->parentWidget() != window) {
         m_ring->hide();
         m_ring->deleteLater();
         m_ring = nullptr;

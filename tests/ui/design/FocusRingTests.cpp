@@ -152,6 +152,36 @@ TEST(FocusRing, AFocusMovedAfterAKeyIsRingedAndAFillingControlInside)
     EXPECT_LT(ring->width(), filling->width());
 }
 
+// A control that was a window of its own, ringed there, and then put into another window is
+// ringed in that window.
+TEST(FocusRing, AControlRingedAsAWindowAndPutIntoAnotherIsRingedThere)
+{
+    FocusRing::install();
+    QWidget control;
+    control.setFocusPolicy(Qt::StrongFocus);
+    control.resize(200, 100);
+    control.show();
+    QApplication::setActiveWindow(&control);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&control));
+    control.clearFocus();
+    control.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(FocusRing::shownIn(&control));
+    QWidget window;
+    window.resize(400, 300);
+    control.setParent(&window);
+    control.setGeometry(50, 40, 200, 100);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.setFocus(Qt::MouseFocusReason);
+    control.setFocus(Qt::TabFocusReason);
+    const QWidget* ring = FocusRing::shownIn(&window);
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(ring->parentWidget(), &window);
+    EXPECT_TRUE(ring->geometry().contains(control.geometry()));
+    control.setParent(nullptr);
+}
+
 // A widget that fills its box with a colour, or draws nothing.
 class Patch final : public QWidget {
 public:
