@@ -413,8 +413,10 @@ QRegion FocusRing::hiddenIn(const QRect& ring, const QRect& control) const
     }
     // Where nothing of the control itself can be seen (a pin wholly under a panel's painted
     // part), no side of its ring stands alone in what the covers leave clear (the panel's
-    // margin). Read only when the covers' boxes hold all of it.
-    if (covers.isEmpty() || !(QRegion(control) - covered).isEmpty() || !seenOf(m_target, window, control, covers).isEmpty())
+    // margin). Read only when the covers' boxes hold all of the control and they hide some of
+    // the ring but not all: a clear layer or a sheet over the whole window costs no drawing.
+    if (hidden.isEmpty() || (edge - hidden).isEmpty() || !(QRegion(control) - covered).isEmpty() ||
+        !seenOf(m_target, window, control, covers).isEmpty())
         return hidden;
     return edge;
 }
