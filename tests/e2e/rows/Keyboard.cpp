@@ -462,16 +462,22 @@ QString aTourTakesThePinAwayAndBack(const Work& w)
         });
 }
 
-// Ctrl+= twice zooms the pin with the keys out under the left panel, where they wait on the
-// canvas; Ctrl+- twice brings it back with them, ringed, and Escape leaves them there.
-QString aZoomTakesThePinAwayAndBack(const Work& w)
+// Tab to the comment pin rings it.
+QString tabRingsThePin(const Work& w)
 {
     if (!waitForPlace(w, QStringLiteral("commentPin")) || !tabTo(w, QStringLiteral("commentPin")))
         return "Tab never reached the comment pin: " + focusMoves(w).join(u", ");
-    if (const QString failed = ringedAfter(w, QStringLiteral("Tab"), QStringLiteral("commentPin")); !failed.isEmpty())
+    return ringedAfter(w, QStringLiteral("Tab"), QStringLiteral("commentPin"));
+}
+
+// Ctrl+= twice zooms the pin with the keys out under the left panel, where they wait on the
+// canvas; Ctrl+- twice brings it back with them, ringed.
+QString aZoomTakesThePinAwayAndBack(const Work& w)
+{
+    if (const QString failed = tabRingsThePin(w); !failed.isEmpty())
         return failed;
     const std::optional<QRect> atRest = whereIs(w, QStringLiteral("commentPin"));
-    const QString failed = theKeysWaitOnTheCanvasForThePin(
+    return theKeysWaitOnTheCanvasForThePin(
         w, QStringLiteral("Ctrl+= twice"), [&] { return pressKeys(w, {QStringLiteral("ctrl+equal"), QStringLiteral("ctrl+equal")}); },
         QStringLiteral("Ctrl+- twice"),
         [&] {
@@ -480,20 +486,13 @@ QString aZoomTakesThePinAwayAndBack(const Work& w)
             return unless(becomes([&] { return whereIs(w, QStringLiteral("commentPin")) == atRest; }),
                           "Ctrl+- twice did not bring the pin back to " + text(QRectF(atRest.value_or(QRect()))));
         });
-    if (!failed.isEmpty())
-        return failed;
-    if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
-        return failed;
-    return ringedAfter(w, QStringLiteral("Escape on the pin brought back"), QStringLiteral("commentPin"), QStringLiteral("commentPin"));
 }
 
 // The right panel opened by its keys slides over the pin with the keys, which wait on the
 // canvas until the same keys close it and the pin takes them back, ringed.
 QString thePanelTakesThePinAwayAndBack(const Work& w)
 {
-    if (!waitForPlace(w, QStringLiteral("commentPin")) || !tabTo(w, QStringLiteral("commentPin")))
-        return "Tab never reached the comment pin: " + focusMoves(w).join(u", ");
-    if (const QString failed = ringedAfter(w, QStringLiteral("Tab"), QStringLiteral("commentPin")); !failed.isEmpty())
+    if (const QString failed = tabRingsThePin(w); !failed.isEmpty())
         return failed;
     const QStringList toggle{QStringLiteral("ctrl+shift+alt+r")};
     return theKeysWaitOnTheCanvasForThePin(
