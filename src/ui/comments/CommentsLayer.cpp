@@ -25,15 +25,18 @@
 #include <QtCore/QSet>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtWidgets/QApplication>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace wexly {
 
 namespace {
 
 constexpr int cardShadow = CommentCard::shadowRoom;
+constexpr const char* keysKeptProperty = "wexlyKeysKeptForAPin";
 const QString shieldKey = QStringLiteral("comment");
 
 } // namespace
@@ -104,6 +107,7 @@ CommentsLayer::~CommentsLayer()
     delete m_composer.data();
     delete m_card.data();
     delete m_ceiling.data();
+    m_context.view.setProperty(keysKeptProperty, false);
     m_context.layout.scrollExclusions.remove(shieldKey);
 }
 
@@ -367,6 +371,7 @@ void CommentsLayer::placePins()
     bool gone = false;
     for (const QPointer<CommentPin>& left : std::as_const(m_pins))
         if (left) {
+            keepKeysOf(left);
             left->hide();
             left->deleteLater();
             gone = true;
@@ -389,6 +394,87 @@ void CommentsLayer::placePins()
         }
     m_shown.assign(order.cbegin(), order.cend());
     m_shownPlaces = std::move(places);
+    giveKeysBack();
+}
+
+namespace {
+
+// Tells when the person moves the keys off the canvas: another control takes them, or a press
+// on the canvas puts them there anew.
+class KeysWatch final : public QObject {
+public:
+    KeysWatch(QWidget* canvas, std::function<void()> moved) : m_canvas(canvas), m_moved(std::move(moved))
+    {
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && now != m_canvas)
+                m_moved();
+        });
+        canvas->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_canvas && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+            m_moved();
+        return false;
+    }
+
+private:
+    QWidget* m_canvas;
+    std::function<void()> m_moved;
+};
+
+// The control of the canvas's window that takes the keys, while that window is active or not.
+QWidget* keysIn(const QWidget* canvas)
+{
+    QWidget* window = canvas->window();
+    return window->isActiveWindow() ? QApplication::focusWidget() : window->focusWidget();
+}
+
+} // namespace
+
+bool CommentsLayer::keepsKeysFor(const QWidget* canvas)
+{
+    return canvas && canvas->property(keysKeptProperty).toBool();
+}
+
+void CommentsLayer::keepKeysOf(CommentPin* pin)
+{
+    QWidget* canvas = &m_context.view;
+    QWidget* keys = keysIn(canvas);
+    if (!keys || (keys != pin && !pin->isAncestorOf(keys)))
+        return;
+    const std::optional<FocusRing::Held> held = FocusRing::heldIn(pin);
+    // With a reason that rings nothing: the view moved the pin, the person did not move the
+    // keys. (Without a reason no focus events are sent, and the canvas would not know.)
+    canvas->setFocus(Qt::MouseFocusReason);
+    m_keysAway = KeysAway{pin->thread().id, held && held->ringed};
+    canvas->setProperty(keysKeptProperty, true);
+    m_keysWatch = std::make_unique<KeysWatch>(canvas, [this] {
+        m_keysAway.reset();
+        m_context.view.setProperty(keysKeptProperty, false);
+        // Not from inside its own signal.
+        QMetaObject::invokeMethod(this, [this] {
+            if (!m_keysAway)
+                m_keysWatch.reset();
+        }, Qt::QueuedConnection);
+    });
+}
+
+void CommentsLayer::giveKeysBack()
+{
+    if (!m_keysAway)
+        return;
+    const QPointer<CommentPin> pin = m_pins.value(m_keysAway->thread);
+    if (!pin || !pin->isVisible())
+        return;
+    const bool ringed = m_keysAway->ringed;
+    m_keysAway.reset();
+    m_keysWatch.reset();
+    m_context.view.setProperty(keysKeptProperty, false);
+    if (keysIn(&m_context.view) == &m_context.view)
+        pin->setFocus(ringed ? Qt::TabFocusReason : Qt::MouseFocusReason);
 }
 
 void CommentsLayer::gatherPiles(const QList<CommentPin*>& order, const std::vector<qsizetype>& places)

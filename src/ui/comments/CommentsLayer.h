@@ -34,6 +34,9 @@ public:
     void paint(QPainter& painter) override;
     void sync() override;
 
+    // Whether the canvas holds the keys for a pin the view took away, to give them back to it.
+    static bool keepsKeysFor(const QWidget* canvas);
+
     // What the layer shows now.
     QList<CommentPin*> pins() const;
     CommentComposer* composer() const;
@@ -47,6 +50,10 @@ private:
     // Puts a widget of the layer over the others, under the layers above this one.
     void stack(QWidget* widget) const;
     void placePins();
+    // The keys of a pin the view takes away wait on the canvas, not on the next control in the
+    // window's chain, and go back to the pin once it is placed again.
+    void keepKeysOf(CommentPin* pin);
+    void giveKeysBack();
     void gatherPiles(const QList<CommentPin*>& order, const std::vector<qsizetype>& places);
 
     // A shown thread's place on the board, worked out again only when the board or the nodes'
@@ -85,6 +92,14 @@ private:
     };
     std::vector<Pile> m_piles;
     bool m_pilesStale = true;
+    // The thread whose pin had the keys as it was taken away, and whether it was ringed; dropped
+    // once the person moves the keys from the canvas (m_keysWatch sees them go).
+    struct KeysAway {
+        QUuid thread;
+        bool ringed = false;
+    };
+    std::optional<KeysAway> m_keysAway;
+    std::unique_ptr<QObject> m_keysWatch;
     QPointer<CommentComposer> m_composer;
     std::optional<Point> m_composerPoint;
     QPointer<CommentThread> m_card;

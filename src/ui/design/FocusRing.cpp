@@ -90,6 +90,27 @@ QRegion paintedIn(QWidget* widget, const QRegion& area)
     return painted;
 }
 
+// What can be seen of a control within `box` (its place in `window`) under `covers` (widgets
+// over it, each with its box there): what it draws, or its whole box when it draws nothing of
+// its own (a plane draws it, or it is clear), less what the covers draw over it.
+QRegion seenOf(QWidget* control, QWidget* window, const QRect& box, const QList<QPair<QWidget*, QRect>>& covers)
+{
+    const QPoint at = control->mapTo(window, QPoint(0, 0));
+    QRegion seen = paintedIn(control, QRegion(box.translated(-at))).translated(at);
+    if (seen.isEmpty())
+        seen = QRegion(box);
+    for (const auto& [over, place] : covers) {
+        const QRegion area = seen & place;
+        if (area.isEmpty())
+            continue;
+        const QPoint origin = over->mapTo(window, QPoint(0, 0));
+        seen -= paintedIn(over, area.translated(-origin)).translated(origin);
+        if (seen.isEmpty())
+            break;
+    }
+    return seen;
+}
+
 } // namespace
 
 FocusRing::FocusRing() : QObject(qApp) {}
@@ -274,7 +295,8 @@ void FocusRing::ringAround(QWidget* control)
 {
     m_target = control;
     QWidget* window = control->window();
-    // A ring made in a widget that was a window then, since put inside another, is made again.
+    // A ring is drawn by its window's own child: one made in a widget that was a window of its
+    // own then and has a parent now would be placed in coordinates not its window's.
     if (m_ring && m_ring->parentWidget() != window) {
         m_ring->hide();
         m_ring->deleteLater();
@@ -378,6 +400,8 @@ QRegion FocusRing::hiddenIn(const QRect& ring, const QRect& control) const
     const int band = 2 * edgeWidth + lineWidth + 1;
     const QRegion edge = QRegion(ring) - QRegion(ring.adjusted(band, band, -band, -band));
     QRegion hidden;
+    QList<QPair<QWidget*, QRect>> covers; // what lies over the control, and where
+    QRegion covered;
     for (const QPointer<QWidget>& member : m_followed) {
         QWidget* parent = member ? member->parentWidget() : nullptr;
         if (!parent)
@@ -395,6 +419,8 @@ QRegion FocusRing::hiddenIn(const QRect& ring, const QRect& control) const
             const QRect box = boxIn(over, window) & room;
             if (!box.intersects(control))
                 continue;
+            covers.append({over, box});
+            covered += box;
             const QRegion area = (edge & box) - hidden;
             if (area.isEmpty())
                 continue;
@@ -402,7 +428,14 @@ QRegion FocusRing::hiddenIn(const QRect& ring, const QRect& control) const
             hidden += paintedIn(over, area.translated(-origin)).translated(origin);
         }
     }
-    return hidden;
+    // Where nothing of the control itself can be seen (a pin wholly under a panel's painted
+    // part), no side of its ring stands alone in what the covers leave clear (the panel's
+    // margin). Read only when the covers' boxes hold all of the control and they hide some of
+    // the ring but not all: a clear layer or a sheet over the whole window costs no drawing.
+    if (hidden.isEmpty() || (edge - hidden).isEmpty() || !(QRegion(control) - covered).isEmpty() ||
+        !seenOf(m_target, window, control, covers).isEmpty())
+        return hidden;
+    return edge;
 }
 
 } // namespace wexly

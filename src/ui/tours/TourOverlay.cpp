@@ -8,6 +8,7 @@
 #include "models/project/EditorTabs.h"
 #include "models/project/ProjectModel.h"
 #include "ui/canvas/BoardCanvasView.h"
+#include "ui/comments/CommentsLayer.h"
 #include "ui/design/Appearance.h"
 #include "ui/design/FocusRing.h"
 #include "ui/design/Shadow.h"
@@ -205,8 +206,10 @@ TourOverlay::~TourOverlay()
     QWidget* window = m_context.view.window();
     QWidget* canvas = &m_context.view;
     // The start dropped the keys when they were nowhere as it began (a banner's button went
-    // before it), or when the control that had them went since (the review bar's button).
-    const bool dropped = m_startTookKeys || (m_starterWasControl && (!m_starter || !m_starter->isVisible()));
+    // before it), or when the control that had them went since (the review bar's button), but
+    // for a pin the camera took away, whose keys wait on the canvas for it.
+    const bool dropped = m_startTookKeys || (m_starterWasControl && (!m_starter || !m_starter->isVisible()) &&
+                                             !CommentsLayer::keepsKeysFor(&m_context.view));
     const QWidget* focus = window->focusWidget();
     const bool back = window->isVisible() && (held || (dropped && (!focus || focus == canvas)));
     delete m_card.data();

@@ -483,8 +483,9 @@ QString aTourLeavesThePinRinged(const Work& w)
 // The tour over the agent's notes started from the launcher while the pin has the keys, then
 // `keys`: the tour's camera puts the pin under `cover` (the tour's card, its minimap, the right
 // panel). No ring shows round it there, and once the tour ends and the pin is out again its
-// whole ring does.
-QString noRingWhileThePinLiesUnder(const Work& w, const QString& cover, const QStringList& keys)
+// whole ring does. The pin lies under the cover with `room` round it (as far out as
+// ringMissing reads, unless told less).
+QString noRingWhileThePinLiesUnder(const Work& w, const QString& cover, const QStringList& keys, int room = 9)
 {
     std::optional<QRect> atRest;
     if (const QString failed = pinRingedAndTheToursPickReached(w, atRest); !failed.isEmpty())
@@ -496,9 +497,7 @@ QString noRingWhileThePinLiesUnder(const Work& w, const QString& cover, const QS
         return "the launcher's 最近の変更 started no tour with the keys back on the pin: they are on " + focusNow(w);
     if (const QString failed = pressKeys(w, keys); !failed.isEmpty())
         return failed;
-    // The pin and the room its ring takes round it lie under the cover, the camera at rest.
-    // As far out as ringMissing reads.
-    constexpr int room = 9;
+    // The pin and the room round it lie under the cover, the camera at rest.
     const auto under = [&] {
         const std::optional<QRect> pin = whereIs(w, QStringLiteral("commentPin"));
         const std::optional<QRect> over = whereIs(w, cover);
@@ -517,6 +516,99 @@ QString noRingWhileThePinLiesUnder(const Work& w, const QString& cover, const QS
         return QStringLiteral("a ring shows round the pin under %1 (%2)").arg(cover, missing.isEmpty() ? QStringLiteral("on every side") : missing);
     }
     return escapeEndsTheTourRingingThePin(w, atRest);
+}
+
+// The pin with the keys that `away` takes more than 40 points out of the view leaves them on
+// the board's canvas, never on the next control of the window, and takes them back with its
+// whole ring when `back` places it again.
+QString theKeysWaitOnTheCanvasForThePin(const Work& w, const QString& how, const std::function<QString()>& away,
+                                        const QString& backHow, const std::function<QString()>& back)
+{
+    const qsizetype gone = logCount(w, QStringLiteral("[gone] commentPin"));
+    if (const QString failed = away(); !failed.isEmpty())
+        return failed;
+    if (!becomes([&] { return logCount(w, QStringLiteral("[gone] commentPin")) > gone; }))
+        return QStringLiteral("%1 never took the pin out of the view: it is at %2 (%3)")
+            .arg(how, text(QRectF(whereIs(w, QStringLiteral("commentPin")).value_or(QRect()))), viewportText(w));
+    if (!becomes([&] { return focusNow(w) == QStringLiteral("canvas"); }))
+        return QStringLiteral("with the pin gone after %1 the keys are on %2, not on the board's canvas").arg(how, focusNow(w));
+    if (const QString failed = back(); !failed.isEmpty())
+        return failed;
+    return ringedAfter(w, backHow, QStringLiteral("commentPin"), QStringLiteral("commentPin"));
+}
+
+// The tour over the agent's notes started from the launcher while the pin has the keys: its
+// camera takes the pin off the canvas under the right panel, the keys waiting on the canvas
+// (where the tour's Escape still reaches the tour), and its end flies the pin back with them,
+// ringed.
+QString aTourTakesThePinAwayAndBack(const Work& w)
+{
+    std::optional<QRect> atRest;
+    if (const QString failed = pinRingedAndTheToursPickReached(w, atRest); !failed.isEmpty())
+        return failed;
+    const qsizetype rails = logCount(w, "[where] tour.rail.next");
+    return theKeysWaitOnTheCanvasForThePin(
+        w, QStringLiteral("the tour's first stop"),
+        [&] {
+            if (const QString failed = pressKeys(w, {QStringLiteral("Return")}); !failed.isEmpty())
+                return failed;
+            return unless(becomes([&] { return logCount(w, "[where] tour.rail.next") > rails; }),
+                          "the launcher's 最近の変更 started no tour");
+        },
+        QStringLiteral("the tour's end by Escape"),
+        [&] {
+            if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+                return failed;
+            return unless(becomes([&] { return lastLogLine(w, QStringLiteral("tour.rail.next")).contains(QStringLiteral("[gone]")) &&
+                                               whereIs(w, QStringLiteral("commentPin")) == atRest; }),
+                          "Escape did not end the tour and fly the camera back");
+        });
+}
+
+// Tab to the comment pin rings it.
+QString tabRingsThePin(const Work& w)
+{
+    if (!waitForPlace(w, QStringLiteral("commentPin")) || !tabTo(w, QStringLiteral("commentPin")))
+        return "Tab never reached the comment pin: " + focusMoves(w).join(u", ");
+    return ringedAfter(w, QStringLiteral("Tab"), QStringLiteral("commentPin"));
+}
+
+// Ctrl+= twice zooms the pin with the keys out under the left panel, where they wait on the
+// canvas; Ctrl+- twice brings it back with them, ringed.
+QString aZoomTakesThePinAwayAndBack(const Work& w)
+{
+    if (const QString failed = tabRingsThePin(w); !failed.isEmpty())
+        return failed;
+    const std::optional<QRect> atRest = whereIs(w, QStringLiteral("commentPin"));
+    return theKeysWaitOnTheCanvasForThePin(
+        w, QStringLiteral("Ctrl+= twice"), [&] { return pressKeys(w, {QStringLiteral("ctrl+equal"), QStringLiteral("ctrl+equal")}); },
+        QStringLiteral("Ctrl+- twice"),
+        [&] {
+            if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+minus"), QStringLiteral("ctrl+minus")}); !failed.isEmpty())
+                return failed;
+            return unless(becomes([&] { return whereIs(w, QStringLiteral("commentPin")) == atRest; }),
+                          "Ctrl+- twice did not bring the pin back to " + text(QRectF(atRest.value_or(QRect()))));
+        });
+}
+
+// The right panel opened by its keys slides over the pin with the keys, which wait on the
+// canvas until the same keys close it and the pin takes them back, ringed.
+QString thePanelTakesThePinAwayAndBack(const Work& w)
+{
+    if (const QString failed = tabRingsThePin(w); !failed.isEmpty())
+        return failed;
+    const QStringList toggle{QStringLiteral("ctrl+shift+alt+r")};
+    return theKeysWaitOnTheCanvasForThePin(
+        w, QStringLiteral("the right panel opened by Ctrl+Shift+Alt+R"), [&] { return pressKeys(w, toggle); },
+        QStringLiteral("the right panel closed by Ctrl+Shift+Alt+R"),
+        [&] {
+            const qsizetype shown = logCount(w, QStringLiteral("[where] commentPin "));
+            if (const QString failed = pressKeys(w, toggle); !failed.isEmpty())
+                return failed;
+            return unless(becomes([&] { return lastLogLine(w, QStringLiteral("rightPanel")).contains(QStringLiteral("[gone]")) &&
+                                               logCount(w, QStringLiteral("[where] commentPin ")) > shown; }),
+                          "Ctrl+Shift+Alt+R did not close the right panel and bring the pin back");
+        });
 }
 
 // Each way the keys go into the editor's text rings the text's whole box: after the palette
@@ -1475,6 +1567,29 @@ QList<Case> keyboardRows()
          },
          pinUnderCoverArguments, pinAndReviewShown, 300,
          focusedFirst([](const Work& w) { return noRingWhileThePinLiesUnder(w, QStringLiteral("rightPanel"), {QStringLiteral("space")}); })},
+        // The pin's bubble under the right panel's body and the ring's left side in the panel's
+        // clear margin: no side of the ring stands there alone.
+        {"keyboard-no-ring-side-in-the-right-panels-margin-round-a-pin-under-it", [](const Work& w) {
+             tourWithoutVoice(w);
+             threadMovedByTheTour({1153, 690})(w);
+         },
+         pinUnderCoverArguments, pinAndReviewShown, 300,
+         focusedFirst([](const Work& w) {
+             return noRingWhileThePinLiesUnder(w, QStringLiteral("rightPanel"), {QStringLiteral("space")}, 0);
+         })},
+        // The pin with the keys taken out of the view by a tour's camera, a zoom and a panel
+        // sliding over it: the keys wait on the canvas and come back to the pin with its ring.
+        {"keyboard-a-pin-the-tour-takes-away-takes-its-keys-back", [](const Work& w) {
+             tourWithoutVoice(w);
+             threadMovedByTheTour({1380, 500})(w);
+         },
+         pinUnderCoverArguments, pinAndReviewShown, 300, focusedFirst(aTourTakesThePinAwayAndBack)},
+        {"keyboard-a-pin-zoomed-under-the-left-panel-takes-its-keys-back", threadMovedByTheTour({700, 500}),
+         {"--project", "{project}", "--script", "openPanels,where:canvas,watchViewport,where:commentPin,where:leftPanel,followFocus"},
+         swatchRowReady, 300, focusedFirst(aZoomTakesThePinAwayAndBack)},
+        {"keyboard-a-pin-the-right-panel-slides-over-takes-its-keys-back", threadMovedByTheTour({1600, 500}),
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:commentPin,where:rightPanel,followFocus"},
+         swatchRowReady, 300, focusedFirst(thePanelTakesThePinAwayAndBack)},
         // Ctrl+, opens the settings with the keys on its first control, ringed at once.
         {"keyboard-the-settings-opened-by-ctrl-comma-ring-their-first-stop", board({{1, {300, 300, 180, 96}, {{"text", "一"}}}}),
          {"--project", "{project}", "--script", "followFocus"},

@@ -25,6 +25,7 @@
 #include "models/project/ProjectBoards.h"
 #include "ui/design/Button.h"
 #include "ui/design/ComposerTextView.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/GrowingTextEditor.h"
 
 #include "ui/canvas/CanvasTestSupport.h"
@@ -576,6 +577,53 @@ TEST_F(CommentsLayerTest, PinsExistOnlyNearTheVisibleArea)
     shown().setViewport(CanvasViewport({-10, 0}, 1));
     turn();
     EXPECT_TRUE(pinOf(far));
+}
+
+// The pin with the keys that a pan takes out of the view leaves them on the canvas, unringed,
+// and takes them back with its ring once it is placed again; not once the person moved them
+// meanwhile (another control took them, or a press on the canvas put them there anew).
+TEST_F(CommentsLayerTest, APinTakenOutOfTheViewTakesItsKeysBackUnlessTheyWereMoved)
+{
+    FocusRing::install();
+    const QUuid thread = addThread({500, 400});
+    auto* other = new QPushButton(QStringLiteral("other"), view.get());
+    other->setGeometry(10, 10, 80, 30);
+    other->show();
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        bool back;
+    };
+    const QList<Case> cases{
+        {"nothing", [] {}, true},
+        {"another control took them and gave them back", [&] {
+             other->setFocus(Qt::TabFocusReason);
+             view->setFocus(Qt::BacktabFocusReason);
+         }, false},
+        {"a press on the canvas", [&] { QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(300, 300)); }, false},
+    };
+    for (const Case& c : cases) {
+        shown().setViewport(CanvasViewport({0, 0}, 1));
+        turn();
+        ASSERT_TRUE(pinOf(thread)) << c.what;
+        pinOf(thread)->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(FocusRing::shownIn(view.get())) << c.what;
+        shown().setViewport(CanvasViewport({-2000, 0}, 1));
+        turn();
+        ASSERT_FALSE(pinOf(thread)) << c.what;
+        EXPECT_EQ(QApplication::focusWidget(), view.get()) << c.what;
+        EXPECT_FALSE(FocusRing::shownIn(view.get())) << c.what;
+        c.meanwhile();
+        turn();
+        shown().setViewport(CanvasViewport({0, 0}, 1));
+        turn();
+        CommentPin* pin = pinOf(thread);
+        ASSERT_TRUE(pin) << c.what;
+        EXPECT_EQ(QApplication::focusWidget() == pin, c.back) << c.what;
+        const QWidget* ring = FocusRing::shownIn(view.get());
+        const bool ringed = ring && ring->geometry().contains(pin->geometry()) && ring->width() < view->width() / 2;
+        EXPECT_EQ(ringed, c.back) << c.what;
+    }
 }
 
 TEST_F(CommentsLayerTest, PinsAfterPansAndZoomsEqualAFreshLayersAndAPinScrolledIntoViewShows)

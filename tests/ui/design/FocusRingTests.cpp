@@ -153,6 +153,36 @@ TEST(FocusRing, AFocusMovedAfterAKeyIsRingedAndAFillingControlInside)
     EXPECT_LT(ring->width(), filling->width());
 }
 
+// A control that was a window of its own, ringed there, and then put into another window is
+// ringed in that window.
+TEST(FocusRing, AControlRingedAsAWindowAndPutIntoAnotherIsRingedThere)
+{
+    FocusRing::install();
+    QWidget control;
+    control.setFocusPolicy(Qt::StrongFocus);
+    control.resize(200, 100);
+    control.show();
+    QApplication::setActiveWindow(&control);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&control));
+    control.clearFocus();
+    control.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(FocusRing::shownIn(&control));
+    QWidget window;
+    window.resize(400, 300);
+    control.setParent(&window);
+    control.setGeometry(50, 40, 200, 100);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.setFocus(Qt::MouseFocusReason);
+    control.setFocus(Qt::TabFocusReason);
+    const QWidget* ring = FocusRing::shownIn(&window);
+    ASSERT_TRUE(ring);
+    EXPECT_EQ(ring->parentWidget(), &window);
+    EXPECT_TRUE(ring->geometry().contains(control.geometry()));
+    control.setParent(nullptr);
+}
+
 // A widget that fills its box with a colour, or draws nothing.
 class Patch final : public QWidget {
 public:
@@ -215,6 +245,67 @@ TEST(FocusRing, WhatLiesOverTheControlHidesItsRingThere)
         EXPECT_TRUE(ring->mask().isEmpty()) << c.what;
         delete cover;
         window.setFocus(Qt::MouseFocusReason);
+    }
+}
+
+// A widget that fills its box but for a clear margin on each side, as a comment pin leaves room
+// round its bubble and a floating panel round its body.
+class Margined final : public QWidget {
+public:
+    Margined(QWidget* parent, const QRect& box, const QMargins& clear) : QWidget(parent), m_clear(clear) { setGeometry(box); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect() - m_clear, Qt::darkGreen); }
+
+private:
+    QMargins m_clear;
+};
+
+// A control wholly under what a cover draws shows no part of its ring, not even a side that
+// falls in the cover's clear margin; once some of it shows again, the ring shows where the
+// cover leaves it clear, and whole once the cover is gone.
+TEST(FocusRing, NoSideOfTheRingShowsRoundAControlWhollyUnderACoversPaint)
+{
+    FocusRing::install();
+    QWidget window;
+    window.resize(400, 300);
+    auto* board = new QWidget(&window);
+    board->setGeometry(0, 0, 400, 300);
+    // A 40-point pin drawing its middle 24 points.
+    auto* pin = new Margined(board, {100, 100, 40, 40}, {8, 8, 8, 8});
+    pin->setFocusPolicy(Qt::TabFocus);
+    // A panel over the board whose body starts 16 points in from its box's left edge.
+    auto* panel = new Margined(&window, {92, 0, 308, 300}, {16, 0, 0, 0});
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    // The window gave its first control the keys as it came up: Tab comes to it from elsewhere.
+    window.setFocus(Qt::MouseFocusReason);
+    pin->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    QWidget* ring = FocusRing::shownIn(&window);
+    ASSERT_TRUE(ring);
+    // The ring's left side lies in the panel's clear margin, its other sides under its body.
+    const int side = FocusRing::outset + 1;
+    const QPoint left(100 - side, 120), top(120, 100 - side), right(140 + side - 1, 120);
+    const auto shows = [&](QPoint p) { return ring->mask().isEmpty() || ring->mask().contains(p - ring->pos()); };
+    struct Case {
+        const char* what;
+        int panelX;
+        bool left, top, right;
+    };
+    const Case cases[] = {
+        {"the pin's drawing wholly under the panel's body", 92, false, false, false},
+        {"its left 8 points out of the body", 100, true, false, false},
+        {"the panel gone right of the pin", 200, true, true, true},
+    };
+    for (const Case& c : cases) {
+        panel->move(c.panelX, 0);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(FocusRing::shownIn(&window), ring) << c.what;
+        EXPECT_EQ(shows(left), c.left) << c.what;
+        EXPECT_EQ(shows(top), c.top) << c.what;
+        EXPECT_EQ(shows(right), c.right) << c.what;
     }
 }
 
@@ -308,31 +399,6 @@ TEST(FocusRing, TheMenuBarGivesTheKeysBackWithTheRing)
         EXPECT_EQ(FocusRing::shownIn(&main) != nullptr, ringed) << (ringed ? "ringed before" : "not ringed before");
     }
     // The tests after this one start from a click.
-    QTest::mouseClick(control, Qt::LeftButton);
-}
-
-// A control that was a window of its own, ringed there, and is then put inside another window
-// is ringed in that window.
-TEST(FocusRing, AWindowPutInsideAnotherIsRingedThere)
-{
-    FocusRing::install();
-    auto* control = new QPushButton(QStringLiteral("control"));
-    control->show();
-    QApplication::setActiveWindow(control);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(control));
-    control->clearFocus();
-    control->setFocus(Qt::TabFocusReason);
-    ASSERT_NE(FocusRing::shownIn(control), nullptr);
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(control);
-    window.show();
-    QApplication::setActiveWindow(&window);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    control->clearFocus();
-    control->setFocus(Qt::TabFocusReason);
-    EXPECT_NE(FocusRing::shownIn(&window), nullptr);
-    EXPECT_EQ(FocusRing::shownIn(&window)->parentWidget(), &window);
     QTest::mouseClick(control, Qt::LeftButton);
 }
 
