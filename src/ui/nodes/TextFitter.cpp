@@ -8,12 +8,15 @@
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/NodeState.h"
+#include "models/board/NodeStateSignals.h"
+#include "ui/canvas/StageLayout.h"
 #include "ui/canvas/TextsMeasuring.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
+#include <QtCore/QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -95,6 +98,17 @@ TextFitter::TextFitter(BoardModel& board, QObject* parent) : QObject(parent), m_
     // A canvas getting its size shows nodes too, and a canvas made on a board that already has
     // one shows them at once: fitted then, its first picture at rest is the fitted one.
     connect(&board, &BoardModel::canvasSizeChanged, this, &TextFitter::fitShown);
+    // Zoomed out, a text that comes onto a slide or into an editor draws its words: its paper
+    // is set after the board's change, so it is looked at again once the states are shown.
+    connect(&stateSignals(board), &NodeStateSignals::shownChanged, this, [this] {
+        if (m_lookOwed || !levelOfDetail(m_board.viewport().scale, false, {}).simple)
+            return;
+        m_lookOwed = true;
+        QTimer::singleShot(0, this, [this] {
+            m_lookOwed = false;
+            fitShown();
+        });
+    });
     fitShown();
 }
 
@@ -180,6 +194,9 @@ void TextFitter::fitShown()
         }
         m_looked.assign(size_t(m_texts.size()), false);
     }
+    // Below the simple tier's scale a text is a flat shape, its words drawn only on a slide or
+    // in its editor: the others are measured once the view shows their words, not before.
+    const bool simple = levelOfDetail(m_board.viewport().scale, false, {}).simple;
     // The places of the texts to measure, and what each was when looked at.
     QList<std::pair<qsizetype, size_t>> measure;
     for (qsizetype k = 0; k < m_texts.size(); ++k) {
@@ -189,6 +206,11 @@ void TextFitter::fitShown()
         const BoardNode& node = board.nodes.at(place);
         if (!node.frame.isFinite() || !node.frame.intersects(shown))
             continue;
+        if (simple) {
+            const NodeState* state = m_board.state(node.id);
+            if (!state || (!state->isEditing() && !state->paper()))
+                continue;
+        }
         m_looked[size_t(k)] = true;
         const size_t seen = seenOf(node);
         const auto found = m_seen.constFind(node.id);
