@@ -195,32 +195,42 @@ void TextFitter::fitShown()
         m_looked.assign(size_t(m_texts.size()), false);
     }
     // Below the simple tier's scale a text is a flat shape, its words drawn only on a slide or
-    // in its editor: the others are measured once the view shows their words, not before.
+    // in its editor (which fits it itself): the others are measured once the view shows their
+    // words, not before, and a zoomed-out view looks only at the texts on slides.
     const bool simple = levelOfDetail(m_board.viewport().scale, false, {}).simple;
     // The places of the texts to measure, and what each was when looked at.
     QList<std::pair<qsizetype, size_t>> measure;
-    for (qsizetype k = 0; k < m_texts.size(); ++k) {
-        if (m_looked[size_t(k)])
-            continue;
-        const qsizetype place = m_texts.at(k);
+    const auto look = [&](qsizetype place) {
         const BoardNode& node = board.nodes.at(place);
-        if (!node.frame.isFinite() || !node.frame.intersects(shown))
-            continue;
-        if (simple) {
-            const NodeState* state = m_board.state(node.id);
-            if (!state || (!state->isEditing() && !state->paper()))
-                continue;
-        }
-        m_looked[size_t(k)] = true;
         const size_t seen = seenOf(node);
         const auto found = m_seen.constFind(node.id);
         if (found != m_seen.constEnd() && *found == seen)
-            continue;
+            return;
         m_seen.insert(node.id, seen);
         // An empty text keeps its frame.
-        if (node.text().isEmpty())
-            continue;
-        measure.append({place, seen});
+        if (!node.text().isEmpty())
+            measure.append({place, seen});
+    };
+    if (simple) {
+        for (const IdKey& id : m_board.paperIDs()) {
+            const std::optional<qsizetype> place = board.index(id.id);
+            if (!place)
+                continue;
+            const BoardNode& node = board.nodes.at(*place);
+            if (node.kind == NodeKind::text && node.frame.isFinite() && node.frame.intersects(shown))
+                look(*place);
+        }
+    } else {
+        for (qsizetype k = 0; k < m_texts.size(); ++k) {
+            if (m_looked[size_t(k)])
+                continue;
+            const qsizetype place = m_texts.at(k);
+            const BoardNode& node = board.nodes.at(place);
+            if (!node.frame.isFinite() || !node.frame.intersects(shown))
+                continue;
+            m_looked[size_t(k)] = true;
+            look(place);
+        }
     }
     // The first look measures in its turn, however many: the canvas's first picture at rest
     // is the fitted one.
