@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace wexly {
 
@@ -87,23 +86,10 @@ IslandsLayer::~IslandsLayer() = default;
 void IslandsLayer::rewatch()
 {
     QList<QUuid> frames;
-    BoardModel& board = m_context.board;
-    m_watching = strength(board.viewport().scale) > 0;
-    // Through the frames of the kind index, in the board's order: a pass over every node of a
-    // large board was a good part of a zoom out's turn.
-    if (m_watching) {
-        const Board& current = board.board();
-        std::vector<qsizetype> places;
-        for (const QUuid& id : board.frameIDs()) {
-            const std::optional<qsizetype> place = current.index(id);
-            if (place && isCandidate(current.nodes.at(*place)))
-                places.push_back(*place);
-        }
-        std::sort(places.begin(), places.end());
-        places.erase(std::unique(places.begin(), places.end()), places.end());
-        frames.reserve(qsizetype(places.size()));
-        for (const qsizetype place : places)
-            frames.append(current.nodes.at(place).id);
+    m_watching = strength(m_context.board.viewport().scale) > 0;
+    for (const BoardNode& node : m_context.board.board().nodes) {
+        if (m_watching && isCandidate(node))
+            frames.append(node.id);
     }
     m_watch.watch(m_context.board, frames);
     m_candidates = frames;
