@@ -608,10 +608,9 @@ void FrameLabelsLayer::fillSlice()
     if (!m_filling)
         return;
     Kept& kept = m_filling->kept;
-    // The tabs moved on meanwhile (another zoom step, a change): the next frame asks again.
+    // The tabs moved on meanwhile (another zoom step, a change): the next frame draws them.
     if (!fillsNow(FrameLabelView::Look::of(&m_context.view), m_tabsVersion, kept.image.devicePixelRatio(),
                   kept.image.size())) {
-        m_filling.reset();
         changed();
         return;
     }
@@ -694,6 +693,8 @@ void FrameLabelsLayer::paint(QPainter& painter)
                          (s >= settled / keptZoomOut || m_shown.size() >= restPictureTabs) && std::isfinite(s);
     if (!zooming) {
         m_kept.reset();
+        if (m_filling && !fillsNow(look, version, ratio, pixels))
+            m_filling.reset();
         // Many tabs at rest come from a kept picture: a pan draws only those coming into view.
         if (pictured && m_shown.size() >= restPictureTabs) {
             paintAtRest(painter, look, version, ratio, pixels);
@@ -716,12 +717,15 @@ void FrameLabelsLayer::paint(QPainter& painter)
                            m_kept->drawnFor(m_generation, look, version, pixels, ratio);
         if (later) {
             redrawLater();
-        } else if (m_shown.size() >= restPictureTabs) {
+        } else if (m_shown.size() >= restPictureTabs && (!m_filling || fillsNow(look, version, ratio, pixels))) {
             // Nothing kept to stretch: the tabs show once their picture is whole.
             m_kept.reset();
             fillLater(look, version, ratio, pixels);
             return;
         } else {
+            // A fill the view moved on from (a wheel's next notch): drawn in this frame, so
+            // that a gesture shows its tabs and stretches them from here.
+            m_filling.reset();
             m_kept = wholePicture(look, version, ratio, pixels);
             ++m_pictureDraws;
         }

@@ -163,8 +163,9 @@ private:
     std::optional<Kept> m_kept;
     std::optional<Kept> m_rest; // the tabs at rest, drawn at its viewport
     // Many tabs that come into view with nothing kept to stretch (zoom to fit from close up)
-    // are drawn into their picture a slice a turn, shown once it is whole: drawn in the
-    // frame, they held the key's turn. `next` is the first of the shown tabs not yet drawn.
+    // are drawn into their picture a share of a turn at a time, shown once it is whole: drawn
+    // in the frame, they held the key's turn. A view that moves on before (a wheel's next
+    // notch) draws them in its frame. `next` is the first of the shown tabs not yet drawn.
     struct Filling {
         Kept kept;
         qsizetype next = 0;

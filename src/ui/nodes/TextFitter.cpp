@@ -98,8 +98,8 @@ TextFitter::TextFitter(BoardModel& board, QObject* parent) : QObject(parent), m_
     // A canvas getting its size shows nodes too, and a canvas made on a board that already has
     // one shows them at once: fitted then, its first picture at rest is the fitted one.
     connect(&board, &BoardModel::canvasSizeChanged, this, &TextFitter::fitShown);
-    // Zoomed out, a text that comes onto a slide or into an editor draws its words: its paper
-    // is set after the board's change, so it is looked at again once the states are shown.
+    // Zoomed out, a text that comes onto a slide draws its words: its paper is set after the
+    // board's change, so the texts are looked at again once the states show it.
     connect(&stateSignals(board), &NodeStateSignals::shownChanged, this, [this] {
         if (m_lookOwed || !levelOfDetail(m_board.viewport().scale, false, {}).simple)
             return;
