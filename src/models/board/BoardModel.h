@@ -329,6 +329,8 @@ public:
     QList<QUuid> layerIDs(const Rect& area);
     // Gives every node on a slide the style of the slide's deck.
     void syncPaper();
+    // The nodes whose states show a deck style (the slides and what they hold).
+    const IdSet& paperIDs() const { return m_paperIDs; }
     // Lays the slides showing this HTML out again in their measured slots; records no activity.
     void refreshSlideSlots(const QString& html);
 

@@ -83,9 +83,24 @@ void BoardModel::setViewportAnimated(const CanvasViewport& value, const Animatio
     setViewport(value);
 }
 
+namespace {
+
+// A pass over every node, kept while the board is the same: asked at every pan step, and by
+// zoom to fit.
+std::optional<Rect> keptContentBounds(const Board& board, BoardModelCaches& caches)
+{
+    const SlideIndexKey key{board.id, board.version, board.nodes.size()};
+    std::optional<BoardModelCaches::ContentBoundsCache>& cache = caches.contentBoundsCache;
+    if (!cache || !(cache->key == key))
+        cache = BoardModelCaches::ContentBoundsCache{key, board.contentBounds()};
+    return cache->bounds;
+}
+
+} // namespace
+
 void BoardModel::fitAll()
 {
-    const std::optional<Rect> bounds = m_board.contentBounds();
+    const std::optional<Rect> bounds = keptContentBounds(m_board, *m_caches);
     if (!bounds)
         return;
     CanvasViewport fitted = m_viewport;
@@ -105,12 +120,7 @@ void BoardModel::persistViewport()
 
 void BoardModel::keepContentInReach()
 {
-    // A pass over every node, asked at every pan step: kept while the board is the same.
-    const SlideIndexKey key{m_board.id, m_board.version, m_board.nodes.size()};
-    std::optional<BoardModelCaches::ContentBoundsCache>& cache = m_caches->contentBoundsCache;
-    if (!cache || !(cache->key == key))
-        cache = BoardModelCaches::ContentBoundsCache{key, m_board.contentBounds()};
-    const std::optional<Rect> bounds = cache->bounds;
+    const std::optional<Rect> bounds = keptContentBounds(m_board, *m_caches);
     if (!bounds || m_canvasSize.width <= 0 || m_canvasSize.height <= 0)
         return;
     const Rect canvas = canvasBoardRect();

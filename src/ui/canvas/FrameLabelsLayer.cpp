@@ -10,7 +10,9 @@
 #include "models/board/NodeState.h"
 #include "ui/canvas/BoardCanvasView.h"
 #include "ui/canvas/StageLayout.h"
+#include "ui/canvas/TurnShare.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QHash>
 #include <QtCore/QMetaObject>
 #include <QtCore/QTimer>
@@ -477,6 +479,12 @@ void FrameLabelsLayer::paintAtRest(QPainter& painter, const FrameLabelView::Look
     const QSize points(int(std::lround(pixels.width() / ratio)), int(std::lround(pixels.height() / ratio)));
     const bool shifted = same && std::abs(dx - sx) < 1e-6 && std::abs(dy - sy) < 1e-6 && ratio == std::round(ratio) &&
                          points * ratio == pixels && std::abs(sx) < points.width() && std::abs(sy) < points.height();
+    if (!shifted && fillsNow(look, version, ratio, pixels)) {
+        // Settled while the zoom's picture of these very tabs is drawn: it is the rest's.
+        m_rest.reset();
+        fillLater(look, version, ratio, pixels);
+        return;
+    }
     if (!shifted) {
         m_rest = wholePicture(look, version, ratio, pixels);
         ++m_restDraws;
@@ -572,6 +580,70 @@ void FrameLabelsLayer::paintAtRest(QPainter& painter, const FrameLabelView::Look
     painter.drawImage(QPointF(0, 0), m_rest->image);
 }
 
+bool FrameLabelsLayer::fillsNow(const FrameLabelView::Look& look, qint64 version, double ratio, QSize pixels) const
+{
+    return m_filling && m_filling->kept.drawnFor(m_generation, look, version, pixels, ratio) &&
+           m_filling->kept.viewport == m_context.board.viewport() && m_filling->kept.tabs.size() == m_shown.size();
+}
+
+void FrameLabelsLayer::fillLater(const FrameLabelView::Look& look, qint64 version, double ratio, QSize pixels)
+{
+    if (!fillsNow(look, version, ratio, pixels)) {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        m_filling = Filling{Kept{std::move(image), m_context.board.viewport(), look, version, m_generation, shownTabs()}, 0};
+    }
+    if (m_fillOwed)
+        return;
+    m_fillOwed = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fillOwed = false;
+        fillSlice();
+    });
+}
+
+void FrameLabelsLayer::fillSlice()
+{
+    if (!m_filling)
+        return;
+    Kept& kept = m_filling->kept;
+    // The tabs moved on meanwhile (another zoom step, a change): the next frame draws them.
+    if (!fillsNow(FrameLabelView::Look::of(&m_context.view), m_tabsVersion, kept.image.devicePixelRatio(),
+                  kept.image.size())) {
+        changed();
+        return;
+    }
+    // The turn's share with the other layers' owed parts; each tab in the order a whole pass
+    // draws them.
+    const qint64 sliceNs = TurnShare::leftNs();
+    QElapsedTimer slice;
+    slice.start();
+    {
+        QPainter picture(&kept.image);
+        qsizetype& next = m_filling->next;
+        while (next < m_shown.size()) {
+            m_shown[next]->paintTab(picture, kept.look, kept.version);
+            ++next;
+            if (next % 64 == 0 && slice.nsecsElapsed() >= sliceNs)
+                break;
+        }
+    }
+    if (m_filling->next < m_shown.size()) {
+        fillLater(kept.look, kept.version, kept.image.devicePixelRatio(), kept.image.size());
+        return;
+    }
+    // Whole: the zoom's picture, or the rest's when the view settled meanwhile.
+    const bool settled = m_context.view.renderScale() == m_context.board.viewport().scale;
+    if (settled)
+        m_rest = std::move(kept);
+    else
+        m_kept = std::move(kept);
+    m_filling.reset();
+    ++m_pictureDraws;
+    changed();
+}
+
 void FrameLabelsLayer::redrawLater()
 {
     if (m_redrawOwed)
@@ -595,6 +667,7 @@ void FrameLabelsLayer::paint(QPainter& painter)
     if (m_shown.isEmpty()) {
         m_kept.reset();
         m_rest.reset();
+        m_filling.reset();
         return;
     }
     // A steady frame resolves the look once and reads no title; tabs outside the painted area are passed over.
@@ -620,6 +693,8 @@ void FrameLabelsLayer::paint(QPainter& painter)
                          (s >= settled / keptZoomOut || m_shown.size() >= restPictureTabs) && std::isfinite(s);
     if (!zooming) {
         m_kept.reset();
+        if (m_filling && !fillsNow(look, version, ratio, pixels))
+            m_filling.reset();
         // Many tabs at rest come from a kept picture: a pan draws only those coming into view.
         if (pictured && m_shown.size() >= restPictureTabs) {
             paintAtRest(painter, look, version, ratio, pixels);
@@ -642,7 +717,15 @@ void FrameLabelsLayer::paint(QPainter& painter)
                            m_kept->drawnFor(m_generation, look, version, pixels, ratio);
         if (later) {
             redrawLater();
+        } else if (m_shown.size() >= restPictureTabs && (!m_filling || fillsNow(look, version, ratio, pixels))) {
+            // Nothing kept to stretch: the tabs show once their picture is whole.
+            m_kept.reset();
+            fillLater(look, version, ratio, pixels);
+            return;
         } else {
+            // A fill the view moved on from (a wheel's next notch): drawn in this frame, so
+            // that a gesture shows its tabs and stretches them from here.
+            m_filling.reset();
             m_kept = wholePicture(look, version, ratio, pixels);
             ++m_pictureDraws;
         }

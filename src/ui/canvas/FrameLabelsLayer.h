@@ -162,6 +162,20 @@ private:
     Kept wholePicture(const FrameLabelView::Look& look, qint64 version, double ratio, QSize pixels) const;
     std::optional<Kept> m_kept;
     std::optional<Kept> m_rest; // the tabs at rest, drawn at its viewport
+    // Many tabs that come into view with nothing kept to stretch (zoom to fit from close up)
+    // are drawn into their picture a share of a turn at a time, shown once it is whole: drawn
+    // in the frame, they held the key's turn. A view that moves on before (a wheel's next
+    // notch) draws them in its frame. `next` is the first of the shown tabs not yet drawn.
+    struct Filling {
+        Kept kept;
+        qsizetype next = 0;
+    };
+    std::optional<Filling> m_filling;
+    bool m_fillOwed = false;
+    void fillLater(const FrameLabelView::Look& look, qint64 version, double ratio, QSize pixels);
+    void fillSlice();
+    // A fill under way draws the tabs shown now, in this look, into a picture of this size.
+    bool fillsNow(const FrameLabelView::Look& look, qint64 version, double ratio, QSize pixels) const;
     // The tabs shown now, as a picture lists them.
     QList<Drawn> shownTabs() const;
     int m_restDraws = 0;

@@ -8,12 +8,15 @@
 #include "models/board/BoardModel.h"
 #include "models/board/BoardModelPlacement.h"
 #include "models/board/NodeState.h"
+#include "models/board/NodeStateSignals.h"
+#include "ui/canvas/StageLayout.h"
 #include "ui/canvas/TextsMeasuring.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
 #include <QtCore/QThread>
 #include <QtCore/QThreadPool>
+#include <QtCore/QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -66,7 +69,7 @@ QThreadPool& measuringPool()
 // to a fitter that is gone.
 struct TextFitter::Aside {
     struct Item {
-        qsizetype place = 0; // in the board's nodes at the look
+        qsizetype place = 0; // in the board's nodes at the look, -1 when not known
         size_t seen = 0;
         BoardNode node;
         Rect fitted;
@@ -95,6 +98,17 @@ TextFitter::TextFitter(BoardModel& board, QObject* parent) : QObject(parent), m_
     // A canvas getting its size shows nodes too, and a canvas made on a board that already has
     // one shows them at once: fitted then, its first picture at rest is the fitted one.
     connect(&board, &BoardModel::canvasSizeChanged, this, &TextFitter::fitShown);
+    // Zoomed out, a text that comes onto a slide draws its words: its paper is set after the
+    // board's change, so the texts are looked at again once the states show it.
+    connect(&stateSignals(board), &NodeStateSignals::shownChanged, this, [this] {
+        if (m_lookOwed || !levelOfDetail(m_board.viewport().scale, false, {}).simple)
+            return;
+        m_lookOwed = true;
+        QTimer::singleShot(0, this, [this] {
+            m_lookOwed = false;
+            fitShown();
+        });
+    });
     fitShown();
 }
 
@@ -180,25 +194,50 @@ void TextFitter::fitShown()
         }
         m_looked.assign(size_t(m_texts.size()), false);
     }
-    // The places of the texts to measure, and what each was when looked at.
-    QList<std::pair<qsizetype, size_t>> measure;
-    for (qsizetype k = 0; k < m_texts.size(); ++k) {
-        if (m_looked[size_t(k)])
-            continue;
-        const qsizetype place = m_texts.at(k);
-        const BoardNode& node = board.nodes.at(place);
-        if (!node.frame.isFinite() || !node.frame.intersects(shown))
-            continue;
-        m_looked[size_t(k)] = true;
+    // Below the simple tier's scale a text is a flat shape, its words drawn only on a slide or
+    // in its editor (which fits it itself): the others are measured once the view shows their
+    // words, not before, and a zoomed-out view looks only at the texts on slides.
+    const bool simple = levelOfDetail(m_board.viewport().scale, false, {}).simple;
+    // The texts to measure, their places in the board (-1: not known), and what each was when
+    // looked at.
+    struct Measured {
+        const BoardNode* node;
+        qsizetype place;
+        size_t seen;
+    };
+    QList<Measured> measure;
+    const auto look = [&](const BoardNode& node, qsizetype place) {
         const size_t seen = seenOf(node);
         const auto found = m_seen.constFind(node.id);
         if (found != m_seen.constEnd() && *found == seen)
-            continue;
+            return;
         m_seen.insert(node.id, seen);
         // An empty text keeps its frame.
-        if (node.text().isEmpty())
-            continue;
-        measure.append({place, seen});
+        if (!node.text().isEmpty())
+            measure.append({&node, place, seen});
+    };
+    if (simple) {
+        // Through their states, which the board's change reaches after it: a text changed on a
+        // slide is looked at again once its state shows it.
+        for (const IdKey& id : m_board.paperIDs()) {
+            const NodeState* state = m_board.state(id);
+            if (!state)
+                continue;
+            const BoardNode& node = state->node();
+            if (node.kind == NodeKind::text && node.frame.isFinite() && node.frame.intersects(shown))
+                look(node, -1);
+        }
+    } else {
+        for (qsizetype k = 0; k < m_texts.size(); ++k) {
+            if (m_looked[size_t(k)])
+                continue;
+            const qsizetype place = m_texts.at(k);
+            const BoardNode& node = board.nodes.at(place);
+            if (!node.frame.isFinite() || !node.frame.intersects(shown))
+                continue;
+            m_looked[size_t(k)] = true;
+            look(node, place);
+        }
     }
     // The first look measures in its turn, however many: the canvas's first picture at rest
     // is the fitted one.
@@ -208,8 +247,8 @@ void TextFitter::fitShown()
         // Measured on the main thread, thousands of texts held it for a second and more.
         auto aside = std::make_shared<Aside>();
         aside->items.reserve(size_t(measure.size()));
-        for (const auto& [place, seen] : std::as_const(measure))
-            aside->items.push_back(Aside::Item{place, seen, board.nodes.at(place), {}});
+        for (const Measured& m : std::as_const(measure))
+            aside->items.push_back(Aside::Item{m.place, m.seen, *m.node, {}});
         aside->receiver = this;
         m_aside.append(aside);
         TextsMeasuring::begin(m_board);
@@ -235,8 +274,8 @@ void TextFitter::fitShown()
         return;
     }
     QList<std::pair<QUuid, Size>> fits;
-    for (const auto& [place, seen] : std::as_const(measure)) {
-        const BoardNode& node = board.nodes.at(place);
+    for (const Measured& m : std::as_const(measure)) {
+        const BoardNode& node = *m.node;
         // An edited node follows its draft instead.
         const NodeState* state = m_board.state(node.id);
         if (!state || state->isEditing())
@@ -260,7 +299,7 @@ void TextFitter::landed(const std::shared_ptr<Aside>& aside)
     bool again = false;
     for (const Aside::Item& item : aside->items) {
         const QUuid& id = item.node.id;
-        const BoardNode* node = item.place < board.nodes.size() && board.nodes.at(item.place).id == id
+        const BoardNode* node = item.place >= 0 && item.place < board.nodes.size() && board.nodes.at(item.place).id == id
                                     ? &board.nodes.at(item.place)
                                     : board.node(id);
         // A node changed since is looked at again with its change, and measured then. One that

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Keeps text nodes fitted to their text, outside painting: when a shown text node's text,
-// props or width change, its text is measured; while it is edited its preview frame follows
+// Keeps text nodes fitted to their text, outside painting: when a text node whose words the
+// canvas draws changes its text, props or width, or first shows them, its text is measured; while it is edited its preview frame follows
 // the draft, otherwise the board model is asked to resize it. Exports and picture renders
 // never measure.
 
@@ -61,6 +61,7 @@ private:
     std::vector<bool> m_looked; // per text node: looked at for this board version
     QList<std::shared_ptr<Aside>> m_aside;
     bool m_lookedOnce = false;
+    bool m_lookOwed = false;
 };
 
 } // namespace wexly

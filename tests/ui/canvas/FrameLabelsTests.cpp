@@ -3,6 +3,8 @@
 // place, the deck and mode controls, and the painted tab.
 #include "ui/canvas/FrameLayerSupport.h"
 
+#include "support/EventWait.h"
+
 #include "domain/board/BoardLookup.h"
 #include "domain/board/BoardMode.h"
 #include "models/board/BoardModelPlacement.h"
@@ -14,6 +16,7 @@
 #include "ui/project/ProjectWindowParts.h"
 #include "ui/project/ProjectWindowView.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -676,7 +679,17 @@ TEST_F(FrameLabelsTest, AZoomOverManyTabsStretchesInItsFramesAndDrawsAnewAfterTh
     FrameLabelsLayer& kept = makeLayer();
     ASSERT_GE(kept.tabs().size(), FrameLabelsLayer::restPictureTabs);
     const auto paint = [](FrameLabelsLayer& labels) { return painted(labels, QRect(0, 0, 800, 600)); };
-    const auto fresh = [&] { return paint(*std::make_unique<FrameLabelsLayer>(*context)); };
+    // In the middle of a zoom a fresh layer has nothing kept to stretch: it shows its tabs once
+    // their picture is whole.
+    const auto fresh = [&] {
+        const auto layer = std::make_unique<FrameLabelsLayer>(*context);
+        (void)paint(*layer);
+        QElapsedTimer waited;
+        waited.start();
+        while (layer->pictureDraws() == 0 && layer->restDraws() == 0 && waited.elapsed() < 30'000)
+            test::awaitEvents(20);
+        return paint(*layer);
+    };
     const QImage rest = paint(kept);
     ASSERT_EQ(kept.restDraws(), 1);
     setScale(1.04, {-10, 10});
@@ -706,6 +719,54 @@ TEST_F(FrameLabelsTest, AZoomOverManyTabsStretchesInItsFramesAndDrawsAnewAfterTh
     view->setRenderScale(0.7);
     EXPECT_EQ(paint(kept), fresh());
     EXPECT_EQ(kept.restDraws(), rests + 1);
+}
+
+// Zoom to fit from close up brings many tabs into view with nothing kept to stretch: its frame
+// shows none of them, the turns after it draw their picture, and that picture is the one a
+// fresh layer shows at rest there, which starts from it. A gesture's next step before the
+// picture is whole draws them in its frame.
+TEST_F(FrameLabelsTest, ManyTabsComingIntoViewWithNothingKeptShowOnceTheirPictureIsWhole)
+{
+    QList<BoardNode> nodes;
+    for (unsigned i = 0; i < 1200; ++i)
+        nodes.append(titled(1 + i, QStringLiteral("枠%1").arg(i), {}, {double(i % 40) * 45, double(i / 40) * 45, 40, 40}));
+    const auto paint = [](FrameLabelsLayer& labels) { return painted(labels, QRect(0, 0, 800, 600)); };
+    QImage blank(800, 600, QImage::Format_ARGB32);
+    blank.fill(Qt::white);
+    for (const bool movesOn : {false, true}) {
+        SCOPED_TRACE(movesOn ? "the view moves on" : "the view stays");
+        layerHolder.reset();
+        show(nodes, 3, {-30, -30});
+        view->setRenderScale(3);
+        FrameLabelsLayer& kept = makeLayer();
+        ASSERT_LT(kept.tabs().size(), FrameLabelsLayer::restPictureTabs);
+        ASSERT_NE(paint(kept), blank);
+
+        setScale(0.4, {20, 20});
+        ASSERT_EQ(kept.tabs().size(), 1200);
+        EXPECT_EQ(paint(kept), blank) << "the frame of the zoom draws none of the tabs";
+        EXPECT_EQ(kept.pictureDraws(), 0);
+        const double scale = movesOn ? 0.42 : 0.4;
+        if (movesOn) {
+            setScale(scale, {10, 10});
+            EXPECT_NE(paint(kept), blank) << "the next step's frame draws them";
+            EXPECT_EQ(kept.pictureDraws(), 1);
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (kept.pictureDraws() == 0 && waited.elapsed() < 30'000)
+            test::awaitEvents(20);
+        settleEvents();
+        ASSERT_EQ(kept.pictureDraws(), 1) << "the tabs' picture was drawn once";
+        const QImage whole = paint(kept);
+        EXPECT_NE(whole, blank);
+
+        const int rests = kept.restDraws();
+        view->setRenderScale(scale);
+        EXPECT_EQ(paint(kept), whole);
+        EXPECT_EQ(kept.restDraws(), rests) << "the rest starts from the zoom's picture";
+        EXPECT_EQ(paint(kept), paint(*std::make_unique<FrameLabelsLayer>(*context)));
+    }
 }
 
 // A layer kept through pans, zooms and edits, whose tabs leave the screen and come back, places

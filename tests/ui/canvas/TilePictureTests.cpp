@@ -317,6 +317,54 @@ TEST_F(TilePictureTest, ACanvasMadeOnALoadedBoardShowsItsTextNodesFittedFromItsF
     }
 }
 
+// Texts taller than their text on a canvas zoomed out below the simple tier's scale, as zoom
+// to fit leaves a large board: drawn as flat shapes there, they keep their frames; a zoom in
+// to 25 % and then 100 % shows them fitted, as a canvas made at each of those views does.
+TEST_F(TilePictureTest, TextsFirstShownByAZoomInFromAFittedViewAreFittedAsAFreshCanvasShowsThem)
+{
+    QList<BoardNode> nodes;
+    for (int i = 0; i < 6; ++i) {
+        BoardNode text = test::makeNode(test::uid(unsigned(i + 1)), NodeKind::text, std::nullopt,
+                                        Rect(20 + 130 * (i % 3), 20 + 200 * (i / 3), 110, 150));
+        text.props.insert(QStringLiteral("text"), QStringLiteral("文字 %1 text").arg(i));
+        nodes.append(text);
+    }
+    Board board = test::makeBoard(nodes);
+    for (int i = 0; i < 3; ++i) {
+        BoardEdge e = test::makeEdge(test::uid(unsigned(21 + i)), test::uid(unsigned(i + 1)), test::uid(unsigned(i + 4)));
+        e.route = EdgeRouteStyle::orthogonal;
+        e.label = QStringLiteral("edge %1").arg(i);
+        board.edges.append(e);
+    }
+    shown().setViewport(CanvasViewport({0, 0}, 0.1));
+    shown().setCanvasSize(Size{400, 300});
+    prepare(board, {400, 300});
+    view->setRenderScale(0.1);
+    settle();
+    const auto heights = [&] {
+        QList<double> out;
+        for (int i = 0; i < 6; ++i)
+            out.append(shown().board().node(test::uid(unsigned(i + 1)))->frame.size.height);
+        return out;
+    };
+    EXPECT_EQ(heights(), QList<double>(6, 150)) << "flat texts are not measured";
+    for (const double scale : {0.25, 1.0}) {
+        SCOPED_TRACE(scale);
+        viewport({0, 0}, scale);
+        settle();
+        for (int i = 0; i < 6; ++i) {
+            const BoardNode* text = shown().board().node(test::uid(unsigned(i + 1)));
+            EXPECT_NEAR(text->frame.size.height, TextFitter::fitted(*text, text->text()).height(), 0.5);
+            EXPECT_LT(text->frame.size.height, 150);
+        }
+        const QImage rest = grab();
+        BoardCanvasView whole(*model, stageLayers());
+        Appearance::set(&whole, false);
+        whole.resize(400, 300);
+        EXPECT_EQ(differing(test::grabImage(&whole), rest), 0) << "a canvas made at this view shows the same";
+    }
+}
+
 TEST_F(TilePictureTest, LabelsPlacedAsTheirTilesAreDrawnLieWhereAPassOverAllPutsThem)
 {
     struct Case {
@@ -844,6 +892,48 @@ TEST_F(TilePictureTest, EditsOfAFewNotesRedrawOnlyTheirTilesAndShowAtRestWhatAFr
         fresh.setRenderScale(1);
         EXPECT_EQ(differing(settled(*view), test::grabImage(&fresh)), 0) << c.name;
     }
+}
+
+// A board stored at 100 % over some of its texts, fitted on screen and saved: the texts the
+// view showed are stored fitted, those it never drew (zoomed out, they were flat shapes)
+// keep the frames they had.
+using namespace wexly::project_test;
+
+class FittedBoardSaveTest : public ProjectFixture {};
+
+TEST_F(FittedBoardSaveTest, ABoardFittedAndSavedHoldsNoSizeChangeForTextsNeverDrawn)
+{
+    QList<BoardNode> nodes;
+    const QUuid shownText = QUuid::createUuid(), farText = QUuid::createUuid();
+    for (const auto& [id, rect] : {std::pair{shownText, Rect(20, 20, 110, 150)}, std::pair{farText, Rect(6000, 4000, 110, 150)}}) {
+        BoardNode text = test::makeNode(id, NodeKind::text, std::nullopt, rect);
+        text.props.insert(QStringLiteral("text"), QStringLiteral("文字 text"));
+        nodes.append(text);
+    }
+    Board stored = namedBoard(QStringLiteral("大"), 1, nodes);
+    stored.viewport = Viewport{0, 0, 1};
+    writeOutside(stored);
+    ProjectHandle& model = loaded();
+    BoardModel* board = shownBoard(model);
+    ASSERT_TRUE(board && board->board().id == stored.id);
+    BoardCanvasView view(model, stageLayers());
+    view.resize(400, 300);
+    view.show();
+    settle(model);
+    board->fitAll();
+    ASSERT_LT(board->viewport().scale, 0.2);
+    settle(model);
+    const BoardNode* near = board->board().node(shownText);
+    ASSERT_TRUE(near);
+    EXPECT_LT(near->frame.size.height, 150) << "the text shown at 100 % was fitted";
+    EXPECT_EQ(board->board().node(farText)->frame, Rect(6000, 4000, 110, 150));
+    ASSERT_TRUE(waitFor([&] {
+        const std::optional<Board> file = fileBoard(stored.id);
+        return file && file->node(shownText) && file->node(shownText)->frame == near->frame;
+    })) << "the fit was saved";
+    const std::optional<Board> file = fileBoard(stored.id);
+    ASSERT_TRUE(file && file->node(farText));
+    EXPECT_EQ(file->node(farText)->frame, Rect(6000, 4000, 110, 150));
 }
 
 } // namespace tile_picture_tests

@@ -11,6 +11,7 @@
 
 #include <QtCore/QElapsedTimer>
 
+#include <cmath>
 #include <functional>
 
 // The file's own namespace keeps its names apart in unity batches (see tests/CMakeLists.txt).
@@ -107,6 +108,53 @@ TEST(TextFitterTests, TheFirstLookFitsEveryTextItShowsInItsTurn)
     flushFits(*model);
     for (const BoardNode& node : model->board().nodes)
         EXPECT_NEAR(node.frame.size.height, TextFitter::fitted(node, node.text()).height(), 0.5);
+}
+
+// Below 0.2 a text is drawn as a flat shape unless it lies on a slide: only texts on slides
+// are measured there, also one put on a slide while the view stays zoomed out; a zoom in to
+// 25 % fits the texts it shows from then on, as they come into view.
+TEST(TextFitterTests, ZoomedOutOnlyTextsOnSlidesAreFittedAndTheOthersOnceAZoomInShowsTheirWords)
+{
+    Board board = manyTexts(TextFitter::asideFrom + 60);
+    const QUuid slide = test::uid(5000), onSlide = test::uid(5001), putOnSlide = test::uid(5002);
+    BoardNode frame = test::makeNode(slide, NodeKind::frame, std::nullopt, Rect(3000, 0, 640, 360));
+    frame.props.insert(QStringLiteral("slide"), QStringLiteral("16:9"));
+    board.nodes.append(frame);
+    for (const QUuid& id : {onSlide, putOnSlide}) {
+        const bool on = id == onSlide;
+        BoardNode text = test::makeNode(id, NodeKind::text, on ? std::optional(slide) : std::nullopt,
+                                        Rect(on ? 3020 : 2000, on ? 20 : 600, 60, 90));
+        text.props.insert(QStringLiteral("text"), QStringLiteral("スライドの文字"));
+        board.nodes.append(text);
+    }
+    const auto model = view_test::openModel(board);
+    model->setCanvasSize(Size{1000, 700});
+    model->setViewport(CanvasViewport({0, 0}, 0.1));
+    TextFitter fitter(*model);
+    settleFits(*model, fitter);
+    const auto fittedNow = [&](const QUuid& id) {
+        const BoardNode* node = model->board().node(id);
+        return node && std::abs(node->frame.size.height - TextFitter::fitted(*node, node->text()).height()) <= 0.5 &&
+               node->frame.size.height != 90;
+    };
+    EXPECT_TRUE(fittedNow(onSlide)) << "a text on a slide shows its words at any zoom";
+    EXPECT_FALSE(fittedNow(putOnSlide));
+    for (qsizetype i = 0; i < TextFitter::asideFrom + 60; ++i)
+        ASSERT_EQ(model->board().nodes.at(i).frame.size.height, 90) << "a flat text is not measured: " << i;
+
+    ASSERT_EQ(model->act({BoardCommand::update(putOnSlide, {}, Rect(3300, 100, 60, 90), std::optional(slide))},
+                         QStringLiteral("onto the slide")),
+              std::nullopt);
+    settleFits(*model, fitter);
+    EXPECT_TRUE(fittedNow(putOnSlide)) << "put on a slide while zoomed out";
+
+    model->setViewport(CanvasViewport({0, 0}, 0.25));
+    settleFits(*model, fitter);
+    for (qsizetype i = 0; i < TextFitter::asideFrom + 60; ++i) {
+        const BoardNode& node = model->board().nodes.at(i);
+        EXPECT_NEAR(node.frame.size.height, TextFitter::fitted(node, node.text()).height(), 0.5) << node.text().toStdString();
+        EXPECT_NE(node.frame.size.height, 90);
+    }
 }
 
 } // namespace text_fitter_tests
