@@ -82,6 +82,8 @@ void CommentAIStatus::show(const BoardComment& thread)
         }
     };
     if (m_form == Form::none) {
+        if (held)
+            takeKeys(*held, old);
         dropOld();
         setVisible(false);
         updateGeometry();
@@ -163,7 +165,7 @@ void CommentAIStatus::show(const BoardComment& thread)
     // stay in the card's layout: the card would be too short, its messages over the new row.
     m_content->show();
     if (held)
-        takeKeys(*held);
+        takeKeys(*held, old);
     dropOld();
     updateGeometry();
     update();
@@ -189,18 +191,27 @@ QString CommentAIStatus::lookOf(const BoardComment& thread) const
     return look;
 }
 
-void CommentAIStatus::takeKeys(const FocusRing::Held& held)
+void CommentAIStatus::takeKeys(const FocusRing::Held& held, const QWidget* old)
 {
-    const auto takes = [](const QWidget* w) { return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus); };
-    const QList<QWidget*> controls = m_content->findChildren<QWidget*>();
+    const auto takes = [old](const QWidget* w) {
+        return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !(old && old->isAncestorOf(w));
+    };
     QWidget* found = nullptr;
-    for (QWidget* w : controls)
-        if (!found && !held.name.isEmpty() && w->objectName() == held.name && takes(w))
+    if (m_content) {
+        const QList<QWidget*> controls = m_content->findChildren<QWidget*>();
+        for (QWidget* w : controls)
+            if (!found && !held.name.isEmpty() && w->objectName() == held.name && takes(w))
+                found = w;
+        for (QWidget* w : controls)
+            if (!found && takes(w))
+                found = w;
+    }
+    // A row with no button (the answer's dots, or none at all): the keys go on down the card,
+    // to its next stop, rather than wherever the window's chain leads.
+    QWidget* card = parentWidget();
+    for (QWidget* w = nextInFocusChain(); !found && card && w && w != this; w = w->nextInFocusChain())
+        if (card->isAncestorOf(w) && !isAncestorOf(w) && takes(w))
             found = w;
-    for (QWidget* w : controls)
-        if (!found && takes(w))
-            found = w;
-    // None: the old row's hiding hands them on down the card, as Qt does for a hidden control.
     if (found)
         found->setFocus(held.ringed ? Qt::TabFocusReason : Qt::OtherFocusReason);
 }

@@ -36,8 +36,8 @@ private:
     static std::function<QWidget*(QWidget*, const QFont&)>& signInLinkFactory();
     // What the strip shows for the thread, as far as its controls go: equal looks, equal rows.
     QString lookOf(const BoardComment& thread) const;
-    // Gives the keys that were on the old row to the new one.
-    void takeKeys(const FocusRing::Held& held);
+    // Gives the keys that were on the old row to the new one, else to the card's next stop.
+    void takeKeys(const FocusRing::Held& held, const QWidget* old);
 
     BoardModel& m_board;
     ProjectSeams& m_seams;
