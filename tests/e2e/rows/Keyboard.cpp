@@ -483,7 +483,8 @@ QString theThreadsAIButtonsKeepTheKeys(const Work& w)
 }
 
 // Space on the band's コメント opens its list with the keys on the list's first stop, ringed at
-// once; Escape gives them back to コメント, ringed.
+// once; Escape gives them back to コメント, ringed. Ctrl+Alt+G then opens the tour's launcher the
+// same way, and Escape comes back to コメント.
 QString aPopoverAKeyOpenedRingsItsFirstStop(const Work& w)
 {
     if (const QString failed = firstFocusOnTheCanvas(w); !failed.isEmpty())
@@ -497,7 +498,17 @@ QString aPopoverAKeyOpenedRingsItsFirstStop(const Work& w)
         return failed;
     if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
         return failed;
-    return ringedAfter(w, QStringLiteral("Escape from the list of コメント"), QStringLiteral("commentsTrayButton"));
+    if (const QString failed = ringedAfter(w, QStringLiteral("Escape from the list of コメント"), QStringLiteral("commentsTrayButton"));
+        !failed.isEmpty())
+        return failed;
+    // The tour's launcher gives the keys to its theme field itself: that stop is ringed at once.
+    if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+g")}); !failed.isEmpty())
+        return failed;
+    if (const QString failed = ringedAfter(w, QStringLiteral("Ctrl+Alt+G"), QStringLiteral("tour.theme")); !failed.isEmpty())
+        return failed;
+    if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+        return failed;
+    return ringedAfter(w, QStringLiteral("Escape from the tour's launcher"), QStringLiteral("commentsTrayButton"));
 }
 
 // A thread at `at` on a board whose view rests 400 points right and 300 down of its origin,
