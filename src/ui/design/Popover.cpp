@@ -151,10 +151,11 @@ void Popover::ringFirstStop()
             stop = w;
     if (!stop)
         return;
-    // Keys already on it arrive again, so that the ring sees them come by a key.
+    // Keys already on it arrive again, so that the ring sees them come after the key; not as
+    // Tab's, which would select a field's whole text.
     if (stop == now)
         now->clearFocus();
-    stop->setFocus(Qt::TabFocusReason);
+    stop->setFocus(Qt::OtherFocusReason);
 }
 
 void Popover::refit()
