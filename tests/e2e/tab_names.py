@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""A real screen-reader client follows Tab round the project window with a comment thread open
-and the AI panel's starters shown, and hears a name at every stop.
+"""A real screen-reader client follows Tab round the project window with a comment thread the AI
+answered open and the AI panel's starters shown, and hears a name at every stop.
 
 Run on a private session bus and X server:
     dbus-run-session -- xvfb-run -a python3 tab_names.py WEXLY
@@ -12,8 +12,8 @@ keys in the reply field; from there real Tab presses go once round the window, t
 object read through AT-SPI after each. It fails on any stop without a name (a scroll area, such
 as the AI panel's chip row or the thread's message list, that is a stop of its own has none), on
 a card's control that Tab does not reach in turn (the target chip, the resolve toggle, その他,
-the close button, the reply field, 送信方法) and on a chip Tab never reaches. Exits 0 when all of
-that holds, 1 otherwise (a missing peer fails too).
+the close button, the AI strip's hand-off, the reply field, 送信方法) and on a chip Tab never
+reaches. Exits 0 when all of that holds, 1 otherwise (a missing peer fails too).
 """
 
 import importlib
@@ -33,8 +33,10 @@ pyatspi = None  # imported once the accessibility bus runs: importing it would s
 BOARD = "B0A4D000-1111-4222-8333-944445555666"
 NOTE = "00000000-0000-4000-8000-000000000001"
 THREAD_TEXT = "ここを見て"
-# The card's controls, as a reader hears them, in the order Tab reaches them.
-CARD = ["この要素に付いている（押すと選ぶ）", "解決（ピンを隠す）", "その他", "閉じる（Esc）", "返信", "送信方法"]
+# The card's controls, as a reader hears them, in the order Tab reaches them: the AI strip's
+# hand-off (the AI answered the thread) comes between the header and the reply field.
+CARD = ["この要素に付いている（押すと選ぶ）", "解決（ピンを隠す）", "その他", "閉じる（Esc）", "この会話を右パネルの AI に依頼",
+        "返信", "送信方法"]
 # The AI panel's category chips (the first ones: the row scrolls).
 CHIPS = ["おすすめ"]
 
@@ -56,17 +58,20 @@ def wait_for(what, probe, seconds=20.0):
 
 
 def write_board(project):
-    """A note and a thread attached to it, its pin beside the note."""
+    """A note and a thread attached to it, its pin beside the note; the AI answered it."""
     author = {"human": {"name": "佐藤"}}
+    ai = {"agent": {"name": "Wexly AI", "sessionID": "D0000000-0000-4000-8000-000000000000"}}
     board = {
         "createdAt": "2026-03-14T09:26:53Z", "edges": [], "id": BOARD, "kind": "free", "name": "確認", "version": 1,
         "viewport": {"offsetX": 0, "offsetY": 0, "scale": 1},
         "nodes": [{"author": author, "createdAt": "2026-03-14T09:26:53Z", "updatedAt": "2026-03-14T09:26:53Z",
                    "frame": [[300, 200], [180, 96]], "id": NOTE, "kind": "note", "props": {"text": "一"}}],
         "comments": [{"id": "C0000000-0000-4000-8000-000000000000", "anchor": [1, 0], "point": [480, 200],
-                      "target": NOTE, "createdAt": "2026-03-14T09:30:00Z",
+                      "target": NOTE, "createdAt": "2026-03-14T09:30:00Z", "asksAI": True, "intent": "comment",
                       "messages": [{"id": "C0000001-0000-4000-8000-000000000000", "author": author,
-                                    "text": THREAD_TEXT, "at": "2026-03-14T09:30:00Z"}]}],
+                                    "text": THREAD_TEXT, "at": "2026-03-14T09:30:00Z"},
+                                   {"id": "C0000002-0000-4000-8000-000000000000", "author": ai,
+                                    "text": "付箋の一です。", "at": "2026-03-14T09:31:00Z"}]}],
     }
     boards = os.path.join(project, ".tessary", "boards")
     os.makedirs(boards)
@@ -171,8 +176,8 @@ def main():
         problems = ["a stop without a name: " + where(s) for s in stops if not (s.name or "").strip()]
         names = [s.name for s in stops]
         # The card's controls in turn: the reply field and 送信方法 begin the walk, the header's
-        # buttons come round at its end.
-        heard = names[-4:] + names[:2]
+        # buttons and the AI strip's come round at its end.
+        heard = names[-5:] + names[:2]
         if heard != CARD:
             problems.append("the card's stops are %r, not %r" % (heard, CARD))
         for chip in CHIPS:

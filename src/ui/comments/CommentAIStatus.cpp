@@ -9,10 +9,12 @@
 #include "ui/comments/CommentWorkCard.h"
 #include "ui/design/Button.h"
 #include "ui/design/ButtonStyle.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/HoverName.h"
 #include "ui/design/Theme.h"
 #include "ui/design/WrappingRow.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QPainter>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
@@ -34,7 +36,6 @@ Button* textButton(const QString& text, const QString& symbol, QWidget* parent)
     button->setHorizontalPadding(8);
     button->setShapeHeight(24);
     button->setButtonStyle(std::make_shared<HoverButtonStyle>());
-    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
@@ -63,13 +64,27 @@ void CommentAIStatus::show(const BoardComment& thread)
 {
     SessionsModel* sessions = m_seams.sessions();
     m_form = CommentPlacement::aiStatusForm(m_board, thread, sessions);
-    // Later: the strip is rebuilt from its own stop button's click as well.
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
+    // The card shows its thread again on every change of the board: a strip that would look the
+    // same keeps its buttons, and the keys on them.
+    const QString look = lookOf(thread);
+    if (look == m_look && (m_content || m_form == Form::none))
+        return;
+    m_look = look;
+    // The keys on one of the old buttons go to its new twin, else to the new row's first button.
+    const std::optional<FocusRing::Held> held = m_content ? FocusRing::heldIn(m_content) : std::nullopt;
+    QPointer<QWidget> old = m_content;
     m_content = nullptr;
+    // Later: the strip is rebuilt from its own stop button's click as well.
+    const auto dropOld = [&old] {
+        if (old) {
+            old->hide();
+            old->deleteLater();
+        }
+    };
     if (m_form == Form::none) {
+        if (held)
+            takeKeys(*held, old);
+        dropOld();
         setVisible(false);
         updateGeometry();
         return;
@@ -125,6 +140,7 @@ void CommentAIStatus::show(const BoardComment& thread)
         row->addStretch(1);
         if (sessions->isRunning(session.id)) {
             auto* stop = textButton(UIText::l(QStringLiteral("停止")), QString(), m_content);
+            stop->setObjectName(QStringLiteral("commentAIStop"));
             const QUuid sessionID = session.id;
             connect(stop, &QAbstractButton::clicked, this, [sessions, sessionID] { sessions->stop(sessionID); });
             row->addWidget(stop);
@@ -148,8 +164,56 @@ void CommentAIStatus::show(const BoardComment& thread)
     // only on a later turn and count for nothing until then, and the strip's old height would
     // stay in the card's layout: the card would be too short, its messages over the new row.
     m_content->show();
+    if (held)
+        takeKeys(*held, old);
+    dropOld();
     updateGeometry();
     update();
+}
+
+QString CommentAIStatus::lookOf(const BoardComment& thread) const
+{
+    QString look = QString::number(int(m_form));
+    switch (m_form) {
+    case Form::failed: look += m_board.comments().commentAIErrors().value(thread.id); break;
+    case Form::session: {
+        SessionsModel* sessions = m_seams.sessions();
+        const Session session = *sessions->session(*thread.sessionID);
+        look += SessionsModel::stateText(session) + QString::number(int(session.state)) +
+                (sessions->isRunning(session.id) ? QStringLiteral("+") : QStringLiteral("-"));
+        break;
+    }
+    case Form::work: look += *thread.work + (thread.handedOff.value_or(false) ? QStringLiteral("+") : QStringLiteral("-")); break;
+    case Form::answering:
+    case Form::answered:
+    case Form::none: break;
+    }
+    return look;
+}
+
+void CommentAIStatus::takeKeys(const FocusRing::Held& held, const QWidget* old)
+{
+    const auto takes = [old](const QWidget* w) {
+        return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !(old && old->isAncestorOf(w));
+    };
+    QWidget* found = nullptr;
+    if (m_content) {
+        const QList<QWidget*> controls = m_content->findChildren<QWidget*>();
+        for (QWidget* w : controls)
+            if (!found && !held.name.isEmpty() && w->objectName() == held.name && takes(w))
+                found = w;
+        for (QWidget* w : controls)
+            if (!found && takes(w))
+                found = w;
+    }
+    // A row with no button (the answer's dots, or none at all): the keys go on down the card,
+    // to its next stop, rather than wherever the window's chain leads.
+    QWidget* card = parentWidget();
+    for (QWidget* w = nextInFocusChain(); !found && card && w && w != this; w = w->nextInFocusChain())
+        if (card->isAncestorOf(w) && !isAncestorOf(w) && takes(w))
+            found = w;
+    if (found)
+        found->setFocus(held.ringed ? Qt::TabFocusReason : Qt::OtherFocusReason);
 }
 
 void CommentAIStatus::paintEvent(QPaintEvent*)

@@ -6,6 +6,7 @@
 
 #include "domain/comments/BoardComment.h"
 #include "ui/comments/CommentPlacement.h"
+#include "ui/design/FocusRing.h"
 
 #include <QtWidgets/QWidget>
 
@@ -33,11 +34,16 @@ protected:
 
 private:
     static std::function<QWidget*(QWidget*, const QFont&)>& signInLinkFactory();
+    // What the strip shows for the thread, as far as its controls go: equal looks, equal rows.
+    QString lookOf(const BoardComment& thread) const;
+    // Gives the keys that were on the old row to the new one, else to the card's next stop.
+    void takeKeys(const FocusRing::Held& held, const QWidget* old);
 
     BoardModel& m_board;
     ProjectSeams& m_seams;
     CommentPlacement::AIStatusForm m_form = CommentPlacement::AIStatusForm::none;
     QWidget* m_content = nullptr;
+    QString m_look;
 };
 
 } // namespace wexly

@@ -34,7 +34,8 @@ CommentWorkCard::CommentWorkCard(ProjectSeams& seams, const BoardComment& thread
 {
     setObjectName(QStringLiteral("commentWorkCard"));
     setAttribute(Qt::WA_Hover);
-    setFocusPolicy(Qt::NoFocus);
+    // A stop of Tab, as the buttons beside it; a click leaves the keys where they were.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     HoverName::install(this, m_handed ? QStringLiteral("右パネルを開く") : QStringLiteral("右パネルの AI に新しい会話で依頼"),
                        HoverName::Edge::top);

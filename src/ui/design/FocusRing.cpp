@@ -145,6 +145,12 @@ void FocusRing::opensLikeAWindow(QWidget* part)
         part->setProperty(opensProperty, true);
 }
 
+bool FocusRing::afterKey()
+{
+    const FocusRing* ring = instance();
+    return ring && ring->m_keyboardLast;
+}
+
 QWidget* FocusRing::shownIn(const QWidget* window)
 {
     const FocusRing* ring = instance();

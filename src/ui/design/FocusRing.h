@@ -37,6 +37,8 @@ public:
     // A part that comes up over its window and takes the keys as it shows (a sheet): a key
     // that opened it rings its first control, as a window's.
     static void opensLikeAWindow(QWidget* part);
+    // Whether the last press was a key's: a part that opens now was opened by a key.
+    static bool afterKey();
     // The ring of a window while it shows, else nullptr.
     static QWidget* shownIn(const QWidget* window);
     static FocusRing* instance();

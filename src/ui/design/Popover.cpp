@@ -2,6 +2,7 @@
 #include "ui/design/Popover.h"
 
 #include "ui/design/Appearance.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/Theme.h"
 
 #include <QtCore/QTimer>
@@ -10,6 +11,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QScreen>
+#include <QtWidgets/QApplication>
 
 #include <algorithm>
 
@@ -125,9 +127,35 @@ void Popover::open(const QRect& globalAnchor, Edge edge)
     place(edge);
     show();
     raise();
-    if (m_content)
+    if (m_content) {
         m_content->setFocus(Qt::PopupFocusReason);
+        if (FocusRing::afterKey())
+            ringFirstStop();
+    }
     update();
+}
+
+void Popover::ringFirstStop()
+{
+    // A popover a key opened is worked by the keys at once, as a window is: the control the
+    // content gave them to, or its first stop when they sit on the content itself, is ringed.
+    QWidget* now = QApplication::focusWidget();
+    if (!now || (now != this && !isAncestorOf(now)))
+        return;
+    const auto isStop = [](const QWidget* w) {
+        return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy();
+    };
+    QWidget* stop = isStop(now) ? now : nullptr;
+    for (QWidget* w = nextInFocusChain(); !stop && w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && isStop(w))
+            stop = w;
+    if (!stop)
+        return;
+    // Keys already on it arrive again, so that the ring sees them come after the key; not as
+    // Tab's, which would select a field's whole text.
+    if (stop == now)
+        now->clearFocus();
+    stop->setFocus(Qt::OtherFocusReason);
 }
 
 void Popover::refit()

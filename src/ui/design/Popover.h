@@ -65,6 +65,7 @@ protected:
 private:
     void place(Edge edge);
     void layOut();
+    void ringFirstStop();
 
     QPointer<QWidget> m_content;
     Edge m_edge = Edge::bottom;

@@ -405,6 +405,112 @@ QString aThreadsCardIsWorkedByTheKeys(const Work& w)
                   "after the thread was resolved the keys are on " + focusNow(w) + ", not on the board's canvas");
 }
 
+// The note's thread asked the AI, which answered: the card's AI strip offers 右パネルで依頼.
+void threadTheAIAnswered(const Work& w)
+{
+    threadOnANote(w);
+    QFile file(fixturePath(w));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    QJsonArray threads = object.value("comments").toArray();
+    QJsonObject thread = threads.at(0).toObject();
+    QJsonArray messages = thread.value("messages").toArray();
+    messages.append(QJsonObject{{"id", "C0000002-0000-4000-8000-000000000000"},
+                                {"author", QJsonObject{{"agent", QJsonObject{{"name", "Wexly AI"},
+                                                                             {"sessionID", "D0000000-0000-4000-8000-000000000000"}}}}},
+                                {"text", "付箋の一です。"},
+                                {"at", "2026-03-14T09:31:00Z"}});
+    thread.insert("messages", messages);
+    thread.insert("asksAI", true);
+    thread.insert("intent", "comment");
+    threads.replace(0, thread);
+    object.insert("comments", threads);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(QJsonDocument(object).toJson());
+}
+
+// The card of a thread the AI answered, opened by Return on its pin: Tab reaches the strip's
+// 右パネルで依頼, ringed; the pointer passing over the pin (the card shown again) leaves the keys
+// and the ring there; Space hands the thread off, which fails for want of a provider, and the
+// keys go to the strip's new もう一度聞く, ringed, where Space asks again and they stay.
+QString theThreadsAIButtonsKeepTheKeys(const Work& w)
+{
+    if (const QString failed = firstFocusOnTheCanvas(w); !failed.isEmpty())
+        return failed;
+    if (const QString failed = tabToAndPress(w, QStringLiteral("commentPin"), QStringLiteral("the thread's pin"), QStringLiteral("Return"));
+        !failed.isEmpty())
+        return failed;
+    if (!becomes([&] { return focusNow(w) == QStringLiteral("commentInput"); }))
+        return "Return on the pin left the keys on " + focusNow(w) + ", not in the reply field";
+    if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("commentAIHandOff"), false, 80); !failed.isEmpty())
+        return failed;
+    if (const QString failed = ringedAfter(w, QStringLiteral("Tab"), QStringLiteral("commentAIHandOff")); !failed.isEmpty())
+        return failed;
+    const qsizetype moves = focusMoves(w).size();
+    const std::optional<QRect> pin = whereIs(w, QStringLiteral("commentPin"));
+    if (!pin)
+        return QStringLiteral("the pin is gone with its card open");
+    // Onto the pin and off again, as a hand moves: its hover shows the card again each time.
+    const QPoint from = pin->center() + QPoint(-120, 90);
+    for (int step = 0; step <= 6; ++step)
+        if (!moveTo(from + (pin->center() - from) * step / 6))
+            return QStringLiteral("could not move the pointer");
+    for (int step = 1; step <= 6; ++step)
+        if (!moveTo(pin->center() + (from - pin->center()) * step / 6))
+            return QStringLiteral("could not move the pointer");
+    if (!canvasQuiet(w))
+        return QStringLiteral("the canvas never settled after the pointer's pass");
+    if (focusMoves(w).size() != moves || focusNow(w) != QStringLiteral("commentAIHandOff"))
+        return "the pointer's pass over the pin took the keys from 右パネルで依頼 to " + focusMoves(w).mid(moves).join(u", ");
+    if (const QString failed = ringedAfter(w, QStringLiteral("the pointer's pass"), QStringLiteral("commentAIHandOff")); !failed.isEmpty())
+        return failed;
+    if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
+        return failed;
+    // The strip grows round the failure's text: the button is read where it settles.
+    if (const QString failed = ringedAfter(w, QStringLiteral("Space on 右パネルで依頼"), QStringLiteral("commentAIRetry"),
+                                           QStringLiteral("commentAIRetry"));
+        !failed.isEmpty())
+        return failed;
+    const qsizetype retried = focusMoves(w).size();
+    if (const QString failed = pressKeys(w, {QStringLiteral("space")}); !failed.isEmpty())
+        return failed;
+    if (!canvasQuiet(w))
+        return QStringLiteral("the canvas never settled after もう一度聞く");
+    return unless(focusNow(w) == QStringLiteral("commentAIRetry"),
+                  "Space on もう一度聞く took the keys on to " + focusMoves(w).mid(retried).join(u", "));
+}
+
+// Space on the band's コメント opens its list with the keys on the list's first stop, ringed at
+// once; Escape gives them back to コメント, ringed. Ctrl+Alt+G then opens the tour's launcher the
+// same way, and Escape comes back to コメント.
+QString aPopoverAKeyOpenedRingsItsFirstStop(const Work& w)
+{
+    if (const QString failed = firstFocusOnTheCanvas(w); !failed.isEmpty())
+        return failed;
+    if (const QString failed = tabToAndPress(w, QStringLiteral("commentsTrayButton"), QStringLiteral("the band's コメント"),
+                                             QStringLiteral("space"));
+        !failed.isEmpty())
+        return failed;
+    if (const QString failed = ringedAfter(w, QStringLiteral("Space on コメント"), QStringLiteral("commentsTrayShowResolved"));
+        !failed.isEmpty())
+        return failed;
+    if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+        return failed;
+    if (const QString failed = ringedAfter(w, QStringLiteral("Escape from the list of コメント"), QStringLiteral("commentsTrayButton"));
+        !failed.isEmpty())
+        return failed;
+    // The tour's launcher gives the keys to its theme field itself: that stop is ringed at once.
+    if (const QString failed = pressKeys(w, {QStringLiteral("ctrl+alt+g")}); !failed.isEmpty())
+        return failed;
+    if (const QString failed = ringedAfter(w, QStringLiteral("Ctrl+Alt+G"), QStringLiteral("tour.theme")); !failed.isEmpty())
+        return failed;
+    if (const QString failed = pressKeys(w, {QStringLiteral("Escape")}); !failed.isEmpty())
+        return failed;
+    return ringedAfter(w, QStringLiteral("Escape from the tour's launcher"), QStringLiteral("commentsTrayButton"));
+}
+
 // A thread at `at` on a board whose view rests 400 points right and 300 down of its origin,
 // so that the tour over the agent's notes (at 400 to 1 120, 620) flies the pin up and left.
 std::function<void(const Work&)> threadMovedByTheTour(QPointF at)
@@ -1630,6 +1736,14 @@ QList<Case> keyboardRows()
         {"keyboard-a-threads-card-is-worked-by-the-keys", threadOnANote,
          {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:commentPin,followFocus"},
          swatchRowReady, 300, focusedFirst(aThreadsCardIsWorkedByTheKeys)},
+        // The thread's AI buttons are stops that keep the keys while the card is shown again.
+        {"keyboard-the-threads-ai-buttons-keep-the-keys", threadTheAIAnswered,
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:commentPin,where:commentAIRetry,followFocus"},
+         swatchRowReady, 300, focusedFirst(theThreadsAIButtonsKeepTheKeys)},
+        // A popover a key opened rings its first stop at once, as a window does.
+        {"keyboard-a-popover-opened-by-a-key-rings-its-first-stop", threadOnANote,
+         {"--project", "{project}", "--script", "closePanels,where:canvas,watchViewport,where:commentPin,followFocus"},
+         swatchRowReady, 300, focusedFirst(aPopoverAKeyOpenedRingsItsFirstStop)},
         // Back from the tour launcher (a popup) the pin keeps its ring, through the tour and after.
         {"keyboard-a-tour-ended-by-its-keys-leaves-the-pin-ringed-on-dark", swatchRowBoard(),
          {"--project", "{project}", "--script",

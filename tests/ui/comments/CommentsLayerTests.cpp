@@ -24,6 +24,7 @@
 #include "ui/comments/CommentTargetChip.h"
 #include "models/project/ProjectBoards.h"
 #include "ui/design/Button.h"
+#include "ui/design/FocusRing.h"
 #include "ui/design/ComposerTextView.h"
 #include "ui/design/FocusRing.h"
 #include "ui/design/GrowingTextEditor.h"
@@ -999,6 +1000,71 @@ TEST_F(CommentsLayerTest, AQuestionGetsTheAIsReplyAndItsWorkGoesToASessionNaming
         if (button->isVisibleTo(layer().card()))
             strip.append(button->text());
     EXPECT_EQ(strip, QStringList{QStringLiteral("終わりました")});
+    for (const QAbstractButton* button : layer().card()->status()->findChildren<QAbstractButton*>())
+        EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus) << qPrintable(button->text()) << " is no stop of Tab";
+}
+
+// The strip's buttons are stops of Tab, named as a reader hears them. A thread shown again with
+// nothing new for the strip keeps its buttons and the keys on them; a strip made anew gives the
+// keys on a button to its twin, ringed as they were.
+TEST_F(CommentsLayerTest, TheAIStripsButtonsAreNamedStopsThatKeepTheKeys)
+{
+    FocusRing::install();
+    const QUuid t = addThread({300, 300}, 1);
+    shown().changeComments([&](Board& b) {
+        reply(b, t, QStringLiteral("付箋です。"), Author::agent(QUuid::createUuid(), QStringLiteral("Wexly AI")), false);
+        for (BoardComment& c : b.comments)
+            if (c.id == t)
+                c.asksAI = true;
+        return true;
+    });
+    shown().comments().setOpenCommentID(t);
+    turn();
+    ASSERT_TRUE(layer().card());
+    CommentAIStatus* status = layer().card()->status();
+    ASSERT_EQ(status->form(), CommentPlacement::AIStatusForm::answered);
+    QPointer<QAbstractButton> handOff = status->findChild<QAbstractButton*>(QStringLiteral("commentAIHandOff"));
+    ASSERT_TRUE(handOff && handOff->isVisible());
+    EXPECT_TRUE(handOff->focusPolicy() & Qt::TabFocus);
+    EXPECT_EQ(handOff->accessibleName(), QStringLiteral("この会話を右パネルの AI に依頼"));
+    handOff->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), handOff.data());
+    ASSERT_NE(FocusRing::shownIn(view.get()), nullptr);
+    // The pointer over the pin shows the card again.
+    shown().comments().setHoveredCommentID(t);
+    turn();
+    EXPECT_EQ(QApplication::focusWidget(), handOff.data()) << "the strip was made anew for nothing";
+
+    const auto retryShown = [&] {
+        for (QAbstractButton* b : status->findChildren<QAbstractButton*>(QStringLiteral("commentAIRetry")))
+            if (b->isVisible())
+                return b;
+        return static_cast<QAbstractButton*>(nullptr);
+    };
+    for (const QString& failure : {QStringLiteral("落ちました"), QStringLiteral("また落ちました")}) {
+        shown().comments().setCommentAIErrors({{t, failure}});
+        turn();
+        ASSERT_EQ(status->form(), CommentPlacement::AIStatusForm::failed);
+        QAbstractButton* retry = retryShown();
+        ASSERT_TRUE(retry);
+        EXPECT_TRUE(retry->focusPolicy() & Qt::TabFocus);
+        EXPECT_EQ(retry->accessibleName(), QStringLiteral("もう一度聞く"));
+        EXPECT_EQ(QApplication::focusWidget(), retry) << qPrintable(failure);
+        EXPECT_NE(FocusRing::shownIn(view.get()), nullptr) << qPrintable(failure);
+    }
+    // The strip gone with the keys in it: they stay in the card.
+    shown().comments().setCommentAIErrors({});
+    shown().changeComments([&](Board& b) {
+        for (BoardComment& c : b.comments)
+            if (c.id == t)
+                c.asksAI = false;
+        return true;
+    });
+    turn();
+    EXPECT_EQ(status->form(), CommentPlacement::AIStatusForm::none);
+    EXPECT_TRUE(QApplication::focusWidget() && layer().card()->isAncestorOf(QApplication::focusWidget()))
+        << qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("nothing"));
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(5, 5));
 }
 
 TEST_F(CommentsLayerTest, TheTrayCountsOpenThreadsAndRevealsOneFarAway)

@@ -2,12 +2,16 @@
 #include "ui/design/Popover.h"
 
 #include "ui/UiTestSupport.h"
+#include "ui/design/FocusRing.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtTest/QSignalSpy>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,52 @@ TEST(Popover, EscapeOrAClickOutsideClosesIt)
         EXPECT_EQ(closed.count(), 1);
         delete popover;
     }
+}
+
+// A popover a key opened has its keys on its content's first stop, ringed, as a window has;
+// content that gives them to a control of its own keeps that, ringed as well. After a click
+// they stay where the content put them, with no ring.
+TEST(Popover, AKeyThatOpensItRingsItsFirstStop)
+{
+    FocusRing::install();
+    test::Host host(Qt::white, {600, 400});
+    auto* opener = new QPushButton(QStringLiteral("開く"), &host);
+    opener->setGeometry(20, 20, 80, 24);
+    host.show();
+    QApplication::setActiveWindow(&host);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    const struct {
+        const char* what;
+        bool byKey;
+        bool ownField;
+    } cases[] = {{"by a key", true, false}, {"by a key, to a field of its own", true, true}, {"by a click", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        opener->setFocus(Qt::MouseFocusReason);
+        if (c.byKey)
+            QTest::keyClick(opener, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+        else
+            QTest::mouseClick(opener, Qt::LeftButton);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        column->addWidget(new QLabel(QStringLiteral("題"), content));
+        auto* first = new QPushButton(QStringLiteral("一"), content);
+        column->addWidget(first);
+        auto* field = new QLineEdit(QStringLiteral("文字"), content);
+        column->addWidget(field);
+        if (c.ownField)
+            content->setFocusProxy(field);
+        auto* popover = new Popover(content, &host);
+        popover->open(QRect(host.mapToGlobal(QPoint(200, 200)), QSize(40, 28)), Edge::bottom);
+        QWidget* expected = c.ownField ? static_cast<QWidget*>(field) : c.byKey ? static_cast<QWidget*>(first) : content;
+        EXPECT_EQ(QApplication::focusWidget(), expected);
+        EXPECT_EQ(FocusRing::shownIn(popover) != nullptr, c.byKey);
+        EXPECT_FALSE(field->hasSelectedText()) << "the field's text is left as it was";
+        popover->close();
+        delete popover;
+    }
+    // The tests after this one start from a click.
+    QTest::mouseClick(opener, Qt::LeftButton);
 }
 
 } // namespace popover_tests
