@@ -346,10 +346,10 @@ QString theSheetsFirstStopIsRinged(const Work& w, const QString& how, const std:
     return unless(becomes([&] { return commandFields(w).value(field) == closed; }), "Escape did not close the sheet of " + how);
 }
 
-// A note and a thread attached to it, its pin beside the note.
-void threadOnANote(const Work& w)
+// The fixture board's first thread, changed by `edit` and written back.
+template <typename Edit>
+void editFirstThread(const Work& w, Edit edit)
 {
-    boardWithFarThread({{1, {300, 200, 180, 96}, {{"text", "一"}}}}, QPointF(480, 200), QStringLiteral("ここを見て"))(w);
     QFile file(fixturePath(w));
     if (!file.open(QIODevice::ReadOnly))
         return;
@@ -357,11 +357,31 @@ void threadOnANote(const Work& w)
     file.close();
     QJsonArray threads = object.value("comments").toArray();
     QJsonObject thread = threads.at(0).toObject();
-    thread.insert("target", nodeID(1));
+    edit(thread);
     threads.replace(0, thread);
     object.insert("comments", threads);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(QJsonDocument(object).toJson());
+}
+
+// A note and a thread attached to it, its pin beside the note.
+void threadOnANote(const Work& w)
+{
+    boardWithFarThread({{1, {300, 200, 180, 96}, {{"text", "一"}}}}, QPointF(480, 200), QStringLiteral("ここを見て"))(w);
+    editFirstThread(w, [](QJsonObject& thread) { thread.insert("target", nodeID(1)); });
+}
+
+// The keys on the canvas first, Tab to the thread's pin and Return: its card opens with the keys
+// in the reply field.
+QString threadsCardOpenedByTheKeys(const Work& w)
+{
+    if (const QString failed = firstFocusOnTheCanvas(w); !failed.isEmpty())
+        return failed;
+    if (const QString failed = tabToAndPress(w, QStringLiteral("commentPin"), QStringLiteral("the thread's pin"), QStringLiteral("Return"));
+        !failed.isEmpty())
+        return failed;
+    return unless(becomes([&] { return focusNow(w) == QStringLiteral("commentInput"); }),
+                  "Return on the pin left the keys on " + focusNow(w) + ", not in the reply field");
 }
 
 // Return on the thread's pin opens its card with the keys in the reply field; Tab from there
@@ -369,13 +389,8 @@ void threadOnANote(const Work& w)
 // message list no stop of its own; Space on the resolve toggle resolves the thread.
 QString aThreadsCardIsWorkedByTheKeys(const Work& w)
 {
-    if (const QString failed = firstFocusOnTheCanvas(w); !failed.isEmpty())
+    if (const QString failed = threadsCardOpenedByTheKeys(w); !failed.isEmpty())
         return failed;
-    if (const QString failed = tabToAndPress(w, QStringLiteral("commentPin"), QStringLiteral("the thread's pin"), QStringLiteral("Return"));
-        !failed.isEmpty())
-        return failed;
-    if (!becomes([&] { return focusNow(w) == QStringLiteral("commentInput"); }))
-        return "Return on the pin left the keys on " + focusNow(w) + ", not in the reply field";
     QStringList passed;
     for (int press = 0; press < 80; ++press) {
         const QString move = focusAfterKey(w, QStringLiteral("Tab"));
@@ -409,26 +424,17 @@ QString aThreadsCardIsWorkedByTheKeys(const Work& w)
 void threadTheAIAnswered(const Work& w)
 {
     threadOnANote(w);
-    QFile file(fixturePath(w));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
-    file.close();
-    QJsonArray threads = object.value("comments").toArray();
-    QJsonObject thread = threads.at(0).toObject();
-    QJsonArray messages = thread.value("messages").toArray();
-    messages.append(QJsonObject{{"id", "C0000002-0000-4000-8000-000000000000"},
-                                {"author", QJsonObject{{"agent", QJsonObject{{"name", "Wexly AI"},
-                                                                             {"sessionID", "D0000000-0000-4000-8000-000000000000"}}}}},
-                                {"text", "付箋の一です。"},
-                                {"at", "2026-03-14T09:31:00Z"}});
-    thread.insert("messages", messages);
-    thread.insert("asksAI", true);
-    thread.insert("intent", "comment");
-    threads.replace(0, thread);
-    object.insert("comments", threads);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(QJsonDocument(object).toJson());
+    editFirstThread(w, [](QJsonObject& thread) {
+        QJsonArray messages = thread.value("messages").toArray();
+        messages.append(QJsonObject{{"id", "C0000002-0000-4000-8000-000000000000"},
+                                    {"author", QJsonObject{{"agent", QJsonObject{{"name", "Wexly AI"},
+                                                                                 {"sessionID", "D0000000-0000-4000-8000-000000000000"}}}}},
+                                    {"text", "付箋の一です。"},
+                                    {"at", "2026-03-14T09:31:00Z"}});
+        thread.insert("messages", messages);
+        thread.insert("asksAI", true);
+        thread.insert("intent", "comment");
+    });
 }
 
 // The card of a thread the AI answered, opened by Return on its pin: Tab reaches the strip's
@@ -437,13 +443,8 @@ void threadTheAIAnswered(const Work& w)
 // keys go to the strip's new もう一度聞く, ringed, where Space asks again and they stay.
 QString theThreadsAIButtonsKeepTheKeys(const Work& w)
 {
-    if (const QString failed = firstFocusOnTheCanvas(w); !failed.isEmpty())
+    if (const QString failed = threadsCardOpenedByTheKeys(w); !failed.isEmpty())
         return failed;
-    if (const QString failed = tabToAndPress(w, QStringLiteral("commentPin"), QStringLiteral("the thread's pin"), QStringLiteral("Return"));
-        !failed.isEmpty())
-        return failed;
-    if (!becomes([&] { return focusNow(w) == QStringLiteral("commentInput"); }))
-        return "Return on the pin left the keys on " + focusNow(w) + ", not in the reply field";
     if (const QString failed = focusOnto(w, QStringLiteral("Tab"), QStringLiteral("commentAIHandOff"), false, 80); !failed.isEmpty())
         return failed;
     if (const QString failed = ringedAfter(w, QStringLiteral("Tab"), QStringLiteral("commentAIHandOff")); !failed.isEmpty())
